@@ -1,0 +1,198 @@
+// One object of a context. Values are kept compactly: one slot per attribute (a QVariant,
+// invalid = null), one pointer per to-one relationship and one vector of pointers per
+// to-many relationship, numbered by the entity description.
+//
+// Value conventions for the generic (by key) access:
+//   int16/int32 -> int, int64 -> qlonglong, bool -> bool, double -> double, date -> Date,
+//   string -> QString, data -> QByteArray; null -> an invalid QVariant;
+//   to-one -> ManagedObject* (null pointer for none); to-many -> ObjectList (unordered).
+//
+// Lifetime: a context owns its objects and keeps them in memory until the context itself
+// is destroyed, so a pointer to a deleted (or reset) object never dangles while its
+// context lives: `isDeleted()` / `isValid()` tell such objects apart and reading them
+// gives null values, never a crash. To hold an object across deletions use
+// WeakObjectHandle, which reads empty once its object is deleted or gone.
+//
+// Setting values by key (`setValue`) keeps the inverse relationship in step, notifies the
+// key's observers and records the change for saving and undo. `setPrimitiveValue` only
+// stores and records: no inverse, no notification (custom setters use it between
+// willChangeValueForKey and didChangeValueForKey). Subclasses may override `setValue` to
+// put custom setters around stored keys.
+#pragma once
+
+#include "Date.h"
+#include "ManagedObjectID.h"
+#include "ManagedObjectModel.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ManagedObjectContext;
+class ManagedObject;
+struct ContextPrivate;
+
+using ObjectList = QList<ManagedObject*>;
+
+// What a change observer is told.
+struct KeyChange
+{
+    enum Kind { Setting, Insertion, Removal };
+    ManagedObject* object = nullptr;
+    QString key;
+    Kind kind = Setting;
+    bool prior = false;   // true for the "will change" call, false for "did change"
+    ObjectList objects;   // for Insertion/Removal of a to-many: the objects added or removed
+};
+using KeyObserver = std::function<void(const KeyChange&)>;
+
+class ManagedObject
+{
+public:
+    ManagedObject();
+    virtual ~ManagedObject();
+    ManagedObject(const ManagedObject&) = delete;
+    ManagedObject& operator=(const ManagedObject&) = delete;
+
+    const EntityDescription* entity() const { return m_entity; }
+    // The context the object lives in; null once the object was removed from it (an
+    // insertion undone, a deletion saved, the context reset).
+    ManagedObjectContext* managedObjectContext() const;
+    ManagedObjectID objectID() const;
+
+    bool isInserted() const;  // new since the last save, not deleted
+    bool isUpdated() const;   // saved before, with unsaved changes
+    bool isDeleted() const;   // deleted (pending or saved) or its insertion undone
+    // Alive in a context: not deleted, not dropped by reset, and its row could be read.
+    bool isValid() const;
+
+    // Generic access by key. Unknown keys read as null and are not stored (a warning is
+    // logged). Reading an invalid object gives null.
+    QVariant value(const QString& key) const;
+    QVariant value(int propertyNumber) const;
+    virtual void setValue(const QString& key, const QVariant& value);
+    void setValue(int propertyNumber, const QVariant& value);
+
+    // Stored value without inverse maintenance or notifications (still recorded as a change).
+    QVariant primitiveValue(const QString& key) const;
+    void setPrimitiveValue(const QString& key, const QVariant& value);
+
+    // Relationship helpers (the inverse is kept in step).
+    ManagedObject* toOne(const QString& key) const;
+    ManagedObject* toOne(int propertyNumber) const;
+    void setToOne(const QString& key, ManagedObject* object);
+    void setToOne(int propertyNumber, ManagedObject* object);
+    ObjectList toMany(const QString& key) const;
+    ObjectList toMany(int propertyNumber) const;
+    qsizetype toManyCount(const QString& key) const;
+    bool toManyContains(const QString& key, const ManagedObject* object) const;
+    void addToMany(const QString& key, ManagedObject* object);
+    void removeFromMany(const QString& key, ManagedObject* object);
+    void addToMany(int propertyNumber, ManagedObject* object);
+    void removeFromMany(int propertyNumber, ManagedObject* object);
+    void setToMany(const QString& key, const ObjectList& objects);
+
+    // Typed reads for the subclasses' accessors (null reads as `fallback`).
+    qint64 intValue(const QString& key, qint64 fallback = 0) const;
+    double doubleValue(const QString& key, double fallback = 0.0) const;
+    bool boolValue(const QString& key, bool fallback = false) const;
+    QString stringValue(const QString& key) const;
+    QByteArray dataValue(const QString& key) const;
+    // Null for a null date.
+    std::optional<Date> dateValue(const QString& key) const;
+
+    // Change tracking (see ManagedObjectContext): keys and new values changed since the last
+    // save; keys and OLD values changed since pending changes were last processed; values
+    // as of the last save (also for deleted objects; an empty list means every key).
+    QVariantMap changedValues() const;
+    QVariantMap changedValuesForCurrentEvent() const;
+    QVariantMap committedValuesForKeys(const QStringList& keys) const;
+    bool hasChanges() const;
+
+    // Observers of one key of this object: told before (prior) and after every change made
+    // through setValue or the relationship helpers, and of the changes of the key made by
+    // inverse maintenance, undo and merges. Returns an id for removeObserver.
+    int addObserver(const QString& key, KeyObserver observer);
+    void removeObserver(int id);
+    // For custom setters that store through setPrimitiveValue.
+    void willChangeValueForKey(const QString& key);
+    void didChangeValueForKey(const QString& key);
+
+protected:
+    // Called once after the object was inserted (defaults already set).
+    virtual void awakeFromInsert() {}
+    // Called after the object's values were loaded from the store or a parent context.
+    virtual void awakeFromFetch() {}
+
+private:
+    friend class ManagedObjectContext;
+    friend struct ContextPrivate;
+    friend class WeakObjectHandleBase;
+
+    struct ToMany
+    {
+        std::vector<ManagedObject*> items;
+        // Position of each item, built once the set grows large (fast removal).
+        std::unique_ptr<QHash<const ManagedObject*, qsizetype>> positions;
+    };
+    struct Tracking;  // change snapshots, present only while the object has changes
+    struct Anchor
+    {
+        std::atomic<ManagedObject*> object{nullptr};
+    };
+
+    enum class State : quint8 { Fault, Live, Gone, Invalid };
+
+    const EntityDescription* m_entity = nullptr;
+    ContextPrivate* m_context = nullptr;
+    qint64 m_pk = 0;        // > 0 once a primary key was assigned
+    qint64 m_tempId = 0;    // temporary number while unsaved
+    quint64 m_seq = 0;      // insertion order within the context
+    State m_state = State::Fault;
+    bool m_hasRow = false;  // a row exists in the store (as far as this context knows)
+    bool m_hasObservers = false;
+    bool m_inPending = false;
+    std::unique_ptr<QVariant[]> m_attrs;
+    std::unique_ptr<ManagedObject*[]> m_toOne;
+    std::unique_ptr<ToMany[]> m_toMany;
+    std::unique_ptr<Tracking> m_tracking;
+    std::shared_ptr<Anchor> m_anchor;
+    // In a child context: the object of the parent context this one mirrors (read only on
+    // the parent's thread).
+    ManagedObject* m_parentObject = nullptr;
+};
+
+Q_DECLARE_METATYPE(ManagedObject*)
+Q_DECLARE_METATYPE(ObjectList)
+
+// A reference that notices deletion: get() is null once the object is deleted, its
+// insertion undone, its context reset or destroyed.
+class WeakObjectHandleBase
+{
+public:
+    WeakObjectHandleBase() = default;
+    explicit WeakObjectHandleBase(ManagedObject* object);
+    ManagedObject* getObject() const;
+    void reset() { m_anchor.reset(); }
+
+private:
+    std::shared_ptr<ManagedObject::Anchor> m_anchor;
+};
+
+template <class T = ManagedObject> class WeakObjectHandle : public WeakObjectHandleBase
+{
+public:
+    WeakObjectHandle() = default;
+    WeakObjectHandle(T* object) : WeakObjectHandleBase(object) {}
+    T* get() const { return static_cast<T*>(getObject()); }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+};

@@ -1,0 +1,121 @@
+// A scratch pad of objects over a store (or over a parent context). Subclassable: the
+// application's context class derives from it and adds a typed delegate.
+//
+// Change tracking: every change made through an object's setters is recorded twice: since
+// the last save (`changedValues`, inserted/updated/deleted sets, `hasChanges`) and since
+// pending changes were last processed (`changedValuesForCurrentEvent`). Both sides of a
+// relationship record a change of the link.
+//
+// processPendingChanges: applies the delete rules of objects deleted since the last call
+// (nullify: the object leaves every relationship; cascade: the objects on the other side
+// are deleted too), then, when the context has an undo manager and registration is
+// enabled, registers one undo call per changed object with the manager (target: the
+// object, operation name "undoChanges"), and starts a new event. It is cheap when nothing
+// changed and may be called at any time, also in the middle of an operation. It runs by
+// itself before a save, before a fetch (deleted objects must be out of relationships), and
+// at the end of the event: the first change of an event schedules a 0-delay call through
+// Scheduler::shared() (main-queue contexts only). Undo calls replay through the context,
+// so change tracking and the next save see them, and registering their own inverse gives
+// redo.
+//
+// Threads: a MainQueue context is used on the main thread only. A PrivateQueue context
+// runs work with perform (asynchronously, on its own thread) or performAndWait
+// (synchronously; on the calling thread when the context is idle). Its objects may be
+// touched only inside those calls.
+//
+// Parent and child: a context made with a parent reads the parent's objects (as they are,
+// pending changes included) and its save pushes its changes into the parent instead of
+// the store; the parent's changes are then saved by saving the parent. Changes to objects
+// the parent deleted meanwhile are dropped. Merge policy everywhere: values changed in
+// memory win over the values found in the store or parent, property by property.
+#pragma once
+
+#include "FetchRequest.h"
+#include "ManagedObject.h"
+#include "ManagedObjectID.h"
+#include "StoreError.h"
+#include "UndoRegistrar.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class PersistentStoreCoordinator;
+struct ContextPrivate;
+
+enum class ConcurrencyType { MainQueue, PrivateQueue };
+
+class ManagedObjectContext
+{
+public:
+    // A context on a store.
+    ManagedObjectContext(ConcurrencyType type, PersistentStoreCoordinator* coordinator);
+    // A child of `parent` (normally the main context).
+    ManagedObjectContext(ConcurrencyType type, ManagedObjectContext* parent);
+    virtual ~ManagedObjectContext();
+    ManagedObjectContext(const ManagedObjectContext&) = delete;
+    ManagedObjectContext& operator=(const ManagedObjectContext&) = delete;
+
+    ConcurrencyType concurrencyType() const;
+    PersistentStoreCoordinator* persistentStoreCoordinator() const;
+    ManagedObjectContext* parentContext() const;
+    const ManagedObjectModel* managedObjectModel() const;
+
+    // A weak link to an application object; the context does not keep it alive.
+    QObject* delegateObject() const;
+    void setDelegateObject(QObject* delegate);
+
+    // Not owned. nullptr: no undo registration.
+    UndoRegistrar* undoManager() const;
+    void setUndoManager(UndoRegistrar* undoManager);
+
+    // Objects.
+    ManagedObject* insertNewObject(const QString& entityName);
+    template <class T> T* insertNew(const QString& entityName) { return dynamic_cast<T*>(insertNewObject(entityName)); }
+    void deleteObject(ManagedObject* object);
+    void processPendingChanges();
+
+    bool hasChanges() const;
+    ObjectList insertedObjects() const;
+    ObjectList updatedObjects() const;
+    ObjectList deletedObjects() const;
+    qsizetype registeredObjectCount() const;
+
+    // Writes every change in one transaction (or pushes it into the parent). On failure
+    // nothing is written, the context keeps all its changes and `error` says why.
+    bool save(StoreError* error = nullptr);
+    // For a child context: the undo action name under which a save of this context is
+    // registered in the parent as one undo group (empty: the parent's changes land in
+    // whatever group is open there).
+    void setParentUndoActionName(const QString& name);
+    // Drops every unsaved change (objects return to their saved values).
+    void rollback();
+    // Forgets every object: they become invalid; later fetches read the store again.
+    void reset();
+
+    // Lookup by id or URI: the object, or null when its row does not exist (any more).
+    ManagedObject* existingObjectWithID(const ManagedObjectID& id);
+    ManagedObject* objectWithURI(const QString& uri);
+
+    // Fetching. On a store read error the result is empty and `error` is set.
+    ObjectList executeFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
+    qsizetype countForFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
+    // The smallest or largest non-null value of `keyPath` among the matching objects;
+    // null when none has one.
+    QVariant aggregate(const FetchRequest& request, Aggregate kind, const QString& keyPath,
+                       StoreError* error = nullptr);
+
+    // Running work on the context's queue (see above). For a main-queue context both run
+    // `work` at once on the calling (main) thread.
+    void perform(std::function<void()> work);
+    void performAndWait(const std::function<void()>& work);
+
+private:
+    friend class ManagedObject;
+    friend struct ContextPrivate;
+    std::unique_ptr<ContextPrivate> d;
+};

@@ -1,0 +1,151 @@
+#include "ManagedObjectModel.h"
+
+#include "ManagedObject.h"
+
+EntityDescription::EntityDescription(const QString& name) : m_name(name) {}
+
+EntityDescription& EntityDescription::addAttribute(const QString& name, AttributeType type,
+                                                   const QVariant& defaultValue, Indexed indexed)
+{
+    Q_ASSERT(m_relationships.empty());  // attributes first: their numbers come first
+    AttributeDescription a;
+    a.name = name;
+    a.type = type;
+    a.defaultValue = defaultValue;
+    a.indexed = indexed == Indexed::Yes;
+    a.slot = int(m_attributes.size());
+    m_numbers.insert(name, a.slot);
+    m_attributes.push_back(std::move(a));
+    return *this;
+}
+
+static RelationshipDescription makeRelationship(const QString& name, const QString& destination,
+                                                const QString& inverse, bool toMany, DeleteRule rule)
+{
+    RelationshipDescription r;
+    r.name = name;
+    r.destinationName = destination;
+    r.inverseName = inverse;
+    r.toMany = toMany;
+    r.deleteRule = rule;
+    return r;
+}
+
+EntityDescription& EntityDescription::addToOne(const QString& name, const QString& destination,
+                                               const QString& inverse, DeleteRule rule)
+{
+    auto r = makeRelationship(name, destination, inverse, false, rule);
+    r.slot = m_toOneCount++;
+    m_numbers.insert(name, int(m_attributes.size() + m_relationships.size()));
+    m_relationships.push_back(std::move(r));
+    return *this;
+}
+
+EntityDescription& EntityDescription::addToMany(const QString& name, const QString& destination,
+                                                const QString& inverse, DeleteRule rule)
+{
+    auto r = makeRelationship(name, destination, inverse, true, rule);
+    r.slot = m_toManyCount++;
+    m_numbers.insert(name, int(m_attributes.size() + m_relationships.size()));
+    m_relationships.push_back(std::move(r));
+    return *this;
+}
+
+EntityDescription& EntityDescription::addIndex(const QString& attributeName)
+{
+    for (auto& a : m_attributes)
+        if (a.name == attributeName)
+            a.indexed = true;
+    return *this;
+}
+
+EntityDescription& EntityDescription::setFactory(Factory factory)
+{
+    m_factory = std::move(factory);
+    return *this;
+}
+
+ManagedObject* EntityDescription::makeObject() const
+{
+    return m_factory ? m_factory() : new ManagedObject();
+}
+
+PropertyRef EntityDescription::property(int number) const
+{
+    PropertyRef p;
+    if (number < 0 || number >= propertyCount())
+        return p;
+    p.number = number;
+    if (number < int(m_attributes.size()))
+        p.attribute = &m_attributes[size_t(number)];
+    else
+        p.relationship = &m_relationships[size_t(number) - m_attributes.size()];
+    return p;
+}
+
+PropertyRef EntityDescription::property(const QString& key) const
+{
+    return property(propertyNumber(key));
+}
+
+const AttributeDescription* EntityDescription::attribute(const QString& name) const
+{
+    return property(name).attribute;
+}
+
+const RelationshipDescription* EntityDescription::relationship(const QString& name) const
+{
+    return property(name).relationship;
+}
+
+QString EntityDescription::propertyName(int number) const
+{
+    auto p = property(number);
+    return p.attribute ? p.attribute->name : p.relationship ? p.relationship->name : QString();
+}
+
+QString EntityDescription::tableName() const
+{
+    return QStringLiteral("Z") + m_name;
+}
+
+ManagedObjectModel::ManagedObjectModel(int version) : m_version(version) {}
+ManagedObjectModel::~ManagedObjectModel() = default;
+
+EntityDescription& ManagedObjectModel::addEntity(const QString& name)
+{
+    Q_ASSERT(!m_finalized);
+    auto e = std::make_unique<EntityDescription>(name);
+    e->m_index = int(m_entities.size());
+    m_byName.insert(name, e.get());
+    m_entities.push_back(std::move(e));
+    return *m_entities.back();
+}
+
+const EntityDescription* ManagedObjectModel::entity(const QString& name) const
+{
+    return m_byName.value(name, nullptr);
+}
+
+bool ManagedObjectModel::finalize(QString* error)
+{
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    for (auto& e : m_entities) {
+        for (auto& r : e->m_relationships) {
+            r.entity = e.get();
+            r.destination = m_byName.value(r.destinationName, nullptr);
+            if (!r.destination)
+                return fail(QStringLiteral("%1.%2: unknown destination entity %3").arg(e->m_name, r.name, r.destinationName));
+            r.inverse = r.destination->relationship(r.inverseName);
+            if (!r.inverse || r.inverse->inverseName != r.name || r.inverse->destinationName != e->m_name)
+                return fail(QStringLiteral("%1.%2: inverse %3.%4 missing or not pointing back")
+                                .arg(e->m_name, r.name, r.destinationName, r.inverseName));
+        }
+    }
+    m_finalized = true;
+    return true;
+}

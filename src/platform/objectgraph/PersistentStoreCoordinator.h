@@ -1,0 +1,99 @@
+// One SQLite connection on one store file, for one model. The main context and its
+// children share one coordinator; background work makes a second coordinator on the same
+// file (its own connection), which sees every committed save. A coordinator may be used
+// from several threads: its connection is guarded by a mutex.
+//
+// The file: WAL journal, synchronous=FULL (a completed save survives a crash), one table
+// per entity ("Z" + entity name, integer primary key "Z_PK", one column per attribute and
+// to-one relationship), one join table per many-to-many relationship, and the table
+// "Z_METADATA" holding the store's UUID, the model version and the last primary key of
+// each entity. Every statement uses bound parameters.
+//
+// Opening (`addStore`): a file that is not a SQLite database or not one of our stores, or
+// one written by a newer model version, is refused with a clear error and not modified:
+// the header and metadata are checked on a read-only connection before anything writes.
+// An older version is migrated: missing tables and columns are added (new attributes get
+// their defaults), then the migration steps run in order of their target version, all in
+// one transaction.
+#pragma once
+
+#include "ManagedObjectID.h"
+#include "ManagedObjectModel.h"
+#include "StoreError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct CoordinatorPrivate;
+
+// One row of an entity as a migration transform sees it: column values by attribute name
+// (relationship columns by relationship name, as primary keys).
+struct MigrationRow
+{
+    qint64 primaryKey = 0;
+    QVariantMap values;
+    bool remove = false;  // set to delete the row
+};
+
+struct MigrationStep
+{
+    // The step brings a store of a lower version up to `toVersion`.
+    int toVersion = 0;
+    QString description;
+    // Per-entity transforms: called for every row of the entity; a changed row is
+    // written back, a row with `remove` set is deleted. Return false to fail the migration.
+    struct EntityTransform
+    {
+        QString entityName;
+        std::function<bool(MigrationRow& row, QString* error)> transform;
+    };
+    std::vector<EntityTransform> transforms;
+};
+
+struct StoreOptions
+{
+    // Open without writing anything (no creation, no migration).
+    bool readOnly = false;
+    std::vector<MigrationStep> migrationSteps;
+};
+
+class PersistentStoreCoordinator
+{
+public:
+    // `model` must be finalized and outlive the coordinator.
+    explicit PersistentStoreCoordinator(const ManagedObjectModel* model);
+    ~PersistentStoreCoordinator();
+    PersistentStoreCoordinator(const PersistentStoreCoordinator&) = delete;
+    PersistentStoreCoordinator& operator=(const PersistentStoreCoordinator&) = delete;
+
+    const ManagedObjectModel* managedObjectModel() const;
+
+    // Opens (creating when missing) the store at `path`. See above for what is refused.
+    bool addStore(const QString& path, const StoreOptions& options = {}, StoreError* error = nullptr);
+    bool hasStore() const;
+    QString storePath() const;
+    QString storeUUID() const;
+    // Version recorded in the file (the model's after a migration).
+    int storeVersion() const;
+
+    // The id named by a URI of this store, or a null id for a URI of another store, an
+    // unknown entity or a malformed text (no lookup in the file).
+    ManagedObjectID managedObjectIDForURIRepresentation(const QString& uri) const;
+
+    // Checks a file without opening it as a store: ok, not a store, or a newer version.
+    static StoreError checkStoreFile(const QString& path, const ManagedObjectModel& model);
+
+    // Test hook: when set, the next saves fail at the named point after writing part of
+    // their rows ("afterInserts", "beforeCommit"); empty clears it.
+    void setFailureInjection(const QString& point);
+
+private:
+    friend class ManagedObjectContext;
+    friend struct ContextPrivate;
+    std::unique_ptr<CoordinatorPrivate> d;
+};

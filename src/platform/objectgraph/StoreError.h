@@ -1,0 +1,29 @@
+// The error a store operation returns: a code the caller can branch on and a message for
+// the user. Store operations never throw; they return false or null and fill a StoreError.
+#pragma once
+
+#include <QString>
+
+enum class StoreErrorCode {
+    None = 0,
+    NotAStore,        // the file is not a SQLite database or not one of our stores
+    NewerVersion,     // written by a newer model version than this program knows
+    MigrationFailed,  // a migration step failed; the file is left as it was
+    CannotOpen,       // the file or its folder cannot be opened or created
+    SaveFailed,       // the save transaction failed and was rolled back
+    ReadFailed,       // reading rows failed
+    NoStore,          // the coordinator has no store yet
+    InvalidObject,    // an object of another context, or one that no longer exists
+};
+
+struct StoreError
+{
+    StoreErrorCode code = StoreErrorCode::None;
+    QString message;
+    // The SQLite result code behind the failure, 0 when there is none.
+    int sqliteCode = 0;
+
+    bool isError() const { return code != StoreErrorCode::None; }
+    explicit operator bool() const { return isError(); }
+    void clear() { *this = StoreError(); }
+};
