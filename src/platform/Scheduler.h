@@ -1,6 +1,8 @@
 // Delayed and repeating calls on the main thread (the original platform's delayed
 // messages and repeating timers). A call is identified by its target and a key, so it
-// can be cancelled by both, or every call of a target at once.
+// can be cancelled by both, or every call of a target at once. Every operation may be
+// called from any thread; the calls themselves run on the main thread (the manual
+// scheduler of the tests: on the thread that moves its clock or calls runDue).
 #pragma once
 
 #include <QString>
@@ -29,4 +31,20 @@ public:
     static Scheduler& shared();
     // Installs `scheduler` (not owned); nullptr restores the Qt scheduler.
     static void setShared(Scheduler* scheduler);
+};
+
+// Installs a scheduler as the shared one for the life of a scope (tests).
+class ScopedScheduler
+{
+public:
+    explicit ScopedScheduler(Scheduler& scheduler) : m_previous(&Scheduler::shared())
+    {
+        Scheduler::setShared(&scheduler);
+    }
+    ~ScopedScheduler() { Scheduler::setShared(m_previous); }
+    ScopedScheduler(const ScopedScheduler&) = delete;
+    ScopedScheduler& operator=(const ScopedScheduler&) = delete;
+
+private:
+    Scheduler* m_previous;
 };
