@@ -45,7 +45,9 @@ public:
     }
     ~UndoRegistrationDisabler()
     {
-        if (m_registrar)
+        // A reset of the registrar inside the scope has enabled registration already;
+        // enabling again would be misuse (and must not throw from a destructor).
+        if (m_registrar && !m_registrar->isUndoRegistrationEnabled())
             m_registrar->enableUndoRegistration();
     }
     UndoRegistrationDisabler(const UndoRegistrationDisabler&) = delete;

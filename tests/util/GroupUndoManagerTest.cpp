@@ -2,6 +2,7 @@
 
 #include <GroupUndoManager.h>
 #include <InternalInconsistencyError.h>
+#include <ManualScheduler.h>
 #include <TestSupport.h>
 
 #include <gtest/gtest.h>
@@ -43,7 +44,8 @@ protected:
         manager.registerUndoWithTarget(target, selector, [] {});
     }
 
-    FakeScheduler scheduler;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
     FakeSaveDelegate saves;
     GroupUndoManager manager{&scheduler};
     Counter counter{&manager};
@@ -463,6 +465,17 @@ TEST_F(GroupUndoManagerTest, ResetCancelsTheEndOfEventClose)
     EXPECT_EQ(manager.numberOfUndoActions(), 0u);
 }
 
+TEST_F(GroupUndoManagerTest, SharedSchedulerClosesTheEventGroupByDefault)
+{
+    ScopedScheduler scoped(scheduler);
+    GroupUndoManager um;
+    um.registerUndoWithTarget(&other, QStringLiteral("x"), [] {});
+    EXPECT_EQ(um.groupingLevel(), 1);
+    turnEventLoop();
+    EXPECT_EQ(um.groupingLevel(), 0);
+    EXPECT_TRUE(um.canUndo());
+}
+
 TEST_F(GroupUndoManagerTest, DestroyedManagerLeavesNoScheduledClose)
 {
     {
@@ -502,6 +515,15 @@ TEST_F(GroupUndoManagerTest, RegistrationDisablerRestoresTheLevelItFound)
     EXPECT_EQ(manager.peekUndo()->tasks().size(), 1);
     manager.undo();
     EXPECT_EQ(counter.value, 2);
+}
+
+TEST_F(GroupUndoManagerTest, RegistrationDisablerSurvivesAResetInsideItsScope)
+{
+    {
+        UndoRegistrationDisabler off(&manager);
+        manager.removeAllActions(); // enables registration again
+    }
+    EXPECT_TRUE(manager.isUndoRegistrationEnabled());
 }
 
 TEST_F(GroupUndoManagerTest, RemoveAllActionsWithTarget)
