@@ -1,0 +1,292 @@
+#include "Calendar.h"
+
+#include <QRegularExpression>
+
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Seconds since 1970 of a moment, split into whole seconds (floor) and the part of a second.
+// Non-finite moments count as 1970-01-01, so no computation below can overflow on them.
+void splitMoment(Date date, qint64& seconds, double& fraction)
+{
+    double s = date.timeIntervalSince1970();
+    if (!std::isfinite(s))
+        s = 0.0;
+    s = std::clamp(s, -1.0e15, 1.0e15);
+    const double f = std::floor(s);
+    seconds = qint64(f);
+    fraction = s - f;
+}
+
+// ICU's week rules of a locale (first weekday 1 = Sunday, minimal days of week 1).
+std::pair<int, int> weekRulesOfLocale(const QLocale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale(locale.name().toUtf8().constData());
+    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(icuLocale, status));
+    if (U_FAILURE(status) || !cal)
+        return {1, 1};
+    return {int(cal->getFirstDayOfWeek(status)), int(cal->getMinimalDaysInFirstWeek())};
+}
+
+int weekNumber(int desiredDay, int dayOfPeriod, int dayOfWeek, int firstWeekday, int minimalDays)
+{
+    int periodStartDayOfWeek = (dayOfWeek - firstWeekday - dayOfPeriod + 1) % 7;
+    if (periodStartDayOfWeek < 0)
+        periodStartDayOfWeek += 7;
+    int weekNo = (desiredDay + periodStartDayOfWeek - 1) / 7;
+    if ((7 - periodStartDayOfWeek) >= minimalDays)
+        ++weekNo;
+    return weekNo;
+}
+
+} // namespace
+
+Calendar::Calendar() : m_zone(QTimeZone::utc()) {}
+
+Calendar::Calendar(const QTimeZone& zone, int firstWeekday, int minimumDaysInFirstWeek)
+    : m_zone(zone.isValid() ? zone : QTimeZone::utc()),
+      m_firstWeekday(std::clamp(firstWeekday, 1, 7)),
+      m_minimumDaysInFirstWeek(std::clamp(minimumDaysInFirstWeek, 1, 7))
+{
+}
+
+Calendar Calendar::forLocale(const QLocale& locale, const QTimeZone& zone)
+{
+    const auto [first, minimal] = weekRulesOfLocale(locale);
+    return Calendar(zone, first, minimal);
+}
+
+Calendar Calendar::withFixedOffset(qint64 seconds)
+{
+    Calendar c;
+    c.m_fixedOffset = seconds;
+    const QTimeZone zone(int(std::clamp<qint64>(seconds, INT_MIN, INT_MAX)));
+    c.m_zone = zone.isValid() ? zone : QTimeZone::utc();
+    return c;
+}
+
+QTimeZone Calendar::timeZoneWithName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QTimeZone::utc();
+    // The other platform's offset forms: GMT, GMT+0100, GMT+01:00, GMT-5.
+    static const QRegularExpression gmtForm(
+        QStringLiteral("^(?:GMT|UTC)(?:([+-])(\\d{1,2})(?::?(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = gmtForm.match(trimmed);
+    if (m.hasMatch()) {
+        if (m.captured(1).isEmpty())
+            return QTimeZone::utc();
+        const int hours = m.captured(2).toInt();
+        const int minutes = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+        const int sign = m.captured(1) == QLatin1String("-") ? -1 : 1;
+        const QTimeZone zone(sign * (hours * 3600 + minutes * 60));
+        return zone.isValid() ? zone : QTimeZone::utc();
+    }
+    const QTimeZone zone(trimmed.toUtf8());
+    return zone.isValid() ? zone : QTimeZone::utc();
+}
+
+QTimeZone Calendar::timeZone() const
+{
+    return m_zone;
+}
+
+int Calendar::offsetAtSecondsSince1970(qint64 seconds) const
+{
+    if (m_fixedOffset)
+        return int(*m_fixedOffset);
+    if (m_zone == QTimeZone::utc())
+        return 0;
+    return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()));
+}
+
+int Calendar::offsetFromGMT(Date date) const
+{
+    qint64 seconds;
+    double fraction;
+    splitMoment(date, seconds, fraction);
+    return offsetAtSecondsSince1970(seconds);
+}
+
+DateComponents Calendar::components(Date date) const
+{
+    qint64 seconds;
+    DateComponents c;
+    splitMoment(date, seconds, c.fraction);
+    const qint64 local = seconds + offsetAtSecondsSince1970(seconds);
+    const qint64 days = floorDiv(local, kSecondsPerDay);
+    const qint64 secondOfDay = local - days * kSecondsPerDay;
+    civilFromDays(days, c.year, c.month, c.day);
+    c.hour = int(secondOfDay / 3600);
+    c.minute = int((secondOfDay / 60) % 60);
+    c.second = int(secondOfDay % 60);
+    c.weekday = weekdayOfDays(days);
+    return c;
+}
+
+qint64 Calendar::utcFromLocal(qint64 local) const
+{
+    if (m_fixedOffset)
+        return local - *m_fixedOffset;
+    const int before = offsetAtSecondsSince1970(local - kSecondsPerDay);
+    const int after = offsetAtSecondsSince1970(local + kSecondsPerDay);
+    const qint64 uBefore = local - before;
+    const bool validBefore = offsetAtSecondsSince1970(uBefore) == before;
+    if (before == after && validBefore)
+        return uBefore;
+    const qint64 uAfter = local - after;
+    const bool validAfter = offsetAtSecondsSince1970(uAfter) == after;
+    if (validBefore && validAfter)
+        return std::min(uBefore, uAfter); // the wall time occurs twice: the first occurrence
+    if (validBefore)
+        return uBefore;
+    if (validAfter)
+        return uAfter;
+    // Skipped by a change of offset: read with the offset before the change.
+    return uBefore;
+}
+
+Date Calendar::dateFromComponents(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute,
+                                  qint64 second, double fraction) const
+{
+    const qint64 monthIndex = month - 1;
+    const qint64 y = year + floorDiv(monthIndex, 12);
+    const int m = int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1;
+    const qint64 days = daysFromCivil(y, m, 1) + (day - 1);
+    const qint64 local = days * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+    return Date::fromTimeIntervalSince1970(double(utcFromLocal(local)) + fraction);
+}
+
+Date Calendar::dateByAddingDays(Date date, qint64 days) const
+{
+    const DateComponents c = components(date);
+    return dateFromComponents(c.year, c.month, c.day + days, c.hour, c.minute, c.second, c.fraction);
+}
+
+Date Calendar::dateByAddingMonths(Date date, qint64 months) const
+{
+    const DateComponents c = components(date);
+    const qint64 monthIndex = c.month - 1 + months;
+    const qint64 y = c.year + floorDiv(monthIndex, 12);
+    const int m = int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1;
+    const int d = std::min(c.day, daysInMonth(y, m));
+    return dateFromComponents(y, m, d, c.hour, c.minute, c.second, c.fraction);
+}
+
+Date Calendar::startOfDay(Date date) const
+{
+    const DateComponents c = components(date);
+    return dateFromComponents(c.year, c.month, c.day);
+}
+
+Date Calendar::startOfWeek(Date date) const
+{
+    const DateComponents c = components(date);
+    const int back = (c.weekday - m_firstWeekday + 7) % 7;
+    return dateFromComponents(c.year, c.month, c.day - back);
+}
+
+Date Calendar::startOfMonth(Date date) const
+{
+    const DateComponents c = components(date);
+    return dateFromComponents(c.year, c.month, 1);
+}
+
+Date Calendar::startOfYear(Date date) const
+{
+    const DateComponents c = components(date);
+    return dateFromComponents(c.year, 1, 1);
+}
+
+int Calendar::weekOfYear(Date date) const
+{
+    const DateComponents c = components(date);
+    const int dayOfYear = int(daysFromCivil(c.year, c.month, c.day) - daysFromCivil(c.year, 1, 1)) + 1;
+    const int dayOfWeek = c.weekday;
+    const int relDow = (dayOfWeek + 7 - m_firstWeekday) % 7;
+    const int relDowJan1 = (dayOfWeek - dayOfYear + 7001 - m_firstWeekday) % 7;
+    int woy = (dayOfYear - 1 + relDowJan1) / 7;
+    if ((7 - relDowJan1) >= m_minimumDaysInFirstWeek)
+        ++woy;
+    if (woy == 0) {
+        const int prevDoy = dayOfYear + (isLeapYear(c.year - 1) ? 366 : 365);
+        woy = weekNumber(prevDoy, prevDoy, dayOfWeek, m_firstWeekday, m_minimumDaysInFirstWeek);
+    } else {
+        const int lastDoy = isLeapYear(c.year) ? 366 : 365;
+        if (dayOfYear >= lastDoy - 5) {
+            int lastRelDow = (relDow + lastDoy - dayOfYear) % 7;
+            if (lastRelDow < 0)
+                lastRelDow += 7;
+            if ((6 - lastRelDow) >= m_minimumDaysInFirstWeek && (dayOfYear + 7 - relDow) > lastDoy)
+                woy = 1;
+        }
+    }
+    return woy;
+}
+
+qint64 Calendar::dayOrdinal(Date date) const
+{
+    qint64 seconds;
+    double fraction;
+    splitMoment(date, seconds, fraction);
+    return floorDiv(seconds + offsetAtSecondsSince1970(seconds), kSecondsPerDay);
+}
+
+bool Calendar::isLeapYear(qint64 year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int Calendar::daysInMonth(qint64 year, int month)
+{
+    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 31;
+    return month == 2 && isLeapYear(year) ? 29 : lengths[month - 1];
+}
+
+// Days from and to civil dates of the proleptic Gregorian calendar (era-based, exact for
+// every year a qint64 of days can hold).
+qint64 Calendar::daysFromCivil(qint64 year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = floorDiv(year, 400);
+    const qint64 yoe = year - era * 400;
+    const qint64 doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void Calendar::civilFromDays(qint64 days, qint64& year, int& month, int& day)
+{
+    days += 719468;
+    const qint64 era = floorDiv(days, 146097);
+    const qint64 doe = days - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = yoe + era * 400 + (month <= 2);
+}
+
+int Calendar::weekdayOfDays(qint64 days)
+{
+    // 1970-01-01 was a Thursday (5).
+    return int(((days + 4) % 7 + 7) % 7) + 1;
+}

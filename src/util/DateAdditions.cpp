@@ -1,0 +1,217 @@
+// Day numbers, conversions, today and day boundaries.
+#include "DateAdditions.h"
+
+#include "Clock.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kDay = 86400;
+
+// Seconds since 1970 truncated toward zero (non-finite moments count as 0).
+qint64 truncatedSeconds(Date date)
+{
+    const double s = date.timeIntervalSince1970();
+    if (!std::isfinite(s))
+        return 0;
+    return qint64(std::trunc(std::clamp(s, -1.0e15, 1.0e15)));
+}
+
+Date fromSeconds1970(qint64 seconds)
+{
+    return Date::fromTimeIntervalSince1970(double(seconds));
+}
+
+// Rule (c) for a calendar in the timing's zone.
+HVDate timingDay(Date date, const Calendar& zone, qint32 newDayOffset, bool preferPrevious)
+{
+    const qint64 t = truncatedSeconds(date);
+    const qint64 o = zone.offsetAtSecondsSince1970(t);
+    const HVDate base = (t + o) / kDay;
+    if (newDayOffset != 0) {
+        const DateComponents c = zone.components(date);
+        const qint64 secondOfDay = c.hour * 3600 + c.minute * 60 + c.second;
+        const bool previous = preferPrevious ? secondOfDay <= newDayOffset : secondOfDay < newDayOffset;
+        return previous ? base - 1 : base;
+    }
+    if (!preferPrevious)
+        return base;
+    // A moment at midnight (or less than a second after it) still ends the previous day.
+    return HVDate(std::trunc((double(o) + (double(t) - 0.1)) / 86400.0));
+}
+
+// Local noon of day d in the calendar: guessed with today's offset, corrected with the
+// offset at the guess, so a day whose offset differs from today's still finds its noon.
+Date noonGuess(HVDate day, const Calendar& calendar, qint64 secondsIntoDay)
+{
+    const qint64 now = truncatedSeconds(Clock::shared().now());
+    const qint64 o1 = calendar.offsetAtSecondsSince1970(now);
+    const qint64 firstGuess = day * kDay + secondsIntoDay - o1;
+    const qint64 o2 = calendar.offsetAtSecondsSince1970(firstGuess);
+    return fromSeconds1970(day * kDay + secondsIntoDay - o2);
+}
+
+Date dayStartPlusOffset(HVDate day, const QString& timezoneName, qint32 newDayOffset, qint64 secondsIntoDay)
+{
+    const Calendar calendar(Calendar::timeZoneWithName(timezoneName));
+    const DateComponents noon = calendar.components(noonGuess(day, calendar, secondsIntoDay));
+    return calendar.dateFromComponents(noon.year, noon.month, noon.day, 0, 0, newDayOffset);
+}
+
+Date dayBoundary(Date date, qint64 hourCutoff, const Calendar& calendar, int daysAhead)
+{
+    const DateComponents c = calendar.components(date);
+    const qint64 day = c.day + daysAhead - (c.hour < hourCutoff ? 1 : 0);
+    return calendar.dateFromComponents(c.year, c.month, day, hourCutoff, 0, 0);
+}
+
+} // namespace
+
+namespace DateAdditions {
+
+HVDate hvDate(std::optional<Date> date, const Calendar& calendar)
+{
+    if (!date)
+        return 0;
+    const qint64 t = truncatedSeconds(*date);
+    return (t + calendar.offsetAtSecondsSince1970(t)) / kDay;
+}
+
+HVDate hvDateInTimeZone(std::optional<Date> date, const QTimeZone& zone)
+{
+    return hvDate(date, Calendar(zone));
+}
+
+HVDate hvDateWithTimeZoneName(std::optional<Date> date, const QString& timeZoneName,
+                              qint32 newDayOffsetInSeconds, bool preferPrevious)
+{
+    if (!date)
+        return 0;
+    return timingDay(*date, Calendar(Calendar::timeZoneWithName(timeZoneName)), newDayOffsetInSeconds,
+                     preferPrevious);
+}
+
+HVDate hvDateWithTimeZoneOffset(std::optional<Date> date, qint32 timeZoneOffset, qint32 newDayOffsetInSeconds,
+                                bool preferPrevious)
+{
+    if (!date)
+        return 0;
+    return timingDay(*date, Calendar::withFixedOffset(timeZoneOffset), newDayOffsetInSeconds, preferPrevious);
+}
+
+qint32 hvDateFromHVYearMonthDay(HVYearMonthDay yearMonthDay)
+{
+    const auto f = YearMonthDayFields::split(yearMonthDay);
+    const Date noon = Calendar().dateFromComponents(f.year, f.month, f.day, 12);
+    // Whole days from 1970-01-01 00:00 GMT, counted toward zero.
+    return qint32(truncatedSeconds(noon) / kDay);
+}
+
+HVYearMonthDay hvYearMonthDayFromHVDate(qint32 day)
+{
+    qint64 year;
+    int month, dayOfMonth;
+    Calendar::civilFromDays(day, year, month, dayOfMonth);
+    return YearMonthDayFields::join(year, month, dayOfMonth);
+}
+
+Date noonOfDayFromHVDate(HVDate day, const Calendar& calendar)
+{
+    const DateComponents noon = calendar.components(noonGuess(day, calendar, 43200));
+    return calendar.dateFromComponents(noon.year, noon.month, noon.day, 12);
+}
+
+Date noonOfDayFromHVYearMonthDay(HVYearMonthDay yearMonthDay, const Calendar& calendar)
+{
+    const auto f = YearMonthDayFields::split(yearMonthDay);
+    return calendar.dateFromComponents(f.year, f.month, f.day, 12);
+}
+
+Date noonFromHVYearMonthDay_usingTimezoneOffset(HVYearMonthDay yearMonthDay, qint32 timezoneOffset)
+{
+    return noonOfDayFromHVYearMonthDay(yearMonthDay, Calendar::withFixedOffset(timezoneOffset));
+}
+
+Date noonFromHVYearMonthDay_usingTimezoneName(HVYearMonthDay yearMonthDay, const QString& timezoneName)
+{
+    return noonOfDayFromHVYearMonthDay(yearMonthDay, Calendar(Calendar::timeZoneWithName(timezoneName)));
+}
+
+HVYearMonthDay addNumberOfDays_toHVYearMonthDay(qint64 days, HVYearMonthDay yearMonthDay, const Calendar& calendar)
+{
+    const Date moved = calendar.dateByAddingDays(noonOfDayFromHVYearMonthDay(yearMonthDay, calendar), days);
+    const DateComponents c = calendar.components(moved);
+    return YearMonthDayFields::join(c.year, c.month, c.day);
+}
+
+HVDate hvDateTodayWithHourCutoff(qint64 hourCutoff, const Calendar& calendar)
+{
+    const Date now = Clock::shared().now();
+    const HVDate today = hvDate(now, calendar);
+    if (hourCutoff == 0)
+        return today;
+    return calendar.components(now).hour < hourCutoff ? today - 1 : today;
+}
+
+Date beginningOfDayWithHourCutoff(Date date, qint64 hourCutoff, const Calendar& calendar)
+{
+    return dayBoundary(date, hourCutoff, calendar, 0);
+}
+
+Date endOfDayWithHourCutoff(Date date, qint64 hourCutoff, const Calendar& calendar)
+{
+    return dayBoundary(date, hourCutoff, calendar, 1);
+}
+
+Date beginningOfDayWithHourCutoff_andTimeZoneName(Date date, qint64 hourCutoff, const QString& timeZoneName)
+{
+    return dayBoundary(date, hourCutoff, Calendar(Calendar::timeZoneWithName(timeZoneName)), 0);
+}
+
+Date endOfDayWithHourCutoff_andTimeZoneName(Date date, qint64 hourCutoff, const QString& timeZoneName)
+{
+    return dayBoundary(date, hourCutoff, Calendar(Calendar::timeZoneWithName(timeZoneName)), 1);
+}
+
+Date beginningOfDayForHVDate(HVDate day, const QString& timezoneName, qint32 newDayOffset)
+{
+    return dayStartPlusOffset(day, timezoneName, newDayOffset, 43200);
+}
+
+Date endOfDayForHVDate(HVDate day, const QString& timezoneName, qint32 newDayOffset)
+{
+    return dayStartPlusOffset(day, timezoneName, newDayOffset, 129600);
+}
+
+Date beginningOfDayIgnoringHVNewDay(Date date, const Calendar& calendar)
+{
+    return dayBoundary(date, 0, calendar, 0);
+}
+
+Date endOfDayIgnoringHVNewDay(Date date, const Calendar& calendar)
+{
+    return dayBoundary(date, 0, calendar, 1);
+}
+
+Date beginningOfDayIgnoringHVNewDayUsingTimezoneOffset(Date date, qint32 timezoneOffset)
+{
+    return dayBoundary(date, 0, Calendar::withFixedOffset(timezoneOffset), 0);
+}
+
+Date endOfDayIgnoringHVNewDayUsingTimezoneOffset(Date date, qint32 timezoneOffset)
+{
+    return dayBoundary(date, 0, Calendar::withFixedOffset(timezoneOffset), 1);
+}
+
+int getHourComponentUsingCalendar(Date date, const Calendar& calendar)
+{
+    return calendar.components(date).hour;
+}
+
+int getHourComponentInTimeZone(Date date, const QTimeZone& zone)
+{
+    return Calendar(zone).components(date).hour;
+}
+
+} // namespace DateAdditions

@@ -1,0 +1,262 @@
+#include "DateAdditions.h"
+#include "DateTestSupport.h"
+
+using namespace DateAdditions;
+
+TEST(Calendar, ResolvesSkippedAndRepeatedWallTimes)
+{
+    // Berlin: 2024-03-31 02:00 CET jumps to 03:00 CEST; 2024-10-27 03:00 CEST falls back to 02:00 CET.
+    EXPECT_EQ(wallTime("Europe/Berlin", 2024, 3, 31, 2, 30), utc(2024, 3, 31, 1, 30)); // read as 03:30 CEST
+    EXPECT_EQ(wallTime("Europe/Berlin", 2024, 10, 27, 2, 30), utc(2024, 10, 27, 0, 30)); // first occurrence
+    EXPECT_EQ(wallTime("Europe/Berlin", 2024, 10, 27, 3, 0), utc(2024, 10, 27, 2, 0));
+    // Fields carry: day 32, 7200 seconds, month 13, month 0.
+    const Calendar gmt;
+    EXPECT_EQ(gmt.dateFromComponents(2024, 1, 32), utc(2024, 2, 1));
+    EXPECT_EQ(gmt.dateFromComponents(2024, 1, 1, 0, 0, 7200), utc(2024, 1, 1, 2));
+    EXPECT_EQ(gmt.dateFromComponents(2024, 13, 1), utc(2025, 1, 1));
+    EXPECT_EQ(gmt.dateFromComponents(2024, 0, 1), utc(2023, 12, 1));
+    EXPECT_EQ(gmt.dateByAddingMonths(utc(2024, 1, 31, 10), 1), utc(2024, 2, 29, 10));
+    const DateComponents before1970 = gmt.components(utc(1969, 12, 31, 23, 59, 59, 0.5));
+    EXPECT_EQ(before1970.year, 1969);
+    EXPECT_EQ(before1970.day, 31);
+    EXPECT_EQ(before1970.second, 59);
+    EXPECT_EQ(before1970.weekday, 4); // a Wednesday
+}
+
+TEST(Calendar, TimeZoneNamesInEveryStoredForm)
+{
+    struct Case { const char* name; int offsetInJanuary; };
+    const Case cases[] = {
+        {"Europe/Berlin", 3600}, {"America/New_York", -18000}, {"UTC", 0}, {"GMT", 0},
+        {"UTC+01:00", 3600}, {"GMT+0100", 3600}, {"GMT+01:00", 3600}, {"GMT-5", -18000},
+        {"GMT+05:45", 20700}, {"No/SuchZone", 0}, {"", 0},
+    };
+    for (const Case& c : cases) {
+        const Calendar calendar(Calendar::timeZoneWithName(QString::fromLatin1(c.name)));
+        EXPECT_EQ(calendar.offsetFromGMT(utc(2024, 1, 15)), c.offsetInJanuary) << c.name;
+    }
+}
+
+TEST(Calendar, WeekOfYearFollowsTheWeekRule)
+{
+    const Calendar us(QTimeZone::utc(), 1, 1);  // Sunday, week 1 holds 1 January
+    const Calendar iso(QTimeZone::utc(), 2, 4); // Monday, week 1 holds four days
+    EXPECT_EQ(us.weekOfYear(utc(2024, 12, 29)), 1);
+    EXPECT_EQ(us.weekOfYear(utc(2024, 1, 1)), 1);
+    EXPECT_EQ(iso.weekOfYear(utc(2021, 1, 1)), 53);
+    EXPECT_EQ(iso.weekOfYear(utc(2024, 12, 30)), 1);
+    EXPECT_EQ(iso.weekOfYear(utc(2024, 6, 12)), 24);
+    const Calendar de = Calendar::forLocale(QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc());
+    EXPECT_EQ(de.firstWeekday(), 2);
+    EXPECT_EQ(de.minimumDaysInFirstWeek(), 4);
+}
+
+TEST(DayNumber, TruncatesTowardZeroInTheZone)
+{
+    struct Case { const char* zone; Date moment; HVDate expected; };
+    const Case cases[] = {
+        {"UTC", utc(1970, 1, 1, 12), 0},
+        {"Pacific/Kiritimati", wallTime("Pacific/Kiritimati", 1970, 1, 1, 12), 0},
+        {"America/Los_Angeles", wallTime("America/Los_Angeles", 1970, 1, 1, 12), 0},
+        {"GMT+02:00", wallTime("GMT+02:00", 2024, 5, 10, 23, 30), 19853},
+        {"GMT+02:00", wallTime("GMT+02:00", 2024, 5, 11, 0, 30), 19854},
+        {"Asia/Kathmandu", wallTime("Asia/Kathmandu", 2024, 5, 11, 0, 0), 19854},
+        {"Asia/Kathmandu", wallTime("Asia/Kathmandu", 2024, 5, 10, 23, 59, 59), 19853},
+        // Before 1970 the quotient is truncated toward zero: 1969-12-31 belongs to day 0.
+        {"UTC", utc(1969, 12, 31, 0, 0, 1), 0},
+        {"UTC", utc(1969, 12, 31, 0, 0, 0), -1},
+        {"UTC", utc(1969, 12, 30, 12), -1},
+        {"UTC", utc(1969, 12, 31, 23, 59, 59, 0.9), 0},
+        {"UTC", utc(1900, 1, 1, 12), -25566},
+        {"Europe/Berlin", wallTime("Europe/Berlin", 2024, 3, 31, 0, 30), 19813},
+        {"Europe/Berlin", wallTime("Europe/Berlin", 2024, 3, 31, 23, 59), 19813},
+        {"Europe/Berlin", wallTime("Europe/Berlin", 2024, 10, 27, 2, 30), 20023},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hvDate(c.moment, Calendar(zone(c.zone))), c.expected) << c.zone << " " << describe(c.moment);
+        EXPECT_EQ(hvDateInTimeZone(c.moment, zone(c.zone)), c.expected) << c.zone;
+    }
+    EXPECT_EQ(hvDate(std::nullopt), 0);
+    EXPECT_EQ(hvDateInTimeZone(std::nullopt, zone("Europe/Berlin")), 0);
+}
+
+TEST(DayNumber, TimingRuleComparesSecondsOfDayWithTheStoredOffset)
+{
+    // Day 19854 is 2024-05-11.
+    struct Case { int h, mi, s; double frac; qint32 offset; bool preferPrevious; HVDate expected; };
+    const Case cases[] = {
+        {3, 59, 59, 0.0, 14400, false, 19853},
+        {4, 0, 0, 0.0, 14400, false, 19854},
+        {4, 0, 0, 0.0, 14400, true, 19853},
+        {4, 0, 0, 0.5, 14400, true, 19853},
+        {4, 0, 1, 0.0, 14400, true, 19854},
+        {0, 0, 0, 0.0, 0, false, 19854},
+        {0, 0, 0, 0.0, 0, true, 19853},
+        {0, 0, 0, 0.5, 0, true, 19853},
+        {0, 0, 1, 0.0, 0, true, 19854},
+        {23, 59, 59, 0.0, 0, true, 19854},
+        {12, 0, 0, 0.0, 7200, false, 19854},
+    };
+    for (const char* zoneName : {"Europe/Berlin", "Asia/Kathmandu", "UTC", "America/St_Johns"}) {
+        const int offset = Calendar(zone(zoneName)).offsetFromGMT(wallTime(zoneName, 2024, 5, 11, 12));
+        for (const Case& c : cases) {
+            const Date moment = wallTime(zoneName, 2024, 5, 11, c.h, c.mi, c.s, c.frac);
+            EXPECT_EQ(hvDateWithTimeZoneName(moment, QString::fromLatin1(zoneName), c.offset, c.preferPrevious),
+                      c.expected)
+                << zoneName << " " << c.h << ":" << c.mi << ":" << c.s << "+" << c.frac << " offset " << c.offset
+                << " p " << c.preferPrevious;
+            EXPECT_EQ(hvDateWithTimeZoneOffset(moment, offset, c.offset, c.preferPrevious), c.expected)
+                << zoneName << " fixed " << c.h << ":" << c.mi << ":" << c.s;
+        }
+    }
+    EXPECT_EQ(hvDateWithTimeZoneName(std::nullopt, QStringLiteral("UTC"), 0, true), 0);
+    EXPECT_EQ(hvDateWithTimeZoneOffset(std::nullopt, 0, 3600, false), 0);
+}
+
+TEST(DayNumber, TimingRuleAcrossDaylightSavingChanges)
+{
+    // New York, 2024-03-10 02:00 EST jumps to 03:00 EDT; new-day offset 2:30.
+    const QString ny = QStringLiteral("America/New_York");
+    EXPECT_EQ(hvDateWithTimeZoneName(wallTime("America/New_York", 2024, 3, 10, 1, 59), ny, 9000, false), 19791);
+    EXPECT_EQ(hvDateWithTimeZoneName(wallTime("America/New_York", 2024, 3, 10, 3, 0), ny, 9000, false), 19792);
+    // The first 01:30 of the fall-back night (EDT) and the second (EST), offset 1:00: both after it.
+    const Date firstOneThirty = utc(2024, 11, 3, 5, 30);
+    const Date secondOneThirty = utc(2024, 11, 3, 6, 30);
+    EXPECT_EQ(hvDateWithTimeZoneName(firstOneThirty, ny, 3600, false), 20030);
+    EXPECT_EQ(hvDateWithTimeZoneName(secondOneThirty, ny, 3600, false), 20030);
+    EXPECT_EQ(hvDateWithTimeZoneName(utc(2024, 11, 3, 5, 30), ny, 7200, false), 20029);
+}
+
+TEST(DayNumber, YearMonthDayConversions)
+{
+    struct Case { HVYearMonthDay ymd; qint32 day; };
+    const Case inverse[] = {
+        {19700101, 0}, {19700102, 1}, {20180305, 17595}, {20000229, 11016}, {20241231, 20088}, {21000301, 47541},
+    };
+    for (const Case& c : inverse) {
+        EXPECT_EQ(hvDateFromHVYearMonthDay(c.ymd), c.day) << c.ymd;
+        EXPECT_EQ(hvYearMonthDayFromHVDate(c.day), c.ymd) << c.day;
+    }
+    // Before 1970 the day difference is counted toward zero.
+    EXPECT_EQ(hvDateFromHVYearMonthDay(19691231), 0);
+    EXPECT_EQ(hvDateFromHVYearMonthDay(19691230), -1);
+    EXPECT_EQ(hvYearMonthDayFromHVDate(-1), 19691231);
+    // Out-of-range fields carry as the calendar carries them.
+    EXPECT_EQ(hvDateFromHVYearMonthDay(20240230), hvDateFromHVYearMonthDay(20240301));
+    // Every day from 1970 on converts both ways and matches the day of its local noon.
+    const Calendar berlin(zone("Europe/Berlin"));
+    for (qint32 d = 0; d < 40000; d += 7) {
+        const HVYearMonthDay ymd = hvYearMonthDayFromHVDate(d);
+        ASSERT_EQ(hvDateFromHVYearMonthDay(ymd), d);
+        ASSERT_EQ(hvDate(noonOfDayFromHVYearMonthDay(ymd, berlin), berlin), d) << ymd;
+    }
+}
+
+TEST(DayNumber, AddNumberOfDaysToAYearMonthDay)
+{
+    struct Case { qint64 n; HVYearMonthDay from, to; };
+    const Case cases[] = {
+        {1, 20181231, 20190101}, {1, 20160228, 20160229}, {-1, 20180301, 20180228},
+        {365, 20230101, 20240101}, {0, 20240331, 20240331}, {1, 20240330, 20240331}, {-1, 19700101, 19691231},
+    };
+    for (const char* zoneName : {"Europe/Berlin", "Pacific/Kiritimati", "America/Los_Angeles"})
+        for (const Case& c : cases)
+            EXPECT_EQ(addNumberOfDays_toHVYearMonthDay(c.n, c.from, Calendar(zone(zoneName))), c.to)
+                << zoneName << " " << c.from << " + " << c.n;
+}
+
+TEST(DayNumber, NoonOfADayNumberFindsLocalNoonWhateverTodaysOffset)
+{
+    const Calendar berlin(zone("Europe/Berlin"));
+    for (const Date now : {utc(2024, 1, 15, 12), utc(2024, 7, 15, 12)}) {
+        ManualClock clock(now);
+        ScopedClock scoped(clock);
+        struct Case { HVDate day; int y, m, d; };
+        const Case cases[] = {
+            {19813, 2024, 3, 31}, {20023, 2024, 10, 27}, {19812, 2024, 3, 30}, {19854, 2024, 5, 11},
+            {0, 1970, 1, 1}, {-1, 1969, 12, 31}, {-365, 1969, 1, 1},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(noonOfDayFromHVDate(c.day, berlin), wallTime("Europe/Berlin", c.y, c.m, c.d, 12))
+                << c.day << " now " << describe(now);
+        }
+        // A zone whose offset today is far from the offset then: Samoa skipped 2011-12-30.
+        const Calendar apia(zone("Pacific/Apia"));
+        EXPECT_EQ(noonOfDayFromHVDate(15337, apia), wallTime("Pacific/Apia", 2011, 12, 29, 12));
+        EXPECT_EQ(noonOfDayFromHVDate(15339, apia), wallTime("Pacific/Apia", 2011, 12, 31, 12));
+    }
+}
+
+TEST(DayNumber, NoonOfAYearMonthDayInOtherZones)
+{
+    EXPECT_EQ(noonOfDayFromHVYearMonthDay(20240331, Calendar(zone("Europe/Berlin"))), utc(2024, 3, 31, 10));
+    EXPECT_EQ(noonFromHVYearMonthDay_usingTimezoneOffset(20240331, -36000), utc(2024, 3, 31, 22));
+    EXPECT_EQ(noonFromHVYearMonthDay_usingTimezoneName(20240101, QStringLiteral("Asia/Kathmandu")),
+              utc(2024, 1, 1, 6, 15));
+}
+
+TEST(DayNumber, TodayAndDayBoundariesWithTheNewDayHour)
+{
+    const Calendar berlin(zone("Europe/Berlin"));
+    struct Case { int h, mi; qint64 cutoff; HVDate today; Date begin, end; };
+    const Case cases[] = {
+        {3, 59, 4, 19853, wallTime("Europe/Berlin", 2024, 5, 10, 4), wallTime("Europe/Berlin", 2024, 5, 11, 4)},
+        {4, 0, 4, 19854, wallTime("Europe/Berlin", 2024, 5, 11, 4), wallTime("Europe/Berlin", 2024, 5, 12, 4)},
+        {23, 59, 4, 19854, wallTime("Europe/Berlin", 2024, 5, 11, 4), wallTime("Europe/Berlin", 2024, 5, 12, 4)},
+        {0, 0, 0, 19854, wallTime("Europe/Berlin", 2024, 5, 11), wallTime("Europe/Berlin", 2024, 5, 12)},
+        {23, 59, 0, 19854, wallTime("Europe/Berlin", 2024, 5, 11), wallTime("Europe/Berlin", 2024, 5, 12)},
+    };
+    for (const Case& c : cases) {
+        const Date now = wallTime("Europe/Berlin", 2024, 5, 11, c.h, c.mi);
+        PinnedTime pinned(now, berlin);
+        EXPECT_EQ(hvDateTodayWithHourCutoff(c.cutoff), c.today) << c.h << ":" << c.mi;
+        EXPECT_EQ(beginningOfDayWithHourCutoff(now, c.cutoff), c.begin) << c.h << ":" << c.mi;
+        EXPECT_EQ(endOfDayWithHourCutoff(now, c.cutoff), c.end) << c.h << ":" << c.mi;
+        EXPECT_EQ(beginningOfDayWithHourCutoff_andTimeZoneName(now, c.cutoff, QStringLiteral("Europe/Berlin")),
+                  c.begin);
+        EXPECT_EQ(endOfDayWithHourCutoff_andTimeZoneName(now, c.cutoff, QStringLiteral("Europe/Berlin")), c.end);
+    }
+    // A day that is 23 hours long ends at the new-day hour of the next calendar day.
+    const Date springForward = wallTime("Europe/Berlin", 2024, 3, 31, 12);
+    EXPECT_EQ(endOfDayWithHourCutoff(springForward, 1, berlin).timeIntervalSinceDate(
+                  beginningOfDayWithHourCutoff(springForward, 1, berlin)),
+              23 * 3600.0);
+    // The hour starting a day that the zone skips becomes the first hour after the gap.
+    EXPECT_EQ(beginningOfDayWithHourCutoff(springForward, 2, berlin), utc(2024, 3, 31, 1));
+}
+
+TEST(DayNumber, DaySpanOfATimingsDay)
+{
+    const QString berlin = QStringLiteral("Europe/Berlin");
+    EXPECT_EQ(beginningOfDayForHVDate(19854, berlin, 7200), wallTime("Europe/Berlin", 2024, 5, 11, 2));
+    EXPECT_EQ(endOfDayForHVDate(19854, berlin, 7200), wallTime("Europe/Berlin", 2024, 5, 12, 2));
+    EXPECT_EQ(beginningOfDayForHVDate(19854, berlin, 0), wallTime("Europe/Berlin", 2024, 5, 11));
+    EXPECT_EQ(beginningOfDayForHVDate(19854, berlin, 5400), wallTime("Europe/Berlin", 2024, 5, 11, 1, 30));
+    // 02:00 does not exist on 2024-03-31 in Berlin: the day starts at 03:00 CEST.
+    EXPECT_EQ(beginningOfDayForHVDate(19813, berlin, 7200), utc(2024, 3, 31, 1));
+    EXPECT_EQ(endOfDayForHVDate(19812, berlin, 7200), utc(2024, 3, 31, 1));
+    EXPECT_EQ(beginningOfDayForHVDate(20023, berlin, 0), wallTime("Europe/Berlin", 2024, 10, 27));
+    EXPECT_EQ(beginningOfDayForHVDate(0, QStringLiteral("GMT-5"), 3600), utc(1970, 1, 1, 6));
+    // The span is the inverse of the timing rule.
+    for (HVDate d : {19813, 19854, 20023}) {
+        const Date begin = beginningOfDayForHVDate(d, berlin, 14400);
+        const Date end = endOfDayForHVDate(d, berlin, 14400);
+        EXPECT_EQ(hvDateWithTimeZoneName(begin, berlin, 14400, false), d);
+        EXPECT_EQ(hvDateWithTimeZoneName(end, berlin, 14400, true), d);
+        EXPECT_EQ(hvDateWithTimeZoneName(end, berlin, 14400, false), d + 1);
+    }
+}
+
+TEST(DayNumber, CalendarDayMidnightsAndHours)
+{
+    const Calendar ny(zone("America/New_York"));
+    const Date moment = wallTime("America/New_York", 2024, 11, 3, 15, 20);
+    EXPECT_EQ(beginningOfDayIgnoringHVNewDay(moment, ny), wallTime("America/New_York", 2024, 11, 3));
+    EXPECT_EQ(endOfDayIgnoringHVNewDay(moment, ny), wallTime("America/New_York", 2024, 11, 4));
+    EXPECT_EQ(endOfDayIgnoringHVNewDay(moment, ny).timeIntervalSinceDate(beginningOfDayIgnoringHVNewDay(moment, ny)),
+              25 * 3600.0);
+    EXPECT_EQ(beginningOfDayIgnoringHVNewDayUsingTimezoneOffset(utc(2024, 1, 1, 23), 3600), utc(2024, 1, 1, 23));
+    EXPECT_EQ(endOfDayIgnoringHVNewDayUsingTimezoneOffset(utc(2024, 1, 1, 22, 59), 3600), utc(2024, 1, 1, 23));
+    EXPECT_EQ(getHourComponentUsingCalendar(moment, ny), 15);
+    EXPECT_EQ(getHourComponentInTimeZone(moment, zone("UTC")), 20);
+}
