@@ -1,5 +1,6 @@
-// Modal alerts and sheets. Everything shown is plain text: texts that come from data
-// (task names, file names, error messages) are never read as markup.
+// Modal alerts and sheets, shown from the main thread. Everything shown is plain text:
+// texts that come from data (task names, file names, error messages) are never read as
+// markup.
 #pragma once
 
 #include <QList>

@@ -236,10 +236,16 @@ TEST(QtScheduler, RepeatsUntilCancelledFromInsideAndRunsCallsFromWorkersOnTheMai
             scheduler.cancelAll(&t);
     });
     QThread* ranOn = nullptr;
-    std::thread worker([&] { scheduler.scheduleAfter(&t, "fromWorker", 0.0, [&] { ranOn = QThread::currentThread(); }); });
+    bool cancelledRan = false;
+    scheduler.scheduleAfter(&t, "cancelledByWorker", 0.0, [&] { cancelledRan = true; });
+    std::thread worker([&] {
+        scheduler.scheduleAfter(&t, "fromWorker", 0.0, [&] { ranOn = QThread::currentThread(); });
+        scheduler.cancel(&t, "cancelledByWorker");
+    });
     worker.join();
     ASSERT_TRUE(spinUntil([&] { return runs >= 3 && ranOn; }));
     spinUntil([] { return false; }, 40); // a few more turns: no more runs
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(ranOn, QThread::currentThread());
+    EXPECT_FALSE(cancelledRan);
 }

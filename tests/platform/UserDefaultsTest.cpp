@@ -4,6 +4,9 @@
 #include "UserDefaults.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSizeF>
@@ -324,4 +327,23 @@ TEST_F(UserDefaultsTest, StandardAndGroupCanBeReplaced)
     UserDefaults::setGroup(nullptr);
     EXPECT_NE(&UserDefaults::standard(), &mine);
     EXPECT_NE(&UserDefaults::standard(), &UserDefaults::group());
+}
+
+TEST(UserDefaultsOnTheEventLoop, AChangeOnAWorkerIsWrittenWhenTheLoopTurns)
+{
+    // The application's own scheduler, not a manual one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("UserDefaults.json");
+    UserDefaults d(path);
+    std::thread worker([&] { d.setInteger(5, "fromWorker"); });
+    worker.join();
+    EXPECT_FALSE(QFile::exists(path));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(path) && t.elapsed() < 2000) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_EQ(UserDefaults(path).integerForKey("fromWorker"), 5);
 }
