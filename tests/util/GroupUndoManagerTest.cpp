@@ -138,6 +138,34 @@ TEST_F(GroupUndoManagerTest, DidCloseCarriesTheDiscardableFlag)
     EXPECT_TRUE(notes.userInfos.last().isEmpty());
 }
 
+TEST_F(GroupUndoManagerTest, FailureOfAWillCloseObserver)
+{
+    QObject owner;
+    bool throwStd = true;
+    NotificationCenter::defaultCenter().addObserver(
+        &owner, NSUndoManagerWillCloseUndoGroupNotification, &manager, [&](const Notification&) {
+            if (throwStd)
+                throw std::runtime_error("observer broke");
+            throw 7;
+        });
+    manager.setLevelsOfUndo(1);
+    NotificationRecorder notes(&manager);
+
+    // A std::exception is logged and ignored: the close completes.
+    action(QStringLiteral("One"), [&] { registerNoop(&other); });
+    EXPECT_EQ(manager.groupingLevel(), 0);
+    EXPECT_EQ(notes.names.last(), NSUndoManagerDidCloseUndoGroupNotification);
+
+    // Anything else goes on, after the group was closed and the stack trimmed.
+    throwStd = false;
+    manager.beginUndoGrouping();
+    registerNoop(&other);
+    EXPECT_THROW(manager.endUndoGrouping(), int);
+    EXPECT_EQ(manager.groupingLevel(), 0);
+    EXPECT_EQ(manager.currentGroup(), nullptr);
+    EXPECT_EQ(manager.numberOfUndoActions(), 1u);
+}
+
 TEST_F(GroupUndoManagerTest, TasksAreUndoneInReverseOrderWithNestedGroupsInPlace)
 {
     QStringList performed;
@@ -192,7 +220,12 @@ TEST_F(GroupUndoManagerTest, UndoAndRedoHandTheActionNameAcross)
     EXPECT_EQ(manager.redoMenuItemTitle(), "Redo Set Value");
     EXPECT_EQ(manager.undoMenuItemTitle(), "Undo");
 
+    // The group collecting the redo's inverse calls is named before anything performs.
+    QString nameDuringRedo;
+    manager.peekRedo()->addTask(std::make_shared<ConcreteUndoTask>(
+        &other, QStringLiteral("peek"), [&] { nameDuringRedo = manager.undoActionName(); }));
     manager.redo();
+    EXPECT_EQ(nameDuringRedo, "Set Value");
     EXPECT_EQ(counter.value, 4);
     EXPECT_EQ(manager.numberOfRedoActions(), 0u);
     EXPECT_EQ(manager.undoActionName(), "Set Value");
@@ -387,9 +420,10 @@ TEST_F(GroupUndoManagerTest, FailedUndoRollsBackInsteadOfSavingAndPassesTheFailu
 {
     action(QStringLiteral("Before"), [&] { counter.setValue(1); });
     action(QStringLiteral("Broken"), [&] {
-        counter.setValue(2);
+        // Undone last: the counter's undo has registered its redo by then.
         manager.registerUndoWithTarget(&other, QStringLiteral("fail"),
                                        [] { throw std::runtime_error("disk gone"); });
+        counter.setValue(2);
     });
     NotificationRecorder notes(&manager);
 
