@@ -136,6 +136,10 @@ private:
     friend class ManagedObjectContext;
     friend struct ContextPrivate;
     friend class WeakObjectHandleBase;
+    friend struct ObjectInternals;
+    friend struct SaveInternals;
+    friend bool ObjectInternals_needsRecord(const ManagedObject*, int);
+    friend bool usableInContext(ContextPrivate*, ManagedObject*);
 
     struct ToMany
     {

@@ -18,6 +18,12 @@
 // so change tracking and the next save see them, and registering their own inverse gives
 // redo.
 //
+// Undo checkpoints: a main-queue context also processes its pending changes when its undo
+// manager posts kUndoManagerCheckpointNotification (with itself as the object) on the
+// default NotificationCenter, as the manager does when it opens a nested group, closes a
+// group, undoes and redoes. So changes made inside an explicit group are registered in
+// that group before it closes.
+//
 // Threads: a MainQueue context is used on the main thread only. A PrivateQueue context
 // runs work with perform (asynchronously, on its own thread) or performAndWait
 // (synchronously; on the calling thread when the context is idle). Its objects may be
@@ -48,6 +54,9 @@ class PersistentStoreCoordinator;
 struct ContextPrivate;
 
 enum class ConcurrencyType { MainQueue, PrivateQueue };
+
+// Posted by the undo manager at its checkpoints (object: the manager).
+inline constexpr char kUndoManagerCheckpointNotification[] = "NSUndoManagerCheckpointNotification";
 
 class ManagedObjectContext
 {

@@ -2,7 +2,18 @@
 #pragma once
 
 #include "ManagedObject.h"
+#include "ManagedObjectContext.h"
+#include "PersistentStoreCoordinator.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -14,4 +25,214 @@ struct ManagedObject::Tracking
     std::vector<std::pair<int, QVariant>> event;
     bool inEvent = false;             // the object changed in the current event
     bool existedAtEventStart = true;  // alive in the context when the event began
+    bool inDirty = false;             // listed among the context's changed objects
+    bool committedExisted = true;     // alive as of the last save
 };
+
+namespace og {
+
+// Value helpers shared by predicates, sorting and the index.
+// Three-way comparison; `comparable` is false when the values cannot be ordered
+// (null on one side, different kinds).
+int compareValues(const QVariant& a, const QVariant& b, bool* comparable);
+bool valuesEqual(const QVariant& a, const QVariant& b);
+// Converts a value to the attribute's stored form (int, qlonglong, bool, double, Date,
+// QString, QByteArray); invalid stays invalid. `ok` is false when it cannot be converted.
+QVariant coerce(const QVariant& v, AttributeType type, bool* ok = nullptr);
+ManagedObject* objectOf(const QVariant& v);
+
+// Key of the in-memory index of an attribute.
+struct IndexKey
+{
+    quint8 kind = 0;  // 0 null, 1 integer, 2 double, 3 string, 4 data
+    qint64 i = 0;
+    double d = 0;
+    QString s;
+    QByteArray b;
+    bool operator==(const IndexKey& o) const
+    {
+        return kind == o.kind && i == o.i && d == o.d && s == o.s && b == o.b;
+    }
+};
+inline size_t qHash(const IndexKey& k, size_t seed = 0)
+{
+    switch (k.kind) {
+    case 1: return ::qHash(k.i, seed);
+    case 2: return ::qHash(k.d, seed);
+    case 3: return ::qHash(k.s, seed);
+    case 4: return ::qHash(k.b, seed);
+    default: return seed;
+    }
+}
+// The index key of a stored value; false when the value has no key for that type.
+bool indexKeyFor(const QVariant& v, AttributeType type, IndexKey* key);
+
+// Runs `fn` on the main thread and waits for it (directly when already there).
+void runOnMainThread(const std::function<void()>& fn);
+// Runs the calls other threads are waiting for (the main thread's wait loops call it).
+void drainMainThreadCalls();
+
+}  // namespace og
+
+// One row write of a save.
+struct RowWrite
+{
+    enum Op { Insert, Update, Delete };
+    const EntityDescription* entity = nullptr;
+    qint64 pk = 0;
+    Op op = Update;
+    // Property number -> value (attributes in stored form; to-ones as a primary key or null).
+    std::vector<std::pair<int, QVariant>> values;
+};
+struct JoinWrite
+{
+    const RelationshipDescription* relationship = nullptr;  // the side that owns the table
+    qint64 source = 0;
+    qint64 destination = 0;  // 0 with !add: every row of `source`
+    bool add = true;
+    bool bySource = true;    // with destination 0: delete by source (else by destination)
+};
+
+struct CoordinatorPrivate
+{
+    const ManagedObjectModel* model = nullptr;
+    sqlite3* db = nullptr;
+    QRecursiveMutex mutex;
+    QString path;
+    QString uuid;
+    int version = 0;
+    bool readOnly = false;
+    QString failurePoint;
+    QHash<QString, sqlite3_stmt*> statements;
+
+    ~CoordinatorPrivate();
+    sqlite3_stmt* prepare(const QString& sql, StoreError* error);
+    bool exec(const QString& sql, StoreError* error);
+    StoreError sqliteError(StoreErrorCode code, const QString& what) const;
+
+    // Reading (caller holds the mutex).
+    static QString joinTable(const RelationshipDescription* r);
+    static const RelationshipDescription* joinOwner(const RelationshipDescription* r);
+    QString selectSql(const EntityDescription* e) const;
+
+    // Writing one save: begin, allocate keys, write, commit (or roll back).
+    bool begin(StoreError* error);
+    bool allocateKeys(const EntityDescription* e, qint64 count, qint64* first, StoreError* error);
+    bool write(const std::vector<RowWrite>& rows, const std::vector<JoinWrite>& joins, StoreError* error);
+    bool commit(StoreError* error);
+    void rollback();
+};
+
+struct ContextPrivate
+{
+    ManagedObjectContext* q = nullptr;
+    ConcurrencyType type = ConcurrencyType::MainQueue;
+    PersistentStoreCoordinator* coordinator = nullptr;  // of the root context
+    ContextPrivate* parent = nullptr;
+    const ManagedObjectModel* model = nullptr;
+    UndoRegistrar* undo = nullptr;
+    int checkpointObserver = 0;
+    QPointer<QObject> delegate;
+    QString parentUndoActionName;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    struct EntityState
+    {
+        std::vector<ManagedObject*> ordered;  // in order of arrival; may hold gone objects
+        QHash<qint64, ManagedObject*> byPk;
+        bool loaded = false;
+        size_t goneSinceCompaction = 0;
+        // Indexes of indexed attributes (slot -> key -> objects), built on first use.
+        QHash<int, QHash<og::IndexKey, std::vector<ManagedObject*>>> indexes;
+    };
+    std::vector<EntityState> entities;
+    QSet<const RelationshipDescription*> joinsLoaded;  // join tables read (by owning side)
+    std::vector<std::unique_ptr<ManagedObject>> owned;
+    std::vector<std::unique_ptr<ManagedObject>> graveyard;  // objects dropped by reset
+    QHash<qint64, ManagedObject*> byTempId;
+    QHash<const ManagedObject*, ManagedObject*> byParentObject;  // child contexts
+    std::vector<ManagedObject*> dirty;
+    std::vector<ManagedObject*> eventObjects;
+    std::vector<ManagedObject*> pendingDeletes;
+    QSet<const void*> undoTargets;
+    quint64 nextSeq = 1;
+    bool processing = false;
+    bool eventEndScheduled = false;
+    int loadingDepth = 0;
+
+    struct Observer
+    {
+        int id;
+        const ManagedObject* object;
+        QString key;
+        KeyObserver fn;
+    };
+    std::vector<Observer> observers;
+    int nextObserverId = 1;
+
+    // Private queue.
+    QThread* thread = nullptr;
+    QObject* threadObject = nullptr;
+    QRecursiveMutex execMutex;
+
+    ContextPrivate(ManagedObjectContext* q, ConcurrencyType type);
+    ~ContextPrivate();
+
+    EntityState& state(const EntityDescription* e) { return entities[size_t(e->index())]; }
+    CoordinatorPrivate* store() const;
+
+    // Loading.
+    bool ensureLoaded(const EntityDescription* e, StoreError* error = nullptr);
+    bool loadFromStore(const EntityDescription* e, StoreError* error);
+    bool loadFromParent(const EntityDescription* e);
+    bool ensureJoinLoaded(const RelationshipDescription* r, StoreError* error = nullptr);
+    void ensureToManyComplete(const RelationshipDescription* r);
+    void fire(const ManagedObject* o);
+    ManagedObject* faultFor(const EntityDescription* e, qint64 pk);
+    ManagedObject* newObject(const EntityDescription* e);
+    void allocateSlots(ManagedObject* o);
+    void appendOrdered(ManagedObject* o);
+
+    // Changing (all recorded; see ManagedObjectContext.h).
+    enum SetFlags { Inverse = 1, Notify = 2 };
+    void setAttribute(ManagedObject* o, const AttributeDescription* a, const QVariant& v, int flags);
+    void setToOneRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target, int flags);
+    void setToOne(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target, int flags);
+    void addToManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags);
+    void removeFromManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags);
+    void addToMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags);
+    void removeFromMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags);
+    void setToManyRaw(ManagedObject* o, const RelationshipDescription* r, const ObjectList& list, int flags);
+    void setProperty(ManagedObject* o, int number, const QVariant& v, int flags);
+    QVariant currentValue(const ManagedObject* o, int number);
+    void record(ManagedObject* o, int number, const QVariant& oldValue);
+    void touch(ManagedObject* o);
+    void markDirty(ManagedObject* o);
+    void notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior, const ObjectList& objs = {});
+    void indexRemove(ManagedObject* o, const AttributeDescription* a);
+    void indexAdd(ManagedObject* o, const AttributeDescription* a);
+
+    void scheduleEventEnd();
+    void processPendingChanges();
+    void registerUndo(ManagedObject* o);
+    void applyUndo(ManagedObject* o, bool existedBefore, bool existedAfter,
+                   const std::vector<std::pair<int, QVariant>>& oldValues);
+    void setGone(ManagedObject* o);
+    void setLive(ManagedObject* o);
+    void forgetUndo();
+
+    bool saveToStore(StoreError* error);
+    bool saveToParent(StoreError* error);
+    void clearTracking();
+    void runOnParent(const std::function<void()>& fn);
+
+    ObjectList fetch(const FetchRequest& request, StoreError* error);
+};
+
+namespace og {
+// When `p` is an equality of a plain key of the entity with a constant (alone or as one
+// term of an AND), gives that key and constant so a fetch can use the attribute's index.
+bool indexableEquality(const Predicate& p, QString* key, QVariant* value);
+// The value of a key path from `object`.
+QVariant evaluateKeyPath(const ManagedObject* object, const QStringList& path);
+}  // namespace og

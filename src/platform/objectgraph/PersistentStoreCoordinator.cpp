@@ -1,0 +1,710 @@
+#include "PersistentStoreCoordinator.h"
+
+#include "ObjectGraphPrivate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+const char kMagic[] = "HVSTORE";
+
+QString columnType(AttributeType t)
+{
+    switch (t) {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+    case AttributeType::Int64:
+    case AttributeType::Bool:
+        return QStringLiteral("INTEGER");
+    case AttributeType::Double:
+    case AttributeType::Date:
+        return QStringLiteral("REAL");
+    case AttributeType::String:
+        return QStringLiteral("TEXT");
+    case AttributeType::Data:
+        return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("BLOB");
+}
+
+QString quoted(const QString& name)
+{
+    return u'"' + name + u'"';
+}
+
+// Binds a value of any kind the store keeps (attributes in stored form, keys as integers).
+int bindValue(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (!v.isValid())
+        return sqlite3_bind_null(st, index);
+    if (v.metaType() == QMetaType::fromType<Date>())
+        return sqlite3_bind_double(st, index, v.value<Date>().timeIntervalSinceReferenceDate());
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        return sqlite3_bind_null(st, index);
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default:
+        return {};
+    }
+}
+
+StoreError makeError(StoreErrorCode code, const QString& message, int sqliteCode = 0)
+{
+    StoreError e;
+    e.code = code;
+    e.message = message;
+    e.sqliteCode = sqliteCode;
+    return e;
+}
+
+void setError(StoreError* target, const StoreError& e)
+{
+    if (target)
+        *target = e;
+}
+
+}  // namespace
+
+CoordinatorPrivate::~CoordinatorPrivate()
+{
+    for (auto* st : std::as_const(statements))
+        sqlite3_finalize(st);
+    if (db)
+        sqlite3_close_v2(db);
+}
+
+StoreError CoordinatorPrivate::sqliteError(StoreErrorCode code, const QString& what) const
+{
+    int rc = db ? sqlite3_extended_errcode(db) : 0;
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    return makeError(code, QStringLiteral("%1: %2").arg(what, msg), rc);
+}
+
+sqlite3_stmt* CoordinatorPrivate::prepare(const QString& sql, StoreError* error)
+{
+    if (auto* st = statements.value(sql, nullptr)) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return st;
+    }
+    sqlite3_stmt* st = nullptr;
+    QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        setError(error, sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not prepare a statement")));
+        return nullptr;
+    }
+    statements.insert(sql, st);
+    return st;
+}
+
+bool CoordinatorPrivate::exec(const QString& sql, StoreError* error)
+{
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        QString text = QString::fromUtf8(msg ? msg : "");
+        sqlite3_free(msg);
+        setError(error, makeError(StoreErrorCode::SaveFailed, text, sqlite3_extended_errcode(db)));
+        return false;
+    }
+    return true;
+}
+
+const RelationshipDescription* CoordinatorPrivate::joinOwner(const RelationshipDescription* r)
+{
+    if (!r->isManyToMany())
+        return nullptr;
+    const RelationshipDescription* inv = r->inverse;
+    auto keyOf = [](const RelationshipDescription* x) { return x->entity->name() + u'.' + x->name; };
+    return keyOf(r) <= keyOf(inv) ? r : inv;
+}
+
+QString CoordinatorPrivate::joinTable(const RelationshipDescription* r)
+{
+    const RelationshipDescription* owner = joinOwner(r);
+    return QStringLiteral("Z_%1_%2").arg(owner->entity->name(), owner->name);
+}
+
+QString CoordinatorPrivate::selectSql(const EntityDescription* e) const
+{
+    QStringList cols{QStringLiteral("Z_PK")};
+    for (const auto& a : e->attributes())
+        cols << quoted(a.name);
+    for (const auto& r : e->relationships())
+        if (!r.toMany)
+            cols << quoted(r.name);
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY Z_PK").arg(cols.join(u','), quoted(e->tableName()));
+}
+
+bool CoordinatorPrivate::begin(StoreError* error)
+{
+    return exec(QStringLiteral("BEGIN IMMEDIATE"), error);
+}
+
+bool CoordinatorPrivate::commit(StoreError* error)
+{
+    if (failurePoint == QLatin1String("beforeCommit")) {
+        setError(error, makeError(StoreErrorCode::SaveFailed, QStringLiteral("Injected failure before commit")));
+        return false;
+    }
+    return exec(QStringLiteral("COMMIT"), error);
+}
+
+void CoordinatorPrivate::rollback()
+{
+    if (!sqlite3_get_autocommit(db))
+        exec(QStringLiteral("ROLLBACK"), nullptr);
+}
+
+bool CoordinatorPrivate::allocateKeys(const EntityDescription* e, qint64 count, qint64* first, StoreError* error)
+{
+    auto* sel = prepare(QStringLiteral("SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_ENTITY = ?"), error);
+    if (!sel)
+        return false;
+    sqlite3_bind_text16(sel, 1, e->name().utf16(), int(e->name().size() * 2), SQLITE_TRANSIENT);
+    qint64 max = 0;
+    if (sqlite3_step(sel) == SQLITE_ROW)
+        max = sqlite3_column_int64(sel, 0);
+    sqlite3_reset(sel);
+    auto* up = prepare(QStringLiteral("INSERT OR REPLACE INTO Z_PRIMARYKEY (Z_ENTITY, Z_MAX) VALUES (?, ?)"), error);
+    if (!up)
+        return false;
+    sqlite3_bind_text16(up, 1, e->name().utf16(), int(e->name().size() * 2), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(up, 2, max + count);
+    int rc = sqlite3_step(up);
+    sqlite3_reset(up);
+    if (rc != SQLITE_DONE) {
+        setError(error, sqliteError(StoreErrorCode::SaveFailed, QStringLiteral("Could not allocate keys")));
+        return false;
+    }
+    *first = max + 1;
+    return true;
+}
+
+bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vector<JoinWrite>& joins, StoreError* error)
+{
+    auto fail = [&](const QString& what) {
+        setError(error, sqliteError(StoreErrorCode::SaveFailed, what));
+        return false;
+    };
+    for (const auto& w : rows) {
+        const EntityDescription* e = w.entity;
+        QString sql;
+        if (w.op == RowWrite::Delete) {
+            sql = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(quoted(e->tableName()));
+        } else {
+            QStringList cols;
+            for (const auto& [n, v] : w.values)
+                cols << quoted(e->propertyName(n));
+            if (w.op == RowWrite::Insert) {
+                QString marks = QStringLiteral("?");
+                for (qsizetype i = 0; i < cols.size(); ++i)
+                    marks += QStringLiteral(",?");
+                sql = QStringLiteral("INSERT INTO %1 (Z_PK%2%3) VALUES (%4)")
+                          .arg(quoted(e->tableName()), cols.isEmpty() ? QString() : QStringLiteral(","), cols.join(u','), marks);
+            } else {
+                if (cols.isEmpty())
+                    continue;
+                sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Z_PK = ?").arg(quoted(e->tableName()), cols.join(QStringLiteral(" = ?, ")));
+            }
+        }
+        sqlite3_stmt* st = prepare(sql, error);
+        if (!st)
+            return false;
+        int i = 1;
+        if (w.op == RowWrite::Insert)
+            sqlite3_bind_int64(st, i++, w.pk);
+        if (w.op != RowWrite::Delete)
+            for (const auto& [n, v] : w.values)
+                bindValue(st, i++, v);
+        if (w.op != RowWrite::Insert)
+            sqlite3_bind_int64(st, i++, w.pk);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            return fail(QStringLiteral("Could not write a row of %1").arg(e->name()));
+    }
+    for (const auto& j : joins) {
+        QString table = quoted(joinTable(j.relationship));
+        QString sql;
+        if (j.add)
+            sql = QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table);
+        else if (j.destination)
+            sql = QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table);
+        else
+            sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, j.bySource ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST"));
+        sqlite3_stmt* st = prepare(sql, error);
+        if (!st)
+            return false;
+        sqlite3_bind_int64(st, 1, j.source);
+        if (j.add || j.destination)
+            sqlite3_bind_int64(st, 2, j.destination);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            return fail(QStringLiteral("Could not write a link"));
+    }
+    if (failurePoint == QLatin1String("afterInserts")) {
+        setError(error, makeError(StoreErrorCode::SaveFailed, QStringLiteral("Injected failure after writing rows")));
+        return false;
+    }
+    return true;
+}
+
+// --- opening and schema ------------------------------------------------------------------
+
+namespace {
+
+struct Db
+{
+    sqlite3* db = nullptr;
+    ~Db()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
+bool readMetadata(sqlite3* db, QString* magic, QString* uuid, int* version)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Z_KEY, Z_VALUE FROM Z_METADATA", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = true;
+    for (;;) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            ok = false;
+            break;
+        }
+        QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        if (key == QLatin1String("magic"))
+            *magic = value;
+        else if (key == QLatin1String("uuid"))
+            *uuid = value;
+        else if (key == QLatin1String("version"))
+            *version = value.toInt();
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+QStringList tableColumns(sqlite3* db, const QString& table)
+{
+    QStringList cols;
+    sqlite3_stmt* st = nullptr;
+    QByteArray sql = QStringLiteral("SELECT name FROM pragma_table_info(?)").toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return cols;
+    QByteArray t = table.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return cols;
+}
+
+}  // namespace
+
+StoreError PersistentStoreCoordinator::checkStoreFile(const QString& path, const ManagedObjectModel& model)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return makeError(StoreErrorCode::CannotOpen, QStringLiteral("The store path %1 is a folder.").arg(path));
+    if (info.size() == 0)
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return makeError(StoreErrorCode::CannotOpen, QStringLiteral("The store file %1 cannot be read.").arg(path));
+    QByteArray header = f.read(16);
+    f.close();
+    if (header != QByteArray("SQLite format 3\0", 16))
+        return makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is not a data store.").arg(path));
+    Db ro;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &ro.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 cannot be opened as a data store.").arg(path));
+    QString magic, uuid;
+    int version = 0;
+    if (!readMetadata(ro.db, &magic, &uuid, &version) || magic != QLatin1String(kMagic) || uuid.isEmpty() || version <= 0)
+        return makeError(StoreErrorCode::NotAStore,
+                         QStringLiteral("The file %1 is not a data store of this application, or it is damaged.").arg(path));
+    if (version > model.version())
+        return makeError(StoreErrorCode::NewerVersion,
+                         QStringLiteral("The data store %1 was written by a newer version of the application (data version %2; this version reads up to %3).")
+                             .arg(path)
+                             .arg(version)
+                             .arg(model.version()));
+    return {};
+}
+
+PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel* model)
+    : d(std::make_unique<CoordinatorPrivate>())
+{
+    d->model = model;
+}
+
+PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+const ManagedObjectModel* PersistentStoreCoordinator::managedObjectModel() const
+{
+    return d->model;
+}
+
+static bool reconcileSchema(CoordinatorPrivate* d, StoreError* error)
+{
+    const ManagedObjectModel* model = d->model;
+    for (const auto& e : model->entities()) {
+        QStringList existing = tableColumns(d->db, e->tableName());
+        if (existing.isEmpty()) {
+            QStringList cols{QStringLiteral("Z_PK INTEGER PRIMARY KEY")};
+            for (const auto& a : e->attributes())
+                cols << quoted(a.name) + u' ' + columnType(a.type);
+            for (const auto& r : e->relationships())
+                if (!r.toMany)
+                    cols << quoted(r.name) + QStringLiteral(" INTEGER");
+            if (!d->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(e->tableName()), cols.join(u',')), error))
+                return false;
+        } else {
+            for (const auto& a : e->attributes()) {
+                if (existing.contains(a.name))
+                    continue;
+                if (!d->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(e->tableName()), quoted(a.name), columnType(a.type)), error))
+                    return false;
+                if (a.defaultValue.isValid()) {
+                    auto* st = d->prepare(QStringLiteral("UPDATE %1 SET %2 = ?").arg(quoted(e->tableName()), quoted(a.name)), error);
+                    if (!st)
+                        return false;
+                    bindValue(st, 1, og::coerce(a.defaultValue, a.type));
+                    int rc = sqlite3_step(st);
+                    sqlite3_reset(st);
+                    if (rc != SQLITE_DONE) {
+                        setError(error, d->sqliteError(StoreErrorCode::MigrationFailed, QStringLiteral("Could not fill a new column")));
+                        return false;
+                    }
+                }
+            }
+            for (const auto& r : e->relationships())
+                if (!r.toMany && !existing.contains(r.name))
+                    if (!d->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(quoted(e->tableName()), quoted(r.name)), error))
+                        return false;
+        }
+        for (const auto& a : e->attributes())
+            if (a.indexed)
+                if (!d->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                 .arg(quoted(e->tableName() + u'_' + a.name), quoted(e->tableName()), quoted(a.name)),
+                             error))
+                    return false;
+        for (const auto& r : e->relationships()) {
+            if (!r.toMany) {
+                if (!d->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                 .arg(quoted(e->tableName() + u'_' + r.name), quoted(e->tableName()), quoted(r.name)),
+                             error))
+                    return false;
+            } else if (CoordinatorPrivate::joinOwner(&r) == &r) {
+                QString table = CoordinatorPrivate::joinTable(&r);
+                if (!d->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_SRC INTEGER NOT NULL, Z_DST INTEGER NOT NULL, "
+                                            "PRIMARY KEY (Z_SRC, Z_DST)) WITHOUT ROWID")
+                                 .arg(quoted(table)),
+                             error)
+                    || !d->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (Z_DST)").arg(quoted(table + QStringLiteral("_DST")), quoted(table)), error))
+                    return false;
+            }
+        }
+        auto* st = d->prepare(QStringLiteral("INSERT OR IGNORE INTO Z_PRIMARYKEY (Z_ENTITY, Z_MAX) VALUES (?, 0)"), error);
+        if (!st)
+            return false;
+        sqlite3_bind_text16(st, 1, e->name().utf16(), int(e->name().size() * 2), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed, QStringLiteral("Could not record keys")));
+            return false;
+        }
+    }
+    return true;
+}
+
+static bool setMetadata(CoordinatorPrivate* d, const QString& key, const QString& value, StoreError* error)
+{
+    auto* st = d->prepare(QStringLiteral("INSERT OR REPLACE INTO Z_METADATA (Z_KEY, Z_VALUE) VALUES (?, ?)"), error);
+    if (!st)
+        return false;
+    bindValue(st, 1, key);
+    bindValue(st, 2, value);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        setError(error, d->sqliteError(StoreErrorCode::SaveFailed, QStringLiteral("Could not write the store's metadata")));
+        return false;
+    }
+    return true;
+}
+
+static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e, const MigrationStep::EntityTransform& t,
+                         StoreError* error)
+{
+    QString table = e->tableName();
+    QStringList cols = tableColumns(d->db, table);
+    std::vector<MigrationRow> rows;
+    {
+        sqlite3_stmt* st = d->prepare(QStringLiteral("SELECT * FROM %1 ORDER BY Z_PK").arg(quoted(table)), error);
+        if (!st)
+            return false;
+        int n = sqlite3_column_count(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            MigrationRow row;
+            for (int i = 0; i < n; ++i) {
+                QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+                if (name == QLatin1String("Z_PK"))
+                    row.primaryKey = sqlite3_column_int64(st, i);
+                else
+                    row.values.insert(name, columnValue(st, i));
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed, QStringLiteral("Could not read %1").arg(e->name())));
+            return false;
+        }
+    }
+    for (auto& row : rows) {
+        QVariantMap before = row.values;
+        QString message;
+        if (!t.transform(row, &message)) {
+            setError(error, makeError(StoreErrorCode::MigrationFailed, message.isEmpty() ? QStringLiteral("A migration step failed.") : message));
+            return false;
+        }
+        sqlite3_stmt* st = nullptr;
+        if (row.remove) {
+            st = d->prepare(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(quoted(table)), error);
+            if (!st)
+                return false;
+            sqlite3_bind_int64(st, 1, row.primaryKey);
+        } else {
+            if (row.values == before)
+                continue;
+            QStringList set;
+            QVariantList values;
+            for (auto it = row.values.cbegin(); it != row.values.cend(); ++it) {
+                if (!cols.contains(it.key())) {
+                    setError(error, makeError(StoreErrorCode::MigrationFailed, QStringLiteral("A migration step wrote the unknown column %1.").arg(it.key())));
+                    return false;
+                }
+                set << quoted(it.key()) + QStringLiteral(" = ?");
+                values << it.value();
+            }
+            st = d->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(quoted(table), set.join(u',')), error);
+            if (!st)
+                return false;
+            int i = 1;
+            for (const auto& v : values)
+                bindValue(st, i++, v);
+            sqlite3_bind_int64(st, i, row.primaryKey);
+        }
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed, QStringLiteral("Could not write a migrated row")));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOptions& options, StoreError* error)
+{
+    QMutexLocker lock(&d->mutex);
+    if (d->db) {
+        setError(error, makeError(StoreErrorCode::CannotOpen, QStringLiteral("The coordinator already has a store.")));
+        return false;
+    }
+    if (!d->model || !d->model->isFinalized()) {
+        setError(error, makeError(StoreErrorCode::CannotOpen, QStringLiteral("The model is not finalized.")));
+        return false;
+    }
+    StoreError check = checkStoreFile(path, *d->model);
+    if (check) {
+        setError(error, check);
+        return false;
+    }
+    QFileInfo info(path);
+    if (!options.readOnly && !info.exists() && !QDir().mkpath(info.absolutePath())) {
+        setError(error, makeError(StoreErrorCode::CannotOpen, QStringLiteral("The folder of %1 cannot be created.").arg(path)));
+        return false;
+    }
+    int flags = (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db, flags, nullptr) != SQLITE_OK) {
+        StoreError e = d->sqliteError(StoreErrorCode::CannotOpen, QStringLiteral("The store %1 cannot be opened").arg(path));
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        setError(error, e);
+        return false;
+    }
+    sqlite3_busy_timeout(d->db, 10000);
+    auto failOpen = [&](const StoreError& e) {
+        d->rollback();
+        for (auto* st : std::as_const(d->statements))
+            sqlite3_finalize(st);
+        d->statements.clear();
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        setError(error, e);
+        return false;
+    };
+    StoreError e;
+    d->readOnly = options.readOnly;
+    QString magic, uuid;
+    int version = 0;
+    bool hasMetadata = !tableColumns(d->db, QStringLiteral("Z_METADATA")).isEmpty();
+    if (hasMetadata && !readMetadata(d->db, &magic, &uuid, &version))
+        return failOpen(makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is damaged.").arg(path)));
+    if (!hasMetadata && options.readOnly)
+        return failOpen(makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is not a data store.").arg(path)));
+    if (!options.readOnly) {
+        if (!d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &e) || !d->exec(QStringLiteral("PRAGMA synchronous=FULL"), &e))
+            return failOpen(e);
+        if (!hasMetadata) {
+            // A new store (the check above refused any other file without our metadata).
+            uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            version = d->model->version();
+            if (!d->begin(&e) || !d->exec(QStringLiteral("CREATE TABLE Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE)"), &e)
+                || !d->exec(QStringLiteral("CREATE TABLE Z_PRIMARYKEY (Z_ENTITY TEXT PRIMARY KEY, Z_MAX INTEGER NOT NULL)"), &e)
+                || !reconcileSchema(d.get(), &e) || !setMetadata(d.get(), QStringLiteral("magic"), QLatin1String(kMagic), &e)
+                || !setMetadata(d.get(), QStringLiteral("uuid"), uuid, &e)
+                || !setMetadata(d.get(), QStringLiteral("version"), QString::number(version), &e) || !d->commit(&e))
+                return failOpen(e);
+        } else if (version < d->model->version()) {
+            std::vector<MigrationStep> steps = options.migrationSteps;
+            std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.toVersion < b.toVersion; });
+            bool ok = d->begin(&e) && reconcileSchema(d.get(), &e);
+            for (const auto& step : steps) {
+                if (!ok || step.toVersion <= version || step.toVersion > d->model->version())
+                    continue;
+                for (const auto& t : step.transforms) {
+                    const EntityDescription* ent = d->model->entity(t.entityName);
+                    if (!ent) {
+                        e = makeError(StoreErrorCode::MigrationFailed, QStringLiteral("A migration step names the unknown entity %1.").arg(t.entityName));
+                        ok = false;
+                        break;
+                    }
+                    if (!runTransform(d.get(), ent, t, &e)) {
+                        ok = false;
+                        break;
+                    }
+                }
+            }
+            ok = ok && setMetadata(d.get(), QStringLiteral("version"), QString::number(d->model->version()), &e) && d->commit(&e);
+            if (!ok) {
+                if (e.code != StoreErrorCode::MigrationFailed) {
+                    e.code = StoreErrorCode::MigrationFailed;
+                    e.message = QStringLiteral("The data store could not be migrated: %1").arg(e.message);
+                }
+                return failOpen(e);
+            }
+            version = d->model->version();
+        }
+    }
+    d->path = path;
+    d->uuid = uuid;
+    d->version = version;
+    return true;
+}
+
+bool PersistentStoreCoordinator::hasStore() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->db != nullptr;
+}
+
+QString PersistentStoreCoordinator::storePath() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->path;
+}
+
+QString PersistentStoreCoordinator::storeUUID() const
+{
+    return d->uuid;  // set once when the store is added
+}
+
+int PersistentStoreCoordinator::storeVersion() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->version;
+}
+
+void PersistentStoreCoordinator::setFailureInjection(const QString& point)
+{
+    QMutexLocker lock(&d->mutex);
+    d->failurePoint = point;
+}
+
+ManagedObjectID PersistentStoreCoordinator::managedObjectIDForURIRepresentation(const QString& uri) const
+{
+    QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("x-hvstore") || url.host().compare(d->uuid, Qt::CaseInsensitive) != 0
+        || d->uuid.isEmpty())
+        return {};
+    QStringList parts = url.path().split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return {};
+    const EntityDescription* e = d->model->entity(parts[0]);
+    if (!e || parts[1].size() < 2)
+        return {};
+    QChar kind = parts[1].front();
+    bool ok = false;
+    qint64 key = parts[1].mid(1).toLongLong(&ok);
+    if (!ok || key <= 0 || (kind != u'p' && kind != u't'))
+        return {};
+    return ManagedObjectID(e, key, kind == u't', d->uuid);
+}
+
+QString ManagedObjectID::URIRepresentation() const
+{
+    if (!m_entity)
+        return {};
+    return QStringLiteral("x-hvstore://%1/%2/%3%4").arg(m_storeUUID, m_entity->name(), m_temporary ? QStringLiteral("t") : QStringLiteral("p")).arg(m_key);
+}

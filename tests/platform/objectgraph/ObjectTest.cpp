@@ -1,0 +1,314 @@
+// Objects: typed values and nulls, relationships and their inverses, delete rules, change
+// tracking, observers, weak handles.
+#include "StoreFixture.h"
+
+using namespace pred;
+
+class ObjectTest : public StoreFixture
+{
+};
+
+TEST_F(ObjectTest, AttributesKeepTypeAndNullThroughSaveAndReopen)
+{
+    struct Case
+    {
+        const char* key;
+        QVariant value;
+        QVariant expected;
+    };
+    const std::vector<Case> cases = {
+        {"text", QString("Grüße ✓"), QString("Grüße ✓")},
+        {"text", QString(""), QString("")},
+        {"start", QVariant::fromValue(Date(-12.5)), QVariant::fromValue(Date(-12.5))},
+        {"start", QVariant::fromValue(Date(0.0)), QVariant::fromValue(Date(0.0))},
+        {"length", 1.25, 1.25},
+        {"count", -7, -7},
+        {"count", 0, 0},
+        {"big", qlonglong(1) << 40, qlonglong(1) << 40},
+        {"blob", QByteArray("\x00\x01\xff", 3), QByteArray("\x00\x01\xff", 3)},
+        {"blob", QByteArray(), QByteArray()},
+    };
+    std::vector<ManagedObject*> notes;
+    for (const auto& c : cases) {
+        auto* n = ctx->insertNewObject("Note");
+        n->setValue(c.key, c.value);
+        notes.push_back(n);
+    }
+    auto* empty = ctx->insertNewObject("Note");
+    save();
+    open();
+    auto all = fetch("Note");
+    ASSERT_EQ(all.size(), qsizetype(cases.size() + 1));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        QVariant v = all[qsizetype(i)]->value(cases[i].key);
+        EXPECT_EQ(v.metaType(), cases[i].expected.metaType()) << cases[i].key;
+        EXPECT_EQ(v, cases[i].expected) << cases[i].key;
+    }
+    (void)empty;
+    for (const char* key : {"text", "start", "length", "count", "big", "blob", "day"})
+        EXPECT_FALSE(all.back()->value(key).isValid()) << key << " reads as null, not 0 or empty";
+}
+
+TEST_F(ObjectTest, DefaultsAndCoercion)
+{
+    auto* f = newFolder("a");
+    EXPECT_EQ(f->value("rank"), QVariant(-1));
+    EXPECT_EQ(f->value("flag"), QVariant(false));
+    EXPECT_FALSE(f->value("uuid").isValid());
+    f->setValue("rank", 70000);  // int16 wraps like the stored width
+    EXPECT_EQ(f->intValue("rank"), qint16(70000));
+    f->setValue("flag", 5);
+    EXPECT_EQ(f->value("flag"), QVariant(true));
+    f->setValue("rank", QString("text"));  // not convertible: refused, value kept
+    EXPECT_EQ(f->intValue("rank"), qint16(70000));
+    EXPECT_FALSE(f->value("noSuchKey").isValid());
+    EXPECT_EQ(f->awakeInserts, 1);
+}
+
+TEST_F(ObjectTest, CustomSetterWrapsTheStoredValue)
+{
+    auto* f = newFolder("a");
+    std::vector<std::pair<QString, bool>> seen;
+    f->addObserver("name", [&](const KeyChange& c) { seen.emplace_back(c.object->stringValue("name"), c.prior); });
+    f->setName("b");
+    EXPECT_EQ(f->name(), "b");
+    EXPECT_TRUE(f->boolValue("flag"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(QString("a"), true));
+    EXPECT_EQ(seen[1], std::make_pair(QString("b"), false));
+}
+
+TEST_F(ObjectTest, ToOneAndToManyKeepTheirInverses)
+{
+    auto* a = newFolder("a");
+    auto* b = newFolder("b");
+    auto* n = newNote("n", a);
+    EXPECT_TRUE(a->toManyContains("notes", n));
+    n->setToOne("folder", b);
+    EXPECT_FALSE(a->toManyContains("notes", n));
+    EXPECT_EQ(b->toMany("notes"), ObjectList{n});
+    a->addToMany("notes", n);
+    EXPECT_EQ(n->toOne("folder"), a);
+    EXPECT_EQ(b->toManyCount("notes"), 0);
+    a->removeFromMany("notes", n);
+    EXPECT_EQ(n->toOne("folder"), nullptr);
+}
+
+TEST_F(ObjectTest, OneToOneRelinkUnlinksBothOldPartners)
+{
+    auto* a = newFolder("a");
+    auto* b = newFolder("b");
+    auto* c = newFolder("c");
+    auto* d = newFolder("d");
+    a->setToOne("next", b);  // a -> b
+    c->setToOne("next", d);  // c -> d
+    EXPECT_EQ(b->toOne("prev"), a);
+    a->setToOne("next", d);  // a -> d: b loses its prev, c loses its next
+    EXPECT_EQ(d->toOne("prev"), a);
+    EXPECT_EQ(b->toOne("prev"), nullptr);
+    EXPECT_EQ(c->toOne("next"), nullptr);
+    save();
+    open();
+    auto* a2 = only("Folder", key("name") == "a");
+    auto* d2 = only("Folder", key("name") == "d");
+    EXPECT_EQ(a2->toOne("next"), d2);
+    EXPECT_EQ(d2->toOne("prev"), a2);
+    EXPECT_EQ(only("Folder", key("name") == "c")->toOne("next"), nullptr);
+}
+
+TEST_F(ObjectTest, ManyToManySurvivesSaveAndChanges)
+{
+    auto* n1 = newNote("n1");
+    auto* n2 = newNote("n2");
+    auto* t1 = ctx->insertNewObject("Tag");
+    auto* t2 = ctx->insertNewObject("Tag");
+    t1->setValue("label", "t1");
+    t2->setValue("label", "t2");
+    n1->addToMany("tags", t1);
+    n1->addToMany("tags", t2);
+    t2->addToMany("notes", n2);
+    EXPECT_EQ(t2->toManyCount("notes"), 2);
+    save();
+    open();
+    auto* m1 = only("Note", key("text") == "n1");
+    auto* m2 = only("Note", key("text") == "n2");
+    auto* u2 = only("Tag", key("label") == "t2");
+    EXPECT_EQ(sortedNames(m1->toMany("tags"), "label"), QStringList({"t1", "t2"}));
+    EXPECT_EQ(sortedNames(u2->toMany("notes"), "text"), QStringList({"n1", "n2"}));
+    m1->removeFromMany("tags", u2);
+    save();
+    open();
+    EXPECT_EQ(names(only("Tag", key("label") == "t2")->toMany("notes"), "text"), QStringList({"n2"}));
+    (void)m2;
+}
+
+TEST_F(ObjectTest, DeleteRulesCascadeAndNullify)
+{
+    auto* root = newFolder("root");
+    auto* child = newFolder("child", root);
+    auto* grandchild = newFolder("grandchild", child);
+    auto* other = newFolder("other");
+    auto* n = newNote("n", child);
+    auto* t = ctx->insertNewObject("Tag");
+    n->addToMany("tags", t);
+    other->setToOne("prev", child);
+    save();
+
+    WeakObjectHandle<TestFolder> handle(static_cast<TestFolder*>(grandchild));
+    ctx->deleteObject(root);
+    EXPECT_TRUE(root->isDeleted());
+    ctx->processPendingChanges();
+    for (ManagedObject* o : std::initializer_list<ManagedObject*>{root, child, grandchild, n})
+        EXPECT_TRUE(o->isDeleted());
+    EXPECT_FALSE(t->isDeleted());
+    EXPECT_EQ(t->toManyCount("notes"), 0) << "the nullified side no longer lists the deleted note";
+    EXPECT_EQ(other->toOne("prev"), nullptr);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(fetch("Folder"), ObjectList{other});
+    save();
+    open();
+    EXPECT_EQ(names(fetch("Folder")), QStringList({"other"}));
+    EXPECT_EQ(fetch("Note").size(), 0);
+    EXPECT_EQ(fetch("Tag").size(), 1);
+}
+
+TEST_F(ObjectTest, DeletedAndDanglingObjectsReadSafely)
+{
+    auto* f = newFolder("f");
+    auto* n = newNote("n", f);
+    save();
+    ctx->deleteObject(n);
+    save();
+    EXPECT_TRUE(n->isDeleted());
+    EXPECT_FALSE(n->isValid());
+    EXPECT_EQ(n->managedObjectContext(), nullptr);
+    EXPECT_EQ(n->toOne("folder"), nullptr);
+    n->setValue("text", "ignored or harmless");
+
+    // A to-one whose row another connection removed reads as an invalid object.
+    PersistentStoreCoordinator other(model.get());
+    ASSERT_TRUE(other.addStore(path));
+    ManagedObjectContext otherCtx(ConcurrencyType::MainQueue, &other);
+    auto* note2 = otherCtx.insertNewObject("Note");
+    auto* folder2 = otherCtx.executeFetchRequest(FetchRequest("Folder")).front();
+    note2->setToOne("folder", folder2);
+    ASSERT_TRUE(otherCtx.save());
+    ctx->reset();
+    auto* seen = ctx->executeFetchRequest(FetchRequest("Note")).front();
+    otherCtx.deleteObject(folder2);
+    // The second context deletes the folder; the note's link in the file still names it
+    // when read by a fresh context whose folders were never loaded.
+    ASSERT_TRUE(otherCtx.save());
+    ManagedObject* target = seen->toOne("folder");
+    if (target) {
+        EXPECT_FALSE(target->isValid());
+        EXPECT_FALSE(target->value("name").isValid());
+    }
+    ctx->reset();
+    EXPECT_FALSE(seen->isValid());
+    EXPECT_FALSE(seen->value("text").isValid());
+}
+
+TEST_F(ObjectTest, ChangeTrackingSinceSaveAndForTheEvent)
+{
+    auto* a = newFolder("a");
+    auto* b = newFolder("b");
+    auto* n = newNote("n", a);
+    EXPECT_TRUE(ctx->hasChanges());
+    EXPECT_EQ(ctx->insertedObjects().size(), 3);
+    EXPECT_TRUE(n->isInserted());
+    save();
+    EXPECT_FALSE(ctx->hasChanges());
+    EXPECT_FALSE(n->isInserted());
+
+    ctx->processPendingChanges();
+    n->setToOne("folder", b);
+    n->setValue("text", "n2");
+    // Both sides of the link record the change.
+    EXPECT_EQ(n->changedValues().keys(), QStringList({"folder", "text"}));
+    EXPECT_EQ(a->changedValues().keys(), QStringList({"notes"}));
+    EXPECT_EQ(b->changedValues().value("notes").value<ObjectList>(), ObjectList{n});
+    EXPECT_EQ(n->changedValuesForCurrentEvent().value("folder").value<ManagedObject*>(), a) << "old value";
+    ctx->processPendingChanges();
+    EXPECT_TRUE(n->changedValuesForCurrentEvent().isEmpty());
+    EXPECT_EQ(n->changedValues().size(), 2) << "still changed since the save";
+    n->setToOne("folder", nullptr);
+    EXPECT_EQ(n->changedValuesForCurrentEvent().value("folder").value<ManagedObject*>(), b);
+    EXPECT_EQ(n->committedValuesForKeys({"folder", "text"}).value("folder").value<ManagedObject*>(), a);
+    EXPECT_EQ(n->committedValuesForKeys({"text"}).value("text"), QVariant("n"));
+
+    QSet<ManagedObject*> updated;
+    for (auto* o : ctx->updatedObjects())
+        updated.insert(o);
+    EXPECT_EQ(updated, QSet<ManagedObject*>({a, n})) << "b got the note and lost it again";
+    EXPECT_TRUE(n->isUpdated());
+
+    // Setting a value back to its saved value leaves nothing to save for it.
+    n->setValue("text", "n");
+    b->removeFromMany("notes", n);
+    n->setToOne("folder", a);
+    EXPECT_FALSE(n->hasChanges());
+    EXPECT_FALSE(ctx->hasChanges());
+
+    ctx->deleteObject(n);
+    ctx->processPendingChanges();
+    EXPECT_EQ(ctx->deletedObjects(), ObjectList{n});
+    EXPECT_EQ(n->committedValuesForKeys({"folder"}).value("folder").value<ManagedObject*>(), a)
+        << "committed values stay readable for deleted objects";
+    EXPECT_EQ(a->changedValues().keys(), QStringList({"notes"}));
+}
+
+TEST_F(ObjectTest, ObserversHearSettingsAndSetMutationsOnBothSides)
+{
+    auto* a = newFolder("a");
+    auto* n = newNote("n");
+    std::vector<QString> log;
+    auto record = [&](const KeyChange& c) {
+        static const char* kinds[] = {"set", "insert", "remove"};
+        log.push_back(QStringLiteral("%1 %2 %3 %4").arg(c.object->stringValue(c.object->entity()->name() == "Note" ? "text" : "name"),
+                                                        c.key, kinds[c.kind], c.prior ? "will" : "did"));
+    };
+    int id = a->addObserver("notes", record);
+    n->addObserver("folder", record);
+    n->setToOne("folder", a);
+    n->setToOne("folder", a);  // no change, no notification
+    a->removeFromMany("notes", n);
+    a->removeObserver(id);
+    a->addToMany("notes", n);
+    EXPECT_EQ(log, (std::vector<QString>{"a notes insert will", "a notes insert did", "n folder set will", "n folder set did",
+                                         "n folder set will", "n folder set did", "a notes remove will", "a notes remove did",
+                                         "n folder set will", "n folder set did"}));
+}
+
+TEST_F(ObjectTest, PrimitiveSetBypassesInverseAndObservers)
+{
+    auto* a = newFolder("a");
+    auto* n = newNote("n");
+    int calls = 0;
+    n->addObserver("text", [&](const KeyChange&) { ++calls; });
+    n->setPrimitiveValue("text", "quiet");
+    n->setPrimitiveValue("folder", QVariant::fromValue<ManagedObject*>(a));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(n->toOne("folder"), a);
+    EXPECT_EQ(a->toManyCount("notes"), 0) << "no inverse maintenance";
+    EXPECT_EQ(n->changedValues().value("text"), QVariant("quiet")) << "still recorded";
+}
+
+TEST_F(ObjectTest, LargeToManyStaysConsistentUnderRemovals)
+{
+    auto* f = newFolder("f");
+    std::vector<ManagedObject*> notes;
+    for (int i = 0; i < 200; ++i)
+        notes.push_back(newNote(QString::number(i), f));
+    for (int i = 0; i < 200; i += 2)
+        ctx->deleteObject(notes[size_t(i)]);
+    ctx->processPendingChanges();
+    EXPECT_EQ(f->toManyCount("notes"), 100);
+    EXPECT_TRUE(f->toManyContains("notes", notes[1]));
+    EXPECT_FALSE(f->toManyContains("notes", notes[0]));
+    notes[1]->setToOne("folder", nullptr);
+    EXPECT_EQ(f->toManyCount("notes"), 99);
+    save();
+    open();
+    EXPECT_EQ(only("Folder")->toManyCount("notes"), 99);
+}
