@@ -1,0 +1,150 @@
+// Fetching: predicates, sort, limit, count, aggregates, pending changes, order, index.
+#include "StoreFixture.h"
+
+using namespace pred;
+
+class FetchTest : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        // root -> mid -> leaf (three tiers); "Café" has an archived-like flag child.
+        root = newFolder("Root");
+        mid = newFolder("Café crème", root);
+        leaf = newFolder("leaf", mid);
+        other = newFolder("other");
+        leaf->setValue("flag", true);
+        leaf->setValue("rank", 3);
+        mid->setValue("rank", 10);
+        root->setValue("rank", 1);
+        other->setValue("uuid", "U-1");
+        n1 = newNote("one", leaf, 5);
+        n2 = newNote("two", mid, 6);
+        n3 = newNote("three", nullptr, 5);
+        n1->setValue("start", QVariant::fromValue(Date(100)));
+        n2->setValue("start", QVariant::fromValue(Date(50)));
+        save();
+    }
+    TestFolder *root, *mid, *leaf, *other;
+    ManagedObject *n1, *n2, *n3;
+};
+
+TEST_F(FetchTest, PredicatesTable)
+{
+    struct Case
+    {
+        const char* what;
+        QString entity;
+        Predicate p;
+        QStringList expected;  // names (folders) or texts (notes), sorted
+    };
+    const std::vector<Case> cases = {
+        {"empty predicate", "Folder", {}, {"Café crème", "Root", "leaf", "other"}},
+        {"equality", "Folder", key("name") == "leaf", {"leaf"}},
+        {"not equal", "Folder", key("rank") != -1, {"Café crème", "Root", "leaf"}},
+        {"less", "Folder", key("rank") < 5, {"Root", "leaf", "other"}},
+        {"greater or equal", "Folder", key("rank") >= 3, {"Café crème", "leaf"}},
+        {"bool as number", "Folder", key("flag") == 1, {"leaf"}},
+        {"nil", "Folder", key("parent").isNil(), {"Root", "other"}},
+        {"not nil", "Folder", key("uuid").isNotNil(), {"other"}},
+        {"ordering with nil is false", "Folder", key("uuid") < "Z", {"other"}},
+        {"key path one deep", "Note", key("folder.name") == "leaf", {"one"}},
+        {"key path three deep", "Note", key("folder.parent.parent.name") == "Root", {"one"}},
+        {"key path through nil", "Note", key("folder.parent.name").isNil(), {"three"}},
+        {"in", "Note", key("text").in(QVariantList{"one", "three", "x"}), {"one", "three"}},
+        {"in objects", "Note", key("folder").in(ObjectList{leaf, mid}), {"one", "two"}},
+        {"identity", "Folder", self() == static_cast<ManagedObject*>(mid), {"Café crème"}},
+        {"to-one identity", "Note", key("folder") == static_cast<ManagedObject*>(mid), {"two"}},
+        {"any", "Folder", any("children", key("flag") == true), {"Café crème"}},
+        {"count", "Folder", count("notes") == 1, {"Café crème", "leaf"}},
+        {"count zero", "Folder", count("children") == 0, {"leaf", "other"}},
+        {"nested subquery count", "Folder",
+         countWhere("children", countWhere("children", key("flag") == true) > 0) > 0, {"Root"}},
+        {"any through key path", "Note", any("folder.children", key("rank") == 3), {"two"}},
+        {"contains case-sensitive", "Folder", key("name").contains("fé"), {"Café crème"}},
+        {"contains case-sensitive miss", "Folder", key("name").contains("FÉ"), {}},
+        {"contains case-insensitive", "Folder", key("name").contains("CAFÉ", StringCompare::CaseInsensitive), {"Café crème"}},
+        {"case-insensitive keeps accents", "Folder", key("name").contains("cafe", StringCompare::CaseInsensitive), {}},
+        {"case- and diacritic-insensitive", "Folder", key("name").contains("CAFE CREME", StringCompare::CaseDiacriticInsensitive), {"Café crème"}},
+        {"begins with", "Folder", key("name").beginsWith("R"), {"Root"}},
+        {"and / or / not", "Folder", (key("rank") > 0 && !(key("name") == "leaf")) || key("uuid") == "U-1", {"Café crème", "Root", "other"}},
+        {"date comparison", "Note", key("start") > Date(60), {"one"}},
+        {"typed callable", "Note", where([](const ManagedObject* o) { return o->stringValue("text").size() == 3; }), {"one", "two"}},
+        {"indexed equality", "Note", key("day") == 5, {"one", "three"}},
+        {"indexed equality with more terms", "Note", key("day") == 5 && key("folder").isNotNil(), {"one"}},
+        {"indexed equality on a string", "Folder", key("uuid") == "U-1", {"other"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sortedNames(fetch(c.entity, c.p), c.entity == "Note" ? "text" : "name"), c.expected);
+    }
+}
+
+TEST_F(FetchTest, SortLimitCountAndAggregates)
+{
+    auto byRank = fetch("Folder", {}, {{"rank", false}, {"name", true}});
+    EXPECT_EQ(names(byRank), QStringList({"Café crème", "leaf", "Root", "other"}));
+    auto byParentName = fetch("Folder", key("parent").isNotNil(), {{"parent.name", true}});
+    EXPECT_EQ(names(byParentName), QStringList({"leaf", "Café crème"}));
+    FetchRequest limited("Folder", {}, {{"name", true}});
+    limited.setFetchLimit(2);
+    EXPECT_EQ(names(ctx->executeFetchRequest(limited)), QStringList({"Café crème", "Root"}));
+    EXPECT_EQ(ctx->countForFetchRequest(FetchRequest("Note", key("day") == 5)), 2);
+    EXPECT_EQ(ctx->aggregate(FetchRequest("Note"), Aggregate::Max, "start").value<Date>(), Date(100));
+    EXPECT_EQ(ctx->aggregate(FetchRequest("Note"), Aggregate::Min, "start").value<Date>(), Date(50));
+    EXPECT_FALSE(ctx->aggregate(FetchRequest("Note", key("text") == "three"), Aggregate::Min, "start").isValid());
+}
+
+TEST_F(FetchTest, PendingChangesAreIncludedAndOrderIsInsertionOrder)
+{
+    auto* n4 = newNote("four", nullptr, 5);
+    n1->setValue("day", 7);
+    ctx->deleteObject(n3);
+    EXPECT_EQ(names(fetch("Note", key("day") == 5), "text"), QStringList({"four"}));
+    EXPECT_EQ(names(fetch("Note", key("day") == 7), "text"), QStringList({"one"}));
+    EXPECT_EQ(names(fetch("Note"), "text"), QStringList({"one", "two", "four"}));
+    save();
+    open();
+    EXPECT_EQ(names(fetch("Note"), "text"), QStringList({"one", "two", "four"}));
+    (void)n4;
+}
+
+TEST_F(FetchTest, IndexedEqualityDoesNotScanEveryObject)
+{
+    for (int i = 0; i < 500; ++i)
+        newNote("filler", nullptr, 1000 + i);
+    int evaluated = 0;
+    auto counting = where([&](const ManagedObject*) {
+        ++evaluated;
+        return true;
+    });
+    EXPECT_EQ(fetch("Note", key("day") == 5 && counting).size(), 2);
+    EXPECT_EQ(evaluated, 2);
+    // Changed values move between index entries.
+    n1->setValue("day", 1200);
+    evaluated = 0;
+    EXPECT_EQ(names(fetch("Note", key("day") == 1200 && counting), "text"), QStringList({"one", "filler"}));
+    EXPECT_EQ(evaluated, 2);
+}
+
+TEST_F(FetchTest, ObjectIdsAndUris)
+{
+    auto* fresh = newFolder("fresh");
+    ManagedObjectID temp = fresh->objectID();
+    EXPECT_TRUE(temp.isTemporaryID());
+    EXPECT_EQ(ctx->existingObjectWithID(temp), fresh);
+    save();
+    ManagedObjectID id = fresh->objectID();
+    EXPECT_FALSE(id.isTemporaryID());
+    QString uri = id.URIRepresentation();
+    EXPECT_TRUE(uri.startsWith("x-hvstore://" + psc->storeUUID() + "/Folder/p")) << uri.toStdString();
+    open();
+    auto* again = ctx->objectWithURI(uri);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->stringValue("name"), "fresh");
+    for (const QString& bad : {QString("x-hvstore://%1/Folder/p999").arg(psc->storeUUID()),
+                               QString("x-hvstore://OTHER-STORE/Folder/p1"), QString("x-hvstore://%1/Nope/p1").arg(psc->storeUUID()),
+                               QString("x-hvstore://%1/Folder/pabc").arg(psc->storeUUID()), QString("not a uri"), QString()})
+        EXPECT_EQ(ctx->objectWithURI(bad), nullptr) << bad.toStdString();
+}

@@ -1,0 +1,165 @@
+// Undo registration: when pending changes are processed, inside the group that is open
+// then, never while registration is disabled; undo and redo replay through the context.
+#include "StoreFixture.h"
+
+using namespace pred;
+
+class UndoTest : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        ctx->setUndoManager(&undo);
+    }
+};
+
+TEST_F(UndoTest, RegistersWhenPendingChangesAreProcessedNotPerSetter)
+{
+    auto* f = newFolder("a");
+    EXPECT_TRUE(undo.undoStack.empty()) << "nothing registered by the setter itself";
+    ctx->processPendingChanges();
+    ASSERT_EQ(undo.undoStack.size(), 1u);
+    ctx->processPendingChanges();  // idempotent: nothing new
+    EXPECT_EQ(undo.undoStack.back().calls.size(), 1u);
+    undo.endEvent();
+    undo.undo();
+    EXPECT_TRUE(f->isDeleted());
+    EXPECT_TRUE(fetch("Folder").isEmpty());
+    EXPECT_FALSE(ctx->hasChanges());
+    undo.redo();
+    EXPECT_FALSE(f->isDeleted());
+    EXPECT_EQ(fetch("Folder"), ObjectList{f});
+    EXPECT_EQ(f->name(), "a");
+}
+
+TEST_F(UndoTest, EndOfEventRegistersThroughTheScheduler)
+{
+    auto* f = newFolder("a");
+    scheduler->runDue();
+    ASSERT_EQ(undo.undoStack.size(), 1u);
+    undo.endEvent();
+    f->setName("b");
+    scheduler->runDue();
+    EXPECT_EQ(undo.undoStack.size(), 2u);
+}
+
+TEST_F(UndoTest, GroupNamedAfterItsChangesHoldsThem)
+{
+    auto* f = newFolder("a");
+    save();
+    undo.endEvent();
+    undo.undoStack.clear();
+
+    undo.beginUndoGrouping();
+    f->setName("renamed");
+    undo.setActionName("Rename");
+    undo.endUndoGrouping();  // its checkpoint processes the pending change into this group
+    ASSERT_EQ(undo.undoStack.size(), 1u);
+    EXPECT_EQ(undo.undoActionName(), "Rename");
+    EXPECT_EQ(undo.undoStack.back().calls.size(), 1u);
+    undo.undo();
+    EXPECT_EQ(f->name(), "a");
+    EXPECT_FALSE(f->boolValue("flag"));
+}
+
+TEST_F(UndoTest, NoRegistrationWhileDisabled)
+{
+    auto* f = newFolder("a");
+    ctx->processPendingChanges();
+    undo.endEvent();
+    undo.undoStack.clear();
+    {
+        UndoRegistrationDisabler off(&undo);
+        f->setValue("rank", 5);
+        ctx->processPendingChanges();
+    }
+    undo.endEvent();
+    EXPECT_TRUE(undo.undoStack.empty());
+    EXPECT_EQ(f->intValue("rank"), 5);
+}
+
+TEST_F(UndoTest, UndoRestoresUpdatesDeletesAndLinksAndTrackingSeesIt)
+{
+    auto* a = newFolder("a");
+    auto* b = newFolder("b");
+    auto* n = newNote("n", a);
+    auto* t = ctx->insertNewObject("Tag");
+    n->addToMany("tags", t);
+    a->setToOne("next", b);
+    save();
+    undo.endEvent();
+    undo.undoStack.clear();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> checkChanged;
+    };
+    const std::vector<Step> steps = {
+        {"attribute", [&] { n->setValue("text", "x"); }, [&] { EXPECT_EQ(n->stringValue("text"), "x"); }},
+        {"to-one", [&] { n->setToOne("folder", b); }, [&] { EXPECT_EQ(b->toMany("notes"), ObjectList{n}); }},
+        {"one-to-one", [&] { b->setToOne("next", a); }, [&] { EXPECT_EQ(a->toOne("prev"), b); }},
+        {"one-to-one unlink", [&] { b->setToOne("prev", nullptr); }, [&] { EXPECT_EQ(a->toOne("next"), nullptr); }},
+        {"many-to-many", [&] { t->removeFromMany("notes", n); }, [&] { EXPECT_EQ(n->toManyCount("tags"), 0); }},
+        {"delete with cascade", [&] { ctx->deleteObject(a); }, [&] { EXPECT_TRUE(n->isDeleted()); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        ctx->processPendingChanges();
+        undo.endEvent();
+        s.checkChanged();
+        EXPECT_TRUE(ctx->hasChanges());
+        undo.undo();
+        EXPECT_FALSE(ctx->hasChanges()) << "undo brought every object back to its saved state";
+        EXPECT_EQ(n->toOne("folder"), a);
+        EXPECT_EQ(a->toOne("next"), b);
+        EXPECT_EQ(b->toOne("prev"), a);
+        EXPECT_EQ(n->toMany("tags"), ObjectList{t});
+        EXPECT_EQ(n->stringValue("text"), "n");
+        EXPECT_FALSE(a->isDeleted());
+        EXPECT_EQ(a->toMany("notes"), ObjectList{n});
+        undo.redo();
+        s.checkChanged();
+        undo.undo();
+    }
+}
+
+TEST_F(UndoTest, UndoOfADeletionAfterItsSaveBringsTheRowBack)
+{
+    auto* f = newFolder("keep");
+    save();
+    QString uri = f->objectID().URIRepresentation();
+    undo.endEvent();
+    ctx->deleteObject(f);
+    save();
+    undo.endEvent();
+    undo.undo();
+    EXPECT_TRUE(f->isInserted());
+    save();
+    open();
+    auto* back = ctx->objectWithURI(uri);
+    ASSERT_NE(back, nullptr) << "same primary key as before";
+    EXPECT_EQ(back->stringValue("name"), "keep");
+}
+
+TEST_F(UndoTest, RollbackAndResetForgetRegisteredUndo)
+{
+    auto* f = newFolder("a");
+    save();
+    undo.endEvent();
+    f->setName("b");
+    ctx->processPendingChanges();
+    undo.endEvent();
+    ctx->rollback();
+    EXPECT_EQ(f->name(), "a");
+    EXPECT_FALSE(ctx->hasChanges());
+    for (const auto& g : undo.undoStack)
+        EXPECT_TRUE(g.calls.empty());
+    auto* g = newFolder("new");
+    ctx->rollback();
+    EXPECT_TRUE(g->isDeleted());
+    EXPECT_TRUE(fetch("Folder", key("name") == "new").isEmpty());
+}
