@@ -1,6 +1,8 @@
 #include "ColorAdditions.h"
 #include "ColorHoravant.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace ColorAdditions;

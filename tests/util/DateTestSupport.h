@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 

@@ -3,6 +3,8 @@
 
 #include <QLocale>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace DateAdditions;

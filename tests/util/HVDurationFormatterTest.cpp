@@ -1,5 +1,7 @@
 #include "HVDurationFormatter.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,0 +1,12 @@
+#include "SharedQueue.h"
+
+namespace SharedQueue {
+
+OperationQueue& sharedOperationQueue()
+{
+    // Never destroyed: operations may still run while the process ends.
+    static OperationQueue* const queue = new OperationQueue;
+    return *queue;
+}
+
+} // namespace SharedQueue
