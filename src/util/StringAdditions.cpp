@@ -1,5 +1,6 @@
 #include "StringAdditions.h"
 
+#include "HVColorManager.h"
 #include "TextMeasurer.h"
 
 #include <QCryptographicHash>
@@ -66,8 +67,9 @@ quint64 occurencesOfSubstring(const QString& text, const QString& substring, uns
     return count;
 }
 
-QString newStringByTruncatingToWidth(const QString& text, double width, const QFont& font)
+QString newStringByTruncatingToWidth(const QString& text, double width, const TextAttributes& attributes)
 {
+    const QFont font = attributes.font();
     const TextMeasurer& measurer = TextMeasurer::shared();
     const double ellipsisWidth = measurer.widthOfString(kEllipsis, font);
     QString copy = text;
@@ -100,17 +102,18 @@ QString MD5String(const QString& text)
 
 float heightForStringDrawingWithFont(const QString& text, const QFont& font, float width)
 {
-    return heightForStringDrawingWithAttributes(text, font, width);
-}
-
-float heightForStringDrawingWithAttributes(const QString& text, const QFont& font, float width)
-{
     return float(TextMeasurer::shared().sizeOfString(text, font, double(width)).height());
 }
 
-std::optional<AttributedString> compactTaskNameComponents(const QStringList& components, double width,
-                                                          const QFont& font, bool isPrefix)
+float heightForStringDrawingWithAttributes(const QString& text, const TextAttributes& attributes, float width)
 {
+    return heightForStringDrawingWithFont(text, attributes.font(), width);
+}
+
+std::optional<AttributedString> compactTaskNameComponents(const QStringList& components, double width,
+                                                          const TextAttributes& attributes, bool isPrefix)
+{
+    const QFont font = attributes.font();
     const qsizetype count = components.size();
     if (count < 1 || count > (isPrefix ? 2 : 3))
         return std::nullopt;
@@ -130,17 +133,18 @@ std::optional<AttributedString> compactTaskNameComponents(const QStringList& com
     }
 
     QFont separatorFont = font;
-    separatorFont.setFamilies(QStringList{QString::fromLatin1(kSeparatorFontFamily)} + font.families() +
-                              QStringList{font.family()});
+    separatorFont.setFamilies({HVColorManager::hvFontFamily()});
+    TextAttributes separatorAttributes = attributes;
+    separatorAttributes.charFormat.setFont(separatorFont, QTextCharFormat::FontPropertiesAll);
     AttributedString result{text, {}};
     qsizetype runStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text.at(i) != QChar(kTaskPathSeparator))
             continue;
         if (i > runStart)
-            result.runs.append({runStart, i - runStart, font});
+            result.runs.append({runStart, i - runStart, attributes});
         if (i < text.size())
-            result.runs.append({i, 1, separatorFont});
+            result.runs.append({i, 1, separatorAttributes});
         runStart = i + 1;
     }
     return result;

@@ -3,6 +3,9 @@
 // Widths and heights are measured through TextMeasurer::shared().
 #pragma once
 
+#include "AttributedString.h"
+#include "TextAttributes.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QList>
@@ -13,11 +16,8 @@
 
 namespace StringAdditions {
 
-// U+276F, the separator of task paths.
+// U+276F, the separator of task paths (drawn in the bundled font, HVColorManager::hvFontFamily()).
 inline constexpr char16_t kTaskPathSeparator = u'\u276F';
-// The font family the separator is drawn in (the application's own font), with the
-// text's own family as fallback.
-inline constexpr const char* kSeparatorFontFamily = "HVFont-Regular";
 
 // Search options of the substring count.
 enum SearchOption : unsigned {
@@ -26,26 +26,13 @@ enum SearchOption : unsigned {
     DiacriticInsensitiveSearch = 128,
 };
 
-// A text with the font of each run; the runs cover the text in order.
-struct AttributedString
-{
-    struct Run
-    {
-        qsizetype start;
-        qsizetype length;
-        QFont font;
-    };
-    QString string;
-    QList<Run> runs;
-};
-
 // Every line feed (U+000A) becomes a blank; other line breaks stay.
 QString removeNewlineCharacters(const QString& text);
 // Non-overlapping occurrences ("aa" in "aaaa" is 2); 0 for an empty text or substring.
 quint64 occurencesOfSubstring(const QString& text, const QString& substring, unsigned options = LiteralSearch);
 // The text unchanged when it fits `width`, else its longest leading part that fits
 // `width` less the width of "...", less one more character, followed by "...".
-QString newStringByTruncatingToWidth(const QString& text, double width, const QFont& font);
+QString newStringByTruncatingToWidth(const QString& text, double width, const TextAttributes& attributes);
 // True when every character is a Unicode decimal digit (true for the empty text).
 bool isAllDigits(const QString& text);
 // 32 lower-case hex digits of the MD5 of the first N bytes of the text's UTF-8 form, N
@@ -54,11 +41,12 @@ bool isAllDigits(const QString& text);
 QString MD5String(const QString& text);
 // The height of the text wrapped to `width` in the font.
 float heightForStringDrawingWithFont(const QString& text, const QFont& font, float width);
-float heightForStringDrawingWithAttributes(const QString& text, const QFont& font, float width);
+float heightForStringDrawingWithAttributes(const QString& text, const TextAttributes& attributes, float width);
 // "grandparent ❯ parent ❯ task" (or the prefix form "parent ❯ task ❯ ") shortened with
-// "..." until it fits width - 2; the separators are set in the separator font. One to
-// three components (one or two with isPrefix); anything else gives nullopt.
+// "..." until it fits width - 2; the separators get the bundled font at the point size of
+// the attributes' font, the rest keeps the attributes. One to three components (one or
+// two with isPrefix); anything else gives nullopt.
 std::optional<AttributedString> compactTaskNameComponents(const QStringList& components, double width,
-                                                          const QFont& font, bool isPrefix);
+                                                          const TextAttributes& attributes, bool isPrefix);
 
 } // namespace StringAdditions

@@ -1,5 +1,7 @@
 #include "StringAdditions.h"
 
+#include "HVColorManager.h"
+
 #include "FixedWidthTextMeasurer.h"
 
 #include <QCryptographicHash>
@@ -16,10 +18,16 @@ const QString kSep = QString(QChar(kTaskPathSeparator));
 // Every UTF-16 unit 5 wide (0.5 × 10 pt), lines 12 high.
 struct MeasuredText : ::testing::Test
 {
-    MeasuredText() { font.setPointSize(10); }
+    MeasuredText()
+    {
+        QFont f;
+        f.setPointSize(10);
+        font.charFormat.setFont(f);
+        font.charFormat.setForeground(QColor(Qt::darkBlue));
+    }
     FixedWidthTextMeasurer measurer;
     ScopedTextMeasurer scoped{measurer};
-    QFont font;
+    TextAttributes font; // what the texts are measured and set with
 };
 
 QString md5Of(const QByteArray& bytes)
@@ -92,8 +100,8 @@ TEST_F(MeasuredText, TruncationToAWidth)
 
 TEST_F(MeasuredText, HeightOfAWrappedText)
 {
-    EXPECT_FLOAT_EQ(heightForStringDrawingWithFont(QStringLiteral("one two three"), font, 30), 36.0f);
-    EXPECT_FLOAT_EQ(heightForStringDrawingWithFont(QStringLiteral("one two three"), font, 40), 24.0f);
+    EXPECT_FLOAT_EQ(heightForStringDrawingWithFont(QStringLiteral("one two three"), font.font(), 30), 36.0f);
+    EXPECT_FLOAT_EQ(heightForStringDrawingWithFont(QStringLiteral("one two three"), font.font(), 40), 24.0f);
     EXPECT_FLOAT_EQ(heightForStringDrawingWithAttributes(QStringLiteral("one"), font, 100), 12.0f);
     EXPECT_FLOAT_EQ(heightForStringDrawingWithAttributes(QString(), font, 100), 0.0f);
 }
@@ -136,8 +144,10 @@ TEST_F(MeasuredText, TaskPathSeparatorsGetTheirOwnFont)
         EXPECT_EQ(run.start, covered);
         covered += run.length;
         const bool isSeparator = result->string.mid(run.start, run.length) == kSep;
-        EXPECT_EQ(run.font.families().value(0) == QLatin1String(kSeparatorFontFamily), isSeparator);
-        EXPECT_EQ(run.font.pointSizeF(), font.pointSizeF());
+        EXPECT_EQ(run.attributes.font().families().value(0), isSeparator ? HVColorManager::hvFontFamily()
+                                                                        : font.font().families().value(0));
+        EXPECT_EQ(run.attributes.font().pointSizeF(), font.font().pointSizeF());
+        EXPECT_EQ(run.attributes.foregroundColor(), QColor(Qt::darkBlue));
     }
     EXPECT_EQ(covered, result->string.size());
 }
