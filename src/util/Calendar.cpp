@@ -1,6 +1,5 @@
 #include "Calendar.h"
 
-#include <QRegularExpression>
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -40,6 +39,39 @@ std::pair<int, int> weekRulesOfLocale(const QLocale& locale)
     if (U_FAILURE(status) || !cal)
         return {1, 1};
     return {int(cal->getFirstDayOfWeek(status)), int(cal->getMinimalDaysInFirstWeek())};
+}
+
+// "+5", "-05", "+0530", "+05:30": the offset in seconds.
+std::optional<int> parseOffset(QStringView text)
+{
+    if (text.isEmpty() || (text.front() != QLatin1Char('+') && text.front() != QLatin1Char('-')))
+        return std::nullopt;
+    const int sign = text.front() == QLatin1Char('-') ? -1 : 1;
+    QStringView rest = text.mid(1);
+    const auto digitsAt = [&rest](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (i >= rest.size() || !(rest.at(i) >= QLatin1Char('0') && rest.at(i) <= QLatin1Char('9')))
+                return -1;
+            value = value * 10 + (rest.at(i).unicode() - '0');
+        }
+        return value;
+    };
+    qsizetype hourDigits = 0;
+    while (hourDigits < rest.size() && hourDigits < 2 && digitsAt(hourDigits, 1) >= 0)
+        ++hourDigits;
+    if (hourDigits == 0)
+        return std::nullopt;
+    const int hours = digitsAt(0, hourDigits);
+    rest = rest.mid(hourDigits);
+    int minutes = 0;
+    if (!rest.isEmpty()) {
+        if (rest.front() == QLatin1Char(':'))
+            rest = rest.mid(1);
+        if (rest.size() != 2 || (minutes = digitsAt(0, 2)) < 0)
+            return std::nullopt;
+    }
+    return sign * (hours * 3600 + minutes * 60);
 }
 
 int weekNumber(int desiredDay, int dayOfPeriod, int dayOfWeek, int firstWeekday, int minimalDays)
@@ -84,18 +116,14 @@ QTimeZone Calendar::timeZoneWithName(const QString& name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return QTimeZone::utc();
-    // The other platform's offset forms: GMT, GMT+0100, GMT+01:00, GMT-5.
-    static const QRegularExpression gmtForm(
-        QStringLiteral("^(?:GMT|UTC)(?:([+-])(\\d{1,2})(?::?(\\d{2}))?)?$"));
-    const QRegularExpressionMatch m = gmtForm.match(trimmed);
-    if (m.hasMatch()) {
-        if (m.captured(1).isEmpty())
+    // The other platform's offset forms: GMT, GMT+0100, GMT+01:00, GMT-5 (and UTC alike).
+    if (trimmed.startsWith(QLatin1String("GMT")) || trimmed.startsWith(QLatin1String("UTC"))) {
+        if (trimmed.size() == 3)
             return QTimeZone::utc();
-        const int hours = m.captured(2).toInt();
-        const int minutes = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-        const int sign = m.captured(1) == QLatin1String("-") ? -1 : 1;
-        const QTimeZone zone(sign * (hours * 3600 + minutes * 60));
-        return zone.isValid() ? zone : QTimeZone::utc();
+        if (const std::optional<int> offset = parseOffset(QStringView(trimmed).mid(3))) {
+            const QTimeZone zone(*offset);
+            return zone.isValid() ? zone : QTimeZone::utc();
+        }
     }
     const QTimeZone zone(trimmed.toUtf8());
     return zone.isValid() ? zone : QTimeZone::utc();

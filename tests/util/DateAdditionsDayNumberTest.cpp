@@ -29,7 +29,8 @@ TEST(Calendar, TimeZoneNamesInEveryStoredForm)
     const Case cases[] = {
         {"Europe/Berlin", 3600}, {"America/New_York", -18000}, {"UTC", 0}, {"GMT", 0},
         {"UTC+01:00", 3600}, {"GMT+0100", 3600}, {"GMT+01:00", 3600}, {"GMT-5", -18000},
-        {"GMT+05:45", 20700}, {"No/SuchZone", 0}, {"", 0},
+        {"GMT+05:45", 20700}, {"GMT+5:30", 19800}, {"UTC-0930", -34200}, {"GMT+", 0}, {"GMT+1:3", 0},
+        {"GMTX", 0}, {"GMT+123", 0}, {"No/SuchZone", 0}, {"", 0},
     };
     for (const Case& c : cases) {
         const Calendar calendar(Calendar::timeZoneWithName(QString::fromLatin1(c.name)));
