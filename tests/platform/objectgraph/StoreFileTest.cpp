@@ -1,0 +1,274 @@
+// The store file: failed saves, refused files, migration, and a process killed mid-save.
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+using namespace pred;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString integrityCheck(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString result = "no answer";
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return result;
+}
+
+// The first version of the test model: fewer attributes, no tags, no chain.
+std::unique_ptr<ManagedObjectModel> makeVersion1Model()
+{
+    auto model = std::make_unique<ManagedObjectModel>(1);
+    model->addEntity("Folder")
+        .addAttribute("name", AttributeType::String)
+        .addAttribute("rank", AttributeType::Int16, -1)
+        .addToMany("notes", "Note", "folder");
+    model->addEntity("Note").addAttribute("text", AttributeType::String).addToOne("folder", "Folder", "notes");
+    model->finalize();
+    return model;
+}
+
+}  // namespace
+
+class StoreFileTest : public StoreFixture
+{
+};
+
+TEST_F(StoreFileTest, FailedSaveKeepsChangesAndWritesNothingThenSucceeds)
+{
+    auto* keep = newFolder("keep");
+    auto* gone = newFolder("gone");
+    save();
+    for (const char* point : {"afterInserts", "beforeCommit"}) {
+        SCOPED_TRACE(point);
+        auto* fresh = newFolder("fresh");
+        newNote("note", fresh);
+        keep->setName("changed");
+        ctx->deleteObject(gone);
+        psc->setFailureInjection(point);
+        StoreError error;
+        EXPECT_FALSE(ctx->save(&error));
+        EXPECT_EQ(error.code, StoreErrorCode::SaveFailed);
+        EXPECT_FALSE(error.message.isEmpty());
+        EXPECT_TRUE(ctx->hasChanges());
+        EXPECT_TRUE(fresh->isInserted());
+        EXPECT_TRUE(fresh->objectID().isTemporaryID()) << "no key was kept from the failed transaction";
+        EXPECT_EQ(keep->changedValues().value("name"), QVariant("changed"));
+        EXPECT_EQ(ctx->deletedObjects(), ObjectList{gone});
+
+        PersistentStoreCoordinator reader(model.get());
+        ASSERT_TRUE(reader.addStore(path));
+        ManagedObjectContext readerCtx(ConcurrencyType::MainQueue, &reader);
+        EXPECT_EQ(sortedNames(readerCtx.executeFetchRequest(FetchRequest("Folder"))), QStringList({"gone", "keep"}));
+        EXPECT_TRUE(readerCtx.executeFetchRequest(FetchRequest("Note")).isEmpty());
+        ctx->rollback();
+    }
+    psc->setFailureInjection({});
+    auto* fresh = newFolder("fresh");
+    newNote("note", fresh);
+    keep->setName("changed");
+    ctx->deleteObject(gone);
+    save();
+    open();
+    EXPECT_EQ(sortedNames(fetch("Folder")), QStringList({"changed", "fresh"}));
+    EXPECT_EQ(only("Note")->toOne("folder"), only("Folder", key("name") == "fresh"));
+}
+
+TEST_F(StoreFileTest, RefusedFilesStayByteForByteUnchanged)
+{
+    ctx.reset();
+    psc.reset();
+    QByteArray sqliteHeader("SQLite format 3\0", 16);
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> make;
+        StoreErrorCode code;
+    };
+    const std::vector<Case> cases = {
+        {"text file", [](const QString& p) { writeFile(p, "hello, not a database\n"); }, StoreErrorCode::NotAStore},
+        {"damaged database", [&](const QString& p) { writeFile(p, sqliteHeader + QByteArray(5000, '\x5a')); }, StoreErrorCode::NotAStore},
+        {"foreign database",
+         [](const QString& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(QFile::encodeName(p).constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE foo (x); INSERT INTO foo VALUES (1);", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         StoreErrorCode::NotAStore},
+        {"newer version",
+         [](const QString& p) {
+             auto newer = makeTestModel(3);
+             PersistentStoreCoordinator c(newer.get());
+             ASSERT_TRUE(c.addStore(p));
+             ManagedObjectContext m(ConcurrencyType::MainQueue, &c);
+             m.insertNewObject("Folder");
+             ASSERT_TRUE(m.save());
+         },
+         StoreErrorCode::NewerVersion},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString p = dir.filePath(QString("refused%1.sqlite").arg(i++));
+        c.make(p);
+        QByteArray before = readAll(p);
+        ASSERT_FALSE(before.isEmpty());
+        PersistentStoreCoordinator coordinator(model.get());
+        StoreError error;
+        EXPECT_FALSE(coordinator.addStore(p, {}, &error));
+        EXPECT_EQ(error.code, c.code);
+        EXPECT_FALSE(error.message.isEmpty());
+        EXPECT_FALSE(coordinator.hasStore());
+        EXPECT_EQ(readAll(p), before);
+    }
+    QString folder = dir.filePath("adir.sqlite");
+    QDir().mkpath(folder);
+    PersistentStoreCoordinator coordinator(model.get());
+    StoreError error;
+    EXPECT_FALSE(coordinator.addStore(folder, {}, &error));
+    EXPECT_EQ(error.code, StoreErrorCode::CannotOpen);
+}
+
+TEST_F(StoreFileTest, MigrationAddsColumnsAndRunsStepsInOrder)
+{
+    ctx.reset();
+    psc.reset();
+    QString p = dir.filePath("old.sqlite");
+    auto v1 = makeVersion1Model();
+    {
+        PersistentStoreCoordinator c(v1.get());
+        ASSERT_TRUE(c.addStore(p));
+        ManagedObjectContext m(ConcurrencyType::MainQueue, &c);
+        auto* f = m.insertNewObject("Folder");
+        f->setValue("name", "inbox");
+        f->setValue("rank", 4);
+        for (const char* text : {"keep", "drop"}) {
+            auto* n = m.insertNewObject("Note");
+            n->setValue("text", text);
+            n->setToOne("folder", f);
+        }
+        ASSERT_TRUE(m.save());
+    }
+    std::vector<QString> order;
+    MigrationStep toTwo;
+    toTwo.toVersion = 2;
+    toTwo.transforms.push_back({"Folder", [&](MigrationRow& row, QString*) {
+                                    order.push_back("2:Folder");
+                                    row.values["uuid"] = "F-" + row.values["name"].toString();
+                                    row.values["name"] = row.values["name"].toString().toUpper();
+                                    return true;
+                                }});
+    toTwo.transforms.push_back({"Note", [&](MigrationRow& row, QString*) {
+                                    order.push_back("2:Note");
+                                    row.remove = row.values["text"] == "drop";
+                                    return true;
+                                }});
+    MigrationStep toOneAndAHalf;  // of an older release: below the file's version, skipped
+    toOneAndAHalf.toVersion = 1;
+    toOneAndAHalf.transforms.push_back({"Folder", [&](MigrationRow&, QString*) {
+                                            order.push_back("1");
+                                            return true;
+                                        }});
+    StoreOptions options;
+    options.migrationSteps = {toTwo, toOneAndAHalf};
+
+    // A failing step leaves the file as it was.
+    StoreOptions failing = options;
+    failing.migrationSteps.push_back({2, "fails", {{"Folder", [](MigrationRow&, QString* e) {
+                                                        *e = "cannot convert";
+                                                        return false;
+                                                    }}}});
+    QByteArray before = readAll(p);
+    {
+        PersistentStoreCoordinator c(model.get());
+        StoreError error;
+        EXPECT_FALSE(c.addStore(p, failing, &error));
+        EXPECT_EQ(error.code, StoreErrorCode::MigrationFailed);
+        EXPECT_TRUE(error.message.contains("cannot convert"));
+    }
+    EXPECT_EQ(readAll(p), before);
+
+    order.clear();
+    PersistentStoreCoordinator c(model.get());
+    StoreError error;
+    ASSERT_TRUE(c.addStore(p, options, &error)) << error.message.toStdString();
+    EXPECT_EQ(c.storeVersion(), 2);
+    EXPECT_EQ(order, (std::vector<QString>{"2:Folder", "2:Note", "2:Note"})) << "once per row, steps in order";
+    ManagedObjectContext m(ConcurrencyType::MainQueue, &c);
+    auto folders = m.executeFetchRequest(FetchRequest("Folder"));
+    ASSERT_EQ(folders.size(), 1);
+    auto* f = folders.front();
+    EXPECT_EQ(f->stringValue("name"), "INBOX");
+    EXPECT_EQ(f->stringValue("uuid"), "F-inbox");
+    EXPECT_EQ(f->intValue("rank"), 4);
+    EXPECT_EQ(f->value("flag"), QVariant(false)) << "new column filled with its default";
+    EXPECT_EQ(names(f->toMany("notes"), "text"), QStringList({"keep"}));
+    // New relationships work on the migrated file.
+    auto* t = m.insertNewObject("Tag");
+    t->addToMany("notes", f->toMany("notes").front());
+    ASSERT_TRUE(m.save());
+}
+
+TEST_F(StoreFileTest, KilledInTheMiddleOfSavingLeavesTheLastCompletedSave)
+{
+    ctx.reset();
+    psc.reset();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QString p = dir.filePath(QString("crash%1.sqlite").arg(round));
+        QProcess child;
+        child.start(HV_SAVE_LOOP, {p});
+        ASSERT_TRUE(child.waitForStarted());
+        qint64 last = -1;
+        QByteArray out;
+        // Let it complete a few saves (more in later rounds), then kill it mid-loop.
+        while (last < 3 + round * 7) {
+            ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+            out += child.readAllStandardOutput();
+            auto lines = out.split('\n');
+            for (const auto& l : lines)
+                if (!l.isEmpty())
+                    last = l.toLongLong();
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        out += child.readAllStandardOutput();
+        for (const auto& l : out.split('\n'))
+            if (!l.isEmpty())
+                last = l.toLongLong();
+
+        PersistentStoreCoordinator c(model.get());
+        StoreError error;
+        ASSERT_TRUE(c.addStore(p, {}, &error)) << error.message.toStdString();
+        EXPECT_EQ(integrityCheck(p), "ok");
+        ManagedObjectContext m(ConcurrencyType::MainQueue, &c);
+        auto* counter = m.executeFetchRequest(FetchRequest("Note", key("text") == "counter")).value(0);
+        ASSERT_NE(counter, nullptr);
+        qint64 saved = counter->intValue("big");
+        EXPECT_TRUE(saved == last || saved == last + 1) << "saved " << saved << ", last reported " << last;
+        EXPECT_EQ(m.countForFetchRequest(FetchRequest("Note", key("count").isNotNil())), saved * 50);
+        EXPECT_EQ(m.countForFetchRequest(FetchRequest("Note", key("count") > saved)), 0);
+    }
+}
