@@ -19,13 +19,15 @@ Calendar userCalendar()
     static QString cachedLocale;
     static QByteArray cachedZone;
     static Calendar cached;
+    static bool built = false;
     const QLocale locale;
     const QByteArray zoneId = QTimeZone::systemTimeZoneId();
     QMutexLocker lock(&mutex);
-    if (cachedLocale != locale.name() || cachedZone != zoneId || cachedZone.isEmpty()) {
+    if (!built || cachedLocale != locale.name() || cachedZone != zoneId) {
         cached = Calendar::forLocale(locale, QTimeZone::systemTimeZone());
         cachedLocale = locale.name();
         cachedZone = zoneId;
+        built = true;
     }
     return cached;
 }

@@ -261,3 +261,27 @@ TEST(DayNumber, CalendarDayMidnightsAndHours)
     EXPECT_EQ(getHourComponentUsingCalendar(moment, ny), 15);
     EXPECT_EQ(getHourComponentInTimeZone(moment, zone("UTC")), 20);
 }
+
+TEST(WorkingCalendar, FollowsTheLocaleAndCanBePinned)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(HVCalendar::hvCalendar().firstWeekday(), 1);
+    EXPECT_EQ(HVCalendar::hvCalendar().timeZone(), QTimeZone::systemTimeZone());
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(HVCalendar::hvCalendar().firstWeekday(), 2);
+    EXPECT_EQ(HVCalendar::hvCalendar().minimumDaysInFirstWeek(), 4);
+    QLocale::setDefault(saved);
+
+    const Date lateEvening = utc(2024, 5, 11, 23, 30);
+    {
+        ScopedWorkingCalendar outer(Calendar(zone("Asia/Tokyo")));
+        EXPECT_EQ(hvDate(lateEvening), 19855);
+        {
+            ScopedWorkingCalendar inner(Calendar(zone("America/Los_Angeles")));
+            EXPECT_EQ(hvDate(lateEvening), 19854);
+        }
+        EXPECT_EQ(hvDate(lateEvening), 19855);
+    }
+    EXPECT_EQ(HVCalendar::hvCalendar().timeZone(), QTimeZone::systemTimeZone());
+}
