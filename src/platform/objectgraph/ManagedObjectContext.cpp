@@ -1266,7 +1266,6 @@ static void initContext(ContextPrivate* d)
         d->thread->setObjectName(QStringLiteral("ManagedObjectContext"));
         d->threadObject = new QObject();
         d->threadObject->moveToThread(d->thread);
-        QObject::connect(d->thread, &QThread::finished, d->threadObject, &QObject::deleteLater);
         d->thread->start();
     }
 }

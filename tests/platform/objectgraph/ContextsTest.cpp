@@ -1,0 +1,167 @@
+// Contexts and threads: private child contexts of the main context, a second coordinator on
+// the same file, and the merge policy.
+#include "StoreFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+
+using namespace pred;
+
+class ContextsTest : public StoreFixture
+{
+protected:
+    // Turns the main event loop until `done` (a worker may need the main thread meanwhile).
+    static void waitFor(const std::atomic<bool>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(done);
+    }
+};
+
+TEST_F(ContextsTest, ChildSavePushesIntoTheParentOnlyAndParentSavesIt)
+{
+    auto* inbox = newFolder("inbox");
+    save();
+    inbox->setValue("rank", 7);  // unsaved in the parent: the child sees it
+
+    ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+    std::atomic<bool> done{false};
+    int seenRank = 0;
+    ManagedObjectID childId;
+    child.perform([&] {
+        auto folders = child.executeFetchRequest(FetchRequest("Folder"));
+        seenRank = int(folders.front()->intValue("rank"));
+        auto* note = child.insertNewObject("Note");
+        note->setValue("text", "from the child");
+        note->setToOne("folder", folders.front());
+        folders.front()->setValue("name", "renamed by the child");
+        StoreError e;
+        EXPECT_TRUE(child.save(&e));
+        childId = note->objectID();
+        done = true;
+    });
+    waitFor(done);
+    EXPECT_EQ(seenRank, 7);
+    EXPECT_EQ(inbox->stringValue("name"), "renamed by the child");
+    EXPECT_EQ(inbox->intValue("rank"), 7) << "the child did not change it, the parent's value stays";
+    ASSERT_EQ(inbox->toManyCount("notes"), 1);
+    auto* note = inbox->toMany("notes").front();
+    EXPECT_TRUE(note->isInserted());
+    EXPECT_EQ(ctx->existingObjectWithID(childId), note) << "same temporary id in both contexts";
+
+    PersistentStoreCoordinator reader(model.get());
+    ASSERT_TRUE(reader.addStore(path));
+    ManagedObjectContext readerCtx(ConcurrencyType::MainQueue, &reader);
+    EXPECT_TRUE(readerCtx.executeFetchRequest(FetchRequest("Note")).isEmpty()) << "nothing in the file yet";
+    save();
+    readerCtx.reset();
+    EXPECT_EQ(readerCtx.executeFetchRequest(FetchRequest("Note")).size(), 1);
+}
+
+TEST_F(ContextsTest, ChangeToAnObjectTheParentDeletedIsDropped)
+{
+    auto* a = newFolder("a");
+    auto* b = newFolder("b");
+    save();
+    ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+    ManagedObject *ca = nullptr, *cb = nullptr;
+    child.performAndWait([&] {
+        for (auto* f : child.executeFetchRequest(FetchRequest("Folder")))
+            (f->stringValue("name") == "a" ? ca : cb) = f;
+    });
+    ctx->deleteObject(a);
+    ctx->processPendingChanges();
+    child.performAndWait([&] {
+        ca->setValue("rank", 99);
+        cb->setValue("rank", 5);
+        auto* n = child.insertNewObject("Note");
+        n->setToOne("folder", ca);
+        EXPECT_TRUE(child.save());
+    });
+    EXPECT_TRUE(a->isDeleted()) << "not resurrected";
+    EXPECT_EQ(b->intValue("rank"), 5);
+    auto notes = fetch("Note");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.front()->toOne("folder"), nullptr) << "the link to the deleted folder is dropped";
+    save();
+}
+
+TEST_F(ContextsTest, ChildSaveBecomesOneNamedUndoStepOfTheMainContext)
+{
+    ctx->setUndoManager(&undo);
+    newFolder("existing");
+    save();
+    undo.endEvent();
+    ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+    child.setParentUndoActionName("Import");
+    std::atomic<bool> done{false};
+    child.perform([&] {
+        for (int i = 0; i < 3; ++i)
+            child.insertNewObject("Folder")->setValue("name", QString("imported %1").arg(i));
+        child.executeFetchRequest(FetchRequest("Folder", key("name") == "existing")).front()->setValue("rank", 2);
+        EXPECT_TRUE(child.save());
+        done = true;
+    });
+    waitFor(done);
+    undo.endEvent();
+    ASSERT_FALSE(undo.undoStack.empty());
+    EXPECT_EQ(undo.undoActionName(), "Import");
+    EXPECT_EQ(fetch("Folder").size(), 4);
+    undo.undo();
+    EXPECT_EQ(names(fetch("Folder")), QStringList({"existing"}));
+    EXPECT_EQ(only("Folder")->intValue("rank"), -1);
+    undo.redo();
+    EXPECT_EQ(fetch("Folder").size(), 4);
+}
+
+TEST_F(ContextsTest, SecondCoordinatorSeesCommittedDataOnItsOwnThread)
+{
+    newFolder("first");
+    save();
+    PersistentStoreCoordinator background(model.get());
+    ASSERT_TRUE(background.addStore(path));
+    EXPECT_EQ(background.storeUUID(), psc->storeUUID());
+    ManagedObjectContext worker(ConcurrencyType::PrivateQueue, &background);
+    newFolder("unsaved");
+    QStringList seen;
+    std::atomic<bool> done{false};
+    worker.perform([&] {
+        seen = sortedNames(worker.executeFetchRequest(FetchRequest("Folder")));
+        auto* f = worker.insertNewObject("Folder");
+        f->setValue("name", "from the worker");
+        EXPECT_TRUE(worker.save());
+        done = true;
+    });
+    waitFor(done);
+    EXPECT_EQ(seen, QStringList({"first"}));
+    save();
+    ctx->reset();
+    EXPECT_EQ(sortedNames(fetch("Folder")), QStringList({"first", "from the worker", "unsaved"}));
+}
+
+TEST_F(ContextsTest, InMemoryValuesWinPropertyByProperty)
+{
+    auto* f = newFolder("a");
+    f->setValue("rank", 1);
+    save();
+    PersistentStoreCoordinator other(model.get());
+    ASSERT_TRUE(other.addStore(path));
+    ManagedObjectContext otherCtx(ConcurrencyType::MainQueue, &other);
+    auto* g = otherCtx.executeFetchRequest(FetchRequest("Folder")).front();
+    g->setValue("rank", 5);
+    g->setValue("name", "theirs");
+    ASSERT_TRUE(otherCtx.save());
+    f->setName("mine");
+    save();
+    open();
+    auto* h = only("Folder");
+    EXPECT_EQ(h->stringValue("name"), "mine") << "changed in memory: ours wins";
+    EXPECT_EQ(h->intValue("rank"), 5) << "not changed in memory: the store's value stays";
+    EXPECT_TRUE(h->boolValue("flag"));
+}
