@@ -1,0 +1,104 @@
+#include "HVCDPreferences.h"
+
+#include "HVManagedObjectContext.h"
+#include "HVModelSchema.h"
+
+namespace {
+
+using namespace pred;
+
+QList<HVCDPreferences*> namedRecords(HVManagedObjectContext* context)
+{
+    return context->fetch<HVCDPreferences>(HVEntity::Preferences, key("uuid") == QString(HVCDPreferences::kUUID));
+}
+
+// Writes one stored value of the record in use (made when missing) outside the undo
+// history, and saves.
+void writePreference(HVManagedObjectContext* context, const QString& key, const QVariant& value)
+{
+    const QList<HVCDPreferences*> found = namedRecords(context);
+    context->processPendingChanges();
+    UndoRegistrationDisabler noUndo(context->undoManager());
+    HVCDPreferences* record = found.isEmpty()
+        ? context->insertNew<HVCDPreferences>(HVEntity::Preferences)
+        : found.first();
+    record->willChangeValueForKey(key);
+    record->setPrimitiveValue(key, value);
+    record->didChangeValueForKey(key);
+    context->processPendingChanges();
+    context->saveThroughDelegate();
+}
+
+} // namespace
+
+HVCDPreferences* HVCDPreferences::getPreferences_inContext(HVManagedObjectContext* context)
+{
+    if (!context)
+        return nullptr;
+    const QList<HVCDPreferences*> found = namedRecords(context);
+    if (!found.isEmpty())
+        return found.first();
+    context->processPendingChanges();
+    HVCDPreferences* record = nullptr;
+    {
+        UndoRegistrationDisabler noUndo(context->undoManager());
+        record = context->insertNew<HVCDPreferences>(HVEntity::Preferences);
+        context->processPendingChanges();
+        context->saveThroughDelegate();
+    }
+    return record;
+}
+
+HVCDPreferences* HVCDPreferences::getPreferencesWithUUID(const QString& uuid, HVManagedObjectContext* inContext)
+{
+    if (!inContext)
+        return nullptr;
+    return inContext->fetchLast<HVCDPreferences>(HVEntity::Preferences, key("uuid") == uuid);
+}
+
+bool HVCDPreferences::isMultipleTimersAllowed_inContext(HVManagedObjectContext* context)
+{
+    HVCDPreferences* record = getPreferences_inContext(context);
+    return record && record->allowMultipleTimers();
+}
+
+void HVCDPreferences::setAllowMultipleTimersTo(bool allowed, HVManagedObjectContext* inContext)
+{
+    if (inContext)
+        writePreference(inContext, QStringLiteral("allowMultipleTimers"), allowed);
+}
+
+void HVCDPreferences::setNewDayTo(qint32 hour, HVManagedObjectContext* inContext)
+{
+    if (inContext)
+        writePreference(inContext, QStringLiteral("newDay"), int(hour));
+}
+
+bool HVCDPreferences::fixPreferences_inContext(HVManagedObjectContext* context)
+{
+    if (!context)
+        return false;
+    const QList<HVCDPreferences*> all = context->fetch<HVCDPreferences>(HVEntity::Preferences);
+    if (all.isEmpty())
+        return false;
+    if (all.size() == 1) {
+        if (all.first()->uuid() == kUUID)
+            return false;
+        all.first()->setUuid(kUUID);
+        return true;
+    }
+    const QList<HVCDPreferences*> named = namedRecords(context);
+    const QList<HVCDPreferences*> others = context->fetch<HVCDPreferences>(
+        HVEntity::Preferences, key("uuid") != QString(kUUID), {{QStringLiteral("uuid"), true}});
+    if (named.size() >= 2 || others.isEmpty())
+        return false;
+    if (named.size() == 1)
+        context->deleteObject(named.first());
+    HVCDPreferences* kept = others.first();
+    // Each surplus record is deleted itself: looking it up again by its uuid could hit the
+    // kept record, or miss one of two records that share a uuid.
+    for (qsizetype i = 1; i < others.size(); ++i)
+        context->deleteObject(others.at(i));
+    kept->setUuid(kUUID);
+    return true;
+}

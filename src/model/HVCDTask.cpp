@@ -1,0 +1,264 @@
+// Stored fields, relationships, the display-order chain and the tree walks of a task.
+#include "HVCDTask.h"
+
+#include "HVCDOrigin.h"
+#include "HVCDTiming.h"
+#include "HVCDTimingSet.h"
+#include "HVManagedObjectContext.h"
+#include "HVModelSchema.h"
+#include "HVModelUtil.h"
+#include "HVUserDefaults2.h"
+
+#include "Clock.h"
+
+namespace {
+
+QVariant dateVariant(std::optional<Date> date)
+{
+    return date ? QVariant::fromValue(*date) : QVariant();
+}
+
+// Bound of every walk along the chain: a walk longer than the number of tasks + 2 has
+// met a circle.
+qsizetype chainBound(const HVCDTask* task)
+{
+    HVManagedObjectContext* context = task->context();
+    return (context ? HVCDTask::numberOfTasks_inContext(context) : 0) + 2;
+}
+
+} // namespace
+
+void HVCDTask::setValue(const QString& key, const QVariant& value)
+{
+    if (key == QLatin1String("date")) {
+        ManagedObject::setValue(key, value);
+        ManagedObject::setValue(QStringLiteral("updatedDate"), QVariant::fromValue(Clock::shared().now()));
+        return;
+    }
+    ManagedObject::setValue(key, value);
+}
+
+void HVCDTask::setDate(std::optional<Date> v) { setValue(QStringLiteral("date"), dateVariant(v)); }
+void HVCDTask::setUpdatedDate(std::optional<Date> v) { setValue(QStringLiteral("updatedDate"), dateVariant(v)); }
+
+void HVCDTask::setRounding(qint16 code)
+{
+    // The timing sets' cached rounded durations are brought up to date by the timing-set
+    // maintenance when it is built; the stored code is all that is kept here.
+    setValue(QStringLiteral("rounding"), int(code));
+}
+
+QList<HVCDTask*> HVCDTask::childTasks() const { return hvCastList<HVCDTask>(toMany("childTasks")); }
+QList<HVCDTiming*> HVCDTask::timings() const { return hvCastList<HVCDTiming>(toMany("timings")); }
+QList<HVCDTimingSet*> HVCDTask::timingSets() const { return hvCastList<HVCDTimingSet>(toMany("timingSets")); }
+QList<HVCDOrigin*> HVCDTask::origins() const { return hvCastList<HVCDOrigin>(toMany("origins")); }
+void HVCDTask::addOrigin(HVCDOrigin* origin) { addToMany(QStringLiteral("origins"), origin); }
+
+HVManagedObjectContext* HVCDTask::context() const { return hvContextOf(this); }
+
+// ---- Display order ------------------------------------------------------------------------
+
+namespace {
+
+// The one task of `predicate` (head or tail); repairs the chain once when there is not
+// exactly one.
+HVCDTask* chainEnd(HVManagedObjectContext* context, const Predicate& predicate)
+{
+    if (!context)
+        return nullptr;
+    QList<HVCDTask*> found = context->fetch<HVCDTask>(HVEntity::Task, predicate);
+    if (found.size() == 1)
+        return found.first();
+    if (found.isEmpty() && HVCDTask::numberOfTasks_inContext(context) == 0)
+        return nullptr;
+    HVCDTask::fixTaskChain_inContext(context);
+    found = context->fetch<HVCDTask>(HVEntity::Task, predicate);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+HVCDTask* HVCDTask::getTopTask_inContext(HVManagedObjectContext* context)
+{
+    return chainEnd(context, pred::key("prevTask").isNil());
+}
+
+HVCDTask* HVCDTask::getBottomTask_inContext(HVManagedObjectContext* context)
+{
+    return chainEnd(context, pred::key("nextTask").isNil());
+}
+
+HVCDTask* HVCDTask::getRootTask() const
+{
+    HVCDTask* parent = parentTask();
+    if (!parent)
+        return const_cast<HVCDTask*>(this);
+    HVCDTask* grandparent = parent->parentTask();
+    return grandparent ? grandparent : parent;
+}
+
+HVCDTask* HVCDTask::getNextTaskSkippingDescendants() const
+{
+    qsizetype steps = chainBound(this);
+    HVCDTask* task = nextTask();
+    while (task && task->isDescendantOf(this) && --steps > 0)
+        task = task->nextTask();
+    return steps > 0 ? task : nullptr;
+}
+
+HVCDTask* HVCDTask::getLastTask() const
+{
+    qsizetype steps = chainBound(this);
+    auto* task = const_cast<HVCDTask*>(this);
+    while (task->nextTask() && --steps > 0)
+        task = task->nextTask();
+    return task;
+}
+
+qint32 HVCDTask::viewPosition() const
+{
+    const qsizetype bound = chainBound(this);
+    qint32 steps = 0;
+    for (HVCDTask* task = prevTask(); task && steps < bound; task = task->prevTask())
+        ++steps;
+    return steps;
+}
+
+std::optional<QList<HVCDTask*>> HVCDTask::sortArrayOfTasksByViewPosition(const QList<HVCDTask*>& tasks,
+                                                                         HVManagedObjectContext* inContext)
+{
+    if (tasks.size() < 2)
+        return tasks;
+    const QSet<HVCDTask*> wanted(tasks.cbegin(), tasks.cend());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const qsizetype bound = (inContext ? numberOfTasks_inContext(inContext) : tasks.size()) + 2;
+        QList<HVCDTask*> result;
+        QSet<HVCDTask*> met;
+        bool circle = false;
+        qsizetype steps = 0;
+        for (HVCDTask* task = tasks.first(); task && !circle; task = task->nextTask()) {
+            if (++steps > bound)
+                circle = true;
+            else if (wanted.contains(task)) {
+                circle = met.contains(task);
+                met.insert(task);
+                result.append(task);
+            }
+        }
+        steps = 0;
+        for (HVCDTask* task = tasks.first()->prevTask(); task && !circle; task = task->prevTask()) {
+            if (++steps > bound)
+                circle = true;
+            else if (wanted.contains(task)) {
+                circle = met.contains(task);
+                met.insert(task);
+                result.prepend(task);
+            }
+        }
+        if (!circle)
+            return result;
+        if (attempt == 0)
+            fixTaskChain_inContext(inContext ? inContext : tasks.first()->context());
+    }
+    // The repair could not bring the chain into one line: keep the given order.
+    return tasks;
+}
+
+std::optional<QList<HVCDTask*>> HVCDTask::sortSetOfTasksByViewPosition(const QSet<HVCDTask*>& tasks,
+                                                                       HVManagedObjectContext* inContext)
+{
+    return sortArrayOfTasksByViewPosition(QList<HVCDTask*>(tasks.cbegin(), tasks.cend()), inContext);
+}
+
+bool HVCDTask::fixTaskChain_inContext(HVManagedObjectContext* context)
+{
+    if (!context)
+        return false;
+    const QList<HVCDTask*> all = getAllTasks_inContext(context);
+    if (all.isEmpty())
+        return false;
+
+    // The present order: every piece of chain from its head, then what no head reaches.
+    QList<HVCDTask*> present;
+    QSet<HVCDTask*> seen;
+    for (HVCDTask* head : all) {
+        if (head->prevTask())
+            continue;
+        for (HVCDTask* task = head; task && !seen.contains(task); task = task->nextTask()) {
+            seen.insert(task);
+            present.append(task);
+        }
+    }
+    for (HVCDTask* task : all) {
+        if (!seen.contains(task)) {
+            for (HVCDTask* t = task; t && !seen.contains(t); t = t->nextTask()) {
+                seen.insert(t);
+                present.append(t);
+            }
+        }
+    }
+    QHash<HVCDTask*, qsizetype> rank;
+    for (qsizetype i = 0; i < present.size(); ++i)
+        rank.insert(present.at(i), i);
+    auto byRank = [&rank](HVCDTask* a, HVCDTask* b) { return rank.value(a) < rank.value(b); };
+
+    // The tree in depth-first order, siblings in their present order.
+    QList<HVCDTask*> order;
+    QSet<HVCDTask*> placed;
+    std::function<void(HVCDTask*)> place = [&](HVCDTask* task) {
+        if (placed.contains(task))
+            return;
+        placed.insert(task);
+        order.append(task);
+        QList<HVCDTask*> children = task->childTasks();
+        std::sort(children.begin(), children.end(), byRank);
+        for (HVCDTask* child : children)
+            place(child);
+    };
+    for (HVCDTask* task : present) {
+        if (!task->parentTask() || task->parentTask() == task)
+            place(task);
+    }
+    for (HVCDTask* task : present)   // tasks in a circle of parents
+        place(task);
+
+    bool changed = false;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        HVCDTask* next = i + 1 < order.size() ? order.at(i + 1) : nullptr;
+        if (order.at(i)->nextTask() != next) {
+            order.at(i)->setNextTask(next);
+            changed = true;
+        }
+    }
+    if (order.first()->prevTask()) {
+        order.first()->setPrevTask(nullptr);
+        changed = true;
+    }
+    return changed;
+}
+
+// ---- Tree walks -----------------------------------------------------------------------------
+
+QList<HVCDTask*> HVCDTask::getDescendantTasks() const
+{
+    QList<HVCDTask*> result;
+    for (HVCDTask* child : childTasks()) {
+        result.append(child->childTasks());
+        result.append(child);
+    }
+    return result;
+}
+
+QList<HVCDTask*> HVCDTask::getChildTasksConsideringArchiveState() const
+{
+    const qint64 mode = HVUserDefaults2::showTasks();
+    QList<HVCDTask*> children = childTasks();
+    if (mode == 2) {
+        children.removeIf([](HVCDTask* c) { return c->isArchived(); });
+    } else if (mode == 1) {
+        children.removeIf([](HVCDTask* c) {
+            return !c->isArchived() && !(c->hasChildren() && c->hasAnArchivedDescendantTask());
+        });
+    }
+    return children;
+}

@@ -1,0 +1,199 @@
+// A task of the three-tier task tree. Besides its stored fields it sits in the one
+// display-order chain over all tasks (prevTask/nextTask: each task followed by its
+// children, each child by its own children).
+#pragma once
+
+#include "Date.h"
+#include "ManagedObject.h"
+
+#include <QColor>
+#include <QList>
+#include <QSet>
+
+#include <optional>
+
+class HVCDOrigin;
+class HVCDTiming;
+class HVCDTimingSet;
+class HVManagedObjectContext;
+class Predicate;
+
+class HVCDTask : public ManagedObject
+{
+public:
+    // ---- Stored fields ------------------------------------------------------------------
+    QString taskName() const { return stringValue("taskName"); }
+    void setTaskName(const QString& v) { setValue("taskName", v); }
+    QString taskDescription() const { return stringValue("taskDescription"); }
+    void setTaskDescription(const QString& v) { setValue("taskDescription", v); }
+    // The 4-byte colour form.
+    QByteArray taskColor() const { return dataValue("taskColor"); }
+    void setTaskColor(const QByteArray& v) { setValue("taskColor", v); }
+    QString uuid() const { return stringValue("uuid"); }
+    void setUuid(const QString& v) { setValue("uuid", v); }
+    // Identities of tasks merged into this one, joined by "///".
+    QString uids() const { return stringValue("uids"); }
+    void setUids(const QString& v) { setValue("uids", v); }
+    // Creation day as year*10000 + month*100 + day.
+    qint32 createdDay() const { return qint32(intValue("createdDay")); }
+    void setCreatedDay(qint32 v) { setValue("createdDay", int(v)); }
+    std::optional<Date> date() const { return dateValue("date"); }
+    // Also stamps updatedDate with the current time.
+    void setDate(std::optional<Date> v);
+    std::optional<Date> updatedDate() const { return dateValue("updatedDate"); }
+    void setUpdatedDate(std::optional<Date> v);
+    bool isArchived() const { return boolValue("isArchived"); }
+    void setIsArchived(bool v) { setValue("isArchived", v); }
+    bool isVisibleInMenuBar() const { return boolValue("isVisibleInMenuBar"); }
+    void setIsVisibleInMenuBar(bool v) { setValue("isVisibleInMenuBar", v); }
+    bool isVisibleInDataSelection() const { return boolValue("isVisibleInDataSelection"); }
+    void setIsVisibleInDataSelection(bool v) { setValue("isVisibleInDataSelection", v); }
+    bool isVisibleDuringSearch() const { return boolValue("isVisibleDuringSearch"); }
+    void setIsVisibleDuringSearch(bool v) { setValue("isVisibleDuringSearch", v); }
+    bool taskIsSelected() const { return boolValue("taskIsSelected"); }
+    void setTaskIsSelected(bool v) { setValue("taskIsSelected", v); }
+    // -1 follows the parent; otherwise type*100 + minutes.
+    qint16 rounding() const { return qint16(intValue("rounding", -1)); }
+    void setRounding(qint16 code);
+
+    // ---- Relationships --------------------------------------------------------------------
+    HVCDTask* parentTask() const { return static_cast<HVCDTask*>(toOne("parentTask")); }
+    void setParentTask(HVCDTask* t) { setToOne("parentTask", t); }
+    QList<HVCDTask*> childTasks() const;
+    bool hasChildren() const { return toManyCount("childTasks") > 0; }
+    HVCDTask* prevTask() const { return static_cast<HVCDTask*>(toOne("prevTask")); }
+    void setPrevTask(HVCDTask* t) { setToOne("prevTask", t); }
+    HVCDTask* nextTask() const { return static_cast<HVCDTask*>(toOne("nextTask")); }
+    void setNextTask(HVCDTask* t) { setToOne("nextTask", t); }
+    QList<HVCDTiming*> timings() const;
+    QList<HVCDTimingSet*> timingSets() const;
+    QList<HVCDOrigin*> origins() const;
+    void addOrigin(HVCDOrigin* origin);
+
+    HVManagedObjectContext* context() const;
+
+    // ---- Creation (the new task is inserted into the context) ---------------------------
+    // A task the user adds: at the top of the display order, origin of this device (kind 0).
+    static HVCDTask* createCoreDataTaskWithName(const QString& name, bool saveContext,
+                                                HVManagedObjectContext* inContext);
+    // A task of a CSV import: directly after its parent, or at the top.
+    static HVCDTask* createCoreDataTaskImport(const QString& name, std::optional<Date> andCreatedDate,
+                                              HVCDTask* andParentTask, qint16 andOrigin,
+                                              HVManagedObjectContext* inContext);
+    // A task read from the XML data format (or made by a repair): after its parent's last
+    // descendant, or at the bottom. `origins` holds origin objects or origin kinds.
+    struct ImportOrigins
+    {
+        QList<HVCDOrigin*> objects;
+        QList<qint16> types;
+    };
+    static HVCDTask* createCoreDataTaskImportWithUUID(const QString& uuid, const QString& andUIDs,
+                                                      const QString& andName, qint32 andCreatedDay,
+                                                      std::optional<Date> andDate, const QString& andDescription,
+                                                      std::optional<QColor> andColor, HVCDTask* andParentTask,
+                                                      bool andIsArchived, const ImportOrigins& andOrigins,
+                                                      qint16 andRounding, HVManagedObjectContext* inContext);
+
+    // ---- Fetches and lookups ------------------------------------------------------------
+    static QList<HVCDTask*> getAllTasks_inContext(HVManagedObjectContext* context);
+    static QList<HVCDTask*> getAllUnarchivedTasks_inContext(HVManagedObjectContext* context);
+    // By the show-tasks mode: 2 current, 1 archived (or holding archived), 0 none, else all.
+    static QList<HVCDTask*> getAllTasksConsideringArchivedState_inContext(HVManagedObjectContext* context);
+    static QList<HVCDTask*> getAllTier1TasksConsideringArchivedState_inContext(HVManagedObjectContext* context);
+    // Mode 3 all, 2 current, 1 archived; any other mode nothing (std::nullopt) without fetching.
+    static std::optional<QList<HVCDTask*>> getAllCoreDataTasks_inContext(HVManagedObjectContext* context);
+    static QList<HVCDTask*> getAllUnarchivedTier1Tasks_inContext(HVManagedObjectContext* context);
+    static QList<HVCDTask*> getAllTier1CoreDataTasks_inContext(HVManagedObjectContext* context);
+    static QList<HVCDTask*> getCoreDataTasksUsingFetchPredicate(const Predicate& predicate,
+                                                                HVManagedObjectContext* inContext);
+    // The archived predicate of show-tasks mode 1.
+    static Predicate archivedPredicate();
+
+    static HVCDTask* getCoreDataTaskWithUUID(const QString& uuid, HVManagedObjectContext* inContext);
+    // By uuid, or by one whole former id (an element of uids).
+    static HVCDTask* getCoreDataTaskWithUUIDOrUID(const QString& uuid, HVManagedObjectContext* inContext);
+    static bool taskWithUUIDExists(const QString& uuid, HVManagedObjectContext* inContext);
+    static bool taskWithUUIDOrUIDExists(const QString& uuid, HVManagedObjectContext* inContext);
+    static QStringList getAllUIDs_inContext(HVManagedObjectContext* context);
+    static QList<HVCDTask*> getTasksWithName(const QString& name, bool includeArchived,
+                                             HVManagedObjectContext* inContext);
+    static HVCDTask* getTier1TaskWithName(const QString& name, qint16 andOrigin, HVManagedObjectContext* inContext);
+    static HVCDTask* getTaskWithName(const QString& name, HVCDTask* andParentTask, qint16 andOrigin,
+                                     HVManagedObjectContext* inContext);
+    // The given tasks in display order; tasks the chain does not reach are left out.
+    static std::optional<QList<HVCDTask*>> sortArrayOfTasksByViewPosition(const QList<HVCDTask*>& tasks,
+                                                                          HVManagedObjectContext* inContext);
+    static std::optional<QList<HVCDTask*>> sortSetOfTasksByViewPosition(const QSet<HVCDTask*>& tasks,
+                                                                        HVManagedObjectContext* inContext);
+    static qsizetype numberOfTasks_inContext(HVManagedObjectContext* context);
+
+    // ---- Display order ------------------------------------------------------------------
+    static HVCDTask* getTopTask_inContext(HVManagedObjectContext* context);
+    static HVCDTask* getBottomTask_inContext(HVManagedObjectContext* context);
+    HVCDTask* getRootTask() const;
+    HVCDTask* getNextTaskSkippingDescendants() const;
+    HVCDTask* getLastTask() const;
+    // Steps back along prevTask to the head; the head is 0.
+    qint32 viewPosition() const;
+    // Relinks the chain into the depth-first order of the tree when it is broken.
+    static bool fixTaskChain_inContext(HVManagedObjectContext* context);
+
+    // ---- Tree walks ---------------------------------------------------------------------
+    // Children and grandchildren, each child after its own children.
+    QList<HVCDTask*> getDescendantTasks() const;
+    // Mode 2 unarchived children; mode 1 archived children or ones with an archived
+    // descendant; otherwise all children.
+    QList<HVCDTask*> getChildTasksConsideringArchiveState() const;
+
+    // ---- Tiers and ancestry -------------------------------------------------------------
+    qint32 numberOfAncestorTiers() const;
+    qint32 numberOfDescendantTiers() const;
+    quint64 numberOfDescendants() const;
+    bool isAncestorOf(const HVCDTask* other) const;
+    bool isDescendantOf(const HVCDTask* other) const;
+    QSet<HVCDTask*> getAnchestorTasks() const;
+    bool hasACommonAncestorWith(const HVCDTask* other) const;
+    bool hasARegularChild() const;
+    bool hasAnArchivedDescendantTask() const;
+    bool hasAnUnarchivedDescendantTask() const;
+    bool hasChildrenConsideringShowTasksState() const;
+
+    // ---- Children shown in the two lists ------------------------------------------------
+    quint64 numberOfVisibleInMenuBarChildren() const;
+    quint64 numberOfVisibleInMenuBarChildrenExludingArchived() const;
+    quint64 numberOfVisibleInMenuBarChildrenIgnoringSearchTerm() const;
+    quint64 numberOfVisibleInDataSelectionChildren() const;
+    quint64 numberOfVisibleInDataSelectionChildrenIgnoringArchivedState() const;
+    quint64 numberOfVisibleInMenuBarDescendants() const;
+    quint64 numberOfVisibleInDataSelectionDescendants() const;
+    quint64 numberOfVisibleInMenuBarGrandchildren() const;
+    quint64 numberOfVisibleInMenuBarGrandchildrenExludingArchived() const;
+    quint64 numberOfVisibleInDataSelectionGrandchildren() const;
+
+    // ---- Selection by the selection state and the show-tasks mode -----------------------
+    bool isSelectedInDataSelection() const;
+    bool isDisplayedInDatePicker() const;
+    bool hasASelectedAncestorTask() const;
+    bool hasASelectedChildTask() const;
+    bool hasASelectedChildTask_inContext(HVManagedObjectContext* context) const;
+    bool hasASelectedDescendantTask() const;
+    bool hasASelectedDescendantTask_inContext(HVManagedObjectContext* context) const;
+    bool hasASelectedDescendantTaskIgnoringSelectionStateAndArchivedState() const;
+
+    // None of these opens an undo group or saves.
+    static void selectAllTasks_inContext(HVManagedObjectContext* context);
+    static void deselectAllTasks_inContext(HVManagedObjectContext* context);
+    static void selectAllVisibleInDataSelectionTasksThatDontHaveAVisibleChild_inContext(HVManagedObjectContext* context);
+    static void selectAllTier1TasksAndDeslectAllOthers_inContext(HVManagedObjectContext* context);
+    static void selectAllTier1TasksAndDeslectAllOthersWithinArray(const QList<HVCDTask*>& tasks);
+    void selectAllDescendantLeafTasks();
+    void deselectAllDescendantTasks();
+
+    // ---- Colour by uuid -----------------------------------------------------------------
+    // The clear colour for an empty uuid, an unknown task or a task without colour.
+    static QColor getColorOfTaskWithUUID(const QString& uuid, HVManagedObjectContext* inContext);
+    static void setColorOfTaskWithUUID(const QString& uuid, const QColor& to, HVManagedObjectContext* inContext);
+
+    void setValue(const QString& key, const QVariant& value) override;
+    using ManagedObject::setValue;
+};

@@ -1,0 +1,304 @@
+// Creating tasks and finding them again.
+#include "HVCDTask.h"
+
+#include "HVCDOrigin.h"
+#include "HVManagedObjectContext.h"
+#include "HVModelGenerators.h"
+#include "HVModelSchema.h"
+#include "HVModelUtil.h"
+#include "HVTaskColor.h"
+#include "HVUserDefaults2.h"
+
+#include "Clock.h"
+#include "DateAdditions.h"
+
+using namespace pred;
+
+namespace {
+
+const QString kUIDSeparator = QStringLiteral("///");
+
+// The calendar date of `date` in the working calendar as year*10000 + month*100 + day.
+qint32 yearMonthDayOf(Date date)
+{
+    const DateComponents c = DateAdditions::cc_componentsForMonthDayAndYear(date);
+    return YearMonthDayFields::join(c.year, c.month, c.day);
+}
+
+// Fields every creator gives a new task.
+HVCDTask* insertTask(HVManagedObjectContext* context, const QString& uuid, const QString& name)
+{
+    auto* task = context->insertNew<HVCDTask>(HVEntity::Task);
+    task->setUuid(uuid);
+    task->setTaskName(name);
+    return task;
+}
+
+void setFreshFlags(HVCDTask* task)
+{
+    task->setIsVisibleInMenuBar(true);
+    task->setIsVisibleInDataSelection(true);
+    task->setIsVisibleDuringSearch(false);
+    task->setTaskIsSelected(true);
+    task->setIsArchived(false);
+}
+
+QList<HVCDTask*> fetchTasks(HVManagedObjectContext* context, const Predicate& predicate = {})
+{
+    return context ? context->fetch<HVCDTask>(HVEntity::Task, predicate) : QList<HVCDTask*>();
+}
+
+HVCDTask* lastTask(HVManagedObjectContext* context, const Predicate& predicate)
+{
+    return context ? context->fetchLast<HVCDTask>(HVEntity::Task, predicate) : nullptr;
+}
+
+Predicate isTier1() { return key("parentTask").isNil(); }
+Predicate isCurrent() { return key("isArchived") == false; }
+
+} // namespace
+
+// ---- Creation -----------------------------------------------------------------------------
+
+HVCDTask* HVCDTask::createCoreDataTaskWithName(const QString& name, bool saveContext,
+                                               HVManagedObjectContext* inContext)
+{
+    if (!inContext)
+        return nullptr;
+    HVCDTask* top = getTopTask_inContext(inContext);
+    HVCDTask* task = insertTask(inContext, HVModelGenerators::newUUID(), name);
+    const Date now = Clock::shared().now();
+    task->setCreatedDay(yearMonthDayOf(now));
+    task->setDate(now);
+    task->setTaskColor(HVTaskColor::randomColorData());
+    if (top)
+        task->setNextTask(top);
+    setFreshFlags(task);
+    task->addOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(0, inContext));
+    inContext->processPendingChanges();
+    if (saveContext)
+        inContext->saveThroughDelegate();
+    return task;
+}
+
+HVCDTask* HVCDTask::createCoreDataTaskImport(const QString& name, std::optional<Date> andCreatedDate,
+                                             HVCDTask* andParentTask, qint16 andOrigin,
+                                             HVManagedObjectContext* inContext)
+{
+    if (!inContext)
+        return nullptr;
+    HVCDTask* top = getTopTask_inContext(inContext);
+    HVCDTask* task = insertTask(inContext, HVModelGenerators::newUUID(), name);
+    if (andCreatedDate) {
+        task->setDate(*andCreatedDate);
+        task->setCreatedDay(yearMonthDayOf(*andCreatedDate));
+    }
+    task->setTaskColor(HVTaskColor::randomColorData());
+    setFreshFlags(task);
+    if (andParentTask) {
+        HVCDTask* followedParent = andParentTask->nextTask();
+        task->setPrevTask(andParentTask);
+        task->setNextTask(followedParent);
+    } else if (top) {
+        task->setNextTask(top);
+    }
+    task->setParentTask(andParentTask);
+    task->addOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(andOrigin, inContext));
+    inContext->processPendingChanges();
+    return task;
+}
+
+HVCDTask* HVCDTask::createCoreDataTaskImportWithUUID(const QString& uuid, const QString& andUIDs,
+                                                     const QString& andName, qint32 andCreatedDay,
+                                                     std::optional<Date> andDate, const QString& andDescription,
+                                                     std::optional<QColor> andColor, HVCDTask* andParentTask,
+                                                     bool andIsArchived, const ImportOrigins& andOrigins,
+                                                     qint16 andRounding, HVManagedObjectContext* inContext)
+{
+    if (!inContext)
+        return nullptr;
+    HVCDTask* bottom = getBottomTask_inContext(inContext);
+    HVCDTask* task = insertTask(inContext, uuid, QString());
+    task->setUids(andUIDs);
+    task->setDate(andDate);
+    task->setTaskName(andName);
+    task->setCreatedDay(andCreatedDay);
+    task->setIsArchived(andIsArchived);
+    task->setRounding(andRounding);
+    if (andColor)
+        task->setTaskColor(HVTaskColor::intColor(*andColor));
+    if (!andDescription.isEmpty())
+        task->setTaskDescription(andDescription);
+
+    if (andParentTask) {
+        const QList<HVCDTask*> siblings = andParentTask->childTasks();
+        const bool visible = !siblings.isEmpty() && siblings.first()->isVisibleInDataSelection();
+        const bool visibleInMenuBar = !siblings.isEmpty() && siblings.first()->isVisibleInMenuBar();
+        task->setIsVisibleInDataSelection(visible);
+        task->setIsVisibleInMenuBar(visibleInMenuBar);
+        HVCDTask* next = andParentTask->getNextTaskSkippingDescendants();
+        HVCDTask* prev = next ? next->prevTask() : andParentTask->getLastTask();
+        task->setPrevTask(prev);
+        task->setNextTask(next);
+    } else {
+        task->setIsVisibleInDataSelection(true);
+        task->setIsVisibleInMenuBar(true);
+        if (bottom)
+            task->setPrevTask(bottom);
+    }
+    task->setParentTask(andParentTask);
+    if (!andIsArchived && andParentTask) {
+        if (andParentTask->isArchived())
+            andParentTask->setIsArchived(false);
+        if (HVCDTask* grandparent = andParentTask->parentTask(); grandparent && grandparent->isArchived())
+            grandparent->setIsArchived(false);
+    }
+    task->setIsVisibleDuringSearch(false);
+    task->setTaskIsSelected(true);
+
+    if (!andOrigins.objects.isEmpty()) {
+        for (HVCDOrigin* origin : andOrigins.objects)
+            task->addOrigin(origin);
+    } else {
+        for (qint16 type : andOrigins.types)
+            task->addOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(type, inContext));
+    }
+    if (task->origins().isEmpty())
+        task->addOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(0, inContext));
+    inContext->processPendingChanges();
+    return task;
+}
+
+// ---- Fetches --------------------------------------------------------------------------------
+
+Predicate HVCDTask::archivedPredicate()
+{
+    return key("isArchived") == true || any("childTasks", key("isArchived") == true)
+        || countWhere("childTasks", countWhere("childTasks", key("isArchived") == true) != 0) != 0;
+}
+
+QList<HVCDTask*> HVCDTask::getAllTasks_inContext(HVManagedObjectContext* context) { return fetchTasks(context); }
+
+QList<HVCDTask*> HVCDTask::getAllUnarchivedTasks_inContext(HVManagedObjectContext* context)
+{
+    return fetchTasks(context, isCurrent());
+}
+
+QList<HVCDTask*> HVCDTask::getAllTasksConsideringArchivedState_inContext(HVManagedObjectContext* context)
+{
+    switch (HVUserDefaults2::showTasks()) {
+    case 2: return fetchTasks(context, isCurrent());
+    case 1: return fetchTasks(context, archivedPredicate());
+    case 0: return {};
+    default: return fetchTasks(context);
+    }
+}
+
+QList<HVCDTask*> HVCDTask::getAllTier1TasksConsideringArchivedState_inContext(HVManagedObjectContext* context)
+{
+    switch (HVUserDefaults2::showTasks()) {
+    case 2: return fetchTasks(context, isTier1() && isCurrent());
+    case 1: return fetchTasks(context, isTier1() && archivedPredicate());
+    case 0: return {};
+    default: return fetchTasks(context, isTier1());
+    }
+}
+
+std::optional<QList<HVCDTask*>> HVCDTask::getAllCoreDataTasks_inContext(HVManagedObjectContext* context)
+{
+    switch (HVUserDefaults2::showTasks()) {
+    case 3: return fetchTasks(context);
+    case 2: return fetchTasks(context, isCurrent());
+    case 1: return fetchTasks(context, archivedPredicate());
+    default: return std::nullopt;
+    }
+}
+
+QList<HVCDTask*> HVCDTask::getAllUnarchivedTier1Tasks_inContext(HVManagedObjectContext* context)
+{
+    return fetchTasks(context, isTier1() && isCurrent());
+}
+
+QList<HVCDTask*> HVCDTask::getAllTier1CoreDataTasks_inContext(HVManagedObjectContext* context)
+{
+    return fetchTasks(context, isTier1());
+}
+
+QList<HVCDTask*> HVCDTask::getCoreDataTasksUsingFetchPredicate(const Predicate& predicate,
+                                                               HVManagedObjectContext* inContext)
+{
+    return fetchTasks(inContext, predicate);
+}
+
+qsizetype HVCDTask::numberOfTasks_inContext(HVManagedObjectContext* context)
+{
+    return context ? context->count(HVEntity::Task) : 0;
+}
+
+// ---- Lookups --------------------------------------------------------------------------------
+
+HVCDTask* HVCDTask::getCoreDataTaskWithUUID(const QString& uuid, HVManagedObjectContext* inContext)
+{
+    if (uuid.isEmpty())
+        return nullptr;
+    return lastTask(inContext, key("uuid") == uuid);
+}
+
+HVCDTask* HVCDTask::getCoreDataTaskWithUUIDOrUID(const QString& uuid, HVManagedObjectContext* inContext)
+{
+    if (uuid.isNull())
+        return nullptr;
+    // A former id matches a whole element of uids, never a part of one.
+    const Predicate formerId = key("uids").contains(uuid) && where([uuid](const ManagedObject* object) {
+        return static_cast<const HVCDTask*>(object)->uids().split(kUIDSeparator, Qt::SkipEmptyParts).contains(uuid);
+    });
+    return lastTask(inContext, key("uuid") == uuid || formerId);
+}
+
+bool HVCDTask::taskWithUUIDExists(const QString& uuid, HVManagedObjectContext* inContext)
+{
+    return getCoreDataTaskWithUUID(uuid, inContext) != nullptr;
+}
+
+bool HVCDTask::taskWithUUIDOrUIDExists(const QString& uuid, HVManagedObjectContext* inContext)
+{
+    return taskWithUUIDExists(uuid, inContext) || getAllUIDs_inContext(inContext).contains(uuid);
+}
+
+QStringList HVCDTask::getAllUIDs_inContext(HVManagedObjectContext* context)
+{
+    QStringList result;
+    for (HVCDTask* task : fetchTasks(context, key("uids").isNotNil() && key("uids") != QString())) {
+        const QString uids = task->uids();
+        if (!uids.isEmpty())
+            result.append(uids.split(kUIDSeparator));
+    }
+    return result;
+}
+
+QList<HVCDTask*> HVCDTask::getTasksWithName(const QString& name, bool includeArchived,
+                                            HVManagedObjectContext* inContext)
+{
+    if (name.isEmpty())
+        return {};
+    return includeArchived ? fetchTasks(inContext, key("taskName") == name)
+                           : fetchTasks(inContext, key("taskName") == name && isCurrent());
+}
+
+HVCDTask* HVCDTask::getTier1TaskWithName(const QString& name, qint16 andOrigin, HVManagedObjectContext* inContext)
+{
+    if (name.isEmpty())
+        return nullptr;
+    return lastTask(inContext,
+                    key("taskName") == name && isTier1() && any("origins", key("type") == int(andOrigin)));
+}
+
+HVCDTask* HVCDTask::getTaskWithName(const QString& name, HVCDTask* andParentTask, qint16 andOrigin,
+                                    HVManagedObjectContext* inContext)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const QString parentUUID = andParentTask ? andParentTask->uuid() : QString();
+    return lastTask(inContext, key("taskName") == name && key("parentTask.uuid") == parentUUID
+                                   && any("origins", key("type") == int(andOrigin)));
+}

@@ -1,0 +1,49 @@
+// The context class of the application: the main context and the private contexts of
+// repairs, imports and chart computations. It adds a weak link to the application
+// delegate, through which the model reads the preferences record and saves with the
+// application's change processing, and typed fetch helpers.
+#pragma once
+
+#include "HVDelegate.h"
+
+#include "ManagedObjectContext.h"
+
+class HVManagedObjectContext : public ManagedObjectContext
+{
+public:
+    using ManagedObjectContext::ManagedObjectContext;
+
+    // Weak: a destroyed delegate reads as none.
+    HVDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(HVDelegate* delegate) { m_delegate = HVDelegate::WeakRef(delegate); }
+
+    // Saves through the delegate's saveContext(); without a delegate nothing is saved.
+    void saveThroughDelegate();
+
+    // The objects of `entity` matching `predicate` (all without one), in the store's
+    // stable order unless sorted. A failed fetch gives an empty list.
+    template <class T>
+    QList<T*> fetch(const QString& entity, const Predicate& predicate = {}, const QList<SortDescriptor>& sort = {})
+    {
+        const ObjectList objects = executeFetchRequest(FetchRequest(entity, predicate, sort));
+        QList<T*> result;
+        result.reserve(objects.size());
+        for (ManagedObject* object : objects)
+            result.append(static_cast<T*>(object));
+        return result;
+    }
+    // The last match of an unsorted fetch, or nullptr.
+    template <class T> T* fetchLast(const QString& entity, const Predicate& predicate)
+    {
+        const ObjectList objects = executeFetchRequest(FetchRequest(entity, predicate));
+        return objects.isEmpty() ? nullptr : static_cast<T*>(objects.last());
+    }
+    // 0 when the count fails.
+    qsizetype count(const QString& entity, const Predicate& predicate = {});
+
+private:
+    HVDelegate::WeakRef m_delegate;
+};
+
+// The application context an object lives in (nullptr when it is gone).
+HVManagedObjectContext* hvContextOf(const ManagedObject* object);

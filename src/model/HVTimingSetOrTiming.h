@@ -1,0 +1,18 @@
+// What a row of the timings table holds: a timing or a daily timing set. Both answer the
+// same questions for that use (the duration, note and reassignment questions join
+// with the timing-set maintenance); views tell the two kinds apart with dynamic_cast.
+#pragma once
+
+#include <QString>
+
+class HVCDTask;
+
+class HVTimingSetOrTiming
+{
+public:
+    virtual ~HVTimingSetOrTiming() = default;
+    virtual HVCDTask* task() const = 0;
+    virtual qint32 absDay() const = 0;
+    virtual bool running() const = 0;
+    virtual QString uuid() const = 0;
+};
