@@ -190,11 +190,18 @@ bool HVCDTask::fixTaskChain_inContext(HVManagedObjectContext* context)
         }
     }
     for (HVCDTask* task : all) {
-        if (!seen.contains(task)) {
-            for (HVCDTask* t = task; t && !seen.contains(t); t = t->nextTask()) {
-                seen.insert(t);
-                present.append(t);
-            }
+        if (seen.contains(task))
+            continue;
+        // A piece without a head (a circle): start where the walk back comes round.
+        QSet<HVCDTask*> back{task};
+        HVCDTask* start = task;
+        while (start->prevTask() && !seen.contains(start->prevTask()) && !back.contains(start->prevTask())) {
+            start = start->prevTask();
+            back.insert(start);
+        }
+        for (HVCDTask* t = start; t && !seen.contains(t); t = t->nextTask()) {
+            seen.insert(t);
+            present.append(t);
         }
     }
     QHash<HVCDTask*, qsizetype> rank;
