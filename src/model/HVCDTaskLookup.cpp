@@ -7,6 +7,8 @@
 #include "HVModelSchema.h"
 #include "HVModelUtil.h"
 #include "HVTaskColor.h"
+
+#include "ColorAdditions.h"
 #include "HVUserDefaults2.h"
 
 #include "Clock.h"
@@ -126,7 +128,7 @@ HVCDTask* HVCDTask::createCoreDataTaskImportWithUUID(const QString& uuid, const 
     task->setIsArchived(andIsArchived);
     task->setRounding(andRounding);
     if (andColor)
-        task->setTaskColor(HVTaskColor::intColor(*andColor));
+        task->setTaskColor(ColorAdditions::intColor(*andColor));
     if (!andDescription.isEmpty())
         task->setTaskDescription(andDescription);
 

@@ -5,6 +5,8 @@
 #include "HVManagedObjectContext.h"
 #include "HVModelUtil.h"
 #include "HVTaskColor.h"
+
+#include "ColorAdditions.h"
 #include "HVUserDefaults2.h"
 
 namespace {
@@ -419,11 +421,11 @@ QColor HVCDTask::getColorOfTaskWithUUID(const QString& uuid, HVManagedObjectCont
     const HVCDTask* task = getCoreDataTaskWithUUID(uuid, inContext);
     if (!task || task->taskColor().isEmpty())
         return QColor(Qt::transparent);
-    return HVTaskColor::colorFromInt(task->taskColor());
+    return ColorAdditions::colorFromInt(task->taskColor());
 }
 
 void HVCDTask::setColorOfTaskWithUUID(const QString& uuid, const QColor& to, HVManagedObjectContext* inContext)
 {
     if (HVCDTask* task = getCoreDataTaskWithUUID(uuid, inContext))
-        task->setTaskColor(HVTaskColor::intColor(to));
+        task->setTaskColor(ColorAdditions::intColor(to));
 }

@@ -153,7 +153,8 @@ TEST_F(OriginsTest, StoreWideMergeKeepsTheOriginWithTheLargestDateSum)
     EXPECT_FALSE(csv->isDeleted());
     EXPECT_EQ(a->device(), "A");   // the survivor keeps its own names
     EXPECT_EQ(taskA->origins(), QList<HVCDOrigin*>{a});
-    EXPECT_EQ(QSet<HVCDOrigin*>(taskB->origins().cbegin(), taskB->origins().cend()), (QSet<HVCDOrigin*>{a, csv}));
+    const QList<HVCDOrigin*> originsOfB = taskB->origins();
+    EXPECT_EQ(QSet<HVCDOrigin*>(originsOfB.cbegin(), originsOfB.cend()), (QSet<HVCDOrigin*>{a, csv}));
     EXPECT_EQ(timingC->origin(), a);
     EXPECT_FALSE(HVCDOrigin::consolidateOrigins_inContext(context()));
 }

@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
-#include "HVTaskColor.h"
+#include "ColorAdditions.h"
+#include "ColorHoravant.h"
 #include "HVUserDefaults2.h"
 
 namespace {
@@ -323,11 +324,11 @@ TEST_F(SelectionTest, ColourByUuid)
 
 TEST(TaskColorTest, ChartsReadOnlyFourByteColours)
 {
-    EXPECT_EQ(HVTaskColor::colorFromInt2(QByteArray::fromHex("0080ff00")).red(), 255);
-    EXPECT_EQ(HVTaskColor::colorFromInt2(QByteArray::fromHex("0080ff0000")), QColor::fromRgbF(0, 0, 0, 1));
-    EXPECT_EQ(HVTaskColor::colorFromInt2(QByteArray()), QColor::fromRgbF(0, 0, 0, 1));
+    EXPECT_EQ(ColorHoravant::colorFromInt2(QByteArray::fromHex("0080ff00")).red(), 255);
+    EXPECT_EQ(ColorHoravant::colorFromInt2(QByteArray::fromHex("0080ff0000")), QColor::fromRgbF(0, 0, 0, 1));
+    EXPECT_EQ(ColorHoravant::colorFromInt2(QByteArray()), QColor::fromRgbF(0, 0, 0, 1));
     // The top byte is ignored.
-    EXPECT_EQ(HVTaskColor::colorFromInt(QByteArray::fromHex("0080ffff")).rgb(), QColor(255, 128, 0).rgb());
+    EXPECT_EQ(ColorAdditions::colorFromInt(QByteArray::fromHex("0080ffff")).rgb(), QColor(255, 128, 0).rgb());
 }
 
 } // namespace

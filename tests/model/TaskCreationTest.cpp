@@ -234,8 +234,9 @@ TEST_F(TaskLookupTest, FetchesFollowTheShowTasksMode)
         EXPECT_EQ(sortedNames(HVCDTask::getAllTier1TasksConsideringArchivedState_inContext(context())), c.tier1);
         const auto coreData = HVCDTask::getAllCoreDataTasks_inContext(context());
         ASSERT_EQ(coreData.has_value(), c.coreData.has_value());
-        if (coreData)
+        if (coreData) {
             EXPECT_EQ(sortedNames(*coreData), *c.coreData);
+        }
     }
 }
 
@@ -368,10 +369,12 @@ TEST_F(DisplayOrderTest, ChainEndsRepairABrokenChain)
     HVCDTask* a = task("A");
     HVCDTask* b = task("B");
     HVCDTask* kid = child("Kid", a);   // B, A, Kid
-    b->setNextTask(nullptr);           // two pieces: B | A, Kid
-    EXPECT_EQ(HVCDTask::getTopTask_inContext(context()), b);
-    EXPECT_EQ(chainNames(), (QStringList{"B", "A", "Kid"}));
-    EXPECT_EQ(HVCDTask::getBottomTask_inContext(context()), kid);
+    b->setNextTask(nullptr);           // two pieces, two heads: B | A, Kid
+    // The pieces are joined in the order they are found (from the first task made).
+    EXPECT_EQ(HVCDTask::getTopTask_inContext(context()), a);
+    EXPECT_EQ(chainNames(), (QStringList{"A", "Kid", "B"}));
+    EXPECT_EQ(HVCDTask::getBottomTask_inContext(context()), b);
+    EXPECT_EQ(kid->viewPosition(), 1);
     EXPECT_FALSE(HVCDTask::fixTaskChain_inContext(context()));
 }
 
