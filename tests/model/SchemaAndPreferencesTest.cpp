@@ -178,6 +178,30 @@ TEST_F(PreferencesTest, TheDelegateLinkIsWeak)
     EXPECT_EQ(context()->delegate(), nullptr);
 }
 
+TEST_F(PreferencesTest, ObjectsAreFoundByTheirUri)
+{
+    HVCDPreferences* record = HVCDPreferences::getPreferences_inContext(context());
+    const QString uri = record->objectID().URIRepresentation();
+    EXPECT_EQ(context()->objectWithURI(uri), record);
+    auto other = freshContext();
+    EXPECT_EQ(other->objectWithURI(uri), HVCDPreferences::getPreferences_inContext(other.get()));
+    EXPECT_EQ(context()->objectWithURI(QStringLiteral("not a uri")), nullptr);
+    context()->deleteObject(record);
+    ASSERT_TRUE(context()->save());
+    EXPECT_EQ(context()->objectWithURI(uri), nullptr);
+}
+
+TEST_F(PreferencesTest, TheApplicationDelegateLinkIsWeak)
+{
+    {
+        FakeDelegate shortLived;
+        HVDelegate::setApplicationDelegate(&shortLived);
+        EXPECT_EQ(HVDelegate::applicationDelegate(), &shortLived);
+    }
+    EXPECT_EQ(HVDelegate::applicationDelegate(), nullptr);
+    EXPECT_EQ(hvNewDayHour(nullptr), 0);
+}
+
 TEST_F(PreferencesTest, ChangesAreSavedAtOnceAndStayOutOfTheUndoHistory)
 {
     GroupUndoManager undo(&scheduler());

@@ -378,6 +378,17 @@ TEST_F(DisplayOrderTest, ChainEndsRepairABrokenChain)
     EXPECT_FALSE(HVCDTask::fixTaskChain_inContext(context()));
 }
 
+TEST_F(DisplayOrderTest, AChainWithoutHeadIsRepairedBeforeTheLookup)
+{
+    HVCDTask* b = task("B");
+    HVCDTask* a = task("A");   // A, B
+    // Every task has a previous task: B's link closes the circle.
+    a->setPrimitiveValue("prevTask", QVariant::fromValue(static_cast<ManagedObject*>(b)));
+    EXPECT_EQ(HVCDTask::getTopTask_inContext(context()), a);
+    EXPECT_EQ(chainNames(), (QStringList{"A", "B"}));
+    EXPECT_EQ(HVCDTask::getBottomTask_inContext(context()), b);
+}
+
 TEST_F(DisplayOrderTest, ChainRepairPutsChildrenAfterTheirParent)
 {
     HVCDTask* a = task("A");
