@@ -194,6 +194,26 @@ public:
     static QColor getColorOfTaskWithUUID(const QString& uuid, HVManagedObjectContext* inContext);
     static void setColorOfTaskWithUUID(const QString& uuid, const QColor& to, HVManagedObjectContext* inContext);
 
+    // ---- Rounding and timing sets (HVCDTaskTotals.cpp, HVCDTimingSetOps.cpp) --------------
+    // The task's own rounding code when 0 or more, else its parent's effective code; 0 at
+    // the top tier.
+    qint16 getProperRounding() const;
+    // The task's timing set of `day`, or nullptr. Duplicate sets of the day are merged on
+    // the spot, outside the undo history.
+    HVCDTimingSet* timingSetForAbsDay(qint64 day, HVManagedObjectContext* inContext);
+    // Merges the task's timing sets that share a day number into the first of each run.
+    void consolidateTimingSets();
+
+    // ---- Time totals over the leaves' timing sets (HVCDTaskTotals.cpp) --------------------
+    // Rounded or not by the application's rounding switch; running timings included unless
+    // excluded. The periods are cut by the new-day hour of the task's context.
+    double getTimeTodayExcludingRunningTimings(bool excludeRunning) const;
+    double getTimeThisWeekExcludingRunningTimings(bool excludeRunning) const;
+    double getTimeThisMonthExcludingRunningTimings(bool excludeRunning) const;
+    double getTimeThisYearExcludingRunningTimings(bool excludeRunning) const;
+    double getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bool excludingArchivedTasks,
+                                     bool excludingRunningTimings) const;
+
     void setValue(const QString& key, const QVariant& value) override;
     using ManagedObject::setValue;
 };

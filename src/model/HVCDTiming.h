@@ -7,18 +7,26 @@
 #include "Date.h"
 #include "ManagedObject.h"
 
+#include <QList>
+
 #include <optional>
+#include <variant>
 
 class HVCDOrigin;
 class HVCDTask;
 class HVCDTimingSet;
+class HVManagedObjectContext;
+
+// The origin argument of the import creators: an origin object, or an origin kind as a
+// number (its low 16 bits are the kind; a null object counts as kind 0).
+using HVOriginArgument = std::variant<HVCDOrigin*, qint64>;
 
 class HVCDTiming : public ManagedObject, public HVTimingSetOrTiming
 {
 public:
     std::optional<Date> startDate() const { return dateValue("startDate"); }
     std::optional<Date> endDate() const { return dateValue("endDate"); }
-    QString note() const { return stringValue("note"); }
+    QString note() const override { return stringValue("note"); }
     QString timezone() const { return stringValue("timezone"); }
     // Seconds after midnight at which the timing's days begin; -1 when not yet set.
     qint32 newDayOffset() const { return qint32(intValue("newDayOffset", -1)); }
@@ -37,4 +45,105 @@ public:
     bool running() const override;
     // Now while running, else the end date.
     Date currentEndDate() const;
+
+    // ---- Timing sets and lifecycle (HVCDTimingLifecycle.cpp) ------------------------------
+    // The six fields that place a timing in its timing sets. Each setter stores the value
+    // and, once all six are present (newDayOffset not -1), re-assigns the timing's sets.
+    void setStartDate(std::optional<Date> date);
+    void setEndDate(std::optional<Date> date);
+    void setTask(HVCDTask* task);
+    void setTimezone(const QString& name);
+    void setNewDayOffset(qint32 seconds);
+    void setUuid(const QString& uuid);
+    void setNote(const QString& note) override;
+    void setModified(std::optional<Date> date);
+    void setBilling(qint16 billing);
+    void setValue(const QString& key, const QVariant& value) override;
+    using ManagedObject::setValue;
+
+    // All six set-relevant fields are present.
+    bool isCompleteForTimingSets() const;
+    // Stamps the task's updatedDate and assigns the timing to its sets; true when its set
+    // membership changed.
+    bool processTimingSet();
+    void assignToTask(HVCDTask* task) override;
+
+    // A running timing of this device and user, started half a second ago.
+    static HVCDTiming* createRunningTimingNowForTask(HVCDTask* task, qint16 andOrigin,
+                                                     HVManagedObjectContext* inContext);
+    static HVCDTiming* createRunningTimingNowForTask_andOriginObject(HVCDTask* task, HVCDOrigin* andOriginObject,
+                                                                     HVManagedObjectContext* inContext);
+    // A finished timing of this device and user (added by hand, by a script or an import).
+    // Nothing is created without task, start or end, or with the start after the end.
+    static HVCDTiming* createCoreDataTimingWithStartDate(std::optional<Date> start, std::optional<Date> andEndDate,
+                                                         HVCDTask* andTask, const QString& andNotes,
+                                                         qint16 andOrigin, const QString& andUUID,
+                                                         HVManagedObjectContext* inContext);
+    // A timing of the older XML formats: the zone is the fixed offset (-1 counts as 0); the
+    // new-day offset is read off the max date's time of day in that zone.
+    static HVCDTiming* createCoreDataTimingWithStartDate_andEndDate_andMaxDate(
+        std::optional<Date> start, std::optional<Date> andEndDate, std::optional<Date> andMaxDate,
+        qint32 andTimezoneOffset, HVCDTask* andTask, const QString& andNotes, const QString& andUUID,
+        HVOriginArgument andOrigin, qint16 andBilling, HVManagedObjectContext* inContext);
+    // A timing of the current XML format; a null zone name takes the working calendar's.
+    static HVCDTiming* createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
+        std::optional<Date> start, std::optional<Date> andEndDate, qint32 andNewDayOffset, const QString& andTimezone,
+        HVCDTask* andTask, const QString& andNotes, const QString& andUUID, HVOriginArgument andOrigin,
+        qint16 andBilling, HVManagedObjectContext* inContext);
+
+    // Stops a running timing at now - seconds; a timing that would be shorter than 10 s is
+    // deleted instead and the result is nullptr (also for a timing that does not run).
+    HVCDTiming* stopThisTimingSecondsAgo(double seconds);
+    HVCDTiming* stopThisTimingNow();
+    HVCDTiming* stopThisTimingOn(Date date);
+
+    // While running: now - start (0 for a start in the future); else end - start.
+    double duration() const override;
+
+    // ---- Queries and rounding (HVCDTimingQueries.cpp) --------------------------------------
+    static bool timingWithUUIDExists(const QString& uuid, HVManagedObjectContext* inContext);
+    // The last match; nullptr for an empty uuid (no fetch).
+    static HVCDTiming* getCoreDataTimingWithUUID(const QString& uuid, HVManagedObjectContext* inContext);
+    static QList<HVCDTiming*> getAllTimings_inContext(HVManagedObjectContext* context);
+    static qsizetype numberOfTimings_inContext(HVManagedObjectContext* context);
+    static QList<HVCDTiming*> getAllUnarchivedTimings_inContext(HVManagedObjectContext* context);
+    // The fetches below give std::nullopt without a context.
+    static std::optional<QList<HVCDTiming*>> getRunningTimings_inContext(HVManagedObjectContext* context);
+    static std::optional<QList<HVCDTiming*>> getRunningTimingsSortedByLastModified_inContext(
+        HVManagedObjectContext* context);
+    // Both ends included; ordered by start.
+    static std::optional<QList<HVCDTiming*>> getAllTimingsWithStartDatesBetween(Date from, Date and_,
+                                                                                bool includeArchivedTimings,
+                                                                                HVManagedObjectContext* inContext);
+    // Ended within the last hour, latest first, at most 10.
+    static std::optional<QList<HVCDTiming*>> getRecentlyEndedTimingsSortedByLastEndTime_inContext(
+        HVManagedObjectContext* context);
+    static qsizetype numberOfRunningTimings_inContext(HVManagedObjectContext* context);
+    static bool aTimerIsRunning_inContext(HVManagedObjectContext* context);
+    static HVCDTiming* getLastModifiedTiming_inContext(HVManagedObjectContext* context);
+    static HVCDTiming* getLastModifiedRunningTiming_inContext(HVManagedObjectContext* context);
+    static std::optional<Date> startDateOfLastModifiedRunningTiming_inContext(HVManagedObjectContext* context);
+
+    // Seconds run so far by the running timings: in all, within the current period (0 today,
+    // 1 this week, 2 this month, 3 this year; any other code today) and within a day range.
+    static double getTimeOfAllRunningTimingsExcludingArchivedTasks(bool excludeArchived,
+                                                                   HVManagedObjectContext* inContext);
+    static double getTimeOfAllRunningTimingsForMenuBarCustomDuration(qint64 period, bool excludingArchivedTasks,
+                                                                      HVManagedObjectContext* inContext);
+    static double getTimeOfAllRunningTimingsBetweenHVDate(qint64 first, qint64 andHVDate,
+                                                          bool excludingArchivedTasks,
+                                                          HVManagedObjectContext* inContext);
+
+    // Sets the start (re-assigning the sets) and saves through the context's delegate when asked.
+    void setStartDateTo(Date date, bool save);
+    // The seconds of the timing within day `day` (now as the end while running).
+    double getDurationWithinHVDate(qint64 day) const;
+    // The timing's rounded seconds attributed to `day`: the day's share of the rounded whole
+    // (a running timing: its plain part).
+    double getPerTaskRoundedDurationWithinHVDate(qint64 day) const;
+    // endDate - startDate rounded by `code`.
+    double getDurationWithRounding(qint16 code) const;
+    double durationWithRounding() const override;
+    Date endDateWithRounding() const;
+    double getRoundedDurationFromDuration(double seconds) const;
 };

@@ -3,10 +3,18 @@
 
 #include "HVTimingSetOrTiming.h"
 
+#include "HVDate.h"
 #include "ManagedObject.h"
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
 
 class HVCDTask;
 class HVCDTiming;
+class HVManagedObjectContext;
 
 class HVCDTimingSet : public ManagedObject, public HVTimingSetOrTiming
 {
@@ -30,4 +38,67 @@ public:
 
     // Every set answers the same constant: sets have no identity of their own.
     QString uuid() const override { return QString::fromLatin1(kUUID); }
+
+    // ---- Assignment, recalculation and repairs (HVCDTimingSetOps.cpp) ---------------------
+    // Puts `timing` into the sets of every day from its start day to its current end day
+    // (cut in its own zone with its own new-day offset), creating missing sets and deleting
+    // sets it leaves empty. True when its set membership changed.
+    static bool assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalculateDuration,
+                                         HVManagedObjectContext* inContext);
+    // Re-assigns every timing, deletes timings without task, then repairs all sets.
+    static bool fixTimingSetsAndTimings_inContext(HVManagedObjectContext* context);
+    // Deletes sets without task or timings, recalculates the rest, merges a task's sets of one day.
+    static bool fixAllTimingSets_inContext(HVManagedObjectContext* context);
+    // `sets` are sets of one day: corrects their year-month-day and merges a task's duplicates.
+    static bool fixGroupOfTimingSetsOnSameAbsDay(const QList<HVCDTimingSet*>& sets, HVManagedObjectContext* inContext);
+
+    // Stores the finished timings' parts of the day and the running flag, then the rounded
+    // cache. True when the stored duration or the running flag changed.
+    bool recalculateDuration();
+    void recalculateRoundedDuration();
+
+    // ---- Durations, note and row values (HVCDTimingSetValues.cpp) -------------------------
+    // The stored duration plus the running timings' parts of the day (each above 5 s).
+    double duration() const override;
+    double getTimeInterval() const { return duration(); }
+    // Rounded per timing and day; running timings count unrounded.
+    double durationWithRounding() const override;
+    double durationExcludingRunningTimingsWithRounding() const;
+    // `duration` rounded once as a whole.
+    double durationWithRoundingAfter() const;
+
+    // The timings' notes, each behind the time tag of its part of the day.
+    QString note() const override;
+    // Writes `note` into every timing of the set.
+    void setNote(const QString& note) override;
+    // The colour of the task that stands for the set's task under the selection state.
+    QColor displayColor() const;
+    // The names of the task path, top tier first.
+    QStringList taskNameArray() const;
+    // Moves every timing of the set to `task` (each lands in that task's set of its days).
+    void assignToTask(HVCDTask* task) override;
+
+    // ---- Totals and day queries (HVCDTimingSetValues.cpp) ---------------------------------
+    static double getTotalTimeInSecondsExcludingArchivedTasks(bool excludeArchived, bool excludingRunningTimings,
+                                                              HVManagedObjectContext* inContext);
+    // Days first to last, both included.
+    static double getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate, bool excludingArchivedTasks,
+                                                     bool excludingRunningTimings, HVManagedObjectContext* inContext);
+    static double getTotalTimeInSecondsForHVDate(HVDate day, bool excludingArchivedTasks,
+                                                 bool excludingRunningTimings, HVManagedObjectContext* inContext);
+    static QList<HVCDTimingSet*> getAllTimingSets_inContext(HVManagedObjectContext* context);
+    // The day's sets under the show-tasks mode (1 archived, 2 current, 3 all); std::nullopt
+    // for any other mode.
+    static std::optional<QList<HVCDTimingSet*>> getAllTimingSetsForHVDate(HVDate day,
+                                                                          HVManagedObjectContext* inContext);
+    // One colour per set of the day's unarchived tasks, in fetch order.
+    static QList<QColor> getAllTaskColorsForHVDate(HVDate day, HVManagedObjectContext* inContext);
+
+    // The set-relevant stored values (generic writes would bypass nothing here; these
+    // keep the key names in one place).
+    void setDurationExcludingRunningTimings(double seconds);
+    void setRoundedDuration(double seconds) { setValue("roundedDuration", seconds); }
+    void setCachedRounding(qint16 code) { setValue("cachedRounding", int(code)); }
+    void setRunning(bool running) { setValue("running", running); }
+    void setTask(HVCDTask* task);
 };

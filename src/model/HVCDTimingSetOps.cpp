@@ -1,0 +1,327 @@
+// Which timing sets a timing belongs to, the sets' stored durations and rounded cache, and
+// the repairs of timings and sets.
+#include "HVCDTimingSet.h"
+
+#include "HVCDTask.h"
+#include "HVCDTiming.h"
+#include "HVManagedObjectContext.h"
+#include "HVModelSchema.h"
+#include "HVModelUtil.h"
+#include "HVTimingSupport.h"
+
+#include "DateAdditions.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTimings = QStringLiteral("timings");
+const QString kTimingSets = QStringLiteral("timingSets");
+const QString kFirstTimingSet = QStringLiteral("firstTimingSet");
+
+// A running timing's part of a day counts once it is above this.
+constexpr double kSmallestPart = 5.0;
+
+HVCDTimingSet* insertSet(HVCDTask* task, HVDate day, HVManagedObjectContext* context)
+{
+    auto* set = context->insertNew<HVCDTimingSet>(HVEntity::TimingSet);
+    set->setTask(task);
+    set->setAbsDay(qint32(day));
+    set->setDay(DateAdditions::hvYearMonthDayFromHVDate(qint32(day)));
+    return set;
+}
+
+QList<HVCDTimingSet*> sortedByDay(QList<HVCDTimingSet*> sets)
+{
+    std::stable_sort(sets.begin(), sets.end(),
+                     [](const HVCDTimingSet* a, const HVCDTimingSet* b) { return a->absDay() < b->absDay(); });
+    return sets;
+}
+
+// Moves `timing` from set `from` (being merged away) into `into`, its first set with it.
+void handOver(HVCDTiming* timing, HVCDTimingSet* from, HVCDTimingSet* into)
+{
+    timing->removeFromMany(kTimingSets, from);
+    if (!timing->toManyContains(kTimingSets, into))
+        timing->addToMany(kTimingSets, into);
+    if (timing->firstTimingSet() == from)
+        timing->setToOne(kFirstTimingSet, into);
+}
+
+// Points the timings whose first set is `from` at `into` (timings that have left `from`
+// but kept it as their first set).
+void repointFirstTimings(HVCDTimingSet* from, HVCDTimingSet* into)
+{
+    for (HVCDTiming* timing : from->firstTimings())
+        timing->setToOne(kFirstTimingSet, into);
+}
+
+} // namespace
+
+void HVCDTimingSet::setTask(HVCDTask* task) { setToOne(QStringLiteral("task"), task); }
+
+void HVCDTimingSet::setDurationExcludingRunningTimings(double seconds)
+{
+    setValue(QStringLiteral("duration"), seconds);
+}
+
+// ---- Assignment ---------------------------------------------------------------------------
+
+bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalculateDuration,
+                                             HVManagedObjectContext* inContext)
+{
+    if (!timing || !inContext)
+        return false;
+    HVCDTask* task = timing->task();
+    QList<HVCDTimingSet*> sets;
+    HVCDTimingSet* first = nullptr;
+    // A timing that lacks one of its six fields has no days (its missing start would
+    // otherwise read as day 0 and reach over every day since 1970).
+    if (timing->isCompleteForTimingSets()) {
+        const QString zone = timing->timezone();
+        const qint32 offset = timing->newDayOffset();
+        const HVDate firstDay = DateAdditions::hvDateWithTimeZoneName(timing->startDate(), zone, offset, false);
+        const HVDate lastDay = DateAdditions::hvDateWithTimeZoneName(timing->currentEndDate(), zone, offset, true);
+        for (HVDate day = firstDay; day <= lastDay; ++day) {
+            HVCDTimingSet* set = task->timingSetForAbsDay(day, inContext);
+            if (!set)
+                set = insertSet(task, day, inContext);
+            if (!first)
+                first = set;
+            sets.append(set);
+        }
+    }
+
+    const QList<HVCDTimingSet*> old = timing->timingSets();
+    const QSet<HVCDTimingSet*> newSet(sets.cbegin(), sets.cend());
+    const QSet<HVCDTimingSet*> oldSet(old.cbegin(), old.cend());
+    if (newSet == oldSet) {
+        // The first set follows the days even when the membership stands.
+        if (timing->firstTimingSet() != first)
+            timing->setToOne(kFirstTimingSet, first);
+        if (andRecalculateDuration)
+            for (HVCDTimingSet* set : sets)
+                set->recalculateDuration();
+        return false;
+    }
+
+    timing->setToOne(kFirstTimingSet, first);
+    timing->setToMany(kTimingSets, ObjectList(sets.cbegin(), sets.cend()));
+    for (HVCDTimingSet* set : sets)
+        set->recalculateDuration();
+    bool deleted = false;
+    for (HVCDTimingSet* set : old) {
+        if (newSet.contains(set) || !set->isValid())
+            continue;
+        if (set->toManyCount(kTimings) > 0) {
+            set->recalculateDuration();
+        } else {
+            inContext->deleteObject(set);
+            deleted = true;
+        }
+    }
+    if (deleted)
+        inContext->processPendingChanges();
+    return true;
+}
+
+// ---- Recalculation ------------------------------------------------------------------------
+
+bool HVCDTimingSet::recalculateDuration()
+{
+    const qint64 day = absDay();
+    double sum = 0.0;
+    bool anyRunning = false;
+    for (const HVCDTiming* timing : timings()) {
+        if (timing->running())
+            anyRunning = true;
+        else
+            sum += timing->getDurationWithinHVDate(day);
+    }
+    bool changed = false;
+    if (running() != anyRunning) {
+        setRunning(anyRunning);
+        changed = true;
+    }
+    if (durationExcludingRunningTimings() != sum) {
+        setDurationExcludingRunningTimings(sum);
+        changed = true;
+    }
+    recalculateRoundedDuration();
+    return changed;
+}
+
+void HVCDTimingSet::recalculateRoundedDuration()
+{
+    const HVCDTask* t = task();
+    const qint16 rounding = t ? t->getProperRounding() : 0;
+    if (!HVTimingSupport::roundingEnabled(this) || rounding < 100) {
+        if (cachedRounding() != -1)
+            setCachedRounding(-1);
+        return;
+    }
+    const qint64 day = absDay();
+    double sum = 0.0;
+    for (const HVCDTiming* timing : timings()) {
+        if (timing->running())
+            continue;
+        const double part = timing->getPerTaskRoundedDurationWithinHVDate(day);
+        if (part > kSmallestPart)
+            sum += part;
+    }
+    if (cachedRounding() != rounding)
+        setCachedRounding(rounding);
+    if (roundedDuration() != sum)
+        setRoundedDuration(sum);
+}
+
+// ---- Sets of one task and day -------------------------------------------------------------
+
+HVCDTimingSet* HVCDTask::timingSetForAbsDay(qint64 day, HVManagedObjectContext* inContext)
+{
+    const auto setsOfDay = [this, day] {
+        QList<HVCDTimingSet*> found;
+        for (HVCDTimingSet* set : timingSets())
+            if (set->absDay() == day)
+                found.append(set);
+        return found;
+    };
+    QList<HVCDTimingSet*> found = setsOfDay();
+    if (found.size() > 1 && inContext) {
+        // One task and day must have one set. The merge is a repair: the user's pending
+        // changes are registered first, then the merge runs and is processed with undo
+        // registration off (restored to the level found), leaving the history as it was.
+        inContext->processPendingChanges();
+        UndoRegistrationDisabler disabler(inContext->undoManager());
+        consolidateTimingSets();
+        inContext->processPendingChanges();
+        found = setsOfDay();
+    }
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void HVCDTask::consolidateTimingSets()
+{
+    HVManagedObjectContext* context = this->context();
+    if (!context)
+        return;
+    const QList<HVCDTimingSet*> sets = sortedByDay(timingSets());
+    for (qsizetype i = 0; i < sets.size();) {
+        qsizetype j = i + 1;
+        while (j < sets.size() && sets[j]->absDay() == sets[i]->absDay())
+            ++j;
+        if (j - i > 1) {
+            HVCDTimingSet* survivor = sets[i];
+            for (qsizetype k = i + 1; k < j; ++k) {
+                HVCDTimingSet* duplicate = sets[k];
+                for (HVCDTiming* timing : duplicate->timings())
+                    handOver(timing, duplicate, survivor);
+                repointFirstTimings(duplicate, survivor);
+                context->deleteObject(duplicate);
+            }
+            context->processPendingChanges();
+            survivor->recalculateDuration();
+        }
+        i = j;
+    }
+}
+
+// ---- Repairs ------------------------------------------------------------------------------
+
+bool HVCDTimingSet::fixTimingSetsAndTimings_inContext(HVManagedObjectContext* context)
+{
+    if (!context)
+        return false;
+    bool changed = false;
+    QList<HVCDTiming*> orphans;
+    for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context)) {
+        if (!timing->task()) {
+            orphans.append(timing);
+            continue;
+        }
+        if (assignTimingSetsToTiming(timing, false, hvContextOf(timing)))
+            changed = true;
+    }
+    for (HVCDTiming* timing : orphans) {
+        context->deleteObject(timing);
+        changed = true;
+    }
+    const bool setsChanged = fixAllTimingSets_inContext(context);
+    return changed || setsChanged;
+}
+
+bool HVCDTimingSet::fixAllTimingSets_inContext(HVManagedObjectContext* context)
+{
+    if (!context)
+        return false;
+    const auto fetchSorted = [context] {
+        return context->fetch<HVCDTimingSet>(HVEntity::TimingSet, {}, {{QStringLiteral("absDay"), true}});
+    };
+    bool changed = false;
+    QList<HVCDTimingSet*> sets = fetchSorted();
+    for (HVCDTimingSet* set : sets) {
+        if (!set->task() || set->toManyCount(kTimings) == 0) {
+            context->deleteObject(set);
+            changed = true;
+        } else if (set->recalculateDuration()) {
+            changed = true;
+        }
+    }
+    if (changed)
+        sets = fetchSorted();
+    for (qsizetype i = 0; i < sets.size();) {
+        qsizetype j = i + 1;
+        while (j < sets.size() && sets[j]->absDay() == sets[i]->absDay())
+            ++j;
+        if (fixGroupOfTimingSetsOnSameAbsDay(sets.mid(i, j - i), context))
+            changed = true;
+        i = j;
+    }
+    return changed;
+}
+
+bool HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay(const QList<HVCDTimingSet*>& sets,
+                                                     HVManagedObjectContext* inContext)
+{
+    if (sets.isEmpty())
+        return false;
+    bool changed = false;
+    const HVYearMonthDay ymd = DateAdditions::hvYearMonthDayFromHVDate(sets.first()->absDay());
+    QList<HVCDTask*> tasks;
+    for (HVCDTimingSet* set : sets) {
+        if (set->day() != ymd) {
+            set->setDay(ymd);
+            changed = true;
+        }
+        if (!tasks.contains(set->task()))
+            tasks.append(set->task());
+    }
+    if (tasks.size() == sets.size())
+        return changed;
+    for (HVCDTask* task : std::as_const(tasks)) {
+        if (!task)
+            continue;
+        QList<HVCDTimingSet*> ofTask;
+        for (HVCDTimingSet* set : sets)
+            if (set->task() == task)
+                ofTask.append(set);
+        if (ofTask.size() < 2)
+            continue;
+        HVCDTimingSet* kept = ofTask.first();
+        for (qsizetype k = 1; k < ofTask.size(); ++k) {
+            for (HVCDTiming* timing : ofTask[k]->timings())
+                handOver(timing, ofTask[k], kept);
+            repointFirstTimings(ofTask[k], kept);
+        }
+        kept->recalculateDuration();
+        for (qsizetype k = 1; k < ofTask.size(); ++k)
+            if (inContext)
+                inContext->deleteObject(ofTask[k]);
+    }
+    // The merged sets leave every relationship now, not at the next fetch or save.
+    if (inContext)
+        inContext->processPendingChanges();
+    return true;
+}

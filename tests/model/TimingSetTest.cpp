@@ -1,0 +1,419 @@
+// Which days a timing belongs to, the sets' durations, rounded cache, notes, colours and
+// totals, merging duplicate sets and the repairs.
+#include "TimingTestSupport.h"
+
+#include "ColorAdditions.h"
+#include "HVUserDefaults2.h"
+
+namespace {
+
+class TimingSetTest : public TimingFixture
+{
+};
+
+// ---- Days of a timing -----------------------------------------------------------------
+
+struct DaysCase
+{
+    const char* name;
+    const char* zone;
+    qint32 offset;
+    Date start;
+    Date end;
+    // Each day (as year, month, day) with the timing's part of it.
+    std::vector<std::pair<qint64, double>> parts;
+};
+
+class TimingDaysTest : public TimingSetTest, public ::testing::WithParamInterface<DaysCase>
+{
+};
+
+TEST_P(TimingDaysTest, BelongsToEveryDayItTouchesInItsOwnZone)
+{
+    const DaysCase& c = GetParam();
+    HVCDTask* t = task("A");
+    HVCDTiming* timing = finishedIn(t, c.zone, c.offset, c.start, c.end);
+    ASSERT_NE(timing, nullptr);
+    std::vector<qint64> expectedDays;
+    for (const auto& [day, part] : c.parts) {
+        expectedDays.push_back(day);
+        HVCDTimingSet* set = setOf(t, day);
+        ASSERT_NE(set, nullptr) << "day " << day;
+        EXPECT_DOUBLE_EQ(set->durationExcludingRunningTimings(), part) << "day " << day;
+        EXPECT_DOUBLE_EQ(timing->getDurationWithinHVDate(day), part) << "day " << day;
+    }
+    EXPECT_EQ(daysOf(timing), expectedDays);
+    EXPECT_EQ(timing->absDay(), expectedDays.empty() ? 0 : expectedDays.front());
+    EXPECT_EQ(numberOfSets(), qsizetype(expectedDays.size()));
+}
+
+const qint64 d4 = dayNumber(2017, 3, 4);
+const qint64 d5 = dayNumber(2017, 3, 5);
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, TimingDaysTest,
+    ::testing::Values(
+        DaysCase{"AcrossMidnight", "UTC", 0, utcDate(2017, 3, 4, 22), utcDate(2017, 3, 5, 2), {{d4, 7200}, {d5, 7200}}},
+        DaysCase{"DaysBeginAtTwo", "UTC", 7200, utcDate(2017, 3, 4, 22), utcDate(2017, 3, 5, 2), {{d4, 14400}}},
+        DaysCase{"AcrossTheNewDayHour", "UTC", 7200, utcDate(2017, 3, 5, 1), utcDate(2017, 3, 5, 3),
+                 {{d4, 3600}, {d5, 3600}}},
+        DaysCase{"EndsAtMidnight", "UTC", 0, utcDate(2017, 3, 4, 22), utcDate(2017, 3, 5, 0), {{d4, 7200}}},
+        DaysCase{"ZeroLengthAtMidnight", "UTC", 0, utcDate(2017, 3, 5, 0), utcDate(2017, 3, 5, 0), {}},
+        // 25 March 2017 in Berlin: 23:00 CET to 04:00 CEST, the clocks skip 02:00-03:00.
+        DaysCase{"AcrossSpringForward", "Europe/Berlin", 0, wallTime("Europe/Berlin", 2017, 3, 25, 23),
+                 wallTime("Europe/Berlin", 2017, 3, 26, 4),
+                 {{dayNumber(2017, 3, 25), 3600}, {dayNumber(2017, 3, 26), 10800}}},
+        // 29 October 2017 in Berlin: the day has 25 hours.
+        DaysCase{"WholeDayOfFallBack", "Europe/Berlin", 0, wallTime("Europe/Berlin", 2017, 10, 29, 0),
+                 wallTime("Europe/Berlin", 2017, 10, 30, 0), {{dayNumber(2017, 10, 29), 90000}}},
+        // New York is 5 hours behind the working calendar's UTC: 03:00-06:00 UTC are 22:00-01:00 there.
+        DaysCase{"AnotherZone", "America/New_York", 0, utcDate(2017, 3, 5, 3), utcDate(2017, 3, 5, 6),
+                 {{d4, 7200}, {d5, 3600}}}),
+    [](const ::testing::TestParamInfo<DaysCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TimingSetTest, RunningTimingsCountLiveOnceAboveFiveSeconds)
+{
+    HVCDTask* t = task("A");
+    finished(t, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 9, 0).addingTimeInterval(3));
+    HVCDTiming* run = running(t);
+    HVCDTimingSet* set = run->firstTimingSet();
+    EXPECT_DOUBLE_EQ(set->durationExcludingRunningTimings(), 3) << "a finished part of 3 s is stored";
+    EXPECT_TRUE(set->running());
+    clock().advance(4);  // 4.5 s so far
+    EXPECT_DOUBLE_EQ(set->duration(), 3);
+    clock().advance(1);
+    EXPECT_DOUBLE_EQ(set->duration(), 8.5);
+    EXPECT_DOUBLE_EQ(set->getTimeInterval(), 8.5);
+    EXPECT_DOUBLE_EQ(set->durationExcludingRunningTimings(), 3);
+}
+
+// ---- Rounded durations and their cache ------------------------------------------------
+
+class TimingSetRoundingTest : public TimingSetTest
+{
+protected:
+    TimingSetRoundingTest()
+    {
+        app.rounding = true;
+        leaf = task("Leaf");
+        leaf->setRounding(115);
+        finished(leaf, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 9, 1));
+        finished(leaf, utcDate(2017, 3, 5, 10), utcDate(2017, 3, 5, 10, 1));
+        set = setOf(leaf, dayNumber(2017, 3, 5));
+    }
+    HVCDTask* leaf;
+    HVCDTimingSet* set;
+};
+
+TEST_F(TimingSetRoundingTest, RoundsPerTimingBeforeSummingOrOnceAfter)
+{
+    EXPECT_EQ(set->cachedRounding(), 115);
+    EXPECT_DOUBLE_EQ(set->roundedDuration(), 1800);
+    EXPECT_DOUBLE_EQ(set->durationWithRounding(), 1800);
+    EXPECT_DOUBLE_EQ(set->durationExcludingRunningTimingsWithRounding(), 1800);
+    EXPECT_DOUBLE_EQ(set->durationWithRoundingAfter(), 900);
+    EXPECT_DOUBLE_EQ(set->duration(), 120);
+}
+
+TEST_F(TimingSetRoundingTest, StaleCacheGivesWayToTheLiveValue)
+{
+    HVCDTask* parent = task("Parent");
+    leaf->setParentTask(parent);
+    parent->setRounding(160);
+    leaf->setRounding(-1);  // now follows the parent: the cache of code 115 is stale
+    EXPECT_EQ(set->cachedRounding(), 115);
+    EXPECT_DOUBLE_EQ(set->durationWithRounding(), 7200);
+    EXPECT_DOUBLE_EQ(set->durationExcludingRunningTimingsWithRounding(), 7200);
+    set->recalculateDuration();
+    EXPECT_EQ(set->cachedRounding(), 160);
+    EXPECT_DOUBLE_EQ(set->roundedDuration(), 7200);
+
+    app.rounding = false;
+    set->recalculateRoundedDuration();
+    EXPECT_EQ(set->cachedRounding(), -1);
+    EXPECT_DOUBLE_EQ(set->durationWithRounding(), 7200) << "the getters follow the code, the totals the switch";
+}
+
+TEST_F(TimingSetRoundingTest, RunningTimingAddsItsUnroundedPart)
+{
+    HVCDTiming* run = running(leaf);
+    clock().advance(99.5);
+    EXPECT_EQ(run->firstTimingSet(), set);
+    EXPECT_DOUBLE_EQ(set->durationWithRounding(), 1900) << "valid cache plus the running part";
+    set->setCachedRounding(-1);
+    EXPECT_DOUBLE_EQ(set->durationWithRounding(), 1900) << "live sum, the running part unrounded";
+    EXPECT_DOUBLE_EQ(set->durationExcludingRunningTimingsWithRounding(), 1800);
+}
+
+TEST_F(TimingSetRoundingTest, RoundedTotalsAreTheSumsOfTheRoundedRows)
+{
+    // Three days from one timing rounded up to the half hour, plus the two short ones.
+    const Date start = utcDate(2017, 3, 5, 22, 50);
+    finished(leaf, start, start.addingTimeInterval(26 * 3600 + 7 * 60));
+    leaf->setRounding(130);
+    double rows = 0;
+    for (qint64 day = dayNumber(2017, 3, 5); day <= dayNumber(2017, 3, 7); ++day) {
+        HVCDTimingSet* daySet = setOf(leaf, day);
+        ASSERT_NE(daySet, nullptr);
+        daySet->recalculateDuration();
+        rows += daySet->durationWithRounding();
+        EXPECT_EQ(std::fmod(daySet->durationWithRounding(), 1800.0), 0.0) << "whole steps per day";
+    }
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 7),
+                                                                       false, false, context()),
+                     rows);
+    EXPECT_DOUBLE_EQ(leaf->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 7), false, false), rows);
+}
+
+// ---- Totals over sets -----------------------------------------------------------------
+
+TEST_F(TimingSetTest, TotalsFilterByDayArchiveAndRunningTimings)
+{
+    HVCDTask* current = task("Current");
+    HVCDTask* archived = task("Archived");
+    finished(current, utcDate(2017, 3, 3, 9), utcDate(2017, 3, 3, 10));
+    finished(current, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    finished(archived, utcDate(2017, 3, 5, 8), utcDate(2017, 3, 5, 8, 30));
+    archived->setIsArchived(true);
+    running(current);
+    clock().advance(99.5);  // the running timing has 100 s
+
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(false, false, context()), 9100);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(true, false, context()), 7300);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(true, true, context()), 7200);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, false, true, context()), 5400);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, true, false, context()), 3700);
+    EXPECT_DOUBLE_EQ(
+        HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(dayNumber(2017, 3, 3), d4, false, false, context()), 3600);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(d5, d4, false, false, context()), 0);
+}
+
+TEST_F(TimingSetTest, DaySetsFollowTheShowTasksMode)
+{
+    HVCDTask* current = task("Current");
+    HVCDTask* archived = task("Archived");
+    current->setTaskColor(ColorAdditions::intColor(QColor::fromRgbF(1, 0, 0)));
+    finished(current, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    finished(archived, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    archived->setIsArchived(true);
+    const auto countFor = [this](int mode) -> qsizetype {
+        HVUserDefaults2::setShowTasks(mode);
+        const auto sets = HVCDTimingSet::getAllTimingSetsForHVDate(d5, context());
+        return sets ? sets->size() : -1;
+    };
+    EXPECT_EQ(countFor(1), 1);
+    EXPECT_EQ(countFor(2), 1);
+    EXPECT_EQ(countFor(3), 2);
+    EXPECT_EQ(countFor(0), -1);
+    EXPECT_EQ(HVCDTimingSet::getAllTaskColorsForHVDate(d5, context()), QList<QColor>{QColor(255, 0, 0)});
+}
+
+// ---- Note, colour, task path, moving ----------------------------------------------------
+
+TEST_F(TimingSetTest, NoteTagsEachTimingWithItsPartOfTheDay)
+{
+    HVCDTask* t = task("A");
+    HVCDTimingSet* set = nullptr;
+    const auto add = [&](int hour, int minutes, const QString& note) {
+        HVCDTiming* timing = finished(t, utcDate(2017, 3, 5, hour), utcDate(2017, 3, 5, hour, minutes));
+        if (note.isNull())
+            timing->setValue(QStringLiteral("note"), QVariant());
+        else
+            timing->setNote(note);
+        set = timing->firstTimingSet();
+    };
+    add(9, 30, QStringLiteral("  Call\n"));
+    EXPECT_EQ(set->note(), QStringLiteral(" <tttt>0h 30m</tttt>   Call"));
+    add(8, 15, QStringLiteral("Mail"));
+    add(11, 5, QString());
+    EXPECT_EQ(set->note(), QStringLiteral(" <tttt>0h 15m</tttt>   Mail\n\n <tttt>0h 30m</tttt>   Call"));
+    add(10, 45, QStringLiteral("Call"));
+    EXPECT_EQ(set->note(),
+              QStringLiteral(" <tttt>0h 15m</tttt>   Mail\n\n <tttt>0h 30m</tttt>   <tttt>0h 45m</tttt>   Call"));
+    add(7, 10, QStringLiteral(" "));  // empty after trimming: counts, but shows nothing among repeats
+    EXPECT_EQ(set->note(),
+              QStringLiteral(" <tttt>0h 15m</tttt>   Mail\n\n <tttt>0h 30m</tttt>   <tttt>0h 45m</tttt>   Call"));
+
+    set->setNote(QStringLiteral("Same"));
+    for (const HVCDTiming* timing : set->timings())
+        EXPECT_EQ(timing->note(), QStringLiteral("Same"));
+}
+
+TEST_F(TimingSetTest, DisplayColourFollowsTheSelectionState)
+{
+    HVCDTask* top = task("Top");
+    HVCDTask* middle = child("Middle", top);
+    HVCDTask* leaf = child("Leaf", middle);
+    top->setTaskColor(ColorAdditions::intColor(QColor::fromRgbF(1, 0, 0)));
+    middle->setTaskColor(ColorAdditions::intColor(QColor::fromRgbF(0, 1, 0)));
+    leaf->setTaskColor(ColorAdditions::intColor(QColor::fromRgbF(0, 0, 1)));
+    HVCDTimingSet* set = finished(leaf, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10))->firstTimingSet();
+    const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), black(0, 0, 0);
+
+    HVUserDefaults2::setSelectionState(1);
+    HVUserDefaults2::setSelectedTaskInDataSelection(top->uuid());
+    EXPECT_EQ(set->displayColor(), red);
+    HVUserDefaults2::setSelectedTaskInDataSelection(QStringLiteral("nobody"));
+    EXPECT_EQ(set->displayColor(), black);
+
+    HVUserDefaults2::setSelectionState(2);
+    leaf->setTaskIsSelected(true);
+    EXPECT_EQ(set->displayColor(), blue);
+    leaf->setTaskIsSelected(false);
+    middle->setTaskIsSelected(true);
+    EXPECT_EQ(set->displayColor(), green);
+    middle->setTaskIsSelected(false);
+    EXPECT_EQ(set->displayColor(), red) << "else the grandparent";
+
+    HVUserDefaults2::setSelectionState(3);
+    leaf->setIsVisibleInDataSelection(false);
+    middle->setIsVisibleInDataSelection(true);
+    EXPECT_EQ(set->displayColor(), green);
+
+    HVUserDefaults2::setSelectionState(0);
+    EXPECT_EQ(set->displayColor(), blue);
+    EXPECT_EQ(set->taskNameArray(), (QStringList{"Top", "Middle", "Leaf"}));
+    EXPECT_EQ(set->uuid(), QStringLiteral("doesnotmatter"));
+}
+
+TEST_F(TimingSetTest, MovingASetMovesEveryTimingToTheOtherTasksSetsOfTheirDays)
+{
+    HVCDTask* a = task("A");
+    HVCDTask* b = task("B");
+    HVCDTiming* overnight = finished(a, utcDate(2017, 3, 4, 23), utcDate(2017, 3, 5, 1));
+    finished(a, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    HVCDTimingSet* set = setOf(a, d5);
+    set->assignToTask(b);
+    EXPECT_TRUE(set->isDeleted());
+    EXPECT_TRUE(a->timingSets().isEmpty()) << "the overnight timing took its first day along";
+    EXPECT_DOUBLE_EQ(setOf(b, d5)->durationExcludingRunningTimings(), 7200);
+    EXPECT_DOUBLE_EQ(setOf(b, d4)->durationExcludingRunningTimings(), 3600);
+    EXPECT_EQ(overnight->firstTimingSet(), setOf(b, d4));
+}
+
+// ---- Duplicate sets of a day ------------------------------------------------------------
+
+class DuplicateSetTest : public TimingSetTest
+{
+protected:
+    DuplicateSetTest()
+    {
+        t = task("A");
+        first = finished(t, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+        second = finished(t, utcDate(2017, 3, 5, 11), utcDate(2017, 3, 5, 11, 30));
+        // A second set of the same day, as two devices' data once produced: it takes the
+        // second timing, which keeps it as its first set.
+        duplicate = context()->insertNew<HVCDTimingSet>(HVEntity::TimingSet);
+        duplicate->setTask(t);
+        duplicate->setAbsDay(qint32(d5));
+        duplicate->setDay(20170305);
+        second->setToMany(QStringLiteral("timingSets"), {duplicate});
+        second->setToOne(QStringLiteral("firstTimingSet"), duplicate);
+        duplicate->recalculateDuration();
+        context()->save();
+        context()->setUndoManager(&undo);
+    }
+    ~DuplicateSetTest() override { context()->setUndoManager(nullptr); }
+
+    void expectMerged(HVCDTimingSet* survivor)
+    {
+        ASSERT_NE(survivor, nullptr);
+        EXPECT_EQ(t->timingSets().size(), 1);
+        EXPECT_EQ(survivor->timings().size(), 2);
+        EXPECT_EQ(second->firstTimingSet(), survivor);
+        EXPECT_EQ(first->firstTimingSet(), survivor);
+        EXPECT_DOUBLE_EQ(survivor->durationExcludingRunningTimings(), 5400);
+    }
+
+    GroupUndoManager undo{&scheduler()};
+    HVCDTask* t;
+    HVCDTiming* first;
+    HVCDTiming* second;
+    HVCDTimingSet* duplicate;
+};
+
+TEST_F(DuplicateSetTest, LookupMergesWithoutTouchingTheUsersUndoHistory)
+{
+    undo.beginUndoGrouping();
+    undo.setActionName(QStringLiteral("Rename Task"));
+    t->setTaskName(QStringLiteral("Renamed"));
+    expectMerged(setOf(t, d5));
+    undo.endUndoGrouping();
+    EXPECT_TRUE(undo.isUndoRegistrationEnabled());
+    ASSERT_EQ(undo.numberOfUndoActions(), 1u) << "the open action survives the merge";
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Task"));
+    undo.undo();
+    EXPECT_EQ(t->taskName(), QStringLiteral("A"));
+    EXPECT_EQ(t->timingSets().size(), 1) << "the merge is no step of the history";
+}
+
+TEST_F(DuplicateSetTest, LookupLeavesDisabledRegistrationDisabled)
+{
+    undo.disableUndoRegistration();
+    expectMerged(setOf(t, d5));
+    EXPECT_FALSE(undo.isUndoRegistrationEnabled());
+    undo.enableUndoRegistration();
+    EXPECT_TRUE(undo.isUndoRegistrationEnabled());
+}
+
+TEST_F(DuplicateSetTest, RepairMergesIntoOneSetPerTaskAndDay)
+{
+    HVCDTask* other = task("B");
+    finished(other, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    EXPECT_TRUE(HVCDTimingSet::fixAllTimingSets_inContext(context()));
+    expectMerged(t->timingSets().value(0));
+    EXPECT_EQ(other->timingSets().size(), 1);
+    EXPECT_FALSE(HVCDTimingSet::fixAllTimingSets_inContext(context())) << "nothing left to repair";
+}
+
+TEST_F(DuplicateSetTest, ConsolidationKeepsTheFirstOfEachRun)
+{
+    t->consolidateTimingSets();
+    expectMerged(t->timingSets().value(0));
+}
+
+// ---- Repairs ----------------------------------------------------------------------------
+
+TEST_F(TimingSetTest, RepairReassignsTimingsAndDropsWhatHasNoTask)
+{
+    HVCDTask* t = task("A");
+    HVCDTiming* kept = finished(t, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    HVCDTiming* orphan = finished(t, utcDate(2017, 3, 3, 9), utcDate(2017, 3, 3, 10));
+    HVCDTimingSet* set = kept->firstTimingSet();
+    context()->save();
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
+
+    // Damage: a wrong calendar day, a stale duration, a lost timing, a set without timings.
+    set->setDay(20170101);
+    set->setDurationExcludingRunningTimings(1);
+    kept->setToMany(QStringLiteral("timingSets"), {});
+    orphan->setToOne(QStringLiteral("task"), nullptr);
+    auto* empty = context()->insertNew<HVCDTimingSet>(HVEntity::TimingSet);
+    empty->setTask(t);
+    empty->setAbsDay(qint32(d4));
+
+    EXPECT_TRUE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
+    EXPECT_TRUE(orphan->isDeleted());
+    EXPECT_TRUE(empty->isDeleted());
+    ASSERT_EQ(t->timingSets().size(), 1);
+    HVCDTimingSet* repaired = t->timingSets().first();
+    EXPECT_EQ(repaired->day(), 20170305);
+    EXPECT_DOUBLE_EQ(repaired->durationExcludingRunningTimings(), 3600);
+    EXPECT_EQ(kept->firstTimingSet(), repaired);
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
+}
+
+TEST_F(TimingSetTest, GroupRepairCorrectsTheCalendarDay)
+{
+    HVCDTask* a = task("A");
+    HVCDTask* b = task("B");
+    HVCDTimingSet* sa = finished(a, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10))->firstTimingSet();
+    HVCDTimingSet* sb = finished(b, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10))->firstTimingSet();
+    EXPECT_FALSE(HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay({}, context()));
+    EXPECT_FALSE(HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay({sa, sb}, context()));
+    sb->setDay(0);
+    EXPECT_TRUE(HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay({sa, sb}, context()));
+    EXPECT_EQ(sb->day(), 20170305);
+}
+
+} // namespace
