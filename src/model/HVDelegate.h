@@ -10,6 +10,7 @@
 #include <memory>
 
 class HVCDPreferences;
+class ManagedObjectContext;
 class HVCDTiming;
 class HVManagedObjectContext;
 
@@ -90,6 +91,11 @@ public:
     private:
         std::weak_ptr<HVDelegate*> m_token;
     };
+
+    // ---- First-version store ------------------------------------------------------------
+    // The main-queue context on the first-version store, made on first use; nullptr when
+    // there is none.
+    virtual ManagedObjectContext* managedObjectContextV1() { return nullptr; }
 
 private:
     std::shared_ptr<HVDelegate*> m_token;

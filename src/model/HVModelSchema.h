@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class ManagedObjectModel;
 
 namespace HVEntity {
@@ -21,4 +23,12 @@ namespace HVModelSchema {
 constexpr int kModelVersion = 15;
 // The finalized model (made on first use, thread-safe).
 const ManagedObjectModel& model();
+} // namespace HVModelSchema
+
+// ---- Migration of older stores -----------------------------------------------------------
+struct MigrationStep;
+namespace HVModelSchema {
+// The steps that bring an older store of this model up to kModelVersion, for
+// StoreOptions::migrationSteps when the store is opened.
+std::vector<MigrationStep> migrationSteps();
 } // namespace HVModelSchema

@@ -49,12 +49,15 @@ public:
     HVDatePickerManagerService* datePickerManager() override { return withPicker ? &picker : nullptr; }
     bool userScriptFound() const override { return false; }
     void executeScriptForCommand(const QString&, const QString&) override {}
+    ManagedObjectContext* managedObjectContextV1() override { return v1Context; }
 
     HVCDPreferences* preferences = nullptr;
     int saves = 0;
     bool saved = false;
     bool withPicker = true;
     FakeDatePicker picker;
+    // The first-version context tests hand in.
+    ManagedObjectContext* v1Context = nullptr;
 };
 
 // Installs a delegate as the application's for a scope.

@@ -1,0 +1,76 @@
+#include "CoreDataTask.h"
+
+#include "CoreDataTimedEntry.h"
+#include "CoreDataUniqueID.h"
+#include "HVDelegate.h"
+#include "HVManagedObjectContext.h"
+#include "HVModelUtil.h"
+#include "HVV1Model.h"
+
+#include "FetchRequest.h"
+
+namespace {
+
+ManagedObjectContext* firstVersionContext()
+{
+    HVDelegate* delegate = HVDelegate::applicationDelegate();
+    return delegate ? delegate->managedObjectContextV1() : nullptr;
+}
+
+std::optional<qint64> optionalInt(const QVariant& v)
+{
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+} // namespace
+
+std::optional<qint64> CoreDataTask::taskID() const { return optionalInt(value(QStringLiteral("taskID"))); }
+std::optional<qint64> CoreDataTask::viewPosition() const { return optionalInt(value(QStringLiteral("viewPosition"))); }
+
+QList<CoreDataTask*> CoreDataTask::childTasks() const { return hvCastList<CoreDataTask>(toMany("childTasks")); }
+QList<CoreDataTimedEntry*> CoreDataTask::timedEntries() const
+{
+    return hvCastList<CoreDataTimedEntry>(toMany("timedEntries"));
+}
+QList<CoreDataUniqueID*> CoreDataTask::uniqueIDs() const { return hvCastList<CoreDataUniqueID>(toMany("uniqueIDs")); }
+
+QList<CoreDataTask*> CoreDataTask::getAllTier1CoreDataTasks()
+{
+    return getAllTier1CoreDataTasks_inContext(firstVersionContext());
+}
+
+QList<CoreDataTask*> CoreDataTask::getAllTier1CoreDataTasks_inContext(ManagedObjectContext* context)
+{
+    if (!context)
+        return {};
+    const FetchRequest request(HVV1Entity::Task, pred::key("parentTask").isNil(), {{QStringLiteral("viewPosition"), true}});
+    return hvCastList<CoreDataTask>(context->executeFetchRequest(request));
+}
+
+QList<CoreDataTimedEntry*> CoreDataTask::getAllTimedEntriesOfThisTaskSortedByDay() const
+{
+    return getAllTimedEntriesOfThisTaskSortedByDay_inContext(firstVersionContext());
+}
+
+QList<CoreDataTimedEntry*> CoreDataTask::getAllTimedEntriesOfThisTaskSortedByDay_inContext(
+    ManagedObjectContext* context) const
+{
+    if (!context)
+        return {};
+    // By taskID, as the first version looked entries up; entries without task never match.
+    const QVariant id = value(QStringLiteral("taskID"));
+    const Predicate byTask = id.isValid() ? (pred::key("task.taskID") == id.toLongLong())
+                                          : (pred::key("task").isNotNil() && pred::key("task.taskID").isNil());
+    const FetchRequest request(HVV1Entity::TimedEntry, byTask, {{QStringLiteral("absDay"), true}});
+    return hvCastList<CoreDataTimedEntry>(context->executeFetchRequest(request));
+}
+
+qint32 CoreDataTask::numberOfAncestorTiers() const
+{
+    const CoreDataTask* parent = parentTask();
+    if (!parent)
+        return 0;
+    return parent->parentTask() ? 2 : 1;
+}

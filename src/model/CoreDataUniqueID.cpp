@@ -1,0 +1,31 @@
+#include "CoreDataUniqueID.h"
+
+#include "CoreDataTask.h"
+#include "CoreDataTimedEntry.h"
+#include "HVDelegate.h"
+#include "HVManagedObjectContext.h"
+#include "HVV1Model.h"
+
+#include "FetchRequest.h"
+
+CoreDataTask* CoreDataUniqueID::task() const { return static_cast<CoreDataTask*>(toOne("task")); }
+
+CoreDataTimedEntry* CoreDataUniqueID::timedEntry() const
+{
+    return static_cast<CoreDataTimedEntry*>(toOne("timedEntry"));
+}
+
+quint64 CoreDataUniqueID::getUIDCount()
+{
+    HVDelegate* delegate = HVDelegate::applicationDelegate();
+    return getUIDCount_inContext(delegate ? delegate->managedObjectContextV1() : nullptr);
+}
+
+quint64 CoreDataUniqueID::getUIDCount_inContext(ManagedObjectContext* context)
+{
+    if (!context)
+        return 0;
+    StoreError error;
+    const qsizetype count = context->countForFetchRequest(FetchRequest(HVV1Entity::UniqueID), &error);
+    return error.isError() || count < 0 ? 0 : quint64(count);
+}
