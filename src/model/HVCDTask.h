@@ -216,4 +216,18 @@ public:
 
     void setValue(const QString& key, const QVariant& value) override;
     using ManagedObject::setValue;
+
+    // ---- Moves and the display order ----------------------------------------------------
+    // A drop of `task` (with its subtree) before the shown row `droppedIntoRow` of
+    // `tasksArray` (the number of rows: below the last row); `origin` 0 the menu-bar
+    // panel's list, 1 the task tree. The callers open the undo group and save.
+    static void rebuildTaskChainWithTask(HVCDTask* task, qint32 droppedIntoRow, qint32 origin,
+                                         const QList<HVCDTask*>& tasksArray, HVManagedObjectContext* inContext);
+    // Makes this task (with its subtree) the first child of `parent`; refused beyond three tiers.
+    void makeChildOfTask(HVCDTask* parent);
+    // Puts this task and `sibling` under a new "Untitled Task" in the sibling's place and
+    // saves; nullptr when refused beyond three tiers.
+    HVCDTask* makeChildOfNewParentTaskWithSibling(HVCDTask* sibling);
+    // Makes every descendant a child of this task's parent; false without children.
+    bool convertDescendantsToSiblings();
 };
