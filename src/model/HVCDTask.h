@@ -135,7 +135,8 @@ public:
     HVCDTask* getLastTask() const;
     // Steps back along prevTask to the head; the head is 0.
     qint32 viewPosition() const;
-    // Relinks the chain into the depth-first order of the tree when it is broken.
+    // Repairs the display-order chain into one valid chain (HVCDTaskChainRepair.cpp); true
+    // when anything was found wrong or changed.
     static bool fixTaskChain_inContext(HVManagedObjectContext* context);
 
     // ---- Tree walks ---------------------------------------------------------------------
@@ -230,4 +231,30 @@ public:
     HVCDTask* makeChildOfNewParentTaskWithSibling(HVCDTask* sibling);
     // Makes every descendant a child of this task's parent; false without children.
     bool convertDescendantsToSiblings();
+
+    // ---- Display-order chain repair and combining (HVCDTaskChainRepair.cpp, HVCDTaskMerge.cpp)
+    // A working chain: the members of one piece of the chain, in any order.
+    using WorkingChain = QList<HVCDTask*>;
+    // One repair pass; pass 0 is fixTaskChain_inContext. At most six passes run.
+    static bool fixTaskChainNumberOfRecursions(qint32 n, HVManagedObjectContext* inContext);
+    // Steps back along prevTask from this task to `first`; -1 when `first` is not met.
+    qint64 getViewPositionWithFirstTask(const HVCDTask* first) const;
+    static HVCDTask* getFirstTaskOfChain(const WorkingChain& chain);
+    static HVCDTask* getLastTaskOfChain(const WorkingChain& chain);
+    // Links the pieces into one chain in list order; splitChains undoes it.
+    static void joinChains(const QList<WorkingChain>& chains);
+    static void splitChains(const QList<WorkingChain>& chains);
+    // Relinks every task: top-level tasks, each followed by its children, each child by its
+    // own children; ordered by creation date (newest first) or by the present order.
+    static void rebuildTasksUsingDate(bool usingDate, const QList<HVCDTask*>& andAllTasks,
+                                      HVManagedObjectContext* inContext);
+    bool checkCondition1() const;
+    quint64 condition2Metric() const;
+    static qint64 condition3MetricWithAllTasks(const QList<HVCDTask*>& tasks);
+    // Cuts a closed circle of tasks before the best head.
+    static void breakCircleOfChain(const WorkingChain& tasks);
+    // Folds `other` into this task (duplicate ids); `other` is deleted.
+    void combineWithTask(HVCDTask* other);
+    // Converts colour data of the old archived form; true when one was converted.
+    static bool migrateColors_inContext(HVManagedObjectContext* context);
 };

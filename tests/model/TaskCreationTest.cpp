@@ -333,9 +333,12 @@ TEST_F(DisplayOrderTest, SortingFollowsTheChainWhateverTheInputOrder)
 TEST_F(DisplayOrderTest, ACircleInTheChainIsRepairedAndTheSortEnds)
 {
     HVCDTask* c = task("C");
+    clock().advance(60);
     HVCDTask* b = task("B");
+    clock().advance(60);
     HVCDTask* a = task("A");
-    HVCDTask* x = task("X");   // X, A, B, C
+    clock().advance(60);
+    HVCDTask* x = task("X");   // X, A, B, C: newest first
     // A broken link closes a circle: X's previous task is C.
     x->setPrimitiveValue("prevTask", QVariant::fromValue(static_cast<ManagedObject*>(c)));
     const auto sorted = HVCDTask::sortArrayOfTasksByViewPosition({c, a, b}, context());
@@ -370,17 +373,18 @@ TEST_F(DisplayOrderTest, ChainEndsRepairABrokenChain)
     HVCDTask* b = task("B");
     HVCDTask* kid = child("Kid", a);   // B, A, Kid
     b->setNextTask(nullptr);           // two pieces, two heads: B | A, Kid
-    // The pieces are joined in the order they are found (from the first task made).
-    EXPECT_EQ(HVCDTask::getTopTask_inContext(context()), a);
-    EXPECT_EQ(chainNames(), (QStringList{"A", "Kid", "B"}));
-    EXPECT_EQ(HVCDTask::getBottomTask_inContext(context()), b);
-    EXPECT_EQ(kid->viewPosition(), 1);
+    // The piece whose tasks are newer on average goes first: Kid has no creation date.
+    EXPECT_EQ(HVCDTask::getTopTask_inContext(context()), b);
+    EXPECT_EQ(chainNames(), (QStringList{"B", "A", "Kid"}));
+    EXPECT_EQ(HVCDTask::getBottomTask_inContext(context()), kid);
+    EXPECT_EQ(kid->viewPosition(), 2);
     EXPECT_FALSE(HVCDTask::fixTaskChain_inContext(context()));
 }
 
 TEST_F(DisplayOrderTest, AChainWithoutHeadIsRepairedBeforeTheLookup)
 {
     HVCDTask* b = task("B");
+    clock().advance(60);
     HVCDTask* a = task("A");   // A, B
     // Every task has a previous task: B's link closes the circle.
     a->setPrimitiveValue("prevTask", QVariant::fromValue(static_cast<ManagedObject*>(b)));
