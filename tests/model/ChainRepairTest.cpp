@@ -190,7 +190,7 @@ TEST_F(ChainRepairTest, AFourthTierTaskIsLiftedToTheThirdTier)
     EXPECT_FALSE(deep->isVisibleInMenuBar());   // takes its former parent's flags
     QStringList order;
     ASSERT_TRUE(validChain(&order));
-    EXPECT_EQ(order, (QStringList{"P", "P1", "P1a", "Deep", "P2", "Q", "Q1", "R"}));
+    EXPECT_EQ(order, (QStringList{"P", "P1", "Deep", "P1a", "P2", "Q", "Q1", "R"}));   // first child of P1
 }
 
 TEST_F(ChainRepairTest, TasksWhoseParentsFormACircleStayInTheChain)
