@@ -10,6 +10,11 @@ ManagedObject::~ManagedObject()
 {
     if (m_anchor)
         m_anchor->object.store(nullptr);
+    if (m_slotBlock) {
+        std::destroy_n(m_attrs, m_entity->attributes().size());
+        std::destroy_n(m_toMany, size_t(m_entity->toManyCount()));
+        ::operator delete(m_slotBlock);
+    }
 }
 
 ManagedObjectContext* ManagedObject::managedObjectContext() const
@@ -280,7 +285,7 @@ QVariantMap ManagedObject::changedValues() const
 QVariantMap ManagedObject::changedValuesForCurrentEvent() const
 {
     QVariantMap result;
-    if (!m_tracking || !m_tracking->inEvent)
+    if (!m_tracking || !m_inEvent)
         return result;
     for (const auto& [n, old] : m_tracking->event) {
         if (!sameValue(old, value(n)))
@@ -295,6 +300,8 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
     if (!m_entity || !m_context)
         return result;
     auto committed = [&](int n) -> QVariant {
+        if (!m_hasRow)
+            return {};  // not saved: no committed value
         if (m_tracking)
             for (const auto& [k, old] : m_tracking->committed)
                 if (k == n)

@@ -163,10 +163,14 @@ private:
     State m_state = State::Fault;
     bool m_hasRow = false;  // a row exists in the store (as far as this context knows)
     bool m_hasObservers = false;
-    bool m_inPending = false;
-    std::unique_ptr<QVariant[]> m_attrs;
-    std::unique_ptr<ManagedObject*[]> m_toOne;
-    std::unique_ptr<ToMany[]> m_toMany;
+    bool m_inEvent = false;              // changed in the context's current event
+    bool m_existedAtEventStart = true;   // alive when the current event began
+    bool m_inDirty = false;              // listed among the context's changed objects
+    // The slots live in one block (attributes, to-ones, to-manys), allocated by the context.
+    QVariant* m_attrs = nullptr;
+    ManagedObject** m_toOne = nullptr;
+    ToMany* m_toMany = nullptr;
+    void* m_slotBlock = nullptr;
     std::unique_ptr<Tracking> m_tracking;
     std::shared_ptr<Anchor> m_anchor;
     // In a child context: the object of the parent context this one mirrors (read only on

@@ -79,6 +79,29 @@ static ObjectList manyList(const ToMany& m)
     return ObjectList(m.items.begin(), m.items.end());
 }
 
+static bool sameMembers(const ObjectList& before, const std::vector<ManagedObject*>& now)
+{
+    if (qsizetype(now.size()) != before.size())
+        return false;
+    if (now.size() <= 16)
+        return std::is_permutation(now.begin(), now.end(), before.begin());
+    std::vector<ManagedObject*> a(before.begin(), before.end()), b(now);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+// What `now` has that `before` lacks, and the reverse.
+static void difference(const ObjectList& before, const std::vector<ManagedObject*>& now,
+                       std::vector<ManagedObject*>* added, std::vector<ManagedObject*>* removed)
+{
+    std::vector<ManagedObject*> a(before.begin(), before.end()), b(now.begin(), now.end());
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(*added));
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(*removed));
+}
+
 static int findRecorded(const std::vector<std::pair<int, QVariant>>& v, int n)
 {
     for (size_t i = 0; i < v.size(); ++i)
@@ -115,13 +138,21 @@ CoordinatorPrivate* ContextPrivate::store() const
 
 void ContextPrivate::allocateSlots(ManagedObject* o)
 {
+    // One block: [QVariant x attributes][ToMany x to-manys][ManagedObject* x to-ones].
     const EntityDescription* e = o->m_entity;
-    if (!e->attributes().empty())
-        o->m_attrs.reset(new QVariant[e->attributes().size()]);
-    if (e->toOneCount())
-        o->m_toOne.reset(new ManagedObject* [size_t(e->toOneCount())] {});
-    if (e->toManyCount())
-        o->m_toMany.reset(new ManagedObject::ToMany[size_t(e->toManyCount())]);
+    size_t attrs = e->attributes().size(), many = size_t(e->toManyCount()), one = size_t(e->toOneCount());
+    static_assert(alignof(QVariant) >= alignof(ManagedObject::ToMany) && alignof(ManagedObject::ToMany) >= alignof(ManagedObject*));
+    size_t bytes = attrs * sizeof(QVariant) + many * sizeof(ManagedObject::ToMany) + one * sizeof(ManagedObject*);
+    if (!bytes)
+        return;
+    char* block = static_cast<char*>(::operator new(bytes));
+    o->m_slotBlock = block;
+    o->m_attrs = reinterpret_cast<QVariant*>(block);
+    std::uninitialized_default_construct_n(o->m_attrs, attrs);
+    o->m_toMany = reinterpret_cast<ManagedObject::ToMany*>(block + attrs * sizeof(QVariant));
+    std::uninitialized_default_construct_n(o->m_toMany, many);
+    o->m_toOne = reinterpret_cast<ManagedObject**>(block + attrs * sizeof(QVariant) + many * sizeof(ManagedObject::ToMany));
+    std::fill_n(o->m_toOne, one, nullptr);
 }
 
 ManagedObject* ContextPrivate::newObject(const EntityDescription* e)
@@ -199,9 +230,8 @@ static QVariant readColumn(sqlite3_stmt* stmt, int i, AttributeType type)
     case AttributeType::Date:
         return QVariant::fromValue(Date(sqlite3_column_double(stmt, i)));
     case AttributeType::String: {
-        const void* text = sqlite3_column_text16(stmt, i);
-        int bytes = sqlite3_column_bytes16(stmt, i);
-        return QVariant(QString(reinterpret_cast<const QChar*>(text), bytes / 2));
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
     }
     case AttributeType::Data:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
@@ -227,6 +257,17 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
     const auto& attrs = e->attributes();
     const auto& rels = e->relationships();
     std::vector<ManagedObject*> loaded;
+    // The largest key bounds the number of rows (keys are allocated in sequence).
+    if (sqlite3_stmt* count = c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
+        if (sqlite3_step(count) == SQLITE_ROW) {
+            qint64 rows = std::min<qint64>(sqlite3_column_int64(count, 0), 1 << 24);
+            st.byPk.reserve(rows);
+            st.ordered.reserve(st.ordered.size() + size_t(rows));
+            loaded.reserve(size_t(rows));
+            owned.reserve(owned.size() + size_t(rows));
+        }
+        sqlite3_reset(count);
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         qint64 pk = sqlite3_column_int64(stmt, 0);
@@ -352,7 +393,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
                 Snap s;
                 s.ref = {o, o->m_entity, o->m_pk, o->m_tempId};
                 refs.insert(o, s.ref);
-                s.attrs.assign(o->m_attrs.get(), o->m_attrs.get() + e->attributes().size());
+                s.attrs.assign(o->m_attrs, o->m_attrs + e->attributes().size());
                 for (const auto& r : e->relationships()) {
                     if (r.toMany) {
                         const auto& items = o->m_toMany[r.slot].items;
@@ -443,10 +484,8 @@ QVariant ContextPrivate::currentValue(const ManagedObject* co, int number)
 
 void ContextPrivate::markDirty(ManagedObject* o)
 {
-    if (!o->m_tracking)
-        o->m_tracking = std::make_unique<ManagedObject::Tracking>();
-    if (!o->m_tracking->inDirty) {
-        o->m_tracking->inDirty = true;
+    if (!o->m_inDirty) {
+        o->m_inDirty = true;
         dirty.push_back(o);
     }
 }
@@ -454,30 +493,37 @@ void ContextPrivate::markDirty(ManagedObject* o)
 void ContextPrivate::touch(ManagedObject* o)
 {
     markDirty(o);
-    auto* t = o->m_tracking.get();
-    if (!t->inEvent) {
-        t->inEvent = true;
-        t->existedAtEventStart = o->m_state == ManagedObject::State::Live;
+    if (!o->m_inEvent) {
+        o->m_inEvent = true;
+        o->m_existedAtEventStart = o->m_state == ManagedObject::State::Live;
         eventObjects.push_back(o);
         scheduleEventEnd();
     }
 }
 
-void ContextPrivate::record(ManagedObject* o, int number, const QVariant& oldValue)
-{
-    touch(o);
-    auto* t = o->m_tracking.get();
-    if (OI::findRecorded(t->event, number) < 0)
-        t->event.emplace_back(number, oldValue);
-    if (OI::findRecorded(t->committed, number) < 0)
-        t->committed.emplace_back(number, oldValue);
-}
-
-// True when a change of `number` must record the old value (not yet recorded in a period).
+// True when a change of `number` of a touched object must record its old value: for the
+// event when the object existed as it began, since the save when the object has a row,
+// each once.
 bool ObjectInternals_needsRecord(const ManagedObject* o, int number)
 {
     const auto* t = o->m_tracking.get();
-    return !t || !t->inEvent || OI::findRecorded(t->event, number) < 0 || OI::findRecorded(t->committed, number) < 0;
+    bool event = o->m_existedAtEventStart && (!t || OI::findRecorded(t->event, number) < 0);
+    bool committed = o->m_hasRow && (!t || OI::findRecorded(t->committed, number) < 0);
+    return event || committed;
+}
+
+void ContextPrivate::record(ManagedObject* o, int number, const QVariant& oldValue)
+{
+    touch(o);
+    if (!ObjectInternals_needsRecord(o, number))
+        return;
+    if (!o->m_tracking)
+        o->m_tracking = std::make_unique<ManagedObject::Tracking>();
+    auto* t = o->m_tracking.get();
+    if (o->m_existedAtEventStart && OI::findRecorded(t->event, number) < 0)
+        t->event.emplace_back(number, oldValue);
+    if (o->m_hasRow && OI::findRecorded(t->committed, number) < 0)
+        t->committed.emplace_back(number, oldValue);
 }
 
 void ContextPrivate::notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior, const ObjectList& objs)
@@ -548,7 +594,7 @@ void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* 
 
 static int numberOf(const RelationshipDescription* r)
 {
-    return r->entity->propertyNumber(r->name);
+    return r->number;
 }
 
 void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target, int flags)
@@ -570,15 +616,14 @@ void ContextPrivate::addToManyRaw(ManagedObject* o, const RelationshipDescriptio
     auto& m = o->m_toMany[r->slot];
     if (OI::manyContains(m, x))
         return;
-    if (flags & Notify)
+    if ((flags & Notify) && o->m_hasObservers)
         notify(o, r->name, KeyChange::Insertion, true, {x});
     int n = numberOf(r);
+    touch(o);
     if (ObjectInternals_needsRecord(o, n))
         record(o, n, QVariant::fromValue(OI::manyList(m)));
-    else
-        touch(o);
     OI::manyAdd(m, x);
-    if (flags & Notify)
+    if ((flags & Notify) && o->m_hasObservers)
         notify(o, r->name, KeyChange::Insertion, false, {x});
 }
 
@@ -588,15 +633,14 @@ void ContextPrivate::removeFromManyRaw(ManagedObject* o, const RelationshipDescr
     auto& m = o->m_toMany[r->slot];
     if (!OI::manyContains(m, x))
         return;
-    if (flags & Notify)
+    if ((flags & Notify) && o->m_hasObservers)
         notify(o, r->name, KeyChange::Removal, true, {x});
     int n = numberOf(r);
+    touch(o);
     if (ObjectInternals_needsRecord(o, n))
         record(o, n, QVariant::fromValue(OI::manyList(m)));
-    else
-        touch(o);
     OI::manyRemove(m, x);
-    if (flags & Notify)
+    if ((flags & Notify) && o->m_hasObservers)
         notify(o, r->name, KeyChange::Removal, false, {x});
 }
 
@@ -795,10 +839,9 @@ void ContextPrivate::processPendingChanges()
     for (ManagedObject* o : objects) {
         if (reg)
             registerUndo(o);
-        if (o->m_tracking) {
+        o->m_inEvent = false;
+        if (o->m_tracking)
             o->m_tracking->event.clear();
-            o->m_tracking->inEvent = false;
-        }
     }
     processing = false;
 }
@@ -806,17 +849,13 @@ void ContextPrivate::processPendingChanges()
 void ContextPrivate::registerUndo(ManagedObject* o)
 {
     auto* t = o->m_tracking.get();
-    if (!t)
-        return;
-    bool existedBefore = t->existedAtEventStart;
+    bool existedBefore = o->m_existedAtEventStart;
     bool existsNow = o->m_state == ManagedObject::State::Live;
     if (!existedBefore && !existsNow)
         return;
     std::vector<std::pair<int, QVariant>> old;
-    if (existedBefore)
+    if (existedBefore && t)
         old = t->event;
-    else if (t->event.empty() && existedBefore == existsNow)
-        return;
     if (existedBefore && existsNow && old.empty())
         return;
     std::weak_ptr<bool> weakAlive = alive;
@@ -853,11 +892,24 @@ void ContextPrivate::forgetUndo()
     undoTargets.clear();
 }
 
+void ContextPrivate::markSaved()
+{
+    for (ManagedObject* o : dirty) {
+        o->m_inDirty = false;
+        if (o->m_tracking)
+            o->m_tracking->committed.clear();
+    }
+    dirty.clear();
+}
+
 void ContextPrivate::clearTracking()
 {
-    for (ManagedObject* o : dirty)
-        if (o->m_tracking)
-            o->m_tracking.reset();
+    for (ManagedObject* o : dirty) {
+        o->m_tracking.reset();
+        o->m_inDirty = false;
+    }
+    for (ManagedObject* o : eventObjects)
+        o->m_inEvent = false;
     dirty.clear();
     eventObjects.clear();
     pendingDeletes.clear();
@@ -873,14 +925,16 @@ static std::vector<int> changedNumbers(ContextPrivate* d, ManagedObject* o)
     if (!o->m_tracking)
         return result;
     for (const auto& [n, old] : o->m_tracking->committed) {
-        QVariant now = d->currentValue(o, n);
-        if (now.metaType() == QMetaType::fromType<ObjectList>()) {
-            auto x = old.value<ObjectList>(), y = now.value<ObjectList>();
-            std::sort(x.begin(), x.end());
-            std::sort(y.begin(), y.end());
-            if (x != y)
+        PropertyRef p = o->m_entity->property(n);
+        if (p.relationship && p.relationship->toMany) {
+            const auto& items = o->m_toMany[p.relationship->slot].items;
+            const ObjectList& before = *static_cast<const ObjectList*>(old.constData());
+            if (!OI::sameMembers(before, items))
                 result.push_back(n);
-        } else if (!(old.isValid() == now.isValid() && (!now.isValid() || og::valuesEqual(old, now)))) {
+            continue;
+        }
+        QVariant now = d->currentValue(o, n);
+        if (!(old.isValid() == now.isValid() && (!now.isValid() || og::valuesEqual(old, now)))) {
             result.push_back(n);
         }
     }
@@ -990,14 +1044,13 @@ bool ContextPrivate::saveToStore(StoreError* error)
                 for (const auto& [k, v] : o->m_tracking->committed)
                     if (k == n)
                         old = v;
-                auto before = old.value<ObjectList>();
-                const auto& now = o->m_toMany[p.relationship->slot].items;
-                QSet<ManagedObject*> a(before.begin(), before.end()), b(now.begin(), now.end());
-                for (auto* x : now)
-                    if (!a.contains(x) && x->m_pk > 0)
+                std::vector<ManagedObject*> added, removed;
+                OI::difference(old.value<ObjectList>(), o->m_toMany[p.relationship->slot].items, &added, &removed);
+                for (auto* x : added)
+                    if (x->m_pk > 0)
                         joins.push_back({p.relationship, o->m_pk, x->m_pk, true, true});
-                for (auto* x : before)
-                    if (!b.contains(x) && x->m_pk > 0)
+                for (auto* x : removed)
+                    if (x->m_pk > 0)
                         joins.push_back({p.relationship, o->m_pk, x->m_pk, false, true});
             }
         }
@@ -1025,12 +1078,7 @@ bool ContextPrivate::saveToStore(StoreError* error)
     }
     for (auto* o : deleted)
         o->m_hasRow = false;
-    for (ManagedObject* o : dirty)
-        if (o->m_tracking) {
-            o->m_tracking->committed.clear();
-            o->m_tracking->inDirty = false;
-        }
-    dirty.clear();
+    markSaved();
     return true;
 }
 
@@ -1080,15 +1128,8 @@ bool ContextPrivate::saveToParent(StoreError*)
                         for (const auto& [k, v] : o->m_tracking->committed)
                             if (k == n)
                                 before = v.value<ObjectList>();
-                    const auto& now = o->m_toMany[p.relationship->slot].items;
-                    QSet<ManagedObject*> a(before.begin(), before.end()), b(now.begin(), now.end());
                     ManyDiff diff{p.relationship, {}, {}};
-                    for (auto* x : now)
-                        if (!a.contains(x))
-                            diff.added.push_back(x);
-                    for (auto* x : before)
-                        if (!b.contains(x))
-                            diff.removed.push_back(x);
+                    OI::difference(before, o->m_toMany[p.relationship->slot].items, &diff.added, &diff.removed);
                     if (!diff.added.empty() || !diff.removed.empty())
                         ch.toManys.push_back(std::move(diff));
                 }
@@ -1166,12 +1207,7 @@ bool ContextPrivate::saveToParent(StoreError*)
             ch.child->m_hasRow = false;
         }
     }
-    for (ManagedObject* o : dirty)
-        if (o->m_tracking) {
-            o->m_tracking->committed.clear();
-            o->m_tracking->inDirty = false;
-        }
-    dirty.clear();
+    markSaved();
     return true;
 }
 
@@ -1423,12 +1459,7 @@ bool ManagedObjectContext::save(StoreError* error)
             break;
         }
     if (!any) {
-        for (auto* o : d->dirty)
-            if (o->m_tracking) {
-                o->m_tracking->committed.clear();
-                o->m_tracking->inDirty = false;
-            }
-        d->dirty.clear();
+        d->markSaved();
         return true;
     }
     return d->parent ? d->saveToParent(error) : d->saveToStore(error);
@@ -1443,9 +1474,8 @@ void ManagedObjectContext::rollback()
 {
     for (auto it = d->dirty.rbegin(); it != d->dirty.rend(); ++it) {
         ManagedObject* o = *it;
-        if (!o->m_tracking)
-            continue;
-        for (const auto& [n, old] : o->m_tracking->committed) {
+        static const std::vector<std::pair<int, QVariant>> none;
+        for (const auto& [n, old] : o->m_tracking ? o->m_tracking->committed : none) {
             PropertyRef p = o->m_entity->property(n);
             if (p.attribute) {
                 if (p.attribute->indexed)

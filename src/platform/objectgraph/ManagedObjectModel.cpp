@@ -36,6 +36,7 @@ EntityDescription& EntityDescription::addToOne(const QString& name, const QStrin
 {
     auto r = makeRelationship(name, destination, inverse, false, rule);
     r.slot = m_toOneCount++;
+    r.number = int(m_attributes.size() + m_relationships.size());
     m_numbers.insert(name, int(m_attributes.size() + m_relationships.size()));
     m_relationships.push_back(std::move(r));
     return *this;
@@ -46,6 +47,7 @@ EntityDescription& EntityDescription::addToMany(const QString& name, const QStri
 {
     auto r = makeRelationship(name, destination, inverse, true, rule);
     r.slot = m_toManyCount++;
+    r.number = int(m_attributes.size() + m_relationships.size());
     m_numbers.insert(name, int(m_attributes.size() + m_relationships.size()));
     m_relationships.push_back(std::move(r));
     return *this;
@@ -146,6 +148,10 @@ bool ManagedObjectModel::finalize(QString* error)
                                 .arg(e->m_name, r.name, r.destinationName, r.inverseName));
         }
     }
+    for (auto& e : m_entities)
+        for (auto& r : e->m_relationships)
+            if (r.isManyToMany())
+                r.ownsJoinTable = std::make_pair(e->m_name, r.name) <= std::make_pair(r.destinationName, r.inverseName);
     m_finalized = true;
     return true;
 }

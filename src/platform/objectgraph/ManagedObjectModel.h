@@ -61,6 +61,10 @@ struct RelationshipDescription
     const RelationshipDescription* inverse = nullptr;
     // Position among the entity's to-one or to-many relationships (its slot in every object).
     int slot = -1;
+    // Many-to-many: this side names the join table in the store (one side of each pair).
+    bool ownsJoinTable = false;
+    // Property number within the entity.
+    int number = -1;
 
     bool isManyToMany() const { return toMany && inverse && inverse->toMany; }
 };

@@ -21,12 +21,10 @@
 // The first change of a key in a period records its old value; later ones keep it.
 struct ManagedObject::Tracking
 {
+    // Only for objects with a row (new objects have no saved values).
     std::vector<std::pair<int, QVariant>> committed;
+    // Only for objects that existed when the event began (undo restores these).
     std::vector<std::pair<int, QVariant>> event;
-    bool inEvent = false;             // the object changed in the current event
-    bool existedAtEventStart = true;  // alive in the context when the event began
-    bool inDirty = false;             // listed among the context's changed objects
-    bool committedExisted = true;     // alive as of the last save
 };
 
 namespace og {
@@ -67,6 +65,40 @@ inline size_t qHash(const IndexKey& k, size_t seed = 0)
 // The index key of a stored value; false when the value has no key for that type.
 bool indexKeyFor(const QVariant& v, AttributeType type, IndexKey* key);
 
+// Objects by primary key: a vector while keys are dense (they are, being allocated in
+// sequence), a hash for keys far beyond the number of objects.
+class PkIndex
+{
+public:
+    ManagedObject* value(qint64 pk, ManagedObject* fallback = nullptr) const
+    {
+        if (pk > 0 && pk < qint64(m_dense.size()))
+            return m_dense[size_t(pk)] ? m_dense[size_t(pk)] : fallback;
+        return m_sparse.value(pk, fallback);
+    }
+    void insert(qint64 pk, ManagedObject* o)
+    {
+        if (pk > 0 && (pk < qint64(m_dense.size()) || pk <= kDenseLimit)) {
+            if (pk >= qint64(m_dense.size()))
+                m_dense.resize(size_t(std::max<qint64>(pk + 1, qint64(m_dense.size()) * 3 / 2)));
+            m_dense[size_t(pk)] = o;
+        } else {
+            m_sparse.insert(pk, o);
+        }
+    }
+    // Makes room for keys up to `maxPk` at once (a load knows the largest key).
+    void reserve(qint64 maxPk)
+    {
+        if (maxPk > 0 && maxPk <= kDenseLimit && maxPk >= qint64(m_dense.size()))
+            m_dense.resize(size_t(maxPk + 1));
+    }
+
+private:
+    static constexpr qint64 kDenseLimit = 1 << 24;
+    std::vector<ManagedObject*> m_dense;
+    QHash<qint64, ManagedObject*> m_sparse;
+};
+
 // Runs `fn` on the main thread and waits for it (directly when already there).
 void runOnMainThread(const std::function<void()>& fn);
 // Runs the calls other threads are waiting for (the main thread's wait loops call it).
@@ -103,7 +135,8 @@ struct CoordinatorPrivate
     int version = 0;
     bool readOnly = false;
     QString failurePoint;
-    QHash<QString, sqlite3_stmt*> statements;
+    QHash<QString, sqlite3_stmt*> statements;      // by SQL text (owner of the statements)
+    QHash<QByteArray, sqlite3_stmt*> byShape;        // row writes by entity, operation and columns
 
     ~CoordinatorPrivate();
     sqlite3_stmt* prepare(const QString& sql, StoreError* error);
@@ -139,7 +172,7 @@ struct ContextPrivate
     struct EntityState
     {
         std::vector<ManagedObject*> ordered;  // in order of arrival; may hold gone objects
-        QHash<qint64, ManagedObject*> byPk;
+        og::PkIndex byPk;
         bool loaded = false;
         size_t goneSinceCompaction = 0;
         // Indexes of indexed attributes (slot -> key -> objects), built on first use.
@@ -224,6 +257,8 @@ struct ContextPrivate
     bool saveToStore(StoreError* error);
     bool saveToParent(StoreError* error);
     void clearTracking();
+    // After a save: nothing is changed since the last save any more.
+    void markSaved();
     void runOnParent(const std::function<void()>& fn);
 
     ObjectList fetch(const FetchRequest& request, StoreError* error);

@@ -56,8 +56,8 @@ int bindValue(sqlite3_stmt* st, int index, const QVariant& v)
     case QMetaType::Float:
         return sqlite3_bind_double(st, index, v.toDouble());
     case QMetaType::QString: {
-        const QString& s = *static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        QByteArray utf8 = static_cast<const QString*>(v.constData())->toUtf8();
+        return sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::QByteArray: {
         QByteArray b = v.toByteArray();
@@ -150,9 +150,7 @@ const RelationshipDescription* CoordinatorPrivate::joinOwner(const RelationshipD
 {
     if (!r->isManyToMany())
         return nullptr;
-    const RelationshipDescription* inv = r->inverse;
-    auto keyOf = [](const RelationshipDescription* x) { return x->entity->name() + u'.' + x->name; };
-    return keyOf(r) <= keyOf(inv) ? r : inv;
+    return r->ownsJoinTable ? r : r->inverse;
 }
 
 QString CoordinatorPrivate::joinTable(const RelationshipDescription* r)
@@ -225,28 +223,41 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
     };
     for (const auto& w : rows) {
         const EntityDescription* e = w.entity;
-        QString sql;
-        if (w.op == RowWrite::Delete) {
-            sql = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(quoted(e->tableName()));
-        } else {
-            QStringList cols;
+        if (w.op == RowWrite::Update && w.values.empty())
+            continue;
+        // Statements are cached by shape (entity, operation, columns): most saves repeat a
+        // few shapes many times.
+        QByteArray shape = QByteArray::number(e->index()) + char('0' + int(w.op));
+        if (w.op != RowWrite::Delete)
             for (const auto& [n, v] : w.values)
-                cols << quoted(e->propertyName(n));
-            if (w.op == RowWrite::Insert) {
-                QString marks = QStringLiteral("?");
-                for (qsizetype i = 0; i < cols.size(); ++i)
-                    marks += QStringLiteral(",?");
-                sql = QStringLiteral("INSERT INTO %1 (Z_PK%2%3) VALUES (%4)")
-                          .arg(quoted(e->tableName()), cols.isEmpty() ? QString() : QStringLiteral(","), cols.join(u','), marks);
+                shape += ',' + QByteArray::number(n);
+        sqlite3_stmt* st = byShape.value(shape, nullptr);
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        } else {
+            QString sql;
+            if (w.op == RowWrite::Delete) {
+                sql = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(quoted(e->tableName()));
             } else {
-                if (cols.isEmpty())
-                    continue;
-                sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Z_PK = ?").arg(quoted(e->tableName()), cols.join(QStringLiteral(" = ?, ")));
+                QStringList cols;
+                for (const auto& [n, v] : w.values)
+                    cols << quoted(e->propertyName(n));
+                if (w.op == RowWrite::Insert) {
+                    QString marks = QStringLiteral("?");
+                    for (qsizetype i = 0; i < cols.size(); ++i)
+                        marks += QStringLiteral(",?");
+                    sql = QStringLiteral("INSERT INTO %1 (Z_PK%2%3) VALUES (%4)")
+                              .arg(quoted(e->tableName()), cols.isEmpty() ? QString() : QStringLiteral(","), cols.join(u','), marks);
+                } else {
+                    sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Z_PK = ?").arg(quoted(e->tableName()), cols.join(QStringLiteral(" = ?, ")));
+                }
             }
+            st = prepare(sql, error);
+            if (!st)
+                return false;
+            byShape.insert(shape, st);
         }
-        sqlite3_stmt* st = prepare(sql, error);
-        if (!st)
-            return false;
         int i = 1;
         if (w.op == RowWrite::Insert)
             sqlite3_bind_int64(st, i++, w.pk);
@@ -261,17 +272,26 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
             return fail(QStringLiteral("Could not write a row of %1").arg(e->name()));
     }
     for (const auto& j : joins) {
-        QString table = quoted(joinTable(j.relationship));
-        QString sql;
-        if (j.add)
-            sql = QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table);
-        else if (j.destination)
-            sql = QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table);
-        else
-            sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, j.bySource ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST"));
-        sqlite3_stmt* st = prepare(sql, error);
-        if (!st)
-            return false;
+        int mode = j.add ? 0 : j.destination ? 1 : j.bySource ? 2 : 3;
+        QByteArray shape = "J" + QByteArray::number(quintptr(j.relationship)) + char('0' + mode);
+        sqlite3_stmt* st = byShape.value(shape, nullptr);
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        } else {
+            QString table = quoted(joinTable(j.relationship));
+            QString sql;
+            if (j.add)
+                sql = QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table);
+            else if (j.destination)
+                sql = QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table);
+            else
+                sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, j.bySource ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST"));
+            st = prepare(sql, error);
+            if (!st)
+                return false;
+            byShape.insert(shape, st);
+        }
         sqlite3_bind_int64(st, 1, j.source);
         if (j.add || j.destination)
             sqlite3_bind_int64(st, 2, j.destination);
@@ -584,11 +604,14 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
         return false;
     }
     sqlite3_busy_timeout(d->db, 10000);
+    // A page cache of 16 MB: large saves and the first load stay off the disk's read path.
+    sqlite3_exec(d->db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     auto failOpen = [&](const StoreError& e) {
         d->rollback();
         for (auto* st : std::as_const(d->statements))
             sqlite3_finalize(st);
         d->statements.clear();
+        d->byShape.clear();
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         setError(error, e);
