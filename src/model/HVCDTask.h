@@ -257,4 +257,44 @@ public:
     void combineWithTask(HVCDTask* other);
     // Converts colour data of the old archived form; true when one was converted.
     static bool migrateColors_inContext(HVManagedObjectContext* context);
+
+    // ---- Descendants, timings of the subtree and removal --------------------------------
+    // Descendant order: each child after its own children; the task itself last where included.
+    QSet<HVCDTask*> getDescendantTasksSet() const;
+    QList<HVCDTask*> getGrandchildTasks() const;
+    QList<HVCDTask*> getDescendantTasksAndThisTask() const;
+    // Each descendant tested on its own; the task itself whatever its state.
+    QList<HVCDTask*> getUnarchivedDescendantTasksAndThisTask() const;
+    QList<HVCDTask*> getArchivedDescendantTasksAndThisTask() const;
+    QList<HVCDTask*> getArchivedLeafDescendants() const;
+    // An archived child is skipped with its children.
+    QList<HVCDTask*> getUnarchivedLeafDescendants() const;
+    // As getChildTasksConsideringArchiveState, but show-tasks mode 2 also drops children
+    // whose descendant leaves are all archived.
+    QList<HVCDTask*> getChildTasksConsideringArchiveStateAdvanced() const;
+    bool thisTaskOrAnyDescendantHasATiming() const;
+    static qsizetype getCountOfTasksNotArchived_inContext(HVManagedObjectContext* context);
+
+    qsizetype numberOfTimingSetsToday() const;
+    QList<HVCDTiming*> getAllTimingsOfThisTaskSortedByStartDate() const;
+    // By the show-tasks mode (3 all, 2 current, 1 archived); std::nullopt for any other.
+    std::optional<QList<HVCDTimingSet*>>
+    getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManagedObjectContext* context) const;
+    QList<HVCDTimingSet*> getTimingSetsSortedByDayBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
+                                                                    HVManagedObjectContext* inContext) const;
+    // Sorted by start date; without archived timings an archived task gives none.
+    // std::nullopt without a context.
+    std::optional<QList<HVCDTiming*>>
+    getAllTimingsIncludingDescendantTasksIncludeArchivedTimings(bool includeArchivedTimings,
+                                                                HVManagedObjectContext* inContext) const;
+    // Start dates from `from` to `to`, both included.
+    std::optional<QList<HVCDTiming*>>
+    getAllTimingsIncludingDescendantTasksWithStartDatesBetween(Date from, Date to, bool includeArchivedTimings,
+                                                               HVManagedObjectContext* inContext) const;
+
+    // Each removal is one undo group ("Delete Task" / "Delete Tasks") and saves through the
+    // context's delegate. True when a deleted task was selected in the task tree.
+    static bool removeCoreDataTaskAndDescendants(HVCDTask* task);
+    // The children move up to the task's parent (or the top level) and keep their places.
+    static void removeCoreDataTaskAndKeepDescendants(HVCDTask* task);
 };

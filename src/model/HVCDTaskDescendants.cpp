@@ -1,0 +1,219 @@
+// The walks of a task's subtree (at most two tiers down) and the timing sets and timings
+// of a task with or without its descendants.
+#include "HVCDTask.h"
+
+#include "HVCDTiming.h"
+#include "HVCDTimingSet.h"
+#include "HVManagedObjectContext.h"
+#include "HVModelSchema.h"
+#include "HVModelUtil.h"
+#include "HVTimingSupport.h"
+#include "HVUserDefaults2.h"
+
+#include "DateAdditions.h"
+
+using namespace pred;
+
+namespace {
+
+// The descendants in descendant order (each child after its own children) that pass
+// `keep`, each tested on its own, then the task itself.
+template <class Keep> QList<HVCDTask*> descendantsAndTask(const HVCDTask* task, Keep keep)
+{
+    QList<HVCDTask*> result;
+    for (HVCDTask* child : task->childTasks()) {
+        for (HVCDTask* grandchild : child->childTasks()) {
+            if (keep(grandchild))
+                result.append(grandchild);
+        }
+        if (keep(child))
+            result.append(child);
+    }
+    result.append(const_cast<HVCDTask*>(task));
+    return result;
+}
+
+ObjectList objectsOf(const QList<HVCDTask*>& tasks) { return ObjectList(tasks.cbegin(), tasks.cend()); }
+
+// 0 when no descendant leaf is archived (or there is none), 1 when all are, 2 when some are.
+int archiveStateOfLeaves(const HVCDTask* task)
+{
+    int archived = 0;
+    int current = 0;
+    for (const HVCDTask* descendant : task->getDescendantTasks()) {
+        if (descendant->hasChildren())
+            continue;
+        (descendant->isArchived() ? archived : current)++;
+    }
+    if (archived == 0)
+        return 0;
+    return current == 0 ? 1 : 2;
+}
+
+std::optional<QList<HVCDTiming*>> timingsOfTasks(const HVCDTask* task, bool includeArchivedTimings,
+                                                 HVManagedObjectContext* context, const Predicate& range)
+{
+    if (!context)
+        return std::nullopt;
+    QList<HVCDTask*> tasks;
+    if (includeArchivedTimings)
+        tasks = task->getDescendantTasksAndThisTask();
+    else if (task->isArchived())
+        return QList<HVCDTiming*>();
+    else
+        tasks = task->getUnarchivedDescendantTasksAndThisTask();
+    const Predicate inTasks = key("task").in(objectsOf(tasks));
+    return context->fetch<HVCDTiming>(HVEntity::Timing, range.isEmpty() ? inTasks : inTasks && range,
+                                      {{QStringLiteral("startDate"), true}});
+}
+
+} // namespace
+
+// ---- Descendants ----------------------------------------------------------------------------
+
+QSet<HVCDTask*> HVCDTask::getDescendantTasksSet() const
+{
+    const QList<HVCDTask*> descendants = getDescendantTasks();
+    return QSet<HVCDTask*>(descendants.cbegin(), descendants.cend());
+}
+
+QList<HVCDTask*> HVCDTask::getGrandchildTasks() const
+{
+    QList<HVCDTask*> result;
+    for (HVCDTask* child : childTasks())
+        result.append(child->childTasks());
+    return result;
+}
+
+QList<HVCDTask*> HVCDTask::getDescendantTasksAndThisTask() const
+{
+    return descendantsAndTask(this, [](const HVCDTask*) { return true; });
+}
+
+QList<HVCDTask*> HVCDTask::getUnarchivedDescendantTasksAndThisTask() const
+{
+    return descendantsAndTask(this, [](const HVCDTask* t) { return !t->isArchived(); });
+}
+
+QList<HVCDTask*> HVCDTask::getArchivedDescendantTasksAndThisTask() const
+{
+    return descendantsAndTask(this, [](const HVCDTask* t) { return t->isArchived(); });
+}
+
+QList<HVCDTask*> HVCDTask::getArchivedLeafDescendants() const
+{
+    QList<HVCDTask*> result;
+    for (HVCDTask* child : childTasks()) {
+        const QList<HVCDTask*> grandchildren = child->childTasks();
+        if (grandchildren.isEmpty()) {
+            if (child->isArchived())
+                result.append(child);
+            continue;
+        }
+        for (HVCDTask* grandchild : grandchildren) {
+            if (grandchild->isArchived())
+                result.append(grandchild);
+        }
+    }
+    return result;
+}
+
+QList<HVCDTask*> HVCDTask::getUnarchivedLeafDescendants() const
+{
+    QList<HVCDTask*> result;
+    for (HVCDTask* child : childTasks()) {
+        if (child->isArchived())
+            continue;
+        const QList<HVCDTask*> grandchildren = child->childTasks();
+        if (grandchildren.isEmpty()) {
+            result.append(child);
+            continue;
+        }
+        for (HVCDTask* grandchild : grandchildren) {
+            if (!grandchild->isArchived())
+                result.append(grandchild);
+        }
+    }
+    return result;
+}
+
+QList<HVCDTask*> HVCDTask::getChildTasksConsideringArchiveStateAdvanced() const
+{
+    if (HVUserDefaults2::showTasks() != 2)
+        return getChildTasksConsideringArchiveState();
+    QList<HVCDTask*> children = childTasks();
+    children.removeIf([](const HVCDTask* c) { return c->isArchived() || archiveStateOfLeaves(c) == 1; });
+    return children;
+}
+
+bool HVCDTask::thisTaskOrAnyDescendantHasATiming() const
+{
+    const QList<HVCDTask*> tasks = getDescendantTasksAndThisTask();
+    return hvAnyOf(tasks, [](const HVCDTask* t) { return t->toManyCount(QStringLiteral("timingSets")) > 0; });
+}
+
+qsizetype HVCDTask::getCountOfTasksNotArchived_inContext(HVManagedObjectContext* context)
+{
+    return context ? context->count(HVEntity::Task, key("isArchived") == false) : 0;
+}
+
+// ---- Timing sets and timings ----------------------------------------------------------------
+
+qsizetype HVCDTask::numberOfTimingSetsToday() const
+{
+    HVManagedObjectContext* context = this->context();
+    if (!context)
+        return 0;
+    const qint64 today = DateAdditions::hvDateTodayWithHourCutoff(HVTimingSupport::newDayHour(context));
+    return context->count(HVEntity::TimingSet, key("task.uuid") == uuid() && key("absDay") == today);
+}
+
+QList<HVCDTiming*> HVCDTask::getAllTimingsOfThisTaskSortedByStartDate() const
+{
+    HVManagedObjectContext* context = this->context();
+    if (!context)
+        return {};
+    return context->fetch<HVCDTiming>(HVEntity::Timing, key("task.uuid") == uuid(),
+                                      {{QStringLiteral("startDate"), true}, {QStringLiteral("endDate"), true}});
+}
+
+std::optional<QList<HVCDTimingSet*>>
+HVCDTask::getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManagedObjectContext* context) const
+{
+    QList<HVCDTask*> tasks;
+    switch (HVUserDefaults2::showTasks()) {
+    case 3: tasks = getDescendantTasksAndThisTask(); break;
+    case 2: tasks = getUnarchivedDescendantTasksAndThisTask(); break;
+    case 1: tasks = getArchivedDescendantTasksAndThisTask(); break;
+    default: return std::nullopt;
+    }
+    if (!context)
+        return QList<HVCDTimingSet*>();
+    return context->fetch<HVCDTimingSet>(HVEntity::TimingSet, key("task").in(objectsOf(tasks)),
+                                         {{QStringLiteral("absDay"), true}});
+}
+
+QList<HVCDTimingSet*> HVCDTask::getTimingSetsSortedByDayBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
+                                                                          HVManagedObjectContext* inContext) const
+{
+    if (!inContext)
+        return {};
+    return inContext->fetch<HVCDTimingSet>(
+        HVEntity::TimingSet, key("task.uuid") == uuid() && key("absDay") >= first && key("absDay") <= andEndHVDate,
+        {{QStringLiteral("absDay"), true}});
+}
+
+std::optional<QList<HVCDTiming*>>
+HVCDTask::getAllTimingsIncludingDescendantTasksIncludeArchivedTimings(bool includeArchivedTimings,
+                                                                      HVManagedObjectContext* inContext) const
+{
+    return timingsOfTasks(this, includeArchivedTimings, inContext, {});
+}
+
+std::optional<QList<HVCDTiming*>>
+HVCDTask::getAllTimingsIncludingDescendantTasksWithStartDatesBetween(Date from, Date to, bool includeArchivedTimings,
+                                                                     HVManagedObjectContext* inContext) const
+{
+    return timingsOfTasks(this, includeArchivedTimings, inContext,
+                          key("startDate") >= from && key("startDate") <= to);
+}

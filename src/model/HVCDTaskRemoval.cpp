@@ -1,0 +1,115 @@
+// Deleting a task with its descendants, or alone with its children moved up. Each removal
+// is one named undo step and is saved at once. The store deletes a task's timings and
+// timing sets with it, so they stop counting in every total and list.
+#include "HVCDTask.h"
+
+#include "HVManagedObjectContext.h"
+
+#include "UndoRegistrar.h"
+
+namespace {
+
+const QString kDeleteTask = QStringLiteral("Delete Task");
+const QString kDeleteTasks = QStringLiteral("Delete Tasks");
+
+// Opens an undo group on the context's undo manager (when it has one) for the life of a
+// removal; closing it comes after the save.
+class RemovalUndoGroup
+{
+public:
+    explicit RemovalUndoGroup(HVManagedObjectContext* context) : m_undo(context->undoManager())
+    {
+        if (m_undo)
+            m_undo->beginUndoGrouping();
+    }
+    ~RemovalUndoGroup()
+    {
+        if (m_undo)
+            m_undo->endUndoGrouping();
+    }
+    RemovalUndoGroup(const RemovalUndoGroup&) = delete;
+    RemovalUndoGroup& operator=(const RemovalUndoGroup&) = delete;
+
+    void setActionName(const QString& name)
+    {
+        if (m_undo)
+            m_undo->setActionName(name);
+    }
+
+private:
+    UndoRegistrar* m_undo;
+};
+
+void finish(HVManagedObjectContext* context)
+{
+    context->processPendingChanges();
+    context->saveThroughDelegate();
+}
+
+} // namespace
+
+bool HVCDTask::removeCoreDataTaskAndDescendants(HVCDTask* task)
+{
+    HVManagedObjectContext* context = task ? task->context() : nullptr;
+    if (!context || task->isDeleted())
+        return false;
+
+    // The tasks to delete, each child after its own children, the task last. They are kept
+    // as objects: another task sharing one of their uuids must not be deleted in their place.
+    const QList<HVCDTask*> doomed = task->getDescendantTasksAndThisTask();
+
+    RemovalUndoGroup group(context);
+    // Close the chain over the whole subtree.
+    HVCDTask* prev = task->prevTask();
+    HVCDTask* next = task->getNextTaskSkippingDescendants();
+    if (prev)
+        prev->setNextTask(next);
+    else if (next)
+        next->setPrevTask(nullptr);
+    group.setActionName(doomed.size() == 1 ? kDeleteTask : kDeleteTasks);
+
+    bool selectedDeleted = false;
+    for (HVCDTask* each : doomed) {
+        if (each->isDeleted())
+            continue;
+        if (!selectedDeleted)
+            selectedDeleted = each->isSelectedInDataSelection();
+        context->deleteObject(each);
+    }
+    finish(context);
+    return selectedDeleted;
+}
+
+void HVCDTask::removeCoreDataTaskAndKeepDescendants(HVCDTask* task)
+{
+    HVManagedObjectContext* context = task ? task->context() : nullptr;
+    if (!context || task->isDeleted())
+        return;
+
+    RemovalUndoGroup group(context);
+    group.setActionName(kDeleteTask);
+
+    // Take the task alone out of the chain: its children now follow its predecessor.
+    HVCDTask* prev = task->prevTask();
+    HVCDTask* next = task->nextTask();
+    if (prev)
+        prev->setNextTask(next);
+    else if (next)
+        next->setPrevTask(nullptr);
+
+    HVCDTask* parent = task->parentTask();
+    for (HVCDTask* child : task->childTasks()) {
+        child->setParentTask(parent);
+        if (!parent) {
+            child->setIsVisibleInMenuBar(true);
+            child->setIsVisibleInDataSelection(true);
+            continue;
+        }
+        if (task->isVisibleInMenuBar())
+            child->setIsVisibleInMenuBar(true);
+        if (task->isVisibleInDataSelection())
+            child->setIsVisibleInDataSelection(true);
+    }
+    context->deleteObject(task);
+    finish(context);
+}
