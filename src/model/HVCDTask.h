@@ -4,9 +4,11 @@
 #pragma once
 
 #include "Date.h"
+#include "HVDayRange.h"
 #include "ManagedObject.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -214,6 +216,86 @@ public:
     double getTimeThisYearExcludingRunningTimings(bool excludeRunning) const;
     double getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bool excludingArchivedTasks,
                                      bool excludingRunningTimings) const;
+
+    // ---- Menu-bar search and top-level visibility (HVCDTaskSearch.cpp) ---------------------
+    // Marks with isVisibleDuringSearch the tasks matching `text` with their parents and
+    // grandparents, and clears the flag elsewhere. Several words (split at blanks): each
+    // word in the task's, its parent's or its grandparent's name, ignoring case and
+    // diacritics. One word: in the task's own name, ignoring case only. Outside the undo
+    // history; nothing is saved.
+    static void setTasksContainingStringAndAncestorsVisibleDuringSearchAndHideOthers(const QString& text,
+                                                                                     HVManagedObjectContext* inContext);
+    // The same matching, but only leaves get the flag: a matching leaf, and the leaves
+    // among a match's children and grandchildren.
+    static void setLeafTasksContainingStringInFullTaskNameVisibleDuringSearchAndHideOthers(
+        const QString& text, HVManagedObjectContext* inContext);
+    static void setAllTier1TasksVisibleInMenuBar_inContext(HVManagedObjectContext* context);
+    // Also collapses every list: the flag is cleared on all other tasks.
+    static void setAllTier1TasksVisibleInMenuBarAndHideOthers_inContext(HVManagedObjectContext* context);
+
+    // ---- Day ranges and the date picker's colour table (HVCDTaskDayRanges.cpp) ------------
+    // Year-month-day range of the sets of this task and, as the show-tasks mode (or all,
+    // when ignoring the archive) shows them, its descendants; (99999999, 0) without sets.
+    HVDayRange getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildren_inContext(HVManagedObjectContext* context,
+                                                                                    bool ignoringArchive) const;
+    HVDayRange getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildrenIgnoringArchive(bool ignoringArchive) const;
+    // Year-month-day range of the tasks and their descendants as the show-tasks mode shows
+    // them; (today, today) without sets.
+    static HVDayRange getEarliestAndLatestHVYearMonthDayOfTasks(const QList<HVCDTask*>& tasks,
+                                                                HVManagedObjectContext* inContext);
+    // Day-number range of the tasks and all their descendants; nullopt without sets.
+    static std::optional<HVDayRange> getEarliestAndLatestHVDateOfTasks(const QList<HVCDTask*>& tasks,
+                                                                      HVManagedObjectContext* inContext);
+    static std::optional<HVDayRange> getEarliestAndLatestHVDateOfSelectedTasks_inContext(
+        HVManagedObjectContext* context);
+    // Day-number range of all sets the show-tasks mode shows; (99999999, 0) without sets.
+    static HVDayRange getEarliestAndLatestHVDate_inContext(HVManagedObjectContext* context);
+    // One dot per task and day with time, for the months of `range` (year-month-days).
+    static HVTaskColorTable getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
+                                                           HVManagedObjectContext* inContext);
+
+    // ---- Task paths (HVCDTaskPaths.cpp) ---------------------------------------------------
+    // "Grandparent ❯ Parent ❯ Task", as many names as the task has tiers.
+    QString getFullTaskName() const;
+    QStringList getTaskNameComponents() const;
+    // The path without the task's own name, ending in " ❯" ("" at the top tier).
+    QString getPrefixTaskName() const;
+    std::optional<QStringList> getPrefixTaskNameComponents() const;
+    // "Grandparent  〉Parent  〉Task", names shortened to fit the recent-task menus.
+    QString getFullTaskNameForRecentTasks() const;
+    // "Grandparent > Parent > Task".
+    QString getFullTaskNameForExport() const;
+    QStringList getArrayOfTaskNameComponents() const;
+    // Always three texts, padded with empty ones.
+    QStringList getArrayOfTaskNameComponents_fullLength() const;
+    // uuid -> taskName of every task (a later task with the same uuid wins).
+    static QHash<QString, QString> getTaskNamesAndIDs_inContext(HVManagedObjectContext* context);
+
+    // ---- Selected and exported task sets (HVCDTaskSets.cpp) -------------------------------
+    // By the selection state and the show-tasks mode: the task selected alone (without its
+    // descendants), the flagged tasks, or all tasks; nullopt in state 3 when the mode shows
+    // nothing.
+    static std::optional<QList<HVCDTask*>> getSelectedCoreDataTasks_inContext(HVManagedObjectContext* context);
+    // The tasks without children that the selection covers.
+    static QList<HVCDTask*> getSelectedLeafTasks_inContext(HVManagedObjectContext* context);
+    // States 0 and 1 answer the state itself; otherwise the number of flagged tasks.
+    static quint64 numberOfSelectedTasks_inContext(HVManagedObjectContext* context);
+    // The tasks an export covers: the selection with the ancestors and descendants it
+    // touches, as the show-tasks mode shows them.
+    static QSet<HVCDTask*> exportedTasks_inContext(HVManagedObjectContext* context);
+    static quint64 numberOfExportedTasks_inContext(HVManagedObjectContext* context);
+    // A task's time in the chosen date range ("Time") with its uuid ("ID").
+    struct RangeTime
+    {
+        double time = 0;
+        QString ID;
+        bool operator==(const RangeTime&) const = default;
+    };
+    // The innermost selected tasks with time in the chosen date range.
+    static QList<RangeTime> getTaskIDsAndDateRangeTimesOfSelectedTaskThatDontHaveSelectedDescendants_inContext(
+        HVManagedObjectContext* context);
+    // Sorts by time, shortest first (stable), and returns the list.
+    static QList<RangeTime>& sortTaskIDsAndTimes(QList<RangeTime>& entries);
 
     void setValue(const QString& key, const QVariant& value) override;
     using ManagedObject::setValue;

@@ -1,0 +1,196 @@
+// The earliest and latest days with time of tasks, and the date picker's colour table.
+// The ranges walk from the tasks to their sets along the relationships (the tasks of a
+// uuid come from its index), which gives the sets the equivalent fetches over all timing
+// sets would match, without reading every set.
+#include "HVCDTask.h"
+
+#include "HVCDTimingSet.h"
+#include "HVManagedObjectContext.h"
+#include "HVModelSchema.h"
+#include "HVModelStandIns.h"
+
+#include "ColorAdditions.h"
+#include "Clock.h"
+#include "DateAdditions.h"
+#include "HVUserDefaults2.h"
+
+#include <QSet>
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 kNoEarliest = 99999999;
+
+// Whether a descendant's sets count under `mode`: 3 all, 2 current, 1 archived.
+bool descendantCounts(const HVCDTask* task, qint64 mode)
+{
+    switch (mode) {
+    case 3: return true;
+    case 2: return !task->isArchived();
+    case 1: return task->isArchived();
+    default: return false;
+    }
+}
+
+// Smallest and largest value of a set field over the sets visited.
+struct MinMax
+{
+    qint64 min = std::numeric_limits<qint64>::max();
+    qint64 max = std::numeric_limits<qint64>::min();
+    bool any = false;
+    void add(qint64 v)
+    {
+        any = true;
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+    // Both present and neither 0.
+    bool usable() const { return any && min != 0 && max != 0; }
+};
+
+enum class Field { Day, AbsDay };
+
+void addSets(const HVCDTask* task, Field field, MinMax& range)
+{
+    for (const HVCDTimingSet* set : task->timingSets())
+        range.add(field == Field::Day ? set->day() : set->absDay());
+}
+
+// The sets of `roots`, and of their children and grandchildren that pass `mode`.
+MinMax rangeOfTrees(const QList<HVCDTask*>& roots, qint64 mode, Field field)
+{
+    MinMax range;
+    if (mode != 1 && mode != 2 && mode != 3)
+        return range;
+    const QSet<HVCDTask*> unique(roots.cbegin(), roots.cend());
+    for (const HVCDTask* root : unique) {
+        if (!root)
+            continue;
+        addSets(root, field, range);
+        for (const HVCDTask* child : root->childTasks()) {
+            if (descendantCounts(child, mode))
+                addSets(child, field, range);
+            for (const HVCDTask* grandchild : child->childTasks())
+                if (descendantCounts(grandchild, mode))
+                    addSets(grandchild, field, range);
+        }
+    }
+    return range;
+}
+
+HVYearMonthDay todayYearMonthDay()
+{
+    const DateComponents c = DateAdditions::cc_componentsForMonthDayAndYear(Clock::shared().now());
+    return YearMonthDayFields::join(c.year, c.month, c.day);
+}
+
+qint64 absoluteMonth(qint64 yearMonthDay) { return (yearMonthDay / 10000) * 12 + (yearMonthDay % 10000) / 100; }
+
+} // namespace
+
+HVDayRange HVCDTask::getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildren_inContext(
+    HVManagedObjectContext* context, bool ignoringArchive) const
+{
+    const qint64 mode = ignoringArchive ? 3 : HVUserDefaults2::showTasks();
+    // Every task of the receiver's uuid counts as the receiver (sets are matched by uuid).
+    QList<HVCDTask*> roots;
+    if (context && !uuid().isNull())
+        roots = context->fetch<HVCDTask>(HVEntity::Task, pred::key("uuid") == uuid());
+    const MinMax range = rangeOfTrees(roots, mode, Field::Day);
+    return range.usable() ? HVDayRange{range.min, range.max} : HVDayRange{kNoEarliest, 0};
+}
+
+HVDayRange HVCDTask::getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildrenIgnoringArchive(
+    bool ignoringArchive) const
+{
+    return getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildren_inContext(context(), ignoringArchive);
+}
+
+HVDayRange HVCDTask::getEarliestAndLatestHVYearMonthDayOfTasks(const QList<HVCDTask*>& tasks,
+                                                               HVManagedObjectContext* inContext)
+{
+    Q_UNUSED(inContext);
+    const MinMax range = rangeOfTrees(tasks, HVUserDefaults2::showTasks(), Field::Day);
+    if (range.usable())
+        return {range.min, range.max};
+    const HVYearMonthDay today = todayYearMonthDay();
+    return {today, today};
+}
+
+std::optional<HVDayRange> HVCDTask::getEarliestAndLatestHVDateOfTasks(const QList<HVCDTask*>& tasks,
+                                                                     HVManagedObjectContext* inContext)
+{
+    Q_UNUSED(inContext);
+    const MinMax range = rangeOfTrees(tasks, 3, Field::AbsDay);
+    if (!range.usable() || range.min > range.max)
+        return std::nullopt;
+    return HVDayRange{range.min, range.max};
+}
+
+std::optional<HVDayRange> HVCDTask::getEarliestAndLatestHVDateOfSelectedTasks_inContext(HVManagedObjectContext* context)
+{
+    const std::optional<QList<HVCDTask*>> selected = getSelectedCoreDataTasks_inContext(context);
+    return getEarliestAndLatestHVDateOfTasks(selected.value_or(QList<HVCDTask*>()), context);
+}
+
+HVDayRange HVCDTask::getEarliestAndLatestHVDate_inContext(HVManagedObjectContext* context)
+{
+    const HVDayRange none{kNoEarliest, 0};
+    if (!context)
+        return none;
+    const qint64 mode = HVUserDefaults2::showTasks();
+    if (mode != 1 && mode != 2 && mode != 3)
+        return none;
+    MinMax range;
+    for (const HVCDTimingSet* set : context->fetch<HVCDTimingSet>(HVEntity::TimingSet)) {
+        if (mode != 3) {
+            const HVCDTask* task = set->task();
+            if (!task || task->isArchived() != (mode == 1))
+                continue;
+        }
+        range.add(set->absDay());
+    }
+    return range.usable() ? HVDayRange{range.min, range.max} : none;
+}
+
+HVTaskColorTable HVCDTask::getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
+                                                          HVManagedObjectContext* inContext)
+{
+    const qint64 firstMonth = absoluteMonth(range.earliest);
+    const qint64 months = absoluteMonth(range.latest) - firstMonth + 1;
+    HVTaskColorTable table;
+    if (months <= 0)
+        return table;
+    table.reserve(months);
+    for (qint64 m = 0; m < months; ++m)
+        table.append(QList<QList<HVTaskDayDot>>(31));
+
+    const qint64 selection = HVUserDefaults2::selectionState();
+    for (HVCDTask* task : tasks) {
+        if (!task)
+            continue;
+        if (selection == 2 && task->hasASelectedDescendantTask_inContext(inContext))
+            continue;
+        if (selection == 3
+            && !(task->isVisibleInDataSelection() && task->numberOfVisibleInDataSelectionChildren() == 0))
+            continue;
+        const HVTaskDayDot dot{task->uuid(), ColorAdditions::colorFromInt(task->taskColor())};
+        const std::optional<QList<HVCDTimingSet*>> sets =
+            HVStandIn::getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(task, inContext);
+        qint64 lastDay = -1;
+        for (const HVCDTimingSet* set : sets.value_or(QList<HVCDTimingSet*>())) {
+            const qint64 day = set->day();
+            if (day == lastDay)
+                continue;
+            const qint64 month = absoluteMonth(day) - firstMonth;
+            if (month < 0 || month >= months)
+                break;
+            const qint64 dayIndex = day % 100 - 1;
+            if (dayIndex >= 0 && dayIndex < 31)
+                table[month][dayIndex].append(dot);
+            lastDay = day;
+        }
+    }
+    return table;
+}
