@@ -136,14 +136,14 @@ bool PredicateNode::evaluate(const ManagedObject* o) const
         }
     }
     case In: {
-        QVariant x = lhs->evaluate(o);
+        QVariant x = lhs ? lhs->evaluate(o) : QVariant();
         for (const auto& v : list)
             if (og::valuesEqual(x, v))
                 return true;
         return false;
     }
     case Text: {
-        QVariant x = lhs->evaluate(o);
+        QVariant x = lhs ? lhs->evaluate(o) : QVariant();
         if (x.metaType().id() != QMetaType::QString)
             return false;
         QString s = foldForComparison(x.toString(), compare);

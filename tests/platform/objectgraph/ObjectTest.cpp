@@ -2,6 +2,10 @@
 // tracking, observers, weak handles.
 #include "StoreFixture.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
 using namespace pred;
 
 class ObjectTest : public StoreFixture
@@ -185,28 +189,34 @@ TEST_F(ObjectTest, DeletedAndDanglingObjectsReadSafely)
     EXPECT_EQ(n->toOne("folder"), nullptr);
     n->setValue("text", "ignored or harmless");
 
-    // A to-one whose row another connection removed reads as an invalid object.
-    PersistentStoreCoordinator other(model.get());
-    ASSERT_TRUE(other.addStore(path));
-    ManagedObjectContext otherCtx(ConcurrencyType::MainQueue, &other);
-    auto* note2 = otherCtx.insertNewObject("Note");
-    auto* folder2 = otherCtx.executeFetchRequest(FetchRequest("Folder")).front();
-    note2->setToOne("folder", folder2);
-    ASSERT_TRUE(otherCtx.save());
-    ctx->reset();
-    auto* seen = ctx->executeFetchRequest(FetchRequest("Note")).front();
-    otherCtx.deleteObject(folder2);
-    // The second context deletes the folder; the note's link in the file still names it
-    // when read by a fresh context whose folders were never loaded.
-    ASSERT_TRUE(otherCtx.save());
-    ManagedObject* target = seen->toOne("folder");
-    if (target) {
-        EXPECT_FALSE(target->isValid());
-        EXPECT_FALSE(target->value("name").isValid());
+    // A to-one whose row is gone from the file (written by another program, say) reads
+    // as an invalid object.
+    auto* g = newFolder("g");
+    auto* m = newNote("m", g);
+    save();
+    qint64 folderKey = g->objectID().primaryKey();
+    QString noteUri = m->objectID().URIRepresentation();
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "DELETE FROM ZFolder WHERE Z_PK = ?", -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, folderKey);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
     ctx->reset();
-    EXPECT_FALSE(seen->isValid());
-    EXPECT_FALSE(seen->value("text").isValid());
+    EXPECT_FALSE(g->isValid()) << "reset objects are invalid";
+    EXPECT_FALSE(g->value("name").isValid());
+    auto* seen = ctx->objectWithURI(noteUri);
+    ASSERT_NE(seen, nullptr);
+    ManagedObject* target = seen->toOne("folder");
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(target->isValid());
+    EXPECT_FALSE(target->value("name").isValid());
+    EXPECT_EQ(target->toManyCount("notes"), 0);
+    EXPECT_TRUE(fetch("Folder", key("name") == "g").isEmpty());
 }
 
 TEST_F(ObjectTest, ChangeTrackingSinceSaveAndForTheEvent)
