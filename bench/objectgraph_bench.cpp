@@ -20,8 +20,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 using namespace pred;
@@ -85,8 +85,8 @@ QString storePath()
 }
 
 // Adds `count` timings to `ctx`, each to a random leaf parent and one or two days.
-void addTimings(ManagedObjectContext& ctx, const ObjectList& leaves, const ObjectList& days, const ObjectList& origins,
-                int count, Lcg& rng)
+void addTimings(ManagedObjectContext& ctx, const ObjectList& leaves, const ObjectList& days,
+                const ObjectList& origins, int count, Lcg& rng)
 {
     for (int i = 0; i < count; ++i) {
         auto* t = ctx.insertNewObject("Timing");
@@ -95,9 +95,11 @@ void addTimings(ManagedObjectContext& ctx, const ObjectList& leaves, const Objec
         t->setValue("endDate", QVariant::fromValue(Date(start + 60 + rng.below(7200))));
         if (rng.below(4) == 0)
             t->setValue("note", QStringLiteral("Note %1").arg(i));
-        t->setValue("uuid", QUuid::fromRfc4122(QByteArray::number(quint64(rng.next()) << 20 | quint64(i)).leftJustified(16, 'x'))
-                                .toString(QUuid::WithoutBraces)
-                                .toUpper());
+        t->setValue("uuid",
+                    QUuid::fromRfc4122(
+                        QByteArray::number(quint64(rng.next()) << 20 | quint64(i)).leftJustified(16, 'x'))
+                        .toString(QUuid::WithoutBraces)
+                        .toUpper());
         t->setValue("newDayOffset", 0);
         t->setToOne("parent", leaves[rng.below(int(leaves.size()))]);
         t->setToOne("origin", origins[rng.below(int(origins.size()))]);
@@ -129,7 +131,9 @@ void ensureStore()
     auto parent = [&](ManagedObject* up, int i) {
         auto* p = ctx.insertNewObject("Parent");
         p->setValue("name", QStringLiteral("Task %1").arg(i));
-        p->setValue("uuid", QUuid::fromRfc4122(QByteArray::number(i).leftJustified(16, 'p')).toString(QUuid::WithoutBraces).toUpper());
+        p->setValue("uuid", QUuid::fromRfc4122(QByteArray::number(i).leftJustified(16, 'p'))
+                                .toString(QUuid::WithoutBraces)
+                                .toUpper());
         p->setValue("created", QVariant::fromValue(Date(3.0e8 + i)));
         p->setToOne("parent", up);
         return p;
@@ -189,9 +193,15 @@ void rawReadAll(const QString& path)
         while (sqlite3_step(st) == SQLITE_ROW)
             for (int c = 0; c < cols; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c); (void)sqlite3_column_text(st, c); break;
-                case SQLITE_FLOAT: sink += qint64(sqlite3_column_double(st, c)); break;
-                default: sink += sqlite3_column_int64(st, c);
+                case SQLITE_TEXT:
+                    sink += sqlite3_column_bytes(st, c);
+                    (void)sqlite3_column_text(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sink += qint64(sqlite3_column_double(st, c));
+                    break;
+                default:
+                    sink += sqlite3_column_int64(st, c);
                 }
             }
         benchmark::DoNotOptimize(sink);
@@ -355,7 +365,8 @@ void BM_Insert100kLinkedAndSave(benchmark::State& state)
     for (auto _ : state) {
         QString p = copyOfStore("hv_objectgraph_bench_insert.sqlite");
         Loaded l = openAndLoad(p);
-        ObjectList parents = l.ctx->executeFetchRequest(FetchRequest("Parent", key("parent.parent").isNotNil()));
+        ObjectList parents =
+            l.ctx->executeFetchRequest(FetchRequest("Parent", key("parent.parent").isNotNil()));
         ObjectList days = l.ctx->executeFetchRequest(FetchRequest("Day"));
         ObjectList origins = l.ctx->executeFetchRequest(FetchRequest("Origin"));
         Lcg rng;
@@ -375,11 +386,13 @@ void BM_Insert100kLinkedAndSave(benchmark::State& state)
         t.restart();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt *ins = nullptr, *link = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO ZTiming (Z_PK, startDate, endDate, note, uuid, newDayOffset, parent, origin) "
-                           "VALUES (?,?,?,?,?,?,?,?)",
-                           -1, &ins, nullptr);
-        sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO Z_Day_timings (Z_SRC, Z_DST) VALUES (?,?)", -1, &link, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO ZTiming (Z_PK, startDate, endDate, note, uuid, newDayOffset, parent, origin) "
+            "VALUES (?,?,?,?,?,?,?,?)",
+            -1, &ins, nullptr);
+        sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO Z_Day_timings (Z_SRC, Z_DST) VALUES (?,?)", -1, &link,
+                           nullptr);
         Lcg r2;
         for (int i = 0; i < 100000; ++i) {
             qint64 pk = 200000 + i;
@@ -393,10 +406,12 @@ void BM_Insert100kLinkedAndSave(benchmark::State& state)
             } else {
                 sqlite3_bind_null(ins, 4);
             }
-            QByteArray uuid = QUuid::fromRfc4122(QByteArray::number(quint64(r2.next()) << 20 | quint64(i)).leftJustified(16, 'x'))
-                                  .toString(QUuid::WithoutBraces)
-                                  .toUpper()
-                                  .toUtf8();
+            QByteArray uuid =
+                QUuid::fromRfc4122(
+                    QByteArray::number(quint64(r2.next()) << 20 | quint64(i)).leftJustified(16, 'x'))
+                    .toString(QUuid::WithoutBraces)
+                    .toUpper()
+                    .toUtf8();
             sqlite3_bind_text(ins, 5, uuid.constData(), int(uuid.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(ins, 6, 0);
             sqlite3_bind_int64(ins, 7, 401 + r2.below(600));
@@ -428,7 +443,7 @@ void BM_Insert100kLinkedAndSave(benchmark::State& state)
 }
 BENCHMARK(BM_Insert100kLinkedAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

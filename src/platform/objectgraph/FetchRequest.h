@@ -20,10 +20,10 @@ class FetchRequest
 {
 public:
     FetchRequest() = default;
-    explicit FetchRequest(const QString& entityName, Predicate predicate = {}, QList<SortDescriptor> sort = {})
+    explicit FetchRequest(const QString& entityName, Predicate predicate = {},
+                          QList<SortDescriptor> sort = {})
         : m_entityName(entityName), m_predicate(std::move(predicate)), m_sort(std::move(sort))
-    {
-    }
+    {}
 
     const QString& entityName() const { return m_entityName; }
     void setEntityName(const QString& name) { m_entityName = name; }

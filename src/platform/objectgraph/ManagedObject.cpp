@@ -243,7 +243,8 @@ std::optional<Date> ManagedObject::dateValue(const QString& key) const
 
 static bool sameValue(const QVariant& a, const QVariant& b)
 {
-    if (a.metaType() == QMetaType::fromType<ObjectList>() || b.metaType() == QMetaType::fromType<ObjectList>()) {
+    if (a.metaType() == QMetaType::fromType<ObjectList>() ||
+        b.metaType() == QMetaType::fromType<ObjectList>()) {
         auto x = a.value<ObjectList>();
         auto y = b.value<ObjectList>();
         if (x.size() != y.size())
@@ -265,8 +266,9 @@ QVariantMap ManagedObject::changedValues() const
         for (int n = 0; n < m_entity->propertyCount(); ++n) {
             QVariant v = value(n);
             auto p = m_entity->property(n);
-            bool empty = !v.isValid() || (p.relationship && p.relationship->toMany && v.value<ObjectList>().isEmpty())
-                || (p.relationship && !p.relationship->toMany && !og::objectOf(v));
+            bool empty = !v.isValid() ||
+                         (p.relationship && p.relationship->toMany && v.value<ObjectList>().isEmpty()) ||
+                         (p.relationship && !p.relationship->toMany && !og::objectOf(v));
             if (!empty)
                 result.insert(p.attribute ? p.attribute->name : p.relationship->name, v);
         }
@@ -301,7 +303,7 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
         return result;
     auto committed = [&](int n) -> QVariant {
         if (!m_hasRow)
-            return {};  // not saved: no committed value
+            return {}; // not saved: no committed value
         if (m_tracking)
             for (const auto& [k, old] : m_tracking->committed)
                 if (k == n)
@@ -383,7 +385,8 @@ ManagedObject* WeakObjectHandleBase::getObject() const
     if (!m_anchor)
         return nullptr;
     ManagedObject* o = m_anchor->object.load();
-    if (!o || !o->m_context || o->m_state == ManagedObject::State::Gone || o->m_state == ManagedObject::State::Invalid)
+    if (!o || !o->m_context || o->m_state == ManagedObject::State::Gone ||
+        o->m_state == ManagedObject::State::Invalid)
         return nullptr;
     return o;
 }

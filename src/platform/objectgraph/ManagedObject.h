@@ -49,8 +49,8 @@ struct KeyChange
     ManagedObject* object = nullptr;
     QString key;
     Kind kind = Setting;
-    bool prior = false;   // true for the "will change" call, false for "did change"
-    ObjectList objects;   // for Insertion/Removal of a to-many: the objects added or removed
+    bool prior = false; // true for the "will change" call, false for "did change"
+    ObjectList objects; // for Insertion/Removal of a to-many: the objects added or removed
 };
 using KeyObserver = std::function<void(const KeyChange&)>;
 
@@ -68,9 +68,9 @@ public:
     ManagedObjectContext* managedObjectContext() const;
     ManagedObjectID objectID() const;
 
-    bool isInserted() const;  // new since the last save, not deleted
-    bool isUpdated() const;   // saved before, with unsaved changes
-    bool isDeleted() const;   // deleted (pending or saved) or its insertion undone
+    bool isInserted() const; // new since the last save, not deleted
+    bool isUpdated() const;  // saved before, with unsaved changes
+    bool isDeleted() const;  // deleted (pending or saved) or its insertion undone
     // Alive in a context: not deleted, not dropped by reset, and its row could be read.
     bool isValid() const;
 
@@ -147,7 +147,7 @@ private:
         // Position of each item, built once the set grows large (fast removal).
         std::unique_ptr<QHash<const ManagedObject*, qsizetype>> positions;
     };
-    struct Tracking;  // change snapshots, present only while the object has changes
+    struct Tracking; // change snapshots, present only while the object has changes
     struct Anchor
     {
         std::atomic<ManagedObject*> object{nullptr};
@@ -157,15 +157,15 @@ private:
 
     const EntityDescription* m_entity = nullptr;
     ContextPrivate* m_context = nullptr;
-    qint64 m_pk = 0;        // > 0 once a primary key was assigned
-    qint64 m_tempId = 0;    // temporary number while unsaved
-    quint64 m_seq = 0;      // insertion order within the context
+    qint64 m_pk = 0;     // > 0 once a primary key was assigned
+    qint64 m_tempId = 0; // temporary number while unsaved
+    quint64 m_seq = 0;   // insertion order within the context
     State m_state = State::Fault;
-    bool m_hasRow = false;  // a row exists in the store (as far as this context knows)
+    bool m_hasRow = false; // a row exists in the store (as far as this context knows)
     bool m_hasObservers = false;
-    bool m_inEvent = false;              // changed in the context's current event
-    bool m_existedAtEventStart = true;   // alive when the current event began
-    bool m_inDirty = false;              // listed among the context's changed objects
+    bool m_inEvent = false;            // changed in the context's current event
+    bool m_existedAtEventStart = true; // alive when the current event began
+    bool m_inDirty = false;            // listed among the context's changed objects
     // The slots live in one block (attributes, to-ones, to-manys), allocated by the context.
     QVariant* m_attrs = nullptr;
     ManagedObject** m_toOne = nullptr;
@@ -195,7 +195,8 @@ private:
     std::shared_ptr<ManagedObject::Anchor> m_anchor;
 };
 
-template <class T = ManagedObject> class WeakObjectHandle : public WeakObjectHandleBase
+template <class T = ManagedObject>
+class WeakObjectHandle : public WeakObjectHandleBase
 {
 public:
     WeakObjectHandle() = default;

@@ -1,7 +1,7 @@
 #include "ManagedObjectContext.h"
 
-#include "ObjectGraphPrivate.h"
 #include "NotificationCenter.h"
+#include "ObjectGraphPrivate.h"
 #include "Scheduler.h"
 
 #include <QCoreApplication>
@@ -13,103 +13,99 @@
 namespace {
 std::atomic<qint64> g_nextTempId{1};
 constexpr size_t kPositionsThreshold = 32;
-}  // namespace
+} // namespace
 
 struct ObjectInternals
 {
-using ToMany = ManagedObject::ToMany;
+    using ToMany = ManagedObject::ToMany;
 
-static void ensurePositions(const ToMany& m)
-{
-    auto& mm = const_cast<ToMany&>(m);
-    if (mm.positions || mm.items.size() < kPositionsThreshold)
-        return;
-    mm.positions = std::make_unique<QHash<const ManagedObject*, qsizetype>>();
-    mm.positions->reserve(qsizetype(mm.items.size()));
-    for (size_t i = 0; i < mm.items.size(); ++i)
-        mm.positions->insert(mm.items[i], qsizetype(i));
-}
-
-static bool manyContains(const ToMany& m, const ManagedObject* x)
-{
-    ensurePositions(m);
-    if (m.positions)
-        return m.positions->contains(x);
-    return std::find(m.items.begin(), m.items.end(), x) != m.items.end();
-}
-
-static void manyAdd(ToMany& m, ManagedObject* x)
-{
-    m.items.push_back(x);
-    if (m.positions)
-        m.positions->insert(x, qsizetype(m.items.size() - 1));
-}
-
-static void manyRemove(ToMany& m, ManagedObject* x)
-{
-    ensurePositions(m);
-    size_t i;
-    if (m.positions) {
-        auto it = m.positions->find(x);
-        if (it == m.positions->end())
+    static void ensurePositions(const ToMany& m)
+    {
+        auto& mm = const_cast<ToMany&>(m);
+        if (mm.positions || mm.items.size() < kPositionsThreshold)
             return;
-        i = size_t(it.value());
-        m.positions->erase(it);
-    } else {
-        auto it = std::find(m.items.begin(), m.items.end(), x);
-        if (it == m.items.end())
-            return;
-        i = size_t(it - m.items.begin());
+        mm.positions = std::make_unique<QHash<const ManagedObject*, qsizetype>>();
+        mm.positions->reserve(qsizetype(mm.items.size()));
+        for (size_t i = 0; i < mm.items.size(); ++i)
+            mm.positions->insert(mm.items[i], qsizetype(i));
     }
-    // Keep the order of the others (cheap enough, and results stay stable).
-    m.items.erase(m.items.begin() + qsizetype(i));
-    if (m.positions)
-        for (size_t k = i; k < m.items.size(); ++k)
-            (*m.positions)[m.items[k]] = qsizetype(k);
-}
 
-static void manySet(ToMany& m, const ObjectList& list)
-{
-    m.items.assign(list.begin(), list.end());
-    m.positions.reset();
-}
+    static bool manyContains(const ToMany& m, const ManagedObject* x)
+    {
+        ensurePositions(m);
+        if (m.positions)
+            return m.positions->contains(x);
+        return std::find(m.items.begin(), m.items.end(), x) != m.items.end();
+    }
 
-static ObjectList manyList(const ToMany& m)
-{
-    return ObjectList(m.items.begin(), m.items.end());
-}
+    static void manyAdd(ToMany& m, ManagedObject* x)
+    {
+        m.items.push_back(x);
+        if (m.positions)
+            m.positions->insert(x, qsizetype(m.items.size() - 1));
+    }
 
-static bool sameMembers(const ObjectList& before, const std::vector<ManagedObject*>& now)
-{
-    if (qsizetype(now.size()) != before.size())
-        return false;
-    if (now.size() <= 16)
-        return std::is_permutation(now.begin(), now.end(), before.begin());
-    std::vector<ManagedObject*> a(before.begin(), before.end()), b(now);
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a == b;
-}
+    static void manyRemove(ToMany& m, ManagedObject* x)
+    {
+        ensurePositions(m);
+        size_t i;
+        if (m.positions) {
+            auto it = m.positions->find(x);
+            if (it == m.positions->end())
+                return;
+            i = size_t(it.value());
+            m.positions->erase(it);
+        } else {
+            auto it = std::find(m.items.begin(), m.items.end(), x);
+            if (it == m.items.end())
+                return;
+            i = size_t(it - m.items.begin());
+        }
+        // Keep the order of the others (cheap enough, and results stay stable).
+        m.items.erase(m.items.begin() + qsizetype(i));
+        if (m.positions)
+            for (size_t k = i; k < m.items.size(); ++k)
+                (*m.positions)[m.items[k]] = qsizetype(k);
+    }
 
-// What `now` has that `before` lacks, and the reverse.
-static void difference(const ObjectList& before, const std::vector<ManagedObject*>& now,
-                       std::vector<ManagedObject*>* added, std::vector<ManagedObject*>* removed)
-{
-    std::vector<ManagedObject*> a(before.begin(), before.end()), b(now.begin(), now.end());
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(*added));
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(*removed));
-}
+    static void manySet(ToMany& m, const ObjectList& list)
+    {
+        m.items.assign(list.begin(), list.end());
+        m.positions.reset();
+    }
 
-static int findRecorded(const std::vector<std::pair<int, QVariant>>& v, int n)
-{
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i].first == n)
-            return int(i);
-    return -1;
-}
+    static ObjectList manyList(const ToMany& m) { return ObjectList(m.items.begin(), m.items.end()); }
 
+    static bool sameMembers(const ObjectList& before, const std::vector<ManagedObject*>& now)
+    {
+        if (qsizetype(now.size()) != before.size())
+            return false;
+        if (now.size() <= 16)
+            return std::is_permutation(now.begin(), now.end(), before.begin());
+        std::vector<ManagedObject*> a(before.begin(), before.end()), b(now);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
+    // What `now` has that `before` lacks, and the reverse.
+    static void difference(const ObjectList& before, const std::vector<ManagedObject*>& now,
+                           std::vector<ManagedObject*>* added, std::vector<ManagedObject*>* removed)
+    {
+        std::vector<ManagedObject*> a(before.begin(), before.end()), b(now.begin(), now.end());
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(*added));
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(*removed));
+    }
+
+    static int findRecorded(const std::vector<std::pair<int, QVariant>>& v, int n)
+    {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i].first == n)
+                return int(i);
+        return -1;
+    }
 };
 using OI = ObjectInternals;
 
@@ -141,8 +137,10 @@ void ContextPrivate::allocateSlots(ManagedObject* o)
     // One block: [QVariant x attributes][ToMany x to-manys][ManagedObject* x to-ones].
     const EntityDescription* e = o->m_entity;
     size_t attrs = e->attributes().size(), many = size_t(e->toManyCount()), one = size_t(e->toOneCount());
-    static_assert(alignof(QVariant) >= alignof(ManagedObject::ToMany) && alignof(ManagedObject::ToMany) >= alignof(ManagedObject*));
-    size_t bytes = attrs * sizeof(QVariant) + many * sizeof(ManagedObject::ToMany) + one * sizeof(ManagedObject*);
+    static_assert(alignof(QVariant) >= alignof(ManagedObject::ToMany) &&
+                  alignof(ManagedObject::ToMany) >= alignof(ManagedObject*));
+    size_t bytes =
+        attrs * sizeof(QVariant) + many * sizeof(ManagedObject::ToMany) + one * sizeof(ManagedObject*);
     if (!bytes)
         return;
     char* block = static_cast<char*>(::operator new(bytes));
@@ -151,7 +149,8 @@ void ContextPrivate::allocateSlots(ManagedObject* o)
     std::uninitialized_default_construct_n(o->m_attrs, attrs);
     o->m_toMany = reinterpret_cast<ManagedObject::ToMany*>(block + attrs * sizeof(QVariant));
     std::uninitialized_default_construct_n(o->m_toMany, many);
-    o->m_toOne = reinterpret_cast<ManagedObject**>(block + attrs * sizeof(QVariant) + many * sizeof(ManagedObject::ToMany));
+    o->m_toOne = reinterpret_cast<ManagedObject**>(block + attrs * sizeof(QVariant) +
+                                                   many * sizeof(ManagedObject::ToMany));
     std::fill_n(o->m_toOne, one, nullptr);
 }
 
@@ -195,7 +194,7 @@ void ContextPrivate::fire(const ManagedObject* co)
         return;
     ensureLoaded(o->m_entity);
     if (o->m_state == ManagedObject::State::Fault)
-        o->m_state = ManagedObject::State::Invalid;  // its row does not exist
+        o->m_state = ManagedObject::State::Invalid; // its row does not exist
 }
 
 bool ContextPrivate::ensureLoaded(const EntityDescription* e, StoreError* error)
@@ -234,7 +233,8 @@ static QVariant readColumn(sqlite3_stmt* stmt, int i, AttributeType type)
         return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
     }
     case AttributeType::Data:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
     }
     return {};
 }
@@ -258,7 +258,8 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
     const auto& rels = e->relationships();
     std::vector<ManagedObject*> loaded;
     // The largest key bounds the number of rows (keys are allocated in sequence).
-    if (sqlite3_stmt* count = c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
+    if (sqlite3_stmt* count =
+            c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
         if (sqlite3_step(count) == SQLITE_ROW) {
             qint64 rows = std::min<qint64>(sqlite3_column_int64(count, 0), 1 << 24);
             st.byPk.reserve(rows);
@@ -297,7 +298,8 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
         if (error)
-            *error = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
+            *error = c->sqliteError(StoreErrorCode::ReadFailed,
+                                    QStringLiteral("Could not read %1").arg(e->name()));
         return false;
     }
     lock.unlock();
@@ -318,7 +320,8 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     if (!c || !c->db)
         return false;
     QMutexLocker lock(&c->mutex);
-    sqlite3_stmt* stmt = c->prepare(QStringLiteral("SELECT Z_SRC, Z_DST FROM \"%1\"").arg(CoordinatorPrivate::joinTable(owner)), error);
+    sqlite3_stmt* stmt = c->prepare(
+        QStringLiteral("SELECT Z_SRC, Z_DST FROM \"%1\"").arg(CoordinatorPrivate::joinTable(owner)), error);
     if (!stmt)
         return false;
     int rc;
@@ -341,7 +344,7 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
 void ContextPrivate::ensureToManyComplete(const RelationshipDescription* r)
 {
     if (parent)
-        return;  // copied whole from the parent with the object
+        return; // copied whole from the parent with the object
     if (r->isManyToMany())
         ensureJoinLoaded(r);
     else
@@ -526,7 +529,8 @@ void ContextPrivate::record(ManagedObject* o, int number, const QVariant& oldVal
         t->committed.emplace_back(number, oldValue);
 }
 
-void ContextPrivate::notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior, const ObjectList& objs)
+void ContextPrivate::notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior,
+                            const ObjectList& objs)
 {
     if (!o->m_hasObservers)
         return;
@@ -566,7 +570,8 @@ void ContextPrivate::indexAdd(ManagedObject* o, const AttributeDescription* a)
         (*it)[k].push_back(o);
 }
 
-void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* a, const QVariant& v, int flags)
+void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* a, const QVariant& v,
+                                  int flags)
 {
     fire(o);
     if (o->m_state == ManagedObject::State::Invalid || o->m_state == ManagedObject::State::Fault)
@@ -574,7 +579,8 @@ void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* 
     bool ok = true;
     QVariant nv = og::coerce(v, a->type, &ok);
     if (!ok) {
-        qWarning() << "ManagedObject: a value of type" << v.metaType().name() << "cannot be stored in" << a->name;
+        qWarning() << "ManagedObject: a value of type" << v.metaType().name() << "cannot be stored in"
+                   << a->name;
         return;
     }
     QVariant& slot = o->m_attrs[size_t(a->slot)];
@@ -597,7 +603,8 @@ static int numberOf(const RelationshipDescription* r)
     return r->number;
 }
 
-void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target, int flags)
+void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target,
+                                 int flags)
 {
     ManagedObject*& slot = o->m_toOne[r->slot];
     if (slot == target)
@@ -610,41 +617,42 @@ void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription
         notify(o, r->name, KeyChange::Setting, false);
 }
 
-void ContextPrivate::addToManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags)
+void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                   int flags, bool adding)
 {
     ensureToManyComplete(r);
     auto& m = o->m_toMany[r->slot];
-    if (OI::manyContains(m, x))
+    if (OI::manyContains(m, x) == adding)
         return;
+    auto kind = adding ? KeyChange::Insertion : KeyChange::Removal;
     if ((flags & Notify) && o->m_hasObservers)
-        notify(o, r->name, KeyChange::Insertion, true, {x});
+        notify(o, r->name, kind, true, {x});
     int n = numberOf(r);
     touch(o);
     if (ObjectInternals_needsRecord(o, n))
         record(o, n, QVariant::fromValue(OI::manyList(m)));
-    OI::manyAdd(m, x);
+    if (adding)
+        OI::manyAdd(m, x);
+    else
+        OI::manyRemove(m, x);
     if ((flags & Notify) && o->m_hasObservers)
-        notify(o, r->name, KeyChange::Insertion, false, {x});
+        notify(o, r->name, kind, false, {x});
 }
 
-void ContextPrivate::removeFromManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags)
+void ContextPrivate::addToManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                  int flags)
 {
-    ensureToManyComplete(r);
-    auto& m = o->m_toMany[r->slot];
-    if (!OI::manyContains(m, x))
-        return;
-    if ((flags & Notify) && o->m_hasObservers)
-        notify(o, r->name, KeyChange::Removal, true, {x});
-    int n = numberOf(r);
-    touch(o);
-    if (ObjectInternals_needsRecord(o, n))
-        record(o, n, QVariant::fromValue(OI::manyList(m)));
-    OI::manyRemove(m, x);
-    if ((flags & Notify) && o->m_hasObservers)
-        notify(o, r->name, KeyChange::Removal, false, {x});
+    changeManyRaw(o, r, x, flags, true);
 }
 
-void ContextPrivate::setToManyRaw(ManagedObject* o, const RelationshipDescription* r, const ObjectList& list, int flags)
+void ContextPrivate::removeFromManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                       int flags)
+{
+    changeManyRaw(o, r, x, flags, false);
+}
+
+void ContextPrivate::setToManyRaw(ManagedObject* o, const RelationshipDescription* r, const ObjectList& list,
+                                  int flags)
 {
     ensureToManyComplete(r);
     auto& m = o->m_toMany[r->slot];
@@ -675,7 +683,8 @@ bool usableInContext(ContextPrivate* d, ManagedObject* x)
     return x->m_state == ManagedObject::State::Live || x->m_state == ManagedObject::State::Gone;
 }
 
-void ContextPrivate::setToOne(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target, int flags)
+void ContextPrivate::setToOne(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target,
+                              int flags)
 {
     fire(o);
     if (o->m_state == ManagedObject::State::Invalid || !usableInContext(this, target))
@@ -706,13 +715,20 @@ void ContextPrivate::setToOne(ManagedObject* o, const RelationshipDescription* r
     setToOneRaw(o, r, target, flags);
 }
 
-void ContextPrivate::addToMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags)
+bool ContextPrivate::needsManyChange(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                     bool adding)
 {
     fire(o);
     if (!x || o->m_state == ManagedObject::State::Invalid || !usableInContext(this, x))
-        return;
+        return false;
     ensureToManyComplete(r);
-    if (OI::manyContains(o->m_toMany[r->slot], x))
+    return OI::manyContains(o->m_toMany[r->slot], x) != adding;
+}
+
+void ContextPrivate::addToMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                               int flags)
+{
+    if (!needsManyChange(o, r, x, true))
         return;
     if (flags & Inverse) {
         const RelationshipDescription* inv = r->inverse;
@@ -729,13 +745,10 @@ void ContextPrivate::addToMany(ManagedObject* o, const RelationshipDescription* 
     addToManyRaw(o, r, x, flags);
 }
 
-void ContextPrivate::removeFromMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags)
+void ContextPrivate::removeFromMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                    int flags)
 {
-    fire(o);
-    if (!x || o->m_state == ManagedObject::State::Invalid || !usableInContext(this, x))
-        return;
-    ensureToManyComplete(r);
-    if (!OI::manyContains(o->m_toMany[r->slot], x))
+    if (!needsManyChange(o, r, x, false))
         return;
     if (flags & Inverse) {
         const RelationshipDescription* inv = r->inverse;
@@ -814,7 +827,7 @@ void ContextPrivate::processPendingChanges()
     for (size_t i = 0; i < pendingDeletes.size(); ++i) {
         ManagedObject* o = pendingDeletes[i];
         if (o->m_state != ManagedObject::State::Gone)
-            continue;  // undeleted meanwhile
+            continue; // undeleted meanwhile
         for (const auto& r : o->m_entity->relationships()) {
             if (r.toMany) {
                 ensureToManyComplete(&r);
@@ -919,32 +932,32 @@ void ContextPrivate::clearTracking()
 
 struct SaveInternals
 {
-static std::vector<int> changedNumbers(ContextPrivate* d, ManagedObject* o)
-{
-    std::vector<int> result;
-    if (!o->m_tracking)
-        return result;
-    for (const auto& [n, old] : o->m_tracking->committed) {
-        PropertyRef p = o->m_entity->property(n);
-        if (p.relationship && p.relationship->toMany) {
-            const auto& items = o->m_toMany[p.relationship->slot].items;
-            const ObjectList& before = *static_cast<const ObjectList*>(old.constData());
-            if (!OI::sameMembers(before, items))
+    static std::vector<int> changedNumbers(ContextPrivate* d, ManagedObject* o)
+    {
+        std::vector<int> result;
+        if (!o->m_tracking)
+            return result;
+        for (const auto& [n, old] : o->m_tracking->committed) {
+            PropertyRef p = o->m_entity->property(n);
+            if (p.relationship && p.relationship->toMany) {
+                const auto& items = o->m_toMany[p.relationship->slot].items;
+                const ObjectList& before = *static_cast<const ObjectList*>(old.constData());
+                if (!OI::sameMembers(before, items))
+                    result.push_back(n);
+                continue;
+            }
+            QVariant now = d->currentValue(o, n);
+            if (!(old.isValid() == now.isValid() && (!now.isValid() || og::valuesEqual(old, now)))) {
                 result.push_back(n);
-            continue;
+            }
         }
-        QVariant now = d->currentValue(o, n);
-        if (!(old.isValid() == now.isValid() && (!now.isValid() || og::valuesEqual(old, now)))) {
-            result.push_back(n);
-        }
+        return result;
     }
-    return result;
-}
 
-static QVariant keyOf(const ManagedObject* t)
-{
-    return t && t->m_pk > 0 ? QVariant(qlonglong(t->m_pk)) : QVariant();
-}
+    static QVariant keyOf(const ManagedObject* t)
+    {
+        return t && t->m_pk > 0 ? QVariant(qlonglong(t->m_pk)) : QVariant();
+    }
 };
 using SI = SaveInternals;
 
@@ -1045,7 +1058,8 @@ bool ContextPrivate::saveToStore(StoreError* error)
                     if (k == n)
                         old = v;
                 std::vector<ManagedObject*> added, removed;
-                OI::difference(old.value<ObjectList>(), o->m_toMany[p.relationship->slot].items, &added, &removed);
+                OI::difference(old.value<ObjectList>(), o->m_toMany[p.relationship->slot].items, &added,
+                               &removed);
                 for (auto* x : added)
                     if (x->m_pk > 0)
                         joins.push_back({p.relationship, o->m_pk, x->m_pk, true, true});
@@ -1092,7 +1106,7 @@ bool ContextPrivate::saveToParent(StoreError*)
     struct Change
     {
         ManagedObject* child;
-        int kind;  // 0 insert, 1 update, 2 delete
+        int kind; // 0 insert, 1 update, 2 delete
         std::vector<std::pair<const AttributeDescription*, QVariant>> attrs;
         std::vector<std::pair<const RelationshipDescription*, ManagedObject*>> toOnes;
         std::vector<ManyDiff> toManys;
@@ -1129,7 +1143,8 @@ bool ContextPrivate::saveToParent(StoreError*)
                             if (k == n)
                                 before = v.value<ObjectList>();
                     ManyDiff diff{p.relationship, {}, {}};
-                    OI::difference(before, o->m_toMany[p.relationship->slot].items, &diff.added, &diff.removed);
+                    OI::difference(before, o->m_toMany[p.relationship->slot].items, &diff.added,
+                                   &diff.removed);
                     if (!diff.added.empty() || !diff.removed.empty())
                         ch.toManys.push_back(std::move(diff));
                 }
@@ -1169,7 +1184,7 @@ bool ContextPrivate::saveToParent(StoreError*)
                 continue;
             ManagedObject* p = resolve(ch.child);
             if (!p)
-                continue;  // deleted in the parent meanwhile: the change is dropped
+                continue; // deleted in the parent meanwhile: the change is dropped
             for (const auto& [a, v] : ch.attrs)
                 P->setAttribute(p, a, v, Notify);
             for (const auto& [r, t] : ch.toOnes) {
@@ -1327,7 +1342,8 @@ ManagedObjectContext::~ManagedObjectContext()
 {
     if (d->thread) {
         // Let queued work finish (it may need the main thread meanwhile).
-        QMetaObject::invokeMethod(d->threadObject, [t = d->thread] { t->quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            d->threadObject, [t = d->thread] { t->quit(); }, Qt::QueuedConnection);
         while (!d->thread->wait(5))
             og::drainMainThreadCalls();
         delete d->threadObject;
@@ -1335,13 +1351,34 @@ ManagedObjectContext::~ManagedObjectContext()
     }
 }
 
-ConcurrencyType ManagedObjectContext::concurrencyType() const { return d->type; }
-PersistentStoreCoordinator* ManagedObjectContext::persistentStoreCoordinator() const { return d->coordinator; }
-ManagedObjectContext* ManagedObjectContext::parentContext() const { return d->parent ? d->parent->q : nullptr; }
-const ManagedObjectModel* ManagedObjectContext::managedObjectModel() const { return d->model; }
-QObject* ManagedObjectContext::delegateObject() const { return d->delegate.data(); }
-void ManagedObjectContext::setDelegateObject(QObject* delegate) { d->delegate = delegate; }
-UndoRegistrar* ManagedObjectContext::undoManager() const { return d->undo; }
+ConcurrencyType ManagedObjectContext::concurrencyType() const
+{
+    return d->type;
+}
+PersistentStoreCoordinator* ManagedObjectContext::persistentStoreCoordinator() const
+{
+    return d->coordinator;
+}
+ManagedObjectContext* ManagedObjectContext::parentContext() const
+{
+    return d->parent ? d->parent->q : nullptr;
+}
+const ManagedObjectModel* ManagedObjectContext::managedObjectModel() const
+{
+    return d->model;
+}
+QObject* ManagedObjectContext::delegateObject() const
+{
+    return d->delegate.data();
+}
+void ManagedObjectContext::setDelegateObject(QObject* delegate)
+{
+    d->delegate = delegate;
+}
+UndoRegistrar* ManagedObjectContext::undoManager() const
+{
+    return d->undo;
+}
 
 void ManagedObjectContext::setUndoManager(UndoRegistrar* undoManager)
 {
@@ -1377,7 +1414,7 @@ ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
     o->m_tempId = g_nextTempId.fetch_add(1);
     for (const auto& a : e->attributes())
         o->m_attrs[size_t(a.slot)] = og::coerce(a.defaultValue, a.type);
-    d->touch(o);  // did not exist when the event began
+    d->touch(o); // did not exist when the event began
     o->m_state = ManagedObject::State::Live;
     d->byTempId.insert(o->m_tempId, o);
     // Every to-many of a new object is complete (empty); nothing needs loading.
@@ -1508,7 +1545,8 @@ void ManagedObjectContext::reset()
         o->m_tracking.reset();
     }
     // The objects stay in memory (pointers to them stay readable as invalid objects).
-    d->graveyard.insert(d->graveyard.end(), std::make_move_iterator(d->owned.begin()), std::make_move_iterator(d->owned.end()));
+    d->graveyard.insert(d->graveyard.end(), std::make_move_iterator(d->owned.begin()),
+                        std::make_move_iterator(d->owned.end()));
     d->owned.clear();
     for (auto& st : d->entities)
         st = ContextPrivate::EntityState();
@@ -1559,7 +1597,8 @@ qsizetype ManagedObjectContext::countForFetchRequest(const FetchRequest& request
     return d->fetch(r, error).size();
 }
 
-QVariant ManagedObjectContext::aggregate(const FetchRequest& request, Aggregate kind, const QString& keyPath, StoreError* error)
+QVariant ManagedObjectContext::aggregate(const FetchRequest& request, Aggregate kind, const QString& keyPath,
+                                         StoreError* error)
 {
     FetchRequest r = request;
     r.setSortDescriptors({});

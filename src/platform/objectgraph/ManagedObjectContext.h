@@ -84,7 +84,11 @@ public:
 
     // Objects.
     ManagedObject* insertNewObject(const QString& entityName);
-    template <class T> T* insertNew(const QString& entityName) { return dynamic_cast<T*>(insertNewObject(entityName)); }
+    template <class T>
+    T* insertNew(const QString& entityName)
+    {
+        return dynamic_cast<T*>(insertNewObject(entityName));
+    }
     void deleteObject(ManagedObject* object);
     void processPendingChanges();
 

@@ -13,10 +13,10 @@ class ManagedObjectID
 {
 public:
     ManagedObjectID() = default;
-    ManagedObjectID(const EntityDescription* entity, qint64 primaryKey, bool temporary, const QString& storeUUID)
+    ManagedObjectID(const EntityDescription* entity, qint64 primaryKey, bool temporary,
+                    const QString& storeUUID)
         : m_entity(entity), m_key(primaryKey), m_temporary(temporary), m_storeUUID(storeUUID)
-    {
-    }
+    {}
 
     bool isNull() const { return m_entity == nullptr; }
     const EntityDescription* entity() const { return m_entity; }

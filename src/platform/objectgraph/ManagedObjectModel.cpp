@@ -7,7 +7,7 @@ EntityDescription::EntityDescription(const QString& name) : m_name(name) {}
 EntityDescription& EntityDescription::addAttribute(const QString& name, AttributeType type,
                                                    const QVariant& defaultValue, Indexed indexed)
 {
-    Q_ASSERT(m_relationships.empty());  // attributes first: their numbers come first
+    Q_ASSERT(m_relationships.empty()); // attributes first: their numbers come first
     AttributeDescription a;
     a.name = name;
     a.type = type;
@@ -141,7 +141,8 @@ bool ManagedObjectModel::finalize(QString* error)
             r.entity = e.get();
             r.destination = m_byName.value(r.destinationName, nullptr);
             if (!r.destination)
-                return fail(QStringLiteral("%1.%2: unknown destination entity %3").arg(e->m_name, r.name, r.destinationName));
+                return fail(QStringLiteral("%1.%2: unknown destination entity %3")
+                                .arg(e->m_name, r.name, r.destinationName));
             r.inverse = r.destination->relationship(r.inverseName);
             if (!r.inverse || r.inverse->inverseName != r.name || r.inverse->destinationName != e->m_name)
                 return fail(QStringLiteral("%1.%2: inverse %3.%4 missing or not pointing back")
@@ -151,7 +152,8 @@ bool ManagedObjectModel::finalize(QString* error)
     for (auto& e : m_entities)
         for (auto& r : e->m_relationships)
             if (r.isManyToMany())
-                r.ownsJoinTable = std::make_pair(e->m_name, r.name) <= std::make_pair(r.destinationName, r.inverseName);
+                r.ownsJoinTable =
+                    std::make_pair(e->m_name, r.name) <= std::make_pair(r.destinationName, r.inverseName);
     m_finalized = true;
     return true;
 }

@@ -31,8 +31,8 @@ enum class AttributeType { Int16, Int32, Int64, Bool, Double, Date, String, Data
 
 // What deleting the source object does to the objects on the other side.
 enum class DeleteRule {
-    Nullify,  // they lose their link to the deleted object
-    Cascade,  // they are deleted too
+    Nullify, // they lose their link to the deleted object
+    Cascade, // they are deleted too
 };
 
 enum class Indexed { No, Yes };
@@ -89,8 +89,8 @@ public:
     const QString& name() const { return m_name; }
 
     // Building (before the model is finalized). Each returns the entity for chaining.
-    EntityDescription& addAttribute(const QString& name, AttributeType type, const QVariant& defaultValue = {},
-                                    Indexed indexed = Indexed::No);
+    EntityDescription& addAttribute(const QString& name, AttributeType type,
+                                    const QVariant& defaultValue = {}, Indexed indexed = Indexed::No);
     EntityDescription& addToOne(const QString& name, const QString& destination, const QString& inverse,
                                 DeleteRule rule = DeleteRule::Nullify);
     EntityDescription& addToMany(const QString& name, const QString& destination, const QString& inverse,
@@ -103,7 +103,8 @@ public:
     // ManagedObjects.
     using Factory = std::function<ManagedObject*()>;
     EntityDescription& setFactory(Factory factory);
-    template <class T> EntityDescription& setFactory()
+    template <class T>
+    EntityDescription& setFactory()
     {
         return setFactory([] { return static_cast<ManagedObject*>(new T()); });
     }

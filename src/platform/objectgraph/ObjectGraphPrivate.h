@@ -42,7 +42,7 @@ ManagedObject* objectOf(const QVariant& v);
 // Key of the in-memory index of an attribute.
 struct IndexKey
 {
-    quint8 kind = 0;  // 0 null, 1 integer, 2 double, 3 string, 4 data
+    quint8 kind = 0; // 0 null, 1 integer, 2 double, 3 string, 4 data
     qint64 i = 0;
     double d = 0;
     QString s;
@@ -55,11 +55,16 @@ struct IndexKey
 inline size_t qHash(const IndexKey& k, size_t seed = 0)
 {
     switch (k.kind) {
-    case 1: return ::qHash(k.i, seed);
-    case 2: return ::qHash(k.d, seed);
-    case 3: return ::qHash(k.s, seed);
-    case 4: return ::qHash(k.b, seed);
-    default: return seed;
+    case 1:
+        return ::qHash(k.i, seed);
+    case 2:
+        return ::qHash(k.d, seed);
+    case 3:
+        return ::qHash(k.s, seed);
+    case 4:
+        return ::qHash(k.b, seed);
+    default:
+        return seed;
     }
 }
 // The index key of a stored value; false when the value has no key for that type.
@@ -104,7 +109,7 @@ void runOnMainThread(const std::function<void()>& fn);
 // Runs the calls other threads are waiting for (the main thread's wait loops call it).
 void drainMainThreadCalls();
 
-}  // namespace og
+} // namespace og
 
 // One row write of a save.
 struct RowWrite
@@ -118,11 +123,11 @@ struct RowWrite
 };
 struct JoinWrite
 {
-    const RelationshipDescription* relationship = nullptr;  // the side that owns the table
+    const RelationshipDescription* relationship = nullptr; // the side that owns the table
     qint64 source = 0;
-    qint64 destination = 0;  // 0 with !add: every row of `source`
+    qint64 destination = 0; // 0 with !add: every row of `source`
     bool add = true;
-    bool bySource = true;    // with destination 0: delete by source (else by destination)
+    bool bySource = true; // with destination 0: delete by source (else by destination)
 };
 
 struct CoordinatorPrivate
@@ -135,8 +140,8 @@ struct CoordinatorPrivate
     int version = 0;
     bool readOnly = false;
     QString failurePoint;
-    QHash<QString, sqlite3_stmt*> statements;      // by SQL text (owner of the statements)
-    QHash<QByteArray, sqlite3_stmt*> byShape;        // row writes by entity, operation and columns
+    QHash<QString, sqlite3_stmt*> statements; // by SQL text (owner of the statements)
+    QHash<QByteArray, sqlite3_stmt*> byShape; // row writes by entity, operation and columns
 
     ~CoordinatorPrivate();
     sqlite3_stmt* prepare(const QString& sql, StoreError* error);
@@ -160,7 +165,7 @@ struct ContextPrivate
 {
     ManagedObjectContext* q = nullptr;
     ConcurrencyType type = ConcurrencyType::MainQueue;
-    PersistentStoreCoordinator* coordinator = nullptr;  // of the root context
+    PersistentStoreCoordinator* coordinator = nullptr; // of the root context
     ContextPrivate* parent = nullptr;
     const ManagedObjectModel* model = nullptr;
     UndoRegistrar* undo = nullptr;
@@ -171,7 +176,7 @@ struct ContextPrivate
 
     struct EntityState
     {
-        std::vector<ManagedObject*> ordered;  // in order of arrival; may hold gone objects
+        std::vector<ManagedObject*> ordered; // in order of arrival; may hold gone objects
         og::PkIndex byPk;
         bool loaded = false;
         size_t goneSinceCompaction = 0;
@@ -179,11 +184,11 @@ struct ContextPrivate
         QHash<int, QHash<og::IndexKey, std::vector<ManagedObject*>>> indexes;
     };
     std::vector<EntityState> entities;
-    QSet<const RelationshipDescription*> joinsLoaded;  // join tables read (by owning side)
+    QSet<const RelationshipDescription*> joinsLoaded; // join tables read (by owning side)
     std::vector<std::unique_ptr<ManagedObject>> owned;
-    std::vector<std::unique_ptr<ManagedObject>> graveyard;  // objects dropped by reset
+    std::vector<std::unique_ptr<ManagedObject>> graveyard; // objects dropped by reset
     QHash<qint64, ManagedObject*> byTempId;
-    QHash<const ManagedObject*, ManagedObject*> byParentObject;  // child contexts
+    QHash<const ManagedObject*, ManagedObject*> byParentObject; // child contexts
     std::vector<ManagedObject*> dirty;
     std::vector<ManagedObject*> eventObjects;
     std::vector<ManagedObject*> pendingDeletes;
@@ -233,6 +238,11 @@ struct ContextPrivate
     void setToOne(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target, int flags);
     void addToManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags);
     void removeFromManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags);
+    void changeManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags,
+                       bool adding);
+    // Fires both objects and completes the to-many; true when x is (adding) not yet in it,
+    // or (removing) in it.
+    bool needsManyChange(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, bool adding);
     void addToMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags);
     void removeFromMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x, int flags);
     void setToManyRaw(ManagedObject* o, const RelationshipDescription* r, const ObjectList& list, int flags);
@@ -241,7 +251,8 @@ struct ContextPrivate
     void record(ManagedObject* o, int number, const QVariant& oldValue);
     void touch(ManagedObject* o);
     void markDirty(ManagedObject* o);
-    void notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior, const ObjectList& objs = {});
+    void notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior,
+                const ObjectList& objs = {});
     void indexRemove(ManagedObject* o, const AttributeDescription* a);
     void indexAdd(ManagedObject* o, const AttributeDescription* a);
 
@@ -270,4 +281,4 @@ namespace og {
 bool indexableEquality(const Predicate& p, QString* key, QVariant* value);
 // The value of a key path from `object`.
 QVariant evaluateKeyPath(const ManagedObject* object, const QStringList& path);
-}  // namespace og
+} // namespace og

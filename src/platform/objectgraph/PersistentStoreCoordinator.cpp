@@ -79,7 +79,8 @@ QVariant columnValue(sqlite3_stmt* st, int i)
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                                           sqlite3_column_bytes(st, i)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
     default:
         return {};
     }
@@ -100,7 +101,7 @@ void setError(StoreError* target, const StoreError& e)
         *target = e;
 }
 
-}  // namespace
+} // namespace
 
 CoordinatorPrivate::~CoordinatorPrivate()
 {
@@ -126,8 +127,10 @@ sqlite3_stmt* CoordinatorPrivate::prepare(const QString& sql, StoreError* error)
     }
     sqlite3_stmt* st = nullptr;
     QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-        setError(error, sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not prepare a statement")));
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK) {
+        setError(error,
+                 sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not prepare a statement")));
         return nullptr;
     }
     statements.insert(sql, st);
@@ -178,7 +181,8 @@ bool CoordinatorPrivate::begin(StoreError* error)
 bool CoordinatorPrivate::commit(StoreError* error)
 {
     if (failurePoint == QLatin1String("beforeCommit")) {
-        setError(error, makeError(StoreErrorCode::SaveFailed, QStringLiteral("Injected failure before commit")));
+        setError(error,
+                 makeError(StoreErrorCode::SaveFailed, QStringLiteral("Injected failure before commit")));
         return false;
     }
     return exec(QStringLiteral("COMMIT"), error);
@@ -190,7 +194,8 @@ void CoordinatorPrivate::rollback()
         exec(QStringLiteral("ROLLBACK"), nullptr);
 }
 
-bool CoordinatorPrivate::allocateKeys(const EntityDescription* e, qint64 count, qint64* first, StoreError* error)
+bool CoordinatorPrivate::allocateKeys(const EntityDescription* e, qint64 count, qint64* first,
+                                      StoreError* error)
 {
     auto* sel = prepare(QStringLiteral("SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_ENTITY = ?"), error);
     if (!sel)
@@ -200,7 +205,8 @@ bool CoordinatorPrivate::allocateKeys(const EntityDescription* e, qint64 count, 
     if (sqlite3_step(sel) == SQLITE_ROW)
         max = sqlite3_column_int64(sel, 0);
     sqlite3_reset(sel);
-    auto* up = prepare(QStringLiteral("INSERT OR REPLACE INTO Z_PRIMARYKEY (Z_ENTITY, Z_MAX) VALUES (?, ?)"), error);
+    auto* up =
+        prepare(QStringLiteral("INSERT OR REPLACE INTO Z_PRIMARYKEY (Z_ENTITY, Z_MAX) VALUES (?, ?)"), error);
     if (!up)
         return false;
     sqlite3_bind_text16(up, 1, e->name().utf16(), int(e->name().size() * 2), SQLITE_TRANSIENT);
@@ -215,7 +221,8 @@ bool CoordinatorPrivate::allocateKeys(const EntityDescription* e, qint64 count, 
     return true;
 }
 
-bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vector<JoinWrite>& joins, StoreError* error)
+bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vector<JoinWrite>& joins,
+                               StoreError* error)
 {
     auto fail = [&](const QString& what) {
         setError(error, sqliteError(StoreErrorCode::SaveFailed, what));
@@ -248,9 +255,11 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
                     for (qsizetype i = 0; i < cols.size(); ++i)
                         marks += QStringLiteral(",?");
                     sql = QStringLiteral("INSERT INTO %1 (Z_PK%2%3) VALUES (%4)")
-                              .arg(quoted(e->tableName()), cols.isEmpty() ? QString() : QStringLiteral(","), cols.join(u','), marks);
+                              .arg(quoted(e->tableName()), cols.isEmpty() ? QString() : QStringLiteral(","),
+                                   cols.join(u','), marks);
                 } else {
-                    sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Z_PK = ?").arg(quoted(e->tableName()), cols.join(QStringLiteral(" = ?, ")));
+                    sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Z_PK = ?")
+                              .arg(quoted(e->tableName()), cols.join(QStringLiteral(" = ?, ")));
                 }
             }
             st = prepare(sql, error);
@@ -286,7 +295,8 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
             else if (j.destination)
                 sql = QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table);
             else
-                sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, j.bySource ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST"));
+                sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                          .arg(table, j.bySource ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST"));
             st = prepare(sql, error);
             if (!st)
                 return false;
@@ -301,7 +311,8 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
             return fail(QStringLiteral("Could not write a link"));
     }
     if (failurePoint == QLatin1String("afterInserts")) {
-        setError(error, makeError(StoreErrorCode::SaveFailed, QStringLiteral("Injected failure after writing rows")));
+        setError(error, makeError(StoreErrorCode::SaveFailed,
+                                  QStringLiteral("Injected failure after writing rows")));
         return false;
     }
     return true;
@@ -363,7 +374,7 @@ QStringList tableColumns(sqlite3* db, const QString& table)
     return cols;
 }
 
-}  // namespace
+} // namespace
 
 StoreError PersistentStoreCoordinator::checkStoreFile(const QString& path, const ManagedObjectModel& model)
 {
@@ -371,27 +382,36 @@ StoreError PersistentStoreCoordinator::checkStoreFile(const QString& path, const
     if (!info.exists())
         return {};
     if (info.isDir())
-        return makeError(StoreErrorCode::CannotOpen, QStringLiteral("The store path %1 is a folder.").arg(path));
+        return makeError(StoreErrorCode::CannotOpen,
+                         QStringLiteral("The store path %1 is a folder.").arg(path));
     if (info.size() == 0)
         return {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return makeError(StoreErrorCode::CannotOpen, QStringLiteral("The store file %1 cannot be read.").arg(path));
+        return makeError(StoreErrorCode::CannotOpen,
+                         QStringLiteral("The store file %1 cannot be read.").arg(path));
     QByteArray header = f.read(16);
     f.close();
     if (header != QByteArray("SQLite format 3\0", 16))
-        return makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is not a data store.").arg(path));
+        return makeError(StoreErrorCode::NotAStore,
+                         QStringLiteral("The file %1 is not a data store.").arg(path));
     Db ro;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &ro.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 cannot be opened as a data store.").arg(path));
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &ro.db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        return makeError(StoreErrorCode::NotAStore,
+                         QStringLiteral("The file %1 cannot be opened as a data store.").arg(path));
     QString magic, uuid;
     int version = 0;
-    if (!readMetadata(ro.db, &magic, &uuid, &version) || magic != QLatin1String(kMagic) || uuid.isEmpty() || version <= 0)
-        return makeError(StoreErrorCode::NotAStore,
-                         QStringLiteral("The file %1 is not a data store of this application, or it is damaged.").arg(path));
+    if (!readMetadata(ro.db, &magic, &uuid, &version) || magic != QLatin1String(kMagic) || uuid.isEmpty() ||
+        version <= 0)
+        return makeError(
+            StoreErrorCode::NotAStore,
+            QStringLiteral("The file %1 is not a data store of this application, or it is damaged.")
+                .arg(path));
     if (version > model.version())
         return makeError(StoreErrorCode::NewerVersion,
-                         QStringLiteral("The data store %1 was written by a newer version of the application (data version %2; this version reads up to %3).")
+                         QStringLiteral("The data store %1 was written by a newer version of the application "
+                                        "(data version %2; this version reads up to %3).")
                              .arg(path)
                              .arg(version)
                              .arg(model.version()));
@@ -423,62 +443,78 @@ static bool reconcileSchema(CoordinatorPrivate* d, StoreError* error)
             for (const auto& r : e->relationships())
                 if (!r.toMany)
                     cols << quoted(r.name) + QStringLiteral(" INTEGER");
-            if (!d->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(e->tableName()), cols.join(u',')), error))
+            if (!d->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(e->tableName()), cols.join(u',')),
+                         error))
                 return false;
         } else {
             for (const auto& a : e->attributes()) {
                 if (existing.contains(a.name))
                     continue;
-                if (!d->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(e->tableName()), quoted(a.name), columnType(a.type)), error))
+                if (!d->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                 .arg(quoted(e->tableName()), quoted(a.name), columnType(a.type)),
+                             error))
                     return false;
                 if (a.defaultValue.isValid()) {
-                    auto* st = d->prepare(QStringLiteral("UPDATE %1 SET %2 = ?").arg(quoted(e->tableName()), quoted(a.name)), error);
+                    auto* st = d->prepare(
+                        QStringLiteral("UPDATE %1 SET %2 = ?").arg(quoted(e->tableName()), quoted(a.name)),
+                        error);
                     if (!st)
                         return false;
                     bindValue(st, 1, og::coerce(a.defaultValue, a.type));
                     int rc = sqlite3_step(st);
                     sqlite3_reset(st);
                     if (rc != SQLITE_DONE) {
-                        setError(error, d->sqliteError(StoreErrorCode::MigrationFailed, QStringLiteral("Could not fill a new column")));
+                        setError(error, d->sqliteError(StoreErrorCode::MigrationFailed,
+                                                       QStringLiteral("Could not fill a new column")));
                         return false;
                     }
                 }
             }
             for (const auto& r : e->relationships())
                 if (!r.toMany && !existing.contains(r.name))
-                    if (!d->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(quoted(e->tableName()), quoted(r.name)), error))
+                    if (!d->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER")
+                                     .arg(quoted(e->tableName()), quoted(r.name)),
+                                 error))
                         return false;
         }
         for (const auto& a : e->attributes())
             if (a.indexed)
                 if (!d->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                 .arg(quoted(e->tableName() + u'_' + a.name), quoted(e->tableName()), quoted(a.name)),
+                                 .arg(quoted(e->tableName() + u'_' + a.name), quoted(e->tableName()),
+                                      quoted(a.name)),
                              error))
                     return false;
         for (const auto& r : e->relationships()) {
             if (!r.toMany) {
                 if (!d->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                 .arg(quoted(e->tableName() + u'_' + r.name), quoted(e->tableName()), quoted(r.name)),
+                                 .arg(quoted(e->tableName() + u'_' + r.name), quoted(e->tableName()),
+                                      quoted(r.name)),
                              error))
                     return false;
             } else if (CoordinatorPrivate::joinOwner(&r) == &r) {
                 QString table = CoordinatorPrivate::joinTable(&r);
-                if (!d->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_SRC INTEGER NOT NULL, Z_DST INTEGER NOT NULL, "
-                                            "PRIMARY KEY (Z_SRC, Z_DST)) WITHOUT ROWID")
-                                 .arg(quoted(table)),
-                             error)
-                    || !d->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (Z_DST)").arg(quoted(table + QStringLiteral("_DST")), quoted(table)), error))
+                if (!d->exec(
+                        QStringLiteral(
+                            "CREATE TABLE IF NOT EXISTS %1 (Z_SRC INTEGER NOT NULL, Z_DST INTEGER NOT NULL, "
+                            "PRIMARY KEY (Z_SRC, Z_DST)) WITHOUT ROWID")
+                            .arg(quoted(table)),
+                        error) ||
+                    !d->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (Z_DST)")
+                                 .arg(quoted(table + QStringLiteral("_DST")), quoted(table)),
+                             error))
                     return false;
             }
         }
-        auto* st = d->prepare(QStringLiteral("INSERT OR IGNORE INTO Z_PRIMARYKEY (Z_ENTITY, Z_MAX) VALUES (?, 0)"), error);
+        auto* st = d->prepare(
+            QStringLiteral("INSERT OR IGNORE INTO Z_PRIMARYKEY (Z_ENTITY, Z_MAX) VALUES (?, 0)"), error);
         if (!st)
             return false;
         sqlite3_bind_text16(st, 1, e->name().utf16(), int(e->name().size() * 2), SQLITE_TRANSIENT);
         int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
-            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed, QStringLiteral("Could not record keys")));
+            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed,
+                                           QStringLiteral("Could not record keys")));
             return false;
         }
     }
@@ -487,7 +523,8 @@ static bool reconcileSchema(CoordinatorPrivate* d, StoreError* error)
 
 static bool setMetadata(CoordinatorPrivate* d, const QString& key, const QString& value, StoreError* error)
 {
-    auto* st = d->prepare(QStringLiteral("INSERT OR REPLACE INTO Z_METADATA (Z_KEY, Z_VALUE) VALUES (?, ?)"), error);
+    auto* st =
+        d->prepare(QStringLiteral("INSERT OR REPLACE INTO Z_METADATA (Z_KEY, Z_VALUE) VALUES (?, ?)"), error);
     if (!st)
         return false;
     bindValue(st, 1, key);
@@ -495,20 +532,22 @@ static bool setMetadata(CoordinatorPrivate* d, const QString& key, const QString
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
-        setError(error, d->sqliteError(StoreErrorCode::SaveFailed, QStringLiteral("Could not write the store's metadata")));
+        setError(error, d->sqliteError(StoreErrorCode::SaveFailed,
+                                       QStringLiteral("Could not write the store's metadata")));
         return false;
     }
     return true;
 }
 
-static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e, const MigrationStep::EntityTransform& t,
-                         StoreError* error)
+static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e,
+                         const MigrationStep::EntityTransform& t, StoreError* error)
 {
     QString table = e->tableName();
     QStringList cols = tableColumns(d->db, table);
     std::vector<MigrationRow> rows;
     {
-        sqlite3_stmt* st = d->prepare(QStringLiteral("SELECT * FROM %1 ORDER BY Z_PK").arg(quoted(table)), error);
+        sqlite3_stmt* st =
+            d->prepare(QStringLiteral("SELECT * FROM %1 ORDER BY Z_PK").arg(quoted(table)), error);
         if (!st)
             return false;
         int n = sqlite3_column_count(st);
@@ -526,7 +565,8 @@ static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e, cons
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
-            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed, QStringLiteral("Could not read %1").arg(e->name())));
+            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed,
+                                           QStringLiteral("Could not read %1").arg(e->name())));
             return false;
         }
     }
@@ -534,7 +574,9 @@ static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e, cons
         QVariantMap before = row.values;
         QString message;
         if (!t.transform(row, &message)) {
-            setError(error, makeError(StoreErrorCode::MigrationFailed, message.isEmpty() ? QStringLiteral("A migration step failed.") : message));
+            setError(error,
+                     makeError(StoreErrorCode::MigrationFailed,
+                               message.isEmpty() ? QStringLiteral("A migration step failed.") : message));
             return false;
         }
         sqlite3_stmt* st = nullptr;
@@ -550,13 +592,18 @@ static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e, cons
             QVariantList values;
             for (auto it = row.values.cbegin(); it != row.values.cend(); ++it) {
                 if (!cols.contains(it.key())) {
-                    setError(error, makeError(StoreErrorCode::MigrationFailed, QStringLiteral("A migration step wrote the unknown column %1.").arg(it.key())));
+                    setError(
+                        error,
+                        makeError(
+                            StoreErrorCode::MigrationFailed,
+                            QStringLiteral("A migration step wrote the unknown column %1.").arg(it.key())));
                     return false;
                 }
                 set << quoted(it.key()) + QStringLiteral(" = ?");
                 values << it.value();
             }
-            st = d->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(quoted(table), set.join(u',')), error);
+            st = d->prepare(
+                QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(quoted(table), set.join(u',')), error);
             if (!st)
                 return false;
             int i = 1;
@@ -567,7 +614,8 @@ static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e, cons
         int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
-            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed, QStringLiteral("Could not write a migrated row")));
+            setError(error, d->sqliteError(StoreErrorCode::MigrationFailed,
+                                           QStringLiteral("Could not write a migrated row")));
             return false;
         }
     }
@@ -578,7 +626,8 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
 {
     QMutexLocker lock(&d->mutex);
     if (d->db) {
-        setError(error, makeError(StoreErrorCode::CannotOpen, QStringLiteral("The coordinator already has a store.")));
+        setError(error, makeError(StoreErrorCode::CannotOpen,
+                                  QStringLiteral("The coordinator already has a store.")));
         return false;
     }
     if (!d->model || !d->model->isFinalized()) {
@@ -592,12 +641,15 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
     }
     QFileInfo info(path);
     if (!options.readOnly && !info.exists() && !QDir().mkpath(info.absolutePath())) {
-        setError(error, makeError(StoreErrorCode::CannotOpen, QStringLiteral("The folder of %1 cannot be created.").arg(path)));
+        setError(error, makeError(StoreErrorCode::CannotOpen,
+                                  QStringLiteral("The folder of %1 cannot be created.").arg(path)));
         return false;
     }
-    int flags = (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_NOMUTEX;
+    int flags = (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
+                SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db, flags, nullptr) != SQLITE_OK) {
-        StoreError e = d->sqliteError(StoreErrorCode::CannotOpen, QStringLiteral("The store %1 cannot be opened").arg(path));
+        StoreError e = d->sqliteError(StoreErrorCode::CannotOpen,
+                                      QStringLiteral("The store %1 cannot be opened").arg(path));
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         setError(error, e);
@@ -623,25 +675,34 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
     int version = 0;
     bool hasMetadata = !tableColumns(d->db, QStringLiteral("Z_METADATA")).isEmpty();
     if (hasMetadata && !readMetadata(d->db, &magic, &uuid, &version))
-        return failOpen(makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is damaged.").arg(path)));
+        return failOpen(
+            makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is damaged.").arg(path)));
     if (!hasMetadata && options.readOnly)
-        return failOpen(makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is not a data store.").arg(path)));
+        return failOpen(makeError(StoreErrorCode::NotAStore,
+                                  QStringLiteral("The file %1 is not a data store.").arg(path)));
     if (!options.readOnly) {
-        if (!d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &e) || !d->exec(QStringLiteral("PRAGMA synchronous=FULL"), &e))
+        if (!d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &e) ||
+            !d->exec(QStringLiteral("PRAGMA synchronous=FULL"), &e))
             return failOpen(e);
         if (!hasMetadata) {
             // A new store (the check above refused any other file without our metadata).
             uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
             version = d->model->version();
-            if (!d->begin(&e) || !d->exec(QStringLiteral("CREATE TABLE Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE)"), &e)
-                || !d->exec(QStringLiteral("CREATE TABLE Z_PRIMARYKEY (Z_ENTITY TEXT PRIMARY KEY, Z_MAX INTEGER NOT NULL)"), &e)
-                || !reconcileSchema(d.get(), &e) || !setMetadata(d.get(), QStringLiteral("magic"), QLatin1String(kMagic), &e)
-                || !setMetadata(d.get(), QStringLiteral("uuid"), uuid, &e)
-                || !setMetadata(d.get(), QStringLiteral("version"), QString::number(version), &e) || !d->commit(&e))
+            if (!d->begin(&e) ||
+                !d->exec(QStringLiteral("CREATE TABLE Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE)"), &e) ||
+                !d->exec(QStringLiteral(
+                             "CREATE TABLE Z_PRIMARYKEY (Z_ENTITY TEXT PRIMARY KEY, Z_MAX INTEGER NOT NULL)"),
+                         &e) ||
+                !reconcileSchema(d.get(), &e) ||
+                !setMetadata(d.get(), QStringLiteral("magic"), QLatin1String(kMagic), &e) ||
+                !setMetadata(d.get(), QStringLiteral("uuid"), uuid, &e) ||
+                !setMetadata(d.get(), QStringLiteral("version"), QString::number(version), &e) ||
+                !d->commit(&e))
                 return failOpen(e);
         } else if (version < d->model->version()) {
             std::vector<MigrationStep> steps = options.migrationSteps;
-            std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.toVersion < b.toVersion; });
+            std::stable_sort(steps.begin(), steps.end(),
+                             [](const auto& a, const auto& b) { return a.toVersion < b.toVersion; });
             bool ok = d->begin(&e) && reconcileSchema(d.get(), &e);
             for (const auto& step : steps) {
                 if (!ok || step.toVersion <= version || step.toVersion > d->model->version())
@@ -649,7 +710,9 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
                 for (const auto& t : step.transforms) {
                     const EntityDescription* ent = d->model->entity(t.entityName);
                     if (!ent) {
-                        e = makeError(StoreErrorCode::MigrationFailed, QStringLiteral("A migration step names the unknown entity %1.").arg(t.entityName));
+                        e = makeError(StoreErrorCode::MigrationFailed,
+                                      QStringLiteral("A migration step names the unknown entity %1.")
+                                          .arg(t.entityName));
                         ok = false;
                         break;
                     }
@@ -659,7 +722,9 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
                     }
                 }
             }
-            ok = ok && setMetadata(d.get(), QStringLiteral("version"), QString::number(d->model->version()), &e) && d->commit(&e);
+            ok = ok &&
+                 setMetadata(d.get(), QStringLiteral("version"), QString::number(d->model->version()), &e) &&
+                 d->commit(&e);
             if (!ok) {
                 if (e.code != StoreErrorCode::MigrationFailed) {
                     e.code = StoreErrorCode::MigrationFailed;
@@ -690,7 +755,7 @@ QString PersistentStoreCoordinator::storePath() const
 
 QString PersistentStoreCoordinator::storeUUID() const
 {
-    return d->uuid;  // set once when the store is added
+    return d->uuid; // set once when the store is added
 }
 
 int PersistentStoreCoordinator::storeVersion() const
@@ -708,8 +773,8 @@ void PersistentStoreCoordinator::setFailureInjection(const QString& point)
 ManagedObjectID PersistentStoreCoordinator::managedObjectIDForURIRepresentation(const QString& uri) const
 {
     QUrl url(uri, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("x-hvstore") || url.host().compare(d->uuid, Qt::CaseInsensitive) != 0
-        || d->uuid.isEmpty())
+    if (!url.isValid() || url.scheme() != QLatin1String("x-hvstore") ||
+        url.host().compare(d->uuid, Qt::CaseInsensitive) != 0 || d->uuid.isEmpty())
         return {};
     QStringList parts = url.path().split(u'/', Qt::SkipEmptyParts);
     if (parts.size() != 2)
@@ -729,5 +794,7 @@ QString ManagedObjectID::URIRepresentation() const
 {
     if (!m_entity)
         return {};
-    return QStringLiteral("x-hvstore://%1/%2/%3%4").arg(m_storeUUID, m_entity->name(), m_temporary ? QStringLiteral("t") : QStringLiteral("p")).arg(m_key);
+    return QStringLiteral("x-hvstore://%1/%2/%3%4")
+        .arg(m_storeUUID, m_entity->name(), m_temporary ? QStringLiteral("t") : QStringLiteral("p"))
+        .arg(m_key);
 }

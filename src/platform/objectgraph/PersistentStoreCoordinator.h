@@ -37,7 +37,7 @@ struct MigrationRow
 {
     qint64 primaryKey = 0;
     QVariantMap values;
-    bool remove = false;  // set to delete the row
+    bool remove = false; // set to delete the row
 };
 
 struct MigrationStep

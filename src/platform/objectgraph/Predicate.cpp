@@ -20,7 +20,7 @@ struct PredicateNode
     std::shared_ptr<const ExpressionNode> lhs, rhs;
     std::shared_ptr<const PredicateNode> a, b;
     QVariantList list;
-    QString text;  // folded already
+    QString text; // folded already
     StringCompare compare = StringCompare::CaseSensitive;
     QStringList path;
     std::function<bool(const ManagedObject*)> fn;
@@ -52,7 +52,8 @@ bool indexableEquality(const Predicate& p, QString* key, QVariant* value)
             const auto *l = n->lhs.get(), *r = n->rhs.get();
             if (r->kind == ExpressionNode::KeyPath)
                 std::swap(l, r);
-            if (l->kind == ExpressionNode::KeyPath && l->path.size() == 1 && r->kind == ExpressionNode::Constant) {
+            if (l->kind == ExpressionNode::KeyPath && l->path.size() == 1 &&
+                r->kind == ExpressionNode::Constant) {
                 *key = l->path.front();
                 *value = r->constant;
                 return true;
@@ -69,7 +70,7 @@ bool indexableEquality(const Predicate& p, QString* key, QVariant* value)
     return false;
 }
 
-}  // namespace og
+} // namespace og
 
 static const ManagedObject* walkToOwner(const ManagedObject* o, const QStringList& path)
 {
@@ -128,11 +129,16 @@ bool PredicateNode::evaluate(const ManagedObject* o) const
         if (!comparable)
             return false;
         switch (op) {
-        case Lt: return c < 0;
-        case Le: return c <= 0;
-        case Gt: return c > 0;
-        case Ge: return c >= 0;
-        default: return false;
+        case Lt:
+            return c < 0;
+        case Le:
+            return c <= 0;
+        case Gt:
+            return c > 0;
+        case Ge:
+            return c >= 0;
+        default:
+            return false;
         }
     }
     case In: {
@@ -148,9 +154,12 @@ bool PredicateNode::evaluate(const ManagedObject* o) const
             return false;
         QString s = foldForComparison(x.toString(), compare);
         switch (textOp) {
-        case Contains: return s.contains(text);
-        case BeginsWith: return s.startsWith(text);
-        case Equals: return s == text;
+        case Contains:
+            return s.contains(text);
+        case BeginsWith:
+            return s.startsWith(text);
+        case Equals:
+            return s == text;
         }
         return false;
     }
@@ -185,7 +194,8 @@ QString foldForComparison(const QString& text, StringCompare compare)
         out.reserve(d.size());
         for (QChar c : d) {
             auto cat = c.category();
-            if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+            if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining ||
+                cat == QChar::Mark_Enclosing)
                 continue;
             out.append(c);
         }
@@ -205,15 +215,39 @@ static Predicate compareNode(PredicateNode::Op op, const Expression& l, const Ex
     return Predicate(n);
 }
 
-Predicate Expression::operator==(const Expression& o) const { return compareNode(PredicateNode::Eq, *this, o); }
-Predicate Expression::operator!=(const Expression& o) const { return compareNode(PredicateNode::Ne, *this, o); }
-Predicate Expression::operator<(const Expression& o) const { return compareNode(PredicateNode::Lt, *this, o); }
-Predicate Expression::operator<=(const Expression& o) const { return compareNode(PredicateNode::Le, *this, o); }
-Predicate Expression::operator>(const Expression& o) const { return compareNode(PredicateNode::Gt, *this, o); }
-Predicate Expression::operator>=(const Expression& o) const { return compareNode(PredicateNode::Ge, *this, o); }
+Predicate Expression::operator==(const Expression& o) const
+{
+    return compareNode(PredicateNode::Eq, *this, o);
+}
+Predicate Expression::operator!=(const Expression& o) const
+{
+    return compareNode(PredicateNode::Ne, *this, o);
+}
+Predicate Expression::operator<(const Expression& o) const
+{
+    return compareNode(PredicateNode::Lt, *this, o);
+}
+Predicate Expression::operator<=(const Expression& o) const
+{
+    return compareNode(PredicateNode::Le, *this, o);
+}
+Predicate Expression::operator>(const Expression& o) const
+{
+    return compareNode(PredicateNode::Gt, *this, o);
+}
+Predicate Expression::operator>=(const Expression& o) const
+{
+    return compareNode(PredicateNode::Ge, *this, o);
+}
 
-Predicate Expression::isNil() const { return *this == pred::value({}); }
-Predicate Expression::isNotNil() const { return *this != pred::value({}); }
+Predicate Expression::isNil() const
+{
+    return *this == pred::value({});
+}
+Predicate Expression::isNotNil() const
+{
+    return *this != pred::value({});
+}
 
 Predicate Expression::in(const QVariantList& values) const
 {
@@ -243,9 +277,18 @@ static Predicate textNode(const Expression& e, PredicateNode::TextOp op, const Q
     return Predicate(n);
 }
 
-Predicate Expression::contains(const QString& text, StringCompare c) const { return textNode(*this, PredicateNode::Contains, text, c); }
-Predicate Expression::beginsWith(const QString& text, StringCompare c) const { return textNode(*this, PredicateNode::BeginsWith, text, c); }
-Predicate Expression::equalsText(const QString& text, StringCompare c) const { return textNode(*this, PredicateNode::Equals, text, c); }
+Predicate Expression::contains(const QString& text, StringCompare c) const
+{
+    return textNode(*this, PredicateNode::Contains, text, c);
+}
+Predicate Expression::beginsWith(const QString& text, StringCompare c) const
+{
+    return textNode(*this, PredicateNode::BeginsWith, text, c);
+}
+Predicate Expression::equalsText(const QString& text, StringCompare c) const
+{
+    return textNode(*this, PredicateNode::Equals, text, c);
+}
 
 static Predicate constantPredicate(bool v)
 {
@@ -255,8 +298,14 @@ static Predicate constantPredicate(bool v)
     return Predicate(n);
 }
 
-Predicate Predicate::truePredicate() { return constantPredicate(true); }
-Predicate Predicate::falsePredicate() { return constantPredicate(false); }
+Predicate Predicate::truePredicate()
+{
+    return constantPredicate(true);
+}
+Predicate Predicate::falsePredicate()
+{
+    return constantPredicate(false);
+}
 
 static Predicate binary(PredicateNode::Kind kind, const Predicate& a, const Predicate& b)
 {
@@ -271,8 +320,14 @@ static Predicate binary(PredicateNode::Kind kind, const Predicate& a, const Pred
     return Predicate(n);
 }
 
-Predicate Predicate::operator&&(const Predicate& o) const { return binary(PredicateNode::And, *this, o); }
-Predicate Predicate::operator||(const Predicate& o) const { return binary(PredicateNode::Or, *this, o); }
+Predicate Predicate::operator&&(const Predicate& o) const
+{
+    return binary(PredicateNode::And, *this, o);
+}
+Predicate Predicate::operator||(const Predicate& o) const
+{
+    return binary(PredicateNode::Or, *this, o);
+}
 
 Predicate Predicate::operator!() const
 {
@@ -338,8 +393,14 @@ static Predicate quantified(PredicateNode::Kind kind, const QString& path, const
     return Predicate(n);
 }
 
-Predicate any(const QString& path, const Predicate& inner) { return quantified(PredicateNode::Any, path, inner); }
-Predicate all(const QString& path, const Predicate& inner) { return quantified(PredicateNode::All, path, inner); }
+Predicate any(const QString& path, const Predicate& inner)
+{
+    return quantified(PredicateNode::Any, path, inner);
+}
+Predicate all(const QString& path, const Predicate& inner)
+{
+    return quantified(PredicateNode::All, path, inner);
+}
 
 Predicate where(std::function<bool(const ManagedObject*)> test)
 {
@@ -349,4 +410,4 @@ Predicate where(std::function<bool(const ManagedObject*)> test)
     return Predicate(n);
 }
 
-}  // namespace pred
+} // namespace pred

@@ -112,15 +112,15 @@ Predicate all(const QString& toManyKeyPath, const Predicate& inner);
 // A typed callable.
 Predicate where(std::function<bool(const ManagedObject*)> test);
 
-}  // namespace pred
+} // namespace pred
 
 // Constants on the right of a comparison.
 template <class T>
-    requires(!std::is_same_v<std::decay_t<T>, Expression>)
-Expression toExpression(const T& v)
+requires(!std::is_same_v<std::decay_t<T>, Expression>) Expression toExpression(const T& v)
 {
     if constexpr (std::is_pointer_v<T> && std::is_base_of_v<ManagedObject, std::remove_pointer_t<T>>)
-        return pred::value(QVariant::fromValue(static_cast<ManagedObject*>(const_cast<std::remove_const_t<std::remove_pointer_t<T>>*>(v))));
+        return pred::value(QVariant::fromValue(
+            static_cast<ManagedObject*>(const_cast<std::remove_const_t<std::remove_pointer_t<T>>*>(v))));
     else if constexpr (std::is_same_v<T, Date>)
         return pred::value(QVariant::fromValue(v));
     else if constexpr (std::is_convertible_v<T, QString> && !std::is_arithmetic_v<T>)
@@ -129,12 +129,12 @@ Expression toExpression(const T& v)
         return pred::value(QVariant::fromValue(v));
 }
 
-#define HV_OG_COMPARISON(op)                                                                                        \
-    template <class T>                                                                                              \
-        requires(!std::is_same_v<std::decay_t<T>, Expression>)                                                      \
-    Predicate operator op(const Expression& e, const T& v)                                                          \
-    {                                                                                                               \
-        return e op toExpression(v);                                                                                \
+#define HV_OG_COMPARISON(op)                                                                                 \
+    template <class T>                                                                                       \
+    requires(!std::is_same_v<std::decay_t<T>, Expression>) Predicate operator op(const Expression& e,        \
+                                                                                 const T& v)                 \
+    {                                                                                                        \
+        return e op toExpression(v);                                                                         \
     }
 HV_OG_COMPARISON(==)
 HV_OG_COMPARISON(!=)

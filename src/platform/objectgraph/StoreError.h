@@ -6,14 +6,14 @@
 
 enum class StoreErrorCode {
     None = 0,
-    NotAStore,        // the file is not a SQLite database or not one of our stores
-    NewerVersion,     // written by a newer model version than this program knows
-    MigrationFailed,  // a migration step failed; the file is left as it was
-    CannotOpen,       // the file or its folder cannot be opened or created
-    SaveFailed,       // the save transaction failed and was rolled back
-    ReadFailed,       // reading rows failed
-    NoStore,          // the coordinator has no store yet
-    InvalidObject,    // an object of another context, or one that no longer exists
+    NotAStore,       // the file is not a SQLite database or not one of our stores
+    NewerVersion,    // written by a newer model version than this program knows
+    MigrationFailed, // a migration step failed; the file is left as it was
+    CannotOpen,      // the file or its folder cannot be opened or created
+    SaveFailed,      // the save transaction failed and was rolled back
+    ReadFailed,      // reading rows failed
+    NoStore,         // the coordinator has no store yet
+    InvalidObject,   // an object of another context, or one that no longer exists
 };
 
 struct StoreError

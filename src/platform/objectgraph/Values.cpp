@@ -52,11 +52,12 @@ bool isIntegral(const QVariant& v)
     return id != QMetaType::Double && id != QMetaType::Float;
 }
 
-template <class T> int cmp(T a, T b)
+template <class T>
+int cmp(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
-}  // namespace
+} // namespace
 
 ManagedObject* objectOf(const QVariant& v)
 {
@@ -79,10 +80,12 @@ int compareValues(const QVariant& a, const QVariant& b, bool* comparable)
             return cmp(a.toLongLong(), b.toLongLong());
         return cmp(a.toDouble(), b.toDouble());
     case Kind::Date:
-        return cmp(a.value<Date>().timeIntervalSinceReferenceDate(), b.value<Date>().timeIntervalSinceReferenceDate());
+        return cmp(a.value<Date>().timeIntervalSinceReferenceDate(),
+                   b.value<Date>().timeIntervalSinceReferenceDate());
     case Kind::String:
         return cmp(QStringView(*static_cast<const QString*>(a.constData()))
-                       .compare(QStringView(*static_cast<const QString*>(b.constData()))), 0);
+                       .compare(QStringView(*static_cast<const QString*>(b.constData()))),
+                   0);
     case Kind::Data:
         return cmp(a.toByteArray().compare(b.toByteArray()), 0);
     case Kind::Object: {
@@ -127,33 +130,46 @@ QVariant coerce(const QVariant& v, AttributeType type, bool* ok)
     };
     switch (type) {
     case AttributeType::Int16:
-        if (k != Kind::Number) return fail();
+        if (k != Kind::Number)
+            return fail();
         return QVariant(int(qint16(v.toLongLong())));
     case AttributeType::Int32:
-        if (k != Kind::Number) return fail();
+        if (k != Kind::Number)
+            return fail();
         return QVariant(int(qint32(v.toLongLong())));
     case AttributeType::Int64:
-        if (k != Kind::Number) return fail();
+        if (k != Kind::Number)
+            return fail();
         return QVariant(qlonglong(v.toLongLong()));
     case AttributeType::Bool:
-        if (k != Kind::Number) return fail();
+        if (k != Kind::Number)
+            return fail();
         return QVariant(v.toLongLong() != 0 || v.toDouble() != 0.0);
     case AttributeType::Double:
-        if (k == Kind::Date) return QVariant(v.value<Date>().timeIntervalSinceReferenceDate());
-        if (k != Kind::Number) return fail();
+        if (k == Kind::Date)
+            return QVariant(v.value<Date>().timeIntervalSinceReferenceDate());
+        if (k != Kind::Number)
+            return fail();
         return QVariant(v.toDouble());
     case AttributeType::Date:
-        if (k == Kind::Date) return v;
-        if (k == Kind::Number) return QVariant::fromValue(Date(v.toDouble()));
-        if (v.metaType() == QMetaType::fromType<QDateTime>()) return QVariant::fromValue(Date::fromQDateTime(v.toDateTime()));
+        if (k == Kind::Date)
+            return v;
+        if (k == Kind::Number)
+            return QVariant::fromValue(Date(v.toDouble()));
+        if (v.metaType() == QMetaType::fromType<QDateTime>())
+            return QVariant::fromValue(Date::fromQDateTime(v.toDateTime()));
         return fail();
     case AttributeType::String:
-        if (k == Kind::String) return v;
-        if (k == Kind::Number) return QVariant(v.toString());
+        if (k == Kind::String)
+            return v;
+        if (k == Kind::Number)
+            return QVariant(v.toString());
         return fail();
     case AttributeType::Data:
-        if (k == Kind::Data) return v;
-        if (k == Kind::String) return QVariant(v.toString().toUtf8());
+        if (k == Kind::Data)
+            return v;
+        if (k == Kind::String)
+            return QVariant(v.toString().toUtf8());
         return fail();
     }
     return fail();
@@ -190,7 +206,7 @@ bool indexKeyFor(const QVariant& v, AttributeType type, IndexKey* key)
             return false;
         key->kind = 2;
         if (key->d == 0.0)
-            key->d = 0.0;  // one key for +0 and -0
+            key->d = 0.0; // one key for +0 and -0
         return true;
     case AttributeType::String:
         if (k != Kind::String)
@@ -216,7 +232,7 @@ struct MainCall
 };
 QMutex g_mainCallsMutex;
 std::deque<MainCall*> g_mainCalls;
-}  // namespace
+} // namespace
 
 void drainMainThreadCalls()
 {
@@ -246,8 +262,9 @@ void runOnMainThread(const std::function<void()>& fn)
         QMutexLocker lock(&g_mainCallsMutex);
         g_mainCalls.push_back(&call);
     }
-    QMetaObject::invokeMethod(app, [] { drainMainThreadCalls(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { drainMainThreadCalls(); }, Qt::QueuedConnection);
     call.done.acquire();
 }
 
-}  // namespace og
+} // namespace og

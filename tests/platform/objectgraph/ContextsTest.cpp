@@ -28,7 +28,7 @@ TEST_F(ContextsTest, ChildSavePushesIntoTheParentOnlyAndParentSavesIt)
 {
     auto* inbox = newFolder("inbox");
     save();
-    inbox->setValue("rank", 7);  // unsaved in the parent: the child sees it
+    inbox->setValue("rank", 7); // unsaved in the parent: the child sees it
 
     ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
     std::atomic<bool> done{false};
@@ -104,7 +104,9 @@ TEST_F(ContextsTest, ChildSaveBecomesOneNamedUndoStepOfTheMainContext)
     child.perform([&] {
         for (int i = 0; i < 3; ++i)
             child.insertNewObject("Folder")->setValue("name", QString("imported %1").arg(i));
-        child.executeFetchRequest(FetchRequest("Folder", key("name") == "existing")).front()->setValue("rank", 2);
+        child.executeFetchRequest(FetchRequest("Folder", key("name") == "existing"))
+            .front()
+            ->setValue("rank", 2);
         EXPECT_TRUE(child.save());
         done = true;
     });

@@ -37,7 +37,7 @@ TEST_F(FetchTest, PredicatesTable)
         const char* what;
         QString entity;
         Predicate p;
-        QStringList expected;  // names (folders) or texts (notes), sorted
+        QStringList expected; // names (folders) or texts (notes), sorted
     };
     const std::vector<Case> cases = {
         {"empty predicate", "Folder", {}, {"Café crème", "Root", "leaf", "other"}},
@@ -59,18 +59,35 @@ TEST_F(FetchTest, PredicatesTable)
         {"any", "Folder", any("children", key("flag") == true), {"Café crème"}},
         {"count", "Folder", count("notes") == 1, {"Café crème", "leaf"}},
         {"count zero", "Folder", count("children") == 0, {"leaf", "other"}},
-        {"nested subquery count", "Folder",
-         countWhere("children", countWhere("children", key("flag") == true) > 0) > 0, {"Root"}},
+        {"nested subquery count",
+         "Folder",
+         countWhere("children", countWhere("children", key("flag") == true) > 0) > 0,
+         {"Root"}},
         {"any through key path", "Note", any("folder.children", key("rank") == 3), {"two"}},
         {"contains case-sensitive", "Folder", key("name").contains("fé"), {"Café crème"}},
         {"contains case-sensitive miss", "Folder", key("name").contains("FÉ"), {}},
-        {"contains case-insensitive", "Folder", key("name").contains("CAFÉ", StringCompare::CaseInsensitive), {"Café crème"}},
-        {"case-insensitive keeps accents", "Folder", key("name").contains("cafe", StringCompare::CaseInsensitive), {}},
-        {"case- and diacritic-insensitive", "Folder", key("name").contains("CAFE CREME", StringCompare::CaseDiacriticInsensitive), {"Café crème"}},
+        {"contains case-insensitive",
+         "Folder",
+         key("name").contains("CAFÉ", StringCompare::CaseInsensitive),
+         {"Café crème"}},
+        {"case-insensitive keeps accents",
+         "Folder",
+         key("name").contains("cafe", StringCompare::CaseInsensitive),
+         {}},
+        {"case- and diacritic-insensitive",
+         "Folder",
+         key("name").contains("CAFE CREME", StringCompare::CaseDiacriticInsensitive),
+         {"Café crème"}},
         {"begins with", "Folder", key("name").beginsWith("R"), {"Root"}},
-        {"and / or / not", "Folder", (key("rank") > 0 && !(key("name") == "leaf")) || key("uuid") == "U-1", {"Café crème", "Root", "other"}},
+        {"and / or / not",
+         "Folder",
+         (key("rank") > 0 && !(key("name") == "leaf")) || key("uuid") == "U-1",
+         {"Café crème", "Root", "other"}},
         {"date comparison", "Note", key("start") > Date(60), {"one"}},
-        {"typed callable", "Note", where([](const ManagedObject* o) { return o->stringValue("text").size() == 3; }), {"one", "two"}},
+        {"typed callable",
+         "Note",
+         where([](const ManagedObject* o) { return o->stringValue("text").size() == 3; }),
+         {"one", "two"}},
         {"indexed equality", "Note", key("day") == 5, {"one", "three"}},
         {"indexed equality with more terms", "Note", key("day") == 5 && key("folder").isNotNil(), {"one"}},
         {"indexed equality on a string", "Folder", key("uuid") == "U-1", {"other"}},
@@ -93,7 +110,8 @@ TEST_F(FetchTest, SortLimitCountAndAggregates)
     EXPECT_EQ(ctx->countForFetchRequest(FetchRequest("Note", key("day") == 5)), 2);
     EXPECT_EQ(ctx->aggregate(FetchRequest("Note"), Aggregate::Max, "start").value<Date>(), Date(100));
     EXPECT_EQ(ctx->aggregate(FetchRequest("Note"), Aggregate::Min, "start").value<Date>(), Date(50));
-    EXPECT_FALSE(ctx->aggregate(FetchRequest("Note", key("text") == "three"), Aggregate::Min, "start").isValid());
+    EXPECT_FALSE(
+        ctx->aggregate(FetchRequest("Note", key("text") == "three"), Aggregate::Min, "start").isValid());
 }
 
 TEST_F(FetchTest, PendingChangesAreIncludedAndOrderIsInsertionOrder)
@@ -143,8 +161,10 @@ TEST_F(FetchTest, ObjectIdsAndUris)
     auto* again = ctx->objectWithURI(uri);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->stringValue("name"), "fresh");
-    for (const QString& bad : {QString("x-hvstore://%1/Folder/p999").arg(psc->storeUUID()),
-                               QString("x-hvstore://OTHER-STORE/Folder/p1"), QString("x-hvstore://%1/Nope/p1").arg(psc->storeUUID()),
-                               QString("x-hvstore://%1/Folder/pabc").arg(psc->storeUUID()), QString("not a uri"), QString()})
+    for (const QString& bad :
+         {QString("x-hvstore://%1/Folder/p999").arg(psc->storeUUID()),
+          QString("x-hvstore://OTHER-STORE/Folder/p1"),
+          QString("x-hvstore://%1/Nope/p1").arg(psc->storeUUID()),
+          QString("x-hvstore://%1/Folder/pabc").arg(psc->storeUUID()), QString("not a uri"), QString()})
         EXPECT_EQ(ctx->objectWithURI(bad), nullptr) << bad.toStdString();
 }

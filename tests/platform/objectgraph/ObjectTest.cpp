@@ -59,11 +59,11 @@ TEST_F(ObjectTest, DefaultsAndCoercion)
     EXPECT_EQ(f->value("rank"), QVariant(-1));
     EXPECT_EQ(f->value("flag"), QVariant(false));
     EXPECT_FALSE(f->value("uuid").isValid());
-    f->setValue("rank", 70000);  // int16 wraps like the stored width
+    f->setValue("rank", 70000); // int16 wraps like the stored width
     EXPECT_EQ(f->intValue("rank"), qint16(70000));
     f->setValue("flag", 5);
     EXPECT_EQ(f->value("flag"), QVariant(true));
-    f->setValue("rank", QString("text"));  // not convertible: refused, value kept
+    f->setValue("rank", QString("text")); // not convertible: refused, value kept
     EXPECT_EQ(f->intValue("rank"), qint16(70000));
     EXPECT_FALSE(f->value("noSuchKey").isValid());
     EXPECT_EQ(f->awakeInserts, 1);
@@ -73,7 +73,8 @@ TEST_F(ObjectTest, CustomSetterWrapsTheStoredValue)
 {
     auto* f = newFolder("a");
     std::vector<std::pair<QString, bool>> seen;
-    f->addObserver("name", [&](const KeyChange& c) { seen.emplace_back(c.object->stringValue("name"), c.prior); });
+    f->addObserver("name",
+                   [&](const KeyChange& c) { seen.emplace_back(c.object->stringValue("name"), c.prior); });
     f->setName("b");
     EXPECT_EQ(f->name(), "b");
     EXPECT_TRUE(f->boolValue("flag"));
@@ -104,10 +105,10 @@ TEST_F(ObjectTest, OneToOneRelinkUnlinksBothOldPartners)
     auto* b = newFolder("b");
     auto* c = newFolder("c");
     auto* d = newFolder("d");
-    a->setToOne("next", b);  // a -> b
-    c->setToOne("next", d);  // c -> d
+    a->setToOne("next", b); // a -> b
+    c->setToOne("next", d); // c -> d
     EXPECT_EQ(b->toOne("prev"), a);
-    a->setToOne("next", d);  // a -> d: b loses its prev, c loses its next
+    a->setToOne("next", d); // a -> d: b loses its prev, c loses its next
     EXPECT_EQ(d->toOne("prev"), a);
     EXPECT_EQ(b->toOne("prev"), nullptr);
     EXPECT_EQ(c->toOne("next"), nullptr);
@@ -275,19 +276,21 @@ TEST_F(ObjectTest, ObserversHearSettingsAndSetMutationsOnBothSides)
     std::vector<QString> log;
     auto record = [&](const KeyChange& c) {
         static const char* kinds[] = {"set", "insert", "remove"};
-        log.push_back(QStringLiteral("%1 %2 %3 %4").arg(c.object->stringValue(c.object->entity()->name() == "Note" ? "text" : "name"),
-                                                        c.key, kinds[c.kind], c.prior ? "will" : "did"));
+        log.push_back(QStringLiteral("%1 %2 %3 %4")
+                          .arg(c.object->stringValue(c.object->entity()->name() == "Note" ? "text" : "name"),
+                               c.key, kinds[c.kind], c.prior ? "will" : "did"));
     };
     int id = a->addObserver("notes", record);
     n->addObserver("folder", record);
     n->setToOne("folder", a);
-    n->setToOne("folder", a);  // no change, no notification
+    n->setToOne("folder", a); // no change, no notification
     a->removeFromMany("notes", n);
     a->removeObserver(id);
     a->addToMany("notes", n);
-    EXPECT_EQ(log, (std::vector<QString>{"a notes insert will", "a notes insert did", "n folder set will", "n folder set did",
-                                         "n folder set will", "n folder set did", "a notes remove will", "a notes remove did",
-                                         "n folder set will", "n folder set did"}));
+    EXPECT_EQ(log, (std::vector<QString>{"a notes insert will", "a notes insert did", "n folder set will",
+                                         "n folder set did", "n folder set will", "n folder set did",
+                                         "a notes remove will", "a notes remove did", "n folder set will",
+                                         "n folder set did"}));
 }
 
 TEST_F(ObjectTest, PrimitiveSetBypassesInverseAndObservers)

@@ -29,7 +29,8 @@ QString integrityCheck(const QString& path)
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     QString result = "no answer";
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -44,12 +45,14 @@ std::unique_ptr<ManagedObjectModel> makeVersion1Model()
         .addAttribute("name", AttributeType::String)
         .addAttribute("rank", AttributeType::Int16, -1)
         .addToMany("notes", "Note", "folder");
-    model->addEntity("Note").addAttribute("text", AttributeType::String).addToOne("folder", "Folder", "notes");
+    model->addEntity("Note")
+        .addAttribute("text", AttributeType::String)
+        .addToOne("folder", "Folder", "notes");
     model->finalize();
     return model;
 }
 
-}  // namespace
+} // namespace
 
 class StoreFileTest : public StoreFixture
 {
@@ -80,7 +83,8 @@ TEST_F(StoreFileTest, FailedSaveKeepsChangesAndWritesNothingThenSucceeds)
         PersistentStoreCoordinator reader(model.get());
         ASSERT_TRUE(reader.addStore(path));
         ManagedObjectContext readerCtx(ConcurrencyType::MainQueue, &reader);
-        EXPECT_EQ(sortedNames(readerCtx.executeFetchRequest(FetchRequest("Folder"))), QStringList({"gone", "keep"}));
+        EXPECT_EQ(sortedNames(readerCtx.executeFetchRequest(FetchRequest("Folder"))),
+                  QStringList({"gone", "keep"}));
         EXPECT_TRUE(readerCtx.executeFetchRequest(FetchRequest("Note")).isEmpty());
         ctx->rollback();
     }
@@ -107,8 +111,10 @@ TEST_F(StoreFileTest, RefusedFilesStayByteForByteUnchanged)
         StoreErrorCode code;
     };
     const std::vector<Case> cases = {
-        {"text file", [](const QString& p) { writeFile(p, "hello, not a database\n"); }, StoreErrorCode::NotAStore},
-        {"damaged database", [&](const QString& p) { writeFile(p, sqliteHeader + QByteArray(5000, '\x5a')); }, StoreErrorCode::NotAStore},
+        {"text file", [](const QString& p) { writeFile(p, "hello, not a database\n"); },
+         StoreErrorCode::NotAStore},
+        {"damaged database", [&](const QString& p) { writeFile(p, sqliteHeader + QByteArray(5000, '\x5a')); },
+         StoreErrorCode::NotAStore},
         {"foreign database",
          [](const QString& p) {
              sqlite3* db = nullptr;
@@ -185,7 +191,7 @@ TEST_F(StoreFileTest, MigrationAddsColumnsAndRunsStepsInOrder)
                                     row.remove = row.values["text"] == "drop";
                                     return true;
                                 }});
-    MigrationStep toOneAndAHalf;  // of an older release: below the file's version, skipped
+    MigrationStep toOneAndAHalf; // of an older release: below the file's version, skipped
     toOneAndAHalf.toVersion = 1;
     toOneAndAHalf.transforms.push_back({"Folder", [&](MigrationRow&, QString*) {
                                             order.push_back("1");
@@ -215,7 +221,8 @@ TEST_F(StoreFileTest, MigrationAddsColumnsAndRunsStepsInOrder)
     StoreError error;
     ASSERT_TRUE(c.addStore(p, options, &error)) << error.message.toStdString();
     EXPECT_EQ(c.storeVersion(), 2);
-    EXPECT_EQ(order, (std::vector<QString>{"2:Folder", "2:Note", "2:Note"})) << "once per row, steps in order";
+    EXPECT_EQ(order, (std::vector<QString>{"2:Folder", "2:Note", "2:Note"}))
+        << "once per row, steps in order";
     ManagedObjectContext m(ConcurrencyType::MainQueue, &c);
     auto folders = m.executeFetchRequest(FetchRequest("Folder"));
     ASSERT_EQ(folders.size(), 1);

@@ -88,7 +88,8 @@ public:
     };
     std::vector<Group> undoStack, redoStack;
 
-    void registerUndoWithTarget(const void* target, const QString& selector, std::function<void()> call) override
+    void registerUndoWithTarget(const void* target, const QString& selector,
+                                std::function<void()> call) override
     {
         if (m_disabled > 0)
             return;
@@ -131,7 +132,8 @@ public:
     {
         for (auto* s : {&undoStack, &redoStack})
             for (auto& g : *s)
-                g.calls.erase(std::remove_if(g.calls.begin(), g.calls.end(), [&](const Call& c) { return c.target == target; }),
+                g.calls.erase(std::remove_if(g.calls.begin(), g.calls.end(),
+                                             [&](const Call& c) { return c.target == target; }),
                               g.calls.end());
     }
     void endEvent()
@@ -145,7 +147,10 @@ public:
 
 private:
     std::vector<Group>& stack() { return m_undoing ? redoStack : undoStack; }
-    void checkpoint() { NotificationCenter::defaultCenter().post(QLatin1String(kUndoManagerCheckpointNotification), this); }
+    void checkpoint()
+    {
+        NotificationCenter::defaultCenter().post(QLatin1String(kUndoManagerCheckpointNotification), this);
+    }
     void replay(std::vector<Group>& from, bool& flag)
     {
         endEvent();

@@ -20,7 +20,7 @@ TEST_F(UndoTest, RegistersWhenPendingChangesAreProcessedNotPerSetter)
     EXPECT_TRUE(undo.undoStack.empty()) << "nothing registered by the setter itself";
     ctx->processPendingChanges();
     ASSERT_EQ(undo.undoStack.size(), 1u);
-    ctx->processPendingChanges();  // idempotent: nothing new
+    ctx->processPendingChanges(); // idempotent: nothing new
     EXPECT_EQ(undo.undoStack.back().calls.size(), 1u);
     undo.endEvent();
     undo.undo();
@@ -54,7 +54,7 @@ TEST_F(UndoTest, GroupNamedAfterItsChangesHoldsThem)
     undo.beginUndoGrouping();
     f->setName("renamed");
     undo.setActionName("Rename");
-    undo.endUndoGrouping();  // its checkpoint processes the pending change into this group
+    undo.endUndoGrouping(); // its checkpoint processes the pending change into this group
     ASSERT_EQ(undo.undoStack.size(), 1u);
     EXPECT_EQ(undo.undoActionName(), "Rename");
     EXPECT_EQ(undo.undoStack.back().calls.size(), 1u);
@@ -101,8 +101,10 @@ TEST_F(UndoTest, UndoRestoresUpdatesDeletesAndLinksAndTrackingSeesIt)
         {"attribute", [&] { n->setValue("text", "x"); }, [&] { EXPECT_EQ(n->stringValue("text"), "x"); }},
         {"to-one", [&] { n->setToOne("folder", b); }, [&] { EXPECT_EQ(b->toMany("notes"), ObjectList{n}); }},
         {"one-to-one", [&] { b->setToOne("next", a); }, [&] { EXPECT_EQ(a->toOne("prev"), b); }},
-        {"one-to-one unlink", [&] { b->setToOne("prev", nullptr); }, [&] { EXPECT_EQ(a->toOne("next"), nullptr); }},
-        {"many-to-many", [&] { t->removeFromMany("notes", n); }, [&] { EXPECT_EQ(n->toManyCount("tags"), 0); }},
+        {"one-to-one unlink", [&] { b->setToOne("prev", nullptr); },
+         [&] { EXPECT_EQ(a->toOne("next"), nullptr); }},
+        {"many-to-many", [&] { t->removeFromMany("notes", n); },
+         [&] { EXPECT_EQ(n->toManyCount("tags"), 0); }},
         {"delete with cascade", [&] { ctx->deleteObject(a); }, [&] { EXPECT_TRUE(n->isDeleted()); }},
     };
     for (const auto& s : steps) {
