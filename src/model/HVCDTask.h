@@ -379,4 +379,20 @@ public:
     static bool removeCoreDataTaskAndDescendants(HVCDTask* task);
     // The children move up to the task's parent (or the top level) and keep their places.
     static void removeCoreDataTaskAndKeepDescendants(HVCDTask* task);
+
+    // ---- Visibility repairs and selection snapshots (HVCDTaskVisibility.cpp) -------------
+    // Task uuid -> 100 (taskIsSelected) + 10 (visible in the task tree) + 1 (in the menu bar).
+    using SelectionSnapshot = QHash<QString, qint64>;
+    static SelectionSnapshot getSelectionAndVisibilityOfAllTasks_inContext(HVManagedObjectContext* context);
+    // Restores a snapshot outside the undo history and saves; true when a selection flag changed.
+    static bool setSelectionAndVisibilityOfTasks(const SelectionSnapshot& snapshot,
+                                                 HVManagedObjectContext* inContext);
+    // Every top-level task shown in both lists, then the majority repairs below each.
+    static void fixVisibilitiesSpecial_inContext(HVManagedObjectContext* context);
+    // A tier is shown whole or hidden whole; tasks below the third tier are lifted.
+    static void fixDataSelectionVisibilities_inContext(HVManagedObjectContext* context);
+    static bool fixMenuBarVisibilities_inContext(HVManagedObjectContext* context);
+    // Children shown by majority (ties shown), recursively.
+    void fixDataSelectionVisibilitiesOfDescendants();
+    void fixMenuBarVisibilitiesOfDescendants();
 };

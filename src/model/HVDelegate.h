@@ -97,6 +97,11 @@ public:
     // there is none.
     virtual ManagedObjectContext* managedObjectContextV1() { return nullptr; }
 
+    // ---- Main context -------------------------------------------------------------------
+    // The main context (main thread), whose undo manager is the application's; nullptr
+    // before the store is loaded.
+    virtual HVManagedObjectContext* managedObjectContext() { return nullptr; }
+
 private:
     std::shared_ptr<HVDelegate*> m_token;
 };

@@ -43,19 +43,28 @@ public:
         }
     }
     bool roundingEnabled() const override { return false; }
-    void updateEntireUI_inContext(HVManagedObjectContext*) override {}
+    void updateEntireUI_inContext(HVManagedObjectContext* context) override
+    {
+        ++fullRefreshes;
+        fullRefreshContext = context;
+    }
     HVMenubarControllerService* menubarController() override { return nullptr; }
-    HVTimerControllerService* timerController() override { return nullptr; }
+    HVTimerControllerService* timerController() override { return timer; }
     HVDatePickerManagerService* datePickerManager() override { return withPicker ? &picker : nullptr; }
     bool userScriptFound() const override { return false; }
     void executeScriptForCommand(const QString&, const QString&) override {}
     ManagedObjectContext* managedObjectContextV1() override { return v1Context; }
+    HVManagedObjectContext* managedObjectContext() override { return mainContext; }
 
     HVCDPreferences* preferences = nullptr;
     int saves = 0;
     bool saved = false;
     bool withPicker = true;
     FakeDatePicker picker;
+    HVTimerControllerService* timer = nullptr;
+    HVManagedObjectContext* mainContext = nullptr;
+    int fullRefreshes = 0;
+    HVManagedObjectContext* fullRefreshContext = nullptr;
     // The first-version context tests hand in.
     ManagedObjectContext* v1Context = nullptr;
 };
