@@ -181,7 +181,7 @@ void ContextPrivate::appendOrdered(ManagedObject* o)
     o->m_seq = nextSeq++;
     auto& st = state(o->m_entity);
     st.ordered.push_back(o);
-    for (auto it = st.indexes.begin(); it != st.indexes.end(); ++it)
+    for (auto it = st.indexes.cbegin(); it != st.indexes.cend(); ++it)
         indexAdd(o, &o->m_entity->attributes()[size_t(it.key())]);
 }
 
@@ -546,6 +546,8 @@ void ContextPrivate::notify(ManagedObject* o, const QString& key, KeyChange::Kin
 void ContextPrivate::indexRemove(ManagedObject* o, const AttributeDescription* a)
 {
     auto& st = state(o->m_entity);
+    if (!st.indexes.contains(a->slot))
+        return;
     auto it = st.indexes.find(a->slot);
     if (it == st.indexes.end())
         return;
@@ -562,6 +564,8 @@ void ContextPrivate::indexRemove(ManagedObject* o, const AttributeDescription* a
 void ContextPrivate::indexAdd(ManagedObject* o, const AttributeDescription* a)
 {
     auto& st = state(o->m_entity);
+    if (!st.indexes.contains(a->slot))
+        return;
     auto it = st.indexes.find(a->slot);
     if (it == st.indexes.end())
         return;

@@ -118,7 +118,9 @@ Predicate where(std::function<bool(const ManagedObject*)> test);
 template <class T>
 requires(!std::is_same_v<std::decay_t<T>, Expression>) Expression toExpression(const T& v)
 {
-    if constexpr (std::is_pointer_v<T> && std::is_base_of_v<ManagedObject, std::remove_pointer_t<T>>)
+    if constexpr (std::is_same_v<T, std::nullptr_t>)
+        return pred::value(QVariant());
+    else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<ManagedObject, std::remove_pointer_t<T>>)
         return pred::value(QVariant::fromValue(
             static_cast<ManagedObject*>(const_cast<std::remove_const_t<std::remove_pointer_t<T>>*>(v))));
     else if constexpr (std::is_same_v<T, Date>)

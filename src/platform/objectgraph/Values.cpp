@@ -12,7 +12,7 @@ enum class Kind { Null, Number, Date, String, Data, Object, List, Other };
 
 Kind kindOf(const QVariant& v)
 {
-    if (!v.isValid())
+    if (!v.isValid() || v.metaType().id() == QMetaType::Nullptr)
         return Kind::Null;
     switch (v.metaType().id()) {
     case QMetaType::Int:

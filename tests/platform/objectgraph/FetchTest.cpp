@@ -47,6 +47,8 @@ TEST_F(FetchTest, PredicatesTable)
         {"greater or equal", "Folder", key("rank") >= 3, {"Café crème", "leaf"}},
         {"bool as number", "Folder", key("flag") == 1, {"leaf"}},
         {"nil", "Folder", key("parent").isNil(), {"Root", "other"}},
+        {"equal to nullptr", "Folder", key("parent") == nullptr, {"Root", "other"}},
+        {"not equal to nullptr", "Folder", key("parent") != nullptr, {"Café crème", "leaf"}},
         {"not nil", "Folder", key("uuid").isNotNil(), {"other"}},
         {"ordering with nil is false", "Folder", key("uuid") < "Z", {"other"}},
         {"key path one deep", "Note", key("folder.name") == "leaf", {"one"}},
