@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 std::atomic<qint64> g_nextTempId{1};
@@ -1654,7 +1655,7 @@ void ManagedObjectContext::performAndWait(const std::function<void()>& work)
     } else {
         d->execMutex.lock();
     }
+    std::unique_lock<QRecursiveMutex> lock(d->execMutex, std::adopt_lock);
     work();
     d->processPendingChanges();
-    d->execMutex.unlock();
 }

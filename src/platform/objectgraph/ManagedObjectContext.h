@@ -29,6 +29,10 @@
 // (synchronously; on the calling thread when the context is idle). Its objects may be
 // touched only inside those calls.
 //
+// A parent context must outlive its children. While a worker runs a child's work, the main
+// thread must keep turning its event loop (or wait in performAndWait): a child reaches a
+// main-queue parent by a call queued to the main thread.
+//
 // Parent and child: a context made with a parent reads the parent's objects (as they are,
 // pending changes included) and its save pushes its changes into the parent instead of
 // the store; the parent's changes are then saved by saving the parent. Changes to objects

@@ -325,3 +325,26 @@ TEST_F(ObjectTest, LargeToManyStaysConsistentUnderRemovals)
     open();
     EXPECT_EQ(only("Folder")->toManyCount("notes"), 99);
 }
+
+TEST_F(ObjectTest, FetchedObjectsAreInstancesOfTheRegisteredClass)
+{
+    newFolder("a");
+    save();
+    open();
+    auto* f = dynamic_cast<TestFolder*>(only("Folder"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->awakeFetches, 1);
+    EXPECT_EQ(f->awakeInserts, 0);
+    EXPECT_EQ(f->name(), "a");
+    auto* tag = ctx->insertNewObject("Tag");
+    EXPECT_EQ(dynamic_cast<TestFolder*>(tag), nullptr) << "entities without a factory make plain objects";
+}
+
+TEST_F(ObjectTest, DelegateIsAWeakLink)
+{
+    auto* delegate = new QObject();
+    ctx->setDelegateObject(delegate);
+    EXPECT_EQ(ctx->delegateObject(), delegate);
+    delete delegate;
+    EXPECT_EQ(ctx->delegateObject(), nullptr);
+}

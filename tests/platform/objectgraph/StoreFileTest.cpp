@@ -99,6 +99,25 @@ TEST_F(StoreFileTest, FailedSaveKeepsChangesAndWritesNothingThenSucceeds)
     EXPECT_EQ(only("Note")->toOne("folder"), only("Folder", key("name") == "fresh"));
 }
 
+TEST_F(StoreFileTest, NewStoreIsWalWithMetadata)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto text = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        QString r;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return r;
+    };
+    EXPECT_EQ(text("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(text("SELECT Z_VALUE FROM Z_METADATA WHERE Z_KEY = 'version'"), "2");
+    EXPECT_EQ(text("SELECT Z_VALUE FROM Z_METADATA WHERE Z_KEY = 'uuid'"), psc->storeUUID());
+    sqlite3_close(db);
+    EXPECT_EQ(psc->storeVersion(), 2);
+}
+
 TEST_F(StoreFileTest, RefusedFilesStayByteForByteUnchanged)
 {
     ctx.reset();
