@@ -167,3 +167,22 @@ TEST_F(ContextsTest, InMemoryValuesWinPropertyByProperty)
     EXPECT_EQ(h->intValue("rank"), 5) << "not changed in memory: the store's value stays";
     EXPECT_TRUE(h->boolValue("flag"));
 }
+
+TEST_F(ContextsTest, WaitingOnTheMainThreadServesAWorkerThatNeedsTheParent)
+{
+    newFolder("a");
+    save();
+    ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+    std::atomic<bool> started{false};
+    qsizetype seenAsync = -1, seenSync = -1;
+    child.perform([&] {
+        started = true;
+        QThread::msleep(20); // the main thread is inside performAndWait by now
+        seenAsync = child.executeFetchRequest(FetchRequest("Folder")).size(); // reads the parent
+    });
+    while (!started)
+        QThread::yieldCurrentThread();
+    child.performAndWait([&] { seenSync = child.executeFetchRequest(FetchRequest("Folder")).size(); });
+    EXPECT_EQ(seenAsync, 1);
+    EXPECT_EQ(seenSync, 1);
+}

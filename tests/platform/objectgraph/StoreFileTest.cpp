@@ -102,7 +102,8 @@ TEST_F(StoreFileTest, FailedSaveKeepsChangesAndWritesNothingThenSucceeds)
 TEST_F(StoreFileTest, NewStoreIsWalWithMetadata)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     auto text = [&](const char* sql) {
         sqlite3_stmt* st = nullptr;
         QString r;
