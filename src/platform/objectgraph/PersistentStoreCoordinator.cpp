@@ -332,20 +332,21 @@ struct Db
     }
 };
 
-bool readMetadata(sqlite3* db, QString* magic, QString* uuid, int* version)
+// Reads our metadata; the SQLite result code (SQLITE_OK when read).
+int readMetadataCode(sqlite3* db, QString* magic, QString* uuid, int* version)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT Z_KEY, Z_VALUE FROM Z_METADATA", -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    bool ok = true;
+    int rc = sqlite3_prepare_v2(db, "SELECT Z_KEY, Z_VALUE FROM Z_METADATA", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
     for (;;) {
-        int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            ok = false;
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
             break;
         }
+        if (rc != SQLITE_ROW)
+            break;
         QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         if (key == QLatin1String("magic"))
@@ -356,7 +357,30 @@ bool readMetadata(sqlite3* db, QString* magic, QString* uuid, int* version)
             *version = value.toInt();
     }
     sqlite3_finalize(st);
-    return ok;
+    return rc;
+}
+
+bool readMetadata(sqlite3* db, QString* magic, QString* uuid, int* version)
+{
+    return readMetadataCode(db, magic, uuid, version) == SQLITE_OK;
+}
+
+// A store's metadata as read: refused when not ours, or newer than `model`.
+StoreError checkMetadata(const QString& path, const QString& magic, const QString& uuid, int version,
+                         const ManagedObjectModel& model)
+{
+    if (magic != QLatin1String(kMagic) || uuid.isEmpty() || version <= 0)
+        return makeError(
+            StoreErrorCode::NotAStore,
+            QStringLiteral("The file %1 is not a data store of this application, or it is damaged.").arg(path));
+    if (version > model.version())
+        return makeError(StoreErrorCode::NewerVersion,
+                         QStringLiteral("The data store %1 was written by a newer version of the application "
+                                        "(data version %2; this version reads up to %3).")
+                             .arg(path)
+                             .arg(version)
+                             .arg(model.version()));
+    return {};
 }
 
 QStringList tableColumns(sqlite3* db, const QString& table)
@@ -402,19 +426,16 @@ StoreError PersistentStoreCoordinator::checkStoreFile(const QString& path, const
                          QStringLiteral("The file %1 cannot be opened as a data store.").arg(path));
     QString magic, uuid;
     int version = 0;
-    if (!readMetadata(ro.db, &magic, &uuid, &version) || magic != QLatin1String(kMagic) || uuid.isEmpty() ||
-        version <= 0)
+    int rc = readMetadataCode(ro.db, &magic, &uuid, &version);
+    int primary = rc & 0xff;
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
+        primary == SQLITE_READONLY || primary == SQLITE_IOERR)
+        return {};  // cannot be read without writing (a journal to recover): checked again on opening
+    if (rc != SQLITE_OK)
         return makeError(
             StoreErrorCode::NotAStore,
-            QStringLiteral("The file %1 is not a data store of this application, or it is damaged.")
-                .arg(path));
-    if (version > model.version())
-        return makeError(StoreErrorCode::NewerVersion,
-                         QStringLiteral("The data store %1 was written by a newer version of the application "
-                                        "(data version %2; this version reads up to %3).")
-                             .arg(path)
-                             .arg(version)
-                             .arg(model.version()));
+            QStringLiteral("The file %1 is not a data store of this application, or it is damaged.").arg(path));
+    return checkMetadata(path, magic, uuid, version, model);
     return {};
 }
 
@@ -640,6 +661,7 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
         return false;
     }
     QFileInfo info(path);
+    bool existedWithContent = info.exists() && info.size() > 0;
     if (!options.readOnly && !info.exists() && !QDir().mkpath(info.absolutePath())) {
         setError(error, makeError(StoreErrorCode::CannotOpen,
                                   QStringLiteral("The folder of %1 cannot be created.").arg(path)));
@@ -673,13 +695,17 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
     d->readOnly = options.readOnly;
     QString magic, uuid;
     int version = 0;
+    // Checked again before anything writes: only an empty or new file becomes a new store.
     bool hasMetadata = !tableColumns(d->db, QStringLiteral("Z_METADATA")).isEmpty();
     if (hasMetadata && !readMetadata(d->db, &magic, &uuid, &version))
         return failOpen(
             makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is damaged.").arg(path)));
-    if (!hasMetadata && options.readOnly)
+    if (!hasMetadata && (options.readOnly || existedWithContent))
         return failOpen(makeError(StoreErrorCode::NotAStore,
                                   QStringLiteral("The file %1 is not a data store.").arg(path)));
+    if (hasMetadata)
+        if (StoreError refused = checkMetadata(path, magic, uuid, version, *d->model))
+            return failOpen(refused);
     if (!options.readOnly) {
         if (!d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &e) ||
             !d->exec(QStringLiteral("PRAGMA synchronous=FULL"), &e))
