@@ -372,7 +372,8 @@ StoreError checkMetadata(const QString& path, const QString& magic, const QStrin
     if (magic != QLatin1String(kMagic) || uuid.isEmpty() || version <= 0)
         return makeError(
             StoreErrorCode::NotAStore,
-            QStringLiteral("The file %1 is not a data store of this application, or it is damaged.").arg(path));
+            QStringLiteral("The file %1 is not a data store of this application, or it is damaged.")
+                .arg(path));
     if (version > model.version())
         return makeError(StoreErrorCode::NewerVersion,
                          QStringLiteral("The data store %1 was written by a newer version of the application "
@@ -430,11 +431,12 @@ StoreError PersistentStoreCoordinator::checkStoreFile(const QString& path, const
     int primary = rc & 0xff;
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
         primary == SQLITE_READONLY || primary == SQLITE_IOERR)
-        return {};  // cannot be read without writing (a journal to recover): checked again on opening
+        return {}; // cannot be read without writing (a journal to recover): checked again on opening
     if (rc != SQLITE_OK)
         return makeError(
             StoreErrorCode::NotAStore,
-            QStringLiteral("The file %1 is not a data store of this application, or it is damaged.").arg(path));
+            QStringLiteral("The file %1 is not a data store of this application, or it is damaged.")
+                .arg(path));
     return checkMetadata(path, magic, uuid, version, model);
     return {};
 }
@@ -788,6 +790,21 @@ int PersistentStoreCoordinator::storeVersion() const
 {
     QMutexLocker lock(&d->mutex);
     return d->version;
+}
+
+void PersistentStoreCoordinator::setSizeLimitForTesting(qint64 extraPages)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->db)
+        return;
+    qint64 pages = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(d->db, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        pages = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    qint64 limit = extraPages < 0 ? 1073741823 : pages + extraPages;
+    d->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(limit), nullptr);
 }
 
 void PersistentStoreCoordinator::setFailureInjection(const QString& point)

@@ -88,6 +88,10 @@ public:
     // Checks a file without opening it as a store: ok, not a store, or a newer version.
     static StoreError checkStoreFile(const QString& path, const ManagedObjectModel& model);
 
+    // Limits the file to its present size plus `extraPages` pages, as a full disk would
+    // (negative: no limit). For tests of saves that fail in SQLite itself.
+    void setSizeLimitForTesting(qint64 extraPages);
+
     // Test hook: when set, the next saves fail at the named point after writing part of
     // their rows ("afterInserts", "beforeCommit"); empty clears it.
     void setFailureInjection(const QString& point);

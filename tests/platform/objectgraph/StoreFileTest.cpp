@@ -99,6 +99,28 @@ TEST_F(StoreFileTest, FailedSaveKeepsChangesAndWritesNothingThenSucceeds)
     EXPECT_EQ(only("Note")->toOne("folder"), only("Folder", key("name") == "fresh"));
 }
 
+TEST_F(StoreFileTest, FullDiskFailsTheSaveInSQLiteAndALaterSaveSucceeds)
+{
+    auto* f = newFolder("f");
+    save();
+    psc->setSizeLimitForTesting(2);
+    for (int i = 0; i < 200; ++i)
+        newNote(QString(2000, QChar(u'x')), f, i);
+    f->setName("renamed");
+    StoreError error;
+    EXPECT_FALSE(ctx->save(&error));
+    EXPECT_EQ(error.code, StoreErrorCode::SaveFailed);
+    EXPECT_EQ(error.sqliteCode & 0xff, SQLITE_FULL) << error.message.toStdString();
+    EXPECT_EQ(ctx->insertedObjects().size(), 200);
+    EXPECT_TRUE(f->isUpdated());
+    psc->setSizeLimitForTesting(-1);
+    save();
+    open();
+    EXPECT_EQ(fetch("Note").size(), 200);
+    EXPECT_EQ(only("Folder")->stringValue("name"), "renamed");
+    EXPECT_EQ(integrityCheck(path), "ok");
+}
+
 TEST_F(StoreFileTest, NewStoreIsWalWithMetadata)
 {
     sqlite3* db = nullptr;
