@@ -141,7 +141,10 @@ struct CoordinatorPrivate
     bool readOnly = false;
     QString failurePoint;
     QHash<QString, sqlite3_stmt*> statements; // by SQL text (owner of the statements)
-    QHash<QByteArray, sqlite3_stmt*> byShape; // row writes by entity, operation and columns
+    // Statements of row and link writes by shape: (entity and operation, or link table and
+    // mode) and the set of columns as a bit mask (property numbers below 64; wider shapes
+    // go by their SQL text).
+    QHash<QPair<quint64, quint64>, sqlite3_stmt*> byShape;
 
     ~CoordinatorPrivate();
     sqlite3_stmt* prepare(const QString& sql, StoreError* error);

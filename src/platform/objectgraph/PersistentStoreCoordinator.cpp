@@ -234,11 +234,16 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
             continue;
         // Statements are cached by shape (entity, operation, columns): most saves repeat a
         // few shapes many times.
-        QByteArray shape = QByteArray::number(e->index()) + char('0' + int(w.op));
+        QPair<quint64, quint64> shape(quint64(e->index()) << 2 | quint64(w.op), 0);
+        bool narrow = true;
         if (w.op != RowWrite::Delete)
-            for (const auto& [n, v] : w.values)
-                shape += ',' + QByteArray::number(n);
-        sqlite3_stmt* st = byShape.value(shape, nullptr);
+            for (const auto& [n, v] : w.values) {
+                if (n >= 64)
+                    narrow = false;
+                else
+                    shape.second |= quint64(1) << n;
+            }
+        sqlite3_stmt* st = narrow ? byShape.value(shape, nullptr) : nullptr;
         if (st) {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
@@ -265,7 +270,8 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
             st = prepare(sql, error);
             if (!st)
                 return false;
-            byShape.insert(shape, st);
+            if (narrow)
+                byShape.insert(shape, st);
         }
         int i = 1;
         if (w.op == RowWrite::Insert)
@@ -282,7 +288,7 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
     }
     for (const auto& j : joins) {
         int mode = j.add ? 0 : j.destination ? 1 : j.bySource ? 2 : 3;
-        QByteArray shape = "J" + QByteArray::number(quintptr(j.relationship)) + char('0' + mode);
+        QPair<quint64, quint64> shape(quint64(quintptr(j.relationship)), quint64(1) << 63 | quint64(mode));
         sqlite3_stmt* st = byShape.value(shape, nullptr);
         if (st) {
             sqlite3_reset(st);
