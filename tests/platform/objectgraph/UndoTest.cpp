@@ -165,3 +165,26 @@ TEST_F(UndoTest, RollbackAndResetForgetRegisteredUndo)
     EXPECT_TRUE(g->isDeleted());
     EXPECT_TRUE(fetch("Folder", key("name") == "new").isEmpty());
 }
+
+TEST_F(UndoTest, UndoAfterASaveIsAChangeTheNextSaveSees)
+{
+    auto* f = newFolder("a");
+    auto* n = newNote("n", f);
+    save();
+    undo.endEvent();
+    f->setName("b");
+    n->setToOne("folder", nullptr);
+    save();
+    undo.endEvent();
+    EXPECT_FALSE(ctx->hasChanges());
+    undo.undo();
+    EXPECT_EQ(ctx->updatedObjects().size(), 2);
+    EXPECT_EQ(f->changedValues().value("name"), QVariant("a"));
+    EXPECT_EQ(f->committedValuesForKeys({"name"}).value("name"), QVariant("b"));
+    EXPECT_EQ(f->changedValues().value("notes").value<ObjectList>(), ObjectList{n});
+    EXPECT_EQ(n->changedValues().value("folder").value<ManagedObject*>(), f);
+    save();
+    open();
+    EXPECT_EQ(only("Folder")->stringValue("name"), "a");
+    EXPECT_EQ(only("Note")->toOne("folder"), only("Folder"));
+}
