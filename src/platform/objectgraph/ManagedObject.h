@@ -9,9 +9,12 @@
 //
 // Lifetime: a context owns its objects and keeps them in memory until the context itself
 // is destroyed, so a pointer to a deleted (or reset) object never dangles while its
-// context lives: `isDeleted()` / `isValid()` tell such objects apart and reading them
-// gives null values, never a crash. To hold an object across deletions use
-// WeakObjectHandle, which reads empty once its object is deleted or gone.
+// context lives: `isDeleted()` / `isValid()` tell such objects apart, never a crash. A
+// deleted object still reads its attributes as they were (its links are cut when pending
+// changes are processed); an invalid one (its context reset, or its row missing from the
+// file) reads null everywhere. To hold an object across deletions use WeakObjectHandle,
+// which reads empty once its object is deleted or gone. A context must outlive the
+// pointers to its objects that others keep.
 //
 // Setting values by key (`setValue`) keeps the inverse relationship in step, notifies the
 // key's observers and records the change for saving and undo. `setPrimitiveValue` only
