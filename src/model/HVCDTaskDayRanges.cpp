@@ -7,7 +7,6 @@
 #include "HVCDTimingSet.h"
 #include "HVManagedObjectContext.h"
 #include "HVModelSchema.h"
-#include "HVModelStandIns.h"
 
 #include "ColorAdditions.h"
 #include "Clock.h"
@@ -177,7 +176,7 @@ HVTaskColorTable HVCDTask::getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>
             continue;
         const HVTaskDayDot dot{task->uuid(), ColorAdditions::colorFromInt(task->taskColor())};
         const std::optional<QList<HVCDTimingSet*>> sets =
-            HVStandIn::getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(task, inContext);
+            task->getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(inContext);
         qint64 lastDay = -1;
         for (const HVCDTimingSet* set : sets.value_or(QList<HVCDTimingSet*>())) {
             const qint64 day = set->day();

@@ -109,13 +109,13 @@ QList<HVCDTask*> HVCDTask::getSelectedLeafTasks_inContext(HVManagedObjectContext
         switch (show) {
         case 1:
             if (task->hasChildren())
-                return HVStandIn::getArchivedLeafDescendants(task);
+                return task->getArchivedLeafDescendants();
             return task->isArchived() ? QList<HVCDTask*>{task} : QList<HVCDTask*>();
         case 2:
             if (task->hasChildren())
-                return HVStandIn::getUnarchivedLeafDescendants(task);
+                return task->getUnarchivedLeafDescendants();
             return task->isArchived() ? QList<HVCDTask*>() : QList<HVCDTask*>{task};
-        case 3: return HVStandIn::getDescendantTasksAndThisTask(task);
+        case 3: return task->getDescendantTasksAndThisTask();
         default: return {};
         }
     }
