@@ -14,6 +14,7 @@
 
 #include <optional>
 
+struct HVChartQueryState;
 class HVCDOrigin;
 class HVCDTiming;
 class HVCDTimingSet;
@@ -395,4 +396,34 @@ public:
     // Children shown by majority (ties shown), recursively.
     void fixDataSelectionVisibilitiesOfDescendants();
     void fixMenuBarVisibilitiesOfDescendants();
+
+    // ---- Chart-data queries (HVChartQueries.cpp) ------------------------------------------
+    // Twins of the main queries for the charts' worker contexts: arrays, never nil; the
+    // show-tasks mode, the selection and the rounding switch come from `state`, taken on
+    // the main thread. Only the sort can change data (the chain repair, unsaved).
+    quint64 numberOfVisibleInDataSelectionChildren2(const HVChartQueryState& state) const;
+    QList<HVCDTask*> getChildTasksConsideringArchiveState2(const HVChartQueryState& state) const;
+    bool isDescendantOf2(const HVCDTask* task) const;
+    QList<HVCDTask*> getDescendantTasks2() const;
+    bool hasAnArchivedDescendantTask2() const;
+    bool hasASelectedDescendantTask2(HVManagedObjectContext* context, const HVChartQueryState& state) const;
+    bool hasASelectedChildTask2(HVManagedObjectContext* context, const HVChartQueryState& state) const;
+    qint16 getProperRounding2() const;
+    // Whether the task's effective code, or a descendant's own code, is 100 or more.
+    bool thisTaskOrAnyDescendantRoundsTimes() const;
+    // The task's own sets with start <= absDay <= end, in no order.
+    QList<HVCDTimingSet*> getTimingSetsBetweenWithStartHVDate(qint64 start, qint64 endHVDate,
+                                                              HVManagedObjectContext* context) const;
+    // The leaves' sets (by the show-tasks mode) in [start, end]; rounded while the state's
+    // rounding switch is on and not forced off.
+    double getTimeConsideringArchivedStateBetweenStartAndEndHVDate2(qint64 start, qint64 end, bool forceNoRounding,
+                                                                   HVManagedObjectContext* context,
+                                                                   const HVChartQueryState& state) const;
+    static QList<HVCDTask*> getAllCoreDataTasks2(HVManagedObjectContext* context, const HVChartQueryState& state);
+    static HVCDTask* getCoreDataTaskWithUUID2(const QString& uuid, HVManagedObjectContext* context);
+    // As getColorOfTaskWithUUID, but colour data that is not 4 bytes long gives black.
+    static QColor getColorOfTaskWithUUID2(const QString& uuid, HVManagedObjectContext* context);
+    static QList<HVCDTask*> getSelectedCoreDataTasks2(HVManagedObjectContext* context, const HVChartQueryState& state);
+    static QList<HVCDTask*> sortArrayOfTasksByViewPosition2(const QList<HVCDTask*>& tasks,
+                                                            HVManagedObjectContext* context);
 };

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+struct HVChartQueryState;
 class HVCDTask;
 class HVCDTiming;
 class HVManagedObjectContext;
@@ -101,4 +102,10 @@ public:
     void setCachedRounding(qint16 code) { setValue("cachedRounding", int(code)); }
     void setRunning(bool running) { setValue("running", running); }
     void setTask(HVCDTask* task);
+
+    // ---- Chart-data query (HVChartQueries.cpp) -------------------------------------------
+    // The sets of `day` by the state's show-tasks mode: 1 archived tasks', 2 current
+    // tasks', any other mode all.
+    static QList<HVCDTimingSet*> getAllTimingSetsForHVDate_context(HVDate day, HVManagedObjectContext* context,
+                                                                   const HVChartQueryState& state);
 };
