@@ -41,13 +41,6 @@ void HVCDTask::setValue(const QString& key, const QVariant& value)
 void HVCDTask::setDate(std::optional<Date> v) { setValue(QStringLiteral("date"), dateVariant(v)); }
 void HVCDTask::setUpdatedDate(std::optional<Date> v) { setValue(QStringLiteral("updatedDate"), dateVariant(v)); }
 
-void HVCDTask::setRounding(qint16 code)
-{
-    // The timing sets' cached rounded durations are brought up to date by the timing-set
-    // maintenance when it is built; the stored code is all that is kept here.
-    setValue(QStringLiteral("rounding"), int(code));
-}
-
 QList<HVCDTask*> HVCDTask::childTasks() const { return hvCastList<HVCDTask>(toMany("childTasks")); }
 QList<HVCDTiming*> HVCDTask::timings() const { return hvCastList<HVCDTiming>(toMany("timings")); }
 QList<HVCDTimingSet*> HVCDTask::timingSets() const { return hvCastList<HVCDTimingSet>(toMany("timingSets")); }

@@ -57,6 +57,7 @@ public:
     void setTaskIsSelected(bool v) { setValue("taskIsSelected", v); }
     // -1 follows the parent; otherwise type*100 + minutes.
     qint16 rounding() const { return qint16(intValue("rounding", -1)); }
+    // Also brings the rounded caches of the timing sets the code applies to up to date.
     void setRounding(qint16 code);
 
     // ---- Relationships --------------------------------------------------------------------
@@ -426,4 +427,39 @@ public:
     static QList<HVCDTask*> getSelectedCoreDataTasks2(HVManagedObjectContext* context, const HVChartQueryState& state);
     static QList<HVCDTask*> sortArrayOfTasksByViewPosition2(const QList<HVCDTask*>& tasks,
                                                             HVManagedObjectContext* context);
+
+    // ---- Running timings, recent use and rounding settings ------------------------------
+    bool hasARunningTiming() const;
+    bool thisTaskOrAnyDescendantHasARunningTiming() const;
+    QList<HVCDTiming*> getRunningTimings() const;
+    // Per task of getDescendantTasksAndThisTask, in that order.
+    QList<HVCDTiming*> getRunningTimingsOfThisTaskAndAllDescendants() const;
+    HVCDTiming* getMostRecentlyModifiedRunningTiming() const;
+    // The latest modified; on a tie the one of the task met first in descendant order.
+    HVCDTiming* getMostRecentlyModifiedRunningTimingOfThisTaskOrAnyDescendant() const;
+    HVCDTiming* getMostRecentlyModifiedTiming() const;
+    // The unarchived task without children used last (updatedDate).
+    static HVCDTask* getLastModifiedUnarchivedLeafTask_inContext(HVManagedObjectContext* context);
+    static HVCDTask* getMostRecentUnarchivedLeafTask_inContext(HVManagedObjectContext* context);
+    // Each change is one undo step ("Set Task Rounding Type" / "Set Task Rounding Minutes")
+    // and is saved; asking for what the task already has does nothing.
+    // type: -1 inherit, 0 none, 1 up, 2 nearest, 3 down.
+    void setRoundingType(qint16 type);
+    void setRoundingMinutes(qint16 minutes);
+    // Some task's own code is above 100.
+    static bool anyTaskHasRoundingEnabled_inContext(HVManagedObjectContext* context);
+    // A child with a code of 100 or more (shown under the show-tasks mode) is hidden in the
+    // task tree or has a hidden child.
+    bool aHiddenInDataSelectionSubtaskHasRoundingEnabled() const;
+
+    // ---- Further time totals (HVCDTaskTotals.cpp) ---------------------------------------
+    double getAllTimeExcludingRunningTimings(bool excludeRunning) const;
+    // Period code 1 this week, 2 this month, 3 this year, anything else today; running
+    // timings included.
+    double getTimeForMenuBarCustomDuration(qint64 period, bool excludingArchivedTasks) const;
+    // Unrounded, running timings included, archived leaves left out.
+    double getAllTimeExcludingArchivedDescendants() const;
+    // Unrounded, the children as the show-tasks mode shows them. `inContext` is not used.
+    double getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
+                                                             HVManagedObjectContext* inContext) const;
 };

@@ -4,41 +4,12 @@
 #include "HVCDTask.h"
 
 #include "HVManagedObjectContext.h"
-
-#include "UndoRegistrar.h"
+#include "HVNamedUndoGroup.h"
 
 namespace {
 
 const QString kDeleteTask = QStringLiteral("Delete Task");
 const QString kDeleteTasks = QStringLiteral("Delete Tasks");
-
-// Opens an undo group on the context's undo manager (when it has one) for the life of a
-// removal; closing it comes after the save.
-class RemovalUndoGroup
-{
-public:
-    explicit RemovalUndoGroup(HVManagedObjectContext* context) : m_undo(context->undoManager())
-    {
-        if (m_undo)
-            m_undo->beginUndoGrouping();
-    }
-    ~RemovalUndoGroup()
-    {
-        if (m_undo)
-            m_undo->endUndoGrouping();
-    }
-    RemovalUndoGroup(const RemovalUndoGroup&) = delete;
-    RemovalUndoGroup& operator=(const RemovalUndoGroup&) = delete;
-
-    void setActionName(const QString& name)
-    {
-        if (m_undo)
-            m_undo->setActionName(name);
-    }
-
-private:
-    UndoRegistrar* m_undo;
-};
 
 void finish(HVManagedObjectContext* context)
 {
@@ -58,7 +29,7 @@ bool HVCDTask::removeCoreDataTaskAndDescendants(HVCDTask* task)
     // as objects: another task sharing one of their uuids must not be deleted in their place.
     const QList<HVCDTask*> doomed = task->getDescendantTasksAndThisTask();
 
-    RemovalUndoGroup group(context);
+    HVNamedUndoGroup group(context);
     // Close the chain over the whole subtree.
     HVCDTask* prev = task->prevTask();
     HVCDTask* next = task->getNextTaskSkippingDescendants();
@@ -86,7 +57,7 @@ void HVCDTask::removeCoreDataTaskAndKeepDescendants(HVCDTask* task)
     if (!context || task->isDeleted())
         return;
 
-    RemovalUndoGroup group(context);
+    HVNamedUndoGroup group(context);
     group.setActionName(kDeleteTask);
 
     // Take the task alone out of the chain: its children now follow its predecessor.
