@@ -120,7 +120,9 @@ TEST_F(TimingSetRoundingTest, StaleCacheGivesWayToTheLiveValue)
     HVCDTask* parent = task("Parent");
     leaf->setParentTask(parent);
     parent->setRounding(160);
-    leaf->setRounding(-1);  // now follows the parent: the cache of code 115 is stale
+    // Now follows the parent: the cache of code 115 is stale. (The rounding setter would
+    // refresh it; a write past the setter, as an undo replay makes, does not.)
+    leaf->setValue(QStringLiteral("rounding"), -1);
     EXPECT_EQ(set->cachedRounding(), 115);
     EXPECT_DOUBLE_EQ(set->durationWithRounding(), 7200);
     EXPECT_DOUBLE_EQ(set->durationExcludingRunningTimingsWithRounding(), 7200);
