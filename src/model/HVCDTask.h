@@ -462,4 +462,27 @@ public:
     // Unrounded, the children as the show-tasks mode shows them. `inContext` is not used.
     double getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
                                                              HVManagedObjectContext* inContext) const;
+
+    // ---- Archive, merge and archived counts (HVCDTaskArchive.cpp, HVCDTaskMerge.cpp) -----
+    // Each is one undo step of its own and saves through the context's delegate. Archiving
+    // stops the running timers first through the timer controller and is refused (with the
+    // refusal sound) when they cannot be stopped.
+    void archive();
+    void unArchive();
+    void archiveSubtasks();
+    void unArchiveSubtasks();
+    // Merges `task` into this one and deletes it; no undo group, no save.
+    void mergeWithTask(HVCDTask* task);
+    void addUID(const QString& uid);
+    quint64 numberOfUIDs() const;
+    // 0 no descendant leaf archived (or no descendants), 1 all, 2 some.
+    qint32 archivedStateOfDescendantLeafTasks() const;
+    quint64 numberOfUnarchivedChildren() const;
+    qint64 numberOfArchivedSubtasks() const;
+    qint64 numberOfUnarchivedSubtasks() const;
+    qint64 numberOfArchivedSubtasksAdvanced() const;
+    QList<HVCDTask*> archivedSubtasksAdvanced() const;
+    qint64 numberOfUnarchivedSubtasksAdvanced() const;
+    QList<HVCDTask*> unarchivedSubtasksAdvanced() const;
+    static qsizetype numberOfArchivedTasks_inContext(HVManagedObjectContext* context);
 };

@@ -1,0 +1,205 @@
+// Archiving and unarchiving a task or its subtasks (each one named undo step, saved), former
+// ids, and the counts over archived state that the context menus and exports use.
+#include "HVCDTask.h"
+
+#include "HVCDTiming.h"
+#include "HVDelegate.h"
+#include "HVManagedObjectContext.h"
+#include "HVModelSchema.h"
+#include "HVModelUtil.h"
+
+#include "Feedback.h"
+#include "UndoRegistrar.h"
+
+namespace {
+
+const QString kUIDSeparator = QStringLiteral("///");
+
+// One named undo group around a change of the task's context, saved before it closes.
+class NamedChange
+{
+public:
+    NamedChange(HVManagedObjectContext* context, const QString& name)
+        : m_context(context), m_undo(context ? context->undoManager() : nullptr)
+    {
+        if (m_undo) {
+            m_undo->beginUndoGrouping();
+            m_undo->setActionName(name);
+        }
+    }
+    ~NamedChange()
+    {
+        if (m_undo)
+            m_undo->endUndoGrouping();
+    }
+    NamedChange(const NamedChange&) = delete;
+    NamedChange& operator=(const NamedChange&) = delete;
+    void save() { m_context->saveThroughDelegate(); }
+
+private:
+    HVManagedObjectContext* m_context;
+    UndoRegistrar* m_undo;
+};
+
+// Stops `timings` through the timer controller without saving. False when they cannot be
+// stopped (no controller, or it refused: the application is locked); the refusal is heard.
+bool stopThroughTimerController(HVManagedObjectContext* context, const QList<HVCDTiming*>& timings)
+{
+    if (timings.isEmpty())
+        return true;
+    HVDelegate* delegate = context->delegate();
+    HVTimerControllerService* controller = delegate ? delegate->timerController() : nullptr;
+    if (!controller) {
+        Feedback::shared().playRefusalSound();
+        return false;
+    }
+    // The controller plays the refusal sound itself when it refuses.
+    if (!controller->stopTimings(timings, false))
+        return false;
+    const bool allStopped = !hvAnyOf(timings, [](HVCDTiming* t) { return t->isValid() && !t->isDeleted() && t->running(); });
+    if (!allStopped)
+        Feedback::shared().playRefusalSound();
+    return allStopped;
+}
+
+void unarchiveAncestors(HVCDTask* task)
+{
+    if (HVCDTask* parent = task->parentTask()) {
+        parent->setIsArchived(false);
+        if (HVCDTask* grandparent = parent->parentTask())
+            grandparent->setIsArchived(false);
+    }
+}
+
+bool isLeaf(const HVCDTask* task) { return !task->hasChildren(); }
+
+} // namespace
+
+// ---- Archive and unarchive --------------------------------------------------------------------
+
+void HVCDTask::archive()
+{
+    HVManagedObjectContext* context = this->context();
+    if (!context)
+        return;
+    NamedChange change(context, QStringLiteral("Archive Task"));
+    // Archived tasks leave the panel: their timers must not keep running unseen.
+    if (!stopThroughTimerController(context, getRunningTimingsOfThisTaskAndAllDescendants()))
+        return;
+    for (HVCDTask* task : getDescendantTasksAndThisTask())
+        task->setIsArchived(true);
+    change.save();
+}
+
+void HVCDTask::unArchive()
+{
+    HVManagedObjectContext* context = this->context();
+    if (!context)
+        return;
+    NamedChange change(context, QStringLiteral("Unarchive Task"));
+    for (HVCDTask* task : getDescendantTasksAndThisTask())
+        task->setIsArchived(false);
+    unarchiveAncestors(this);
+    change.save();
+}
+
+void HVCDTask::archiveSubtasks()
+{
+    HVManagedObjectContext* context = this->context();
+    if (!context)
+        return;
+    NamedChange change(context, QStringLiteral("Archive Subtasks"));
+    const QList<HVCDTask*> descendants = getDescendantTasks();
+    for (HVCDTask* descendant : descendants) {
+        if (!stopThroughTimerController(context, descendant->getRunningTimings()))
+            return;
+    }
+    for (HVCDTask* descendant : descendants) {
+        descendant->setIsArchived(true);
+        descendant->setIsVisibleInMenuBar(false);
+    }
+    change.save();
+}
+
+void HVCDTask::unArchiveSubtasks()
+{
+    HVManagedObjectContext* context = this->context();
+    if (!context)
+        return;
+    NamedChange change(context, QStringLiteral("Unarchive Subtasks"));
+    for (HVCDTask* descendant : getDescendantTasks())
+        descendant->setIsArchived(false);
+    if (HVCDTask* parent = parentTask())
+        parent->setIsArchived(false);
+    change.save();
+}
+
+// ---- Former ids ---------------------------------------------------------------------------------
+
+void HVCDTask::addUID(const QString& uid)
+{
+    if (uid.isEmpty())
+        return;
+    const QString present = uids();
+    setUids(present.isEmpty() ? uid : present + kUIDSeparator + uid);
+}
+
+quint64 HVCDTask::numberOfUIDs() const
+{
+    const QString present = uids();
+    return present.isNull() ? 0 : quint64(present.split(kUIDSeparator).size());
+}
+
+// ---- Counts over archived state ---------------------------------------------------------------
+
+qint32 HVCDTask::archivedStateOfDescendantLeafTasks() const
+{
+    quint64 archived = 0;
+    quint64 unarchived = 0;
+    for (const HVCDTask* descendant : getDescendantTasks()) {
+        if (!isLeaf(descendant))
+            continue;
+        (descendant->isArchived() ? archived : unarchived) += 1;
+    }
+    if (archived == 0)
+        return 0;
+    return unarchived == 0 ? 1 : 2;
+}
+
+quint64 HVCDTask::numberOfUnarchivedChildren() const
+{
+    return hvCountIf(childTasks(), [](HVCDTask* c) { return !c->isArchived(); });
+}
+
+qint64 HVCDTask::numberOfArchivedSubtasks() const
+{
+    return qint64(hvCountIf(getDescendantTasks(), [](HVCDTask* d) { return d->isArchived(); }));
+}
+
+qint64 HVCDTask::numberOfUnarchivedSubtasks() const
+{
+    return qint64(hvCountIf(getDescendantTasks(), [](HVCDTask* d) { return !d->isArchived(); }));
+}
+
+QList<HVCDTask*> HVCDTask::archivedSubtasksAdvanced() const
+{
+    QList<HVCDTask*> result = getDescendantTasks();
+    result.removeIf([](HVCDTask* d) { return !d->isArchived() && !d->hasAnArchivedDescendantTask(); });
+    return result;
+}
+
+qint64 HVCDTask::numberOfArchivedSubtasksAdvanced() const { return archivedSubtasksAdvanced().size(); }
+
+QList<HVCDTask*> HVCDTask::unarchivedSubtasksAdvanced() const
+{
+    QList<HVCDTask*> result = getDescendantTasks();
+    result.removeIf([](HVCDTask* d) { return d->isArchived() || d->archivedStateOfDescendantLeafTasks() == 1; });
+    return result;
+}
+
+qint64 HVCDTask::numberOfUnarchivedSubtasksAdvanced() const { return unarchivedSubtasksAdvanced().size(); }
+
+qsizetype HVCDTask::numberOfArchivedTasks_inContext(HVManagedObjectContext* context)
+{
+    return context ? context->count(HVEntity::Task, pred::key("isArchived") == true) : 0;
+}
