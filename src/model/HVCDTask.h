@@ -485,4 +485,26 @@ public:
     qint64 numberOfUnarchivedSubtasksAdvanced() const;
     QList<HVCDTask*> unarchivedSubtasksAdvanced() const;
     static qsizetype numberOfArchivedTasks_inContext(HVManagedObjectContext* context);
+
+    // ---- Data repairs and recent tasks (HVDataRepairs.cpp, HVRecentTasks.cpp) -----------
+    // Missing fields, timings on tasks with children, archived parents of current tasks,
+    // broken timings; true when anything changed. No save, no undo group.
+    static bool fixParentTaskTimingsAndArchive_inContext(HVManagedObjectContext* context);
+    // Makes task uuids distinct (folding true duplicates into one task).
+    static bool fixDuplicateTaskIDs_inContext(HVManagedObjectContext* context);
+    static bool fixDuplicateTaskIDs(bool changed, HVManagedObjectContext* inContext);
+    // No selected task keeps a selected descendant; saves through the delegate.
+    static void fixTaskIsSelectedStates_inContext(HVManagedObjectContext* context);
+    void fixSelectedStates();
+    // Seconds between the latest end within the last day and `timing`'s start; 0 when none.
+    static double secondsBetweenEndDateOfLatestTimingAndStartDateOfTiming(HVCDTiming* timing,
+                                                                          HVManagedObjectContext* inContext);
+    static QList<HVCDTask*> getTasksThatHaveRunningTimings_inContext(HVManagedObjectContext* context);
+    // Tasks with running timings, then recently used leaf tasks (at most N + 1).
+    static QList<HVCDTask*> getMostRecentTasks_inContext(HVManagedObjectContext* context);
+    // Running timings (latest modified first), then recently used leaf tasks without a
+    // running timing; each entry a timing or a task.
+    static QList<ManagedObject*> getRunningTimingsAndMostRecentTasks_inContext(HVManagedObjectContext* context);
+    // "HVNumberOfRecentTasks" from 1 to 20, else 10.
+    static qint64 numberOfRecentTasks();
 };
