@@ -5,6 +5,7 @@
 // never makes a walk run forever. Nothing here saves or touches undo registration.
 #include "HVCDTask.h"
 
+#include "HVDisplayOrder.h"
 #include "HVManagedObjectContext.h"
 #include "HVModelSchema.h"
 
@@ -128,20 +129,6 @@ QHash<HVCDTask*, qsizetype> presentOrder(const QList<HVCDTask*>& all)
         walk(start);
     }
     return rank;
-}
-
-// Sets the links of `order` so that it is one chain; a link is written only where it differs.
-void relink(const QList<HVCDTask*>& order)
-{
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        HVCDTask* task = order.at(i);
-        HVCDTask* prev = i > 0 ? order.at(i - 1) : nullptr;
-        HVCDTask* next = i + 1 < order.size() ? order.at(i + 1) : nullptr;
-        if (task->prevTask() != prev)
-            task->setPrevTask(prev);
-        if (task->nextTask() != next)
-            task->setNextTask(next);
-    }
 }
 
 // Joins two pieces: a piece that is the subtree run of a top-level task of the other piece
@@ -458,7 +445,7 @@ void HVCDTask::rebuildTasksUsingDate(bool usingDate, const QList<HVCDTask*>& and
     // its end, in their present order.
     for (HVCDTask* task : sorted(everyTask))
         place(task);
-    relink(order);
+    HVDisplayOrder::relink(order);
 }
 
 // ---- The repair -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "HVCDOrigin.h"
 #include "HVCDTiming.h"
+#include "HVDisplayOrder.h"
 #include "HVManagedObjectContext.h"
 
 #include "HVColorManager.h"
@@ -17,37 +18,9 @@ enum class Fold { Merge, Combine };
 // The widest name a fold leaves, at the 13-point system font.
 constexpr double kMaximumNameWidth = 517.0;
 
-// All tasks in display order; tasks the chain does not reach follow in fetch order.
-QList<HVCDTask*> displayOrder(HVManagedObjectContext* context)
-{
-    const QList<HVCDTask*> all = HVCDTask::getAllTasks_inContext(context);
-    QList<HVCDTask*> order = HVCDTask::sortArrayOfTasksByViewPosition(all, context).value_or(all);
-    if (order.size() != all.size()) {
-        const QSet<HVCDTask*> reached(order.cbegin(), order.cend());
-        for (HVCDTask* task : all) {
-            if (!reached.contains(task))
-                order.append(task);
-        }
-    }
-    return order;
-}
-
 QList<HVCDTask*> inDisplayOrder(const QList<HVCDTask*>& tasks, HVManagedObjectContext* context)
 {
     return HVCDTask::sortArrayOfTasksByViewPosition(tasks, context).value_or(tasks);
-}
-
-void relink(const QList<HVCDTask*>& order)
-{
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        HVCDTask* task = order.at(i);
-        HVCDTask* prev = i > 0 ? order.at(i - 1) : nullptr;
-        HVCDTask* next = i + 1 < order.size() ? order.at(i + 1) : nullptr;
-        if (task->prevTask() != prev)
-            task->setPrevTask(prev);
-        if (task->nextTask() != next)
-            task->setNextTask(next);
-    }
 }
 
 // The receiver's place takes the receiver, its descendants, then the folded task's
@@ -60,7 +33,7 @@ void reorder(HVCDTask* receiver, HVCDTask* folded, HVManagedObjectContext* conte
     skipped.unite(QSet<HVCDTask*>(ofReceiver.cbegin(), ofReceiver.cend()));
     skipped.insert(folded);
     QList<HVCDTask*> order;
-    for (HVCDTask* task : displayOrder(context)) {
+    for (HVCDTask* task : HVDisplayOrder::currentOrder(context)) {
         if (task == receiver) {
             order.append(receiver);
             for (HVCDTask* d : ofReceiver) {
@@ -75,7 +48,7 @@ void reorder(HVCDTask* receiver, HVCDTask* folded, HVManagedObjectContext* conte
             order.append(task);
         }
     }
-    relink(order);
+    HVDisplayOrder::relink(order);
 }
 
 // Length of the common prefix of `a` and `b`, compared without regard to case.
