@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "HVCDOrigin.h"
+#include "HVCDPreferences.h"
 #include "HVCDTiming.h"
 #include "HVCDTimingSet.h"
 #include "HVUserDefaults2.h"
@@ -189,6 +190,53 @@ TEST_F(RepairsTest, SelectionFlagsBelowASelectedTaskAreCleared)
     EXPECT_FALSE(b1->taskIsSelected());
     EXPECT_FALSE(c->taskIsSelected());
     EXPECT_EQ(delegate.saves, saves + 1);
+}
+
+// The repairs in the launch's order leave data that none of them finds fault with.
+bool launchRepairs(HVManagedObjectContext* context)
+{
+    bool changed = false;
+    changed |= HVCDTimingSet::fixTimingSetsAndTimings_inContext(context);
+    changed |= HVCDTask::fixParentTaskTimingsAndArchive_inContext(context);
+    changed |= HVCDOrigin::consolidateOrigins_inContext(context);
+    changed |= HVCDTask::fixDuplicateTaskIDs_inContext(context);
+    changed |= HVCDTask::fixTaskChain_inContext(context);
+    changed |= HVCDTask::fixMenuBarVisibilities_inContext(context);
+    changed |= HVCDTask::migrateColors_inContext(context);
+    changed |= HVCDPreferences::fixPreferences_inContext(context);
+    return changed;
+}
+
+TEST_F(RepairsTest, TheLaunchRepairsLeaveConsistentData)
+{
+    HVCDTask* p = task("P");
+    HVCDTask* a = child("A", p);
+    HVCDTask* deep = child("Deep", child("A1", a));
+    HVCDTask* twin = task("Twin");
+    HVCDTask* copy = task("Twin");
+    copy->setUuid(twin->uuid());
+    copy->setDate(twin->date());
+    finished(copy, utcDate(2017, 3, 1, 9), 600);
+    finished(p, utcDate(2017, 3, 2, 9), 600);   // time on a task with children
+    p->setIsArchived(true);
+    p->setValue(QStringLiteral("taskName"), QVariant());
+    a->setTaskColor(QByteArray(16, 'c'));
+    twin->setPrimitiveValue(QStringLiteral("nextTask"), QVariant::fromValue(static_cast<ManagedObject*>(twin)));
+
+    EXPECT_TRUE(launchRepairs(context()));
+    EXPECT_FALSE(launchRepairs(context()));
+    EXPECT_TRUE(copy->isDeleted());
+    EXPECT_EQ(twin->timings().size(), 1);
+    EXPECT_TRUE(p->timings().isEmpty());
+    EXPECT_FALSE(p->isArchived());
+    EXPECT_EQ(p->taskName(), QStringLiteral("Recovered Task"));
+    EXPECT_EQ(deep->numberOfAncestorTiers(), 2);
+    EXPECT_EQ(a->taskColor().size(), 4);
+    QStringList order;
+    int guard = 0;
+    for (HVCDTask* each = HVCDTask::getTopTask_inContext(context()); each && guard < 20; each = each->nextTask(), ++guard)
+        order.append(each->taskName());
+    EXPECT_EQ(order.size(), HVCDTask::numberOfTasks_inContext(context()));
 }
 
 // ---- Recent tasks and the gap before a timing ---------------------------------------------
