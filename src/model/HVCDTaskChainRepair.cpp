@@ -336,25 +336,20 @@ void HVCDTask::breakCircleOfChain(const WorkingChain& tasks)
         only->setNextTask(nullptr);
         return;
     }
-    const qsizetype bound = walkBound(tasks.first()->context(), tasks.size());
 
     // Each task as the new head: how many descendants would stand before their ancestor.
     // Walks compare identities and stop after one round (a task that is not on the closed
-    // circle is no candidate).
+    // circle is no candidate). On a closed circle a task's position from the head is its
+    // index in the walk from the head; a task off the circle has none (-1).
     QList<HVCDTask*> candidates;
     qint64 fewest = -1;
+    QHash<const HVCDTask*, qint64> position;
     for (HVCDTask* head : tasks) {
-        qint64 misplaced = 0;
+        position.clear();
         bool closed = false;
         HVCDTask* w = head;
-        for (qsizetype steps = 0; w && steps <= tasks.size(); ++steps) {
-            if (w->hasChildren()) {
-                const qint64 p = positionFrom(w, head, bound);
-                for (HVCDTask* d : w->getDescendantTasks()) {
-                    if (positionFrom(d, head, bound) < p)
-                        ++misplaced;
-                }
-            }
+        for (qint64 index = 0; w && index <= tasks.size(); ++index) {
+            position.insert(w, index);
             w = w->nextTask();
             if (w == head) {
                 closed = true;
@@ -363,6 +358,15 @@ void HVCDTask::breakCircleOfChain(const WorkingChain& tasks)
         }
         if (!closed)
             continue;
+        qint64 misplaced = 0;
+        for (auto it = position.cbegin(); it != position.cend(); ++it) {
+            if (!it.key()->hasChildren())
+                continue;
+            for (HVCDTask* d : it.key()->getDescendantTasks()) {
+                if (position.value(d, -1) < it.value())
+                    ++misplaced;
+            }
+        }
         if (fewest < 0 || misplaced < fewest) {
             fewest = misplaced;
             candidates = {head};
