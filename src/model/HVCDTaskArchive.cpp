@@ -7,6 +7,7 @@
 #include "HVManagedObjectContext.h"
 #include "HVModelSchema.h"
 #include "HVModelUtil.h"
+#include "HVRunningTimingsStandIn.h"
 
 #include "Feedback.h"
 #include "UndoRegistrar.h"
@@ -84,7 +85,7 @@ void HVCDTask::archive()
         return;
     NamedChange change(context, QStringLiteral("Archive Task"));
     // Archived tasks leave the panel: their timers must not keep running unseen.
-    if (!stopThroughTimerController(context, getRunningTimingsOfThisTaskAndAllDescendants()))
+    if (!stopThroughTimerController(context, HVRunningTimingsStandIn::runningTimingsOfTaskAndDescendants(this)))
         return;
     for (HVCDTask* task : getDescendantTasksAndThisTask())
         task->setIsArchived(true);
@@ -111,7 +112,7 @@ void HVCDTask::archiveSubtasks()
     NamedChange change(context, QStringLiteral("Archive Subtasks"));
     const QList<HVCDTask*> descendants = getDescendantTasks();
     for (HVCDTask* descendant : descendants) {
-        if (!stopThroughTimerController(context, descendant->getRunningTimings()))
+        if (!stopThroughTimerController(context, HVRunningTimingsStandIn::runningTimings(descendant)))
             return;
     }
     for (HVCDTask* descendant : descendants) {

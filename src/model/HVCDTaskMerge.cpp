@@ -6,6 +6,7 @@
 #include "HVCDOrigin.h"
 #include "HVCDTiming.h"
 #include "HVDisplayOrder.h"
+#include "HVRunningTimingsStandIn.h"
 #include "HVManagedObjectContext.h"
 
 #include "HVColorManager.h"
@@ -103,7 +104,7 @@ QString foldedName(const QString& a, const QString& b, Fold kind)
 
 void stopRunningTimings(HVCDTask* task)
 {
-    for (HVCDTiming* timing : task->getRunningTimings())
+    for (HVCDTiming* timing : HVRunningTimingsStandIn::runningTimings(task))
         timing->stopThisTimingNow();
 }
 
@@ -119,7 +120,7 @@ void foldTask(HVCDTask* receiver, HVCDTask* folded, Fold kind)
 
     // 1. Archived tasks keep no running timer.
     if ((receiver->isArchived() || folded->isArchived())
-        && (receiver->hasARunningTiming() || folded->hasARunningTiming())) {
+        && (HVRunningTimingsStandIn::hasRunningTiming(receiver) || HVRunningTimingsStandIn::hasRunningTiming(folded))) {
         stopRunningTimings(receiver);
         stopRunningTimings(folded);
     }

@@ -5,6 +5,7 @@
 #include "HVCDTiming.h"
 #include "HVManagedObjectContext.h"
 #include "HVModelSchema.h"
+#include "HVRunningTimingsStandIn.h"
 #include "HVUserDefaults2.h"
 
 #include "Clock.h"
@@ -131,7 +132,7 @@ QList<ManagedObject*> HVCDTask::getRunningTimingsAndMostRecentTasks_inContext(HV
          HVCDTiming::getRunningTimingsSortedByLastModified_inContext(context).value_or(QList<HVCDTiming*>()))
         result.append(timing);
     for (HVCDTask* task : recentCandidates(context, n)) {
-        if (task->hasARunningTiming())
+        if (HVRunningTimingsStandIn::hasRunningTiming(task))
             continue;
         result.append(task);
         if (qint64(result.size()) > n)
