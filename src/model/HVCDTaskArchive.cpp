@@ -7,40 +7,13 @@
 #include "HVManagedObjectContext.h"
 #include "HVModelSchema.h"
 #include "HVModelUtil.h"
-#include "HVRunningTimingsStandIn.h"
+#include "HVNamedUndoGroup.h"
 
 #include "Feedback.h"
-#include "UndoRegistrar.h"
 
 namespace {
 
 const QString kUIDSeparator = QStringLiteral("///");
-
-// One named undo group around a change of the task's context, saved before it closes.
-class NamedChange
-{
-public:
-    NamedChange(HVManagedObjectContext* context, const QString& name)
-        : m_context(context), m_undo(context ? context->undoManager() : nullptr)
-    {
-        if (m_undo) {
-            m_undo->beginUndoGrouping();
-            m_undo->setActionName(name);
-        }
-    }
-    ~NamedChange()
-    {
-        if (m_undo)
-            m_undo->endUndoGrouping();
-    }
-    NamedChange(const NamedChange&) = delete;
-    NamedChange& operator=(const NamedChange&) = delete;
-    void save() { m_context->saveThroughDelegate(); }
-
-private:
-    HVManagedObjectContext* m_context;
-    UndoRegistrar* m_undo;
-};
 
 // Stops `timings` through the timer controller without saving. False when they cannot be
 // stopped (no controller, or it refused: the application is locked); the refusal is heard.
@@ -83,13 +56,13 @@ void HVCDTask::archive()
     HVManagedObjectContext* context = this->context();
     if (!context)
         return;
-    NamedChange change(context, QStringLiteral("Archive Task"));
+    HVNamedUndoGroup group(context, QStringLiteral("Archive Task"));
     // Archived tasks leave the panel: their timers must not keep running unseen.
-    if (!stopThroughTimerController(context, HVRunningTimingsStandIn::runningTimingsOfTaskAndDescendants(this)))
+    if (!stopThroughTimerController(context, getRunningTimingsOfThisTaskAndAllDescendants()))
         return;
     for (HVCDTask* task : getDescendantTasksAndThisTask())
         task->setIsArchived(true);
-    change.save();
+    context->saveThroughDelegate();
 }
 
 void HVCDTask::unArchive()
@@ -97,11 +70,11 @@ void HVCDTask::unArchive()
     HVManagedObjectContext* context = this->context();
     if (!context)
         return;
-    NamedChange change(context, QStringLiteral("Unarchive Task"));
+    HVNamedUndoGroup group(context, QStringLiteral("Unarchive Task"));
     for (HVCDTask* task : getDescendantTasksAndThisTask())
         task->setIsArchived(false);
     unarchiveAncestors(this);
-    change.save();
+    context->saveThroughDelegate();
 }
 
 void HVCDTask::archiveSubtasks()
@@ -109,17 +82,17 @@ void HVCDTask::archiveSubtasks()
     HVManagedObjectContext* context = this->context();
     if (!context)
         return;
-    NamedChange change(context, QStringLiteral("Archive Subtasks"));
+    HVNamedUndoGroup group(context, QStringLiteral("Archive Subtasks"));
     const QList<HVCDTask*> descendants = getDescendantTasks();
     for (HVCDTask* descendant : descendants) {
-        if (!stopThroughTimerController(context, HVRunningTimingsStandIn::runningTimings(descendant)))
+        if (!stopThroughTimerController(context, descendant->getRunningTimings()))
             return;
     }
     for (HVCDTask* descendant : descendants) {
         descendant->setIsArchived(true);
         descendant->setIsVisibleInMenuBar(false);
     }
-    change.save();
+    context->saveThroughDelegate();
 }
 
 void HVCDTask::unArchiveSubtasks()
@@ -127,12 +100,12 @@ void HVCDTask::unArchiveSubtasks()
     HVManagedObjectContext* context = this->context();
     if (!context)
         return;
-    NamedChange change(context, QStringLiteral("Unarchive Subtasks"));
+    HVNamedUndoGroup group(context, QStringLiteral("Unarchive Subtasks"));
     for (HVCDTask* descendant : getDescendantTasks())
         descendant->setIsArchived(false);
     if (HVCDTask* parent = parentTask())
         parent->setIsArchived(false);
-    change.save();
+    context->saveThroughDelegate();
 }
 
 // ---- Former ids ---------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "HVCDOrigin.h"
 #include "HVCDTiming.h"
 #include "HVDisplayOrder.h"
-#include "HVRunningTimingsStandIn.h"
 #include "HVManagedObjectContext.h"
 
 #include "HVColorManager.h"
@@ -104,7 +103,7 @@ QString foldedName(const QString& a, const QString& b, Fold kind)
 
 void stopRunningTimings(HVCDTask* task)
 {
-    for (HVCDTiming* timing : HVRunningTimingsStandIn::runningTimings(task))
+    for (HVCDTiming* timing : task->getRunningTimings())
         timing->stopThisTimingNow();
 }
 
@@ -120,7 +119,7 @@ void foldTask(HVCDTask* receiver, HVCDTask* folded, Fold kind)
 
     // 1. Archived tasks keep no running timer.
     if ((receiver->isArchived() || folded->isArchived())
-        && (HVRunningTimingsStandIn::hasRunningTiming(receiver) || HVRunningTimingsStandIn::hasRunningTiming(folded))) {
+        && (receiver->hasARunningTiming() || folded->hasARunningTiming())) {
         stopRunningTimings(receiver);
         stopRunningTimings(folded);
     }

@@ -5,7 +5,6 @@
 #include "HVCDTiming.h"
 #include "HVManagedObjectContext.h"
 #include "HVModelSchema.h"
-#include "HVRunningTimingsStandIn.h"
 #include "HVUserDefaults2.h"
 
 #include "Clock.h"
@@ -132,7 +131,7 @@ QList<ManagedObject*> HVCDTask::getRunningTimingsAndMostRecentTasks_inContext(HV
          HVCDTiming::getRunningTimingsSortedByLastModified_inContext(context).value_or(QList<HVCDTiming*>()))
         result.append(timing);
     for (HVCDTask* task : recentCandidates(context, n)) {
-        if (HVRunningTimingsStandIn::hasRunningTiming(task))
+        if (task->hasARunningTiming())
             continue;
         result.append(task);
         if (qint64(result.size()) > n)
