@@ -285,6 +285,29 @@ TEST_F(ArchiveMergeTest, MergeBuildsTheOrderAndTakesTheSubtree)
     EXPECT_EQ(p->childTasks(), QList<HVCDTask*>{b});
 }
 
+TEST_F(ArchiveMergeTest, AMergeInsideTheCallersNamedGroupIsUndoneAsOneStep)
+{
+    HVCDTiming* timing = running(a1);
+    clock().advance(60);
+    undo.removeAllActions();
+    undo.beginUndoGrouping();
+    undo.setActionName(QStringLiteral("Merge Tasks"));
+    t->mergeWithTask(a);
+    context()->saveThroughDelegate();
+    undo.endUndoGrouping();
+    ASSERT_EQ(chainNames(), (QStringList{"P", "B", "T + A", "A2", "A1"}));
+    expectOneStep(QStringLiteral("Merge Tasks"));
+
+    undo.undo();
+    EXPECT_EQ(chainNames(), (QStringList{"P", "B", "A", "A2", "A1", "T"}));
+    EXPECT_EQ(t->taskName(), QStringLiteral("T"));
+    EXPECT_EQ(a1->parentTask()->taskName(), QStringLiteral("A"));
+    EXPECT_TRUE(timing->running());
+    undo.redo();
+    EXPECT_EQ(chainNames(), (QStringList{"P", "B", "T + A", "A2", "A1"}));
+    EXPECT_EQ(a1->parentTask(), t);
+}
+
 TEST_F(ArchiveMergeTest, ASecondTierTaskWithSubtasksDroppedOntoItsParent)
 {
     a1->setIsVisibleInMenuBar(false);
