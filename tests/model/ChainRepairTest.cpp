@@ -43,6 +43,7 @@ public:
         task->setPrimitiveValue(QString::fromLatin1(key), QVariant::fromValue(static_cast<ManagedObject*>(to)));
     }
     HVCDTask* t(const QString& name) const { return tasks.value(name); }
+    HVCDTask* childOf(const QString& name, HVCDTask* parent) { return child(name, parent); }
 
     // The chain from its one head, or a failure saying what is wrong with it.
     ::testing::AssertionResult validChain(QStringList* order = nullptr)
@@ -125,6 +126,13 @@ const DamagedChain kDamagedChains[] = {
      }, kValid},
     {"a task that is its own parent", kTree, {kValid}, [](ChainRepairTest& f) { f.t("R")->setParentTask(f.t("R")); },
      kValid},
+    {"a circle and a fourth-tier task", kTree, {{"P", "P1", "P1a", "P2", "Q", "Q1", "R", "P"}},
+     [](ChainRepairTest& f) {
+         HVCDTask* deep = f.childOf(QStringLiteral("Deep"), f.t("P1a"));
+         ChainRepairTest::raw(deep, "prevTask", deep);   // a circle of its own as well
+         ChainRepairTest::raw(deep, "nextTask", deep);
+     },
+     {}},
     {"a missing back link", kTree, {kValid}, [](ChainRepairTest& f) {
          ChainRepairTest::raw(f.t("Q"), "prevTask", nullptr);
      }, kValid},
