@@ -222,6 +222,16 @@ TEST_F(HVUndoManagerTest, OnlyNamedActionsAreRecorded)
     EXPECT_EQ(x->taskName(), QStringLiteral("renamed"));
 }
 
+TEST_F(HVUndoManagerTest, CallsRecordedThroughTheProxyAreNotFiltered)
+{
+    int undone = 0;
+    undo.prepareWithInvocationTarget(x).forwardInvocation(QStringLiteral("count"), [&] { ++undone; });
+    scheduler().runDue();
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(undone, 1);
+}
+
 TEST_F(HVUndoManagerTest, AfterANamedGroupOneUnnamedEventGroupIsAcceptedAndUndoneWithoutRestore)
 {
     action(QStringLiteral("Rename Task"), [&] { x->setTaskName(QStringLiteral("renamed")); });
