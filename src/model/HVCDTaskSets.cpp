@@ -4,7 +4,6 @@
 
 #include "HVManagedObjectContext.h"
 #include "HVModelSchema.h"
-#include "HVModelStandIns.h"
 
 #include "HVUserDefaults2.h"
 
@@ -32,7 +31,7 @@ Predicate selectedOrUnderSelected()
 
 Predicate isLeaf() { return count("childTasks") == 0; }
 
-bool leavesAllArchived(const HVCDTask* task) { return HVStandIn::archivedStateOfDescendantLeafTasks(task) == 1; }
+bool leavesAllArchived(const HVCDTask* task) { return task->archivedStateOfDescendantLeafTasks() == 1; }
 
 // Whether `task` is exported in selection states 2 and 3 (state 1 follows the one task).
 bool exportedInState(const HVCDTask* task, qint64 selection, qint64 show)
@@ -58,8 +57,8 @@ std::optional<QList<HVCDTask*>> exportedSubtasks(const HVCDTask* task, qint64 sh
     case 2:
         if (leavesAllArchived(task))
             return std::nullopt;
-        return HVStandIn::unarchivedSubtasksAdvanced(task);
-    case 1: return HVStandIn::archivedSubtasksAdvanced(task);
+        return task->unarchivedSubtasksAdvanced();
+    case 1: return task->archivedSubtasksAdvanced();
     default: return task->getDescendantTasks();
     }
 }
@@ -206,7 +205,7 @@ HVCDTask::getTaskIDsAndDateRangeTimesOfSelectedTaskThatDontHaveSelectedDescendan
             : !task->hasASelectedDescendantTask_inContext(context);
         if (!kept)
             continue;
-        const double time = HVStandIn::getTimeConsideringArchivedStateBetweenStartHVDate(task, first, last);
+        const double time = task->getTimeConsideringArchivedStateBetweenStartHVDate(first, last, context);
         if (time > 0)
             entries.append({time, task->uuid()});
     }

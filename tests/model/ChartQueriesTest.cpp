@@ -3,7 +3,6 @@
 #include "TimingTestSupport.h"
 
 #include "HVChartQueryState.h"
-#include "HVModelStandIns.h"
 #include "HVUserDefaults2.h"
 
 #include "ColorAdditions.h"
@@ -128,8 +127,7 @@ protected:
             lines << n + "byUUID=" + HVCDTask::getCoreDataTaskWithUUID(t->uuid(), ctx)->taskName();
             lines << n + "colour=" + HVCDTask::getColorOfTaskWithUUID(t->uuid(), ctx).name(QColor::HexArgb);
             lines << n + "sets=" + setsText(t->getTimingSetsSortedByDayBetweenStartHVDate(m_first, m_last, ctx));
-            lines << n + "time=" + QString::number(
-                HVStandIn::getTimeConsideringArchivedStateBetweenStartHVDate(t, m_first, m_last));
+            lines << n + "time=" + QString::number(t->getTimeConsideringArchivedStateBetweenStartHVDate(m_first, m_last, ctx));
         }
         return lines;
     }
