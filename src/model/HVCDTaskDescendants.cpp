@@ -35,7 +35,9 @@ template <class Keep> QList<HVCDTask*> descendantsAndTask(const HVCDTask* task, 
 
 ObjectList objectsOf(const QList<HVCDTask*>& tasks) { return ObjectList(tasks.cbegin(), tasks.cend()); }
 
-// 0 when no descendant leaf is archived (or there is none), 1 when all are, 2 when some are.
+// STAND-IN for archivedStateOfDescendantLeafTasks, which the archive operations are
+// bringing; switch to it once it is on the main line. 0 when no descendant leaf is
+// archived (or there is none), 1 when all are, 2 when some are.
 int archiveStateOfLeaves(const HVCDTask* task)
 {
     int archived = 0;
