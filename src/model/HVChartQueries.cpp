@@ -138,10 +138,13 @@ QList<HVCDTimingSet*> HVCDTask::getTimingSetsBetweenWithStartHVDate(qint64 start
     else
         owners = {const_cast<HVCDTask*>(this)};
     QList<HVCDTimingSet*> sets;
-    for (const HVCDTask* owner : owners)
-        for (HVCDTimingSet* set : owner->timingSets())
-            if (set->absDay() >= start && set->absDay() <= endHVDate)
+    for (const HVCDTask* owner : owners) {
+        for (HVCDTimingSet* set : owner->timingSets()) {
+            const qint64 day = set->absDay();
+            if (day >= start && day <= endHVDate)
                 sets.append(set);
+        }
+    }
     return sets;
 }
 
@@ -154,9 +157,11 @@ double HVCDTask::getTimeConsideringArchivedStateBetweenStartAndEndHVDate2(qint64
     const bool rounded = !forceNoRounding && state.roundingEnabled;
     double total = 0;
     auto add = [&](const HVCDTask* task) {
-        for (const HVCDTimingSet* set : task->timingSets())
-            if (set->absDay() >= start && set->absDay() <= end)
+        for (const HVCDTimingSet* set : task->timingSets()) {
+            const qint64 day = set->absDay();
+            if (day >= start && day <= end)
                 total += rounded ? set->durationWithRounding() : set->duration();
+        }
     };
     if (!hasChildren()) {
         add(this);
