@@ -4,6 +4,7 @@
 #include "HVCDTask.h"
 
 #include "HVCDOrigin.h"
+#include "HVDisplayOrder.h"
 #include "HVManagedObjectContext.h"
 #include "HVModelGenerators.h"
 #include "HVModelSchema.h"
@@ -14,22 +15,6 @@
 #include "HVDate.h"
 
 namespace {
-
-// Every task of the context in display order. Tasks the chain does not reach (a broken
-// chain) follow in fetch order, so that every task stands in the order exactly once.
-QList<HVCDTask*> currentOrder(HVManagedObjectContext* context)
-{
-    const QList<HVCDTask*> all = HVCDTask::getAllTasks_inContext(context);
-    QList<HVCDTask*> order = HVCDTask::sortArrayOfTasksByViewPosition(all, context).value_or(all);
-    if (order.size() != all.size()) {
-        const QSet<HVCDTask*> reached(order.cbegin(), order.cend());
-        for (HVCDTask* task : all) {
-            if (!reached.contains(task))
-                order.append(task);
-        }
-    }
-    return order;
-}
 
 // The descendants of `task` in display order.
 QList<HVCDTask*> descendantsInOrder(const HVCDTask* task, HVManagedObjectContext* context)
@@ -57,20 +42,6 @@ QList<HVCDTask*> orderWith(const QList<HVCDTask*>& order, const QSet<HVCDTask*>&
     if (!inserted)
         result.append(insert);
     return result;
-}
-
-// Makes the chain follow `order`, touching only links that differ.
-void relinkChain(const QList<HVCDTask*>& order)
-{
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        HVCDTask* task = order.at(i);
-        HVCDTask* wantedPrev = i > 0 ? order.at(i - 1) : nullptr;
-        HVCDTask* wantedNext = i + 1 < order.size() ? order.at(i + 1) : nullptr;
-        if (task->prevTask() != wantedPrev)
-            task->setPrevTask(wantedPrev);
-        if (task->nextTask() != wantedNext)
-            task->setNextTask(wantedNext);
-    }
 }
 
 QSet<HVCDTask*> setOf(std::initializer_list<HVCDTask*> tasks, const QList<HVCDTask*>& more)
@@ -132,7 +103,7 @@ void HVCDTask::rebuildTaskChainWithTask(HVCDTask* task, qint32 droppedIntoRow, q
     HVCDTask* rowTask = row < rowCount ? tasksArray.at(qsizetype(row)) : nullptr;
 
     // The new order: the task and its subtree before the row task, or at the end.
-    const QList<HVCDTask*> order = currentOrder(inContext);
+    const QList<HVCDTask*> order = HVDisplayOrder::currentOrder(inContext);
     const QList<HVCDTask*> descendants = descendantsInOrder(task, inContext);
     const QSet<HVCDTask*> moving = setOf({task}, descendants);
     // A drop onto the task's own place (its row or one of its subtree's) changes no order.
@@ -141,7 +112,7 @@ void HVCDTask::rebuildTaskChainWithTask(HVCDTask* task, qint32 droppedIntoRow, q
         insert.append(descendants);
         if (rowTask)
             insert.append(rowTask);
-        relinkChain(orderWith(order, moving, rowTask, insert));
+        HVDisplayOrder::relink(orderWith(order, moving, rowTask, insert));
     }
 
     HVCDTask* const oldParent = task->parentTask();
@@ -226,11 +197,11 @@ void HVCDTask::makeChildOfTask(HVCDTask* parent)
     }
     setParentTask(parent);
 
-    const QList<HVCDTask*> order = currentOrder(context);
+    const QList<HVCDTask*> order = HVDisplayOrder::currentOrder(context);
     const QList<HVCDTask*> descendants = descendantsInOrder(this, context);
     QList<HVCDTask*> insert{parent, this};
     insert.append(descendants);
-    relinkChain(orderWith(order, setOf({this, parent}, descendants), parent, insert));
+    HVDisplayOrder::relink(orderWith(order, setOf({this, parent}, descendants), parent, insert));
 
     if (parent->isSelectedInDataSelection() || parent->hasASelectedAncestorTask()) {
         setTaskIsSelected(false);
@@ -246,7 +217,7 @@ HVCDTask* HVCDTask::makeChildOfNewParentTaskWithSibling(HVCDTask* sibling)
     if (sibling->numberOfAncestorTiers() + numberOfDescendantTiers() >= 2)
         return nullptr;
 
-    const QList<HVCDTask*> order = currentOrder(context);
+    const QList<HVCDTask*> order = HVDisplayOrder::currentOrder(context);
     const QList<HVCDTask*> descendants = descendantsInOrder(this, context);
     const bool bothArchived = isArchived() && sibling->isArchived();
 
@@ -286,7 +257,7 @@ HVCDTask* HVCDTask::makeChildOfNewParentTaskWithSibling(HVCDTask* sibling)
     insert.append(siblingSubtree);
     insert.append(this);
     insert.append(descendants);
-    relinkChain(orderWith(order, moving, sibling, insert));
+    HVDisplayOrder::relink(orderWith(order, moving, sibling, insert));
 
     context->processPendingChanges();
     context->saveThroughDelegate();

@@ -1,34 +1,15 @@
 // The walks of a task's subtree and the timing sets and timings of a task with its
 // descendants.
-#include "TimingTestSupport.h"
+#include "TaskTreeFixture.h"
 
 #include "HVUserDefaults2.h"
 
 namespace {
 
-// P ─ A ─ A1, A2
-//   └ B
-// T
-class TaskDescendantsTest : public TimingFixture
+class TaskDescendantsTest : public TaskTreeFixture
 {
 protected:
-    void SetUp() override
-    {
-        t = task("T");
-        p = task("P");
-        b = child("B", p);
-        a = child("A", p);
-        a2 = child("A2", a);
-        a1 = child("A1", a);
-    }
     static qsizetype indexIn(const QList<HVCDTask*>& list, const HVCDTask* task) { return list.indexOf(task); }
-
-    HVCDTask* t = nullptr;
-    HVCDTask* p = nullptr;
-    HVCDTask* a = nullptr;
-    HVCDTask* b = nullptr;
-    HVCDTask* a1 = nullptr;
-    HVCDTask* a2 = nullptr;
 };
 
 TEST_F(TaskDescendantsTest, DescendantsComeAfterTheirOwnChildrenAndTheTaskLast)

@@ -1,34 +1,15 @@
 // Running timings of a task and its subtree, the task used last, the display position and
 // the rounding setters.
-#include "TimingTestSupport.h"
+#include "TaskTreeFixture.h"
 
 #include "HVUserDefaults2.h"
 
 namespace {
 
-// P ─ A ─ A1, A2
-//   └ B
-// T
-class TaskRunningTest : public TimingFixture
+class TaskRunningTest : public TaskTreeFixture
 {
 public:
-    void SetUp() override
-    {
-        t = task("T");
-        p = task("P");
-        b = child("B", p);
-        a = child("A", p);
-        a2 = child("A2", a);
-        a1 = child("A1", a);
-    }
     void later(double seconds = 60) { clock().setNow(clock().now().addingTimeInterval(seconds)); }
-
-    HVCDTask* t = nullptr;
-    HVCDTask* p = nullptr;
-    HVCDTask* a = nullptr;
-    HVCDTask* b = nullptr;
-    HVCDTask* a1 = nullptr;
-    HVCDTask* a2 = nullptr;
 };
 
 TEST_F(TaskRunningTest, RunningTimingsOfATaskAndItsSubtree)

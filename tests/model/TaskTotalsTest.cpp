@@ -1,6 +1,6 @@
 // A task's time totals: the leaves' timing sets over periods and ranges, rounded or not,
 // with or without running timings and archived tasks.
-#include "TimingTestSupport.h"
+#include "TaskTreeFixture.h"
 
 #include "HVUserDefaults2.h"
 
@@ -9,19 +9,9 @@ namespace {
 constexpr double kHour = 3600.0;
 
 // Now is Sunday 2017-03-05 12:00 UTC (en_US weeks begin on Sunday).
-// P ─ A ─ A1, A2
-//   └ B
-class TaskTimeTotalsTest : public TimingFixture
+class TaskTimeTotalsTest : public TaskTreeFixture
 {
 protected:
-    void SetUp() override
-    {
-        p = task("P");
-        b = child("B", p);
-        a = child("A", p);
-        a2 = child("A2", a);
-        a1 = child("A1", a);
-    }
     // `hours` hours of `task` starting at 09:00 of a day.
     void hours(HVCDTask* task, int y, int m, int d, double hours)
     {
@@ -33,12 +23,6 @@ protected:
         hours(task, y, m, d, minutes / 60.0);
     }
     static qint64 day(int y, int m, int d) { return dayNumber(y, m, d); }
-
-    HVCDTask* p = nullptr;
-    HVCDTask* a = nullptr;
-    HVCDTask* b = nullptr;
-    HVCDTask* a1 = nullptr;
-    HVCDTask* a2 = nullptr;
 };
 
 TEST_F(TaskTimeTotalsTest, OnlyLeavesCarryTime)
