@@ -31,6 +31,17 @@ HVCDTask* storedTask(HVManagedObjectContext* context, const HVChartQueryState& s
     return HVCDTask::getCoreDataTaskWithUUID2(state.selectedTaskUUID, context);
 }
 
+// Selection state 1: the stored task when it is another task than `receiver` and passes
+// the mode, else nullptr.
+const HVCDTask* shownStoredTaskOtherThan(const HVCDTask* receiver, HVManagedObjectContext* context,
+                                         const HVChartQueryState& state)
+{
+    if (receiver->uuid() == state.selectedTaskUUID)
+        return nullptr;
+    const HVCDTask* stored = storedTask(context, state);
+    return stored && passesMode(stored, state.showTasks) ? stored : nullptr;
+}
+
 QList<HVCDTask*> fetchTasks(HVManagedObjectContext* context, const Predicate& predicate)
 {
     return context ? context->fetch<HVCDTask>(HVEntity::Task, predicate) : QList<HVCDTask*>();
@@ -76,12 +87,8 @@ bool HVCDTask::hasASelectedDescendantTask2(HVManagedObjectContext* context, cons
     const qint64 show = state.showTasks;
     switch (state.selectionState) {
     case 1: {
-        if (uuid() == state.selectedTaskUUID)
-            return false;
-        const HVCDTask* stored = storedTask(context, state);
-        if (!stored || !stored->isDescendantOf2(this))
-            return false;
-        return passesMode(stored, show);
+        const HVCDTask* stored = shownStoredTaskOtherThan(this, context, state);
+        return stored && stored->isDescendantOf2(this);
     }
     case 2:
         return hvAnyOf(getDescendantTasks2(), [show](HVCDTask* t) { return t->taskIsSelected() && passesMode(t, show); });
@@ -95,12 +102,8 @@ bool HVCDTask::hasASelectedChildTask2(HVManagedObjectContext* context, const HVC
     const qint64 show = state.showTasks;
     switch (state.selectionState) {
     case 1: {
-        if (uuid() == state.selectedTaskUUID)
-            return false;
-        const HVCDTask* stored = storedTask(context, state);
-        if (!stored || !stored->parentTask() || uuid().isNull() || stored->parentTask()->uuid() != uuid())
-            return false;
-        return passesMode(stored, show);
+        const HVCDTask* stored = shownStoredTaskOtherThan(this, context, state);
+        return stored && stored->parentTask() && !uuid().isNull() && stored->parentTask()->uuid() == uuid();
     }
     case 2:
         return hvAnyOf(childTasks(), [show](HVCDTask* c) { return c->taskIsSelected() && passesMode(c, show); });
