@@ -35,23 +35,6 @@ template <class Keep> QList<HVCDTask*> descendantsAndTask(const HVCDTask* task, 
 
 ObjectList objectsOf(const QList<HVCDTask*>& tasks) { return ObjectList(tasks.cbegin(), tasks.cend()); }
 
-// STAND-IN for archivedStateOfDescendantLeafTasks, which the archive operations are
-// bringing; switch to it once it is on the main line. 0 when no descendant leaf is
-// archived (or there is none), 1 when all are, 2 when some are.
-int archiveStateOfLeaves(const HVCDTask* task)
-{
-    int archived = 0;
-    int current = 0;
-    for (const HVCDTask* descendant : task->getDescendantTasks()) {
-        if (descendant->hasChildren())
-            continue;
-        (descendant->isArchived() ? archived : current)++;
-    }
-    if (archived == 0)
-        return 0;
-    return current == 0 ? 1 : 2;
-}
-
 std::optional<QList<HVCDTiming*>> timingsOfTasks(const HVCDTask* task, bool includeArchivedTimings,
                                                  HVManagedObjectContext* context, const Predicate& range)
 {
@@ -144,7 +127,8 @@ QList<HVCDTask*> HVCDTask::getChildTasksConsideringArchiveStateAdvanced() const
     if (HVUserDefaults2::showTasks() != 2)
         return getChildTasksConsideringArchiveState();
     QList<HVCDTask*> children = childTasks();
-    children.removeIf([](const HVCDTask* c) { return c->isArchived() || archiveStateOfLeaves(c) == 1; });
+    children.removeIf(
+        [](const HVCDTask* c) { return c->isArchived() || c->archivedStateOfDescendantLeafTasks() == 1; });
     return children;
 }
 
