@@ -1622,10 +1622,29 @@ QVariant ManagedObjectContext::aggregate(const FetchRequest& request, Aggregate 
     return best;
 }
 
+// True on the thread of the application object (the main thread), or with no application.
+static bool onMainThread()
+{
+    auto* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 void ManagedObjectContext::perform(std::function<void()> work)
 {
     if (!d->thread) {
-        work();
+        if (onMainThread()) {
+            work();
+            return;
+        }
+        std::weak_ptr<bool> weakAlive = d->alive;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, weakAlive, work = std::move(work)] {
+                auto a = weakAlive.lock();
+                if (a && *a)
+                    work();
+            },
+            Qt::QueuedConnection);
         return;
     }
     std::weak_ptr<bool> weakAlive = d->alive;
@@ -1645,11 +1664,10 @@ void ManagedObjectContext::perform(std::function<void()> work)
 void ManagedObjectContext::performAndWait(const std::function<void()>& work)
 {
     if (!d->thread) {
-        work();
+        og::runOnMainThread(work);
         return;
     }
-    auto* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
+    if (onMainThread()) {
         while (!d->execMutex.tryLock(1))
             og::drainMainThreadCalls();
     } else {

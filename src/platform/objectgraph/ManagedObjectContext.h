@@ -126,8 +126,9 @@ public:
     QVariant aggregate(const FetchRequest& request, Aggregate kind, const QString& keyPath,
                        StoreError* error = nullptr);
 
-    // Running work on the context's queue (see above). For a main-queue context both run
-    // `work` at once on the calling (main) thread.
+    // Running work on the context's queue (see above). For a main-queue context: on the
+    // main thread both run `work` at once; from another thread perform queues it to the
+    // main thread and performAndWait runs it there and waits.
     void perform(std::function<void()> work);
     void performAndWait(const std::function<void()>& work);
 

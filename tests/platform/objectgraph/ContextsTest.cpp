@@ -186,3 +186,23 @@ TEST_F(ContextsTest, WaitingOnTheMainThreadServesAWorkerThatNeedsTheParent)
     EXPECT_EQ(seenAsync, 1);
     EXPECT_EQ(seenSync, 1);
 }
+
+TEST_F(ContextsTest, WorkerHandsResultsBackToTheMainContextOnTheMainThread)
+{
+    auto* f = newFolder("a");
+    save();
+    ManagedObjectContext worker(ConcurrencyType::PrivateQueue, psc.get());
+    std::atomic<bool> done{false};
+    QThread* ranOn = nullptr;
+    worker.perform([&] {
+        qsizetype n = worker.executeFetchRequest(FetchRequest("Folder")).size();
+        ctx->performAndWait([&] { f->setValue("rank", int(n)); });
+        ctx->perform([&] {
+            ranOn = QThread::currentThread();
+            done = true;
+        });
+    });
+    waitFor(done);
+    EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(f->intValue("rank"), 1);
+}
