@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 
 struct HVChartQueryState;
@@ -20,6 +21,7 @@ class HVCDTiming;
 class HVCDTimingSet;
 class HVManagedObjectContext;
 class Predicate;
+class HVTimingSetDayIndex;
 
 class HVCDTask : public ManagedObject
 {
@@ -219,6 +221,12 @@ public:
     double getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bool excludingArchivedTasks,
                                      bool excludingRunningTimings) const;
 
+private:
+    // The task's timing sets by day, for the totals (made on first use).
+    HVTimingSetDayIndex& timingSetDayIndex() const;
+    mutable std::shared_ptr<HVTimingSetDayIndex> m_timingSetDayIndex;
+
+public:
     // ---- Menu-bar search and top-level visibility (HVCDTaskSearch.cpp) ---------------------
     // Marks with isVisibleDuringSearch the tasks matching `text` with their parents and
     // grandparents, and clears the flag elsewhere. Several words (split at blanks): each

@@ -4,6 +4,8 @@
 
 #include "HVCDTimingSet.h"
 #include "HVManagedObjectContext.h"
+#include "HVModelSchema.h"
+#include "HVTimingSetDayIndex.h"
 #include "HVTimingSupport.h"
 
 #include "DateAdditions.h"
@@ -17,26 +19,39 @@ struct Range
     bool contains(qint64 day) const { return day >= first && day <= last; }
 };
 
+// Reads on the totals' path by property number.
+ObjectList childrenOf(const ManagedObject* task)
+{
+    static const int number = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("childTasks"));
+    return task->toMany(number);
+}
+
+bool isArchivedTask(const ManagedObject* task)
+{
+    static const int number = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("isArchived"));
+    return task->value(number).toBool();
+}
+
 // The tasks whose sets count for `task`, skipping archived ones when asked.
 QList<const HVCDTask*> leavesOf(const HVCDTask* task, bool excludeArchived)
 {
     QList<const HVCDTask*> leaves;
-    const QList<HVCDTask*> children = task->childTasks();
+    const ObjectList children = childrenOf(task);
     if (children.isEmpty()) {
         leaves.append(task);
         return leaves;
     }
-    for (const HVCDTask* child : children) {
-        if (excludeArchived && child->isArchived())
+    for (const ManagedObject* child : children) {
+        if (excludeArchived && isArchivedTask(child))
             continue;
-        const QList<HVCDTask*> grandchildren = child->childTasks();
+        const ObjectList grandchildren = childrenOf(child);
         if (grandchildren.isEmpty()) {
-            leaves.append(child);
+            leaves.append(static_cast<const HVCDTask*>(child));
             continue;
         }
-        for (const HVCDTask* grandchild : grandchildren)
-            if (!(excludeArchived && grandchild->isArchived()))
-                leaves.append(grandchild);
+        for (const ManagedObject* grandchild : grandchildren)
+            if (!(excludeArchived && isArchivedTask(grandchild)))
+                leaves.append(static_cast<const HVCDTask*>(grandchild));
     }
     return leaves;
 }
@@ -82,15 +97,25 @@ template <class Value> double sumOfSets(const HVCDTask* task, Value value)
 
 } // namespace
 
+HVTimingSetDayIndex& HVCDTask::timingSetDayIndex() const
+{
+    if (!m_timingSetDayIndex)
+        m_timingSetDayIndex = std::make_shared<HVTimingSetDayIndex>();
+    return *m_timingSetDayIndex;
+}
+
 qint16 HVCDTask::getProperRounding() const
 {
     // The tree is at most three tiers deep; the bound keeps a broken (circular) tree finite.
-    const HVCDTask* task = this;
+    static const int roundingNumber = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("rounding"));
+    static const int parentNumber = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("parentTask"));
+    const ManagedObject* task = this;
     for (int tier = 0; task && tier < 3; ++tier) {
-        const qint16 code = task->rounding();
-        if (code >= 0)
-            return code;
-        task = task->parentTask();
+        const QVariant code = task->value(roundingNumber);
+        // An absent code reads as the default, -1: follow the parent.
+        if (code.isValid() && code.toInt() >= 0)
+            return qint16(code.toInt());
+        task = task->toOne(parentNumber);
     }
     return 0;
 }
@@ -101,12 +126,10 @@ double HVCDTask::getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bo
     if (excludingArchivedTasks && isArchived())
         return 0.0;
     const bool rounding = HVTimingSupport::roundingEnabled(this);
-    const Range range{first, andEndHVDate};
     double total = 0.0;
     for (const HVCDTask* leaf : leavesOf(this, excludingArchivedTasks))
-        for (const HVCDTimingSet* set : leaf->timingSets())
-            if (range.contains(set->absDay()))
-                total += setValueFor(set, rounding, excludingRunningTimings);
+        for (const HVCDTimingSet* set : leaf->timingSetDayIndex().setsBetween(leaf, first, andEndHVDate))
+            total += setValueFor(set, rounding, excludingRunningTimings);
     return total;
 }
 

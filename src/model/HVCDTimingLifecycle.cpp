@@ -38,7 +38,10 @@ constexpr double kLongestHintSeconds = 345570.0;
 // The older XML formats mark "no max date" with 4000-01-01 00:00:00 GMT.
 constexpr double kNoMaxDateSince1970 = 64060588800.0;
 
-QVariant dateVariant(std::optional<Date> date) { return date ? QVariant::fromValue(*date) : QVariant(); }
+QVariant dateVariant(std::optional<Date> date)
+{
+    return date ? QVariant::fromValue(*date) : QVariant();
+}
 
 bool isSetRelevantKey(const QString& key)
 {
@@ -67,7 +70,8 @@ HVCDTiming* insertTiming(HVManagedObjectContext* context)
     return context->insertNew<HVCDTiming>(HVEntity::Timing);
 }
 
-void setOriginFromArgument(HVCDTiming* timing, const HVOriginArgument& origin, HVManagedObjectContext* context)
+void setOriginFromArgument(HVCDTiming* timing, const HVOriginArgument& origin,
+                           HVManagedObjectContext* context)
 {
     if (const auto* object = std::get_if<HVCDOrigin*>(&origin); object && *object) {
         timing->setOrigin(*object);
@@ -78,7 +82,10 @@ void setOriginFromArgument(HVCDTiming* timing, const HVOriginArgument& origin, H
     timing->setOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(kind, context));
 }
 
-bool validSpan(std::optional<Date> start, std::optional<Date> end) { return start && end && !(*end < *start); }
+bool validSpan(std::optional<Date> start, std::optional<Date> end)
+{
+    return start && end && !(*end < *start);
+}
 
 HVCDTiming* createRunning(HVCDTask* task, HVManagedObjectContext* context,
                           const std::function<void(HVCDTiming*)>& setOrigin)
@@ -112,15 +119,42 @@ void HVCDTiming::setValue(const QString& key, const QVariant& value)
         processTimingSet();
 }
 
-void HVCDTiming::setStartDate(std::optional<Date> date) { setValue(kStartDate, dateVariant(date)); }
-void HVCDTiming::setEndDate(std::optional<Date> date) { setValue(kEndDate, dateVariant(date)); }
-void HVCDTiming::setTask(HVCDTask* task) { setValue(kTask, QVariant::fromValue<ManagedObject*>(task)); }
-void HVCDTiming::setTimezone(const QString& name) { setValue(kTimezone, name); }
-void HVCDTiming::setNewDayOffset(qint32 seconds) { setValue(kNewDayOffset, int(seconds)); }
-void HVCDTiming::setUuid(const QString& uuid) { setValue(kUuid, uuid); }
-void HVCDTiming::setNote(const QString& note) { setValue(QStringLiteral("note"), note); }
-void HVCDTiming::setModified(std::optional<Date> date) { setValue(QStringLiteral("modified"), dateVariant(date)); }
-void HVCDTiming::setBilling(qint16 billing) { setValue(QStringLiteral("billing"), int(billing)); }
+void HVCDTiming::setStartDate(std::optional<Date> date)
+{
+    setValue(kStartDate, dateVariant(date));
+}
+void HVCDTiming::setEndDate(std::optional<Date> date)
+{
+    setValue(kEndDate, dateVariant(date));
+}
+void HVCDTiming::setTask(HVCDTask* task)
+{
+    setValue(kTask, QVariant::fromValue<ManagedObject*>(task));
+}
+void HVCDTiming::setTimezone(const QString& name)
+{
+    setValue(kTimezone, name);
+}
+void HVCDTiming::setNewDayOffset(qint32 seconds)
+{
+    setValue(kNewDayOffset, int(seconds));
+}
+void HVCDTiming::setUuid(const QString& uuid)
+{
+    setValue(kUuid, uuid);
+}
+void HVCDTiming::setNote(const QString& note)
+{
+    setValue(QStringLiteral("note"), note);
+}
+void HVCDTiming::setModified(std::optional<Date> date)
+{
+    setValue(QStringLiteral("modified"), dateVariant(date));
+}
+void HVCDTiming::setBilling(qint16 billing)
+{
+    setValue(QStringLiteral("billing"), int(billing));
+}
 
 bool HVCDTiming::isCompleteForTimingSets() const
 {
@@ -135,7 +169,10 @@ bool HVCDTiming::processTimingSet()
     return HVCDTimingSet::assignTimingSetsToTiming(this, true, hvContextOf(this));
 }
 
-void HVCDTiming::assignToTask(HVCDTask* task) { setTask(task); }
+void HVCDTiming::assignToTask(HVCDTask* task)
+{
+    setTask(task);
+}
 
 // ---- Creators -----------------------------------------------------------------------------
 
@@ -143,19 +180,22 @@ HVCDTiming* HVCDTiming::createRunningTimingNowForTask(HVCDTask* task, qint16 and
                                                       HVManagedObjectContext* inContext)
 {
     return createRunning(task, inContext, [&](HVCDTiming* timing) {
-        timing->setOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(andOrigin, inContext));
+        timing->setOrigin(
+            HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(andOrigin, inContext));
     });
 }
 
-HVCDTiming* HVCDTiming::createRunningTimingNowForTask_andOriginObject(HVCDTask* task, HVCDOrigin* andOriginObject,
+HVCDTiming* HVCDTiming::createRunningTimingNowForTask_andOriginObject(HVCDTask* task,
+                                                                      HVCDOrigin* andOriginObject,
                                                                       HVManagedObjectContext* inContext)
 {
     return createRunning(task, inContext, [&](HVCDTiming* timing) { timing->setOrigin(andOriginObject); });
 }
 
-HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate(std::optional<Date> start, std::optional<Date> andEndDate,
-                                                          HVCDTask* andTask, const QString& andNotes,
-                                                          qint16 andOrigin, const QString& andUUID,
+HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate(std::optional<Date> start,
+                                                          std::optional<Date> andEndDate, HVCDTask* andTask,
+                                                          const QString& andNotes, qint16 andOrigin,
+                                                          const QString& andUUID,
                                                           HVManagedObjectContext* inContext)
 {
     if (!andTask || !inContext || !validSpan(start, andEndDate))
@@ -189,7 +229,8 @@ HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andMaxDate(
     timing->setTimezone(QString::fromUtf8(QTimeZone(offset).id()));
     qint32 newDayOffset = 0;
     if (andMaxDate && andMaxDate->timeIntervalSince1970() != kNoMaxDateSince1970) {
-        const Date midnight = DateAdditions::beginningOfDayIgnoringHVNewDayUsingTimezoneOffset(*andMaxDate, offset);
+        const Date midnight =
+            DateAdditions::beginningOfDayIgnoringHVNewDayUsingTimezoneOffset(*andMaxDate, offset);
         newDayOffset = qint32(std::trunc(andMaxDate->timeIntervalSinceDate(midnight)));
     }
     timing->setNewDayOffset(newDayOffset);
@@ -203,9 +244,9 @@ HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andMaxDate(
 }
 
 HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
-    std::optional<Date> start, std::optional<Date> andEndDate, qint32 andNewDayOffset, const QString& andTimezone,
-    HVCDTask* andTask, const QString& andNotes, const QString& andUUID, HVOriginArgument andOrigin,
-    qint16 andBilling, HVManagedObjectContext* inContext)
+    std::optional<Date> start, std::optional<Date> andEndDate, qint32 andNewDayOffset,
+    const QString& andTimezone, HVCDTask* andTask, const QString& andNotes, const QString& andUUID,
+    HVOriginArgument andOrigin, qint16 andBilling, HVManagedObjectContext* inContext)
 {
     if (andUUID.isNull() || !andTask || !inContext || !validSpan(start, andEndDate))
         return nullptr;
@@ -272,7 +313,10 @@ HVCDTiming* HVCDTiming::stopThisTimingSecondsAgo(double seconds)
     return this;
 }
 
-HVCDTiming* HVCDTiming::stopThisTimingNow() { return stopThisTimingSecondsAgo(0.0); }
+HVCDTiming* HVCDTiming::stopThisTimingNow()
+{
+    return stopThisTimingSecondsAgo(0.0);
+}
 
 HVCDTiming* HVCDTiming::stopThisTimingOn(Date date)
 {

@@ -15,8 +15,14 @@ using namespace pred;
 
 namespace {
 
-Predicate isRunning() { return key("endDate") == Date::referenceDate(); }
-Predicate isUnarchived() { return key("task.isArchived") == false; }
+Predicate isRunning()
+{
+    return key("endDate") == Date::referenceDate();
+}
+Predicate isUnarchived()
+{
+    return key("task.isArchived") == false;
+}
 
 std::optional<QList<HVCDTiming*>> fetchTimings(HVManagedObjectContext* context, const Predicate& predicate,
                                                const QList<SortDescriptor>& sort = {}, qsizetype limit = 0)
@@ -44,14 +50,18 @@ qsizetype countTimings(HVManagedObjectContext* context, const Predicate& predica
 // The running timings the totals look at, without those of archived tasks when asked.
 QList<HVCDTiming*> runningTimings(HVManagedObjectContext* context, bool excludeArchived)
 {
-    QList<HVCDTiming*> timings = HVCDTiming::getRunningTimings_inContext(context).value_or(QList<HVCDTiming*>());
+    QList<HVCDTiming*> timings =
+        HVCDTiming::getRunningTimings_inContext(context).value_or(QList<HVCDTiming*>());
     if (excludeArchived)
         timings.removeIf([](const HVCDTiming* t) { return t->task() && t->task()->isArchived(); });
     return timings;
 }
 
 // Seconds from `from` to now when `from` lies in the past, else 0.
-double sinceIfPast(Date from, Date now) { return from < now ? now.timeIntervalSinceDate(from) : 0.0; }
+double sinceIfPast(Date from, Date now)
+{
+    return from < now ? now.timeIntervalSinceDate(from) : 0.0;
+}
 
 struct DaySpan
 {
@@ -76,7 +86,8 @@ bool HVCDTiming::timingWithUUIDExists(const QString& uuid, HVManagedObjectContex
     if (!inContext)
         return false;
     StoreError error;
-    const qsizetype n = inContext->countForFetchRequest(FetchRequest(HVEntity::Timing, key("uuid") == uuid), &error);
+    const qsizetype n =
+        inContext->countForFetchRequest(FetchRequest(HVEntity::Timing, key("uuid") == uuid), &error);
     return !error.isError() && n > 0;
 }
 
@@ -93,7 +104,10 @@ QList<HVCDTiming*> HVCDTiming::getAllTimings_inContext(HVManagedObjectContext* c
     return fetchTimings(context, {}).value_or(QList<HVCDTiming*>());
 }
 
-qsizetype HVCDTiming::numberOfTimings_inContext(HVManagedObjectContext* context) { return countTimings(context, {}); }
+qsizetype HVCDTiming::numberOfTimings_inContext(HVManagedObjectContext* context)
+{
+    return countTimings(context, {});
+}
 
 QList<HVCDTiming*> HVCDTiming::getAllUnarchivedTimings_inContext(HVManagedObjectContext* context)
 {
@@ -105,15 +119,15 @@ std::optional<QList<HVCDTiming*>> HVCDTiming::getRunningTimings_inContext(HVMana
     return fetchTimings(context, isRunning());
 }
 
-std::optional<QList<HVCDTiming*>> HVCDTiming::getRunningTimingsSortedByLastModified_inContext(
-    HVManagedObjectContext* context)
+std::optional<QList<HVCDTiming*>>
+HVCDTiming::getRunningTimingsSortedByLastModified_inContext(HVManagedObjectContext* context)
 {
     return fetchTimings(context, isRunning(), {{QStringLiteral("modified"), false}});
 }
 
-std::optional<QList<HVCDTiming*>> HVCDTiming::getAllTimingsWithStartDatesBetween(Date from, Date and_,
-                                                                                 bool includeArchivedTimings,
-                                                                                 HVManagedObjectContext* inContext)
+std::optional<QList<HVCDTiming*>>
+HVCDTiming::getAllTimingsWithStartDatesBetween(Date from, Date and_, bool includeArchivedTimings,
+                                               HVManagedObjectContext* inContext)
 {
     Predicate range = key("startDate") >= from && key("startDate") <= and_;
     if (!includeArchivedTimings)
@@ -121,12 +135,13 @@ std::optional<QList<HVCDTiming*>> HVCDTiming::getAllTimingsWithStartDatesBetween
     return fetchTimings(inContext, range, {{QStringLiteral("startDate"), true}});
 }
 
-std::optional<QList<HVCDTiming*>> HVCDTiming::getRecentlyEndedTimingsSortedByLastEndTime_inContext(
-    HVManagedObjectContext* context)
+std::optional<QList<HVCDTiming*>>
+HVCDTiming::getRecentlyEndedTimingsSortedByLastEndTime_inContext(HVManagedObjectContext* context)
 {
     const Date now = Clock::shared().now();
-    auto found = fetchTimings(context, key("endDate") <= now && key("endDate") > now.addingTimeInterval(-3600),
-                              {{QStringLiteral("endDate"), false}});
+    auto found =
+        fetchTimings(context, key("endDate") <= now && key("endDate") > now.addingTimeInterval(-3600),
+                     {{QStringLiteral("endDate"), false}});
     if (found && found->size() > 10)
         found->resize(10);
     return found;
@@ -155,7 +170,8 @@ HVCDTiming* HVCDTiming::getLastModifiedRunningTiming_inContext(HVManagedObjectCo
     return found && !found->isEmpty() ? found->first() : nullptr;
 }
 
-std::optional<Date> HVCDTiming::startDateOfLastModifiedRunningTiming_inContext(HVManagedObjectContext* context)
+std::optional<Date>
+HVCDTiming::startDateOfLastModifiedRunningTiming_inContext(HVManagedObjectContext* context)
 {
     const HVCDTiming* timing = getLastModifiedRunningTiming_inContext(context);
     return timing ? timing->startDate() : std::nullopt;
@@ -176,8 +192,9 @@ double HVCDTiming::getTimeOfAllRunningTimingsExcludingArchivedTasks(bool exclude
     return total;
 }
 
-double HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(qint64 period, bool excludingArchivedTasks,
-                                                                       HVManagedObjectContext* inContext)
+double HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(qint64 period,
+                                                                      bool excludingArchivedTasks,
+                                                                      HVManagedObjectContext* inContext)
 {
     if (!inContext)
         return 0.0;
@@ -246,11 +263,13 @@ double HVCDTiming::getTimeOfAllRunningTimingsBetweenHVDate(qint64 first, qint64 
         if (rangeReachesToday && startsInRange) {
             total += sinceIfPast(*start, now);
         } else if (startsInRange) {
-            const double part = DateAdditions::endOfDayForHVDate(last, zone, offset).timeIntervalSinceDate(*start);
+            const double part =
+                DateAdditions::endOfDayForHVDate(last, zone, offset).timeIntervalSinceDate(*start);
             total += part > 0.0 ? part : 0.0;
         } else if (!rangeReachesToday) {
-            const double part = DateAdditions::endOfDayForHVDate(last, zone, offset)
-                                    .timeIntervalSinceDate(DateAdditions::beginningOfDayForHVDate(first, zone, offset));
+            const double part =
+                DateAdditions::endOfDayForHVDate(last, zone, offset)
+                    .timeIntervalSinceDate(DateAdditions::beginningOfDayForHVDate(first, zone, offset));
             total += part > 0.0 ? part : 0.0;
         } else {
             total += sinceIfPast(DateAdditions::beginningOfDayForHVDate(first, zone, offset), now);

@@ -2,8 +2,19 @@
 
 #include "HVCDTask.h"
 #include "HVCDTiming.h"
+#include "HVModelSchema.h"
 #include "HVModelUtil.h"
+#include "HVTimingSupport.h"
 
-HVCDTask* HVCDTimingSet::task() const { return static_cast<HVCDTask*>(toOne("task")); }
-QList<HVCDTiming*> HVCDTimingSet::timings() const { return hvCastList<HVCDTiming>(toMany("timings")); }
+HVCDTask* HVCDTimingSet::task() const
+{
+    static const int number = HVTimingSupport::propertyNumber(HVEntity::TimingSet, QStringLiteral("task"));
+    return static_cast<HVCDTask*>(toOne(number));
+}
+
+QList<HVCDTiming*> HVCDTimingSet::timings() const
+{
+    static const int number = HVTimingSupport::propertyNumber(HVEntity::TimingSet, QStringLiteral("timings"));
+    return hvCastList<HVCDTiming>(toMany(number));
+}
 QList<HVCDTiming*> HVCDTimingSet::firstTimings() const { return hvCastList<HVCDTiming>(toMany("firstTimings")); }

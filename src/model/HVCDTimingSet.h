@@ -22,16 +22,17 @@ class HVCDTimingSet : public ManagedObject, public HVTimingSetOrTiming
 public:
     static constexpr const char* kUUID = "doesnotmatter";
 
-    qint32 absDay() const override { return qint32(intValue("absDay")); }
+    // Read by property number: the totals and the assignment read it for every set they pass.
+    qint32 absDay() const override;
     void setAbsDay(qint32 v) { setValue("absDay", int(v)); }
     // The same day as year*10000 + month*100 + day.
     qint32 day() const { return qint32(intValue("day")); }
     void setDay(qint32 v) { setValue("day", int(v)); }
     // Stored seconds of the finished timings within the day.
-    double durationExcludingRunningTimings() const { return doubleValue("duration"); }
-    double roundedDuration() const { return doubleValue("roundedDuration", -1.0); }
-    qint16 cachedRounding() const { return qint16(intValue("cachedRounding", -1)); }
-    bool running() const override { return boolValue("running"); }
+    double durationExcludingRunningTimings() const;
+    double roundedDuration() const;
+    qint16 cachedRounding() const;
+    bool running() const override;
 
     HVCDTask* task() const override;
     QList<HVCDTiming*> timings() const;

@@ -35,8 +35,9 @@ HVCDTimingSet* insertSet(HVCDTask* task, HVDate day, HVManagedObjectContext* con
 
 QList<HVCDTimingSet*> sortedByDay(QList<HVCDTimingSet*> sets)
 {
-    std::stable_sort(sets.begin(), sets.end(),
-                     [](const HVCDTimingSet* a, const HVCDTimingSet* b) { return a->absDay() < b->absDay(); });
+    std::stable_sort(sets.begin(), sets.end(), [](const HVCDTimingSet* a, const HVCDTimingSet* b) {
+        return a->absDay() < b->absDay();
+    });
     return sets;
 }
 
@@ -60,7 +61,53 @@ void repointFirstTimings(HVCDTimingSet* from, HVCDTimingSet* into)
 
 } // namespace
 
-void HVCDTimingSet::setTask(HVCDTask* task) { setToOne(QStringLiteral("task"), task); }
+// ---- Stored values, read by property number (the totals read them for many sets) --------
+
+namespace {
+
+int setKey(const char* key)
+{
+    return HVTimingSupport::propertyNumber(HVEntity::TimingSet, QString::fromLatin1(key));
+}
+
+} // namespace
+
+qint32 HVCDTimingSet::absDay() const
+{
+    static const int number = setKey("absDay");
+    return qint32(value(number).toInt());
+}
+
+double HVCDTimingSet::durationExcludingRunningTimings() const
+{
+    static const int number = setKey("duration");
+    return value(number).toDouble();
+}
+
+double HVCDTimingSet::roundedDuration() const
+{
+    static const int number = setKey("roundedDuration");
+    const QVariant v = value(number);
+    return v.isValid() ? v.toDouble() : -1.0;
+}
+
+qint16 HVCDTimingSet::cachedRounding() const
+{
+    static const int number = setKey("cachedRounding");
+    const QVariant v = value(number);
+    return qint16(v.isValid() ? v.toInt() : -1);
+}
+
+bool HVCDTimingSet::running() const
+{
+    static const int number = setKey("running");
+    return value(number).toBool();
+}
+
+void HVCDTimingSet::setTask(HVCDTask* task)
+{
+    setToOne(QStringLiteral("task"), task);
+}
 
 void HVCDTimingSet::setDurationExcludingRunningTimings(double seconds)
 {
@@ -82,8 +129,10 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
     if (timing->isCompleteForTimingSets()) {
         const QString zone = timing->timezone();
         const qint32 offset = timing->newDayOffset();
-        const HVDate firstDay = DateAdditions::hvDateWithTimeZoneName(timing->startDate(), zone, offset, false);
-        const HVDate lastDay = DateAdditions::hvDateWithTimeZoneName(timing->currentEndDate(), zone, offset, true);
+        const HVDate firstDay =
+            DateAdditions::hvDateWithTimeZoneName(timing->startDate(), zone, offset, false);
+        const HVDate lastDay =
+            DateAdditions::hvDateWithTimeZoneName(timing->currentEndDate(), zone, offset, true);
         for (HVDate day = firstDay; day <= lastDay; ++day) {
             HVCDTimingSet* set = task->timingSetForAbsDay(day, inContext);
             if (!set)

@@ -2,13 +2,13 @@
 // path; and the totals and day queries over sets.
 #include "HVCDTimingSet.h"
 
+#include "ColorAdditions.h"
 #include "HVCDTask.h"
 #include "HVCDTiming.h"
 #include "HVManagedObjectContext.h"
 #include "HVModelSchema.h"
 #include "HVModelUtil.h"
 #include "HVRounding.h"
-#include "ColorAdditions.h"
 #include "HVTimingSupport.h"
 #include "HVUserDefaults2.h"
 
@@ -23,7 +23,10 @@ namespace {
 // A timing's part of a day counts in the live and rounded sums once it is above this.
 constexpr double kSmallestPart = 5.0;
 
-double countable(double part) { return part > kSmallestPart ? part : 0.0; }
+double countable(double part)
+{
+    return part > kSmallestPart ? part : 0.0;
+}
 
 qint16 effectiveRounding(const HVCDTimingSet* set)
 {
@@ -92,7 +95,10 @@ double totalOfSets(HVManagedObjectContext* context, const Predicate& predicate, 
     return sumOfSets(sets, HVTimingSupport::roundingEnabled(context), excludingRunningTimings);
 }
 
-Predicate unarchived() { return key("task.isArchived") == false; }
+Predicate unarchived()
+{
+    return key("task.isArchived") == false;
+}
 
 } // namespace
 
@@ -155,11 +161,13 @@ QString HVCDTimingSet::note() const
     }
     const qint64 day = absDay();
     const auto tag = [day](const HVCDTiming* timing) {
-        return NumberAdditions::getStringRepresentationOfSeconds_hm_roundNearest(timing->getDurationWithinHVDate(day));
+        return NumberAdditions::getStringRepresentationOfSeconds_hm_roundNearest(
+            timing->getDurationWithinHVDate(day));
     };
     QString text;
     const auto appendEntry = [&text, &tag](const Entry& entry) {
-        text += (text.isEmpty() ? QStringLiteral(" <tttt>%1</tttt>   %2") : QStringLiteral("\n\n <tttt>%1</tttt>   %2"))
+        text += (text.isEmpty() ? QStringLiteral(" <tttt>%1</tttt>   %2")
+                                : QStringLiteral("\n\n <tttt>%1</tttt>   %2"))
                     .arg(tag(entry.timing), entry.note);
     };
     if (distinct.size() == kept.size()) {
@@ -240,13 +248,15 @@ void HVCDTimingSet::assignToTask(HVCDTask* task)
 
 // ---- Totals and day queries ---------------------------------------------------------------
 
-double HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(bool excludeArchived, bool excludingRunningTimings,
+double HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(bool excludeArchived,
+                                                                  bool excludingRunningTimings,
                                                                   HVManagedObjectContext* inContext)
 {
     return totalOfSets(inContext, excludeArchived ? unarchived() : Predicate(), excludingRunningTimings);
 }
 
-double HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate, bool excludingArchivedTasks,
+double HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate,
+                                                         bool excludingArchivedTasks,
                                                          bool excludingRunningTimings,
                                                          HVManagedObjectContext* inContext)
 {
@@ -257,7 +267,8 @@ double HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate an
 }
 
 double HVCDTimingSet::getTotalTimeInSecondsForHVDate(HVDate day, bool excludingArchivedTasks,
-                                                     bool excludingRunningTimings, HVManagedObjectContext* inContext)
+                                                     bool excludingRunningTimings,
+                                                     HVManagedObjectContext* inContext)
 {
     Predicate ofDay = key("absDay") == day;
     if (excludingArchivedTasks)
@@ -270,8 +281,8 @@ QList<HVCDTimingSet*> HVCDTimingSet::getAllTimingSets_inContext(HVManagedObjectC
     return context ? context->fetch<HVCDTimingSet>(HVEntity::TimingSet) : QList<HVCDTimingSet*>();
 }
 
-std::optional<QList<HVCDTimingSet*>> HVCDTimingSet::getAllTimingSetsForHVDate(HVDate day,
-                                                                              HVManagedObjectContext* inContext)
+std::optional<QList<HVCDTimingSet*>>
+HVCDTimingSet::getAllTimingSetsForHVDate(HVDate day, HVManagedObjectContext* inContext)
 {
     if (!inContext)
         return std::nullopt;

@@ -1,6 +1,9 @@
 #include "HVTimingSupport.h"
 
 #include "HVManagedObjectContext.h"
+#include "HVModelSchema.h"
+
+#include "ManagedObjectModel.h"
 
 #include "HVCalendar.h"
 
@@ -12,7 +15,10 @@ HVDelegate* delegateFor(HVManagedObjectContext* context)
     return delegate ? delegate : HVDelegate::applicationDelegate();
 }
 
-HVDelegate* delegateFor(const ManagedObject* object) { return delegateFor(hvContextOf(object)); }
+HVDelegate* delegateFor(const ManagedObject* object)
+{
+    return delegateFor(hvContextOf(object));
+}
 
 bool roundingEnabled(HVManagedObjectContext* context)
 {
@@ -20,10 +26,27 @@ bool roundingEnabled(HVManagedObjectContext* context)
     return delegate && delegate->roundingEnabled();
 }
 
-bool roundingEnabled(const ManagedObject* object) { return roundingEnabled(hvContextOf(object)); }
+bool roundingEnabled(const ManagedObject* object)
+{
+    return roundingEnabled(hvContextOf(object));
+}
 
-int newDayHour(HVManagedObjectContext* context) { return hvNewDayHour(context ? context->delegate() : nullptr); }
+int newDayHour(HVManagedObjectContext* context)
+{
+    return hvNewDayHour(context ? context->delegate() : nullptr);
+}
 
-QString currentTimeZoneName() { return QString::fromUtf8(HVCalendar::hvCalendar().timeZone().id()); }
+QString currentTimeZoneName()
+{
+    return QString::fromUtf8(HVCalendar::hvCalendar().timeZone().id());
+}
+
+int propertyNumber(const QString& entity, const QString& key)
+{
+    const EntityDescription* description = HVModelSchema::model().entity(entity);
+    const int number = description ? description->propertyNumber(key) : -1;
+    Q_ASSERT(number >= 0);
+    return number;
+}
 
 } // namespace HVTimingSupport

@@ -22,15 +22,17 @@ TEST_P(RoundDurationTest, RoundsByTypeAndMinutes)
     EXPECT_DOUBLE_EQ(HVRounding::roundDuration(c.seconds, c.code), c.expected) << "code " << c.code;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, RoundDurationTest,
-    ::testing::Values(RoundCase{115, 1, 900}, RoundCase{115, 900, 900}, RoundCase{115, 901, 1800},
-                      RoundCase{215, 449, 0}, RoundCase{215, 450, 900}, RoundCase{230, 2700, 3600},
-                      RoundCase{315, 899, 0}, RoundCase{315, 1799, 900}, RoundCase{160, 7200, 7200},
-                      RoundCase{130, 600, 1800},
-                      // No rounding: below 101, no minutes, or a type other than 1 to 3.
-                      RoundCase{100, 61, 61}, RoundCase{200, 61, 61}, RoundCase{300, 61, 61}, RoundCase{99, 61, 61},
-                      RoundCase{-1, 61, 61}, RoundCase{15, 61, 61}, RoundCase{415, 61, 61}));
+INSTANTIATE_TEST_SUITE_P(Codes, RoundDurationTest,
+                         ::testing::Values(RoundCase{115, 1, 900}, RoundCase{115, 900, 900},
+                                           RoundCase{115, 901, 1800}, RoundCase{215, 449, 0},
+                                           RoundCase{215, 450, 900}, RoundCase{230, 2700, 3600},
+                                           RoundCase{315, 899, 0}, RoundCase{315, 1799, 900},
+                                           RoundCase{160, 7200, 7200}, RoundCase{130, 600, 1800},
+                                           // No rounding: below 101, no minutes, or a type other than 1 to 3.
+                                           RoundCase{100, 61, 61}, RoundCase{200, 61, 61},
+                                           RoundCase{300, 61, 61}, RoundCase{99, 61, 61},
+                                           RoundCase{-1, 61, 61}, RoundCase{15, 61, 61},
+                                           RoundCase{415, 61, 61}));
 
 struct ShareCase
 {
@@ -52,11 +54,11 @@ TEST_P(RoundedShareTest, HandsEachDayItsShareInWholeSteps)
 
 INSTANTIATE_TEST_SUITE_P(
     Shares, RoundedShareTest,
-    ::testing::Values(ShareCase{3600, 7200, 160, 3600},  // 23:00-01:00 rounded to the hour: half each
-                      ShareCase{600, 600, 130, 1800},    // one day holds the whole
-                      ShareCase{60, 3000, 160, 0},       // a small share rounds to no step
-                      ShareCase{2940, 3000, 160, 3600},  // the large share takes the step
-                      ShareCase{1000, 2000, 415, 900},   // another type splits the unrounded whole
+    ::testing::Values(ShareCase{3600, 7200, 160, 3600}, // 23:00-01:00 rounded to the hour: half each
+                      ShareCase{600, 600, 130, 1800},   // one day holds the whole
+                      ShareCase{60, 3000, 160, 0},      // a small share rounds to no step
+                      ShareCase{2940, 3000, 160, 3600}, // the large share takes the step
+                      ShareCase{1000, 2000, 415, 900},  // another type splits the unrounded whole
                       ShareCase{1234, 5000, 99, 1234}, ShareCase{1234, 5000, 100, 1234}));
 
 TEST(PartWithinTest, CutsTheSpanToTheDay)
@@ -64,10 +66,10 @@ TEST(PartWithinTest, CutsTheSpanToTheDay)
     EXPECT_DOUBLE_EQ(HVRounding::partWithin(10, 20, 0, 100), 10);
     EXPECT_DOUBLE_EQ(HVRounding::partWithin(-10, 20, 0, 100), 20);
     EXPECT_DOUBLE_EQ(HVRounding::partWithin(90, 120, 0, 100), 10);
-    EXPECT_DOUBLE_EQ(HVRounding::partWithin(100, 120, 0, 100), 0);  // starts at the day's end
-    EXPECT_DOUBLE_EQ(HVRounding::partWithin(-20, 0, 0, 100), 0);    // ends at the day's start
-    EXPECT_DOUBLE_EQ(HVRounding::partWithin(50, 50, 0, 100), 0);    // empty
-    EXPECT_DOUBLE_EQ(HVRounding::partWithin(60, 50, 0, 100), 0);    // reversed
+    EXPECT_DOUBLE_EQ(HVRounding::partWithin(100, 120, 0, 100), 0); // starts at the day's end
+    EXPECT_DOUBLE_EQ(HVRounding::partWithin(-20, 0, 0, 100), 0);   // ends at the day's start
+    EXPECT_DOUBLE_EQ(HVRounding::partWithin(50, 50, 0, 100), 0);   // empty
+    EXPECT_DOUBLE_EQ(HVRounding::partWithin(60, 50, 0, 100), 0);   // reversed
 }
 
 class TaskRoundingTest : public TimingFixture
@@ -79,10 +81,10 @@ TEST_F(TaskRoundingTest, EffectiveRoundingFollowsTheParents)
     HVCDTask* top = task("Top");
     HVCDTask* middle = child("Middle", top);
     HVCDTask* leaf = child("Leaf", middle);
-    EXPECT_EQ(leaf->getProperRounding(), 0);  // nothing set anywhere
+    EXPECT_EQ(leaf->getProperRounding(), 0); // nothing set anywhere
     top->setRounding(115);
     EXPECT_EQ(leaf->getProperRounding(), 115);
-    middle->setRounding(0);  // 0 is a code of its own: no rounding, not "follow"
+    middle->setRounding(0); // 0 is a code of its own: no rounding, not "follow"
     EXPECT_EQ(leaf->getProperRounding(), 0);
     middle->setRounding(-1);
     leaf->setRounding(330);

@@ -43,7 +43,8 @@ TEST_F(TimingLifecycleTest, RunningTimingStartsHalfASecondAgoInTheSetOfItsDay)
 TEST_F(TimingLifecycleTest, RunningTimingWithGivenOriginAndWithoutTask)
 {
     HVCDOrigin* origin = HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(3, context());
-    HVCDTiming* timing = HVCDTiming::createRunningTimingNowForTask_andOriginObject(task("A"), origin, context());
+    HVCDTiming* timing =
+        HVCDTiming::createRunningTimingNowForTask_andOriginObject(task("A"), origin, context());
     ASSERT_NE(timing, nullptr);
     EXPECT_EQ(timing->origin(), origin);
     const qsizetype before = HVCDTiming::numberOfTimings_inContext(context());
@@ -60,10 +61,10 @@ TEST_F(TimingLifecycleTest, RunningTimingWithStartInTheFutureHasNoDuration)
 
 struct StopCase
 {
-    double ranFor;        // seconds from the start to the moment of the stop call
-    double secondsAgo;    // the argument of the stop
+    double ranFor;     // seconds from the start to the moment of the stop call
+    double secondsAgo; // the argument of the stop
     bool kept;
-    double hint;          // the status item's hint, 0 for none
+    double hint; // the status item's hint, 0 for none
 };
 
 class TimingStopTest : public TimingLifecycleTest, public ::testing::WithParamInterface<StopCase>
@@ -152,7 +153,7 @@ TEST_F(TimingLifecycleTest, UserScriptIsNotToldOfADeletedTimingNorWithoutAScript
     app.scriptFound = true;
     HVCDTiming* timing = running(task("A"));
     const QString uuid = timing->uuid();
-    clock().advance(5);  // the start call went out; the timing is too short to keep
+    clock().advance(5); // the start call went out; the timing is too short to keep
     ASSERT_EQ(app.scriptCalls.size(), 1u);
     EXPECT_EQ(timing->stopThisTimingNow(), nullptr);
     // The start call carries its own copy of the uuid even when the timing is gone by then.
@@ -174,8 +175,8 @@ TEST_F(TimingLifecycleTest, FinishedTimingKeepsItsFieldsAndRejectsReversedSpans)
     setNewDayHour(2);
     HVCDTask* t = task("A");
     const Date start = utcDate(2017, 3, 1, 9);
-    HVCDTiming* timing = HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(600), t,
-                                                                       QStringLiteral("Call"), 2,
+    HVCDTiming* timing = HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(600),
+                                                                       t, QStringLiteral("Call"), 2,
                                                                        QStringLiteral("GIVEN"), context());
     ASSERT_NE(timing, nullptr);
     EXPECT_EQ(timing->uuid(), QStringLiteral("GIVEN"));
@@ -191,7 +192,8 @@ TEST_F(TimingLifecycleTest, FinishedTimingKeepsItsFieldsAndRejectsReversedSpans)
     EXPECT_TRUE(empty->note().isNull());
     EXPECT_FALSE(empty->uuid().isEmpty());
     EXPECT_EQ(finished(t, start.addingTimeInterval(1), start), nullptr);
-    EXPECT_EQ(HVCDTiming::createCoreDataTimingWithStartDate(std::nullopt, start, t, {}, 0, {}, context()), nullptr);
+    EXPECT_EQ(HVCDTiming::createCoreDataTimingWithStartDate(std::nullopt, start, t, {}, 0, {}, context()),
+              nullptr);
     EXPECT_EQ(finished(nullptr, start, start), nullptr);
 }
 
@@ -202,8 +204,8 @@ TEST_F(TimingLifecycleTest, OlderFormatTimingTakesAFixedZoneAndItsNewDayFromTheM
     const Date end = start.addingTimeInterval(600);
     // Offset -1 counts as GMT; the 4000-01-01 mark means no max date.
     HVCDTiming* gmt = HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andMaxDate(
-        start, end, Date::fromTimeIntervalSince1970(64060588800.0), -1, t, {}, QStringLiteral("V1"), qint64(1), 7,
-        context());
+        start, end, Date::fromTimeIntervalSince1970(64060588800.0), -1, t, {}, QStringLiteral("V1"),
+        qint64(1), 7, context());
     ASSERT_NE(gmt, nullptr);
     EXPECT_EQ(Calendar(Calendar::timeZoneWithName(gmt->timezone())).offsetFromGMT(start), 0);
     EXPECT_EQ(gmt->newDayOffset(), 0);
@@ -237,12 +239,13 @@ TEST_F(TimingLifecycleTest, CurrentFormatTimingKeepsItsZoneAndOffset)
     HVCDTask* t = task("A");
     const Date start = utcDate(2017, 3, 1, 9);
     HVCDTiming* own = HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
-        start, start.addingTimeInterval(60), 3600, QStringLiteral("America/New_York"), t, {}, QStringLiteral("X1"),
-        qint64(0), 0, context());
+        start, start.addingTimeInterval(60), 3600, QStringLiteral("America/New_York"), t, {},
+        QStringLiteral("X1"), qint64(0), 0, context());
     EXPECT_EQ(own->timezone(), QStringLiteral("America/New_York"));
     EXPECT_EQ(own->newDayOffset(), 3600);
     HVCDTiming* current = HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
-        start, start.addingTimeInterval(60), 0, QString(), t, {}, QStringLiteral("X2"), qint64(0), 0, context());
+        start, start.addingTimeInterval(60), 0, QString(), t, {}, QStringLiteral("X2"), qint64(0), 0,
+        context());
     EXPECT_EQ(current->timezone(), QStringLiteral("Asia/Tokyo"));
     EXPECT_EQ(HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
                   start.addingTimeInterval(61), start.addingTimeInterval(60), 0, QString(), t, {},
@@ -288,7 +291,7 @@ TEST_F(TimingLifecycleTest, EditsMoveTheTimingBetweenSets)
     EXPECT_DOUBLE_EQ(other->firstTimingSet()->durationExcludingRunningTimings(), 3600);
 
     // Another zone: the same moments fall on other days.
-    timing->setTimezone(QStringLiteral("Pacific/Auckland"));  // UTC+13 in March
+    timing->setTimezone(QStringLiteral("Pacific/Auckland")); // UTC+13 in March
     EXPECT_EQ(daysOf(timing), std::vector<qint64>{dayNumber(2017, 3, 2)});
     timing->setStartDate(utcDate(2017, 3, 2, 10, 30));
     timing->setEndDate(utcDate(2017, 3, 2, 11, 30));

@@ -111,8 +111,8 @@ TEST_F(TimingQueriesTest, RangeOfDaysCutsTheRunningTimings)
     running(task("A"));
     clock().setNow(utcDate(2017, 3, 5, 12, 0));
     const auto range = [this](int firstDay, int lastDay) {
-        return HVCDTiming::getTimeOfAllRunningTimingsBetweenHVDate(dayNumber(2017, 3, firstDay),
-                                                                   dayNumber(2017, 3, lastDay), false, context());
+        return HVCDTiming::getTimeOfAllRunningTimingsBetweenHVDate(
+            dayNumber(2017, 3, firstDay), dayNumber(2017, 3, lastDay), false, context());
     };
     EXPECT_DOUBLE_EQ(range(3, 5), 38 * 3600 + 0.5) << "the whole run";
     EXPECT_DOUBLE_EQ(range(3, 4), 26 * 3600 + 0.5) << "from the start to the end of the last day";
@@ -152,9 +152,9 @@ TEST_F(TaskTotalsTest, TotalsAddOnlyTheLeavesTimeOfThePeriod)
     HVCDTask* middle = child("Middle", top);
     HVCDTask* leaf = child("Leaf", middle);
     HVCDTask* single = child("Single", top);
-    finished(top, utcDate(2017, 3, 5, 6), utcDate(2017, 3, 5, 7));  // a parent's own time never counts
+    finished(top, utcDate(2017, 3, 5, 6), utcDate(2017, 3, 5, 7)); // a parent's own time never counts
     finished(leaf, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 9, 1));
-    finished(single, utcDate(2017, 3, 3, 9), utcDate(2017, 3, 3, 9, 30));  // Friday of the week before
+    finished(single, utcDate(2017, 3, 3, 9), utcDate(2017, 3, 3, 9, 30)); // Friday of the week before
     finished(single, utcDate(2017, 2, 27, 9), utcDate(2017, 2, 27, 10));
     EXPECT_DOUBLE_EQ(top->getTimeTodayExcludingRunningTimings(false), 60);
     EXPECT_DOUBLE_EQ(top->getTimeThisWeekExcludingRunningTimings(false), 60) << "weeks begin on Sunday";
@@ -172,8 +172,41 @@ TEST_F(TaskTotalsTest, TotalsAddOnlyTheLeavesTimeOfThePeriod)
     EXPECT_DOUBLE_EQ(leaf->getTimeTodayExcludingRunningTimings(false), 160);
     EXPECT_DOUBLE_EQ(leaf->getTimeTodayExcludingRunningTimings(true), 60);
     middle->setIsArchived(true);
-    EXPECT_DOUBLE_EQ(top->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5), true, false), 0);
-    EXPECT_DOUBLE_EQ(middle->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5), true, false), 0);
+    EXPECT_DOUBLE_EQ(
+        top->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5), true, false), 0);
+    EXPECT_DOUBLE_EQ(
+        middle->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5), true, false), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskTotalsTest, TotalsFollowRollbackAndUndo)
+{
+    HVCDTask* leaf = task("Leaf");
+    finished(leaf, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    context()->save();
+    const auto total = [leaf] {
+        return leaf->getTimeBetweenStartHVDate(dayNumber(2017, 3, 1), dayNumber(2017, 3, 5), false, false);
+    };
+    EXPECT_DOUBLE_EQ(total(), 3600);
+    finished(leaf, utcDate(2017, 3, 4, 9), utcDate(2017, 3, 4, 9, 30));
+    EXPECT_DOUBLE_EQ(total(), 5400);
+    context()->rollback();
+    EXPECT_DOUBLE_EQ(total(), 3600);
+
+    GroupUndoManager undo(&scheduler());
+    context()->setUndoManager(&undo);
+    undo.beginUndoGrouping();
+    undo.setActionName(QStringLiteral("Add Timing"));
+    finished(leaf, utcDate(2017, 3, 3, 9), utcDate(2017, 3, 3, 9, 15));
+    context()->processPendingChanges();
+    undo.endUndoGrouping();
+    EXPECT_DOUBLE_EQ(total(), 4500);
+    undo.undo();
+    EXPECT_DOUBLE_EQ(total(), 3600);
+    context()->setUndoManager(nullptr);
 }
 
 } // namespace

@@ -53,21 +53,42 @@ const qint64 d5 = dayNumber(2017, 3, 5);
 INSTANTIATE_TEST_SUITE_P(
     Days, TimingDaysTest,
     ::testing::Values(
-        DaysCase{"AcrossMidnight", "UTC", 0, utcDate(2017, 3, 4, 22), utcDate(2017, 3, 5, 2), {{d4, 7200}, {d5, 7200}}},
-        DaysCase{"DaysBeginAtTwo", "UTC", 7200, utcDate(2017, 3, 4, 22), utcDate(2017, 3, 5, 2), {{d4, 14400}}},
-        DaysCase{"AcrossTheNewDayHour", "UTC", 7200, utcDate(2017, 3, 5, 1), utcDate(2017, 3, 5, 3),
+        DaysCase{"AcrossMidnight",
+                 "UTC",
+                 0,
+                 utcDate(2017, 3, 4, 22),
+                 utcDate(2017, 3, 5, 2),
+                 {{d4, 7200}, {d5, 7200}}},
+        DaysCase{
+            "DaysBeginAtTwo", "UTC", 7200, utcDate(2017, 3, 4, 22), utcDate(2017, 3, 5, 2), {{d4, 14400}}},
+        DaysCase{"AcrossTheNewDayHour",
+                 "UTC",
+                 7200,
+                 utcDate(2017, 3, 5, 1),
+                 utcDate(2017, 3, 5, 3),
                  {{d4, 3600}, {d5, 3600}}},
         DaysCase{"EndsAtMidnight", "UTC", 0, utcDate(2017, 3, 4, 22), utcDate(2017, 3, 5, 0), {{d4, 7200}}},
         DaysCase{"ZeroLengthAtMidnight", "UTC", 0, utcDate(2017, 3, 5, 0), utcDate(2017, 3, 5, 0), {}},
         // 25 March 2017 in Berlin: 23:00 CET to 04:00 CEST, the clocks skip 02:00-03:00.
-        DaysCase{"AcrossSpringForward", "Europe/Berlin", 0, wallTime("Europe/Berlin", 2017, 3, 25, 23),
+        DaysCase{"AcrossSpringForward",
+                 "Europe/Berlin",
+                 0,
+                 wallTime("Europe/Berlin", 2017, 3, 25, 23),
                  wallTime("Europe/Berlin", 2017, 3, 26, 4),
                  {{dayNumber(2017, 3, 25), 3600}, {dayNumber(2017, 3, 26), 10800}}},
         // 29 October 2017 in Berlin: the day has 25 hours.
-        DaysCase{"WholeDayOfFallBack", "Europe/Berlin", 0, wallTime("Europe/Berlin", 2017, 10, 29, 0),
-                 wallTime("Europe/Berlin", 2017, 10, 30, 0), {{dayNumber(2017, 10, 29), 90000}}},
+        DaysCase{"WholeDayOfFallBack",
+                 "Europe/Berlin",
+                 0,
+                 wallTime("Europe/Berlin", 2017, 10, 29, 0),
+                 wallTime("Europe/Berlin", 2017, 10, 30, 0),
+                 {{dayNumber(2017, 10, 29), 90000}}},
         // New York is 5 hours behind the working calendar's UTC: 03:00-06:00 UTC are 22:00-01:00 there.
-        DaysCase{"AnotherZone", "America/New_York", 0, utcDate(2017, 3, 5, 3), utcDate(2017, 3, 5, 6),
+        DaysCase{"AnotherZone",
+                 "America/New_York",
+                 0,
+                 utcDate(2017, 3, 5, 3),
+                 utcDate(2017, 3, 5, 6),
                  {{d4, 7200}, {d5, 3600}}}),
     [](const ::testing::TestParamInfo<DaysCase>& info) { return std::string(info.param.name); });
 
@@ -79,7 +100,7 @@ TEST_F(TimingSetTest, RunningTimingsCountLiveOnceAboveFiveSeconds)
     HVCDTimingSet* set = run->firstTimingSet();
     EXPECT_DOUBLE_EQ(set->durationExcludingRunningTimings(), 3) << "a finished part of 3 s is stored";
     EXPECT_TRUE(set->running());
-    clock().advance(4);  // 4.5 s so far
+    clock().advance(4); // 4.5 s so far
     EXPECT_DOUBLE_EQ(set->duration(), 3);
     clock().advance(1);
     EXPECT_DOUBLE_EQ(set->duration(), 8.5);
@@ -133,7 +154,8 @@ TEST_F(TimingSetRoundingTest, StaleCacheGivesWayToTheLiveValue)
     app.rounding = false;
     set->recalculateRoundedDuration();
     EXPECT_EQ(set->cachedRounding(), -1);
-    EXPECT_DOUBLE_EQ(set->durationWithRounding(), 7200) << "the getters follow the code, the totals the switch";
+    EXPECT_DOUBLE_EQ(set->durationWithRounding(), 7200)
+        << "the getters follow the code, the totals the switch";
 }
 
 TEST_F(TimingSetRoundingTest, RunningTimingAddsItsUnroundedPart)
@@ -161,10 +183,11 @@ TEST_F(TimingSetRoundingTest, RoundedTotalsAreTheSumsOfTheRoundedRows)
         rows += daySet->durationWithRounding();
         EXPECT_EQ(std::fmod(daySet->durationWithRounding(), 1800.0), 0.0) << "whole steps per day";
     }
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 7),
-                                                                       false, false, context()),
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(
+                         dayNumber(2017, 3, 5), dayNumber(2017, 3, 7), false, false, context()),
                      rows);
-    EXPECT_DOUBLE_EQ(leaf->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 7), false, false), rows);
+    EXPECT_DOUBLE_EQ(
+        leaf->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 7), false, false), rows);
 }
 
 // ---- Totals over sets -----------------------------------------------------------------
@@ -178,15 +201,18 @@ TEST_F(TimingSetTest, TotalsFilterByDayArchiveAndRunningTimings)
     finished(archived, utcDate(2017, 3, 5, 8), utcDate(2017, 3, 5, 8, 30));
     archived->setIsArchived(true);
     running(current);
-    clock().advance(99.5);  // the running timing has 100 s
+    clock().advance(99.5); // the running timing has 100 s
 
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(false, false, context()), 9100);
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(true, false, context()), 7300);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(false, false, context()),
+                     9100);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(true, false, context()),
+                     7300);
     EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(true, true, context()), 7200);
     EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, false, true, context()), 5400);
     EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, true, false, context()), 3700);
     EXPECT_DOUBLE_EQ(
-        HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(dayNumber(2017, 3, 3), d4, false, false, context()), 3600);
+        HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(dayNumber(2017, 3, 3), d4, false, false, context()),
+        3600);
     EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(d5, d4, false, false, context()), 0);
 }
 
@@ -230,11 +256,13 @@ TEST_F(TimingSetTest, NoteTagsEachTimingWithItsPartOfTheDay)
     add(11, 5, QString());
     EXPECT_EQ(set->note(), QStringLiteral(" <tttt>0h 15m</tttt>   Mail\n\n <tttt>0h 30m</tttt>   Call"));
     add(10, 45, QStringLiteral("Call"));
-    EXPECT_EQ(set->note(),
-              QStringLiteral(" <tttt>0h 15m</tttt>   Mail\n\n <tttt>0h 30m</tttt>   <tttt>0h 45m</tttt>   Call"));
-    add(7, 10, QStringLiteral(" "));  // empty after trimming: counts, but shows nothing among repeats
-    EXPECT_EQ(set->note(),
-              QStringLiteral(" <tttt>0h 15m</tttt>   Mail\n\n <tttt>0h 30m</tttt>   <tttt>0h 45m</tttt>   Call"));
+    EXPECT_EQ(
+        set->note(),
+        QStringLiteral(" <tttt>0h 15m</tttt>   Mail\n\n <tttt>0h 30m</tttt>   <tttt>0h 45m</tttt>   Call"));
+    add(7, 10, QStringLiteral(" ")); // empty after trimming: counts, but shows nothing among repeats
+    EXPECT_EQ(
+        set->note(),
+        QStringLiteral(" <tttt>0h 15m</tttt>   Mail\n\n <tttt>0h 30m</tttt>   <tttt>0h 45m</tttt>   Call"));
 
     set->setNote(QStringLiteral("Same"));
     for (const HVCDTiming* timing : set->timings())

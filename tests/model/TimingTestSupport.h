@@ -76,10 +76,13 @@ protected:
     HVCDTiming* finishedIn(HVCDTask* task, const char* zone, qint32 offset, Date start, Date end)
     {
         return HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
-            start, end, offset, QString::fromLatin1(zone), task, QString(), QStringLiteral("T-%1").arg(++m_imported),
-            qint64(0), 0, context());
+            start, end, offset, QString::fromLatin1(zone), task, QString(),
+            QStringLiteral("T-%1").arg(++m_imported), qint64(0), 0, context());
     }
-    HVCDTiming* running(HVCDTask* task) { return HVCDTiming::createRunningTimingNowForTask(task, 0, context()); }
+    HVCDTiming* running(HVCDTask* task)
+    {
+        return HVCDTiming::createRunningTimingNowForTask(task, 0, context());
+    }
 
     // The days of a timing's sets, ascending.
     static std::vector<qint64> daysOf(const HVCDTiming* t)

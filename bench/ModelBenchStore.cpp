@@ -1,0 +1,123 @@
+#include "ModelBenchStore.h"
+
+#include "HVCDOrigin.h"
+#include "HVCDTiming.h"
+#include "HVModelSchema.h"
+
+#include "Calendar.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace ModelBench {
+
+void BenchDelegate::saveContext(HVManagedObjectContext* context)
+{
+    if (!context || !context->hasChanges())
+        return;
+    StoreError error;
+    if (!context->save(&error)) {
+        ++failedSaves;
+        std::fprintf(stderr, "bench store: save failed: %s\n", qPrintable(error.message));
+    }
+}
+
+Date ModelBenchStore::now()
+{
+    return Date::fromQDateTime(QDateTime(QDate(2026, 12, 10), QTime(15, 0), QTimeZone::utc()));
+}
+
+ModelBenchStore::ModelBenchStore(const Layout& layout)
+    : m_clock(now()), m_scheduler(m_clock), m_scopedClock(m_clock), m_scopedScheduler(m_scheduler)
+{
+    m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json")));
+    UserDefaults::setStandard(m_defaults.get());
+    m_coordinator = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
+    StoreError error;
+    if (!m_coordinator->addStore(storePath(), {}, &error)) {
+        std::fprintf(stderr, "bench store: cannot open %s: %s\n", qPrintable(storePath()),
+                     qPrintable(error.message));
+        std::abort();
+    }
+    m_context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, m_coordinator.get());
+    m_context->setDelegate(&m_delegate);
+    m_delegate.preferences = HVCDPreferences::getPreferences_inContext(m_context.get());
+    build(layout);
+}
+
+ModelBenchStore::~ModelBenchStore()
+{
+    m_context.reset();
+    m_coordinator.reset();
+    UserDefaults::setStandard(nullptr);
+}
+
+QString ModelBenchStore::storePath() const
+{
+    return m_dir.filePath(QStringLiteral("HoravantDB.sqlite"));
+}
+
+std::unique_ptr<HVManagedObjectContext> ModelBenchStore::freshContext()
+{
+    auto context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, m_coordinator.get());
+    context->setDelegate(&m_delegate);
+    return context;
+}
+
+void ModelBenchStore::build(const Layout& layout)
+{
+    HVManagedObjectContext* context = m_context.get();
+    // Plain integer draws (the standard distributions differ between libraries).
+    std::mt19937 random(layout.seed);
+    const auto below = [&random](quint32 n) { return quint32(random() % n); };
+
+    for (int i = 0; i < layout.topTasks; ++i) {
+        HVCDTask* top = HVCDTask::createCoreDataTaskImport(QStringLiteral("Client %1").arg(i), std::nullopt,
+                                                           nullptr, 0, context);
+        m_tasks.append(top);
+        for (int j = 0; j < layout.childrenPerTask; ++j) {
+            HVCDTask* child = HVCDTask::createCoreDataTaskImport(
+                QStringLiteral("Project %1.%2").arg(i).arg(j), std::nullopt, top, 0, context);
+            m_tasks.append(child);
+            for (int k = 0; k < layout.grandchildrenPerChild; ++k) {
+                HVCDTask* leaf = HVCDTask::createCoreDataTaskImport(
+                    QStringLiteral("Activity %1.%2.%3").arg(i).arg(j).arg(k), std::nullopt, child, 0,
+                    context);
+                m_tasks.append(leaf);
+                m_leaves.append(leaf);
+            }
+        }
+    }
+    m_delegate.saveContext(context);
+
+    HVCDOrigin* origin = HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(0, context);
+    const QString zoneName = QString::fromLatin1(layout.zone);
+    const Calendar calendar(QTimeZone(QByteArray(layout.zone)));
+    const DateComponents last = calendar.components(now());
+    const qint64 lastDay = Calendar::daysFromCivil(last.year, last.month, last.day);
+    const qint64 days = qint64(layout.years) * 365 + layout.years / 4;
+    for (int n = 0; n < layout.timings; ++n) {
+        HVCDTask* leaf = m_leaves[qsizetype(below(quint32(m_leaves.size())))];
+        qint64 year;
+        int month, day;
+        Calendar::civilFromDays(lastDay - 1 - below(quint32(days)), year, month, day);
+        // Mostly day-time work of 5 minutes to 3 hours; one in fifty runs into the night.
+        const bool late = below(50) == 0;
+        const int hour = late ? 22 + int(below(2)) : 7 + int(below(12));
+        const Date start = calendar.dateFromComponents(year, month, day, hour, below(60), below(60));
+        const double length = 300 + below(late ? 5 * 3600 : 3 * 3600 - 300);
+        HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
+            start, start.addingTimeInterval(length), 0, zoneName, leaf,
+            below(4) == 0 ? QStringLiteral("Note %1").arg(n) : QString(), QStringLiteral("BENCH-%1").arg(n),
+            origin, 0, context);
+        if ((n + 1) % 10000 == 0)
+            m_delegate.saveContext(context);
+    }
+    m_delegate.saveContext(context);
+}
+
+} // namespace ModelBench

@@ -1,0 +1,91 @@
+// A store built with the application's model for the model benchmarks: a three-tier task
+// tree (10 top-level tasks of 9 children of 10 children each: 1,000 tasks, 900 leaves) and
+// 100,000 finished timings over ten years up to the benchmark's "now", made by the model's
+// own creators so that every timing sits in its timing sets. The same seed gives the same
+// store. Time comes from a manual clock the benchmarks move; delayed calls go to a manual
+// scheduler on that clock.
+#pragma once
+
+#include "HVCDPreferences.h"
+#include "HVCDTask.h"
+#include "HVDelegate.h"
+#include "HVManagedObjectContext.h"
+
+#include "Clock.h"
+#include "ManualScheduler.h"
+#include "PersistentStoreCoordinator.h"
+#include "UserDefaults.h"
+
+#include <QList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace ModelBench {
+
+struct Layout
+{
+    int topTasks = 10;
+    int childrenPerTask = 9;
+    int grandchildrenPerChild = 10;
+    int timings = 100000;
+    int years = 10;
+    // The zone the timings are made in (its days are cut there, summer time included).
+    const char* zone = "Europe/Berlin";
+    quint32 seed = 20261210;
+};
+
+// The application delegate of the benchmarks: saves straight to the store.
+class BenchDelegate : public HVDelegate
+{
+public:
+    HVCDPreferences* cdPreferences() override { return preferences; }
+    void saveContext(HVManagedObjectContext* context) override;
+    bool roundingEnabled() const override { return rounding; }
+    void updateEntireUI_inContext(HVManagedObjectContext*) override {}
+    HVMenubarControllerService* menubarController() override { return nullptr; }
+    HVTimerControllerService* timerController() override { return nullptr; }
+    bool userScriptFound() const override { return false; }
+    void executeScriptForCommand(const QString&, const QString&) override {}
+
+    HVCDPreferences* preferences = nullptr;
+    bool rounding = false;
+    int failedSaves = 0;
+};
+
+class ModelBenchStore
+{
+public:
+    explicit ModelBenchStore(const Layout& layout = Layout());
+    ~ModelBenchStore();
+    ModelBenchStore(const ModelBenchStore&) = delete;
+    ModelBenchStore& operator=(const ModelBenchStore&) = delete;
+
+    HVManagedObjectContext* context() { return m_context.get(); }
+    // A new main-queue context on the same file (nothing loaded yet), with the delegate.
+    std::unique_ptr<HVManagedObjectContext> freshContext();
+    ManualClock& clock() { return m_clock; }
+    BenchDelegate& delegate() { return m_delegate; }
+    const QList<HVCDTask*>& tasks() const { return m_tasks; }
+    const QList<HVCDTask*>& leaves() const { return m_leaves; }
+    QString storePath() const;
+    // The moment the store's timings end; the clock starts there.
+    static Date now();
+
+private:
+    void build(const Layout& layout);
+
+    QTemporaryDir m_dir;
+    ManualClock m_clock;
+    ManualScheduler m_scheduler;
+    ScopedClock m_scopedClock;
+    ScopedScheduler m_scopedScheduler;
+    std::unique_ptr<UserDefaults> m_defaults;
+    BenchDelegate m_delegate;
+    std::unique_ptr<PersistentStoreCoordinator> m_coordinator;
+    std::unique_ptr<HVManagedObjectContext> m_context;
+    QList<HVCDTask*> m_tasks;
+    QList<HVCDTask*> m_leaves;
+};
+
+} // namespace ModelBench

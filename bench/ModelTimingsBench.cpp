@@ -1,0 +1,147 @@
+// Starting and stopping a timer, and the running period totals of every task, on the
+// model's benchmark store (1,000 tasks, 100,000 timings over ten years).
+//
+// Figures to meet (median): starting and stopping a timer with the timing-set assignment
+// and the save, at most 5 ms (measured for the start, the stop and the two together; each
+// save is a durable commit); today's, this week's, this month's and this year's totals of
+// every task, together at most 50 ms.
+#include "ModelBenchStore.h"
+
+#include "HVCDTiming.h"
+#include "HVCDTimingSet.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+ModelBench::ModelBenchStore& benchStore()
+{
+    static ModelBench::ModelBenchStore store;
+    return store;
+}
+
+enum class Measured { Start, Stop, Both };
+
+// One start (timing created, put into its day's set, saved) and one stop (end set, sets
+// recalculated, saved) on the next leaf; only the measured part is timed.
+void startAndStop(benchmark::State& state, Measured measured)
+{
+    ModelBench::ModelBenchStore& store = benchStore();
+    HVManagedObjectContext* context = store.context();
+    static qsizetype next = 0;
+    for (auto _ : state) {
+        if (measured == Measured::Stop)
+            state.PauseTiming();
+        HVCDTask* leaf = store.leaves()[next++ % store.leaves().size()];
+        HVCDTiming* timing = HVCDTiming::createRunningTimingNowForTask(leaf, 0, context);
+        store.delegate().saveContext(context);
+        if (measured == Measured::Stop)
+            state.ResumeTiming();
+        if (measured == Measured::Start)
+            state.PauseTiming();
+        store.clock().advance(90);
+        if (measured == Measured::Stop || measured == Measured::Both) {
+            benchmark::DoNotOptimize(timing->stopThisTimingNow());
+            store.delegate().saveContext(context);
+        }
+        if (measured == Measured::Start) {
+            timing->stopThisTimingNow();
+            store.delegate().saveContext(context);
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        store.clock().advance(30);
+        state.ResumeTiming();
+    }
+    if (store.delegate().failedSaves > 0)
+        state.SkipWithError("a save failed");
+}
+
+void BM_StartTimer(benchmark::State& state)
+{
+    startAndStop(state, Measured::Start);
+}
+void BM_StopTimer(benchmark::State& state)
+{
+    startAndStop(state, Measured::Stop);
+}
+void BM_StartAndStopTimer(benchmark::State& state)
+{
+    startAndStop(state, Measured::Both);
+}
+BENCHMARK(BM_StartTimer)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopTimer)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAndStopTimer)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void periodTotals(benchmark::State& state, bool rounding)
+{
+    ModelBench::ModelBenchStore& store = benchStore();
+    store.delegate().rounding = rounding;
+    // A timer runs, as it usually does while the totals are shown.
+    HVCDTiming* running =
+        HVCDTiming::createRunningTimingNowForTask(store.leaves().first(), 0, store.context());
+    store.clock().advance(600);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const HVCDTask* task : store.tasks()) {
+            sum += task->getTimeTodayExcludingRunningTimings(false);
+            sum += task->getTimeThisWeekExcludingRunningTimings(false);
+            sum += task->getTimeThisMonthExcludingRunningTimings(false);
+            sum += task->getTimeThisYearExcludingRunningTimings(false);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    running->stopThisTimingNow();
+    store.delegate().saveContext(store.context());
+    store.delegate().rounding = false;
+}
+
+void BM_PeriodTotalsOfEveryTask(benchmark::State& state)
+{
+    periodTotals(state, false);
+}
+BENCHMARK(BM_PeriodTotalsOfEveryTask)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PeriodTotalsOfEveryTaskRounded(benchmark::State& state)
+{
+    periodTotals(state, true);
+}
+BENCHMARK(BM_PeriodTotalsOfEveryTaskRounded)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
