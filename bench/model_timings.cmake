@@ -1,8 +1,3 @@
-# The model's timing benchmarks, on the shared benchmark store of the model.
-if(NOT TARGET hv_model_bench_store)
-  add_library(hv_model_bench_store STATIC ${CMAKE_CURRENT_LIST_DIR}/ModelBenchStore.cpp)
-  target_include_directories(hv_model_bench_store PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(hv_model_bench_store PUBLIC hv_model)
-  target_compile_options(hv_model_bench_store PRIVATE ${HV_WARNINGS})
-endif()
+# Starting and stopping timers and the period totals on the model's benchmark store.
+include(${CMAKE_CURRENT_LIST_DIR}/ModelBenchStore.cmake)
 hv_add_bench(bench_model_timings ${CMAKE_CURRENT_LIST_DIR}/ModelTimingsBench.cpp LIBS hv_model_bench_store)
