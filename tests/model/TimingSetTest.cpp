@@ -433,6 +433,27 @@ TEST_F(TimingSetTest, RepairReassignsTimingsAndDropsWhatHasNoTask)
     EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
 }
 
+TEST_F(TimingSetTest, AssignmentKeepsTheFirstSetOnTheFirstDay)
+{
+    HVCDTask* t = task("A");
+    HVCDTiming* timing = finished(t, utcDate(2017, 3, 4, 23), utcDate(2017, 3, 5, 1));
+    HVCDTimingSet* firstDay = setOf(t, d4);
+    timing->setToOne(QStringLiteral("firstTimingSet"), setOf(t, d5));
+    EXPECT_FALSE(HVCDTimingSet::assignTimingSetsToTiming(timing, false, context())) << "membership stands";
+    EXPECT_EQ(timing->firstTimingSet(), firstDay);
+}
+
+TEST_F(TimingSetTest, TimingThatLosesOneOfItsSixFieldsLeavesItsSets)
+{
+    HVCDTask* t = task("A");
+    HVCDTiming* timing = finished(t, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    timing->setValue(QStringLiteral("startDate"), QVariant());
+    EXPECT_TRUE(HVCDTimingSet::assignTimingSetsToTiming(timing, true, context()));
+    EXPECT_TRUE(timing->timingSets().isEmpty());
+    EXPECT_EQ(timing->firstTimingSet(), nullptr);
+    EXPECT_EQ(numberOfSets(), 0) << "no set from day 0 onwards, and the emptied set is gone";
+}
+
 TEST_F(TimingSetTest, GroupRepairCorrectsTheCalendarDay)
 {
     HVCDTask* a = task("A");
