@@ -56,13 +56,6 @@ QList<const HVCDTask*> leavesOf(const HVCDTask* task, bool excludeArchived)
     return leaves;
 }
 
-double setValueFor(const HVCDTimingSet* set, bool rounding, bool excludeRunning)
-{
-    if (rounding)
-        return excludeRunning ? set->durationExcludingRunningTimingsWithRounding() : set->durationWithRounding();
-    return excludeRunning ? set->durationExcludingRunningTimings() : set->duration();
-}
-
 // The days of a period cut by the new-day hour `h`: 1 this week, 2 this month, 3 this
 // year, any other code today.
 Range periodRange(qint64 period, int h)
@@ -87,7 +80,8 @@ Range periodRange(qint64 period, int h)
 }
 
 // The sum of `value` over the task's own timing sets.
-template <class Value> double sumOfSets(const HVCDTask* task, Value value)
+template <class Value>
+double sumOfSets(const HVCDTask* task, Value value)
 {
     double total = 0.0;
     for (const HVCDTimingSet* set : task->timingSets())
@@ -107,8 +101,10 @@ HVTimingSetDayIndex& HVCDTask::timingSetDayIndex() const
 qint16 HVCDTask::getProperRounding() const
 {
     // The tree is at most three tiers deep; the bound keeps a broken (circular) tree finite.
-    static const int roundingNumber = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("rounding"));
-    static const int parentNumber = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("parentTask"));
+    static const int roundingNumber =
+        HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("rounding"));
+    static const int parentNumber =
+        HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("parentTask"));
     const ManagedObject* task = this;
     for (int tier = 0; task && tier < 3; ++tier) {
         const QVariant code = task->value(roundingNumber);
@@ -129,7 +125,7 @@ double HVCDTask::getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bo
     double total = 0.0;
     for (const HVCDTask* leaf : leavesOf(this, excludingArchivedTasks))
         for (const HVCDTimingSet* set : leaf->timingSetDayIndex().setsBetween(leaf, first, andEndHVDate))
-            total += setValueFor(set, rounding, excludingRunningTimings);
+            total += set->durationForTotals(rounding, excludingRunningTimings);
     return total;
 }
 
@@ -168,7 +164,8 @@ double HVCDTask::getAllTimeExcludingRunningTimings(bool excludeRunning) const
     const bool rounding = HVTimingSupport::roundingEnabled(this);
     double total = 0.0;
     for (const HVCDTask* leaf : leavesOf(this, false))
-        total += sumOfSets(leaf, [&](const HVCDTimingSet* set) { return setValueFor(set, rounding, excludeRunning); });
+        total += sumOfSets(
+            leaf, [&](const HVCDTimingSet* set) { return set->durationForTotals(rounding, excludeRunning); });
     return total;
 }
 

@@ -52,7 +52,8 @@ public:
     // Deletes sets without task or timings, recalculates the rest, merges a task's sets of one day.
     static bool fixAllTimingSets_inContext(HVManagedObjectContext* context);
     // `sets` are sets of one day: corrects their year-month-day and merges a task's duplicates.
-    static bool fixGroupOfTimingSetsOnSameAbsDay(const QList<HVCDTimingSet*>& sets, HVManagedObjectContext* inContext);
+    static bool fixGroupOfTimingSetsOnSameAbsDay(const QList<HVCDTimingSet*>& sets,
+                                                 HVManagedObjectContext* inContext);
 
     // Stores the finished timings' parts of the day and the running flag, then the rounded
     // cache. True when the stored duration or the running flag changed.
@@ -68,6 +69,9 @@ public:
     double durationExcludingRunningTimingsWithRounding() const;
     // `duration` rounded once as a whole.
     double durationWithRoundingAfter() const;
+    // The variant the totals add: rounded or not by the application's rounding switch,
+    // running timings included or not.
+    double durationForTotals(bool roundingEnabled, bool excludingRunningTimings) const;
 
     // The timings' notes, each behind the time tag of its part of the day.
     QString note() const override;
@@ -81,13 +85,17 @@ public:
     void assignToTask(HVCDTask* task) override;
 
     // ---- Totals and day queries (HVCDTimingSetValues.cpp) ---------------------------------
-    static double getTotalTimeInSecondsExcludingArchivedTasks(bool excludeArchived, bool excludingRunningTimings,
+    static double getTotalTimeInSecondsExcludingArchivedTasks(bool excludeArchived,
+                                                              bool excludingRunningTimings,
                                                               HVManagedObjectContext* inContext);
     // Days first to last, both included.
-    static double getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate, bool excludingArchivedTasks,
-                                                     bool excludingRunningTimings, HVManagedObjectContext* inContext);
+    static double getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate,
+                                                     bool excludingArchivedTasks,
+                                                     bool excludingRunningTimings,
+                                                     HVManagedObjectContext* inContext);
     static double getTotalTimeInSecondsForHVDate(HVDate day, bool excludingArchivedTasks,
-                                                 bool excludingRunningTimings, HVManagedObjectContext* inContext);
+                                                 bool excludingRunningTimings,
+                                                 HVManagedObjectContext* inContext);
     static QList<HVCDTimingSet*> getAllTimingSets_inContext(HVManagedObjectContext* context);
     // The day's sets under the show-tasks mode (1 archived, 2 current, 3 all); std::nullopt
     // for any other mode.
@@ -107,6 +115,7 @@ public:
     // ---- Chart-data query (HVChartQueries.cpp) -------------------------------------------
     // The sets of `day` by the state's show-tasks mode: 1 archived tasks', 2 current
     // tasks', any other mode all.
-    static QList<HVCDTimingSet*> getAllTimingSetsForHVDate_context(HVDate day, HVManagedObjectContext* context,
+    static QList<HVCDTimingSet*> getAllTimingSetsForHVDate_context(HVDate day,
+                                                                   HVManagedObjectContext* context,
                                                                    const HVChartQueryState& state);
 };

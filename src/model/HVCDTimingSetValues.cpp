@@ -74,25 +74,16 @@ const HVCDTask* standingTask(const HVCDTask* task, bool (HVCDTask::*isMarked)() 
     return grandparent ? grandparent : parent;
 }
 
-double sumOfSets(const QList<HVCDTimingSet*>& sets, bool roundingEnabled, bool excludingRunningTimings)
-{
-    double total = 0.0;
-    for (const HVCDTimingSet* set : sets) {
-        if (roundingEnabled)
-            total += excludingRunningTimings ? set->durationExcludingRunningTimingsWithRounding()
-                                             : set->durationWithRounding();
-        else
-            total += excludingRunningTimings ? set->durationExcludingRunningTimings() : set->duration();
-    }
-    return total;
-}
-
 double totalOfSets(HVManagedObjectContext* context, const Predicate& predicate, bool excludingRunningTimings)
 {
     if (!context)
         return 0.0;
     const QList<HVCDTimingSet*> sets = context->fetch<HVCDTimingSet>(HVEntity::TimingSet, predicate);
-    return sumOfSets(sets, HVTimingSupport::roundingEnabled(context), excludingRunningTimings);
+    const bool rounding = HVTimingSupport::roundingEnabled(context);
+    double total = 0.0;
+    for (const HVCDTimingSet* set : sets)
+        total += set->durationForTotals(rounding, excludingRunningTimings);
+    return total;
 }
 
 Predicate unarchived()
@@ -133,6 +124,14 @@ double HVCDTimingSet::durationWithRounding() const
 double HVCDTimingSet::durationWithRoundingAfter() const
 {
     return HVRounding::roundDuration(duration(), effectiveRounding(this));
+}
+
+double HVCDTimingSet::durationForTotals(bool roundingEnabled, bool excludingRunningTimings) const
+{
+    if (roundingEnabled)
+        return excludingRunningTimings ? durationExcludingRunningTimingsWithRounding()
+                                       : durationWithRounding();
+    return excludingRunningTimings ? durationExcludingRunningTimings() : duration();
 }
 
 // ---- Note, colour, task path --------------------------------------------------------------
