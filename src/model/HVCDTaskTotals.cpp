@@ -79,6 +79,23 @@ Range periodRange(qint64 period, int h)
     }
 }
 
+// Property numbers of the values the all-time total reads for every set.
+int setsNumber()
+{
+    static const int number = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("timingSets"));
+    return number;
+}
+int setDurationNumber()
+{
+    static const int number = HVTimingSupport::propertyNumber(HVEntity::TimingSet, QStringLiteral("duration"));
+    return number;
+}
+int setRunningNumber()
+{
+    static const int number = HVTimingSupport::propertyNumber(HVEntity::TimingSet, QStringLiteral("running"));
+    return number;
+}
+
 // The sum of `value` over the task's own timing sets.
 template <class Value>
 double sumOfSets(const HVCDTask* task, Value value)
@@ -163,9 +180,20 @@ double HVCDTask::getAllTimeExcludingRunningTimings(bool excludeRunning) const
 {
     const bool rounding = HVTimingSupport::roundingEnabled(this);
     double total = 0.0;
-    for (const HVCDTask* leaf : leavesOf(this, false))
-        total += sumOfSets(
-            leaf, [&](const HVCDTimingSet* set) { return set->durationForTotals(rounding, excludeRunning); });
+    for (const HVCDTask* leaf : leavesOf(this, false)) {
+        if (rounding) {
+            total += sumOfSets(leaf, [&](const HVCDTimingSet* set) { return set->durationForTotals(true, excludeRunning); });
+            continue;
+        }
+        // Every set of every leaf is read here: the stored values are read by number, and
+        // only a set with running timings computes its live part.
+        for (const ManagedObject* object : leaf->toMany(setsNumber())) {
+            const double stored = object->value(setDurationNumber()).toDouble();
+            total += (!excludeRunning && object->value(setRunningNumber()).toBool())
+                         ? static_cast<const HVCDTimingSet*>(object)->duration()
+                         : stored;
+        }
+    }
     return total;
 }
 
