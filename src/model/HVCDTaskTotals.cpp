@@ -181,8 +181,10 @@ double HVCDTask::getAllTimeExcludingRunningTimings(bool excludeRunning) const
     const bool rounding = HVTimingSupport::roundingEnabled(this);
     double total = 0.0;
     for (const HVCDTask* leaf : leavesOf(this, false)) {
-        if (rounding) {
-            total += sumOfSets(leaf, [&](const HVCDTimingSet* set) { return set->durationForTotals(true, excludeRunning); });
+        // A leaf whose effective code rounds nothing has the same rounded and plain values.
+        if (rounding && leaf->getProperRounding() >= 101) {
+            total += sumOfSets(
+                leaf, [&](const HVCDTimingSet* set) { return set->durationForTotals(true, excludeRunning); });
             continue;
         }
         // Every set of every leaf is read here: the stored values are read by number, and

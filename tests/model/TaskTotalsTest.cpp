@@ -126,6 +126,8 @@ TEST_F(TaskTimeTotalsTest, RunningTimingsCountUnlessExcluded)
     b->setRounding(115);
     EXPECT_DOUBLE_EQ(p->getTimeTodayExcludingRunningTimings(true), kHour);
     EXPECT_NEAR(p->getTimeTodayExcludingRunningTimings(false), kHour + 600.5, 0.01);
+    EXPECT_DOUBLE_EQ(p->getAllTimeExcludingRunningTimings(true), kHour);
+    EXPECT_NEAR(p->getAllTimeExcludingRunningTimings(false), kHour + 600.5, 0.01);
 }
 
 TEST_F(TaskTimeTotalsTest, ArchivedTasksInTheRangedTotals)

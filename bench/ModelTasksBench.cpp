@@ -1,0 +1,131 @@
+// Task totals and task moves on the model's benchmark store (1,000 tasks in three tiers,
+// 100,000 timings over ten years).
+//
+// Figures to meet (median): the totals of every task for today, this week, this month,
+// this year and all time, together at most 100 ms; moving a top-level task with 20
+// descendants (a drop between rows, as the lists make it) and saving, at most 10 ms.
+#include "ModelBenchStore.h"
+
+#include "HVCDTiming.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+ModelBench::ModelBenchStore& benchStore()
+{
+    static ModelBench::ModelBenchStore store;
+    return store;
+}
+
+void totals(benchmark::State& state, bool rounding)
+{
+    ModelBench::ModelBenchStore& store = benchStore();
+    store.delegate().rounding = rounding;
+    // A timer runs, as it usually does while the totals are shown.
+    HVCDTiming* running = HVCDTiming::createRunningTimingNowForTask(store.leaves().first(), 0, store.context());
+    store.clock().advance(600);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const HVCDTask* task : store.tasks()) {
+            sum += task->getTimeTodayExcludingRunningTimings(false);
+            sum += task->getTimeThisWeekExcludingRunningTimings(false);
+            sum += task->getTimeThisMonthExcludingRunningTimings(false);
+            sum += task->getTimeThisYearExcludingRunningTimings(false);
+            sum += task->getAllTimeExcludingRunningTimings(false);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    running->stopThisTimingNow();
+    store.delegate().saveContext(store.context());
+    store.delegate().rounding = false;
+}
+
+void BM_TotalsOfEveryTaskWithAllTime(benchmark::State& state)
+{
+    totals(state, false);
+}
+BENCHMARK(BM_TotalsOfEveryTaskWithAllTime)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_TotalsOfEveryTaskWithAllTimeRounded(benchmark::State& state)
+{
+    totals(state, true);
+}
+BENCHMARK(BM_TotalsOfEveryTaskWithAllTimeRounded)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A top-level task with 4 children of 4 children each (20 descendants), made once.
+HVCDTask* movingTask()
+{
+    static HVCDTask* task = [] {
+        HVManagedObjectContext* context = benchStore().context();
+        HVCDTask* top = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Moving"), false, context);
+        for (int c = 0; c < 4; ++c) {
+            HVCDTask* child = HVCDTask::createCoreDataTaskImport(QStringLiteral("Moving %1").arg(c), std::nullopt,
+                                                                 top, 0, context);
+            for (int g = 0; g < 4; ++g)
+                HVCDTask::createCoreDataTaskImport(QStringLiteral("Moving %1.%2").arg(c).arg(g), std::nullopt, child,
+                                                   0, context);
+        }
+        benchStore().delegate().saveContext(context);
+        return top;
+    }();
+    return task;
+}
+
+// The rows of a list that shows the top-level tasks collapsed, in display order.
+QList<HVCDTask*> topLevelRows(HVManagedObjectContext* context)
+{
+    return HVCDTask::sortArrayOfTasksByViewPosition(HVCDTask::getAllTier1CoreDataTasks_inContext(context), context)
+        .value_or(QList<HVCDTask*>());
+}
+
+// Each iteration drops the task alternately above the first row and below the last row
+// of the task tree, and saves.
+void BM_MoveTopLevelTaskWith20DescendantsAndSave(benchmark::State& state)
+{
+    ModelBench::ModelBenchStore& store = benchStore();
+    HVManagedObjectContext* context = store.context();
+    HVCDTask* task = movingTask();
+    if (task->getDescendantTasks().size() != 20)
+        state.SkipWithError("the moving task has not 20 descendants");
+    bool toTop = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<HVCDTask*> rows = topLevelRows(context);
+        toTop = !toTop;
+        state.ResumeTiming();
+        HVCDTask::rebuildTaskChainWithTask(task, toTop ? 0 : qint32(rows.size()), 1, rows, context);
+        store.delegate().saveContext(context);
+    }
+    if (store.delegate().failedSaves > 0)
+        state.SkipWithError("a save failed");
+}
+BENCHMARK(BM_MoveTopLevelTaskWith20DescendantsAndSave)
+    ->Iterations(1)
+    ->Repetitions(200)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
