@@ -18,6 +18,9 @@ namespace {
 Predicate searchPredicate(const QString& text)
 {
     const QStringList words = text.split(u' ');
+    // An empty word (an empty text, or two blanks in a row) is contained in no name.
+    if (words.contains(QString()))
+        return Predicate::falsePredicate();
     if (words.size() == 1)
         return key("taskName").contains(text, StringCompare::CaseInsensitive);
     Predicate all;

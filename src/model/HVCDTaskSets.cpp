@@ -178,10 +178,12 @@ quint64 HVCDTask::numberOfExportedTasks_inContext(HVManagedObjectContext* contex
         const HVCDTask* task = storedTask(context);
         if (!task)
             return 0;
-        const std::optional<QList<HVCDTask*>> subtasks = exportedSubtasks(task, show);
-        if (!subtasks)
-            return 0;
-        return quint64(task->numberOfAncestorTiers()) + 1 + quint64(subtasks->size());
+        const quint64 taskAndAncestors = quint64(task->numberOfAncestorTiers()) + 1;
+        switch (show) {
+        case 2: return leavesAllArchived(task) ? 0 : taskAndAncestors + quint64(task->numberOfUnarchivedSubtasksAdvanced());
+        case 1: return taskAndAncestors + quint64(task->numberOfArchivedSubtasksAdvanced());
+        default: return taskAndAncestors + task->numberOfDescendants();
+        }
     }
     if (selection != 2 && selection != 3)
         return 0;

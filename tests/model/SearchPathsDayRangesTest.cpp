@@ -69,6 +69,9 @@ TEST_F(SearchTest, MatchesAndTheirAncestorsAreMarked)
         {"CAFE", {}},
         {"report zzz", {}},
         {"nothing", {}},
+        // An empty word is in no name (the panel trims and joins blanks before searching).
+        {"", {}},
+        {"write  draft", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
