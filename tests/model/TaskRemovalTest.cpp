@@ -3,6 +3,7 @@
 #include "TaskTreeChecks.h"
 #include "TimingTestSupport.h"
 
+#include "HVUndoManager.h"
 #include "HVUserDefaults2.h"
 
 #include <map>
@@ -224,6 +225,31 @@ TEST_F(TaskRemovalTest, WithoutAnUndoManagerOrDelegateTheRemovalStillHappens)
     EXPECT_TRUE(context()->hasChanges()) << "nothing to save through";
     EXPECT_FALSE(HVCDTask::removeCoreDataTaskAndDescendants(nullptr));
     HVCDTask::removeCoreDataTaskAndKeepDescendants(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The application's undo manager keeps only what lands in a named group.
+TEST_F(TaskRemovalTest, TheApplicationsUndoManagerKeepsTheRemovalAsOneNamedStep)
+{
+    context()->setUndoManager(nullptr);
+    HVUndoManager appUndo(&scheduler());
+    appUndo.setMainContext(context());
+    context()->setUndoManager(&appUndo);
+    const auto before = snapshot();
+    HVCDTask::removeCoreDataTaskAndDescendants(a);
+    scheduler().runDue();
+    ASSERT_TRUE(appUndo.canUndo());
+    EXPECT_EQ(appUndo.undoActionName(), "Delete Tasks");
+    appUndo.undo();
+    EXPECT_EQ(snapshot(), before);
+    HVCDTask::removeCoreDataTaskAndKeepDescendants(p);
+    scheduler().runDue();
+    appUndo.undo();
+    EXPECT_EQ(snapshot(), before);
+    context()->setUndoManager(nullptr);
 }
 
 } // namespace
