@@ -157,8 +157,9 @@ TEST_P(DamagedChainTest, EndsAsOneValidChain)
     EXPECT_TRUE(HVCDTask::fixTaskChain_inContext(context()));
     QStringList order;
     ASSERT_TRUE(validChain(&order));
-    if (!c.expected.isEmpty())
+    if (!c.expected.isEmpty()) {
         EXPECT_EQ(order, c.expected);
+    }
     // A repaired chain needs nothing more.
     EXPECT_FALSE(HVCDTask::fixTaskChain_inContext(context()));
     EXPECT_FALSE(t("R")->parentTask() == t("R"));

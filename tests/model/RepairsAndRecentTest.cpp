@@ -134,8 +134,9 @@ TEST_F(RepairsTest, DuplicateTaskIds)
         EXPECT_EQ(second->isDeleted(), c.combined);
         EXPECT_EQ(timing->task(), c.combined ? first : second);
         EXPECT_EQ(first->uuid(), QStringLiteral("SAME"));
-        if (!c.combined)
+        if (!c.combined) {
             EXPECT_NE(second->uuid(), QStringLiteral("SAME"));
+        }
         EXPECT_FALSE(HVCDTask::fixDuplicateTaskIDs_inContext(context()));
         first->setUuid(QStringLiteral("done"));
     }

@@ -129,8 +129,9 @@ TEST_F(MeasuredText, CompactTaskPaths)
     for (const Case& c : cases) {
         const auto result = compactTaskNameComponents(c.components, c.width, font, c.isPrefix);
         ASSERT_EQ(result.has_value(), c.expected.has_value()) << c.components.join('/').toStdString();
-        if (result)
+        if (result) {
             EXPECT_EQ(result->string, *c.expected) << c.components.join('/').toStdString() << " in " << c.width;
+        }
     }
 }
 
