@@ -6,12 +6,15 @@
 
 #include "Calendar.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+
+#include <benchmark/benchmark.h>
 
 namespace ModelBench {
 
@@ -118,6 +121,46 @@ void ModelBenchStore::build(const Layout& layout)
             m_delegate.saveContext(context);
     }
     m_delegate.saveContext(context);
+}
+
+ModelBenchStore& sharedStore()
+{
+    static ModelBenchStore store;
+    return store;
+}
+
+void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTime)
+{
+    ModelBenchStore& store = sharedStore();
+    store.delegate().rounding = rounding;
+    HVCDTiming* running = HVCDTiming::createRunningTimingNowForTask(store.leaves().first(), 0, store.context());
+    store.clock().advance(600);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const HVCDTask* task : store.tasks()) {
+            sum += task->getTimeTodayExcludingRunningTimings(false);
+            sum += task->getTimeThisWeekExcludingRunningTimings(false);
+            sum += task->getTimeThisMonthExcludingRunningTimings(false);
+            sum += task->getTimeThisYearExcludingRunningTimings(false);
+            if (withAllTime)
+                sum += task->getAllTimeExcludingRunningTimings(false);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    running->stopThisTimingNow();
+    store.delegate().saveContext(store.context());
+    store.delegate().rounding = false;
+}
+
+int runBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace ModelBench

@@ -21,6 +21,10 @@
 
 #include <memory>
 
+namespace benchmark {
+class State;
+}
+
 namespace ModelBench {
 
 struct Layout
@@ -87,5 +91,15 @@ private:
     QList<HVCDTask*> m_tasks;
     QList<HVCDTask*> m_leaves;
 };
+
+// The one store of a benchmark program, built on first use.
+ModelBenchStore& sharedStore();
+
+// Sums the totals of every task (today, this week, this month, this year, and all time
+// when asked) on each iteration, with a timer running as it usually does while totals show.
+void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTime);
+
+// The body of every benchmark program's main(): a QCoreApplication around Google Benchmark.
+int runBenchmarks(int argc, char** argv);
 
 } // namespace ModelBench

@@ -11,7 +11,6 @@
 #include "HVChartQueryState.h"
 #include "HVModelSchema.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSemaphore>
 
@@ -22,19 +21,13 @@
 
 namespace {
 
-ModelBench::ModelBenchStore& benchStore()
-{
-    static ModelBench::ModelBenchStore store;
-    return store;
-}
-
 // The background coordinator: a second connection on the store's file.
 PersistentStoreCoordinator& secondCoordinator()
 {
     static PersistentStoreCoordinator* coordinator = [] {
         auto* c = new PersistentStoreCoordinator(&HVModelSchema::model());
         StoreError error;
-        if (!c->addStore(benchStore().storePath(), {}, &error)) {
+        if (!c->addStore(ModelBench::sharedStore().storePath(), {}, &error)) {
             std::fprintf(stderr, "bench: cannot open the second coordinator: %s\n", qPrintable(error.message));
             std::abort();
         }
@@ -103,7 +96,7 @@ double onWorker(HVManagedObjectContext* worker, const HVChartQueryState& state)
 // The part of a fresh worker's figure that is the store reading the tasks and their sets.
 void BM_WorkerReadsTasksAndSets(benchmark::State& state)
 {
-    benchStore();
+    ModelBench::sharedStore();
     PersistentStoreCoordinator& coordinator = secondCoordinator();
     for (auto _ : state) {
         HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &coordinator);
@@ -122,7 +115,7 @@ BENCHMARK(BM_WorkerReadsTasksAndSets)
 
 void BM_BarChartQueriesFreshWorker(benchmark::State& state)
 {
-    benchStore();
+    ModelBench::sharedStore();
     PersistentStoreCoordinator& coordinator = secondCoordinator();
     const HVChartQueryState query = HVChartQueryState::current();
     for (auto _ : state) {
@@ -139,7 +132,7 @@ BENCHMARK(BM_BarChartQueriesFreshWorker)
 
 void BM_BarChartQueriesWarmWorker(benchmark::State& state)
 {
-    benchStore();
+    ModelBench::sharedStore();
     HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &secondCoordinator());
     const HVChartQueryState query = HVChartQueryState::current();
     onWorker(&worker, query);
@@ -156,7 +149,7 @@ BENCHMARK(BM_BarChartQueriesWarmWorker)
 // search changes the flags.
 void BM_MenuBarSearchTwoWords(benchmark::State& state)
 {
-    HVManagedObjectContext* context = benchStore().context();
+    HVManagedObjectContext* context = ModelBench::sharedStore().context();
     const QString terms[] = {QStringLiteral("client 3"), QStringLiteral("project activity")};
     int n = 0;
     for (auto _ : state)
@@ -172,11 +165,5 @@ BENCHMARK(BM_MenuBarSearchTwoWords)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ModelBench::runBenchmarks(argc, argv);
 }

@@ -8,39 +8,14 @@
 
 #include "HVCDTiming.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-ModelBench::ModelBenchStore& benchStore()
-{
-    static ModelBench::ModelBenchStore store;
-    return store;
-}
-
 void totals(benchmark::State& state, bool rounding)
 {
-    ModelBench::ModelBenchStore& store = benchStore();
-    store.delegate().rounding = rounding;
-    // A timer runs, as it usually does while the totals are shown.
-    HVCDTiming* running = HVCDTiming::createRunningTimingNowForTask(store.leaves().first(), 0, store.context());
-    store.clock().advance(600);
-    for (auto _ : state) {
-        double sum = 0;
-        for (const HVCDTask* task : store.tasks()) {
-            sum += task->getTimeTodayExcludingRunningTimings(false);
-            sum += task->getTimeThisWeekExcludingRunningTimings(false);
-            sum += task->getTimeThisMonthExcludingRunningTimings(false);
-            sum += task->getTimeThisYearExcludingRunningTimings(false);
-            sum += task->getAllTimeExcludingRunningTimings(false);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    running->stopThisTimingNow();
-    store.delegate().saveContext(store.context());
-    store.delegate().rounding = false;
+    ModelBench::sumTotalsOfEveryTask(state, rounding, true);
 }
 
 void BM_TotalsOfEveryTaskWithAllTime(benchmark::State& state)
@@ -67,7 +42,7 @@ BENCHMARK(BM_TotalsOfEveryTaskWithAllTimeRounded)
 HVCDTask* movingTask()
 {
     static HVCDTask* task = [] {
-        HVManagedObjectContext* context = benchStore().context();
+        HVManagedObjectContext* context = ModelBench::sharedStore().context();
         HVCDTask* top = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Moving"), false, context);
         for (int c = 0; c < 4; ++c) {
             HVCDTask* child = HVCDTask::createCoreDataTaskImport(QStringLiteral("Moving %1").arg(c), std::nullopt,
@@ -76,7 +51,7 @@ HVCDTask* movingTask()
                 HVCDTask::createCoreDataTaskImport(QStringLiteral("Moving %1.%2").arg(c).arg(g), std::nullopt, child,
                                                    0, context);
         }
-        benchStore().delegate().saveContext(context);
+        ModelBench::sharedStore().delegate().saveContext(context);
         return top;
     }();
     return task;
@@ -93,7 +68,7 @@ QList<HVCDTask*> topLevelRows(HVManagedObjectContext* context)
 // of the task tree, and saves.
 void BM_MoveTopLevelTaskWith20DescendantsAndSave(benchmark::State& state)
 {
-    ModelBench::ModelBenchStore& store = benchStore();
+    ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
     HVManagedObjectContext* context = store.context();
     HVCDTask* task = movingTask();
     if (task->getDescendantTasks().size() != 20)
@@ -121,11 +96,5 @@ BENCHMARK(BM_MoveTopLevelTaskWith20DescendantsAndSave)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ModelBench::runBenchmarks(argc, argv);
 }

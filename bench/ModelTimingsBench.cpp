@@ -10,17 +10,10 @@
 #include "HVCDTiming.h"
 #include "HVCDTimingSet.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-ModelBench::ModelBenchStore& benchStore()
-{
-    static ModelBench::ModelBenchStore store;
-    return store;
-}
 
 enum class Measured { Start, Stop, Both };
 
@@ -28,7 +21,7 @@ enum class Measured { Start, Stop, Both };
 // recalculated, saved) on the next leaf; only the measured part is timed.
 void startAndStop(benchmark::State& state, Measured measured)
 {
-    ModelBench::ModelBenchStore& store = benchStore();
+    ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
     HVManagedObjectContext* context = store.context();
     static qsizetype next = 0;
     for (auto _ : state) {
@@ -92,25 +85,7 @@ BENCHMARK(BM_StartAndStopTimer)
 
 void periodTotals(benchmark::State& state, bool rounding)
 {
-    ModelBench::ModelBenchStore& store = benchStore();
-    store.delegate().rounding = rounding;
-    // A timer runs, as it usually does while the totals are shown.
-    HVCDTiming* running =
-        HVCDTiming::createRunningTimingNowForTask(store.leaves().first(), 0, store.context());
-    store.clock().advance(600);
-    for (auto _ : state) {
-        double sum = 0;
-        for (const HVCDTask* task : store.tasks()) {
-            sum += task->getTimeTodayExcludingRunningTimings(false);
-            sum += task->getTimeThisWeekExcludingRunningTimings(false);
-            sum += task->getTimeThisMonthExcludingRunningTimings(false);
-            sum += task->getTimeThisYearExcludingRunningTimings(false);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    running->stopThisTimingNow();
-    store.delegate().saveContext(store.context());
-    store.delegate().rounding = false;
+    ModelBench::sumTotalsOfEveryTask(state, rounding, false);
 }
 
 void BM_PeriodTotalsOfEveryTask(benchmark::State& state)
@@ -137,11 +112,5 @@ BENCHMARK(BM_PeriodTotalsOfEveryTaskRounded)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ModelBench::runBenchmarks(argc, argv);
 }

@@ -544,35 +544,33 @@ void ContextPrivate::notify(ManagedObject* o, const QString& key, KeyChange::Kin
         fn(change);
 }
 
-void ContextPrivate::indexRemove(ManagedObject* o, const AttributeDescription* a)
+std::vector<ManagedObject*>* ContextPrivate::indexBucket(ManagedObject* o, const AttributeDescription* a,
+                                                        bool create)
 {
     auto& st = state(o->m_entity);
+    // Asked first so that an attribute without index costs no lookup that could detach.
     if (!st.indexes.contains(a->slot))
-        return;
-    auto it = st.indexes.find(a->slot);
-    if (it == st.indexes.end())
-        return;
+        return nullptr;
+    auto& index = st.indexes[a->slot];
     og::IndexKey k;
     if (!og::indexKeyFor(o->m_attrs[size_t(a->slot)], a->type, &k))
-        return;
-    auto b = it->find(k);
-    if (b == it->end())
-        return;
-    auto& v = b.value();
-    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+        return nullptr;
+    if (create)
+        return &index[k];
+    auto b = index.find(k);
+    return b == index.end() ? nullptr : &b.value();
+}
+
+void ContextPrivate::indexRemove(ManagedObject* o, const AttributeDescription* a)
+{
+    if (auto* bucket = indexBucket(o, a, false))
+        bucket->erase(std::remove(bucket->begin(), bucket->end(), o), bucket->end());
 }
 
 void ContextPrivate::indexAdd(ManagedObject* o, const AttributeDescription* a)
 {
-    auto& st = state(o->m_entity);
-    if (!st.indexes.contains(a->slot))
-        return;
-    auto it = st.indexes.find(a->slot);
-    if (it == st.indexes.end())
-        return;
-    og::IndexKey k;
-    if (og::indexKeyFor(o->m_attrs[size_t(a->slot)], a->type, &k))
-        (*it)[k].push_back(o);
+    if (auto* bucket = indexBucket(o, a, true))
+        bucket->push_back(o);
 }
 
 void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* a, const QVariant& v,

@@ -256,6 +256,9 @@ struct ContextPrivate
     void markDirty(ManagedObject* o);
     void notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior,
                 const ObjectList& objs = {});
+    // The objects filed under `o`'s value of the indexed attribute `a` (made when `create`);
+    // null when `a` has no index or the value gives no key.
+    std::vector<ManagedObject*>* indexBucket(ManagedObject* o, const AttributeDescription* a, bool create);
     void indexRemove(ManagedObject* o, const AttributeDescription* a);
     void indexAdd(ManagedObject* o, const AttributeDescription* a);
 
