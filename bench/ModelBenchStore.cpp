@@ -152,6 +152,11 @@ void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTi
     store.delegate().rounding = false;
 }
 
+void tenRepetitionsInMilliseconds(benchmark::internal::Benchmark* b)
+{
+    b->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 int runBenchmarks(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -21,9 +21,7 @@
 
 #include <memory>
 
-namespace benchmark {
-class State;
-}
+#include <benchmark/benchmark.h>
 
 namespace ModelBench {
 
@@ -98,6 +96,9 @@ ModelBenchStore& sharedStore();
 // Sums the totals of every task (today, this week, this month, this year, and all time
 // when asked) on each iteration, with a timer running as it usually does while totals show.
 void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTime);
+
+// How the model benchmarks measure: ten repetitions reported as aggregates, wall time in ms.
+void tenRepetitionsInMilliseconds(benchmark::internal::Benchmark* b);
 
 // The body of every benchmark program's main(): a QCoreApplication around Google Benchmark.
 int runBenchmarks(int argc, char** argv);

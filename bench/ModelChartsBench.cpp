@@ -139,11 +139,7 @@ void BM_BarChartQueriesWarmWorker(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(onWorker(&worker, query));
 }
-BENCHMARK(BM_BarChartQueriesWarmWorker)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarChartQueriesWarmWorker)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 // A two-word search as typed into the panel's field; the terms alternate so that every
 // search changes the flags.
@@ -155,11 +151,7 @@ void BM_MenuBarSearchTwoWords(benchmark::State& state)
     for (auto _ : state)
         HVCDTask::setTasksContainingStringAndAncestorsVisibleDuringSearchAndHideOthers(terms[n++ % 2], context);
 }
-BENCHMARK(BM_MenuBarSearchTwoWords)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuBarSearchTwoWords)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 } // namespace
 

@@ -22,21 +22,13 @@ void BM_TotalsOfEveryTaskWithAllTime(benchmark::State& state)
 {
     totals(state, false);
 }
-BENCHMARK(BM_TotalsOfEveryTaskWithAllTime)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsOfEveryTaskWithAllTime)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 void BM_TotalsOfEveryTaskWithAllTimeRounded(benchmark::State& state)
 {
     totals(state, true);
 }
-BENCHMARK(BM_TotalsOfEveryTaskWithAllTimeRounded)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsOfEveryTaskWithAllTimeRounded)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 // A top-level task with 4 children of 4 children each (20 descendants), made once.
 HVCDTask* movingTask()

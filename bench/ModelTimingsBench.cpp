@@ -92,21 +92,13 @@ void BM_PeriodTotalsOfEveryTask(benchmark::State& state)
 {
     periodTotals(state, false);
 }
-BENCHMARK(BM_PeriodTotalsOfEveryTask)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeriodTotalsOfEveryTask)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 void BM_PeriodTotalsOfEveryTaskRounded(benchmark::State& state)
 {
     periodTotals(state, true);
 }
-BENCHMARK(BM_PeriodTotalsOfEveryTaskRounded)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeriodTotalsOfEveryTaskRounded)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 } // namespace
 
