@@ -82,6 +82,19 @@ void setOriginFromArgument(HVCDTiming* timing, const HVOriginArgument& origin,
     timing->setOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(kind, context));
 }
 
+// The fields an imported timing takes as given, in the order that joins it to its sets last.
+HVCDTiming* finishImportedTiming(HVCDTiming* timing, HVCDTask* task, const QString& notes, const QString& uuid,
+                                 qint16 billing, const HVOriginArgument& origin, HVManagedObjectContext* context)
+{
+    timing->setTask(task);
+    if (!notes.isEmpty())
+        timing->setNote(notes);
+    timing->setUuid(uuid);
+    timing->setBilling(billing);
+    setOriginFromArgument(timing, origin, context);
+    return timing;
+}
+
 bool validSpan(std::optional<Date> start, std::optional<Date> end)
 {
     return start && end && !(*end < *start);
@@ -234,13 +247,7 @@ HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andMaxDate(
         newDayOffset = qint32(std::trunc(andMaxDate->timeIntervalSinceDate(midnight)));
     }
     timing->setNewDayOffset(newDayOffset);
-    timing->setTask(andTask);
-    if (!andNotes.isEmpty())
-        timing->setNote(andNotes);
-    timing->setUuid(andUUID);
-    timing->setBilling(andBilling);
-    setOriginFromArgument(timing, andOrigin, inContext);
-    return timing;
+    return finishImportedTiming(timing, andTask, andNotes, andUUID, andBilling, andOrigin, inContext);
 }
 
 HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
@@ -256,13 +263,7 @@ HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOf
     timing->setNewDayOffset(andNewDayOffset);
     timing->setModified(andEndDate);
     timing->setTimezone(andTimezone.isNull() ? HVTimingSupport::currentTimeZoneName() : andTimezone);
-    timing->setTask(andTask);
-    if (!andNotes.isEmpty())
-        timing->setNote(andNotes);
-    timing->setUuid(andUUID);
-    timing->setBilling(andBilling);
-    setOriginFromArgument(timing, andOrigin, inContext);
-    return timing;
+    return finishImportedTiming(timing, andTask, andNotes, andUUID, andBilling, andOrigin, inContext);
 }
 
 // ---- Stopping -----------------------------------------------------------------------------
