@@ -1,10 +1,10 @@
 #include "ModelBenchStore.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTiming.h"
-#include "HVModelSchema.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVModelSchema.h"
 
-#include "Calendar.h"
+#include "util/Calendar.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

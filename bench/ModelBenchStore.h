@@ -6,15 +6,16 @@
 // scheduler on that clock.
 #pragma once
 
-#include "HVCDPreferences.h"
-#include "HVCDTask.h"
-#include "HVDelegate.h"
-#include "HVManagedObjectContext.h"
+#include "model/HVCDPreferences.h"
+#include "platform/testing/ManualClock.h"
+#include "model/HVCDTask.h"
+#include "model/HVDelegate.h"
+#include "model/HVManagedObjectContext.h"
 
-#include "Clock.h"
-#include "ManualScheduler.h"
-#include "PersistentStoreCoordinator.h"
-#include "UserDefaults.h"
+#include "platform/Clock.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "platform/UserDefaults.h"
 
 #include <QList>
 #include <QTemporaryDir>

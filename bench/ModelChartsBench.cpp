@@ -7,9 +7,9 @@
 // warm one); the menu-bar search for a two-word term at most 10 ms.
 #include "ModelBenchStore.h"
 
-#include "HVCDTimingSet.h"
-#include "HVChartQueryState.h"
-#include "HVModelSchema.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVChartQueryState.h"
+#include "model/HVModelSchema.h"
 
 #include <QHash>
 #include <QSemaphore>

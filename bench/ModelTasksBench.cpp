@@ -6,7 +6,7 @@
 // descendants (a drop between rows, as the lists make it) and saving, at most 10 ms.
 #include "ModelBenchStore.h"
 
-#include "HVCDTiming.h"
+#include "model/HVCDTiming.h"
 
 
 #include <benchmark/benchmark.h>

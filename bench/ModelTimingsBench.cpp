@@ -7,8 +7,8 @@
 // every task, together at most 50 ms.
 #include "ModelBenchStore.h"
 
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
 
 
 #include <benchmark/benchmark.h>

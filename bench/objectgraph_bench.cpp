@@ -5,10 +5,10 @@
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_BUILD_TESTS=OFF -DHV_BUILD_BENCH=ON
 //   cmake --build build/bench --target objectgraph_bench && build/bench/bench/objectgraph_bench
-#include "FetchRequest.h"
-#include "ManagedObject.h"
-#include "ManagedObjectContext.h"
-#include "PersistentStoreCoordinator.h"
+#include "platform/objectgraph/FetchRequest.h"
+#include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/ManagedObjectContext.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "CoreDataTask.h"
+#include "model/CoreDataTask.h"
 
-#include "CoreDataTimedEntry.h"
-#include "CoreDataUniqueID.h"
-#include "HVDelegate.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelUtil.h"
-#include "HVV1Model.h"
+#include "model/CoreDataTimedEntry.h"
+#include "model/CoreDataUniqueID.h"
+#include "model/HVDelegate.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelUtil.h"
+#include "model/HVV1Model.h"
 
-#include "FetchRequest.h"
+#include "platform/objectgraph/FetchRequest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A task of the first data model, as the transfer into the current store reads it.
 #pragma once
 
-#include "ManagedObject.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "CoreDataTimedEntry.h"
+#include "model/CoreDataTimedEntry.h"
 
-#include "CoreDataTask.h"
-#include "CoreDataUniqueID.h"
-#include "HVModelUtil.h"
+#include "model/CoreDataTask.h"
+#include "model/CoreDataUniqueID.h"
+#include "model/HVModelUtil.h"
 
 namespace {
 

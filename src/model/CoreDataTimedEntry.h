@@ -1,8 +1,8 @@
 // A timed entry of the first data model.
 #pragma once
 
-#include "Date.h"
-#include "ManagedObject.h"
+#include "platform/Date.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <QList>
 #include <QStringList>

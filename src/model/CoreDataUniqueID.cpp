@@ -1,12 +1,12 @@
-#include "CoreDataUniqueID.h"
+#include "model/CoreDataUniqueID.h"
 
-#include "CoreDataTask.h"
-#include "CoreDataTimedEntry.h"
-#include "HVDelegate.h"
-#include "HVManagedObjectContext.h"
-#include "HVV1Model.h"
+#include "model/CoreDataTask.h"
+#include "model/CoreDataTimedEntry.h"
+#include "model/HVDelegate.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVV1Model.h"
 
-#include "FetchRequest.h"
+#include "platform/objectgraph/FetchRequest.h"
 
 CoreDataTask* CoreDataUniqueID::task() const { return static_cast<CoreDataTask*>(toOne("task")); }
 

@@ -1,8 +1,8 @@
 // A unique-id record of the first data model (the identity of a task or entry elsewhere).
 #pragma once
 
-#include "Date.h"
-#include "ManagedObject.h"
+#include "platform/Date.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "HVCDExportPreferences.h"
+#include "model/HVCDExportPreferences.h"
 
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
 
 HVCDExportPreferences* HVCDExportPreferences::getPreferences_inContext(HVManagedObjectContext* context)
 {

@@ -2,7 +2,7 @@
 // record, made on first need.
 #pragma once
 
-#include "ManagedObject.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 class HVManagedObjectContext;
 

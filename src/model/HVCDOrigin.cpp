@@ -1,15 +1,15 @@
-#include "HVCDOrigin.h"
+#include "model/HVCDOrigin.h"
 
-#include "HVCDTask.h"
-#include "HVCDTiming.h"
-#include "HVDeviceUDID.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVDeviceUDID.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVUserDefaults2.h"
 
-#include "Clock.h"
-#include "UserDefaults.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
 
 using namespace pred;
 

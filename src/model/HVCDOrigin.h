@@ -2,8 +2,8 @@
 // Identified by device id, user id and kind; names and their change dates do not count.
 #pragma once
 
-#include "Date.h"
-#include "ManagedObject.h"
+#include "platform/Date.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <optional>
 

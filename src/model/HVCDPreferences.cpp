@@ -1,7 +1,7 @@
-#include "HVCDPreferences.h"
+#include "model/HVCDPreferences.h"
 
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // changes are saved at once and never enter the undo history.
 #pragma once
 
-#include "ManagedObject.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 class HVManagedObjectContext;
 

@@ -1,15 +1,15 @@
 // Stored fields, relationships, the display-order chain and the tree walks of a task.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVUserDefaults2.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // children, each child by its own children).
 #pragma once
 
-#include "Date.h"
-#include "HVDayRange.h"
-#include "ManagedObject.h"
+#include "platform/Date.h"
+#include "model/HVDayRange.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <QColor>
 #include <QHash>

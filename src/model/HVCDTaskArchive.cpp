@@ -1,15 +1,15 @@
 // Archiving and unarchiving a task or its subtasks (each one named undo step, saved), former
 // ids, and the counts over archived state that the context menus and exports use.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDTiming.h"
-#include "HVDelegate.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVNamedUndoGroup.h"
+#include "model/HVCDTiming.h"
+#include "model/HVDelegate.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVNamedUndoGroup.h"
 
-#include "Feedback.h"
+#include "platform/Feedback.h"
 
 namespace {
 

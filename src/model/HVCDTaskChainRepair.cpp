@@ -3,14 +3,14 @@
 // turned back into one chain that visits every task once, each task followed by its
 // children, each child by its own children. Every walk is bounded, so a damaged chain
 // never makes a walk run forever. Nothing here saves or touches undo registration.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVDisplayOrder.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
+#include "model/HVDisplayOrder.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
 
-#include "ArrayPermutation.h"
-#include "ColorAdditions.h"
+#include "util/ArrayPermutation.h"
+#include "util/ColorAdditions.h"
 
 #include <QHash>
 

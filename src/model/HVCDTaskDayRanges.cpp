@@ -2,16 +2,16 @@
 // The ranges walk from the tasks to their sets along the relationships (the tasks of a
 // uuid come from its index), which gives the sets the equivalent fetches over all timing
 // sets would match, without reading every set.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDTimingSet.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
 
-#include "ColorAdditions.h"
-#include "Clock.h"
-#include "DateAdditions.h"
-#include "HVUserDefaults2.h"
+#include "util/ColorAdditions.h"
+#include "platform/Clock.h"
+#include "util/DateAdditions.h"
+#include "model/HVUserDefaults2.h"
 
 #include <QSet>
 

@@ -1,16 +1,16 @@
 // The walks of a task's subtree (at most two tiers down) and the timing sets and timings
 // of a task with or without its descendants.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVTimingSupport.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVTimingSupport.h"
+#include "model/HVUserDefaults2.h"
 
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 
 using namespace pred;
 

@@ -1,18 +1,18 @@
 // Creating tasks and finding them again.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDOrigin.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelGenerators.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVTaskColor.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelGenerators.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVTaskColor.h"
 
-#include "ColorAdditions.h"
-#include "HVUserDefaults2.h"
+#include "util/ColorAdditions.h"
+#include "model/HVUserDefaults2.h"
 
-#include "Clock.h"
-#include "DateAdditions.h"
+#include "platform/Clock.h"
+#include "util/DateAdditions.h"
 
 using namespace pred;
 

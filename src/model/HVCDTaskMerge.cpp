@@ -1,15 +1,15 @@
 // Folding one task into another: merging (a drop of one task onto another) and combining
 // (the repair of duplicated task ids). Both are one algorithm; they differ only in the name
 // of two equal names, in recording the folded task's ids, and in joining equal descriptions.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTiming.h"
-#include "HVDisplayOrder.h"
-#include "HVManagedObjectContext.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVDisplayOrder.h"
+#include "model/HVManagedObjectContext.h"
 
-#include "HVColorManager.h"
-#include "TextMeasurer.h"
+#include "util/HVColorManager.h"
+#include "platform/TextMeasurer.h"
 
 namespace {
 

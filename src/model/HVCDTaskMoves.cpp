@@ -1,18 +1,18 @@
 // Moving tasks in the tree by hand: a drop between the rows of a shown list, making a task
 // the child of another, and putting a task and a sibling under a new parent. Each move
 // builds the whole new display order and relinks only the links that change.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDOrigin.h"
-#include "HVDisplayOrder.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelGenerators.h"
-#include "HVModelSchema.h"
-#include "HVTaskColor.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVDisplayOrder.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelGenerators.h"
+#include "model/HVModelSchema.h"
+#include "model/HVTaskColor.h"
 
-#include "Clock.h"
-#include "DateAdditions.h"
-#include "HVDate.h"
+#include "platform/Clock.h"
+#include "util/DateAdditions.h"
+#include "util/HVDate.h"
 
 namespace {
 

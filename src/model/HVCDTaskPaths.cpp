@@ -1,12 +1,12 @@
 // Texts that name a task together with its ancestors.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
 
-#include "HVColorManager.h"
-#include "StringAdditions.h"
-#include "TextMeasurer.h"
+#include "util/HVColorManager.h"
+#include "util/StringAdditions.h"
+#include "platform/TextMeasurer.h"
 
 namespace {
 

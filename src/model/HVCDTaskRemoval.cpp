@@ -1,10 +1,10 @@
 // Deleting a task with its descendants, or alone with its children moved up. Each removal
 // is one named undo step and is saved at once. The store deletes a task's timings and
 // timing sets with it, so they stop counting in every total and list.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVManagedObjectContext.h"
-#include "HVNamedUndoGroup.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVNamedUndoGroup.h"
 
 namespace {
 

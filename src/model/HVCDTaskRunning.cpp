@@ -1,14 +1,14 @@
 // Which timings of a task (or of its subtree) run, which were touched last, the task used
 // last, and the task's rounding setting with the setters behind the task info popover.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVNamedUndoGroup.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVNamedUndoGroup.h"
+#include "model/HVUserDefaults2.h"
 
 using namespace pred;
 

@@ -1,11 +1,11 @@
 // The menu-bar search flags and the top-level visibility of the menu-bar list.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
 
-#include "Predicate.h"
-#include "UndoRegistrar.h"
+#include "platform/objectgraph/Predicate.h"
+#include "platform/UndoRegistrar.h"
 
 #include <QSet>
 

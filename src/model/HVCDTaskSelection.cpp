@@ -1,13 +1,13 @@
 // Tiers, ancestry, the children each list shows, and selection under the selection state
 // ("HVSelectionState") and the show-tasks mode ("HVShowTasks").
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVManagedObjectContext.h"
-#include "HVModelUtil.h"
-#include "HVTaskColor.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelUtil.h"
+#include "model/HVTaskColor.h"
 
-#include "ColorAdditions.h"
-#include "HVUserDefaults2.h"
+#include "util/ColorAdditions.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The sets of tasks the data displays and the exports work on, from the selection state
 // M ("HVSelectionState") and the show-tasks mode S ("HVShowTasks").
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
 
-#include "HVUserDefaults2.h"
+#include "model/HVUserDefaults2.h"
 
 #include <algorithm>
 

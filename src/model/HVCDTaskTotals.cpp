@@ -1,14 +1,14 @@
 // A task's effective rounding and its time totals, summed over the timing sets of its
 // leaves (the tasks without children, at most two tiers down).
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDTimingSet.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVTimingSetDayIndex.h"
-#include "HVTimingSupport.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVTimingSetDayIndex.h"
+#include "model/HVTimingSupport.h"
 
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 
 namespace {
 

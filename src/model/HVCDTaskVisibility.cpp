@@ -1,11 +1,11 @@
 // The two visibility flags of the task lists (shown in the task tree, shown in the menu-bar
 // panel): repairs by tier and by majority, and the snapshot of selection and visibility that
 // the application undo manager keeps across an undo or redo.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVManagedObjectContext.h"
+#include "model/HVManagedObjectContext.h"
 
-#include "UndoRegistrar.h"
+#include "platform/UndoRegistrar.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "HVCDTiming.h"
+#include "model/HVCDTiming.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTask.h"
-#include "HVCDTimingSet.h"
-#include "HVModelUtil.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVModelUtil.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 HVCDTask* HVCDTiming::task() const { return static_cast<HVCDTask*>(toOne("task")); }
 HVCDOrigin* HVCDTiming::origin() const { return static_cast<HVCDOrigin*>(toOne("origin")); }

@@ -2,10 +2,10 @@
 // reference date (an absent end date reads the same).
 #pragma once
 
-#include "HVTimingSetOrTiming.h"
+#include "model/HVTimingSetOrTiming.h"
 
-#include "Date.h"
-#include "ManagedObject.h"
+#include "platform/Date.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <QList>
 

@@ -1,18 +1,18 @@
 // Creating timings, stopping them, and the setters that keep a timing in the timing sets
 // of its days.
-#include "HVCDTiming.h"
+#include "model/HVCDTiming.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTask.h"
-#include "HVCDTimingSet.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelGenerators.h"
-#include "HVModelSchema.h"
-#include "HVTimingSupport.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelGenerators.h"
+#include "model/HVModelSchema.h"
+#include "model/HVTimingSupport.h"
 
-#include "Clock.h"
-#include "DateAdditions.h"
-#include "Scheduler.h"
+#include "platform/Clock.h"
+#include "util/DateAdditions.h"
+#include "platform/Scheduler.h"
 
 #include <QSet>
 

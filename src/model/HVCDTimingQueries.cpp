@@ -1,15 +1,15 @@
 // Fetching timings, the time run so far by the running timings, a timing's parts of a day
 // and its rounded forms.
-#include "HVCDTiming.h"
+#include "model/HVCDTiming.h"
 
-#include "HVCDTask.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVRounding.h"
-#include "HVTimingSupport.h"
+#include "model/HVCDTask.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVRounding.h"
+#include "model/HVTimingSupport.h"
 
-#include "Clock.h"
-#include "DateAdditions.h"
+#include "platform/Clock.h"
+#include "util/DateAdditions.h"
 
 using namespace pred;
 

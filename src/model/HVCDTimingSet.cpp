@@ -1,10 +1,10 @@
-#include "HVCDTimingSet.h"
+#include "model/HVCDTimingSet.h"
 
-#include "HVCDTask.h"
-#include "HVCDTiming.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVTimingSupport.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVTimingSupport.h"
 
 HVCDTask* HVCDTimingSet::task() const
 {

@@ -1,10 +1,10 @@
 // The aggregate of one task's timings on one day; one set per task and day.
 #pragma once
 
-#include "HVTimingSetOrTiming.h"
+#include "model/HVTimingSetOrTiming.h"
 
-#include "HVDate.h"
-#include "ManagedObject.h"
+#include "util/HVDate.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <QColor>
 #include <QList>

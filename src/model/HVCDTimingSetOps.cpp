@@ -1,15 +1,15 @@
 // Which timing sets a timing belongs to, the sets' stored durations and rounded cache, and
 // the repairs of timings and sets.
-#include "HVCDTimingSet.h"
+#include "model/HVCDTimingSet.h"
 
-#include "HVCDTask.h"
-#include "HVCDTiming.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVTimingSupport.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVTimingSupport.h"
 
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 
 #include <QSet>
 

@@ -1,18 +1,18 @@
 // What a timing set shows: its durations plain and rounded, its note, colour and task
 // path; and the totals and day queries over sets.
-#include "HVCDTimingSet.h"
+#include "model/HVCDTimingSet.h"
 
-#include "ColorAdditions.h"
-#include "HVCDTask.h"
-#include "HVCDTiming.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
-#include "HVRounding.h"
-#include "HVTimingSupport.h"
-#include "HVUserDefaults2.h"
+#include "util/ColorAdditions.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
+#include "model/HVRounding.h"
+#include "model/HVTimingSupport.h"
+#include "model/HVUserDefaults2.h"
 
-#include "NumberAdditions.h"
+#include "util/NumberAdditions.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "HVCDTimingV13OrV14ToV15MigrationPolicy.h"
+#include "model/HVCDTimingV13OrV14ToV15MigrationPolicy.h"
 
-#include "HVModelSchema.h"
+#include "model/HVModelSchema.h"
 
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 
 #include <QTimeZone>
 

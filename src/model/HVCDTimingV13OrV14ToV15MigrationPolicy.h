@@ -5,7 +5,7 @@
 // so each row stays the destination of itself and its relationships are kept.
 #pragma once
 
-#include "PersistentStoreCoordinator.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
 // The chart-data queries: twins of the main task queries that the charts' background
 // operations run in their own contexts (on the store's second coordinator). Everything
 // they would read from shared state comes from the HVChartQueryState handed in.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDTimingSet.h"
-#include "HVChartQueryState.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVModelUtil.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVChartQueryState.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
 
-#include "ColorHoravant.h"
+#include "util/ColorHoravant.h"
 
 using namespace pred;
 

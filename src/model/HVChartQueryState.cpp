@@ -1,7 +1,7 @@
-#include "HVChartQueryState.h"
+#include "model/HVChartQueryState.h"
 
-#include "HVDelegate.h"
-#include "HVUserDefaults2.h"
+#include "model/HVDelegate.h"
+#include "model/HVUserDefaults2.h"
 
 HVChartQueryState HVChartQueryState::current()
 {

@@ -2,17 +2,17 @@
 // children, archived parents of current tasks, broken timings, shared task uuids and
 // selection flags below a selected task. They change only the context given and never
 // open an undo group: callers run them in a private context or with registration off.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelGenerators.h"
-#include "HVTaskColor.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelGenerators.h"
+#include "model/HVTaskColor.h"
 
-#include "Clock.h"
-#include "DateAdditions.h"
+#include "platform/Clock.h"
+#include "util/DateAdditions.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "HVDelegate.h"
+#include "model/HVDelegate.h"
 
-#include "HVCDPreferences.h"
+#include "model/HVCDPreferences.h"
 
 #include <QMutex>
 

@@ -1,4 +1,4 @@
-#include "HVDeviceUDID.h"
+#include "model/HVDeviceUDID.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "HVDisplayOrder.h"
+#include "model/HVDisplayOrder.h"
 
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
 #include <QSet>
 

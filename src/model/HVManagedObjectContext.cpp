@@ -1,4 +1,4 @@
-#include "HVManagedObjectContext.h"
+#include "model/HVManagedObjectContext.h"
 
 void HVManagedObjectContext::saveThroughDelegate()
 {

@@ -4,9 +4,9 @@
 // application's change processing, and typed fetch helpers.
 #pragma once
 
-#include "HVDelegate.h"
+#include "model/HVDelegate.h"
 
-#include "ManagedObjectContext.h"
+#include "platform/objectgraph/ManagedObjectContext.h"
 
 class HVManagedObjectContext : public ManagedObjectContext
 {

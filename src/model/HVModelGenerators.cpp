@@ -1,4 +1,4 @@
-#include "HVModelGenerators.h"
+#include "model/HVModelGenerators.h"
 
 #include <QMutex>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // The migration steps of the store's model.
-#include "HVModelSchema.h"
+#include "model/HVModelSchema.h"
 
-#include "HVCDTimingV13OrV14ToV15MigrationPolicy.h"
+#include "model/HVCDTimingV13OrV14ToV15MigrationPolicy.h"
 
 std::vector<MigrationStep> HVModelSchema::migrationSteps()
 {

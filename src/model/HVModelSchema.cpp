@@ -1,13 +1,13 @@
-#include "HVModelSchema.h"
+#include "model/HVModelSchema.h"
 
-#include "HVCDExportPreferences.h"
-#include "HVCDOrigin.h"
-#include "HVCDPreferences.h"
-#include "HVCDTask.h"
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
+#include "model/HVCDExportPreferences.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDPreferences.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
 
-#include "ManagedObjectModel.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <QDebug>
 

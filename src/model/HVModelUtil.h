@@ -1,7 +1,7 @@
 // Small helpers shared by the model's files.
 #pragma once
 
-#include "ManagedObject.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <QList>
 

@@ -3,9 +3,9 @@
 // one, save, and let it close.
 #pragma once
 
-#include "HVManagedObjectContext.h"
+#include "model/HVManagedObjectContext.h"
 
-#include "UndoRegistrar.h"
+#include "platform/UndoRegistrar.h"
 
 class HVNamedUndoGroup
 {

@@ -1,14 +1,14 @@
 // The lists of recently used tasks (status item menus, idle panel, reassign menu) and the
 // gap between the previous timing and a timing's start.
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "HVCDTiming.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDTiming.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVUserDefaults2.h"
 
-#include "Clock.h"
-#include "UserDefaults.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "HVRounding.h"
+#include "model/HVRounding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "HVTaskColor.h"
+#include "model/HVTaskColor.h"
 
-#include "HVModelGenerators.h"
+#include "model/HVModelGenerators.h"
 
-#include "ColorAdditions.h"
+#include "util/ColorAdditions.h"
 
 #include <QColor>
 

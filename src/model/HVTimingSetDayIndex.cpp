@@ -1,10 +1,10 @@
-#include "HVTimingSetDayIndex.h"
+#include "model/HVTimingSetDayIndex.h"
 
-#include "HVCDTask.h"
-#include "HVCDTimingSet.h"
-#include "HVModelSchema.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVModelSchema.h"
 
-#include "ManagedObjectModel.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <algorithm>
 

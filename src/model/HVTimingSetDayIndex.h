@@ -8,7 +8,7 @@
 // days.
 #pragma once
 
-#include "ManagedObject.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <utility>
 #include <vector>

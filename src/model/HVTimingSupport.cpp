@@ -1,11 +1,11 @@
-#include "HVTimingSupport.h"
+#include "model/HVTimingSupport.h"
 
-#include "HVManagedObjectContext.h"
-#include "HVModelSchema.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
 
-#include "ManagedObjectModel.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
-#include "HVCalendar.h"
+#include "util/HVCalendar.h"
 
 namespace HVTimingSupport {
 

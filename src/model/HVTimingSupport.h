@@ -1,7 +1,7 @@
 // What the timing and timing-set operations ask of the application, in one place.
 #pragma once
 
-#include "HVDelegate.h"
+#include "model/HVDelegate.h"
 
 #include <QString>
 

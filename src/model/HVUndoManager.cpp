@@ -1,9 +1,9 @@
-#include "HVUndoManager.h"
+#include "model/HVUndoManager.h"
 
-#include "HVDelegate.h"
-#include "HVManagedObjectContext.h"
+#include "model/HVDelegate.h"
+#include "model/HVManagedObjectContext.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 HVUndoManager::~HVUndoManager() = default;   // the base cancels the delayed close of a group
 

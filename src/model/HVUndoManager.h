@@ -8,9 +8,9 @@
 // model's selection snapshots. Main thread only.
 #pragma once
 
-#include "HVCDTask.h"
+#include "model/HVCDTask.h"
 
-#include "GroupUndoManager.h"
+#include "util/GroupUndoManager.h"
 
 class HVManagedObjectContext;
 

@@ -1,9 +1,9 @@
-#include "HVUserDefaults2.h"
+#include "model/HVUserDefaults2.h"
 
-#include "HVDelegate.h"
-#include "DateAdditions.h"
+#include "model/HVDelegate.h"
+#include "util/DateAdditions.h"
 
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // no defaults are registered, each getter supplies its own.
 #pragma once
 
-#include "HVDate.h"
+#include "util/HVDate.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "HVV1Model.h"
+#include "model/HVV1Model.h"
 
-#include "CoreDataTask.h"
-#include "CoreDataTimedEntry.h"
-#include "CoreDataUniqueID.h"
+#include "model/CoreDataTask.h"
+#include "model/CoreDataTimedEntry.h"
+#include "model/CoreDataUniqueID.h"
 
-#include "ManagedObjectModel.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <memory>
 

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QMessageBox;
 class QWidget;
 
 struct AlertRequest
@@ -33,46 +32,19 @@ public:
     // By default it is a modal alert whose answer is passed on at once.
     virtual void beginSheet(const AlertRequest& request, QWidget* window, std::function<void(int)> completion);
 
-    // The alerts in use: message boxes unless a test installed others.
+    // The alerts in use: what a test installed, else the default. The default is set by
+    // the window layer (message boxes, platform/widgets); before that, alerts are written
+    // to the log and answered as Escape would answer them (see escapeAnswer), so code
+    // below the windows never needs a QApplication.
     static Alerts& shared();
-    // Installs `alerts` (not owned); nullptr restores the message boxes.
+    // Installs `alerts` (not owned); nullptr restores the default.
     static void setShared(Alerts* alerts);
-};
+    // Sets the default (not owned, must outlive its use); nullptr restores the logging one.
+    static void setDefault(Alerts* alerts);
 
-// Alerts as QMessageBox: the first button is the default one; a button named "Cancel"
-// answers Escape (else the only button does). Closing the box without a button answers as
-// Escape would, or with the last button.
-class QtAlerts final : public Alerts
-{
-public:
-    int runModal(const AlertRequest& request) override;
-    void beginSheet(const AlertRequest& request, QWidget* window, std::function<void(int)> completion) override;
-
-    // The configured box (not shown); its buttons in the order of `request.buttons`.
-    static QMessageBox* makeMessageBox(const AlertRequest& request, QWidget* parent = nullptr);
-    // The answer of a finished box made by makeMessageBox.
-    static int answerOf(const QMessageBox& box);
-};
-
-// Alerts for tests: records every request and answers from a queue of button indexes
-// (0 when the queue is empty). Sheets complete at once.
-class ScriptedAlerts final : public Alerts
-{
-public:
-    int runModal(const AlertRequest& request) override;
-
-    void pushAnswer(int buttonIndex) { m_answers.append(buttonIndex); }
-    void setAnswers(const QList<int>& answers) { m_answers = answers; }
-    const QList<AlertRequest>& requests() const { return m_requests; }
-    // The last request; an empty one when there was none.
-    AlertRequest lastRequest() const { return m_requests.isEmpty() ? AlertRequest() : m_requests.last(); }
-    void clear()
-    {
-        m_requests.clear();
-        m_answers.clear();
-    }
-
-private:
-    QList<AlertRequest> m_requests;
-    QList<int> m_answers;
+    // The buttons of `request` as shown: "OK" when it names none.
+    static QStringList buttonsOf(const AlertRequest& request);
+    // The answer of Escape or of closing the alert without a button: the first button
+    // named "Cancel", else the only button, else the last one.
+    static int escapeAnswer(const AlertRequest& request);
 };

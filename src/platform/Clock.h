@@ -2,12 +2,7 @@
 // Clock::shared(), which tests replace with a ManualClock.
 #pragma once
 
-#include "Date.h"
-
-#include <QMutex>
-
-#include <functional>
-#include <vector>
+#include "platform/Date.h"
 
 class Clock
 {
@@ -25,28 +20,6 @@ class SystemClock final : public Clock
 {
 public:
     Date now() const override;
-};
-
-// A clock that moves only when told. Listeners hear every change of time, in order
-// (the manual scheduler fires its due calls from there).
-class ManualClock final : public Clock
-{
-public:
-    explicit ManualClock(Date start = Date(0.0)) : m_now(start) {}
-    Date now() const override;
-    void setNow(Date date);
-    void advance(double seconds);
-
-    using Listener = std::function<void(Date)>;
-    int addListener(Listener listener);
-    void removeListener(int id);
-
-private:
-    void notify(Date now);
-    mutable QMutex m_mutex;
-    Date m_now;
-    int m_nextListenerId = 1;
-    std::vector<std::pair<int, Listener>> m_listeners;
 };
 
 // Installs a clock as the shared one for the life of a scope (tests).

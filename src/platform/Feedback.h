@@ -10,27 +10,11 @@ public:
     // The short system sound of a refused action.
     virtual void playRefusalSound() = 0;
 
-    // The feedback in use: the system's unless a test installed another.
+    // The feedback in use: what a test installed, else the default. The window layer sets
+    // the desktop's beep as the default (platform/widgets); before that it is silent.
     static Feedback& shared();
-    // Installs `feedback` (not owned); nullptr restores the system's.
+    // Installs `feedback` (not owned); nullptr restores the default.
     static void setShared(Feedback* feedback);
-};
-
-// The desktop's beep.
-class SystemFeedback final : public Feedback
-{
-public:
-    void playRefusalSound() override;
-};
-
-// Counts the sounds (tests).
-class CountingFeedback final : public Feedback
-{
-public:
-    void playRefusalSound() override { m_refusals.fetch_add(1); }
-    int refusalCount() const { return m_refusals.load(); }
-    void reset() { m_refusals.store(0); }
-
-private:
-    std::atomic<int> m_refusals{0};
+    // Sets the default (not owned, must outlive its use); nullptr restores the silent one.
+    static void setDefault(Feedback* feedback);
 };

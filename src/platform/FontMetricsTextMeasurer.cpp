@@ -1,4 +1,4 @@
-#include "FontMetricsTextMeasurer.h"
+#include "platform/FontMetricsTextMeasurer.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -1,7 +1,7 @@
 // Text sizes from the fonts of the machine (QFontMetricsF and QTextLayout).
 #pragma once
 
-#include "TextMeasurer.h"
+#include "platform/TextMeasurer.h"
 
 class FontMetricsTextMeasurer final : public TextMeasurer
 {

@@ -1,4 +1,4 @@
-#include "OperationQueue.h"
+#include "platform/OperationQueue.h"
 
 #include <QThread>
 #include <QThreadPool>

@@ -3,7 +3,7 @@
 // thread; a call cancelled before its timer fires never runs.
 #pragma once
 
-#include "Scheduler.h"
+#include "platform/Scheduler.h"
 
 #include <QMutex>
 #include <QObject>

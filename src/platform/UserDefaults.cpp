@@ -1,8 +1,8 @@
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 
-#include "AppPaths.h"
-#include "Date.h"
-#include "Scheduler.h"
+#include "platform/AppPaths.h"
+#include "platform/Date.h"
+#include "platform/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ArrayPermutation.h"
+#include "util/ArrayPermutation.h"
 
 #include <algorithm>
 #include <utility>

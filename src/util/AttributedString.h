@@ -2,7 +2,7 @@
 // views.
 #pragma once
 
-#include "TextAttributes.h"
+#include "util/TextAttributes.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "util/Calendar.h"
 
 
 #include <unicode/calendar.h>

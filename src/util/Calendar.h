@@ -8,7 +8,7 @@
 // of the next month, 7200 seconds are 02:00:00), as a lenient calendar carries them.
 #pragma once
 
-#include "Date.h"
+#include "platform/Date.h"
 
 #include <QLocale>
 #include <QString>

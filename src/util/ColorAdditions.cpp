@@ -1,4 +1,4 @@
-#include "ColorAdditions.h"
+#include "util/ColorAdditions.h"
 
 #include <QtEndian>
 

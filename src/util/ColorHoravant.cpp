@@ -1,4 +1,4 @@
-#include "ColorHoravant.h"
+#include "util/ColorHoravant.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "ConcreteUndoTask.h"
+#include "util/ConcreteUndoTask.h"
 
 ConcreteUndoTask::ConcreteUndoTask(const void* target, const QString& selector,
                                    std::function<void()> call)

@@ -3,7 +3,7 @@
 // removal by target; the closure itself keeps alive whatever it captured.
 #pragma once
 
-#include "UndoTask.h"
+#include "util/UndoTask.h"
 
 #include <functional>
 

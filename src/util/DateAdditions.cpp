@@ -1,7 +1,7 @@
 // Day numbers, conversions, today and day boundaries.
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <cmath>
 

@@ -13,9 +13,9 @@
 //      timing's own stored zone, with the timing's stored new-day offset in seconds.
 #pragma once
 
-#include "Calendar.h"
-#include "HVCalendar.h"
-#include "HVDate.h"
+#include "util/Calendar.h"
+#include "util/HVCalendar.h"
+#include "util/HVDate.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 // Texts of a duration in seconds.
-#include "DateAdditions.h"
-#include "DurationText.h"
+#include "util/DateAdditions.h"
+#include "util/DurationText.h"
 
 using namespace DurationText;
 

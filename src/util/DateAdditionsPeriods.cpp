@@ -1,7 +1,7 @@
 // Week, month and year starts, calendar moves and date tests.
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // Clock times, day texts with relative words, AM/PM markers and the 24-hour test, all
 // through ICU with the user's locale.
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 
-#include "Clock.h"
-#include "IcuSupport.h"
+#include "platform/Clock.h"
+#include "util/IcuSupport.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/reldatefmt.h>

@@ -1,10 +1,10 @@
-#include "GroupUndoManager.h"
+#include "util/GroupUndoManager.h"
 
-#include "InternalInconsistencyError.h"
-#include "UndoSaveDelegate.h"
+#include "util/InternalInconsistencyError.h"
+#include "util/UndoSaveDelegate.h"
 
-#include <NotificationCenter.h>
-#include <Scheduler.h>
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 
 #include <QDebug>
 

@@ -11,10 +11,10 @@
 // Main thread only.
 #pragma once
 
-#include "UndoGroup.h"
-#include "UndoManagerProxy.h"
+#include "util/UndoGroup.h"
+#include "util/UndoManagerProxy.h"
 
-#include <UndoRegistrar.h>
+#include "platform/UndoRegistrar.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "HVCalendar.h"
+#include "util/HVCalendar.h"
 
-#include "IcuSupport.h"
+#include "util/IcuSupport.h"
 
 #include <QMutex>
 

@@ -1,7 +1,7 @@
 // The calendars that all date arithmetic runs on, and weekday names.
 #pragma once
 
-#include "Calendar.h"
+#include "util/Calendar.h"
 
 #include <QLocale>
 #include <QString>

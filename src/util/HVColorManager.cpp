@@ -1,4 +1,4 @@
-#include "HVColorManager.h"
+#include "util/HVColorManager.h"
 
 #include <QDebug>
 #include <QFontDatabase>

@@ -6,8 +6,8 @@
 // uiFont() turns them into Qt point sizes (at Qt's standard 96 dpi).
 #pragma once
 
-#include "RotationAnimation.h"
-#include "TextAttributes.h"
+#include "util/RotationAnimation.h"
+#include "util/TextAttributes.h"
 
 #include <QColor>
 #include <QFont>

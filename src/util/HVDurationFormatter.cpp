@@ -1,4 +1,4 @@
-#include "HVDurationFormatter.h"
+#include "util/HVDurationFormatter.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "IcuSupport.h"
+#include "util/IcuSupport.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>

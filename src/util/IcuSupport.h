@@ -1,7 +1,7 @@
 // Bridges between Qt values and ICU's formatters (internal to the utilities).
 #pragma once
 
-#include "Calendar.h"
+#include "util/Calendar.h"
 
 #include <QLocale>
 #include <QString>

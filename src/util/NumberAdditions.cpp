@@ -1,6 +1,6 @@
-#include "NumberAdditions.h"
+#include "util/NumberAdditions.h"
 
-#include "DurationText.h"
+#include "util/DurationText.h"
 
 using namespace DurationText;
 

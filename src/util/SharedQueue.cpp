@@ -1,4 +1,4 @@
-#include "SharedQueue.h"
+#include "util/SharedQueue.h"
 
 namespace SharedQueue {
 

@@ -2,7 +2,7 @@
 // background computations.
 #pragma once
 
-#include "OperationQueue.h"
+#include "platform/OperationQueue.h"
 
 namespace SharedQueue {
 

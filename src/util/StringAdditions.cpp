@@ -1,7 +1,7 @@
-#include "StringAdditions.h"
+#include "util/StringAdditions.h"
 
-#include "HVColorManager.h"
-#include "TextMeasurer.h"
+#include "util/HVColorManager.h"
+#include "platform/TextMeasurer.h"
 
 #include <QCryptographicHash>
 

@@ -3,8 +3,8 @@
 // Widths and heights are measured through TextMeasurer::shared().
 #pragma once
 
-#include "AttributedString.h"
-#include "TextAttributes.h"
+#include "util/AttributedString.h"
+#include "util/TextAttributes.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "TextAttributes.h"
+#include "util/TextAttributes.h"
 
 QTextBlockFormat ParagraphStyle::blockFormat() const
 {

@@ -1,7 +1,7 @@
-#include "UndoGroup.h"
+#include "util/UndoGroup.h"
 
-#include "GroupUndoManager.h"
-#include "InternalInconsistencyError.h"
+#include "util/GroupUndoManager.h"
+#include "util/InternalInconsistencyError.h"
 
 void UndoGroup::addTask(UndoTaskPtr task)
 {

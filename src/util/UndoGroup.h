@@ -2,8 +2,8 @@
 // group performs its tasks from the last added to the first.
 #pragma once
 
-#include "ConcreteUndoTask.h"
-#include "UndoTask.h"
+#include "util/ConcreteUndoTask.h"
+#include "util/UndoTask.h"
 
 #include <QList>
 

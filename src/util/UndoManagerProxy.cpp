@@ -1,7 +1,7 @@
-#include "UndoManagerProxy.h"
+#include "util/UndoManagerProxy.h"
 
-#include "GroupUndoManager.h"
-#include "InternalInconsistencyError.h"
+#include "util/GroupUndoManager.h"
+#include "util/InternalInconsistencyError.h"
 
 void UndoManagerProxy::prox_setTarget(const void* target)
 {

@@ -1,4 +1,4 @@
-#include "UndoTask.h"
+#include "util/UndoTask.h"
 
 QString UndoTask::baseDescription(const char* className) const
 {

@@ -1,12 +1,12 @@
-#include "ValueTransformers.h"
+#include "util/ValueTransformers.h"
 
-#include "AttributedString.h"
-#include "DateAdditions.h"
-#include "HVColorManager.h"
-#include "MainWindowKeys.h"
+#include "util/AttributedString.h"
+#include "util/DateAdditions.h"
+#include "util/HVColorManager.h"
+#include "util/MainWindowKeys.h"
 
-#include <ManagedObject.h>
-#include <UserDefaults.h>
+#include "platform/objectgraph/ManagedObject.h"
+#include "platform/UserDefaults.h"
 
 #include <map>
 

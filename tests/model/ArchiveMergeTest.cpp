@@ -1,12 +1,13 @@
 #include "ModelTestSupport.h"
+#include "platform/testing/CountingFeedback.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTiming.h"
-#include "HVUndoManager.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVUndoManager.h"
 
-#include "Feedback.h"
-#include "FixedWidthTextMeasurer.h"
-#include "HVColorManager.h"
+#include "platform/Feedback.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
+#include "util/HVColorManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 
-#include "ColorAdditions.h"
+#include "util/ColorAdditions.h"
 
 #include <functional>
 

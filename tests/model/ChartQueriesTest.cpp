@@ -2,10 +2,10 @@
 // main queries answer in the main context, under every selection state and show-tasks mode.
 #include "TimingTestSupport.h"
 
-#include "HVChartQueryState.h"
-#include "HVUserDefaults2.h"
+#include "model/HVChartQueryState.h"
+#include "model/HVUserDefaults2.h"
 
-#include "ColorAdditions.h"
+#include "util/ColorAdditions.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

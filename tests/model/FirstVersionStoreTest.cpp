@@ -2,10 +2,10 @@
 // transfer into the current store reads it.
 #include "ModelTestSupport.h"
 
-#include "CoreDataTask.h"
-#include "CoreDataTimedEntry.h"
-#include "CoreDataUniqueID.h"
-#include "HVV1Model.h"
+#include "model/CoreDataTask.h"
+#include "model/CoreDataTimedEntry.h"
+#include "model/CoreDataUniqueID.h"
+#include "model/HVV1Model.h"
 
 namespace {
 

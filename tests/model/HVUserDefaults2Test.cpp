@@ -1,8 +1,8 @@
-#include "HVUserDefaults2.h"
+#include "model/HVUserDefaults2.h"
 
 #include "ModelTestSupport.h"
 
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 

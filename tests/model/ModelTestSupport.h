@@ -3,20 +3,21 @@
 // application delegate.
 #pragma once
 
-#include "HVCDPreferences.h"
-#include "HVCDTask.h"
-#include "HVDelegate.h"
-#include "HVDeviceUDID.h"
-#include "HVManagedObjectContext.h"
-#include "HVModelGenerators.h"
-#include "HVModelSchema.h"
+#include "model/HVCDPreferences.h"
+#include "platform/testing/ManualClock.h"
+#include "model/HVCDTask.h"
+#include "model/HVDelegate.h"
+#include "model/HVDeviceUDID.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelGenerators.h"
+#include "model/HVModelSchema.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
-#include "Clock.h"
-#include "ManualScheduler.h"
-#include "PersistentStoreCoordinator.h"
-#include "UserDefaults.h"
+#include "platform/Clock.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
 

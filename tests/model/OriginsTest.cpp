@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTiming.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVUserDefaults2.h"
 
 #include <unistd.h>
 

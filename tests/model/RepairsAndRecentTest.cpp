@@ -1,12 +1,12 @@
 #include "ModelTestSupport.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDPreferences.h"
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDPreferences.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVUserDefaults2.h"
 
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "ModelTestSupport.h"
 
-#include "HVCDExportPreferences.h"
-#include "HVCDOrigin.h"
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDExportPreferences.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVUserDefaults2.h"
 
-#include "GroupUndoManager.h"
-#include "ManagedObjectModel.h"
+#include "util/GroupUndoManager.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The menu-bar search, task paths and the day ranges of tasks.
 #include "TimingTestSupport.h"
 
-#include "ColorAdditions.h"
-#include "FixedWidthTextMeasurer.h"
-#include "HVColorManager.h"
-#include "HVUserDefaults2.h"
-#include "StringAdditions.h"
+#include "util/ColorAdditions.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
+#include "util/HVColorManager.h"
+#include "model/HVUserDefaults2.h"
+#include "util/StringAdditions.h"
 
 namespace {
 

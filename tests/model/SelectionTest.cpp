@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
-#include "ColorAdditions.h"
-#include "ColorHoravant.h"
-#include "HVUserDefaults2.h"
+#include "util/ColorAdditions.h"
+#include "util/ColorHoravant.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
-#include "HVCDOrigin.h"
-#include "HVTaskColor.h"
-#include "HVUserDefaults2.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVTaskColor.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "TaskTreeChecks.h"
 #include "TimingTestSupport.h"
 
-#include "HVUndoManager.h"
-#include "HVUserDefaults2.h"
+#include "model/HVUndoManager.h"
+#include "model/HVUserDefaults2.h"
 
 #include <map>
 

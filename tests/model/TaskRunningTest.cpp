@@ -2,7 +2,7 @@
 // the rounding setters.
 #include "TaskTreeFixture.h"
 
-#include "HVUserDefaults2.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // with or without running timings and archived tasks.
 #include "TaskTreeFixture.h"
 
-#include "HVUserDefaults2.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Timings of a store written by model version 14, migrated to the current version.
 #include "ModelTestSupport.h"
 
-#include "HVCDTiming.h"
-#include "HVCDTimingV13OrV14ToV15MigrationPolicy.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingV13OrV14ToV15MigrationPolicy.h"
 
-#include "Calendar.h"
-#include "ManagedObjectModel.h"
+#include "util/Calendar.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // totals, merging duplicate sets and the repairs.
 #include "TimingTestSupport.h"
 
-#include "ColorAdditions.h"
-#include "HVUserDefaults2.h"
+#include "util/ColorAdditions.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "ModelTestSupport.h"
 
-#include "HVCDOrigin.h"
-#include "HVCDTiming.h"
-#include "HVCDTimingSet.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
 
-#include "Calendar.h"
-#include "GroupUndoManager.h"
-#include "HVCalendar.h"
+#include "util/Calendar.h"
+#include "util/GroupUndoManager.h"
+#include "util/HVCalendar.h"
 
 #include <QTimeZone>
 

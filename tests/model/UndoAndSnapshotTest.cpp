@@ -1,9 +1,9 @@
 #include "ModelTestSupport.h"
 
-#include "HVUndoManager.h"
-#include "HVUserDefaults2.h"
+#include "model/HVUndoManager.h"
+#include "model/HVUserDefaults2.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QObject>
 

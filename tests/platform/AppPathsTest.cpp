@@ -1,4 +1,4 @@
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 TEST(AppPaths, EveryLocationMovesWithTheTestRootAndBack)
 {

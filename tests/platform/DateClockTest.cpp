@@ -1,5 +1,6 @@
-#include "Clock.h"
-#include "Date.h"
+#include "platform/Clock.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/Date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QObject>
 #include <QStringList>
@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 struct NotificationCenterTest : ::testing::Test

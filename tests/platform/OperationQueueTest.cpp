@@ -1,4 +1,4 @@
-#include "OperationQueue.h"
+#include "platform/OperationQueue.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 // A gate that operations wait at until the test opens it.

@@ -1,7 +1,8 @@
-#include "Clock.h"
-#include "ManualScheduler.h"
-#include "QtScheduler.h"
-#include "Scheduler.h"
+#include "platform/Clock.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/QtScheduler.h"
+#include "platform/Scheduler.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,7 +14,7 @@
 
 #include <thread>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 struct ManualSchedulerTest : ::testing::Test

@@ -1,12 +1,12 @@
-#include "FixedWidthTextMeasurer.h"
-#include "FontMetricsTextMeasurer.h"
-#include "TextMeasurer.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
+#include "platform/FontMetricsTextMeasurer.h"
+#include "platform/TextMeasurer.h"
 
 #include <QFont>
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 QFont pointFont(double size)

@@ -1,7 +1,8 @@
-#include "Clock.h"
-#include "Date.h"
-#include "ManualScheduler.h"
-#include "UserDefaults.h"
+#include "platform/Clock.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/Date.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@
 #include <limits>
 #include <thread>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 struct UserDefaultsTest : ::testing::Test

@@ -1,9 +1,9 @@
-#include "ArrayPermutation.h"
-#include "SharedQueue.h"
+#include "util/ArrayPermutation.h"
+#include "util/SharedQueue.h"
 
 #include <QStringList>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ColorAdditions.h"
-#include "ColorHoravant.h"
+#include "util/ColorAdditions.h"
+#include "util/ColorHoravant.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

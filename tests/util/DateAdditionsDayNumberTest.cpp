@@ -1,4 +1,5 @@
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
+#include "platform/testing/ManualClock.h"
 #include "DateTestSupport.h"
 
 using namespace DateAdditions;

@@ -1,4 +1,4 @@
-#include "DateAdditions.h"
+#include "util/DateAdditions.h"
 #include "DateTestSupport.h"
 
 using namespace DateAdditions;

@@ -2,14 +2,15 @@
 // and working calendar.
 #pragma once
 
-#include "Calendar.h"
-#include "Clock.h"
-#include "HVCalendar.h"
+#include "util/Calendar.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/Clock.h"
+#include "util/HVCalendar.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,9 +1,9 @@
-#include "DateAdditions.h"
-#include "NumberAdditions.h"
+#include "util/DateAdditions.h"
+#include "util/NumberAdditions.h"
 
 #include <QLocale>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

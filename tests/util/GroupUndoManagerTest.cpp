@@ -1,9 +1,10 @@
 #include "UndoTestSupport.h"
+#include "platform/testing/ManualClock.h"
 
-#include <GroupUndoManager.h>
-#include <InternalInconsistencyError.h>
-#include <ManualScheduler.h>
-#include <TestSupport.h>
+#include "util/GroupUndoManager.h"
+#include "util/InternalInconsistencyError.h"
+#include "platform/testing/ManualScheduler.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <HVColorManager.h>
-#include <TestSupport.h>
+#include "util/HVColorManager.h"
+#include "support/TestSupport.h"
 
 #include <QFontMetricsF>
 #include <QRawFont>

@@ -1,6 +1,6 @@
-#include "HVDurationFormatter.h"
+#include "util/HVDurationFormatter.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "StringAdditions.h"
+#include "util/StringAdditions.h"
 
-#include "HVColorManager.h"
+#include "util/HVColorManager.h"
 
-#include "FixedWidthTextMeasurer.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
 
 #include <QCryptographicHash>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

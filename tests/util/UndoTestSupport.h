@@ -2,9 +2,9 @@
 // recorder.
 #pragma once
 
-#include <GroupUndoManager.h>
-#include <NotificationCenter.h>
-#include <UndoSaveDelegate.h>
+#include "util/GroupUndoManager.h"
+#include "platform/NotificationCenter.h"
+#include "util/UndoSaveDelegate.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include <AttributedString.h>
-#include <DateAdditions.h>
-#include <HVColorManager.h>
-#include <MainWindowKeys.h>
-#include <ManagedObject.h>
-#include <TestSupport.h>
-#include <UserDefaults.h>
-#include <ValueTransformers.h>
+#include "util/AttributedString.h"
+#include "util/DateAdditions.h"
+#include "util/HVColorManager.h"
+#include "util/MainWindowKeys.h"
+#include "platform/objectgraph/ManagedObject.h"
+#include "support/TestSupport.h"
+#include "platform/UserDefaults.h"
+#include "util/ValueTransformers.h"
 
 #include <QTemporaryDir>
 

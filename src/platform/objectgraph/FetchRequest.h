@@ -5,7 +5,7 @@
 // then insertions), which is stable.
 #pragma once
 
-#include "Predicate.h"
+#include "platform/objectgraph/Predicate.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ManagedObject.h"
+#include "platform/objectgraph/ManagedObject.h"
 
-#include "ObjectGraphPrivate.h"
+#include "platform/objectgraph/ObjectGraphPrivate.h"
 
 #include <QDebug>
 

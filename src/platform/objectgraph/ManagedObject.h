@@ -23,9 +23,9 @@
 // put custom setters around stored keys.
 #pragma once
 
-#include "Date.h"
-#include "ManagedObjectID.h"
-#include "ManagedObjectModel.h"
+#include "platform/Date.h"
+#include "platform/objectgraph/ManagedObjectID.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <QList>
 #include <QMetaType>

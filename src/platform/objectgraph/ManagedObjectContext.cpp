@@ -1,8 +1,8 @@
-#include "ManagedObjectContext.h"
+#include "platform/objectgraph/ManagedObjectContext.h"
 
-#include "NotificationCenter.h"
-#include "ObjectGraphPrivate.h"
-#include "Scheduler.h"
+#include "platform/NotificationCenter.h"
+#include "platform/objectgraph/ObjectGraphPrivate.h"
+#include "platform/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -40,11 +40,11 @@
 // memory win over the values found in the store or parent, property by property.
 #pragma once
 
-#include "FetchRequest.h"
-#include "ManagedObject.h"
-#include "ManagedObjectID.h"
-#include "StoreError.h"
-#include "UndoRegistrar.h"
+#include "platform/objectgraph/FetchRequest.h"
+#include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/ManagedObjectID.h"
+#include "platform/objectgraph/StoreError.h"
+#include "platform/UndoRegistrar.h"
 
 #include <QList>
 #include <QObject>

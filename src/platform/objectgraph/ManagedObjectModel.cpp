@@ -1,6 +1,6 @@
-#include "ManagedObjectModel.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
-#include "ManagedObject.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 EntityDescription::EntityDescription(const QString& name) : m_name(name) {}
 

@@ -13,7 +13,7 @@
 //     model.finalize();
 #pragma once
 
-#include "StoreError.h"
+#include "platform/objectgraph/StoreError.h"
 
 #include <QHash>
 #include <QString>

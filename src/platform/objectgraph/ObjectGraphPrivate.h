@@ -1,9 +1,9 @@
 // Internals shared by the object-graph sources (not part of the public interface).
 #pragma once
 
-#include "ManagedObject.h"
-#include "ManagedObjectContext.h"
-#include "PersistentStoreCoordinator.h"
+#include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/ManagedObjectContext.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "PersistentStoreCoordinator.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 
-#include "ObjectGraphPrivate.h"
+#include "platform/objectgraph/ObjectGraphPrivate.h"
 
 #include <QDir>
 #include <QFile>

@@ -17,9 +17,9 @@
 // one transaction.
 #pragma once
 
-#include "ManagedObjectID.h"
-#include "ManagedObjectModel.h"
-#include "StoreError.h"
+#include "platform/objectgraph/ManagedObjectID.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
+#include "platform/objectgraph/StoreError.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "Predicate.h"
+#include "platform/objectgraph/Predicate.h"
 
-#include "ObjectGraphPrivate.h"
+#include "platform/objectgraph/ObjectGraphPrivate.h"
 
 struct ExpressionNode
 {

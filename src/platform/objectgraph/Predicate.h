@@ -20,8 +20,8 @@
 // (an int16 attribute equals 1 and 1.0 and true), dates with dates, strings by code units.
 #pragma once
 
-#include "Date.h"
-#include "ManagedObject.h"
+#include "platform/Date.h"
+#include "platform/objectgraph/ManagedObject.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // Value helpers of the object graph: comparison, conversion to stored form, index keys,
 // and calls run on the main thread for other threads.
-#include "ObjectGraphPrivate.h"
+#include "platform/objectgraph/ObjectGraphPrivate.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

@@ -1,4 +1,4 @@
-#include "ManagedObjectModel.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <gtest/gtest.h>
 

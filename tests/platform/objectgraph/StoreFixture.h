@@ -1,11 +1,12 @@
 // A store in a temporary folder with a main context, a manual scheduler and an undo manager.
 #pragma once
 
-#include "Clock.h"
-#include "FetchRequest.h"
-#include "ManualScheduler.h"
+#include "platform/Clock.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/objectgraph/FetchRequest.h"
+#include "platform/testing/ManualScheduler.h"
 #include "TestModel.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // notes belong to a folder (nullify) and carry tags (many-to-many).
 #pragma once
 
-#include "ManagedObject.h"
-#include "ManagedObjectContext.h"
-#include "ManagedObjectModel.h"
-#include "NotificationCenter.h"
-#include "PersistentStoreCoordinator.h"
-#include "UndoRegistrar.h"
+#include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/ManagedObjectContext.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "platform/UndoRegistrar.h"
 
 #include <QString>
 

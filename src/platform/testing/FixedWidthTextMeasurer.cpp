@@ -1,4 +1,4 @@
-#include "FixedWidthTextMeasurer.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
 
 #include <cmath>
 

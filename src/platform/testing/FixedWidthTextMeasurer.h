@@ -7,7 +7,7 @@
 // line. `width` <= 0: no wrapping. Empty text is 0 × 0.
 #pragma once
 
-#include "TextMeasurer.h"
+#include "platform/TextMeasurer.h"
 
 class FixedWidthTextMeasurer final : public TextMeasurer
 {
@@ -27,20 +27,4 @@ public:
 private:
     double m_widthFactor;
     double m_heightFactor;
-};
-
-// Installs a measurer as the shared one for the life of a scope (tests).
-class ScopedTextMeasurer
-{
-public:
-    explicit ScopedTextMeasurer(TextMeasurer& measurer) : m_previous(&TextMeasurer::shared())
-    {
-        TextMeasurer::setShared(&measurer);
-    }
-    ~ScopedTextMeasurer() { TextMeasurer::setShared(m_previous); }
-    ScopedTextMeasurer(const ScopedTextMeasurer&) = delete;
-    ScopedTextMeasurer& operator=(const ScopedTextMeasurer&) = delete;
-
-private:
-    TextMeasurer* m_previous;
 };

@@ -1,4 +1,5 @@
-#include "ManualScheduler.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/ManualClock.h"
 
 #include <cmath>
 

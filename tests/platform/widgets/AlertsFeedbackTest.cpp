@@ -1,5 +1,9 @@
-#include "Alerts.h"
-#include "Feedback.h"
+#include "platform/Alerts.h"
+#include "platform/widgets/SystemFeedback.h"
+#include "platform/widgets/QtAlerts.h"
+#include "platform/testing/CountingFeedback.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "platform/Feedback.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -8,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 TEST(ScriptedAlerts, RecordsEveryRequestAndAnswersFromItsScript)
 {

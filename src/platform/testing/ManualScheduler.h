@@ -10,8 +10,9 @@
 // real event loop waits for the next turn.
 #pragma once
 
-#include "Clock.h"
-#include "Scheduler.h"
+#include "platform/Clock.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/Scheduler.h"
 
 #include <QRecursiveMutex>
 

@@ -1,0 +1,18 @@
+// Feedback for tests.
+#pragma once
+
+#include "platform/Feedback.h"
+
+#include <atomic>
+
+// Counts the sounds (tests).
+class CountingFeedback final : public Feedback
+{
+public:
+    void playRefusalSound() override { m_refusals.fetch_add(1); }
+    int refusalCount() const { return m_refusals.load(); }
+    void reset() { m_refusals.store(0); }
+
+private:
+    std::atomic<int> m_refusals{0};
+};

@@ -1,0 +1,8 @@
+#include "platform/widgets/SystemFeedback.h"
+
+#include <QApplication>
+
+void SystemFeedback::playRefusalSound()
+{
+    QApplication::beep();
+}
