@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -288,3 +289,132 @@ bool indexableEquality(const Predicate& p, QString* key, QVariant* value);
 // The value of a key path from `object`.
 QVariant evaluateKeyPath(const ManagedObject* object, const QStringList& path);
 } // namespace og
+
+// Helpers on an object's to-many slots (the context's sources share them).
+inline constexpr size_t kPositionsThreshold = 32;
+
+struct ObjectInternals
+{
+    using ToMany = ManagedObject::ToMany;
+
+    static void ensurePositions(const ToMany& m)
+    {
+        auto& mm = const_cast<ToMany&>(m);
+        if (mm.positions || mm.items.size() < kPositionsThreshold)
+            return;
+        mm.positions = std::make_unique<QHash<const ManagedObject*, qsizetype>>();
+        mm.positions->reserve(qsizetype(mm.items.size()));
+        for (size_t i = 0; i < mm.items.size(); ++i)
+            mm.positions->insert(mm.items[i], qsizetype(i));
+    }
+
+    static bool manyContains(const ToMany& m, const ManagedObject* x)
+    {
+        ensurePositions(m);
+        if (m.positions)
+            return m.positions->contains(x);
+        return std::find(m.items.begin(), m.items.end(), x) != m.items.end();
+    }
+
+    static void manyAdd(ToMany& m, ManagedObject* x)
+    {
+        m.items.push_back(x);
+        if (m.positions)
+            m.positions->insert(x, qsizetype(m.items.size() - 1));
+    }
+
+    static void manyRemove(ToMany& m, ManagedObject* x)
+    {
+        ensurePositions(m);
+        size_t i;
+        if (m.positions) {
+            auto it = m.positions->find(x);
+            if (it == m.positions->end())
+                return;
+            i = size_t(it.value());
+            m.positions->erase(it);
+        } else {
+            auto it = std::find(m.items.begin(), m.items.end(), x);
+            if (it == m.items.end())
+                return;
+            i = size_t(it - m.items.begin());
+        }
+        // Keep the order of the others (cheap enough, and results stay stable).
+        m.items.erase(m.items.begin() + qsizetype(i));
+        if (m.positions)
+            for (size_t k = i; k < m.items.size(); ++k)
+                (*m.positions)[m.items[k]] = qsizetype(k);
+    }
+
+    static void manySet(ToMany& m, const ObjectList& list)
+    {
+        m.items.assign(list.begin(), list.end());
+        m.positions.reset();
+    }
+
+    static ObjectList manyList(const ToMany& m) { return ObjectList(m.items.begin(), m.items.end()); }
+
+    static bool sameMembers(const ObjectList& before, const std::vector<ManagedObject*>& now)
+    {
+        if (qsizetype(now.size()) != before.size())
+            return false;
+        if (now.size() <= 16)
+            return std::is_permutation(now.begin(), now.end(), before.begin());
+        std::vector<ManagedObject*> a(before.begin(), before.end()), b(now);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
+    // What `now` has that `before` lacks, and the reverse.
+    static void difference(const ObjectList& before, const std::vector<ManagedObject*>& now,
+                           std::vector<ManagedObject*>* added, std::vector<ManagedObject*>* removed)
+    {
+        std::vector<ManagedObject*> a(before.begin(), before.end()), b(now.begin(), now.end());
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(*added));
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(*removed));
+    }
+
+    static int findRecorded(const std::vector<std::pair<int, QVariant>>& v, int n)
+    {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i].first == n)
+                return int(i);
+        return -1;
+    }
+};
+using OI = ObjectInternals;
+
+// Helpers of the saves to the store and to a parent context.
+struct SaveInternals
+{
+    static std::vector<int> changedNumbers(ContextPrivate* d, ManagedObject* o)
+    {
+        std::vector<int> result;
+        if (!o->m_tracking)
+            return result;
+        for (const auto& [n, old] : o->m_tracking->committed) {
+            PropertyRef p = o->m_entity->property(n);
+            if (p.relationship && p.relationship->toMany) {
+                const auto& items = o->m_toMany[p.relationship->slot].items;
+                const ObjectList& before = *static_cast<const ObjectList*>(old.constData());
+                if (!OI::sameMembers(before, items))
+                    result.push_back(n);
+                continue;
+            }
+            QVariant now = d->currentValue(o, n);
+            if (!(old.isValid() == now.isValid() && (!now.isValid() || og::valuesEqual(old, now)))) {
+                result.push_back(n);
+            }
+        }
+        return result;
+    }
+
+    static QVariant keyOf(const ManagedObject* t)
+    {
+        return t && t->m_pk > 0 ? QVariant(qlonglong(t->m_pk)) : QVariant();
+    }
+};
+using SI = SaveInternals;

@@ -651,23 +651,32 @@ static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e,
     return true;
 }
 
-bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOptions& options, StoreError* error)
+// What opening found in a file before anything was written.
+struct OpenedFile
 {
-    QMutexLocker lock(&d->mutex);
-    if (d->db) {
-        setError(error, makeError(StoreErrorCode::CannotOpen,
-                                  QStringLiteral("The coordinator already has a store.")));
-        return false;
-    }
-    if (!d->model || !d->model->isFinalized()) {
-        setError(error, makeError(StoreErrorCode::CannotOpen, QStringLiteral("The model is not finalized.")));
-        return false;
-    }
-    StoreError check = checkStoreFile(path, *d->model);
-    if (check) {
-        setError(error, check);
-        return false;
-    }
+    bool hasMetadata = false; // false: an empty or new file, to become a new store
+    QString uuid;
+    int version = 0;
+};
+
+// Closes the connection of a store that could not be added (nothing stays prepared).
+static void closeStore(CoordinatorPrivate* d)
+{
+    d->rollback();
+    for (auto* st : std::as_const(d->statements))
+        sqlite3_finalize(st);
+    d->statements.clear();
+    d->byShape.clear();
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+}
+
+// Step 1: opens the connection and reads the metadata. Refuses (without writing) a file
+// that is not ours or is newer, and any file with content but without our metadata. A
+// writable store is switched to WAL with full syncs. On failure the connection is closed.
+static bool openStore(CoordinatorPrivate* d, const QString& path, const StoreOptions& options, OpenedFile* found,
+                      StoreError* error)
+{
     QFileInfo info(path);
     bool existedWithContent = info.exists() && info.size() > 0;
     if (!options.readOnly && !info.exists() && !QDir().mkpath(info.absolutePath())) {
@@ -689,84 +698,123 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
     // A page cache of 16 MB: large saves and the first load stay off the disk's read path.
     sqlite3_exec(d->db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     auto failOpen = [&](const StoreError& e) {
-        d->rollback();
-        for (auto* st : std::as_const(d->statements))
-            sqlite3_finalize(st);
-        d->statements.clear();
-        d->byShape.clear();
-        sqlite3_close_v2(d->db);
-        d->db = nullptr;
+        closeStore(d);
         setError(error, e);
         return false;
     };
     StoreError e;
     d->readOnly = options.readOnly;
-    QString magic, uuid;
-    int version = 0;
+    QString magic;
     // Checked again before anything writes: only an empty or new file becomes a new store.
-    bool hasMetadata = !tableColumns(d->db, QStringLiteral("Z_METADATA")).isEmpty();
-    if (hasMetadata && !readMetadata(d->db, &magic, &uuid, &version))
+    found->hasMetadata = !tableColumns(d->db, QStringLiteral("Z_METADATA")).isEmpty();
+    if (found->hasMetadata && !readMetadata(d->db, &magic, &found->uuid, &found->version))
         return failOpen(
             makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is damaged.").arg(path)));
-    if (!hasMetadata && (options.readOnly || existedWithContent))
+    if (!found->hasMetadata && (options.readOnly || existedWithContent))
         return failOpen(makeError(StoreErrorCode::NotAStore,
                                   QStringLiteral("The file %1 is not a data store.").arg(path)));
-    if (hasMetadata)
-        if (StoreError refused = checkMetadata(path, magic, uuid, version, *d->model))
+    if (found->hasMetadata)
+        if (StoreError refused = checkMetadata(path, magic, found->uuid, found->version, *d->model))
             return failOpen(refused);
     if (!options.readOnly) {
         if (!d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &e) ||
             !d->exec(QStringLiteral("PRAGMA synchronous=FULL"), &e))
             return failOpen(e);
-        if (!hasMetadata) {
-            // A new store (the check above refused any other file without our metadata).
-            uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-            version = d->model->version();
-            if (!d->begin(&e) ||
-                !d->exec(QStringLiteral("CREATE TABLE Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE)"), &e) ||
-                !d->exec(QStringLiteral(
-                             "CREATE TABLE Z_PRIMARYKEY (Z_ENTITY TEXT PRIMARY KEY, Z_MAX INTEGER NOT NULL)"),
-                         &e) ||
-                !reconcileSchema(d.get(), &e) ||
-                !setMetadata(d.get(), QStringLiteral("magic"), QLatin1String(kMagic), &e) ||
-                !setMetadata(d.get(), QStringLiteral("uuid"), uuid, &e) ||
-                !setMetadata(d.get(), QStringLiteral("version"), QString::number(version), &e) ||
-                !d->commit(&e))
-                return failOpen(e);
+    }
+    return true;
+}
+
+// Step 2 (a new file): the metadata, the key table and every entity's table and indexes,
+// in one transaction. Gives the new store's uuid and version.
+static bool createStore(CoordinatorPrivate* d, QString* uuid, int* version, StoreError* error)
+{
+    *uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    *version = d->model->version();
+    return d->begin(error) &&
+           d->exec(QStringLiteral("CREATE TABLE Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE)"), error) &&
+           d->exec(QStringLiteral("CREATE TABLE Z_PRIMARYKEY (Z_ENTITY TEXT PRIMARY KEY, Z_MAX INTEGER NOT NULL)"),
+                   error) &&
+           reconcileSchema(d, error) && setMetadata(d, QStringLiteral("magic"), QLatin1String(kMagic), error) &&
+           setMetadata(d, QStringLiteral("uuid"), *uuid, error) &&
+           setMetadata(d, QStringLiteral("version"), QString::number(*version), error) && d->commit(error);
+}
+
+// Step 2 (an older store): missing tables and columns, then the steps above `fromVersion`
+// in order of their target version, then the model's version, in one transaction. A
+// failure is reported as a failed migration.
+static bool migrateStore(CoordinatorPrivate* d, int fromVersion, const std::vector<MigrationStep>& given,
+                         StoreError* error)
+{
+    StoreError e;
+    std::vector<MigrationStep> steps = given;
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const auto& a, const auto& b) { return a.toVersion < b.toVersion; });
+    bool ok = d->begin(&e) && reconcileSchema(d, &e);
+    for (const auto& step : steps) {
+        if (!ok || step.toVersion <= fromVersion || step.toVersion > d->model->version())
+            continue;
+        for (const auto& t : step.transforms) {
+            const EntityDescription* ent = d->model->entity(t.entityName);
+            if (!ent) {
+                e = makeError(StoreErrorCode::MigrationFailed,
+                              QStringLiteral("A migration step names the unknown entity %1.").arg(t.entityName));
+                ok = false;
+                break;
+            }
+            if (!runTransform(d, ent, t, &e)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    ok = ok && setMetadata(d, QStringLiteral("version"), QString::number(d->model->version()), &e) &&
+         d->commit(&e);
+    if (!ok) {
+        if (e.code != StoreErrorCode::MigrationFailed) {
+            e.code = StoreErrorCode::MigrationFailed;
+            e.message = QStringLiteral("The data store could not be migrated: %1").arg(e.message);
+        }
+        setError(error, e);
+    }
+    return ok;
+}
+
+bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOptions& options, StoreError* error)
+{
+    QMutexLocker lock(&d->mutex);
+    if (d->db) {
+        setError(error, makeError(StoreErrorCode::CannotOpen,
+                                  QStringLiteral("The coordinator already has a store.")));
+        return false;
+    }
+    if (!d->model || !d->model->isFinalized()) {
+        setError(error, makeError(StoreErrorCode::CannotOpen, QStringLiteral("The model is not finalized.")));
+        return false;
+    }
+    StoreError check = checkStoreFile(path, *d->model);
+    if (check) {
+        setError(error, check);
+        return false;
+    }
+    OpenedFile found;
+    if (!openStore(d.get(), path, options, &found, error))
+        return false;
+    QString uuid = found.uuid;
+    int version = found.version;
+    if (!options.readOnly) {
+        StoreError e;
+        bool ok = true;
+        if (!found.hasMetadata) {
+            // A new store (opening refused any other file without our metadata).
+            ok = createStore(d.get(), &uuid, &version, &e);
         } else if (version < d->model->version()) {
-            std::vector<MigrationStep> steps = options.migrationSteps;
-            std::stable_sort(steps.begin(), steps.end(),
-                             [](const auto& a, const auto& b) { return a.toVersion < b.toVersion; });
-            bool ok = d->begin(&e) && reconcileSchema(d.get(), &e);
-            for (const auto& step : steps) {
-                if (!ok || step.toVersion <= version || step.toVersion > d->model->version())
-                    continue;
-                for (const auto& t : step.transforms) {
-                    const EntityDescription* ent = d->model->entity(t.entityName);
-                    if (!ent) {
-                        e = makeError(StoreErrorCode::MigrationFailed,
-                                      QStringLiteral("A migration step names the unknown entity %1.")
-                                          .arg(t.entityName));
-                        ok = false;
-                        break;
-                    }
-                    if (!runTransform(d.get(), ent, t, &e)) {
-                        ok = false;
-                        break;
-                    }
-                }
-            }
-            ok = ok &&
-                 setMetadata(d.get(), QStringLiteral("version"), QString::number(d->model->version()), &e) &&
-                 d->commit(&e);
-            if (!ok) {
-                if (e.code != StoreErrorCode::MigrationFailed) {
-                    e.code = StoreErrorCode::MigrationFailed;
-                    e.message = QStringLiteral("The data store could not be migrated: %1").arg(e.message);
-                }
-                return failOpen(e);
-            }
+            ok = migrateStore(d.get(), version, options.migrationSteps, &e);
             version = d->model->version();
+        }
+        if (!ok) {
+            closeStore(d.get());
+            setError(error, e);
+            return false;
         }
     }
     d->path = path;

@@ -1,0 +1,343 @@
+// Reading and changing objects: values, change records, key observers, the in-memory
+// indexes, attributes and relationships with their inverses.
+#include "platform/objectgraph/ManagedObjectContext.h"
+
+#include "platform/objectgraph/ObjectGraphPrivate.h"
+
+#include <QDebug>
+
+QVariant ContextPrivate::currentValue(const ManagedObject* co, int number)
+{
+    auto* o = const_cast<ManagedObject*>(co);
+    fire(o);
+    if (o->m_state == ManagedObject::State::Invalid || o->m_state == ManagedObject::State::Fault)
+        return {};
+    PropertyRef p = o->m_entity->property(number);
+    if (p.attribute)
+        return o->m_attrs[size_t(p.attribute->slot)];
+    if (!p.relationship)
+        return {};
+    if (!p.relationship->toMany)
+        return QVariant::fromValue(o->m_toOne[p.relationship->slot]);
+    ensureToManyComplete(p.relationship);
+    return QVariant::fromValue(OI::manyList(o->m_toMany[p.relationship->slot]));
+}
+
+void ContextPrivate::markDirty(ManagedObject* o)
+{
+    if (!o->m_inDirty) {
+        o->m_inDirty = true;
+        dirty.push_back(o);
+    }
+}
+
+void ContextPrivate::touch(ManagedObject* o)
+{
+    markDirty(o);
+    if (!o->m_inEvent) {
+        o->m_inEvent = true;
+        o->m_existedAtEventStart = o->m_state == ManagedObject::State::Live;
+        eventObjects.push_back(o);
+        scheduleEventEnd();
+    }
+}
+
+// True when a change of `number` of a touched object must record its old value: for the
+// event when the object existed as it began, since the save when the object has a row,
+// each once.
+bool ObjectInternals_needsRecord(const ManagedObject* o, int number)
+{
+    const auto* t = o->m_tracking.get();
+    bool event = o->m_existedAtEventStart && (!t || OI::findRecorded(t->event, number) < 0);
+    bool committed = o->m_hasRow && (!t || OI::findRecorded(t->committed, number) < 0);
+    return event || committed;
+}
+
+void ContextPrivate::record(ManagedObject* o, int number, const QVariant& oldValue)
+{
+    touch(o);
+    if (!ObjectInternals_needsRecord(o, number))
+        return;
+    if (!o->m_tracking)
+        o->m_tracking = std::make_unique<ManagedObject::Tracking>();
+    auto* t = o->m_tracking.get();
+    if (o->m_existedAtEventStart && OI::findRecorded(t->event, number) < 0)
+        t->event.emplace_back(number, oldValue);
+    if (o->m_hasRow && OI::findRecorded(t->committed, number) < 0)
+        t->committed.emplace_back(number, oldValue);
+}
+
+void ContextPrivate::notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior,
+                            const ObjectList& objs)
+{
+    if (!o->m_hasObservers)
+        return;
+    std::vector<KeyObserver> calls;
+    for (const auto& ob : observers)
+        if (ob.object == o && ob.key == key)
+            calls.push_back(ob.fn);
+    KeyChange change{o, key, kind, prior, objs};
+    for (const auto& fn : calls)
+        fn(change);
+}
+
+std::vector<ManagedObject*>* ContextPrivate::indexBucket(ManagedObject* o, const AttributeDescription* a,
+                                                        bool create)
+{
+    auto& st = state(o->m_entity);
+    // Asked first so that an attribute without index costs no lookup that could detach.
+    if (!st.indexes.contains(a->slot))
+        return nullptr;
+    auto& index = st.indexes[a->slot];
+    og::IndexKey k;
+    if (!og::indexKeyFor(o->m_attrs[size_t(a->slot)], a->type, &k))
+        return nullptr;
+    if (create)
+        return &index[k];
+    auto b = index.find(k);
+    return b == index.end() ? nullptr : &b.value();
+}
+
+void ContextPrivate::indexRemove(ManagedObject* o, const AttributeDescription* a)
+{
+    if (auto* bucket = indexBucket(o, a, false))
+        bucket->erase(std::remove(bucket->begin(), bucket->end(), o), bucket->end());
+}
+
+void ContextPrivate::indexAdd(ManagedObject* o, const AttributeDescription* a)
+{
+    if (auto* bucket = indexBucket(o, a, true))
+        bucket->push_back(o);
+}
+
+void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* a, const QVariant& v,
+                                  int flags)
+{
+    fire(o);
+    if (o->m_state == ManagedObject::State::Invalid || o->m_state == ManagedObject::State::Fault)
+        return;
+    bool ok = true;
+    QVariant nv = og::coerce(v, a->type, &ok);
+    if (!ok) {
+        qWarning() << "ManagedObject: a value of type" << v.metaType().name() << "cannot be stored in"
+                   << a->name;
+        return;
+    }
+    QVariant& slot = o->m_attrs[size_t(a->slot)];
+    if (slot.isValid() == nv.isValid() && (!nv.isValid() || og::valuesEqual(slot, nv)))
+        return;
+    if (flags & Notify)
+        notify(o, a->name, KeyChange::Setting, true);
+    record(o, a->slot, slot);
+    if (a->indexed)
+        indexRemove(o, a);
+    slot = nv;
+    if (a->indexed)
+        indexAdd(o, a);
+    if (flags & Notify)
+        notify(o, a->name, KeyChange::Setting, false);
+}
+
+static int numberOf(const RelationshipDescription* r)
+{
+    return r->number;
+}
+
+void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target,
+                                 int flags)
+{
+    ManagedObject*& slot = o->m_toOne[r->slot];
+    if (slot == target)
+        return;
+    if (flags & Notify)
+        notify(o, r->name, KeyChange::Setting, true);
+    record(o, numberOf(r), QVariant::fromValue(slot));
+    slot = target;
+    if (flags & Notify)
+        notify(o, r->name, KeyChange::Setting, false);
+}
+
+void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                   int flags, bool adding)
+{
+    ensureToManyComplete(r);
+    auto& m = o->m_toMany[r->slot];
+    if (OI::manyContains(m, x) == adding)
+        return;
+    auto kind = adding ? KeyChange::Insertion : KeyChange::Removal;
+    if ((flags & Notify) && o->m_hasObservers)
+        notify(o, r->name, kind, true, {x});
+    int n = numberOf(r);
+    touch(o);
+    if (ObjectInternals_needsRecord(o, n))
+        record(o, n, QVariant::fromValue(OI::manyList(m)));
+    if (adding)
+        OI::manyAdd(m, x);
+    else
+        OI::manyRemove(m, x);
+    if ((flags & Notify) && o->m_hasObservers)
+        notify(o, r->name, kind, false, {x});
+}
+
+void ContextPrivate::addToManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                  int flags)
+{
+    changeManyRaw(o, r, x, flags, true);
+}
+
+void ContextPrivate::removeFromManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                       int flags)
+{
+    changeManyRaw(o, r, x, flags, false);
+}
+
+void ContextPrivate::setToManyRaw(ManagedObject* o, const RelationshipDescription* r, const ObjectList& list,
+                                  int flags)
+{
+    ensureToManyComplete(r);
+    auto& m = o->m_toMany[r->slot];
+    ObjectList old = OI::manyList(m);
+    ObjectList a = old, b = list;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a == b)
+        return;
+    if (flags & Notify)
+        notify(o, r->name, KeyChange::Setting, true);
+    record(o, numberOf(r), QVariant::fromValue(old));
+    OI::manySet(m, list);
+    if (flags & Notify)
+        notify(o, r->name, KeyChange::Setting, false);
+}
+
+bool usableInContext(ContextPrivate* d, ManagedObject* x)
+
+{
+    if (!x)
+        return true;
+    if (x->m_context != d) {
+        qWarning() << "ManagedObject: cannot link an object of another context";
+        return false;
+    }
+    d->fire(x);
+    return x->m_state == ManagedObject::State::Live || x->m_state == ManagedObject::State::Gone;
+}
+
+void ContextPrivate::setToOne(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target,
+                              int flags)
+{
+    fire(o);
+    if (o->m_state == ManagedObject::State::Invalid || !usableInContext(this, target))
+        return;
+    ManagedObject* old = o->m_toOne[r->slot];
+    if (old == target)
+        return;
+    if (flags & Inverse) {
+        const RelationshipDescription* inv = r->inverse;
+        int f = flags & Notify;
+        if (inv->toMany) {
+            if (old)
+                removeFromManyRaw(old, inv, o, f);
+            if (target)
+                addToManyRaw(target, inv, o, f);
+        } else {
+            if (old)
+                setToOneRaw(old, inv, nullptr, f);
+            if (target) {
+                fire(target);
+                ManagedObject* previous = target->m_toOne[inv->slot];
+                if (previous && previous != o)
+                    setToOneRaw(previous, r, nullptr, f);
+                setToOneRaw(target, inv, o, f);
+            }
+        }
+    }
+    setToOneRaw(o, r, target, flags);
+}
+
+bool ContextPrivate::needsManyChange(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                     bool adding)
+{
+    fire(o);
+    if (!x || o->m_state == ManagedObject::State::Invalid || !usableInContext(this, x))
+        return false;
+    ensureToManyComplete(r);
+    return OI::manyContains(o->m_toMany[r->slot], x) != adding;
+}
+
+void ContextPrivate::addToMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                               int flags)
+{
+    if (!needsManyChange(o, r, x, true))
+        return;
+    if (flags & Inverse) {
+        const RelationshipDescription* inv = r->inverse;
+        int f = flags & Notify;
+        if (!inv->toMany) {
+            ManagedObject* previous = x->m_toOne[inv->slot];
+            if (previous && previous != o)
+                removeFromManyRaw(previous, r, x, f);
+            setToOneRaw(x, inv, o, f);
+        } else {
+            addToManyRaw(x, inv, o, f);
+        }
+    }
+    addToManyRaw(o, r, x, flags);
+}
+
+void ContextPrivate::removeFromMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
+                                    int flags)
+{
+    if (!needsManyChange(o, r, x, false))
+        return;
+    if (flags & Inverse) {
+        const RelationshipDescription* inv = r->inverse;
+        int f = flags & Notify;
+        if (!inv->toMany) {
+            if (x->m_toOne[inv->slot] == o)
+                setToOneRaw(x, inv, nullptr, f);
+        } else {
+            removeFromManyRaw(x, inv, o, f);
+        }
+    }
+    removeFromManyRaw(o, r, x, flags);
+}
+
+void ContextPrivate::setProperty(ManagedObject* o, int number, const QVariant& v, int flags)
+{
+    PropertyRef p = o->m_entity->property(number);
+    if (p.attribute) {
+        setAttribute(o, p.attribute, v, flags);
+        return;
+    }
+    if (!p.relationship)
+        return;
+    const RelationshipDescription* r = p.relationship;
+    fire(o);
+    if (o->m_state == ManagedObject::State::Invalid)
+        return;
+    if (!r->toMany) {
+        ManagedObject* target = og::objectOf(v);
+        if (flags & Inverse)
+            setToOne(o, r, target, flags);
+        else if (usableInContext(this, target))
+            setToOneRaw(o, r, target, flags);
+        return;
+    }
+    ObjectList list = v.value<ObjectList>();
+    for (auto* x : list)
+        if (!usableInContext(this, x))
+            return;
+    if (!(flags & Inverse)) {
+        setToManyRaw(o, r, list, flags);
+        return;
+    }
+    ensureToManyComplete(r);
+    ObjectList current = OI::manyList(o->m_toMany[r->slot]);
+    QSet<ManagedObject*> wanted(list.begin(), list.end());
+    for (auto* x : current)
+        if (!wanted.contains(x))
+            removeFromMany(o, r, x, flags);
+    for (auto* x : list)
+        addToMany(o, r, x, flags);
+}

@@ -1,0 +1,314 @@
+// Loading entities from the store, lookups by id and fetches over the loaded objects.
+#include "platform/objectgraph/ManagedObjectContext.h"
+
+#include "platform/objectgraph/ObjectGraphPrivate.h"
+
+#include <QDebug>
+
+// --- loading -----------------------------------------------------------------------------
+
+void ContextPrivate::fire(const ManagedObject* co)
+{
+    auto* o = const_cast<ManagedObject*>(co);
+    if (o->m_state != ManagedObject::State::Fault || o->m_context != this)
+        return;
+    ensureLoaded(o->m_entity);
+    if (o->m_state == ManagedObject::State::Fault)
+        o->m_state = ManagedObject::State::Invalid; // its row does not exist
+}
+
+bool ContextPrivate::ensureLoaded(const EntityDescription* e, StoreError* error)
+{
+    auto& st = state(e);
+    if (st.loaded)
+        return true;
+    if (parent)
+        return loadFromParent(e);
+    st.loaded = true;
+    if (!loadFromStore(e, error)) {
+        st.loaded = false;
+        return false;
+    }
+    return true;
+}
+
+static QVariant readColumn(sqlite3_stmt* stmt, int i, AttributeType type)
+{
+    if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
+        return {};
+    switch (type) {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+        return QVariant(int(sqlite3_column_int64(stmt, i)));
+    case AttributeType::Int64:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case AttributeType::Bool:
+        return QVariant(sqlite3_column_int64(stmt, i) != 0);
+    case AttributeType::Double:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case AttributeType::Date:
+        return QVariant::fromValue(Date(sqlite3_column_double(stmt, i)));
+    case AttributeType::String: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+    case AttributeType::Data:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    }
+    return {};
+}
+
+bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error)
+{
+    CoordinatorPrivate* c = store();
+    if (!c || !c->db) {
+        if (error) {
+            error->code = StoreErrorCode::NoStore;
+            error->message = QStringLiteral("The context has no store.");
+        }
+        return false;
+    }
+    QMutexLocker lock(&c->mutex);
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e), error);
+    if (!stmt)
+        return false;
+    auto& st = state(e);
+    const auto& attrs = e->attributes();
+    const auto& rels = e->relationships();
+    std::vector<ManagedObject*> loaded;
+    // The largest key bounds the number of rows (keys are allocated in sequence).
+    if (sqlite3_stmt* count =
+            c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
+        if (sqlite3_step(count) == SQLITE_ROW) {
+            qint64 rows = std::min<qint64>(sqlite3_column_int64(count, 0), 1 << 24);
+            st.byPk.reserve(rows);
+            st.ordered.reserve(st.ordered.size() + size_t(rows));
+            loaded.reserve(size_t(rows));
+            owned.reserve(owned.size() + size_t(rows));
+        }
+        sqlite3_reset(count);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        qint64 pk = sqlite3_column_int64(stmt, 0);
+        ManagedObject* o = st.byPk.value(pk, nullptr);
+        if (!o)
+            o = faultFor(e, pk);
+        if (o->m_state != ManagedObject::State::Fault)
+            continue;
+        int col = 1;
+        for (size_t i = 0; i < attrs.size(); ++i)
+            o->m_attrs[i] = readColumn(stmt, col++, attrs[i].type);
+        for (const auto& r : rels) {
+            if (r.toMany)
+                continue;
+            int i = col++;
+            if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
+                continue;
+            ManagedObject* t = faultFor(r.destination, sqlite3_column_int64(stmt, i));
+            o->m_toOne[r.slot] = t;
+            if (r.inverse->toMany)
+                OI::manyAdd(t->m_toMany[r.inverse->slot], o);
+        }
+        o->m_state = ManagedObject::State::Live;
+        appendOrdered(o);
+        loaded.push_back(o);
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = c->sqliteError(StoreErrorCode::ReadFailed,
+                                    QStringLiteral("Could not read %1").arg(e->name()));
+        return false;
+    }
+    lock.unlock();
+    for (auto* o : loaded)
+        o->awakeFromFetch();
+    return true;
+}
+
+bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreError* error)
+{
+    if (parent)
+        return true;
+    const RelationshipDescription* owner = CoordinatorPrivate::joinOwner(r);
+    if (joinsLoaded.contains(owner))
+        return true;
+    joinsLoaded.insert(owner);
+    CoordinatorPrivate* c = store();
+    if (!c || !c->db)
+        return false;
+    QMutexLocker lock(&c->mutex);
+    sqlite3_stmt* stmt = c->prepare(
+        QStringLiteral("SELECT Z_SRC, Z_DST FROM \"%1\"").arg(CoordinatorPrivate::joinTable(owner)), error);
+    if (!stmt)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ManagedObject* s = faultFor(owner->entity, sqlite3_column_int64(stmt, 0));
+        ManagedObject* t = faultFor(owner->destination, sqlite3_column_int64(stmt, 1));
+        OI::manyAdd(s->m_toMany[owner->slot], t);
+        OI::manyAdd(t->m_toMany[owner->inverse->slot], s);
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+        joinsLoaded.remove(owner);
+        if (error)
+            *error = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links"));
+        return false;
+    }
+    return true;
+}
+
+void ContextPrivate::ensureToManyComplete(const RelationshipDescription* r)
+{
+    if (parent)
+        return; // copied whole from the parent with the object
+    if (r->isManyToMany())
+        ensureJoinLoaded(r);
+    else
+        ensureLoaded(r->destination);
+}
+
+// --- fetching ----------------------------------------------------------------------------
+
+ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error)
+{
+    const EntityDescription* e = model->entity(request.entityName());
+    if (!e) {
+        qWarning() << "ManagedObjectContext: fetch of unknown entity" << request.entityName();
+        return {};
+    }
+    processPendingChanges();
+    if (!ensureLoaded(e, error))
+        return {};
+    auto& st = state(e);
+    const std::vector<ManagedObject*>* candidates = &st.ordered;
+    std::vector<ManagedObject*> bucket;
+    QString key;
+    QVariant value;
+    if (og::indexableEquality(request.predicate(), &key, &value)) {
+        const AttributeDescription* a = e->attribute(key);
+        og::IndexKey k;
+        if (a && a->indexed && og::indexKeyFor(value, a->type, &k)) {
+            if (!st.indexes.contains(a->slot)) {
+                auto& index = st.indexes[a->slot];
+                for (ManagedObject* o : st.ordered) {
+                    og::IndexKey ok;
+                    if (og::indexKeyFor(o->m_attrs[size_t(a->slot)], a->type, &ok))
+                        index[ok].push_back(o);
+                }
+            }
+            auto it = st.indexes[a->slot].constFind(k);
+            if (it != st.indexes[a->slot].constEnd())
+                bucket = it.value();
+            std::sort(bucket.begin(), bucket.end(), [](auto* x, auto* y) { return x->m_seq < y->m_seq; });
+            candidates = &bucket;
+        }
+    }
+    ObjectList result;
+    const Predicate& p = request.predicate();
+    bool sorted = !request.sortDescriptors().isEmpty();
+    qsizetype limit = request.fetchLimit();
+    for (ManagedObject* o : *candidates) {
+        if (o->m_state != ManagedObject::State::Live)
+            continue;
+        if (!p.evaluate(o))
+            continue;
+        result.append(o);
+        if (!sorted && limit > 0 && result.size() >= limit)
+            break;
+    }
+    if (sorted) {
+        const auto& sort = request.sortDescriptors();
+        std::vector<QStringList> paths;
+        for (const auto& s : sort)
+            paths.push_back(s.keyPath.split(u'.'));
+        std::vector<std::pair<ManagedObject*, std::vector<QVariant>>> keyed;
+        keyed.reserve(size_t(result.size()));
+        for (auto* o : result) {
+            std::vector<QVariant> keys;
+            for (const auto& path : paths)
+                keys.push_back(og::evaluateKeyPath(o, path));
+            keyed.emplace_back(o, std::move(keys));
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+            for (size_t i = 0; i < paths.size(); ++i) {
+                bool comparable = false;
+                int c = og::compareValues(x.second[i], y.second[i], &comparable);
+                if (c != 0)
+                    return sort[qsizetype(i)].ascending ? c < 0 : c > 0;
+            }
+            return false;
+        });
+        result.clear();
+        for (auto& [o, k] : keyed) {
+            result.append(o);
+            if (limit > 0 && result.size() >= limit)
+                break;
+        }
+    }
+    return result;
+}
+
+ManagedObject* ManagedObjectContext::existingObjectWithID(const ManagedObjectID& id)
+{
+    if (id.isNull() || !d->model || id.entity() != d->model->entity(id.entity()->name()))
+        return nullptr;
+    ManagedObject* o = nullptr;
+    if (id.isTemporaryID()) {
+        o = d->byTempId.value(id.primaryKey(), nullptr);
+        if (!o && d->parent) {
+            d->ensureLoaded(id.entity());
+            o = d->byTempId.value(id.primaryKey(), nullptr);
+        }
+    } else {
+        if (!d->ensureLoaded(id.entity()))
+            return nullptr;
+        o = d->state(id.entity()).byPk.value(id.primaryKey(), nullptr);
+    }
+    if (!o)
+        return nullptr;
+    d->fire(o);
+    return o->m_state == ManagedObject::State::Live ? o : nullptr;
+}
+
+ManagedObject* ManagedObjectContext::objectWithURI(const QString& uri)
+{
+    if (!d->coordinator)
+        return nullptr;
+    return existingObjectWithID(d->coordinator->managedObjectIDForURIRepresentation(uri));
+}
+
+ObjectList ManagedObjectContext::executeFetchRequest(const FetchRequest& request, StoreError* error)
+{
+    return d->fetch(request, error);
+}
+
+qsizetype ManagedObjectContext::countForFetchRequest(const FetchRequest& request, StoreError* error)
+{
+    FetchRequest r = request;
+    r.setSortDescriptors({});
+    return d->fetch(r, error).size();
+}
+
+QVariant ManagedObjectContext::aggregate(const FetchRequest& request, Aggregate kind, const QString& keyPath,
+                                         StoreError* error)
+{
+    FetchRequest r = request;
+    r.setSortDescriptors({});
+    r.setFetchLimit(0);
+    QStringList path = keyPath.split(u'.');
+    QVariant best;
+    for (auto* o : d->fetch(r, error)) {
+        QVariant v = og::evaluateKeyPath(o, path);
+        if (!v.isValid())
+            continue;
+        bool comparable = false;
+        int c = best.isValid() ? og::compareValues(v, best, &comparable) : 0;
+        if (!best.isValid() || (comparable && (kind == Aggregate::Min ? c < 0 : c > 0)))
+            best = v;
+    }
+    return best;
+}

@@ -1,0 +1,232 @@
+// Saving to the store, and the ends of a context's changes: rollback and reset.
+#include "platform/objectgraph/ManagedObjectContext.h"
+
+#include "platform/objectgraph/ObjectGraphPrivate.h"
+
+void ContextPrivate::markSaved()
+{
+    for (ManagedObject* o : dirty) {
+        o->m_inDirty = false;
+        if (o->m_tracking)
+            o->m_tracking->committed.clear();
+    }
+    dirty.clear();
+}
+
+void ContextPrivate::clearTracking()
+{
+    for (ManagedObject* o : dirty) {
+        o->m_tracking.reset();
+        o->m_inDirty = false;
+    }
+    for (ManagedObject* o : eventObjects)
+        o->m_inEvent = false;
+    dirty.clear();
+    eventObjects.clear();
+    pendingDeletes.clear();
+}
+
+bool ContextPrivate::saveToStore(StoreError* error)
+{
+    CoordinatorPrivate* c = store();
+    if (!c || !c->db) {
+        if (error) {
+            error->code = StoreErrorCode::NoStore;
+            error->message = QStringLiteral("The context has no store.");
+        }
+        return false;
+    }
+    std::vector<ManagedObject*> inserted, deleted, updated;
+    for (ManagedObject* o : dirty) {
+        if (o->m_state == ManagedObject::State::Live && !o->m_hasRow)
+            inserted.push_back(o);
+        else if (o->m_state == ManagedObject::State::Gone && o->m_hasRow)
+            deleted.push_back(o);
+        else if (o->m_state == ManagedObject::State::Live)
+            updated.push_back(o);
+    }
+    QMutexLocker lock(&c->mutex);
+    if (c->readOnly) {
+        if (error) {
+            error->code = StoreErrorCode::SaveFailed;
+            error->message = QStringLiteral("The store was opened read-only.");
+        }
+        return false;
+    }
+    std::vector<ManagedObject*> assigned;
+    auto failed = [&](const StoreError& e) {
+        c->rollback();
+        for (auto* o : assigned)
+            o->m_pk = 0;
+        if (error) {
+            *error = e;
+            if (error->code != StoreErrorCode::SaveFailed) {
+                error->code = StoreErrorCode::SaveFailed;
+            }
+            error->message = QStringLiteral("The data could not be saved. %1").arg(e.message);
+        }
+        return false;
+    };
+    StoreError e;
+    if (!c->begin(&e))
+        return failed(e);
+    QHash<const EntityDescription*, std::vector<ManagedObject*>> needKeys;
+    for (auto* o : inserted)
+        if (o->m_pk <= 0)
+            needKeys[o->m_entity].push_back(o);
+    for (auto it = needKeys.begin(); it != needKeys.end(); ++it) {
+        qint64 first = 0;
+        if (!c->allocateKeys(it.key(), qint64(it->size()), &first, &e))
+            return failed(e);
+        for (auto* o : *it) {
+            o->m_pk = first++;
+            assigned.push_back(o);
+        }
+    }
+    std::vector<RowWrite> rows;
+    std::vector<JoinWrite> joins;
+    rows.reserve(inserted.size() + updated.size() + deleted.size());
+    for (auto* o : inserted) {
+        RowWrite w;
+        w.entity = o->m_entity;
+        w.pk = o->m_pk;
+        w.op = RowWrite::Insert;
+        int n = 0;
+        for (const auto& a : o->m_entity->attributes())
+            w.values.emplace_back(n++, o->m_attrs[size_t(a.slot)]);
+        for (const auto& r : o->m_entity->relationships()) {
+            if (!r.toMany)
+                w.values.emplace_back(n, SI::keyOf(o->m_toOne[r.slot]));
+            else if (CoordinatorPrivate::joinOwner(&r) == &r)
+                for (auto* x : o->m_toMany[r.slot].items)
+                    joins.push_back({&r, o->m_pk, x->m_pk, true, true});
+            ++n;
+        }
+        rows.push_back(std::move(w));
+    }
+    for (auto* o : updated) {
+        RowWrite w;
+        w.entity = o->m_entity;
+        w.pk = o->m_pk;
+        w.op = RowWrite::Update;
+        std::vector<int> numbers = SI::changedNumbers(this, o);
+        std::sort(numbers.begin(), numbers.end());
+        for (int n : numbers) {
+            PropertyRef p = o->m_entity->property(n);
+            if (p.attribute) {
+                w.values.emplace_back(n, o->m_attrs[size_t(p.attribute->slot)]);
+            } else if (!p.relationship->toMany) {
+                w.values.emplace_back(n, SI::keyOf(o->m_toOne[p.relationship->slot]));
+            } else if (CoordinatorPrivate::joinOwner(p.relationship) == p.relationship) {
+                QVariant old;
+                for (const auto& [k, v] : o->m_tracking->committed)
+                    if (k == n)
+                        old = v;
+                std::vector<ManagedObject*> added, removed;
+                OI::difference(old.value<ObjectList>(), o->m_toMany[p.relationship->slot].items, &added,
+                               &removed);
+                for (auto* x : added)
+                    if (x->m_pk > 0)
+                        joins.push_back({p.relationship, o->m_pk, x->m_pk, true, true});
+                for (auto* x : removed)
+                    if (x->m_pk > 0)
+                        joins.push_back({p.relationship, o->m_pk, x->m_pk, false, true});
+            }
+        }
+        if (!w.values.empty())
+            rows.push_back(std::move(w));
+    }
+    for (auto* o : deleted) {
+        RowWrite w;
+        w.entity = o->m_entity;
+        w.pk = o->m_pk;
+        w.op = RowWrite::Delete;
+        rows.push_back(std::move(w));
+        for (const auto& r : o->m_entity->relationships())
+            if (r.isManyToMany()) {
+                bool owner = CoordinatorPrivate::joinOwner(&r) == &r;
+                joins.push_back({owner ? &r : r.inverse, o->m_pk, 0, false, owner});
+            }
+    }
+    if (!c->write(rows, joins, &e) || !c->commit(&e))
+        return failed(e);
+    lock.unlock();
+    for (auto* o : inserted) {
+        o->m_hasRow = true;
+        state(o->m_entity).byPk.insert(o->m_pk, o);
+    }
+    for (auto* o : deleted)
+        o->m_hasRow = false;
+    markSaved();
+    return true;
+}
+
+bool ManagedObjectContext::save(StoreError* error)
+{
+    d->processPendingChanges();
+    bool any = false;
+    for (auto* o : d->dirty)
+        if (o->hasChanges()) {
+            any = true;
+            break;
+        }
+    if (!any) {
+        d->markSaved();
+        return true;
+    }
+    return d->parent ? d->saveToParent(error) : d->saveToStore(error);
+}
+
+void ManagedObjectContext::setParentUndoActionName(const QString& name)
+{
+    d->parentUndoActionName = name;
+}
+
+void ManagedObjectContext::rollback()
+{
+    for (auto it = d->dirty.rbegin(); it != d->dirty.rend(); ++it) {
+        ManagedObject* o = *it;
+        static const std::vector<std::pair<int, QVariant>> none;
+        for (const auto& [n, old] : o->m_tracking ? o->m_tracking->committed : none) {
+            PropertyRef p = o->m_entity->property(n);
+            if (p.attribute) {
+                if (p.attribute->indexed)
+                    d->indexRemove(o, p.attribute);
+                o->m_attrs[size_t(p.attribute->slot)] = old;
+                if (p.attribute->indexed)
+                    d->indexAdd(o, p.attribute);
+            } else if (!p.relationship->toMany) {
+                o->m_toOne[p.relationship->slot] = og::objectOf(old);
+            } else {
+                OI::manySet(o->m_toMany[p.relationship->slot], old.value<ObjectList>());
+            }
+        }
+        if (o->m_state == ManagedObject::State::Live && !o->m_hasRow)
+            o->m_state = ManagedObject::State::Gone;
+        else if (o->m_state == ManagedObject::State::Gone && o->m_hasRow)
+            o->m_state = ManagedObject::State::Live;
+    }
+    d->clearTracking();
+    d->forgetUndo();
+}
+
+void ManagedObjectContext::reset()
+{
+    d->forgetUndo();
+    d->clearTracking();
+    for (auto& o : d->owned) {
+        o->m_state = ManagedObject::State::Invalid;
+        o->m_context = nullptr;
+        o->m_tracking.reset();
+    }
+    // The objects stay in memory (pointers to them stay readable as invalid objects).
+    d->graveyard.insert(d->graveyard.end(), std::make_move_iterator(d->owned.begin()),
+                        std::make_move_iterator(d->owned.end()));
+    d->owned.clear();
+    for (auto& st : d->entities)
+        st = ContextPrivate::EntityState();
+    d->joinsLoaded.clear();
+    d->byTempId.clear();
+    d->byParentObject.clear();
+    d->observers.clear();
+}

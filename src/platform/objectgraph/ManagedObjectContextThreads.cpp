@@ -1,0 +1,311 @@
+// Child contexts (loading from and saving into the parent) and running work on a
+// context's queue.
+#include "platform/objectgraph/ManagedObjectContext.h"
+
+#include "platform/objectgraph/ObjectGraphPrivate.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <mutex>
+
+void ContextPrivate::runOnParent(const std::function<void()>& fn)
+{
+    if (parent->type == ConcurrencyType::MainQueue)
+        og::runOnMainThread(fn);
+    else
+        parent->q->performAndWait(fn);
+}
+
+bool ContextPrivate::loadFromParent(const EntityDescription*)
+{
+    // A child copies every entity of its parent at once, so what it sees is one consistent
+    // state of the parent.
+    struct Ref
+    {
+        ManagedObject* object;
+        const EntityDescription* entity;
+        qint64 pk;
+        qint64 tempId;
+    };
+    struct Snap
+    {
+        Ref ref;
+        std::vector<QVariant> attrs;
+        std::vector<ManagedObject*> toOne;
+        std::vector<std::vector<ManagedObject*>> toMany;
+    };
+    std::vector<Snap> snaps;
+    QHash<ManagedObject*, Ref> refs;
+    ContextPrivate* P = parent;
+    bool ok = true;
+    runOnParent([&] {
+        for (const auto& e : model->entities())
+            ok = P->ensureLoaded(e.get()) && ok;
+        for (const auto& e : model->entities()) {
+            for (const auto& r : e->relationships())
+                if (r.toMany)
+                    P->ensureToManyComplete(&r);
+        }
+        for (const auto& e : model->entities()) {
+            for (ManagedObject* o : P->state(e.get()).ordered) {
+                if (o->m_state != ManagedObject::State::Live)
+                    continue;
+                Snap s;
+                s.ref = {o, o->m_entity, o->m_pk, o->m_tempId};
+                refs.insert(o, s.ref);
+                s.attrs.assign(o->m_attrs, o->m_attrs + e->attributes().size());
+                for (const auto& r : e->relationships()) {
+                    if (r.toMany) {
+                        const auto& items = o->m_toMany[r.slot].items;
+                        std::vector<ManagedObject*> live;
+                        live.reserve(items.size());
+                        for (auto* x : items)
+                            if (x->m_state == ManagedObject::State::Live)
+                                live.push_back(x);
+                        s.toMany.push_back(std::move(live));
+                    } else {
+                        ManagedObject* t = o->m_toOne[r.slot];
+                        s.toOne.push_back(t && t->m_state == ManagedObject::State::Live ? t : nullptr);
+                    }
+                }
+                snaps.push_back(std::move(s));
+            }
+        }
+    });
+    for (auto& st : entities)
+        st.loaded = true;
+    auto childFor = [&](ManagedObject* p) -> ManagedObject* {
+        if (!p)
+            return nullptr;
+        if (auto* c = byParentObject.value(p, nullptr))
+            return c;
+        auto it = refs.find(p);
+        if (it == refs.end())
+            return nullptr;
+        ManagedObject* c = newObject(it->entity);
+        c->m_parentObject = p;
+        c->m_pk = it->pk;
+        c->m_tempId = it->tempId;
+        c->m_hasRow = true;
+        byParentObject.insert(p, c);
+        if (c->m_pk > 0)
+            state(c->m_entity).byPk.insert(c->m_pk, c);
+        else
+            byTempId.insert(c->m_tempId, c);
+        return c;
+    };
+    std::vector<ManagedObject*> loaded;
+    for (auto& s : snaps) {
+        ManagedObject* c = childFor(s.ref.object);
+        if (c->m_state != ManagedObject::State::Fault)
+            continue;
+        const EntityDescription* e = c->m_entity;
+        for (size_t i = 0; i < s.attrs.size(); ++i)
+            c->m_attrs[i] = std::move(s.attrs[i]);
+        size_t one = 0, many = 0;
+        for (const auto& r : e->relationships()) {
+            if (r.toMany) {
+                auto& m = c->m_toMany[r.slot];
+                for (auto* x : s.toMany[many])
+                    if (auto* cx = childFor(x))
+                        m.items.push_back(cx);
+                ++many;
+            } else {
+                c->m_toOne[r.slot] = childFor(s.toOne[one++]);
+            }
+        }
+        c->m_state = ManagedObject::State::Live;
+        appendOrdered(c);
+        loaded.push_back(c);
+    }
+    for (auto* c : loaded)
+        c->awakeFromFetch();
+    return ok;
+}
+
+bool ContextPrivate::saveToParent(StoreError*)
+{
+    struct ManyDiff
+    {
+        const RelationshipDescription* r;
+        std::vector<ManagedObject*> added, removed;
+    };
+    struct Change
+    {
+        ManagedObject* child;
+        int kind; // 0 insert, 1 update, 2 delete
+        std::vector<std::pair<const AttributeDescription*, QVariant>> attrs;
+        std::vector<std::pair<const RelationshipDescription*, ManagedObject*>> toOnes;
+        std::vector<ManyDiff> toManys;
+    };
+    std::vector<Change> changes;
+    for (ManagedObject* o : dirty) {
+        Change ch{o, -1, {}, {}, {}};
+        bool live = o->m_state == ManagedObject::State::Live;
+        if (live && !o->m_hasRow)
+            ch.kind = 0;
+        else if (!live && o->m_hasRow && o->m_state == ManagedObject::State::Gone)
+            ch.kind = 2;
+        else if (live)
+            ch.kind = 1;
+        else
+            continue;
+        if (ch.kind != 2) {
+            std::vector<int> numbers;
+            if (ch.kind == 0)
+                for (int n = 0; n < o->m_entity->propertyCount(); ++n)
+                    numbers.push_back(n);
+            else
+                numbers = SI::changedNumbers(this, o);
+            for (int n : numbers) {
+                PropertyRef p = o->m_entity->property(n);
+                if (p.attribute) {
+                    ch.attrs.emplace_back(p.attribute, o->m_attrs[size_t(p.attribute->slot)]);
+                } else if (!p.relationship->toMany) {
+                    ch.toOnes.emplace_back(p.relationship, o->m_toOne[p.relationship->slot]);
+                } else {
+                    ObjectList before;
+                    if (ch.kind == 1)
+                        for (const auto& [k, v] : o->m_tracking->committed)
+                            if (k == n)
+                                before = v.value<ObjectList>();
+                    ManyDiff diff{p.relationship, {}, {}};
+                    OI::difference(before, o->m_toMany[p.relationship->slot].items, &diff.added,
+                                   &diff.removed);
+                    if (!diff.added.empty() || !diff.removed.empty())
+                        ch.toManys.push_back(std::move(diff));
+                }
+            }
+        }
+        changes.push_back(std::move(ch));
+    }
+    QHash<ManagedObject*, ManagedObject*> created;
+    ContextPrivate* P = parent;
+    QString actionName = parentUndoActionName;
+    runOnParent([&] {
+        bool group = P->undo && !actionName.isEmpty() && P->undo->isUndoRegistrationEnabled();
+        if (group) {
+            P->processPendingChanges();
+            P->undo->beginUndoGrouping();
+        }
+        for (auto& ch : changes) {
+            if (ch.kind != 0)
+                continue;
+            ManagedObject* p = P->q->insertNewObject(ch.child->m_entity->name());
+            P->byTempId.remove(p->m_tempId);
+            p->m_tempId = ch.child->m_tempId;
+            P->byTempId.insert(p->m_tempId, p);
+            created.insert(ch.child, p);
+        }
+        auto resolve = [&](ManagedObject* c) -> ManagedObject* {
+            if (!c)
+                return nullptr;
+            ManagedObject* p = created.value(c, c->m_parentObject);
+            if (!p)
+                return nullptr;
+            P->fire(p);
+            return p->m_state == ManagedObject::State::Live ? p : nullptr;
+        };
+        for (auto& ch : changes) {
+            if (ch.kind == 2)
+                continue;
+            ManagedObject* p = resolve(ch.child);
+            if (!p)
+                continue; // deleted in the parent meanwhile: the change is dropped
+            for (const auto& [a, v] : ch.attrs)
+                P->setAttribute(p, a, v, Notify);
+            for (const auto& [r, t] : ch.toOnes) {
+                ManagedObject* pt = resolve(t);
+                if (t && !pt)
+                    continue;
+                P->setToOne(p, r, pt, Inverse | Notify);
+            }
+            for (const auto& diff : ch.toManys) {
+                for (auto* x : diff.removed)
+                    if (auto* px = resolve(x))
+                        P->removeFromMany(p, diff.r, px, Inverse | Notify);
+                for (auto* x : diff.added)
+                    if (auto* px = resolve(x))
+                        P->addToMany(p, diff.r, px, Inverse | Notify);
+            }
+        }
+        for (auto& ch : changes)
+            if (ch.kind == 2)
+                if (ManagedObject* p = resolve(ch.child))
+                    P->q->deleteObject(p);
+        P->processPendingChanges();
+        if (group) {
+            P->undo->setActionName(actionName);
+            P->undo->endUndoGrouping();
+        }
+    });
+    for (auto& ch : changes) {
+        if (ch.kind == 0) {
+            ManagedObject* p = created.value(ch.child);
+            ch.child->m_parentObject = p;
+            byParentObject.insert(p, ch.child);
+            ch.child->m_hasRow = true;
+        } else if (ch.kind == 2) {
+            ch.child->m_hasRow = false;
+        }
+    }
+    markSaved();
+    return true;
+}
+
+// True on the thread of the application object (the main thread), or with no application.
+static bool onMainThread()
+{
+    auto* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void ManagedObjectContext::perform(std::function<void()> work)
+{
+    if (!d->thread) {
+        if (onMainThread()) {
+            work();
+            return;
+        }
+        std::weak_ptr<bool> weakAlive = d->alive;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, weakAlive, work = std::move(work)] {
+                auto a = weakAlive.lock();
+                if (a && *a)
+                    work();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    std::weak_ptr<bool> weakAlive = d->alive;
+    QMetaObject::invokeMethod(
+        d->threadObject,
+        [this, weakAlive, work = std::move(work)] {
+            auto a = weakAlive.lock();
+            if (!a || !*a)
+                return;
+            QMutexLocker lock(&d->execMutex);
+            work();
+            d->processPendingChanges();
+        },
+        Qt::QueuedConnection);
+}
+
+void ManagedObjectContext::performAndWait(const std::function<void()>& work)
+{
+    if (!d->thread) {
+        og::runOnMainThread(work);
+        return;
+    }
+    if (onMainThread()) {
+        while (!d->execMutex.tryLock(1))
+            og::drainMainThreadCalls();
+    } else {
+        d->execMutex.lock();
+    }
+    std::unique_lock<QRecursiveMutex> lock(d->execMutex, std::adopt_lock);
+    work();
+    d->processPendingChanges();
+}

@@ -1,0 +1,50 @@
+// Undo: registering the inverse of an event's changes per object, and replaying it.
+#include "platform/objectgraph/ManagedObjectContext.h"
+
+#include "platform/objectgraph/ObjectGraphPrivate.h"
+
+void ContextPrivate::registerUndo(ManagedObject* o)
+{
+    auto* t = o->m_tracking.get();
+    bool existedBefore = o->m_existedAtEventStart;
+    bool existsNow = o->m_state == ManagedObject::State::Live;
+    if (!existedBefore && !existsNow)
+        return;
+    std::vector<std::pair<int, QVariant>> old;
+    if (existedBefore && t)
+        old = t->event;
+    if (existedBefore && existsNow && old.empty())
+        return;
+    std::weak_ptr<bool> weakAlive = alive;
+    undo->registerUndoWithTarget(o, QStringLiteral("undoChanges"),
+                                 [this, weakAlive, o, existedBefore, existsNow, old = std::move(old)] {
+                                     auto a = weakAlive.lock();
+                                     if (a && *a)
+                                         applyUndo(o, existedBefore, existsNow, old);
+                                 });
+    undoTargets.insert(o);
+}
+
+void ContextPrivate::applyUndo(ManagedObject* o, bool existedBefore, bool existedAfter,
+                               const std::vector<std::pair<int, QVariant>>& oldValues)
+{
+    if (o->m_context != this || o->m_state == ManagedObject::State::Invalid)
+        return;
+    touch(o);
+    if (existedBefore && !existedAfter)
+        o->m_state = ManagedObject::State::Live;
+    else if (!existedBefore && existedAfter)
+        o->m_state = ManagedObject::State::Gone;
+    if (existedBefore)
+        for (const auto& [n, v] : oldValues)
+            setProperty(o, n, v, Notify);
+    processPendingChanges();
+}
+
+void ContextPrivate::forgetUndo()
+{
+    if (undo)
+        for (const void* t : std::as_const(undoTargets))
+            undo->removeAllActionsWithTarget(t);
+    undoTargets.clear();
+}
