@@ -5,6 +5,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/objectgraph/ObjectGraphPrivate.h"
+#include "platform/objectgraph/ObjectsDidChange.h"
 #include "platform/Scheduler.h"
 
 #include <QCoreApplication>
@@ -140,6 +141,7 @@ void ContextPrivate::processPendingChanges()
     // Registering may run code that changes objects again (it should not); take the list.
     std::vector<ManagedObject*> objects;
     objects.swap(eventObjects);
+    noteEventChanges(objects);
     for (ManagedObject* o : objects) {
         if (reg)
             registerUndo(o);
@@ -148,6 +150,69 @@ void ContextPrivate::processPendingChanges()
             o->m_tracking->event.clear();
     }
     processing = false;
+    if (!replaying)
+        postObjectsDidChange();
+}
+
+void ContextPrivate::noteEventChanges(const std::vector<ManagedObject*>& objects)
+{
+    if (objects.empty())
+        return;
+    auto changed = [](const ManagedObject* o) {
+        if (!o->m_existedAtEventStart || o->m_state != ManagedObject::State::Live)
+            return true;
+        if (o->m_tracking)
+            for (const auto& [n, old] : o->m_tracking->event)
+                if (!OI::holds(o, n, old))
+                    return true;
+        return false;
+    };
+    // Events of an undo replay add up to one report: an object met again keeps its first
+    // existence and collects whether anything changed.
+    QHash<const ManagedObject*, size_t> at;
+    for (size_t i = 0; i < unreported.size(); ++i)
+        at.insert(unreported[i].object, i);
+    for (ManagedObject* o : objects) {
+        auto it = at.constFind(o);
+        if (it != at.constEnd())
+            unreported[it.value()].changed = unreported[it.value()].changed || changed(o);
+        else
+            unreported.push_back({o, o->m_existedAtEventStart, changed(o)});
+    }
+}
+
+void ContextPrivate::postObjectsDidChange()
+{
+    if (unreported.empty())
+        return;
+    std::vector<ChangeNote> notes;
+    notes.swap(unreported);
+    ObjectList inserted, updated, deleted;
+    for (const auto& n : notes) {
+        ManagedObject* o = n.object;
+        if (o->m_context != this)
+            continue;
+        bool live = o->m_state == ManagedObject::State::Live;
+        if (!n.existedBefore) {
+            if (live)
+                inserted.append(o);
+        } else if (o->m_state == ManagedObject::State::Gone) {
+            deleted.append(o);
+        } else if (live && n.changed) {
+            updated.append(o);
+        }
+    }
+    postObjectsDidChange(inserted, updated, deleted);
+}
+
+void ContextPrivate::postObjectsDidChange(const ObjectList& inserted, const ObjectList& updated,
+                                          const ObjectList& deleted)
+{
+    if (inserted.isEmpty() && updated.isEmpty() && deleted.isEmpty())
+        return;
+    ObjectsDidChange change{q, inserted, updated, deleted};
+    NotificationCenter::defaultCenter().post(QLatin1String(kObjectsDidChangeNotification),
+                                             static_cast<const ManagedObjectContext*>(q), change.userInfo());
 }
 
 // --- public interface --------------------------------------------------------------------

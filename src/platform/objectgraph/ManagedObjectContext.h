@@ -16,7 +16,8 @@
 // at the end of the event: the first change of an event schedules a 0-delay call through
 // Scheduler::shared() (main-queue contexts only). Undo calls replay through the context,
 // so change tracking and the next save see them, and registering their own inverse gives
-// redo.
+// redo. When an event changed anything, processing posts the objects-did-change
+// notification with the inserted, updated and deleted objects (ObjectsDidChange.h).
 //
 // Undo checkpoints: a main-queue context also processes its pending changes when its undo
 // manager posts kUndoManagerCheckpointNotification (with itself as the object) on the

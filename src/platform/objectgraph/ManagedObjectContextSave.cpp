@@ -24,6 +24,7 @@ void ContextPrivate::clearTracking()
     dirty.clear();
     eventObjects.clear();
     pendingDeletes.clear();
+    unreported.clear();
 }
 
 bool ContextPrivate::saveToStore(StoreError* error)
@@ -184,6 +185,16 @@ void ManagedObjectContext::setParentUndoActionName(const QString& name)
 
 void ManagedObjectContext::rollback()
 {
+    // What the rollback changes, reported once it is done (ObjectsDidChange.h).
+    ObjectList inserted, updated, deleted;
+    for (ManagedObject* o : d->dirty) {
+        if (o->m_state == ManagedObject::State::Live && !o->m_hasRow)
+            deleted.append(o);
+        else if (o->m_state == ManagedObject::State::Gone && o->m_hasRow)
+            inserted.append(o);
+        else if (o->m_state == ManagedObject::State::Live && o->hasChanges())
+            updated.append(o);
+    }
     for (auto it = d->dirty.rbegin(); it != d->dirty.rend(); ++it) {
         ManagedObject* o = *it;
         static const std::vector<std::pair<int, QVariant>> none;
@@ -208,6 +219,7 @@ void ManagedObjectContext::rollback()
     }
     d->clearTracking();
     d->forgetUndo();
+    d->postObjectsDidChange(inserted, updated, deleted);
 }
 
 void ManagedObjectContext::reset()

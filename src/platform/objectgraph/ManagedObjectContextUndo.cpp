@@ -38,7 +38,11 @@ void ContextPrivate::applyUndo(ManagedObject* o, bool existedBefore, bool existe
     if (existedBefore)
         for (const auto& [n, v] : oldValues)
             setProperty(o, n, v, Notify);
+    // Registers the redo of this call now; the objects-did-change report waits for the
+    // end of the replayed group (the next processing outside a replay).
+    ++replaying;
     processPendingChanges();
+    --replaying;
 }
 
 void ContextPrivate::forgetUndo()

@@ -265,6 +265,20 @@ struct ContextPrivate
 
     void scheduleEventEnd();
     void processPendingChanges();
+    // The objects-did-change report (ObjectsDidChange.h): the objects of the events
+    // processed since the last report, with their existence when the first of those
+    // events began and whether their values changed.
+    struct ChangeNote
+    {
+        ManagedObject* object;
+        bool existedBefore;
+        bool changed;
+    };
+    std::vector<ChangeNote> unreported;
+    int replaying = 0; // > 0 while an undo call replays: the report waits for the group
+    void noteEventChanges(const std::vector<ManagedObject*>& objects);
+    void postObjectsDidChange();
+    void postObjectsDidChange(const ObjectList& inserted, const ObjectList& updated, const ObjectList& deleted);
     void registerUndo(ManagedObject* o);
     void applyUndo(ManagedObject* o, bool existedBefore, bool existedAfter,
                    const std::vector<std::pair<int, QVariant>>& oldValues);
@@ -375,6 +389,21 @@ struct ObjectInternals
         std::sort(b.begin(), b.end());
         std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(*added));
         std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(*removed));
+    }
+
+    // True when property `n` of `o` still holds `old` (a value recorded by a change).
+    static bool holds(const ManagedObject* o, int n, const QVariant& old)
+    {
+        PropertyRef p = o->m_entity->property(n);
+        if (p.attribute) {
+            const QVariant& now = o->m_attrs[size_t(p.attribute->slot)];
+            return old.isValid() == now.isValid() && (!now.isValid() || og::valuesEqual(old, now));
+        }
+        if (!p.relationship)
+            return true;
+        if (!p.relationship->toMany)
+            return og::objectOf(old) == o->m_toOne[p.relationship->slot];
+        return sameMembers(old.value<ObjectList>(), o->m_toMany[p.relationship->slot].items);
     }
 
     static int findRecorded(const std::vector<std::pair<int, QVariant>>& v, int n)
