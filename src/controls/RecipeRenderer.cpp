@@ -43,8 +43,9 @@ RecipeRenderer::RecipeRenderer()
 }
 
 RecipeRenderer::RecipeRenderer(const HVColorManager& colors)
-    : m_bevel(unitGradientBrush(colors.bevelSaperatorOverOutOfFocus()))
-    , m_shadow(unitGradientBrush(colors.minimalShadow()))
+    : m_bevel{{unitGradientBrush(colors.bevelSaperatorOverOutOfFocus()),
+                unitGradientBrush(colors.bevelSaperatorOverOutOfFocus())}}
+    , m_shadow{{unitGradientBrush(colors.minimalShadow()), unitGradientBrush(colors.minimalShadow())}}
     , m_ink(HVColorManager::blend(colors.bevelSeparatorOverOutOfFocusDark(), 0.45, QColor(Qt::black)))
 {
     m_fillColors[paintIndex(RecipePaint::SeparatorLight)] = colors.separatorOverOutOfFocusLight();
@@ -105,13 +106,15 @@ void RecipeRenderer::render(QPainter& painter, const DrawingPrimitive& primitive
     }
 }
 
-void RecipeRenderer::drawGradient(QPainter& painter, QBrush& brush, const QRectF& rect, int angleDegrees)
+void RecipeRenderer::drawGradient(QPainter& painter, GradientBrushes& brushes, const QRectF& rect, int angleDegrees)
 {
+    QBrush& brush = brushes.brush[brushes.next];
+    brushes.next = 1 - brushes.next;
     const QLineF line = gradientLine(rect, angleDegrees);
     const QPointF along = line.p2() - line.p1();
     const QPointF across(-along.y() / std::max(line.length(), 1e-9), along.x() / std::max(line.length(), 1e-9));
     // Unit gradient space (u along the line, v across it) to the painter's coordinates. The
-    // brush is ours alone, so setting its transform changes it in place.
+    // painter holds at most the other brush of the pair, so this one changes in place.
     brush.setTransform(QTransform(along.x(), along.y(), across.x(), across.y(), line.p1().x(), line.p1().y()));
     painter.fillRect(rect, brush);
 }

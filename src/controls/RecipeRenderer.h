@@ -4,9 +4,9 @@
 // first, strongest stop at position 0, fading to clear at 1), images in our own artwork
 // (controls/RecipeArtwork.h) in a dark ink at the primitive's opacity.
 //
-// Drawing allocates nothing of its own: the renderer keeps one gradient brush per gradient
-// paint and moves it onto each primitive's rect through the brush's transform, so an
-// instance must not draw on two threads at once. `shared()` is the main thread's instance.
+// Drawing allocates nothing of its own: the renderer keeps its gradient brushes and moves
+// them onto each primitive's rect through the brush's transform, so an instance must not
+// draw on two threads at once. `shared()` is the main thread's instance.
 #pragma once
 
 #include "controls/DrawingRecipe.h"
@@ -45,11 +45,19 @@ public:
     QColor fillColor(RecipePaint paint) const;
 
 private:
-    void drawGradient(QPainter& painter, QBrush& brush, const QRectF& rect, int angleDegrees);
+    // Two brushes per gradient paint, used in turn: a painter keeps a reference to the last
+    // brush it filled with, and changing a brush that is shared makes a copy of it.
+    struct GradientBrushes
+    {
+        QBrush brush[2];
+        int next = 0;
+    };
+
+    void drawGradient(QPainter& painter, GradientBrushes& brushes, const QRectF& rect, int angleDegrees);
     void drawImage(QPainter& painter, RecipeImage image, const QRectF& rect, qreal opacity);
 
     std::array<QColor, 8> m_fillColors;  // by RecipePaint
-    QBrush m_bevel;
-    QBrush m_shadow;
+    GradientBrushes m_bevel;
+    GradientBrushes m_shadow;
     QBrush m_ink;
 };

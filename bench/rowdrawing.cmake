@@ -1,0 +1,4 @@
+# The task tree rows' background: recipe look-up and painting rows into an image.
+if(TARGET hv_mainwindow)
+  hv_add_bench(bench_rowdrawing ${CMAKE_CURRENT_LIST_DIR}/RowDrawingBench.cpp LIBS hv_mainwindow)
+endif()
