@@ -1,0 +1,29 @@
+// What the timer controller needs of the add-note controller (the popovers' add-note
+// panel). The timer layer sits below the views, so the interface is declared here, as the
+// timer's need; the add-note controller implements it and the application hands it out
+// through TimerControllerHost. Main thread only.
+#pragma once
+
+class HVCDTiming;
+
+// The add-note panel types the timer controller asks with.
+enum class HVAddNoteType : int {
+    AfterStart = 2,        // opens when the add-note setting wants a note after a start
+    AfterStop = 3,         // opens when it wants a note after a stop
+    ForcedAfterStart = 5,  // always opens
+    ForcedAfterStop = 6,   // always opens
+};
+
+class TimerAddNoteRequests
+{
+public:
+    virtual ~TimerAddNoteRequests() = default;
+    // The timing the add-note panel annotates; nullptr clears it. The controller holds it
+    // weakly (it may be deleted later).
+    virtual void setTiming(HVCDTiming* timing) = 0;
+    // Decides from `type`, the add-note setting and, when `considerModifierKeys`, the keys
+    // held now whether the add-note panel opens for `timing`, and opens it. `timing` is a
+    // live timing of the main context.
+    virtual void openAddTimingNotePanelWithType(HVAddNoteType type, HVCDTiming* timing,
+                                                bool considerModifierKeys) = 0;
+};
