@@ -1,0 +1,84 @@
+// A progress bar in one of seven colour themes with a status text inside it, an animated
+// rise of its value and two running animations: glowing particles over a determinate bar,
+// moving stripes over an indeterminate one (the sync pane shows the connection state with
+// it). The colours and positions come from ThemedProgressDrawing; this widget keeps the
+// state and paints.
+//
+// Timing: the rise is a 0.3-second QVariantAnimation; the running animation is a 20-ms
+// QTimer on the GUI thread that advances the step and repaints (nothing else runs on
+// another thread). Main thread only.
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+class ThemedProgressIndicator : public QWidget
+{
+    Q_OBJECT
+public:
+    // A new indicator: value 100 of 0 to 100, rising from 0; theme 2 (green); determinate;
+    // empty label; not animating.
+    explicit ThemedProgressIndicator(QWidget* parent = nullptr);
+    ~ThemedProgressIndicator() override;
+
+    double doubleValue() const { return m_doubleValue; }
+    // A rise of a determinate bar animates the shown value over 0.3 seconds; anything
+    // else (lower, equal, indeterminate) shows at once.
+    void setDoubleValue(double value);
+    // The value the bar shows (follows doubleValue, animated on a rise).
+    double internalDoubleValue() const { return m_internalDoubleValue; }
+    void setInternalDoubleValue(double value);
+    double minValue() const { return m_minValue; }
+    void setMinValue(double value) { m_minValue = value; }
+    double maxValue() const { return m_maxValue; }
+    void setMaxValue(double value) { m_maxValue = value; }
+    bool isIndeterminate() const { return m_indeterminate; }
+    void setIndeterminate(bool value) { m_indeterminate = value; }
+    int theme() const { return m_theme; }
+    void setTheme(int theme);
+    QString statusLabel() const { return m_statusLabel; }
+    void setStatusLabel(const QString& label);
+
+    // Starting while running, or stopping while stopped, does nothing.
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimating() const { return m_animationTimer.isActive(); }
+    // 0 before the first step, then 1 to 34.
+    int animationStep() const { return m_step; }
+    // One tick of the running animation (the timer's; tests call it to step through).
+    void advanceAnimation();
+
+    // The filled part of the bar.
+    QRectF progressBarRect() const;
+
+    // Tests.
+    QVariantAnimation* riseAnimation() const { return m_rise; }
+    const QTimer& animationTimer() const { return m_animationTimer; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void paintBar(QPainter& painter, const QRectF& bar) const;
+    void paintParticles(QPainter& painter, const QRectF& bar) const;
+    void paintStripes(QPainter& painter, const QRectF& bar) const;
+    bool activeLook() const;
+    bool keyLook() const;
+
+    double m_doubleValue = 0;
+    double m_internalDoubleValue = 0;
+    double m_minValue = 0;
+    double m_maxValue = 100;
+    bool m_indeterminate = false;
+    int m_theme = 2;
+    QString m_statusLabel;
+    int m_step = 0;
+    QTimer m_animationTimer;
+    QVariantAnimation* m_rise;
+};
