@@ -121,11 +121,13 @@ bool ThemedProgressIndicator::activeLook() const
 
 bool ThemedProgressIndicator::keyLook() const { return window()->isActiveWindow(); }
 
-void ThemedProgressIndicator::changeEvent(QEvent* event)
+bool ThemedProgressIndicator::event(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && !isAnimating())
+    // The window's activation (reaching its visible children as these two events) changes
+    // the bar's and the track's colours.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) && !isAnimating())
         update();
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }
 
 void ThemedProgressIndicator::paintEvent(QPaintEvent*)

@@ -62,7 +62,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void paintBar(QPainter& painter, const QRectF& bar) const;
