@@ -1,0 +1,173 @@
+// The popover, the progress indicator and the segmented control on a real X server:
+// shown in a small window, clicked with real X input (xdotool), checked at a few pixels,
+// and saved as a screenshot under the build folder's test-artifacts/.
+#include "XvfbSession.h"
+
+#include "controls/ArrowPopoverController.h"
+#include "controls/ArrowPopoverWindow.h"
+#include "controls/Compositing.h"
+#include "controls/HVKnobView.h"
+#include "controls/HVSegmentedControl.h"
+#include "controls/ThemedProgressIndicator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until `done` holds or `timeoutMs` passes.
+template<typename Predicate>
+bool waitUntil(Predicate done, int timeoutMs = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    return done();
+}
+
+QImage segmentImage(int segment)
+{
+    QImage image(14, 14, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i <= segment; ++i)
+        painter.drawEllipse(QRectF(1 + i * 3, 4, 5, 5));
+    return image;
+}
+
+bool runXdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+TEST(ControlsOnRealX, PopoverProgressAndSegmentedControl)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    const XvfbSession::ChildResult result =
+        session.runChildTest(QStringLiteral("ControlsOnRealXChild.DISABLED_ShowClickAndLook"));
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+}
+
+TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // Xvfb alone has no compositing manager: the popover is drawn opaque.
+    EXPECT_FALSE(Compositing::isCompositingManagerRunning());
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Controls"));
+    window.setGeometry(40, 40, 700, 260);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0xe8, 0xe8, 0xe8));
+    window.setPalette(palette);
+
+    auto* progress = new ThemedProgressIndicator(&window);
+    progress->setGeometry(20, 20, 300, 20);
+    progress->setMinValue(0);
+    progress->setMaxValue(1);
+    progress->setDoubleValue(0.6);
+    progress->setStatusLabel(QStringLiteral("Connected"));
+    progress->startAnimation();
+
+    auto* striped = new ThemedProgressIndicator(&window);
+    striped->setGeometry(20, 56, 300, 20);
+    striped->setTheme(3);
+    striped->setIndeterminate(true);
+    striped->startAnimation();
+
+    auto* segmented = new HVSegmentedControl(4, &window);
+    segmented->move(20, 100);
+    for (int i = 0; i < 4; ++i)
+        segmented->setSegmentImage(i, segmentImage(i));
+    segmented->setSelectedSegment(0, false);
+
+    auto* target = new QLabel(QStringLiteral("target"), &window);
+    target->setGeometry(340, 180, 60, 20);
+    // Under the popover's body, which lets clicks through.
+    auto* below = new QPushButton(QStringLiteral("below"), &window);
+    below->setGeometry(480, 180, 80, 20);
+    int belowClicks = 0;
+    QObject::connect(below, &QPushButton::clicked, [&] { ++belowClicks; });
+
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto* content = new QLabel(QStringLiteral("  Write report   1:23"));
+    content->resize(200, 30);
+    ArrowPopoverController popover(content);
+    popover.presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
+    ASSERT_TRUE(popover.popoverIsVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.popoverWindow()));
+    EXPECT_EQ(popover.arrowDirection(), 1u);
+    EXPECT_FALSE(popover.popoverWindow()->isActiveWindow());
+
+    // A real click on the third segment.
+    const QPoint segmentCentre = segmented->mapToGlobal(QPoint(2 * 34 + 17, 12));
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(segmentCentre.x()),
+                            QString::number(segmentCentre.y()), QStringLiteral("click"), QStringLiteral("1")}))
+        << "xdotool failed; install the xdotool package (scripts/setup.sh)";
+    ASSERT_TRUE(waitUntil([&] { return segmented->selectedSegment() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return segmented->knobView()->x() == 68; }));
+    // A real drag of the knob to the last segment.
+    const QPoint knob = segmented->mapToGlobal(QPoint(68 + 17, 12));
+    const QPoint last = segmented->mapToGlobal(QPoint(3 * 34 + 20, 12));
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(knob.x()), QString::number(knob.y()),
+                            QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                            QString::number(knob.x() + 20), QString::number(knob.y()), QStringLiteral("mousemove"),
+                            QString::number(last.x()), QString::number(last.y()), QStringLiteral("mouseup"),
+                            QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return segmented->selectedSegment() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return segmented->knobView()->x() == 102; }));
+    // The progress bar has risen and its particles have moved.
+    ASSERT_TRUE(waitUntil([&] { return progress->internalDoubleValue() == 0.6; }));
+    EXPECT_GT(progress->animationStep(), 0);
+
+    // A click on the popover reaches the button below it.
+    const QPoint throughPopover = below->mapToGlobal(QPoint(40, 10));
+    ASSERT_TRUE(popover.popoverWindow()->geometry().contains(throughPopover));
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(throughPopover.x()),
+                            QString::number(throughPopover.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitUntil([&] { return belowClicks == 1; }));
+    EXPECT_TRUE(popover.popoverIsVisible());
+
+    QTest::qWait(100);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    QDir().mkpath(artifacts);
+    const QString path = artifacts + QStringLiteral("/controls-real-x.png");
+    EXPECT_TRUE(screen.save(path)) << path.toStdString();
+
+    // A few pixels: the popover's opaque body, its darker border, the bar's green, the knob.
+    const QRect popoverFrame = popover.popoverWindow()->geometry();
+    const QColor body = screen.pixelColor(popoverFrame.topLeft() + QPoint(100, 20));
+    EXPECT_NEAR(body.red(), 240, 12);
+    EXPECT_EQ(body.red(), body.blue());
+    const QColor outside = screen.pixelColor(popoverFrame.topLeft() + QPoint(2, 2));
+    EXPECT_EQ(outside, QColor(0xe8, 0xe8, 0xe8)); // cut to the outline: the window shows through
+    const QColor bar = screen.pixelColor(progress->mapToGlobal(QPoint(100, 6)));
+    EXPECT_GT(bar.green(), bar.red() + 20);
+    const QColor knobPixel = screen.pixelColor(segmented->mapToGlobal(QPoint(102 + 3, 18)));
+    EXPECT_GT(knobPixel.red(), 150);
+}
+
+} // namespace

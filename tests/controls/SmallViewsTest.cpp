@@ -1,0 +1,133 @@
+#include "controls/DottedLine.h"
+#include "controls/HVClearView.h"
+#include "controls/HVDashedContainerView.h"
+#include "controls/HVDottedSeparationLineHorizontal.h"
+#include "controls/HVDottedSeparationLineVertical.h"
+#include "controls/HVDragMousePointerView.h"
+#include "controls/HVSeparationLine.h"
+#include "controls/HVSheetWindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage render(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(DottedLine, DotsEveryThreePixels)
+{
+    EXPECT_EQ(DottedLine::dotOffsets(10), (std::vector<int>{0, 3, 6, 9}));
+    EXPECT_EQ(DottedLine::dotOffsets(9), (std::vector<int>{0, 3, 6}));
+    EXPECT_TRUE(DottedLine::dotOffsets(0).empty());
+}
+
+TEST(SmallViews, HorizontalDottedLineDrawsDarkAboveLight)
+{
+    HVDottedSeparationLineHorizontal line;
+    line.resize(10, 2);
+    const QImage image = render(line);
+    EXPECT_EQ(image.pixelColor(3, 0), DottedLine::darkColor());
+    EXPECT_EQ(image.pixelColor(3, 1), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(9, 0), DottedLine::darkColor());
+    EXPECT_EQ(image.pixelColor(4, 0).alpha(), 0);
+}
+
+TEST(SmallViews, VerticalDottedLineDrawsLightBelowDark)
+{
+    HVDottedSeparationLineVertical line;
+    line.resize(1, 9);
+    const QImage image = render(line);
+    EXPECT_EQ(image.pixelColor(0, 8), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(0, 7), DottedLine::darkColor());
+    EXPECT_EQ(image.pixelColor(0, 5), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(0, 6).alpha(), 0);
+}
+
+TEST(SmallViews, SeparationLineFadesAtBothEnds)
+{
+    HVSeparationLine line;
+    line.resize(100, 1);
+    const QImage image = render(line);
+    EXPECT_LT(image.pixelColor(0, 0).alpha(), 30);
+    EXPECT_GT(image.pixelColor(50, 0).alpha(), image.pixelColor(0, 0).alpha());
+}
+
+TEST(SmallViews, DashedContainerWithoutBackgroundDrawsOnlyItsOutline)
+{
+    HVDashedContainerView box;
+    box.resize(60, 40);
+    QImage image = render(box);
+    EXPECT_EQ(image.pixelColor(30, 20).alpha(), 0);
+    // Along the top edge the dashes leave gaps: about 3 of every 5 pixels are drawn.
+    int drawn = 0;
+    for (int x = 10; x < 50; ++x)
+        drawn += image.pixelColor(x, 0).alpha() > 100 ? 1 : 0;
+    EXPECT_GT(drawn, 16);
+    EXPECT_LT(drawn, 32);
+    box.setBackgroundColor(Qt::red);
+    image = render(box);
+    EXPECT_EQ(image.pixelColor(30, 20), QColor(Qt::red));
+}
+
+TEST(SmallViews, ClearViewMakesItsAreaTransparent)
+{
+    QWidget parent;
+    parent.resize(20, 20);
+    parent.setAutoFillBackground(true);
+    auto* clear = new HVClearView(&parent);
+    clear->setGeometry(5, 5, 10, 10);
+    const QImage image = render(parent);
+    EXPECT_EQ(image.pixelColor(10, 10).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 255);
+}
+
+TEST(SmallViews, DragLabelLayout)
+{
+    const QSize size(99, 40);
+    // The box from (21, 3) to (96, 22) measured from the bottom.
+    EXPECT_EQ(HVDragMousePointerView::boxRect(size), QRectF(21, 18, 75, 19));
+    EXPECT_EQ(HVDragMousePointerView::handRect(size).topLeft(), QPointF(-1, 14));
+    EXPECT_EQ(HVDragMousePointerView::textRect(size).left(), 27);
+    EXPECT_EQ(HVDragMousePointerView::textRect(size).bottom(), 34);
+    const QImage image = HVDragMousePointerView(size, QStringLiteral("Write report")).image();
+    EXPECT_EQ(image.size(), size);
+    EXPECT_EQ(image.pixelColor(95, 2).alpha(), 0);   // above the box
+    EXPECT_GT(image.pixelColor(90, 25).alpha(), 150); // inside the box
+    EXPECT_EQ(image.pixelColor(90, 25).red(), image.pixelColor(90, 25).blue());
+    // Crisp at twice the pixels.
+    const QImage doubled = HVDragMousePointerView(size, QStringLiteral("Write report")).image(2.0);
+    EXPECT_EQ(doubled.size(), QSize(198, 80));
+    EXPECT_GT(doubled.pixelColor(180, 50).alpha(), 150);
+}
+
+TEST(SmallViews, FramelessSheetIsWindowModalAndTakesTyping)
+{
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    HVSheetWindow sheet(&owner, true);
+    auto* field = new QLineEdit(&sheet);
+    (new QVBoxLayout(&sheet))->addWidget(field);
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(sheet.windowFlags().testFlag(Qt::FramelessWindowHint));
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+}
+
+} // namespace

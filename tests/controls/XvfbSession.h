@@ -1,0 +1,104 @@
+// Runs part of a test on a real X server: starts Debian's Xvfb on a free display (the
+// server picks it and tells us), runs this test executable again there with one disabled
+// test case enabled, and stops the server. The child's output comes back for the failure
+// message. A server that cannot be started is an error, never a pass.
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class XvfbSession
+{
+public:
+    explicit XvfbSession(const QString& screen = QStringLiteral("1024x768x24"))
+    {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                               QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.start();
+        if (!m_server.waitForStarted(5000)) {
+            m_error = QStringLiteral("Xvfb could not be started (%1); install the xvfb package (scripts/setup.sh)")
+                          .arg(m_server.errorString());
+            return;
+        }
+        // The server writes its display number once it accepts connections.
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        bool ok = false;
+        const int display = number.trimmed().toInt(&ok);
+        if (!ok) {
+            m_error = QStringLiteral("Xvfb did not report a display: %1")
+                          .arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
+            return;
+        }
+        m_display = QStringLiteral(":%1").arg(display);
+    }
+
+    ~XvfbSession()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000)) {
+                m_server.kill();
+                m_server.waitForFinished(2000);
+            }
+        }
+    }
+
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+    bool started() const { return !m_display.isEmpty(); }
+    QString error() const { return m_error; }
+    QString display() const { return m_display; }
+
+    struct ChildResult
+    {
+        int exitCode = -1;
+        QString output;
+    };
+
+    // Runs the disabled test `testName` ("Suite.DISABLED_Case") of this executable on the
+    // server's display with the xcb platform, within `timeoutMs`.
+    ChildResult runChildTest(const QString& testName, int timeoutMs = 60000) const
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("HV_REAL_X_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + testName});
+        ChildResult result;
+        if (!child.waitForStarted(10000)) {
+            result.output = QStringLiteral("the child test did not start: ") + child.errorString();
+            return result;
+        }
+        if (!child.waitForFinished(timeoutMs)) {
+            child.kill();
+            child.waitForFinished(2000);
+            result.output = QStringLiteral("the child test timed out\n");
+        }
+        result.output += QString::fromLocal8Bit(child.readAll());
+        result.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        return result;
+    }
+
+    // Whether this process is the child that a session started.
+    static bool isChild() { return qEnvironmentVariableIsSet("HV_REAL_X_CHILD"); }
+
+private:
+    QProcess m_server;
+    QString m_display;
+    QString m_error;
+};
