@@ -5,6 +5,8 @@
 #include "controls/SegmentedKnobGeometry.h"
 #include "model/HVUserDefaults2.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEasingCurve>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -28,11 +30,25 @@ QEasingCurve easeOut()
     return curve;
 }
 
+// Assistive technology sees the control as a list of tabs: its name is its identifier (or
+// the name set on it), its description the selected segment's tool tip.
+QAccessibleInterface* accessibleSegmentedControl(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("HVSegmentedControl") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PageTabList);
+    return nullptr;
+}
+
 } // namespace
 
 HVSegmentedControl::HVSegmentedControl(int segmentCount, QWidget* parent)
     : QWidget(parent), m_knob(new HVKnobView(this))
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleSegmentedControl);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     m_images.resize(std::max(0, segmentCount));
     m_toolTips.resize(std::max(0, segmentCount));
     setFocusPolicy(Qt::StrongFocus);

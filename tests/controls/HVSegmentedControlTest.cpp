@@ -4,6 +4,7 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -195,6 +196,18 @@ TEST_F(HVSegmentedControlTest, SelectionModeControlTakesItsStateAndToolTips)
     other.setIdentifier(QStringLiteral("Other"));
     EXPECT_EQ(other.selectedSegment(), -1);
     EXPECT_EQ(other.segmentToolTip(0), QString());
+}
+
+TEST_F(HVSegmentedControlTest, AssistiveTechnologySeesTabsWithTheSelectedSegmentsToolTip)
+{
+    control->setIdentifier(QStringLiteral("DataSelectionMode"));
+    control->setSelectedSegment(2, false);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::PageTabList);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("DataSelectionMode"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Select some tasks"));
+    EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
 }
 
 TEST_F(HVSegmentedControlTest, KnobLookFollowsTheWindow)

@@ -166,6 +166,22 @@ TEST_F(ThemedProgressIndicatorTest, ActiveWindowShowsTheThemeColours)
     EXPECT_GT(blue.blue(), blue.red() + 30);
 }
 
+TEST_F(ThemedProgressIndicatorTest, CrispAtTwiceThePixels)
+{
+    indicator.setMinValue(0);
+    indicator.setMaxValue(1);
+    indicator.setDoubleValue(0.5);
+    QImage doubled(400, 40, QImage::Format_ARGB32_Premultiplied);
+    doubled.setDevicePixelRatio(2.0);
+    doubled.fill(Qt::white);
+    indicator.render(&doubled);
+    // The bar ends at x = 101 points: device pixels 200 and 204 fall on either side of it.
+    const QColor inBar = doubled.pixelColor(180, 18);
+    const QColor inTrack = doubled.pixelColor(220, 18);
+    EXPECT_NE(inBar, inTrack);
+    EXPECT_EQ(doubled.pixelColor(190, 18), inBar);
+}
+
 TEST_F(ThemedProgressIndicatorTest, StoppingClearsTheStripesAtTheNextRedraw)
 {
     indicator.setIndeterminate(true);
