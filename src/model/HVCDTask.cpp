@@ -7,7 +7,7 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 #include "model/HVModelUtil.h"
-#include "model/HVUserDefaults2.h"
+#include "model/HVTaskQueryState.h"
 
 #include "platform/Clock.h"
 
@@ -177,14 +177,15 @@ QList<HVCDTask*> HVCDTask::getDescendantTasks() const
 
 QList<HVCDTask*> HVCDTask::getChildTasksConsideringArchiveState() const
 {
-    const qint64 mode = HVUserDefaults2::showTasks();
+    return getChildTasksConsideringArchiveState(HVTaskQueryState::current());
+}
+
+QList<HVCDTask*> HVCDTask::getChildTasksConsideringArchiveState(const HVTaskQueryState& state) const
+{
     QList<HVCDTask*> children = childTasks();
-    if (mode == 2) {
-        children.removeIf([](HVCDTask* c) { return c->isArchived(); });
-    } else if (mode == 1) {
-        children.removeIf([](HVCDTask* c) {
-            return !c->isArchived() && !(c->hasChildren() && c->hasAnArchivedDescendantTask());
-        });
+    if (state.filtersByArchivedState()) {
+        children.removeIf(
+            [&state](HVCDTask* c) { return !state.shows(c, HVTaskQueryState::Reach::TaskOrArchivedDescendant); });
     }
     return children;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Date.h"
 #include "model/HVDayRange.h"
+#include "model/HVModes.h"
 #include "platform/objectgraph/ManagedObject.h"
 
 #include <QColor>
@@ -15,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-struct HVChartQueryState;
+struct HVTaskQueryState;
 class HVCDOrigin;
 class HVCDTiming;
 class HVCDTimingSet;
@@ -103,16 +104,23 @@ public:
     // ---- Fetches and lookups ------------------------------------------------------------
     static QList<HVCDTask*> getAllTasks_inContext(HVManagedObjectContext* context);
     static QList<HVCDTask*> getAllUnarchivedTasks_inContext(HVManagedObjectContext* context);
-    // By the show-tasks mode: 2 current, 1 archived (or holding archived), 0 none, else all.
+    // The queries below that depend on the show-tasks mode or the selection state read
+    // HVTaskQueryState::current(); an overload taking the state is the body they share
+    // with the chart queries.
+    // By the show-tasks mode: Current, Archived (or holding archived), None no task, else all.
     static QList<HVCDTask*> getAllTasksConsideringArchivedState_inContext(HVManagedObjectContext* context);
     static QList<HVCDTask*> getAllTier1TasksConsideringArchivedState_inContext(HVManagedObjectContext* context);
-    // Mode 3 all, 2 current, 1 archived; any other mode nothing (std::nullopt) without fetching.
+    // All, Current, Archived (or holding archived); any other mode nothing (std::nullopt)
+    // without fetching.
     static std::optional<QList<HVCDTask*>> getAllCoreDataTasks_inContext(HVManagedObjectContext* context);
+    static std::optional<QList<HVCDTask*>> getAllCoreDataTasks_inContext(HVManagedObjectContext* context,
+                                                                         const HVTaskQueryState& state);
     static QList<HVCDTask*> getAllUnarchivedTier1Tasks_inContext(HVManagedObjectContext* context);
     static QList<HVCDTask*> getAllTier1CoreDataTasks_inContext(HVManagedObjectContext* context);
     static QList<HVCDTask*> getCoreDataTasksUsingFetchPredicate(const Predicate& predicate,
                                                                 HVManagedObjectContext* inContext);
-    // The archived predicate of show-tasks mode 1.
+    // The archived predicate of show-tasks mode Archived: archived, or holding an archived
+    // descendant.
     static Predicate archivedPredicate();
 
     static HVCDTask* getCoreDataTaskWithUUID(const QString& uuid, HVManagedObjectContext* inContext);
@@ -148,9 +156,10 @@ public:
     // ---- Tree walks ---------------------------------------------------------------------
     // Children and grandchildren, each child after its own children.
     QList<HVCDTask*> getDescendantTasks() const;
-    // Mode 2 unarchived children; mode 1 archived children or ones with an archived
+    // Current: unarchived children; Archived: archived children or ones with an archived
     // descendant; otherwise all children.
     QList<HVCDTask*> getChildTasksConsideringArchiveState() const;
+    QList<HVCDTask*> getChildTasksConsideringArchiveState(const HVTaskQueryState& state) const;
 
     // ---- Tiers and ancestry -------------------------------------------------------------
     qint32 numberOfAncestorTiers() const;
@@ -169,7 +178,9 @@ public:
     quint64 numberOfVisibleInMenuBarChildren() const;
     quint64 numberOfVisibleInMenuBarChildrenExludingArchived() const;
     quint64 numberOfVisibleInMenuBarChildrenIgnoringSearchTerm() const;
+    // The children getChildTasksConsideringArchiveState lists that the task tree shows.
     quint64 numberOfVisibleInDataSelectionChildren() const;
+    quint64 numberOfVisibleInDataSelectionChildren(const HVTaskQueryState& state) const;
     quint64 numberOfVisibleInDataSelectionChildrenIgnoringArchivedState() const;
     quint64 numberOfVisibleInMenuBarDescendants() const;
     quint64 numberOfVisibleInDataSelectionDescendants() const;
@@ -178,13 +189,23 @@ public:
     quint64 numberOfVisibleInDataSelectionGrandchildren() const;
 
     // ---- Selection by the selection state and the show-tasks mode -----------------------
+    // HVTaskQueryState::selects under the current state.
     bool isSelectedInDataSelection() const;
     bool isDisplayedInDatePicker() const;
     bool hasASelectedAncestorTask() const;
+    bool hasASelectedAncestorTask(const HVTaskQueryState& state) const;
+    // A child that the state selects and the mode shows (by its own flag).
     bool hasASelectedChildTask() const;
     bool hasASelectedChildTask_inContext(HVManagedObjectContext* context) const;
+    bool hasASelectedChildTask_inContext(HVManagedObjectContext* context, const HVTaskQueryState& state) const;
+    // A selected descendant that the mode shows, the Archived mode looking also at the
+    // descendant's own descendants; under AllTasks: a child the mode shows.
     bool hasASelectedDescendantTask() const;
+    bool hasASelectedDescendantTask(const HVTaskQueryState& state) const;
+    // A selected descendant that the mode shows by its own flag; under AllTasks: a child
+    // that getChildTasksConsideringArchiveState lists.
     bool hasASelectedDescendantTask_inContext(HVManagedObjectContext* context) const;
+    bool hasASelectedDescendantTask_inContext(HVManagedObjectContext* context, const HVTaskQueryState& state) const;
     bool hasASelectedDescendantTaskIgnoringSelectionStateAndArchivedState() const;
 
     // None of these opens an undo group or saves.
@@ -286,9 +307,12 @@ public:
     // descendants), the flagged tasks, or all tasks; nullopt in state 3 when the mode shows
     // nothing.
     static std::optional<QList<HVCDTask*>> getSelectedCoreDataTasks_inContext(HVManagedObjectContext* context);
+    static std::optional<QList<HVCDTask*>> getSelectedCoreDataTasks_inContext(HVManagedObjectContext* context,
+                                                                              const HVTaskQueryState& state);
     // The tasks without children that the selection covers.
     static QList<HVCDTask*> getSelectedLeafTasks_inContext(HVManagedObjectContext* context);
-    // States 0 and 1 answer the state itself; otherwise the number of flagged tasks.
+    // NoTask 0, OneTask 1; SomeTasks, AllTasks (and any larger value) the number of flagged
+    // tasks; a negative value 0.
     static quint64 numberOfSelectedTasks_inContext(HVManagedObjectContext* context);
     // The tasks an export covers: the selection with the ancestors and descendants it
     // touches, as the show-tasks mode shows them.
@@ -369,7 +393,8 @@ public:
 
     qsizetype numberOfTimingSetsToday() const;
     QList<HVCDTiming*> getAllTimingsOfThisTaskSortedByStartDate() const;
-    // By the show-tasks mode (3 all, 2 current, 1 archived); std::nullopt for any other.
+    // By the show-tasks mode (each descendant by its own flag; the task itself whatever its
+    // state); std::nullopt for None and any other value.
     std::optional<QList<HVCDTimingSet*>>
     getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManagedObjectContext* context) const;
     QList<HVCDTimingSet*> getTimingSetsSortedByDayBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
@@ -407,16 +432,17 @@ public:
     void fixMenuBarVisibilitiesOfDescendants();
 
     // ---- Chart-data queries (HVChartQueries.cpp) ------------------------------------------
-    // Twins of the main queries for the charts' worker contexts: arrays, never nil; the
-    // show-tasks mode, the selection and the rounding switch come from `state`, taken on
-    // the main thread. Only the sort can change data (the chain repair, unsaved).
-    quint64 numberOfVisibleInDataSelectionChildren2(const HVChartQueryState& state) const;
-    QList<HVCDTask*> getChildTasksConsideringArchiveState2(const HVChartQueryState& state) const;
+    // The names the charts' worker contexts call: arrays, never nil; the show-tasks mode,
+    // the selection and the rounding switch come from `state`, taken on the main thread.
+    // Most forward to the main queries' bodies. Only the sort can change data (the chain
+    // repair, unsaved).
+    quint64 numberOfVisibleInDataSelectionChildren2(const HVTaskQueryState& state) const;
+    QList<HVCDTask*> getChildTasksConsideringArchiveState2(const HVTaskQueryState& state) const;
     bool isDescendantOf2(const HVCDTask* task) const;
     QList<HVCDTask*> getDescendantTasks2() const;
     bool hasAnArchivedDescendantTask2() const;
-    bool hasASelectedDescendantTask2(HVManagedObjectContext* context, const HVChartQueryState& state) const;
-    bool hasASelectedChildTask2(HVManagedObjectContext* context, const HVChartQueryState& state) const;
+    bool hasASelectedDescendantTask2(HVManagedObjectContext* context, const HVTaskQueryState& state) const;
+    bool hasASelectedChildTask2(HVManagedObjectContext* context, const HVTaskQueryState& state) const;
     qint16 getProperRounding2() const;
     // Whether the task's effective code, or a descendant's own code, is 100 or more.
     bool thisTaskOrAnyDescendantRoundsTimes() const;
@@ -427,12 +453,12 @@ public:
     // rounding switch is on and not forced off.
     double getTimeConsideringArchivedStateBetweenStartAndEndHVDate2(qint64 start, qint64 end, bool forceNoRounding,
                                                                    HVManagedObjectContext* context,
-                                                                   const HVChartQueryState& state) const;
-    static QList<HVCDTask*> getAllCoreDataTasks2(HVManagedObjectContext* context, const HVChartQueryState& state);
+                                                                   const HVTaskQueryState& state) const;
+    static QList<HVCDTask*> getAllCoreDataTasks2(HVManagedObjectContext* context, const HVTaskQueryState& state);
     static HVCDTask* getCoreDataTaskWithUUID2(const QString& uuid, HVManagedObjectContext* context);
     // As getColorOfTaskWithUUID, but colour data that is not 4 bytes long gives black.
     static QColor getColorOfTaskWithUUID2(const QString& uuid, HVManagedObjectContext* context);
-    static QList<HVCDTask*> getSelectedCoreDataTasks2(HVManagedObjectContext* context, const HVChartQueryState& state);
+    static QList<HVCDTask*> getSelectedCoreDataTasks2(HVManagedObjectContext* context, const HVTaskQueryState& state);
     static QList<HVCDTask*> sortArrayOfTasksByViewPosition2(const QList<HVCDTask*>& tasks,
                                                             HVManagedObjectContext* context);
 
@@ -462,14 +488,18 @@ public:
 
     // ---- Further time totals (HVCDTaskTotals.cpp) ---------------------------------------
     double getAllTimeExcludingRunningTimings(bool excludeRunning) const;
-    // Period code 1 this week, 2 this month, 3 this year, anything else today; running
-    // timings included.
-    double getTimeForMenuBarCustomDuration(qint64 period, bool excludingArchivedTasks) const;
+    // The current period (any other value than the named ones: today); running timings
+    // included.
+    double getTimeForMenuBarCustomDuration(HVPeriod period, bool excludingArchivedTasks) const;
     // Unrounded, running timings included, archived leaves left out.
     double getAllTimeExcludingArchivedDescendants() const;
     // Unrounded, the children as the show-tasks mode shows them. `inContext` is not used.
     double getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
                                                              HVManagedObjectContext* inContext) const;
+    // The body: the leaves' sets in [first, last], each set's rounded duration when
+    // `rounded`, the children as `state`'s mode shows them.
+    double getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bool rounded,
+                                                             const HVTaskQueryState& state) const;
 
     // ---- Archive, merge and archived counts (HVCDTaskArchive.cpp, HVCDTaskMerge.cpp) -----
     // Each is one undo step of its own and saves through the context's delegate. Archiving

@@ -7,11 +7,12 @@
 #include "model/HVCDTimingSet.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
+#include "model/HVTaskQueryState.h"
 
 #include "util/ColorAdditions.h"
-#include "platform/Clock.h"
 #include "util/DateAdditions.h"
-#include "model/HVUserDefaults2.h"
+
+#include "platform/Clock.h"
 
 #include <QSet>
 
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr qint64 kNoEarliest = 99999999;
-
-// Whether a descendant's sets count under `mode`: 3 all, 2 current, 1 archived.
-bool descendantCounts(const HVCDTask* task, qint64 mode)
-{
-    switch (mode) {
-    case 3: return true;
-    case 2: return !task->isArchived();
-    case 1: return task->isArchived();
-    default: return false;
-    }
-}
 
 // Smallest and largest value of a set field over the sets visited.
 struct MinMax
@@ -56,11 +46,11 @@ void addSets(const HVCDTask* task, Field field, MinMax& range)
         range.add(field == Field::Day ? set->day() : set->absDay());
 }
 
-// The sets of `roots`, and of their children and grandchildren that pass `mode`.
-MinMax rangeOfTrees(const QList<HVCDTask*>& roots, qint64 mode, Field field)
+// The sets of `roots`, and of their children and grandchildren that `state`'s mode shows.
+MinMax rangeOfTrees(const QList<HVCDTask*>& roots, const HVTaskQueryState& state, Field field)
 {
     MinMax range;
-    if (mode != 1 && mode != 2 && mode != 3)
+    if (!state.showsSomeTasks())
         return range;
     const QSet<HVCDTask*> unique(roots.cbegin(), roots.cend());
     for (const HVCDTask* root : unique) {
@@ -68,10 +58,10 @@ MinMax rangeOfTrees(const QList<HVCDTask*>& roots, qint64 mode, Field field)
             continue;
         addSets(root, field, range);
         for (const HVCDTask* child : root->childTasks()) {
-            if (descendantCounts(child, mode))
+            if (state.shows(child))
                 addSets(child, field, range);
             for (const HVCDTask* grandchild : child->childTasks())
-                if (descendantCounts(grandchild, mode))
+                if (state.shows(grandchild))
                     addSets(grandchild, field, range);
         }
     }
@@ -91,12 +81,14 @@ qint64 absoluteMonth(qint64 yearMonthDay) { return (yearMonthDay / 10000) * 12 +
 HVDayRange HVCDTask::getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildren_inContext(
     HVManagedObjectContext* context, bool ignoringArchive) const
 {
-    const qint64 mode = ignoringArchive ? 3 : HVUserDefaults2::showTasks();
+    HVTaskQueryState state = HVTaskQueryState::current();
+    if (ignoringArchive)
+        state.showTasks = HVShowTasks::All;
     // Every task of the receiver's uuid counts as the receiver (sets are matched by uuid).
     QList<HVCDTask*> roots;
     if (context && !uuid().isNull())
         roots = context->fetch<HVCDTask>(HVEntity::Task, pred::key("uuid") == uuid());
-    const MinMax range = rangeOfTrees(roots, mode, Field::Day);
+    const MinMax range = rangeOfTrees(roots, state, Field::Day);
     return range.usable() ? HVDayRange{range.min, range.max} : HVDayRange{kNoEarliest, 0};
 }
 
@@ -110,7 +102,7 @@ HVDayRange HVCDTask::getEarliestAndLatestHVYearMonthDayOfTasks(const QList<HVCDT
                                                                HVManagedObjectContext* inContext)
 {
     Q_UNUSED(inContext);
-    const MinMax range = rangeOfTrees(tasks, HVUserDefaults2::showTasks(), Field::Day);
+    const MinMax range = rangeOfTrees(tasks, HVTaskQueryState::current(), Field::Day);
     if (range.usable())
         return {range.min, range.max};
     const HVYearMonthDay today = todayYearMonthDay();
@@ -121,7 +113,9 @@ std::optional<HVDayRange> HVCDTask::getEarliestAndLatestHVDateOfTasks(const QLis
                                                                      HVManagedObjectContext* inContext)
 {
     Q_UNUSED(inContext);
-    const MinMax range = rangeOfTrees(tasks, 3, Field::AbsDay);
+    HVTaskQueryState all;
+    all.showTasks = HVShowTasks::All;
+    const MinMax range = rangeOfTrees(tasks, all, Field::AbsDay);
     if (!range.usable() || range.min > range.max)
         return std::nullopt;
     return HVDayRange{range.min, range.max};
@@ -138,16 +132,15 @@ HVDayRange HVCDTask::getEarliestAndLatestHVDate_inContext(HVManagedObjectContext
     const HVDayRange none{kNoEarliest, 0};
     if (!context)
         return none;
-    const qint64 mode = HVUserDefaults2::showTasks();
-    if (mode != 1 && mode != 2 && mode != 3)
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    if (!state.showsSomeTasks())
         return none;
     MinMax range;
     for (const HVCDTimingSet* set : context->fetch<HVCDTimingSet>(HVEntity::TimingSet)) {
-        if (mode != 3) {
-            const HVCDTask* task = set->task();
-            if (!task || task->isArchived() != (mode == 1))
-                continue;
-        }
+        // Under All a set counts even without its task.
+        const HVCDTask* task = set->task();
+        if (state.showTasks != HVShowTasks::All && !(task && state.shows(task)))
+            continue;
         range.add(set->absDay());
     }
     return range.usable() ? HVDayRange{range.min, range.max} : none;
@@ -165,14 +158,15 @@ HVTaskColorTable HVCDTask::getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>
     for (qint64 m = 0; m < months; ++m)
         table.append(QList<QList<HVTaskDayDot>>(31));
 
-    const qint64 selection = HVUserDefaults2::selectionState();
+    const HVTaskQueryState state = HVTaskQueryState::current();
     for (HVCDTask* task : tasks) {
         if (!task)
             continue;
-        if (selection == 2 && task->hasASelectedDescendantTask_inContext(inContext))
+        if (state.selectionState == HVSelectionState::SomeTasks
+            && task->hasASelectedDescendantTask_inContext(inContext, state))
             continue;
-        if (selection == 3
-            && !(task->isVisibleInDataSelection() && task->numberOfVisibleInDataSelectionChildren() == 0))
+        if (state.selectionState == HVSelectionState::AllTasks
+            && !(task->isVisibleInDataSelection() && task->numberOfVisibleInDataSelectionChildren(state) == 0))
             continue;
         const HVTaskDayDot dot{task->uuid(), ColorAdditions::colorFromInt(task->taskColor())};
         const std::optional<QList<HVCDTimingSet*>> sets =

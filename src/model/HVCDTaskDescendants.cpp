@@ -7,8 +7,8 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 #include "model/HVModelUtil.h"
+#include "model/HVTaskQueryState.h"
 #include "model/HVTimingSupport.h"
-#include "model/HVUserDefaults2.h"
 
 #include "util/DateAdditions.h"
 
@@ -124,8 +124,9 @@ QList<HVCDTask*> HVCDTask::getUnarchivedLeafDescendants() const
 
 QList<HVCDTask*> HVCDTask::getChildTasksConsideringArchiveStateAdvanced() const
 {
-    if (HVUserDefaults2::showTasks() != 2)
-        return getChildTasksConsideringArchiveState();
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    if (state.showTasks != HVShowTasks::Current)
+        return getChildTasksConsideringArchiveState(state);
     QList<HVCDTask*> children = childTasks();
     children.removeIf(
         [](const HVCDTask* c) { return c->isArchived() || c->archivedStateOfDescendantLeafTasks() == 1; });
@@ -166,13 +167,10 @@ QList<HVCDTiming*> HVCDTask::getAllTimingsOfThisTaskSortedByStartDate() const
 std::optional<QList<HVCDTimingSet*>>
 HVCDTask::getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManagedObjectContext* context) const
 {
-    QList<HVCDTask*> tasks;
-    switch (HVUserDefaults2::showTasks()) {
-    case 3: tasks = getDescendantTasksAndThisTask(); break;
-    case 2: tasks = getUnarchivedDescendantTasksAndThisTask(); break;
-    case 1: tasks = getArchivedDescendantTasksAndThisTask(); break;
-    default: return std::nullopt;
-    }
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    if (!state.showsSomeTasks())
+        return std::nullopt;
+    const QList<HVCDTask*> tasks = descendantsAndTask(this, [&state](const HVCDTask* t) { return state.shows(t); });
     if (!context)
         return QList<HVCDTimingSet*>();
     return context->fetch<HVCDTimingSet>(HVEntity::TimingSet, key("task").in(objectsOf(tasks)),

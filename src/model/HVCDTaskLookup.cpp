@@ -8,8 +8,9 @@
 #include "model/HVModelUtil.h"
 #include "model/HVTaskColor.h"
 
+#include "model/HVTaskQueryState.h"
+
 #include "util/ColorAdditions.h"
-#include "model/HVUserDefaults2.h"
 
 #include "platform/Clock.h"
 #include "util/DateAdditions.h"
@@ -57,6 +58,17 @@ HVCDTask* lastTask(HVManagedObjectContext* context, const Predicate& predicate)
 
 Predicate isTier1() { return key("parentTask").isNil(); }
 Predicate isCurrent() { return key("isArchived") == false; }
+
+// The tasks within `scope` that the current mode shows (Archived: with the tasks holding
+// archived descendants); None no task, and any other value every task of the scope.
+QList<HVCDTask*> shownTasksWithin(HVManagedObjectContext* context, const Predicate& scope)
+{
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    if (state.showTasks == HVShowTasks::None)
+        return {};
+    const std::optional<Predicate> shown = state.shownTasksPredicate(HVTaskQueryState::Reach::TaskOrArchivedDescendant);
+    return fetchTasks(context, scope && shown.value_or(Predicate()));
+}
 
 } // namespace
 
@@ -188,32 +200,26 @@ QList<HVCDTask*> HVCDTask::getAllUnarchivedTasks_inContext(HVManagedObjectContex
 
 QList<HVCDTask*> HVCDTask::getAllTasksConsideringArchivedState_inContext(HVManagedObjectContext* context)
 {
-    switch (HVUserDefaults2::showTasks()) {
-    case 2: return fetchTasks(context, isCurrent());
-    case 1: return fetchTasks(context, archivedPredicate());
-    case 0: return {};
-    default: return fetchTasks(context);
-    }
+    return shownTasksWithin(context, Predicate());
 }
 
 QList<HVCDTask*> HVCDTask::getAllTier1TasksConsideringArchivedState_inContext(HVManagedObjectContext* context)
 {
-    switch (HVUserDefaults2::showTasks()) {
-    case 2: return fetchTasks(context, isTier1() && isCurrent());
-    case 1: return fetchTasks(context, isTier1() && archivedPredicate());
-    case 0: return {};
-    default: return fetchTasks(context, isTier1());
-    }
+    return shownTasksWithin(context, isTier1());
 }
 
 std::optional<QList<HVCDTask*>> HVCDTask::getAllCoreDataTasks_inContext(HVManagedObjectContext* context)
 {
-    switch (HVUserDefaults2::showTasks()) {
-    case 3: return fetchTasks(context);
-    case 2: return fetchTasks(context, isCurrent());
-    case 1: return fetchTasks(context, archivedPredicate());
-    default: return std::nullopt;
-    }
+    return getAllCoreDataTasks_inContext(context, HVTaskQueryState::current());
+}
+
+std::optional<QList<HVCDTask*>> HVCDTask::getAllCoreDataTasks_inContext(HVManagedObjectContext* context,
+                                                                        const HVTaskQueryState& state)
+{
+    const std::optional<Predicate> shown = state.shownTasksPredicate(HVTaskQueryState::Reach::TaskOrArchivedDescendant);
+    if (!shown)
+        return std::nullopt;
+    return fetchTasks(context, *shown);
 }
 
 QList<HVCDTask*> HVCDTask::getAllUnarchivedTier1Tasks_inContext(HVManagedObjectContext* context)

@@ -8,7 +8,7 @@
 #include "model/HVModelSchema.h"
 #include "model/HVModelUtil.h"
 #include "model/HVNamedUndoGroup.h"
-#include "model/HVUserDefaults2.h"
+#include "model/HVTaskQueryState.h"
 
 using namespace pred;
 
@@ -194,12 +194,12 @@ bool HVCDTask::anyTaskHasRoundingEnabled_inContext(HVManagedObjectContext* conte
 
 bool HVCDTask::aHiddenInDataSelectionSubtaskHasRoundingEnabled() const
 {
-    const qint64 mode = HVUserDefaults2::showTasks();
+    const HVTaskQueryState state = HVTaskQueryState::current();
     const QList<HVCDTask*> children = childTasks();
-    return hvAnyOf(children, [mode](const HVCDTask* child) {
+    return hvAnyOf(children, [&state](const HVCDTask* child) {
         if (child->rounding() < 100)
             return false;
-        if ((mode == 2 && child->isArchived()) || (mode == 1 && !child->isArchived()))
+        if (state.filtersByArchivedState() && !state.shows(child))
             return false;
         if (!child->isVisibleInDataSelection())
             return true;

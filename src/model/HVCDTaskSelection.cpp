@@ -6,54 +6,47 @@
 #include "model/HVModelUtil.h"
 #include "model/HVTaskColor.h"
 
-#include "util/ColorAdditions.h"
+#include "model/HVTaskQueryState.h"
 #include "model/HVUserDefaults2.h"
+
+#include "util/ColorAdditions.h"
 
 namespace {
 
+using Reach = HVTaskQueryState::Reach;
+
 bool searchActive() { return !HVUserDefaults2::menuBarSearchTerm().isEmpty(); }
 
-// Whether `task` is the task selected alone, by uuid (an empty stored uuid names none).
-bool isStoredTask(const HVCDTask* task)
+// The task selected alone (selection state OneTask), looked up in `context`.
+HVCDTask* storedTask(HVManagedObjectContext* context, const HVTaskQueryState& state)
 {
-    const QString stored = HVUserDefaults2::selectedTaskInDataSelection();
-    return !stored.isEmpty() && task->uuid() == stored;
+    return HVCDTask::getCoreDataTaskWithUUID(state.selectedTaskUUID, context);
 }
 
-// The task selected alone (selection state 1), looked up in `context`.
-HVCDTask* storedTask(HVManagedObjectContext* context)
+// The task selected alone when it is another task than `receiver`, else nullptr.
+const HVCDTask* storedTaskOtherThan(const HVCDTask* receiver, HVManagedObjectContext* context,
+                                    const HVTaskQueryState& state)
 {
-    return HVCDTask::getCoreDataTaskWithUUID(HVUserDefaults2::selectedTaskInDataSelection(), context);
+    if (receiver->uuid() == state.selectedTaskUUID)
+        return nullptr;
+    return storedTask(context, state);
 }
 
-// Whether `task` passes the show-tasks mode: 3 all, 2 current, 1 archived, else none.
-bool passesArchiveFilter(const HVCDTask* task, qint64 mode)
+// States SomeTasks and OneTask: a selected descendant of `task` that the mode shows, as
+// far as `reach` looks.
+bool hasSelectedShownDescendant(const HVCDTask* task, HVManagedObjectContext* context,
+                                const HVTaskQueryState& state, Reach reach)
 {
-    switch (mode) {
-    case 3: return true;
-    case 2: return !task->isArchived();
-    case 1: return task->isArchived();
+    switch (state.selectionState) {
+    case HVSelectionState::SomeTasks:
+        return hvAnyOf(task->getDescendantTasks(),
+                       [&](HVCDTask* t) { return t->taskIsSelected() && state.shows(t, reach); });
+    case HVSelectionState::OneTask: {
+        const HVCDTask* stored = storedTaskOtherThan(task, context, state);
+        return stored && state.shows(stored, reach) && stored->isDescendantOf(task);
+    }
     default: return false;
     }
-}
-
-// As passesArchiveFilter, but mode 1 also passes a task holding an archived descendant.
-bool passesWideArchiveFilter(const HVCDTask* task, qint64 mode)
-{
-    if (mode == 1)
-        return task->isArchived() || task->hasAnArchivedDescendantTask();
-    return passesArchiveFilter(task, mode);
-}
-
-// Selection state 3: a task with children has a selected child when one passes the mode.
-bool anyChildPassesMode(const HVCDTask* task, qint64 mode)
-{
-    const QList<HVCDTask*> children = task->childTasks();
-    if (children.isEmpty())
-        return false;
-    if (mode == 3)
-        return true;
-    return hvAnyOf(children, [mode](HVCDTask* c) { return (mode == 2 || mode == 1) && passesArchiveFilter(c, mode); });
 }
 
 bool shownInMenuBar(const HVCDTask* task)
@@ -144,9 +137,9 @@ bool HVCDTask::hasAnUnarchivedDescendantTask() const
 
 bool HVCDTask::hasChildrenConsideringShowTasksState() const
 {
-    switch (HVUserDefaults2::showTasks()) {
-    case 2: return hasARegularChild();
-    case 1: return hasAnArchivedDescendantTask();
+    switch (HVTaskQueryState::current().showTasks) {
+    case HVShowTasks::Current: return hasARegularChild();
+    case HVShowTasks::Archived: return hasAnArchivedDescendantTask();
     default: return hasChildren();
     }
 }
@@ -172,14 +165,13 @@ quint64 HVCDTask::numberOfVisibleInMenuBarChildrenIgnoringSearchTerm() const
 
 quint64 HVCDTask::numberOfVisibleInDataSelectionChildren() const
 {
-    switch (HVUserDefaults2::showTasks()) {
-    case 2:
-        return hvCountIf(childTasks(), [](HVCDTask* c) { return c->isVisibleInDataSelection() && !c->isArchived(); });
-    case 1:
-        return hvCountIf(getChildTasksConsideringArchiveState(), [](HVCDTask* c) { return c->isVisibleInDataSelection(); });
-    default:
-        return numberOfVisibleInDataSelectionChildrenIgnoringArchivedState();
-    }
+    return numberOfVisibleInDataSelectionChildren(HVTaskQueryState::current());
+}
+
+quint64 HVCDTask::numberOfVisibleInDataSelectionChildren(const HVTaskQueryState& state) const
+{
+    return hvCountIf(getChildTasksConsideringArchiveState(state),
+                     [](HVCDTask* c) { return c->isVisibleInDataSelection(); });
 }
 
 quint64 HVCDTask::numberOfVisibleInDataSelectionChildrenIgnoringArchivedState() const
@@ -194,11 +186,9 @@ quint64 HVCDTask::numberOfVisibleInMenuBarDescendants() const
 
 quint64 HVCDTask::numberOfVisibleInDataSelectionDescendants() const
 {
-    const qint64 mode = HVUserDefaults2::showTasks();
-    return hvCountIf(getDescendantTasks(), [mode](HVCDTask* t) {
-        if (!t->isVisibleInDataSelection())
-            return false;
-        return mode == 2 ? !t->isArchived() : mode == 1 ? t->isArchived() : true;
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    return hvCountIf(getDescendantTasks(), [&state](HVCDTask* t) {
+        return t->isVisibleInDataSelection() && (!state.filtersByArchivedState() || state.shows(t));
     });
 }
 
@@ -236,14 +226,13 @@ quint64 HVCDTask::numberOfVisibleInDataSelectionGrandchildren() const
 {
     if (parentTask())
         return 0;
-    const qint64 mode = HVUserDefaults2::showTasks();
+    const HVTaskQueryState state = HVTaskQueryState::current();
     quint64 count = 0;
     for (HVCDTask* child : childTasks()) {
         const QList<HVCDTask*> grandchildren = child->childTasks();
-        if (mode == 2 || mode == 1) {
-            count += hvCountIf(grandchildren, [mode](HVCDTask* g) {
-                return g->isVisibleInDataSelection() && g->isArchived() == (mode == 1);
-            });
+        if (state.filtersByArchivedState()) {
+            count += hvCountIf(grandchildren,
+                               [&state](HVCDTask* g) { return g->isVisibleInDataSelection() && state.shows(g); });
         } else if (!grandchildren.isEmpty() && grandchildren.first()->isVisibleInDataSelection()) {
             count += quint64(grandchildren.size());
         }
@@ -253,47 +242,36 @@ quint64 HVCDTask::numberOfVisibleInDataSelectionGrandchildren() const
 
 // ---- Selection predicates ----------------------------------------------------------------
 
-bool HVCDTask::isSelectedInDataSelection() const
-{
-    switch (HVUserDefaults2::selectionState()) {
-    case 3: return true;
-    case 2: return taskIsSelected();
-    case 1: return isStoredTask(this);
-    default: return false;
-    }
-}
+bool HVCDTask::isSelectedInDataSelection() const { return HVTaskQueryState::current().selects(this); }
 
 bool HVCDTask::isDisplayedInDatePicker() const
 {
-    switch (HVUserDefaults2::selectionState()) {
-    case 3: return true;
-    case 2: return taskIsSelected();
-    case 1: {
-        if (isStoredTask(this))
-            return true;
-        const HVCDTask* stored = storedTask(context());
-        return stored && stored->isAncestorOf(this);
-    }
-    default: return false;
-    }
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    if (state.selects(this))
+        return true;
+    if (state.selectionState != HVSelectionState::OneTask)
+        return false;
+    // Under the task selected alone, its descendants show in the date picker too.
+    const HVCDTask* stored = storedTask(context(), state);
+    return stored && stored->isAncestorOf(this);
 }
 
-bool HVCDTask::hasASelectedAncestorTask() const
+bool HVCDTask::hasASelectedAncestorTask() const { return hasASelectedAncestorTask(HVTaskQueryState::current()); }
+
+bool HVCDTask::hasASelectedAncestorTask(const HVTaskQueryState& state) const
 {
-    switch (HVUserDefaults2::selectionState()) {
-    case 1: {
-        const HVCDTask* stored = storedTask(context());
-        if (!stored || stored->uuid() == uuid())
-            return false;
-        return stored->isAncestorOf(this);
+    switch (state.selectionState) {
+    case HVSelectionState::OneTask: {
+        const HVCDTask* stored = storedTaskOtherThan(this, context(), state);
+        return stored && stored->isAncestorOf(this);
     }
-    case 2: {
+    case HVSelectionState::SomeTasks: {
         const HVCDTask* parent = parentTask();
         if (!parent)
             return false;
         return parent->taskIsSelected() || (parent->parentTask() && parent->parentTask()->taskIsSelected());
     }
-    case 3: return parentTask() != nullptr;
+    case HVSelectionState::AllTasks: return parentTask() != nullptr;
     default: return false;
     }
 }
@@ -302,55 +280,46 @@ bool HVCDTask::hasASelectedChildTask() const { return hasASelectedChildTask_inCo
 
 bool HVCDTask::hasASelectedChildTask_inContext(HVManagedObjectContext* context) const
 {
-    const qint64 mode = HVUserDefaults2::showTasks();
-    switch (HVUserDefaults2::selectionState()) {
-    case 3: return anyChildPassesMode(this, mode);
-    case 2:
-        return hvAnyOf(childTasks(), [mode](HVCDTask* c) { return c->taskIsSelected() && passesArchiveFilter(c, mode); });
-    case 1: {
-        const HVCDTask* stored = storedTask(context);
-        if (!stored || stored->uuid() == uuid())
-            return false;
-        return stored->parentTask() && stored->parentTask()->uuid() == uuid() && passesArchiveFilter(stored, mode);
+    return hasASelectedChildTask_inContext(context, HVTaskQueryState::current());
+}
+
+bool HVCDTask::hasASelectedChildTask_inContext(HVManagedObjectContext* context, const HVTaskQueryState& state) const
+{
+    switch (state.selectionState) {
+    case HVSelectionState::AllTasks:
+    case HVSelectionState::SomeTasks:
+        return hvAnyOf(childTasks(), [&state](HVCDTask* c) { return state.selects(c) && state.shows(c); });
+    case HVSelectionState::OneTask: {
+        // The stored task's parent is this task when it has this task's uuid; a task
+        // without uuid is no one's parent here.
+        const HVCDTask* stored = storedTaskOtherThan(this, context, state);
+        return stored && state.shows(stored) && stored->parentTask() && !uuid().isNull()
+            && stored->parentTask()->uuid() == uuid();
     }
     default: return false;
     }
 }
 
-bool HVCDTask::hasASelectedDescendantTask() const
+bool HVCDTask::hasASelectedDescendantTask() const { return hasASelectedDescendantTask(HVTaskQueryState::current()); }
+
+bool HVCDTask::hasASelectedDescendantTask(const HVTaskQueryState& state) const
 {
-    const qint64 mode = HVUserDefaults2::showTasks();
-    switch (HVUserDefaults2::selectionState()) {
-    case 3: return anyChildPassesMode(this, mode);
-    case 2:
-        return hvAnyOf(getDescendantTasks(),
-                       [mode](HVCDTask* t) { return t->taskIsSelected() && passesWideArchiveFilter(t, mode); });
-    case 1: {
-        const HVCDTask* stored = storedTask(context());
-        if (!stored || stored->uuid() == uuid())
-            return false;
-        return stored->isDescendantOf(this) && passesWideArchiveFilter(stored, mode);
-    }
-    default: return false;
-    }
+    if (state.selectionState == HVSelectionState::AllTasks)
+        return hvAnyOf(childTasks(), [&state](HVCDTask* c) { return state.shows(c); });
+    return hasSelectedShownDescendant(this, context(), state, Reach::TaskOrArchivedDescendant);
 }
 
 bool HVCDTask::hasASelectedDescendantTask_inContext(HVManagedObjectContext* context) const
 {
-    const qint64 mode = HVUserDefaults2::showTasks();
-    switch (HVUserDefaults2::selectionState()) {
-    case 3: return hasChildren() && !getChildTasksConsideringArchiveState().isEmpty();
-    case 2:
-        return hvAnyOf(getDescendantTasks(),
-                       [mode](HVCDTask* t) { return t->taskIsSelected() && passesArchiveFilter(t, mode); });
-    case 1: {
-        const HVCDTask* stored = storedTask(context);
-        if (!stored || stored->uuid() == uuid())
-            return false;
-        return stored->isDescendantOf(this) && passesArchiveFilter(stored, mode);
-    }
-    default: return false;
-    }
+    return hasASelectedDescendantTask_inContext(context, HVTaskQueryState::current());
+}
+
+bool HVCDTask::hasASelectedDescendantTask_inContext(HVManagedObjectContext* context,
+                                                    const HVTaskQueryState& state) const
+{
+    if (state.selectionState == HVSelectionState::AllTasks)
+        return hasChildren() && !getChildTasksConsideringArchiveState(state).isEmpty();
+    return hasSelectedShownDescendant(this, context, state, Reach::Task);
 }
 
 bool HVCDTask::hasASelectedDescendantTaskIgnoringSelectionStateAndArchivedState() const
@@ -362,14 +331,14 @@ bool HVCDTask::hasASelectedDescendantTaskIgnoringSelectionStateAndArchivedState(
 
 void HVCDTask::selectAllTasks_inContext(HVManagedObjectContext* context)
 {
-    HVUserDefaults2::setSelectionState(3);
+    HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
     for (HVCDTask* task : getAllTasks_inContext(context))
         task->setTaskIsSelected(true);
 }
 
 void HVCDTask::deselectAllTasks_inContext(HVManagedObjectContext* context)
 {
-    HVUserDefaults2::setSelectionState(0);
+    HVUserDefaults2::setSelectionState(HVSelectionState::NoTask);
     for (HVCDTask* task : getAllTasks_inContext(context))
         task->setTaskIsSelected(false);
 }

@@ -1,10 +1,10 @@
 // The sets of tasks the data displays and the exports work on, from the selection state
-// M ("HVSelectionState") and the show-tasks mode S ("HVShowTasks").
+// and the show-tasks mode of the query state.
 #include "model/HVCDTask.h"
 
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
-
+#include "model/HVTaskQueryState.h"
 #include "model/HVUserDefaults2.h"
 
 #include <algorithm>
@@ -13,9 +13,11 @@ using namespace pred;
 
 namespace {
 
-HVCDTask* storedTask(HVManagedObjectContext* context)
+using Reach = HVTaskQueryState::Reach;
+
+HVCDTask* storedTask(HVManagedObjectContext* context, const HVTaskQueryState& state)
 {
-    return HVCDTask::getCoreDataTaskWithUUID(HVUserDefaults2::selectedTaskInDataSelection(), context);
+    return HVCDTask::getCoreDataTaskWithUUID(state.selectedTaskUUID, context);
 }
 
 QList<HVCDTask*> fetchTasks(HVManagedObjectContext* context, const Predicate& predicate)
@@ -33,32 +35,33 @@ Predicate isLeaf() { return count("childTasks") == 0; }
 
 bool leavesAllArchived(const HVCDTask* task) { return task->archivedStateOfDescendantLeafTasks() == 1; }
 
-// Whether `task` is exported in selection states 2 and 3 (state 1 follows the one task).
-bool exportedInState(const HVCDTask* task, qint64 selection, qint64 show)
+// Whether `task` is exported in selection states SomeTasks and AllTasks (OneTask follows
+// the one task).
+bool exportedInState(const HVCDTask* task, const HVTaskQueryState& state)
 {
-    if (selection == 2) {
-        const bool touched =
-            task->taskIsSelected() || task->hasASelectedDescendantTask() || task->hasASelectedAncestorTask();
+    if (state.selectionState == HVSelectionState::SomeTasks) {
+        const bool touched = task->taskIsSelected() || task->hasASelectedDescendantTask(state)
+            || task->hasASelectedAncestorTask(state);
         if (!touched)
             return false;
     }
-    switch (show) {
-    case 2: return !task->isArchived() && !leavesAllArchived(task);
-    case 1: return task->isArchived() || task->hasAnArchivedDescendantTask();
+    switch (state.showTasks) {
+    case HVShowTasks::Current: return state.shows(task) && !leavesAllArchived(task);
+    case HVShowTasks::Archived: return state.shows(task, Reach::TaskOrArchivedDescendant);
     default: return true;
     }
 }
 
 // The descendants of the task selected alone that an export takes, by the mode;
-// nullopt when the task's leaves are all archived in mode 2 (nothing is exported).
-std::optional<QList<HVCDTask*>> exportedSubtasks(const HVCDTask* task, qint64 show)
+// nullopt when the task's leaves are all archived under Current (nothing is exported).
+std::optional<QList<HVCDTask*>> exportedSubtasks(const HVCDTask* task, HVShowTasks show)
 {
     switch (show) {
-    case 2:
+    case HVShowTasks::Current:
         if (leavesAllArchived(task))
             return std::nullopt;
         return task->unarchivedSubtasksAdvanced();
-    case 1: return task->archivedSubtasksAdvanced();
+    case HVShowTasks::Archived: return task->archivedSubtasksAdvanced();
     default: return task->getDescendantTasks();
     }
 }
@@ -67,93 +70,84 @@ std::optional<QList<HVCDTask*>> exportedSubtasks(const HVCDTask* task, qint64 sh
 
 std::optional<QList<HVCDTask*>> HVCDTask::getSelectedCoreDataTasks_inContext(HVManagedObjectContext* context)
 {
-    const qint64 show = HVUserDefaults2::showTasks();
-    switch (HVUserDefaults2::selectionState()) {
-    case 1: {
-        HVCDTask* task = storedTask(context);
-        if (!task)
+    return getSelectedCoreDataTasks_inContext(context, HVTaskQueryState::current());
+}
+
+std::optional<QList<HVCDTask*>> HVCDTask::getSelectedCoreDataTasks_inContext(HVManagedObjectContext* context,
+                                                                             const HVTaskQueryState& state)
+{
+    switch (state.selectionState) {
+    case HVSelectionState::OneTask: {
+        HVCDTask* task = storedTask(context, state);
+        if (task && state.shows(task, Reach::TaskOrArchivedDescendant))
+            return QList<HVCDTask*>{task};
+        return QList<HVCDTask*>();
+    }
+    case HVSelectionState::SomeTasks: {
+        const std::optional<Predicate> shown = state.shownTasksPredicate(Reach::TaskOrArchivedDescendant);
+        if (!shown)
             return QList<HVCDTask*>();
-        bool shown = false;
-        switch (show) {
-        case 3: shown = true; break;
-        case 2: shown = !task->isArchived(); break;
-        case 1: shown = task->isArchived() || task->hasAnArchivedDescendantTask(); break;
-        default: break;
-        }
-        return shown ? QList<HVCDTask*>{task} : QList<HVCDTask*>();
+        return fetchTasks(context, key("taskIsSelected") == true && *shown);
     }
-    case 2: {
-        const Predicate selected = key("taskIsSelected") == true;
-        switch (show) {
-        case 3: return fetchTasks(context, selected);
-        case 2: return fetchTasks(context, selected && key("isArchived") == false);
-        case 1: return fetchTasks(context, selected && archivedPredicate());
-        default: return QList<HVCDTask*>();
-        }
-    }
-    case 3: return getAllCoreDataTasks_inContext(context);
+    case HVSelectionState::AllTasks: return getAllCoreDataTasks_inContext(context, state);
     default: return QList<HVCDTask*>();
     }
 }
 
 QList<HVCDTask*> HVCDTask::getSelectedLeafTasks_inContext(HVManagedObjectContext* context)
 {
-    const qint64 show = HVUserDefaults2::showTasks();
-    switch (HVUserDefaults2::selectionState()) {
-    case 1: {
-        const QList<HVCDTask*> selected = getSelectedCoreDataTasks_inContext(context).value_or(QList<HVCDTask*>());
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    switch (state.selectionState) {
+    case HVSelectionState::OneTask: {
+        const QList<HVCDTask*> selected =
+            getSelectedCoreDataTasks_inContext(context, state).value_or(QList<HVCDTask*>());
         if (selected.isEmpty())
             return {};
         HVCDTask* task = selected.first();
-        switch (show) {
-        case 1:
+        switch (state.showTasks) {
+        case HVShowTasks::Archived:
             if (task->hasChildren())
                 return task->getArchivedLeafDescendants();
-            return task->isArchived() ? QList<HVCDTask*>{task} : QList<HVCDTask*>();
-        case 2:
+            break;
+        case HVShowTasks::Current:
             if (task->hasChildren())
                 return task->getUnarchivedLeafDescendants();
-            return task->isArchived() ? QList<HVCDTask*>() : QList<HVCDTask*>{task};
-        case 3: return task->getDescendantTasksAndThisTask();
+            break;
+        case HVShowTasks::All: return task->getDescendantTasksAndThisTask();
         default: return {};
         }
+        return state.shows(task) ? QList<HVCDTask*>{task} : QList<HVCDTask*>();
     }
-    case 2:
-        switch (show) {
-        case 1: return fetchTasks(context, selectedOrUnderSelected() && key("isArchived") == true && isLeaf());
-        case 2: return fetchTasks(context, selectedOrUnderSelected() && key("isArchived") == false && isLeaf());
-        case 3: return fetchTasks(context, selectedOrUnderSelected() && isLeaf());
-        default: return {};
-        }
-    case 3:
-        switch (show) {
-        case 1: return fetchTasks(context, key("isArchived") == true && isLeaf());
-        case 2: return fetchTasks(context, key("isArchived") == false && isLeaf());
-        case 3: return fetchTasks(context, isLeaf());
-        default: return {};
-        }
+    case HVSelectionState::SomeTasks:
+    case HVSelectionState::AllTasks: {
+        const std::optional<Predicate> shown = state.shownTasksPredicate();
+        if (!shown)
+            return {};
+        const Predicate selection =
+            state.selectionState == HVSelectionState::SomeTasks ? selectedOrUnderSelected() : Predicate();
+        return fetchTasks(context, selection && *shown && isLeaf());
+    }
     default: return {};
     }
 }
 
 quint64 HVCDTask::numberOfSelectedTasks_inContext(HVManagedObjectContext* context)
 {
-    const qint64 selection = HVUserDefaults2::selectionState();
-    if (selection < 2)
-        return selection > 0 ? quint64(selection) : 0;
+    const HVSelectionState selection = HVTaskQueryState::current().selectionState;
+    if (selection < HVSelectionState::SomeTasks)
+        return selection == HVSelectionState::OneTask ? 1 : 0;
     return context ? quint64(context->count(HVEntity::Task, key("taskIsSelected") == true)) : 0;
 }
 
 QSet<HVCDTask*> HVCDTask::exportedTasks_inContext(HVManagedObjectContext* context)
 {
-    const qint64 selection = HVUserDefaults2::selectionState();
-    const qint64 show = HVUserDefaults2::showTasks();
+    const HVTaskQueryState state = HVTaskQueryState::current();
     QSet<HVCDTask*> exported;
-    if (selection == 1) {
-        HVCDTask* task = storedTask(context);
+    if (state.selectionState == HVSelectionState::OneTask) {
+        HVCDTask* task = storedTask(context, state);
         if (!task)
             return exported;
-        const std::optional<QList<HVCDTask*>> subtasks = exportedSubtasks(task, show);
+        const std::optional<QList<HVCDTask*>> subtasks = exportedSubtasks(task, state.showTasks);
         if (!subtasks)
             return exported;
         exported = task->getAnchestorTasks();
@@ -162,34 +156,34 @@ QSet<HVCDTask*> HVCDTask::exportedTasks_inContext(HVManagedObjectContext* contex
             exported.insert(t);
         return exported;
     }
-    if (selection != 2 && selection != 3)
+    if (state.selectionState != HVSelectionState::SomeTasks && state.selectionState != HVSelectionState::AllTasks)
         return exported;
     for (HVCDTask* task : getAllTasks_inContext(context))
-        if (exportedInState(task, selection, show))
+        if (exportedInState(task, state))
             exported.insert(task);
     return exported;
 }
 
 quint64 HVCDTask::numberOfExportedTasks_inContext(HVManagedObjectContext* context)
 {
-    const qint64 selection = HVUserDefaults2::selectionState();
-    const qint64 show = HVUserDefaults2::showTasks();
-    if (selection == 1) {
-        const HVCDTask* task = storedTask(context);
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    if (state.selectionState == HVSelectionState::OneTask) {
+        const HVCDTask* task = storedTask(context, state);
         if (!task)
             return 0;
         const quint64 taskAndAncestors = quint64(task->numberOfAncestorTiers()) + 1;
-        switch (show) {
-        case 2: return leavesAllArchived(task) ? 0 : taskAndAncestors + quint64(task->numberOfUnarchivedSubtasksAdvanced());
-        case 1: return taskAndAncestors + quint64(task->numberOfArchivedSubtasksAdvanced());
+        switch (state.showTasks) {
+        case HVShowTasks::Current:
+            return leavesAllArchived(task) ? 0 : taskAndAncestors + quint64(task->numberOfUnarchivedSubtasksAdvanced());
+        case HVShowTasks::Archived: return taskAndAncestors + quint64(task->numberOfArchivedSubtasksAdvanced());
         default: return taskAndAncestors + task->numberOfDescendants();
         }
     }
-    if (selection != 2 && selection != 3)
+    if (state.selectionState != HVSelectionState::SomeTasks && state.selectionState != HVSelectionState::AllTasks)
         return 0;
     quint64 count = 0;
     for (const HVCDTask* task : getAllTasks_inContext(context))
-        count += exportedInState(task, selection, show) ? 1 : 0;
+        count += exportedInState(task, state) ? 1 : 0;
     return count;
 }
 
@@ -197,17 +191,17 @@ QList<HVCDTask::RangeTime>
 HVCDTask::getTaskIDsAndDateRangeTimesOfSelectedTaskThatDontHaveSelectedDescendants_inContext(
     HVManagedObjectContext* context)
 {
-    const qint64 selection = HVUserDefaults2::selectionState();
+    const HVTaskQueryState state = HVTaskQueryState::current();
     const HVDate first = HVUserDefaults2::generalStartDate();
     const HVDate last = HVUserDefaults2::generalEndDate();
     QList<RangeTime> entries;
-    for (const HVCDTask* task : getSelectedCoreDataTasks_inContext(context).value_or(QList<HVCDTask*>())) {
-        const bool kept = selection == 3
-            ? task->isVisibleInDataSelection() && task->numberOfVisibleInDataSelectionChildren() == 0
-            : !task->hasASelectedDescendantTask_inContext(context);
+    for (const HVCDTask* task : getSelectedCoreDataTasks_inContext(context, state).value_or(QList<HVCDTask*>())) {
+        const bool kept = state.selectionState == HVSelectionState::AllTasks
+            ? task->isVisibleInDataSelection() && task->numberOfVisibleInDataSelectionChildren(state) == 0
+            : !task->hasASelectedDescendantTask_inContext(context, state);
         if (!kept)
             continue;
-        const double time = task->getTimeConsideringArchivedStateBetweenStartHVDate(first, last, context);
+        const double time = task->getTimeConsideringArchivedStateBetweenStartHVDate(first, last, false, state);
         if (time > 0)
             entries.append({time, task->uuid()});
     }

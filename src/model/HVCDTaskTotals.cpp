@@ -5,6 +5,7 @@
 #include "model/HVCDTimingSet.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
+#include "model/HVTaskQueryState.h"
 #include "model/HVTimingSetDayIndex.h"
 #include "model/HVTimingSupport.h"
 
@@ -56,20 +57,20 @@ QList<const HVCDTask*> leavesOf(const HVCDTask* task, bool excludeArchived)
     return leaves;
 }
 
-// The days of a period cut by the new-day hour `h`: 1 this week, 2 this month, 3 this
-// year, any other code today.
-Range periodRange(qint64 period, int h)
+// The days of a period cut by the new-day hour `h` (any other value than the named ones:
+// today).
+Range periodRange(HVPeriod period, int h)
 {
     switch (period) {
-    case 1: {
+    case HVPeriod::ThisWeek: {
         const qint64 first = DateAdditions::hvDateFirstDayOfCurrentWeekWithHourCutoff(h);
         return {first, first + 6};
     }
-    case 2: {
+    case HVPeriod::ThisMonth: {
         const qint64 first = DateAdditions::hvDateFirstDayOfCurrentMonthWithHourCutoff(h);
         return {first, first + qint64(DateAdditions::numberOfDaysInCurrentMonthWithHourCutoff(h)) - 1};
     }
-    case 3:
+    case HVPeriod::ThisYear:
         return {DateAdditions::hvDateFirstDayOfCurrentYearWithHourCutoff(h),
                 DateAdditions::hvDateLastDayOfCurrentYearWithHourCutoff(h)};
     default: {
@@ -148,29 +149,29 @@ double HVCDTask::getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bo
 
 double HVCDTask::getTimeTodayExcludingRunningTimings(bool excludeRunning) const
 {
-    const Range today = periodRange(0, HVTimingSupport::newDayHour(context()));
+    const Range today = periodRange(HVPeriod::Today, HVTimingSupport::newDayHour(context()));
     return getTimeBetweenStartHVDate(today.first, today.last, false, excludeRunning);
 }
 
 double HVCDTask::getTimeThisWeekExcludingRunningTimings(bool excludeRunning) const
 {
-    const Range week = periodRange(1, HVTimingSupport::newDayHour(context()));
+    const Range week = periodRange(HVPeriod::ThisWeek, HVTimingSupport::newDayHour(context()));
     return getTimeBetweenStartHVDate(week.first, week.last, false, excludeRunning);
 }
 
 double HVCDTask::getTimeThisMonthExcludingRunningTimings(bool excludeRunning) const
 {
-    const Range month = periodRange(2, HVTimingSupport::newDayHour(context()));
+    const Range month = periodRange(HVPeriod::ThisMonth, HVTimingSupport::newDayHour(context()));
     return getTimeBetweenStartHVDate(month.first, month.last, false, excludeRunning);
 }
 
 double HVCDTask::getTimeThisYearExcludingRunningTimings(bool excludeRunning) const
 {
-    const Range year = periodRange(3, HVTimingSupport::newDayHour(context()));
+    const Range year = periodRange(HVPeriod::ThisYear, HVTimingSupport::newDayHour(context()));
     return getTimeBetweenStartHVDate(year.first, year.last, false, excludeRunning);
 }
 
-double HVCDTask::getTimeForMenuBarCustomDuration(qint64 period, bool excludingArchivedTasks) const
+double HVCDTask::getTimeForMenuBarCustomDuration(HVPeriod period, bool excludingArchivedTasks) const
 {
     const Range range = periodRange(period, HVTimingSupport::newDayHour(context()));
     return getTimeBetweenStartHVDate(range.first, range.last, excludingArchivedTasks, false);
@@ -224,19 +225,27 @@ double HVCDTask::getAllTimeExcludingArchivedDescendants() const
 double HVCDTask::getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
                                                                    HVManagedObjectContext*) const
 {
+    return getTimeConsideringArchivedStateBetweenStartHVDate(first, andEndHVDate, false, HVTaskQueryState::current());
+}
+
+double HVCDTask::getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bool rounded,
+                                                                   const HVTaskQueryState& state) const
+{
     const Range range{first, andEndHVDate};
-    const auto inRange = [&range](const HVCDTimingSet* set) {
-        return range.contains(set->absDay()) ? set->duration() : 0.0;
+    const auto inRange = [&range, rounded](const HVCDTimingSet* set) {
+        if (!range.contains(set->absDay()))
+            return 0.0;
+        return rounded ? set->durationWithRounding() : set->duration();
     };
     if (!hasChildren())
         return sumOfSets(this, inRange);
     double total = 0.0;
-    for (const HVCDTask* child : getChildTasksConsideringArchiveState()) {
+    for (const HVCDTask* child : getChildTasksConsideringArchiveState(state)) {
         if (!child->hasChildren()) {
             total += sumOfSets(child, inRange);
             continue;
         }
-        for (const HVCDTask* grandchild : child->getChildTasksConsideringArchiveState())
+        for (const HVCDTask* grandchild : child->getChildTasksConsideringArchiveState(state))
             total += sumOfSets(grandchild, inRange);
     }
     return total;

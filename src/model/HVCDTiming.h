@@ -2,6 +2,7 @@
 // reference date (an absent end date reads the same).
 #pragma once
 
+#include "model/HVModes.h"
 #include "model/HVTimingSetOrTiming.h"
 
 #include "platform/Date.h"
@@ -124,11 +125,11 @@ public:
     static HVCDTiming* getLastModifiedRunningTiming_inContext(HVManagedObjectContext* context);
     static std::optional<Date> startDateOfLastModifiedRunningTiming_inContext(HVManagedObjectContext* context);
 
-    // Seconds run so far by the running timings: in all, within the current period (0 today,
-    // 1 this week, 2 this month, 3 this year; any other code today) and within a day range.
+    // Seconds run so far by the running timings: in all, within the current period (any
+    // other value than the named ones: today) and within a day range.
     static double getTimeOfAllRunningTimingsExcludingArchivedTasks(bool excludeArchived,
                                                                    HVManagedObjectContext* inContext);
-    static double getTimeOfAllRunningTimingsForMenuBarCustomDuration(qint64 period, bool excludingArchivedTasks,
+    static double getTimeOfAllRunningTimingsForMenuBarCustomDuration(HVPeriod period, bool excludingArchivedTasks,
                                                                       HVManagedObjectContext* inContext);
     static double getTimeOfAllRunningTimingsBetweenHVDate(qint64 first, qint64 andHVDate,
                                                           bool excludingArchivedTasks,

@@ -192,7 +192,7 @@ double HVCDTiming::getTimeOfAllRunningTimingsExcludingArchivedTasks(bool exclude
     return total;
 }
 
-double HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(qint64 period,
+double HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(HVPeriod period,
                                                                       bool excludingArchivedTasks,
                                                                       HVManagedObjectContext* inContext)
 {
@@ -208,15 +208,15 @@ double HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(qint64 per
     bool (*earlier)(Date, Date, qint64, const Calendar&) = isOnAnEarlierDayAs;
     Date (*periodStart)(Date, qint64, const Calendar&) = beginningOfDayWithHourCutoff;
     switch (period) {
-    case 1:
+    case HVPeriod::ThisWeek:
         earlier = isInAnEarlierWeekAs;
         periodStart = beginningOfWeekWithHourCutoff;
         break;
-    case 2:
+    case HVPeriod::ThisMonth:
         earlier = isInAnEarlierMonthAs;
         periodStart = beginningOfMonthWithHourCutoff;
         break;
-    case 3:
+    case HVPeriod::ThisYear:
         earlier = isInAnEarlierYearAs;
         periodStart = beginningOfYearWithHourCutoff;
         break;

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-struct HVChartQueryState;
+struct HVTaskQueryState;
 class HVCDTask;
 class HVCDTiming;
 class HVManagedObjectContext;
@@ -97,10 +97,14 @@ public:
                                                  bool excludingRunningTimings,
                                                  HVManagedObjectContext* inContext);
     static QList<HVCDTimingSet*> getAllTimingSets_inContext(HVManagedObjectContext* context);
-    // The day's sets under the show-tasks mode (1 archived, 2 current, 3 all); std::nullopt
-    // for any other mode.
+    // The day's sets of the tasks the show-tasks mode shows (by the task's own flag);
+    // std::nullopt for None and any other value, and without a context. The first reads
+    // HVTaskQueryState::current().
     static std::optional<QList<HVCDTimingSet*>> getAllTimingSetsForHVDate(HVDate day,
                                                                           HVManagedObjectContext* inContext);
+    static std::optional<QList<HVCDTimingSet*>> getAllTimingSetsForHVDate(HVDate day,
+                                                                          HVManagedObjectContext* inContext,
+                                                                          const HVTaskQueryState& state);
     // One colour per set of the day's unarchived tasks, in fetch order.
     static QList<QColor> getAllTaskColorsForHVDate(HVDate day, HVManagedObjectContext* inContext);
 
@@ -113,9 +117,9 @@ public:
     void setTask(HVCDTask* task);
 
     // ---- Chart-data query (HVChartQueries.cpp) -------------------------------------------
-    // The sets of `day` by the state's show-tasks mode: 1 archived tasks', 2 current
-    // tasks', any other mode all.
+    // The sets of `day` by the state's show-tasks mode: Archived archived tasks', Current
+    // current tasks', any other mode all.
     static QList<HVCDTimingSet*> getAllTimingSetsForHVDate_context(HVDate day,
                                                                    HVManagedObjectContext* context,
-                                                                   const HVChartQueryState& state);
+                                                                   const HVTaskQueryState& state);
 };

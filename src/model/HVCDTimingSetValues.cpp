@@ -2,15 +2,16 @@
 // path; and the totals and day queries over sets.
 #include "model/HVCDTimingSet.h"
 
-#include "util/ColorAdditions.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 #include "model/HVModelUtil.h"
 #include "model/HVRounding.h"
+#include "model/HVTaskQueryState.h"
 #include "model/HVTimingSupport.h"
-#include "model/HVUserDefaults2.h"
+
+#include "util/ColorAdditions.h"
 
 #include "util/NumberAdditions.h"
 
@@ -206,15 +207,15 @@ QColor HVCDTimingSet::displayColor() const
     if (!own)
         return QColor();
     const HVCDTask* chosen = own;
-    switch (HVUserDefaults2::selectionState()) {
-    case 1:
-        chosen = HVCDTask::getCoreDataTaskWithUUID(HVUserDefaults2::selectedTaskInDataSelection(),
-                                                   hvContextOf(this));
+    const HVTaskQueryState state = HVTaskQueryState::current();
+    switch (state.selectionState) {
+    case HVSelectionState::OneTask:
+        chosen = HVCDTask::getCoreDataTaskWithUUID(state.selectedTaskUUID, hvContextOf(this));
         break;
-    case 2:
+    case HVSelectionState::SomeTasks:
         chosen = standingTask(own, &HVCDTask::taskIsSelected);
         break;
-    case 3:
+    case HVSelectionState::AllTasks:
         chosen = standingTask(own, &HVCDTask::isVisibleInDataSelection);
         break;
     default:
@@ -283,19 +284,18 @@ QList<HVCDTimingSet*> HVCDTimingSet::getAllTimingSets_inContext(HVManagedObjectC
 std::optional<QList<HVCDTimingSet*>>
 HVCDTimingSet::getAllTimingSetsForHVDate(HVDate day, HVManagedObjectContext* inContext)
 {
+    return getAllTimingSetsForHVDate(day, inContext, HVTaskQueryState::current());
+}
+
+std::optional<QList<HVCDTimingSet*>>
+HVCDTimingSet::getAllTimingSetsForHVDate(HVDate day, HVManagedObjectContext* inContext, const HVTaskQueryState& state)
+{
     if (!inContext)
         return std::nullopt;
-    Predicate ofDay = key("absDay") == day;
-    switch (HVUserDefaults2::showTasks()) {
-    case 1:
-        return inContext->fetch<HVCDTimingSet>(HVEntity::TimingSet, ofDay && key("task.isArchived") == true);
-    case 2:
-        return inContext->fetch<HVCDTimingSet>(HVEntity::TimingSet, ofDay && unarchived());
-    case 3:
-        return inContext->fetch<HVCDTimingSet>(HVEntity::TimingSet, ofDay);
-    default:
+    const std::optional<Predicate> shown = state.shownTimingSetsPredicate();
+    if (!shown)
         return std::nullopt;
-    }
+    return inContext->fetch<HVCDTimingSet>(HVEntity::TimingSet, key("absDay") == day && *shown);
 }
 
 QList<QColor> HVCDTimingSet::getAllTaskColorsForHVDate(HVDate day, HVManagedObjectContext* inContext)

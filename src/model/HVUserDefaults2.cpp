@@ -68,10 +68,34 @@ bool fixRange(const QString& startKey, const QString& endKey)
 
 qint64 HVUserDefaults2::versionNumber() { return integerOr(HVDefaultsKey::Version, -1); }
 void HVUserDefaults2::setVersionNumber(qint64 value) { writeInteger(HVDefaultsKey::Version, value); }
-qint64 HVUserDefaults2::selectionState() { return integerOr(HVDefaultsKey::SelectionState, 3); }
-void HVUserDefaults2::setSelectionState(qint64 value) { writeInteger(HVDefaultsKey::SelectionState, value); }
-qint64 HVUserDefaults2::showTasks() { return integerOr(HVDefaultsKey::ShowTasks, 2); }
-void HVUserDefaults2::setShowTasks(qint64 value) { writeInteger(HVDefaultsKey::ShowTasks, value); }
+// The modes are stored as their integers; a stored value outside the named ones is kept.
+HVSelectionState HVUserDefaults2::selectionState()
+{
+    return HVSelectionState(integerOr(HVDefaultsKey::SelectionState, qint64(HVSelectionState::AllTasks)));
+}
+
+void HVUserDefaults2::setSelectionState(HVSelectionState value)
+{
+    writeInteger(HVDefaultsKey::SelectionState, qint64(value));
+}
+
+HVShowTasks HVUserDefaults2::showTasks()
+{
+    return HVShowTasks(integerOr(HVDefaultsKey::ShowTasks, qint64(HVShowTasks::Current)));
+}
+
+void HVUserDefaults2::setShowTasks(HVShowTasks value) { writeInteger(HVDefaultsKey::ShowTasks, qint64(value)); }
+
+HVPeriod HVUserDefaults2::menuBarCustomDuration()
+{
+    return HVPeriod(integerOr(HVDefaultsKey::MenuBarCustomDuration, qint64(HVPeriod::Today)));
+}
+
+void HVUserDefaults2::setMenuBarCustomDuration(HVPeriod value)
+{
+    writeInteger(HVDefaultsKey::MenuBarCustomDuration, qint64(value));
+}
+
 qint64 HVUserDefaults2::customStartDate() { return integerOr(HVDefaultsKey::CustomStartDate, kAllTimeStart); }
 void HVUserDefaults2::setCustomStartDate(qint64 value) { writeInteger(HVDefaultsKey::CustomStartDate, value); }
 qint64 HVUserDefaults2::customEndDate() { return integerOr(HVDefaultsKey::CustomEndDate, kAllTimeEnd); }

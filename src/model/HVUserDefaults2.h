@@ -3,6 +3,8 @@
 // no defaults are registered, each getter supplies its own.
 #pragma once
 
+#include "model/HVModes.h"
+
 #include "util/HVDate.h"
 
 #include <QString>
@@ -27,6 +29,7 @@ inline const QString SelectedTaskInDataSelection = QStringLiteral("HVSelectedTas
 inline const QString TimeIntervalDuration = QStringLiteral("HVTimeIntervalDuration");
 inline const QString MenuBarSearchTerm = QStringLiteral("HVMenuBarSearchTerm");
 inline const QString StatusIconShowSecondsDuration = QStringLiteral("HVStatusIconShowSecondsDuration");
+inline const QString MenuBarCustomDuration = QStringLiteral("HVMenuBarCustomDuration");
 // Read by the data model directly.
 inline const QString DeviceName = QStringLiteral("HVDeviceName");
 inline const QString UserName = QStringLiteral("HVUserName");
@@ -44,10 +47,10 @@ public:
 
     static qint64 versionNumber();                 // -1
     static void setVersionNumber(qint64 value);
-    static qint64 selectionState();                // 3
-    static void setSelectionState(qint64 value);
-    static qint64 showTasks();                     // 2
-    static void setShowTasks(qint64 value);
+    static HVSelectionState selectionState();      // AllTasks (3)
+    static void setSelectionState(HVSelectionState value);
+    static HVShowTasks showTasks();                // Current (2)
+    static void setShowTasks(HVShowTasks value);
     static qint64 customStartDate();               // 0
     static void setCustomStartDate(qint64 value);
     static qint64 customEndDate();                 // 99999999
@@ -79,6 +82,10 @@ public:
     static void setDidQuitProperly(bool value);
     static QString selectedTaskInDataSelection();  // ""
     static void setSelectedTaskInDataSelection(const QString& value);
+
+    // The period of the menu-bar panel's time column; Today (0) when absent.
+    static HVPeriod menuBarCustomDuration();
+    static void setMenuBarCustomDuration(HVPeriod value);
 
     static qint64 timeIntervalDuration();          // 2
     // 0 last day, 1 custom, 2 all time; 3 or more is a day number selected alone (mode 0).

@@ -180,8 +180,8 @@ TEST_F(ChartQueriesTest, WorkerAnswersAsTheMainQueriesUnderEveryState)
                                  .arg(show)
                                  .arg(stored ? stored->taskName() : QStringLiteral("none"))
                                  .toStdString());
-                HVUserDefaults2::setSelectionState(selection);
-                HVUserDefaults2::setShowTasks(show);
+                HVUserDefaults2::setSelectionState(HVSelectionState(selection));
+                HVUserDefaults2::setShowTasks(HVShowTasks(show));
                 HVUserDefaults2::setSelectedTaskInDataSelection(stored ? stored->uuid() : QString());
                 const QStringList expected = mainAnswers();
                 const HVChartQueryState state = HVChartQueryState::current();
@@ -202,15 +202,15 @@ TEST_F(ChartQueriesTest, WorkerAnswersAsTheMainQueriesUnderEveryState)
 
 TEST_F(ChartQueriesTest, StateIsTakenFromTheDefaultsAndTheDelegate)
 {
-    HVUserDefaults2::setSelectionState(1);
-    HVUserDefaults2::setShowTasks(1);
+    HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
+    HVUserDefaults2::setShowTasks(HVShowTasks::Archived);
     HVUserDefaults2::setSelectedTaskInDataSelection(QStringLiteral("X"));
     app.rounding = true;
     {
         ScopedApplicationDelegate scoped(&app);
         const HVChartQueryState state = HVChartQueryState::current();
-        EXPECT_EQ(state.selectionState, 1);
-        EXPECT_EQ(state.showTasks, 1);
+        EXPECT_EQ(state.selectionState, HVSelectionState::OneTask);
+        EXPECT_EQ(state.showTasks, HVShowTasks::Archived);
         EXPECT_EQ(state.selectedTaskUUID, "X");
         EXPECT_TRUE(state.roundingEnabled);
     }
@@ -218,8 +218,8 @@ TEST_F(ChartQueriesTest, StateIsTakenFromTheDefaultsAndTheDelegate)
     defaults().removeObjectForKey(HVDefaultsKey::ShowTasks);
     defaults().removeObjectForKey(HVDefaultsKey::SelectedTaskInDataSelection);
     const HVChartQueryState state = HVChartQueryState::current();
-    EXPECT_EQ(state.selectionState, 3);
-    EXPECT_EQ(state.showTasks, 2);
+    EXPECT_EQ(state.selectionState, HVSelectionState::AllTasks);
+    EXPECT_EQ(state.showTasks, HVShowTasks::Current);
     EXPECT_EQ(state.selectedTaskUUID, "");
     EXPECT_FALSE(state.selectedTaskUUID.isNull());
     EXPECT_FALSE(state.roundingEnabled);  // no application delegate
@@ -228,7 +228,7 @@ TEST_F(ChartQueriesTest, StateIsTakenFromTheDefaultsAndTheDelegate)
 TEST_F(ChartQueriesTest, TimeWithAndWithoutRounding)
 {
     HVChartQueryState state;
-    state.showTasks = 3;
+    state.showTasks = HVShowTasks::All;
     state.roundingEnabled = true;
     // A1 lies under P's rounding (type 2, 15 minutes): 7 min -> 0, 2 h -> 2 h.
     EXPECT_EQ(a1->getTimeConsideringArchivedStateBetweenStartAndEndHVDate2(m_first, m_last, false, context(), state),
@@ -281,14 +281,14 @@ TEST_F(ChartQueriesTest, SetsOfADayByMode)
         const char* expected;
     } cases[] = {{0, "A1@%1,Q1@%1"}, {1, "A1@%1,Q1@%1"}, {2, ""}, {3, "A1@%1,Q1@%1"}};
     for (const auto& c : cases) {
-        state.showTasks = c.show;
+        state.showTasks = HVShowTasks(c.show);
         const QString expected = QString::fromLatin1(c.expected);
         EXPECT_EQ(setsText(HVCDTimingSet::getAllTimingSetsForHVDate_context(day, context(), state)),
                   expected.isEmpty() ? expected : expected.arg(day))
             << c.show;
     }
     r->setIsArchived(false);
-    state.showTasks = 2;
+    state.showTasks = HVShowTasks::Current;
     EXPECT_EQ(setsText(HVCDTimingSet::getAllTimingSetsForHVDate_context(dayNumber(2017, 1, 13), context(), state)),
               QStringLiteral("R@%1").arg(dayNumber(2017, 1, 13)));
 }

@@ -12,8 +12,8 @@ class HVUserDefaults2Test : public DefaultsFixture
 
 TEST_F(HVUserDefaults2Test, FreshDefaultsReadAsTheirDefaults)
 {
-    EXPECT_EQ(HVUserDefaults2::selectionState(), 3);
-    EXPECT_EQ(HVUserDefaults2::showTasks(), 2);
+    EXPECT_EQ(HVUserDefaults2::selectionState(), HVSelectionState::AllTasks);
+    EXPECT_EQ(HVUserDefaults2::showTasks(), HVShowTasks::Current);
     EXPECT_EQ(HVUserDefaults2::timeIntervalDuration(), 2);
     EXPECT_EQ(HVUserDefaults2::generalStartDate(), 0);
     EXPECT_EQ(HVUserDefaults2::generalEndDate(), 99999999);
@@ -30,7 +30,25 @@ TEST_F(HVUserDefaults2Test, FreshDefaultsReadAsTheirDefaults)
     EXPECT_EQ(HVUserDefaults2::selectedTaskInDataSelection(), "");
     EXPECT_FALSE(HVUserDefaults2::selectedTaskInDataSelection().isNull());
     EXPECT_TRUE(HVUserDefaults2::menuBarSearchTerm().isNull());
+    EXPECT_EQ(HVUserDefaults2::menuBarCustomDuration(), HVPeriod::Today);
     EXPECT_FALSE(HVUserDefaults2::exists());
+}
+
+// A stored mode outside the named values reads back as that number, so each query can
+// answer for it as it always did.
+TEST_F(HVUserDefaults2Test, ModesKeepStoredValuesOutsideTheirNames)
+{
+    for (const qint64 stored : {qint64(-1), qint64(4), qint64(7)}) {
+        SCOPED_TRACE(stored);
+        defaults().setInteger(stored, HVDefaultsKey::ShowTasks);
+        defaults().setInteger(stored, HVDefaultsKey::SelectionState);
+        defaults().setInteger(stored, HVDefaultsKey::MenuBarCustomDuration);
+        EXPECT_EQ(qint64(HVUserDefaults2::showTasks()), stored);
+        EXPECT_EQ(qint64(HVUserDefaults2::selectionState()), stored);
+        EXPECT_EQ(qint64(HVUserDefaults2::menuBarCustomDuration()), stored);
+        HVUserDefaults2::setShowTasks(HVShowTasks(stored));
+        EXPECT_EQ(defaults().integerForKey(HVDefaultsKey::ShowTasks), stored);
+    }
 }
 
 // Every setter writes its own key, synchronizes, and its getter reads the value back.
@@ -46,10 +64,10 @@ TEST_F(HVUserDefaults2Test, SettersWriteTheirKeyAndSynchronize)
     const std::vector<Case> cases = {
         {HVDefaultsKey::Version, [] { HVUserDefaults2::setVersionNumber(412); },
          [] { return QVariant(HVUserDefaults2::versionNumber()); }, qint64(412)},
-        {HVDefaultsKey::SelectionState, [] { HVUserDefaults2::setSelectionState(1); },
-         [] { return QVariant(HVUserDefaults2::selectionState()); }, qint64(1)},
-        {HVDefaultsKey::ShowTasks, [] { HVUserDefaults2::setShowTasks(0); },
-         [] { return QVariant(HVUserDefaults2::showTasks()); }, qint64(0)},
+        {HVDefaultsKey::SelectionState, [] { HVUserDefaults2::setSelectionState(HVSelectionState::OneTask); },
+         [] { return QVariant(qint64(HVUserDefaults2::selectionState())); }, qint64(1)},
+        {HVDefaultsKey::ShowTasks, [] { HVUserDefaults2::setShowTasks(HVShowTasks::None); },
+         [] { return QVariant(qint64(HVUserDefaults2::showTasks())); }, qint64(0)},
         {HVDefaultsKey::CustomStartDate, [] { HVUserDefaults2::setCustomStartDate(17000); },
          [] { return QVariant(HVUserDefaults2::customStartDate()); }, qint64(17000)},
         {HVDefaultsKey::CustomEndDate, [] { HVUserDefaults2::setCustomEndDate(17005); },
@@ -74,6 +92,8 @@ TEST_F(HVUserDefaults2Test, SettersWriteTheirKeyAndSynchronize)
          [] { return QVariant(HVUserDefaults2::selectedTaskInDataSelection()); }, QString("ABC-1")},
         {HVDefaultsKey::MenuBarSearchTerm, [] { HVUserDefaults2::setMenuBarSearchTerm("wor"); },
          [] { return QVariant(HVUserDefaults2::menuBarSearchTerm()); }, QString("wor")},
+        {HVDefaultsKey::MenuBarCustomDuration, [] { HVUserDefaults2::setMenuBarCustomDuration(HVPeriod::ThisMonth); },
+         [] { return QVariant(qint64(HVUserDefaults2::menuBarCustomDuration())); }, qint64(2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
@@ -101,9 +121,9 @@ TEST_F(HVUserDefaults2Test, AutoBackupCountAcceptsOnlyItsSteps)
 TEST_F(HVUserDefaults2Test, ExistsFollowsTheShowTasksKey)
 {
     EXPECT_FALSE(HVUserDefaults2::exists());
-    HVUserDefaults2::setSelectionState(1);
+    HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
     EXPECT_FALSE(HVUserDefaults2::exists());
-    HVUserDefaults2::setShowTasks(0);
+    HVUserDefaults2::setShowTasks(HVShowTasks::None);
     EXPECT_TRUE(HVUserDefaults2::exists());
 }
 

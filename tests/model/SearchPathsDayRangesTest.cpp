@@ -231,7 +231,7 @@ protected:
         c->setIsArchived(true);
         l = task("L");
     }
-    void show(qint64 mode) { HVUserDefaults2::setShowTasks(mode); }
+    void show(qint64 mode) { HVUserDefaults2::setShowTasks(HVShowTasks(mode)); }
     HVCDTask *p, *c, *g, *l;
 };
 
@@ -285,7 +285,7 @@ TEST_F(DayRangeTest, RangesOfListsAndOfAllData)
     EXPECT_EQ(HVCDTask::getEarliestAndLatestHVDate_inContext(context()), (HVDayRange{99999999, 0}));
 
     show(3);
-    HVUserDefaults2::setSelectionState(1);
+    HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
     HVUserDefaults2::setSelectedTaskInDataSelection(g->uuid());
     EXPECT_EQ(HVCDTask::getEarliestAndLatestHVDateOfSelectedTasks_inContext(context()), (HVDayRange{feb3, feb3}));
     HVUserDefaults2::setSelectedTaskInDataSelection(l->uuid());
@@ -319,7 +319,7 @@ TEST_F(DayRangeTest, ColourTableHasOneDotPerTaskAndDay)
     const QString T = t->uuid();
     const QString U = u->uuid();
 
-    HVUserDefaults2::setSelectionState(1);
+    HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
     HVTaskColorTable table = HVCDTask::getTaskColorsAndTaskIDsOfTasks({t, v}, range, context());
     ASSERT_EQ(table.size(), 3);
     for (const auto& month : table)
@@ -328,13 +328,13 @@ TEST_F(DayRangeTest, ColourTableHasOneDotPerTaskAndDay)
     EXPECT_EQ(table[1][14].first().taskColor, ColorAdditions::colorFromInt(t->taskColor()));
 
     // State 2: a task with a selected descendant leaves the dots to it.
-    HVUserDefaults2::setSelectionState(2);
+    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
     t->setTaskIsSelected(true);
     u->setTaskIsSelected(true);
     EXPECT_EQ(dotsOf(HVCDTask::getTaskColorsAndTaskIDsOfTasks({t, u}, range, context())),
               (QStringList{"0/30:" + U, "1/15:" + U, "2/2:" + U}));
     // State 3: only tasks shown in the tree without shown children.
-    HVUserDefaults2::setSelectionState(3);
+    HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
     EXPECT_EQ(dotsOf(HVCDTask::getTaskColorsAndTaskIDsOfTasks({t, u}, range, context())),
               (QStringList{"0/30:" + U, "1/15:" + U, "2/2:" + U}));
 

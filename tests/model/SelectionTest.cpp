@@ -22,8 +22,8 @@ protected:
     }
     void state(qint64 selection, qint64 show)
     {
-        HVUserDefaults2::setSelectionState(selection);
-        HVUserDefaults2::setShowTasks(show);
+        HVUserDefaults2::setSelectionState(HVSelectionState(selection));
+        HVUserDefaults2::setShowTasks(HVShowTasks(show));
     }
     void storeSelected(const HVCDTask* task) { HVUserDefaults2::setSelectedTaskInDataSelection(task->uuid()); }
 
@@ -90,7 +90,7 @@ TEST_F(SelectionTest, ArchiveTestsOfChildren)
         bool expected;
     };
     for (const Case& c : {Case{2, false}, Case{1, true}, Case{3, true}, Case{0, true}}) {
-        HVUserDefaults2::setShowTasks(c.mode);
+        HVUserDefaults2::setShowTasks(HVShowTasks(c.mode));
         EXPECT_EQ(p->hasChildrenConsideringShowTasksState(), c.expected) << c.mode;
         EXPECT_FALSE(t->hasChildrenConsideringShowTasksState());
     }
@@ -119,9 +119,9 @@ TEST_F(SelectionTest, GrandchildCounts)
     EXPECT_EQ(p->numberOfVisibleInMenuBarGrandchildren(), 1u);
     EXPECT_EQ(p->numberOfVisibleInMenuBarGrandchildrenExludingArchived(), 1u);
     EXPECT_EQ(a->numberOfVisibleInMenuBarGrandchildren(), 0u);   // only top-level tasks count grandchildren
-    HVUserDefaults2::setShowTasks(3);
+    HVUserDefaults2::setShowTasks(HVShowTasks::All);
     EXPECT_EQ(p->numberOfVisibleInDataSelectionGrandchildren(), 1u);
-    HVUserDefaults2::setShowTasks(1);
+    HVUserDefaults2::setShowTasks(HVShowTasks::Archived);
     EXPECT_EQ(p->numberOfVisibleInDataSelectionGrandchildren(), 0u);
     a1->setIsArchived(true);
     EXPECT_EQ(p->numberOfVisibleInDataSelectionGrandchildren(), 1u);
@@ -143,7 +143,7 @@ TEST_F(SelectionTest, DataSelectionCountsFollowTheShowTasksMode)
     // Children: A (current, holds an archived child) and B (archived); grandchild A1 (archived).
     for (const Case& c : {Case{2, 1, 1}, Case{1, 2, 2}, Case{3, 2, 3}, Case{0, 2, 3}}) {
         SCOPED_TRACE(c.mode);
-        HVUserDefaults2::setShowTasks(c.mode);
+        HVUserDefaults2::setShowTasks(HVShowTasks(c.mode));
         EXPECT_EQ(p->numberOfVisibleInDataSelectionChildren(), c.children);
         EXPECT_EQ(p->numberOfVisibleInDataSelectionDescendants(), c.descendants);
     }
@@ -220,7 +220,7 @@ TEST_F(SelectionTest, SelectionStateOneFollowsTheStoredTask)
     storeSelected(a1);
     EXPECT_FALSE(p->hasASelectedChildTask());   // a grandchild is not a child
     EXPECT_TRUE(p->hasASelectedDescendantTask());
-    HVUserDefaults2::setShowTasks(2);
+    HVUserDefaults2::setShowTasks(HVShowTasks::Current);
     a1->setIsArchived(true);
     EXPECT_FALSE(p->hasASelectedDescendantTask());
 }
@@ -255,18 +255,18 @@ TEST_F(SelectionTest, SelectionStateZeroSelectsNothing)
 TEST_F(SelectionTest, SelectingAndDeselectingEverything)
 {
     HVCDTask::selectAllTasks_inContext(context());
-    EXPECT_EQ(HVUserDefaults2::selectionState(), 3);
+    EXPECT_EQ(HVUserDefaults2::selectionState(), HVSelectionState::AllTasks);
     for (HVCDTask* each : {t, p, a, b, a1})
         EXPECT_TRUE(each->taskIsSelected());
     HVCDTask::deselectAllTasks_inContext(context());
-    EXPECT_EQ(HVUserDefaults2::selectionState(), 0);
+    EXPECT_EQ(HVUserDefaults2::selectionState(), HVSelectionState::NoTask);
     for (HVCDTask* each : {t, p, a, b, a1})
         EXPECT_FALSE(each->taskIsSelected());
 }
 
 TEST_F(SelectionTest, SelectingTheVisibleTasksWithoutAVisibleChild)
 {
-    HVUserDefaults2::setSelectionState(2);
+    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
     // P expanded (its children shown), A collapsed (A1 hidden), T and B leaves.
     a1->setIsVisibleInDataSelection(false);
     a1->setTaskIsSelected(true);
@@ -276,7 +276,7 @@ TEST_F(SelectionTest, SelectingTheVisibleTasksWithoutAVisibleChild)
     EXPECT_TRUE(b->taskIsSelected());
     EXPECT_TRUE(t->taskIsSelected());
     EXPECT_FALSE(a1->taskIsSelected());
-    EXPECT_EQ(HVUserDefaults2::selectionState(), 2);
+    EXPECT_EQ(HVUserDefaults2::selectionState(), HVSelectionState::SomeTasks);
 }
 
 TEST_F(SelectionTest, SelectingTopLevelTasks)

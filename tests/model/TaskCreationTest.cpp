@@ -229,7 +229,7 @@ TEST_F(TaskLookupTest, FetchesFollowTheShowTasksMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        HVUserDefaults2::setShowTasks(c.mode);
+        HVUserDefaults2::setShowTasks(HVShowTasks(c.mode));
         EXPECT_EQ(sortedNames(HVCDTask::getAllTasksConsideringArchivedState_inContext(context())), c.all);
         EXPECT_EQ(sortedNames(HVCDTask::getAllTier1TasksConsideringArchivedState_inContext(context())), c.tier1);
         const auto coreData = HVCDTask::getAllCoreDataTasks_inContext(context());

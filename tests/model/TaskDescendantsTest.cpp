@@ -83,11 +83,11 @@ TEST_F(TaskDescendantsTest, ChildrenByTheShowTasksMode)
     for (const Case& c : QList<Case>{{2, {"A", "B"}, {"B"}}, {1, {"A"}, {"A"}}, {3, {"A", "B"}, {"A", "B"}},
                                      {0, {"A", "B"}, {"A", "B"}}}) {
         SCOPED_TRACE(c.mode);
-        HVUserDefaults2::setShowTasks(c.mode);
+        HVUserDefaults2::setShowTasks(HVShowTasks(c.mode));
         EXPECT_EQ(sortedNames(p->getChildTasksConsideringArchiveState()), c.plain);
         EXPECT_EQ(sortedNames(p->getChildTasksConsideringArchiveStateAdvanced()), c.advanced);
     }
-    HVUserDefaults2::setShowTasks(2);
+    HVUserDefaults2::setShowTasks(HVShowTasks::Current);
     a2->setIsArchived(false);
     EXPECT_EQ(sortedNames(p->getChildTasksConsideringArchiveStateAdvanced()), QStringList({"A", "B"}))
         << "some leaves current";
@@ -141,16 +141,16 @@ TEST_F(TaskDescendantsTest, TimingSetsOfTheSubtreeByShowTasksModeAndDays)
             result.push_back(set->absDay() - dayNumber(2017, 3, 1));
         return result;
     };
-    HVUserDefaults2::setShowTasks(3);
+    HVUserDefaults2::setShowTasks(HVShowTasks::All);
     EXPECT_EQ(days(p->getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(context())),
               (std::vector<qint64>{0, 1, 2}));
-    HVUserDefaults2::setShowTasks(2);
+    HVUserDefaults2::setShowTasks(HVShowTasks::Current);
     EXPECT_EQ(days(p->getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(context())),
               (std::vector<qint64>{1, 2}));
-    HVUserDefaults2::setShowTasks(1);
+    HVUserDefaults2::setShowTasks(HVShowTasks::Archived);
     EXPECT_EQ(days(p->getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(context())),
               (std::vector<qint64>{0, 2})) << "the task itself counts in every mode";
-    HVUserDefaults2::setShowTasks(0);
+    HVUserDefaults2::setShowTasks(HVShowTasks::None);
     EXPECT_FALSE(p->getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(context()).has_value());
 
     finished(p, utcDate(2017, 3, 1, 9), utcDate(2017, 3, 1, 10));

@@ -26,7 +26,7 @@ protected:
         add("A1", "A");
         for (HVCDTask* each : named)
             each->setTaskIsSelected(false);
-        HVUserDefaults2::setSelectionState(2);
+        HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
         StoreError error;
         ASSERT_TRUE(context()->save(&error));
         ASSERT_EQ(chainNames(), QStringList({"P", "A", "A1", "A2", "B", "Q", "C", "R", "S", "S1"}));

@@ -27,7 +27,7 @@ protected:
         a1 = child("A1", a);
         for (HVCDTask* each : {x, p, a, b, a1, tt})
             each->setTaskIsSelected(false);
-        HVUserDefaults2::setSelectionState(2);
+        HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
         finished(a1, utcDate(2017, 3, 1, 9), utcDate(2017, 3, 1, 10));
         finished(b, utcDate(2017, 3, 2, 9), utcDate(2017, 3, 2, 10));
         finished(tt, utcDate(2017, 3, 2, 9), utcDate(2017, 3, 2, 10));
@@ -127,7 +127,7 @@ TEST_F(TaskRemovalTest, TellsWhetherASelectedTaskWasDeleted)
     a1->setTaskIsSelected(true);
     EXPECT_FALSE(HVCDTask::removeCoreDataTaskAndDescendants(b));
     EXPECT_TRUE(HVCDTask::removeCoreDataTaskAndDescendants(p));
-    HVUserDefaults2::setSelectionState(3);
+    HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
     EXPECT_TRUE(HVCDTask::removeCoreDataTaskAndDescendants(tt));
 }
 

@@ -259,7 +259,7 @@ TEST_F(TaskRunningTest, RoundingMarkForAHiddenSubtask)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         context()->rollback();
-        HVUserDefaults2::setShowTasks(c.mode);
+        HVUserDefaults2::setShowTasks(HVShowTasks(c.mode));
         c.prepare();
         EXPECT_EQ(p->aHiddenInDataSelectionSubtaskHasRoundingEnabled(), c.mark);
     }

@@ -26,8 +26,8 @@ protected:
     }
     void state(qint64 selection, qint64 show)
     {
-        HVUserDefaults2::setSelectionState(selection);
-        HVUserDefaults2::setShowTasks(show);
+        HVUserDefaults2::setSelectionState(HVSelectionState(selection));
+        HVUserDefaults2::setShowTasks(HVShowTasks(show));
     }
     void stored(const HVCDTask* t) { HVUserDefaults2::setSelectedTaskInDataSelection(t ? t->uuid() : QString()); }
     QStringList selected()

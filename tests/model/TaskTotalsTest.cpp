@@ -63,7 +63,7 @@ TEST_F(TaskTimeTotalsTest, PeriodsAndTheMenuBarCodes)
     };
     for (const Case& c : QList<Case>{{0, 2}, {1, 6}, {2, 31}, {3, 127}, {7, 2}, {-1, 2}}) {
         SCOPED_TRACE(c.code);
-        EXPECT_DOUBLE_EQ(p->getTimeForMenuBarCustomDuration(c.code, false), c.minutes * 60.0);
+        EXPECT_DOUBLE_EQ(p->getTimeForMenuBarCustomDuration(HVPeriod(c.code), false), c.minutes * 60.0);
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(TaskTimeTotalsTest, RunningTimingsCountUnlessExcluded)
     clock().setNow(clock().now().addingTimeInterval(600));
     EXPECT_DOUBLE_EQ(p->getTimeTodayExcludingRunningTimings(true), kHour);
     EXPECT_NEAR(p->getTimeTodayExcludingRunningTimings(false), kHour + 600.5, 0.01);
-    EXPECT_NEAR(p->getTimeForMenuBarCustomDuration(0, false), kHour + 600.5, 0.01);
+    EXPECT_NEAR(p->getTimeForMenuBarCustomDuration(HVPeriod::Today, false), kHour + 600.5, 0.01);
     EXPECT_NEAR(p->getAllTimeExcludingArchivedDescendants(), kHour + 600.5, 0.01);
     app.rounding = true;
     b->setRounding(115);
@@ -141,7 +141,7 @@ TEST_F(TaskTimeTotalsTest, ArchivedTasksInTheRangedTotals)
     EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, true, false), 5 * kHour);
     EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, false, false), 7 * kHour);
     EXPECT_DOUBLE_EQ(p->getTimeThisWeekExcludingRunningTimings(false), 7 * kHour) << "periods count archived tasks";
-    EXPECT_DOUBLE_EQ(p->getTimeForMenuBarCustomDuration(0, true), 5 * kHour);
+    EXPECT_DOUBLE_EQ(p->getTimeForMenuBarCustomDuration(HVPeriod::Today, true), 5 * kHour);
 
     a->setIsArchived(true);
     EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, true, false), 4 * kHour)
@@ -180,18 +180,18 @@ TEST_F(TaskTimeTotalsTest, TimeByTheShowTasksMode)
     };
     for (const Case& c : QList<Case>{{2, 5}, {1, 2}, {3, 7}, {0, 7}}) {
         SCOPED_TRACE(c.mode);
-        HVUserDefaults2::setShowTasks(c.mode);
+        HVUserDefaults2::setShowTasks(HVShowTasks(c.mode));
         EXPECT_DOUBLE_EQ(p->getTimeConsideringArchivedStateBetweenStartHVDate(today, today, nullptr),
                          c.hours * kHour);
     }
-    HVUserDefaults2::setShowTasks(2);
+    HVUserDefaults2::setShowTasks(HVShowTasks::Current);
     EXPECT_DOUBLE_EQ(b->getTimeConsideringArchivedStateBetweenStartHVDate(today, today + 1, nullptr), 12 * kHour);
 }
 
 TEST_F(TaskTimeTotalsTest, NothingToAddGivesZero)
 {
     EXPECT_DOUBLE_EQ(p->getAllTimeExcludingRunningTimings(false), 0);
-    EXPECT_DOUBLE_EQ(p->getTimeForMenuBarCustomDuration(3, true), 0);
+    EXPECT_DOUBLE_EQ(p->getTimeForMenuBarCustomDuration(HVPeriod::ThisYear, true), 0);
     EXPECT_DOUBLE_EQ(p->getAllTimeExcludingArchivedDescendants(), 0);
     context()->setDelegate(nullptr);
     hours(b, 2017, 3, 5, 1);

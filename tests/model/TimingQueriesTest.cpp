@@ -94,14 +94,15 @@ TEST_F(TimingQueriesTest, CurrentPeriodCountsFromThePeriodsStart)
     running(task("A"));
     clock().setNow(utcDate(2017, 3, 13, 5, 0));
     const auto period = [this](qint64 code) {
-        return HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(code, false, context());
+        return HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(HVPeriod(code), false, context());
     };
     EXPECT_DOUBLE_EQ(period(1), 3600) << "from Monday 04:00, the week's start";
     EXPECT_DOUBLE_EQ(period(0), 3600) << "from 04:00, the day's start";
     EXPECT_DOUBLE_EQ(period(7), 3600) << "other codes count today";
     EXPECT_DOUBLE_EQ(period(2), 6 * 3600 + 0.5) << "the month began before the start";
     EXPECT_DOUBLE_EQ(period(3), 6 * 3600 + 0.5);
-    EXPECT_DOUBLE_EQ(HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(1, false, nullptr), 0);
+    EXPECT_DOUBLE_EQ(
+        HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(HVPeriod::ThisWeek, false, nullptr), 0);
 }
 
 TEST_F(TimingQueriesTest, RangeOfDaysCutsTheRunningTimings)

@@ -225,7 +225,7 @@ TEST_F(TimingSetTest, DaySetsFollowTheShowTasksMode)
     finished(archived, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
     archived->setIsArchived(true);
     const auto countFor = [this](int mode) -> qsizetype {
-        HVUserDefaults2::setShowTasks(mode);
+        HVUserDefaults2::setShowTasks(HVShowTasks(mode));
         const auto sets = HVCDTimingSet::getAllTimingSetsForHVDate(d5, context());
         return sets ? sets->size() : -1;
     };
@@ -280,13 +280,13 @@ TEST_F(TimingSetTest, DisplayColourFollowsTheSelectionState)
     HVCDTimingSet* set = finished(leaf, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10))->firstTimingSet();
     const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), black(0, 0, 0);
 
-    HVUserDefaults2::setSelectionState(1);
+    HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
     HVUserDefaults2::setSelectedTaskInDataSelection(top->uuid());
     EXPECT_EQ(set->displayColor(), red);
     HVUserDefaults2::setSelectedTaskInDataSelection(QStringLiteral("nobody"));
     EXPECT_EQ(set->displayColor(), black);
 
-    HVUserDefaults2::setSelectionState(2);
+    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
     leaf->setTaskIsSelected(true);
     EXPECT_EQ(set->displayColor(), blue);
     leaf->setTaskIsSelected(false);
@@ -295,12 +295,12 @@ TEST_F(TimingSetTest, DisplayColourFollowsTheSelectionState)
     middle->setTaskIsSelected(false);
     EXPECT_EQ(set->displayColor(), red) << "else the grandparent";
 
-    HVUserDefaults2::setSelectionState(3);
+    HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
     leaf->setIsVisibleInDataSelection(false);
     middle->setIsVisibleInDataSelection(true);
     EXPECT_EQ(set->displayColor(), green);
 
-    HVUserDefaults2::setSelectionState(0);
+    HVUserDefaults2::setSelectionState(HVSelectionState::NoTask);
     EXPECT_EQ(set->displayColor(), blue);
     EXPECT_EQ(set->taskNameArray(), (QStringList{"Top", "Middle", "Leaf"}));
     EXPECT_EQ(set->uuid(), QStringLiteral("doesnotmatter"));

@@ -90,7 +90,7 @@ TEST_F(VisibilityTest, MajorityRepair)
 
 TEST_F(VisibilityTest, SnapshotCodesAndRestore)
 {
-    HVUserDefaults2::setSelectionState(3);   // every task counts as selected when shown
+    HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);   // every task counts as selected when shown
     for (HVCDTask* each : {p, a, b, c, a1, a2})
         each->setTaskIsSelected(false);
     show({p, a, b, c}, true, true);
@@ -256,7 +256,7 @@ TEST_F(HVUndoManagerTest, AfterANamedGroupOneUnnamedEventGroupIsAcceptedAndUndon
 
 TEST_F(HVUndoManagerTest, UndoKeepsTheSelectionTheUserHasNow)
 {
-    HVUserDefaults2::setSelectionState(2);
+    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
     action(QStringLiteral("Rename Task"), [&] {
         x->setTaskName(QStringLiteral("renamed"));
         x->setTaskIsSelected(true);
@@ -276,7 +276,7 @@ TEST_F(HVUndoManagerTest, UndoKeepsTheSelectionTheUserHasNow)
 TEST_F(HVUndoManagerTest, UnderSelectionStateOneTheStoredFlagsSurviveAnUndo)
 {
     // State 1 shows X alone as selected; the stored flags (Y) are the user's state-2 choice.
-    HVUserDefaults2::setSelectionState(1);
+    HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
     HVUserDefaults2::setSelectedTaskInDataSelection(x->uuid());
     unrecorded([&] { y->setTaskIsSelected(true); });
     action(QStringLiteral("Rename Task"), [&] { z->setTaskName(QStringLiteral("Z2")); });
