@@ -174,7 +174,7 @@ TEST_F(HVSegmentedControlTest, ArrowKeysMoveTheSelection)
 
 TEST_F(HVSegmentedControlTest, SelectionModeControlTakesItsStateAndToolTips)
 {
-    HVUserDefaults2::setSelectionState(1);
+    HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
     HVSegmentedControl selectionMode(4);
     selectionMode.setIdentifier(QStringLiteral("DataSelectionMode"));
     EXPECT_EQ(selectionMode.selectedSegment(), 1);
