@@ -14,8 +14,9 @@ PACKAGES=(
   libxcb1-dev libxcb-keysyms1-dev libxss-dev libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus
-  # tests against a real X server: the virtual server, input through XTEST, window queries
-  xvfb xdotool x11-utils
+  # tests against a real X server: the virtual server, input through XTEST, window queries,
+  # a compositing manager
+  xvfb xdotool x11-utils xcompmgr
   # fonts for text measured and drawn in tests
   fonts-dejavu-core
 )

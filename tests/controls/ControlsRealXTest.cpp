@@ -65,12 +65,28 @@ TEST(ControlsOnRealX, PopoverProgressAndSegmentedControl)
     EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
 }
 
+// The same under a compositing manager: the popover finds it at run time and is drawn
+// translucent with its shadow.
+TEST(ControlsOnRealX, PopoverUnderACompositingManager)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    ASSERT_TRUE(session.startHelper(QStringLiteral("xcompmgr"), {}))
+        << "xcompmgr could not be started; install the xcompmgr package (scripts/setup.sh)";
+    const XvfbSession::ChildResult result = session.runChildTest(
+        QStringLiteral("ControlsOnRealXChild.DISABLED_ShowClickAndLook"), {QStringLiteral("HV_EXPECT_COMPOSITING=1")});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+}
+
 TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
 {
     ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    // Xvfb alone has no compositing manager: the popover is drawn opaque.
-    EXPECT_FALSE(Compositing::isCompositingManagerRunning());
+    // Xvfb alone has no compositing manager: the popover is drawn opaque and cut to its
+    // outline. Under one it is translucent.
+    const bool composited = qEnvironmentVariableIsSet("HV_EXPECT_COMPOSITING");
+    EXPECT_TRUE(waitUntil([&] { return Compositing::isCompositingManagerRunning() == composited; }));
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Controls"));
@@ -120,6 +136,7 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.popoverWindow()));
     EXPECT_EQ(popover.arrowDirection(), 1u);
     EXPECT_FALSE(popover.popoverWindow()->isActiveWindow());
+    EXPECT_EQ(popover.popoverWindow()->isTranslucent(), composited);
 
     // A real click on the third segment.
     const QPoint segmentCentre = segmented->mapToGlobal(QPoint(2 * 34 + 17, 12));
@@ -154,7 +171,8 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
     QDir().mkpath(artifacts);
-    const QString path = artifacts + QStringLiteral("/controls-real-x.png");
+    const QString path = artifacts
+        + (composited ? QStringLiteral("/controls-real-x-composited.png") : QStringLiteral("/controls-real-x.png"));
     EXPECT_TRUE(screen.save(path)) << path.toStdString();
 
     // A few pixels: the popover's opaque body, its darker border, the bar's green, the knob.
@@ -162,8 +180,9 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
     const QColor body = screen.pixelColor(popoverFrame.topLeft() + QPoint(100, 20));
     EXPECT_NEAR(body.red(), 240, 12);
     EXPECT_EQ(body.red(), body.blue());
+    // Outside the outline the window shows through: cut away, or transparent.
     const QColor outside = screen.pixelColor(popoverFrame.topLeft() + QPoint(2, 2));
-    EXPECT_EQ(outside, QColor(0xe8, 0xe8, 0xe8)); // cut to the outline: the window shows through
+    EXPECT_EQ(outside, QColor(0xe8, 0xe8, 0xe8));
     const QColor bar = screen.pixelColor(progress->mapToGlobal(QPoint(100, 6)));
     EXPECT_GT(bar.green(), bar.red() + 20);
     const QColor knobPixel = screen.pixelColor(segmented->mapToGlobal(QPoint(102 + 3, 18)));

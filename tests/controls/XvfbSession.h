@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <vector>
 
 class XvfbSession
 {
@@ -44,6 +44,14 @@ public:
 
     ~XvfbSession()
     {
+        for (QProcess* helper : m_helpers) {
+            helper->terminate();
+            if (!helper->waitForFinished(3000)) {
+                helper->kill();
+                helper->waitForFinished(2000);
+            }
+            delete helper;
+        }
         if (m_server.state() != QProcess::NotRunning) {
             m_server.terminate();
             if (!m_server.waitForFinished(5000)) {
@@ -60,6 +68,20 @@ public:
     QString error() const { return m_error; }
     QString display() const { return m_display; }
 
+    // Starts `program` on the server's display for the rest of the session (a compositing
+    // manager, say); false when it cannot be started.
+    bool startHelper(const QString& program, const QStringList& arguments)
+    {
+        auto* helper = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        helper->setProcessEnvironment(environment);
+        helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper->start(program, arguments);
+        m_helpers.push_back(helper);
+        return helper->waitForStarted(5000);
+    }
+
     struct ChildResult
     {
         int exitCode = -1;
@@ -68,10 +90,13 @@ public:
 
     // Runs the disabled test `testName` ("Suite.DISABLED_Case") of this executable on the
     // server's display with the xcb platform, within `timeoutMs`.
-    ChildResult runChildTest(const QString& testName, int timeoutMs = 60000) const
+    ChildResult runChildTest(const QString& testName, const QStringList& extraEnvironment = {},
+                             int timeoutMs = 60000) const
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : extraEnvironment)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         environment.insert(QStringLiteral("DISPLAY"), m_display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("HV_REAL_X_CHILD"), QStringLiteral("1"));
@@ -99,6 +124,7 @@ public:
 
 private:
     QProcess m_server;
+    std::vector<QProcess*> m_helpers;
     QString m_display;
     QString m_error;
 };
