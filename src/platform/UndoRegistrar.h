@@ -6,6 +6,12 @@
 
 #include <functional>
 
+// Posted by an undo manager on NotificationCenter::defaultCenter(), with itself as the
+// object, at its checkpoints: before a group closes, when a nested group opens, before an
+// undo or redo. The object store observes it to register the pending changes into the
+// group still open.
+inline const QString NSUndoManagerCheckpointNotification = QStringLiteral("NSUndoManagerCheckpointNotification");
+
 class UndoRegistrar
 {
 public:

@@ -25,9 +25,8 @@
 class Scheduler;
 class UndoSaveDelegate;
 
-// Notifications posted on NotificationCenter::defaultCenter() with the manager as object.
-inline const QString NSUndoManagerCheckpointNotification =
-    QStringLiteral("NSUndoManagerCheckpointNotification");
+// Notifications posted on NotificationCenter::defaultCenter() with the manager as object
+// (besides NSUndoManagerCheckpointNotification of platform/UndoRegistrar.h).
 inline const QString NSUndoManagerDidOpenUndoGroupNotification =
     QStringLiteral("NSUndoManagerDidOpenUndoGroupNotification");
 inline const QString NSUndoManagerWillCloseUndoGroupNotification =
@@ -45,9 +44,6 @@ inline const QString NSUndoManagerDidRedoChangeNotification =
 // User-info key of the did-close notification when the closed action is discardable.
 inline const QString NSUndoManagerGroupIsDiscardableKey =
     QStringLiteral("NSUndoManagerGroupIsDiscardableKey");
-// The one run-loop mode the end-of-event close is scheduled in by default (kept as state:
-// the event loop here has no modes).
-inline const QString NSDefaultRunLoopMode = QStringLiteral("kCFRunLoopDefaultMode");
 
 class GroupUndoManager : public UndoRegistrar
 {
@@ -100,9 +96,6 @@ public:
     quint64 levelsOfUndo() const { return m_levelsOfUndo; }
     // 0 keeps every group; otherwise both stacks are trimmed to the limit at once.
     void setLevelsOfUndo(quint64 levels);
-
-    QStringList runLoopModes() const { return m_runLoopModes; }
-    void setRunLoopModes(const QStringList& modes) { m_runLoopModes = modes; }
 
     // Names and menu titles.
     void setActionName(const QString& name) override;
@@ -175,7 +168,6 @@ private:
 
     QList<UndoGroupPtr> m_undoStack;
     QList<UndoGroupPtr> m_redoStack;
-    QStringList m_runLoopModes{NSDefaultRunLoopMode};
     const void* m_nextTarget = nullptr;
     UndoGroupPtr m_openGroupRef;
     UndoManagerProxy m_proxy{this};

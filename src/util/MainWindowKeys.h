@@ -1,5 +1,4 @@
-// What the shared utilities use of the main window: two user defaults it writes and a
-// notification its task tree observes.
+// What the shared utilities use of the main window: two user defaults it writes.
 #pragma once
 
 #include <QString>
@@ -11,9 +10,5 @@ namespace MainWindowKeys {
 inline const QString HVSelectedDataDisplay = QStringLiteral("HVSelectedDataDisplay");
 // The main window's data display is hidden (flag, false when unset).
 inline const QString HVDataDisplayHidden = QStringLiteral("HVDataDisplayHidden");
-// Posted by the application undo manager (as object) after an undo or redo that changed
-// the task selection: the task tree rebuilds its rows without fading.
-inline const QString ReloadDataSelectionTableViewWithoutFading =
-    QStringLiteral("ReloadDataSelectionTableViewWithoutFading");
 
 } // namespace MainWindowKeys

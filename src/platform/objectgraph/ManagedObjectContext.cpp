@@ -302,7 +302,7 @@ void ManagedObjectContext::setUndoManager(UndoRegistrar* undoManager)
         std::weak_ptr<bool> weakAlive = d->alive;
         ContextPrivate* dd = d.get();
         d->checkpointObserver = NotificationCenter::defaultCenter().addObserver(
-            nullptr, QLatin1String(kUndoManagerCheckpointNotification), nullptr,
+            nullptr, NSUndoManagerCheckpointNotification, nullptr,
             [dd, weakAlive, ids](const Notification& n) {
                 auto a = weakAlive.lock();
                 if (a && *a && (n.object == ids[0] || n.object == ids[1]))
