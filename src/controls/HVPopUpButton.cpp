@@ -7,6 +7,7 @@
 #include "util/HVColorManager.h"
 
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,7 +49,7 @@ void finish(QVariantAnimation* a)
 HVPopUpButton::HVPopUpButton(const QString& identifier, QWidget* parent)
     : QAbstractButton(parent), m_identifier(identifier), m_menu(new QMenu(this)), m_textField(new HVPopUpButtonTextField(this))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(21);
     m_textField->setFont(HVColorManager::sharedColorManager().statusBarFontAttrs().font());
     m_textField->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -200,15 +201,32 @@ void HVPopUpButton::finishAnimations()
     finish(m_labelAnimation);
 }
 
+void HVPopUpButton::popUpMenu()
+{
+    // No item is placed under the pointer: the menu drops from below the lozenge.
+    m_menu->popup(mapToGlobal(QPoint(0, 30)));
+}
+
 void HVPopUpButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_items.isEmpty()) {
         event->ignore();
         return;
     }
-    // No item is placed under the pointer: the menu drops from below the lozenge.
-    m_menu->popup(mapToGlobal(QPoint(0, 30)));
+    popUpMenu();
     event->accept();
+}
+
+void HVPopUpButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (!m_items.isEmpty() && !event->modifiers()
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)) {
+        popUpMenu();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 bool HVPopUpButton::event(QEvent* event)

@@ -68,10 +68,13 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Space, Return, Enter and Down open the menu from the keyboard.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void popUpMenu();
     void rebuildMenu();
     void animateLabelOpacity(double to, int milliseconds);
     void windowMainChanged(bool becameMain);

@@ -180,9 +180,14 @@ TEST_F(HVPopUpButtonTest, ClosingTheMenuWithoutAChangeStopsCheckingAfterOnePoint
     EXPECT_EQ(button->width(), before);
 }
 
-TEST_F(HVPopUpButtonTest, TheLabelTakesNoClicks)
+TEST_F(HVPopUpButtonTest, TheLabelTakesNoClicksAndTheKeyboardOpensTheMenu)
 {
     EXPECT_TRUE(button->textField()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_TRUE(button->menu()->isVisible());
+    EXPECT_EQ(button->selectedItemWhenMenuOpened(), 1);
+    button->menu()->hide();
 }
 
 TEST_F(PopUpRulesTest, ASmallPopUpFollowsItsTitleButNeverGrowsPastItsLaidOutWidth)
