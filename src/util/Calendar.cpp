@@ -1,5 +1,8 @@
 #include "util/Calendar.h"
 
+#include <QHash>
+#include <QMutex>
+
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -90,7 +93,7 @@ int weekNumber(int desiredDay, int dayOfPeriod, int dayOfWeek, int firstWeekday,
 Calendar::Calendar() : m_zone(QTimeZone::utc()) {}
 
 Calendar::Calendar(const QTimeZone& zone, int firstWeekday, int minimumDaysInFirstWeek)
-    : m_zone(zone.isValid() ? zone : QTimeZone::utc()),
+    : m_zone(zone.isValid() ? zone : QTimeZone::utc()), m_isUtc(m_zone == QTimeZone::utc()),
       m_firstWeekday(std::clamp(firstWeekday, 1, 7)),
       m_minimumDaysInFirstWeek(std::clamp(minimumDaysInFirstWeek, 1, 7))
 {
@@ -125,8 +128,19 @@ QTimeZone Calendar::timeZoneWithName(const QString& name)
             return zone.isValid() ? zone : QTimeZone::utc();
         }
     }
+    // Zones by name are made once per process: building one reads the zone database, and
+    // every timing names its zone.
+    static QMutex mutex;
+    static QHash<QString, QTimeZone> zones;
+    QMutexLocker lock(&mutex);
+    auto it = zones.constFind(trimmed);
+    if (it != zones.constEnd())
+        return *it;
     const QTimeZone zone(trimmed.toUtf8());
-    return zone.isValid() ? zone : QTimeZone::utc();
+    const QTimeZone result = zone.isValid() ? zone : QTimeZone::utc();
+    if (zones.size() < 1024)
+        zones.insert(trimmed, result);
+    return result;
 }
 
 QTimeZone Calendar::timeZone() const
@@ -138,7 +152,7 @@ int Calendar::offsetAtSecondsSince1970(qint64 seconds) const
 {
     if (m_fixedOffset)
         return int(*m_fixedOffset);
-    if (m_zone == QTimeZone::utc())
+    if (m_isUtc)
         return 0;
     return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()));
 }

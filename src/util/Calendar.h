@@ -81,6 +81,7 @@ public:
 private:
     qint64 utcFromLocal(qint64 localSeconds) const;
     QTimeZone m_zone;
+    bool m_isUtc = true; // m_zone is UTC: no zone lookups
     std::optional<qint64> m_fixedOffset;
     int m_firstWeekday = 1;
     int m_minimumDaysInFirstWeek = 1;
