@@ -1,0 +1,3 @@
+# The application shell's save path (analysis, save, refresh pass) on the model's benchmark store.
+include(${CMAKE_CURRENT_LIST_DIR}/ModelBenchStore.cmake)
+hv_add_bench(bench_app_save ${CMAKE_CURRENT_LIST_DIR}/AppSaveBench.cpp LIBS hv_model_bench_store hv_app)

@@ -1,0 +1,253 @@
+#include "app/AppDelegate.h"
+
+#include "model/HVCDPreferences.h"
+#include "model/HVCDTask.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVUndoManager.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/Alerts.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <cstdio>
+#include <cstdlib>
+
+const QString AppDelegate::kSupportAddress = QStringLiteral("support@horavant.org");
+
+namespace {
+const QString kSaveErrorKey = QStringLiteral("presentSaveError");
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("AppDelegate", text);
+}
+
+void endProcessNow(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+} // namespace
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_terminate(endProcessNow)
+{
+    HVDelegate::setApplicationDelegate(this);
+}
+
+AppDelegate::~AppDelegate()
+{
+    Scheduler::shared().cancelAll(this);
+    if (HVDelegate::applicationDelegate() == this)
+        HVDelegate::setApplicationDelegate(nullptr);
+}
+
+// ---- The store ------------------------------------------------------------------------------
+
+bool AppDelegate::buildStoreStack(const QString& storePath)
+{
+    StoreStack::Failure failure;
+    if (!m_stack.build(&failure, storePath)) {
+        presentStoreFailure(failure);
+        return false;
+    }
+    m_stack.managedObjectContext()->setDelegate(this);
+    m_stack.undoManager()->setSaveDelegate(this);
+    return true;
+}
+
+void AppDelegate::presentStoreFailure(const StoreStack::Failure& failure)
+{
+    qCritical().noquote() << "Store:" << failure.message << failure.informativeText;
+    Alerts::shared().runModal({QStringLiteral("Horavant"), failure.message, failure.informativeText, QString(), {}});
+    Alerts::shared().runModal({QStringLiteral("Horavant"), tr("Failed to initialize the store"),
+                               tr("There was an error building up the data file."), QString(), {}});
+    terminate(EXIT_FAILURE);
+}
+
+void AppDelegate::loadPreferences()
+{
+    HVManagedObjectContext* context = managedObjectContext();
+    if (!context)
+        return;
+    m_cdPreferences = HVCDPreferences::getPreferences_inContext(context);
+    m_roundingEnabled = HVCDTask::anyTaskHasRoundingEnabled_inContext(context);
+}
+
+HVManagedObjectContext* AppDelegate::managedObjectContext()
+{
+    return m_stack.managedObjectContext();
+}
+
+ManagedObjectContext* AppDelegate::managedObjectContextV1()
+{
+    return m_stack.managedObjectContextV1();
+}
+
+PersistentStoreCoordinator* AppDelegate::persistentStoreCoordinator() const
+{
+    return m_stack.persistentStoreCoordinator();
+}
+
+PersistentStoreCoordinator* AppDelegate::persistentStoreCoordinatorForBackground() const
+{
+    return m_stack.persistentStoreCoordinatorForBackground();
+}
+
+HVUndoManager* AppDelegate::undoManager() const
+{
+    return m_stack.undoManager();
+}
+
+// ---- Saving ---------------------------------------------------------------------------------
+
+void AppDelegate::saveContext(HVManagedObjectContext* context)
+{
+    saveContext_andProcessObjects(context, true);
+}
+
+void AppDelegate::saveContext_andProcessObjects(HVManagedObjectContext* context, bool andProcessObjects)
+{
+    if (!context || !context->hasChanges())
+        return;
+    if (andProcessObjects) {
+        context->processPendingChanges();
+        processInsertedObjects(context->insertedObjects(), context->deletedObjects(), context->updatedObjects());
+    }
+    StoreError error;
+    if (!context->save(&error)) {
+        const QString description = error.message.isEmpty() ? tr("The data could not be saved.") : error.message;
+        qCritical().noquote() << "Saving failed:" << description;
+        Scheduler::shared().scheduleAfter(this, kSaveErrorKey, 0,
+                                          [this, description] { presentSaveError(description); });
+        return;
+    }
+    if (m_automaticUIUpdate)
+        updateUI_inContext(context);
+}
+
+void AppDelegate::processInsertedObjects(const ObjectList& inserted, const ObjectList& andDeletedObjects,
+                                         const ObjectList& andUpdatedObjects)
+{
+    SaveAnalysis::processInsertedObjects(m_state, inserted, andDeletedObjects, andUpdatedObjects, analysisInputs());
+}
+
+AlertRequest AppDelegate::saveErrorAlert(const QString& errorDescription)
+{
+    AlertRequest request;
+    request.title = QStringLiteral("Horavant");
+    request.message = tr("There was a problem saving to the database.");
+    request.informativeText =
+        tr("Don't worry it's not your fault! ") + QStringLiteral("\n\n")
+        + tr("Before you restart Horavant, please keep the error information below. You can contact the developer "
+             "and send the report and/or the error information below to ")
+        + kSupportAddress + tr(". Thank you!");
+    request.detail = errorDescription;
+    request.buttons = {tr("Quit")};
+    return request;
+}
+
+void AppDelegate::presentSaveError(const QString& errorDescription)
+{
+    // Several failed saves in one turn show one alert: the process ends after it.
+    if (m_saveErrorShown)
+        return;
+    m_saveErrorShown = true;
+    Alerts::shared().runModal(saveErrorAlert(errorDescription));
+    qCritical().noquote() << "Unresolved error" << errorDescription;
+    terminate(EXIT_FAILURE);
+}
+
+void AppDelegate::terminate(int status)
+{
+    if (m_terminate)
+        m_terminate(status);
+}
+
+// ---- Refreshing -----------------------------------------------------------------------------
+
+RefreshTargets AppDelegate::refreshTargets() const
+{
+    RefreshTargets t;
+    t.mainContext = m_stack.managedObjectContext();
+    t.menubarController = m_menubarController;
+    t.panelController = m_panelController;
+    t.timerController = m_timerController;
+    t.preferenceController = m_preferenceController;
+    t.consideredTasks = m_consideredTasks;
+    t.mainWindowIsOpen = m_mainWindowIsOpen;
+    return t;
+}
+
+SaveAnalysisInputs AppDelegate::analysisInputs() const
+{
+    SaveAnalysisInputs in;
+    in.now = Clock::shared().now();
+    in.mainWindowIsOpen = m_mainWindowIsOpen;
+    in.selectionState = HVUserDefaults2::selectionState();
+    in.consideredTasks = m_consideredTasks;
+    return in;
+}
+
+void AppDelegate::updateUI_inContext(HVManagedObjectContext* context)
+{
+    RefreshPass::updateUI_inContext(m_state, m_roundingEnabled, context, refreshTargets());
+}
+
+void AppDelegate::calculateUpdates_inContext(HVManagedObjectContext* context)
+{
+    RefreshPass::calculateUpdates_inContext(m_state, context, refreshTargets());
+}
+
+void AppDelegate::updateEntireUI_inContext(HVManagedObjectContext*)
+{
+    RefreshPass::updateEntireUI_inContext(m_roundingEnabled, refreshTargets());
+}
+
+void AppDelegate::enableAutomaticUIUpdate()
+{
+    HVManagedObjectContext* context = managedObjectContext();
+    m_roundingEnabled = context && HVCDTask::anyTaskHasRoundingEnabled_inContext(context);
+    if (m_panelController)
+        m_panelController->reloadAllTaskRows();
+    m_state.updateStatusIconTime = true;
+    m_state.updateMenuBarTotalTime = true;
+    m_state.redrawDatePicker = true;
+    m_state.redrawDataDisplay = true;
+    m_state.reloadTaskNames = true;
+    updateUI_inContext(context);
+    m_automaticUIUpdate = true;
+}
+
+void AppDelegate::enableAutomaticUIUpdateWithoutReload()
+{
+    HVManagedObjectContext* context = managedObjectContext();
+    m_roundingEnabled = context && HVCDTask::anyTaskHasRoundingEnabled_inContext(context);
+    m_automaticUIUpdate = true;
+}
+
+// ---- The user script (built with the scripting) -------------------------------------------------
+
+bool AppDelegate::userScriptFound() const
+{
+    return false;
+}
+
+void AppDelegate::executeScriptForCommand(const QString&, const QString&) {}
+
+// ---- UndoSaveDelegate -----------------------------------------------------------------------
+
+void AppDelegate::saveMainContext()
+{
+    saveContext(managedObjectContext());
+}
+
+void AppDelegate::rollbackMainContext()
+{
+    if (HVManagedObjectContext* context = managedObjectContext())
+        context->rollback();
+}
