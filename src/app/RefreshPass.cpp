@@ -65,14 +65,14 @@ bool anyUnarchived(const QSet<HVCDTask*>& tasks)
 
 // Is an entry considered by the data displays: its task, or with selection state 3 its
 // root task, is among the considered tasks.
-bool anyConsidered(const QSet<HVCDTask*>& tasks, const QList<HVCDTask*>& considered, qint64 selectionState)
+bool anyConsidered(const QSet<HVCDTask*>& tasks, const QList<HVCDTask*>& considered, HVSelectionState selectionState)
 {
     for (HVCDTask* task : tasks) {
         if (!task)
             continue;
         if (considered.contains(task))
             return true;
-        if (selectionState == 3 && considered.contains(task->getRootTask()))
+        if (selectionState == HVSelectionState::AllTasks && considered.contains(task->getRootTask()))
             return true;
     }
     return false;
@@ -113,7 +113,7 @@ void decideMainWindow(ChangeState& s, const RefreshTargets& t)
     if (!t.mainWindowIsOpen)
         return;
     UserDefaults& defaults = UserDefaults::standard();
-    const qint64 selection = HVUserDefaults2::selectionState();
+    const HVSelectionState selection = HVUserDefaults2::selectionState();
     const QList<HVCDTask*> considered = t.consideredTasks ? t.consideredTasks->array() : QList<HVCDTask*>();
     const bool hidden = defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden);
     const qint64 display = defaults.integerForKey(MainWindowKeys::HVSelectedDataDisplay);

@@ -131,7 +131,7 @@ void updatedTask(ChangeState& state, HVCDTask* task, const SaveAnalysisInputs& i
     if (in.mainWindowIsOpen && !state.updateConsideredTasks) {
         if (has("taskIsSelected") || has("parentTask"))
             state.updateConsideredTasks = true;
-        else if (has("isVisibleInDataSelection") && in.selectionState == 3)
+        else if (has("isVisibleInDataSelection") && in.selectionState == HVSelectionState::AllTasks)
             state.updateConsideredTasks = true;
     }
     if (has("taskColor"))

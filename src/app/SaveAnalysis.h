@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/ChangeState.h"
+#include "model/HVModes.h"
 #include "platform/Date.h"
 #include "platform/objectgraph/ManagedObject.h"
 
@@ -15,8 +16,8 @@ struct SaveAnalysisInputs
 {
     Date now;
     bool mainWindowIsOpen = false;
-    // The selection state of the task tree (3: every visible task).
-    qint64 selectionState = 0;
+    // The selection state of the task tree.
+    HVSelectionState selectionState = HVSelectionState::NoTask;
     // The considered tasks, while the main window has them; may be null.
     ConsideredTasksInterface* consideredTasks = nullptr;
 };
