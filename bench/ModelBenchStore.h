@@ -9,7 +9,7 @@
 #include "model/HVCDPreferences.h"
 #include "platform/testing/ManualClock.h"
 #include "model/HVCDTask.h"
-#include "model/HVDelegate.h"
+#include "model/HVNullDelegate.h"
 #include "model/HVManagedObjectContext.h"
 
 #include "platform/Clock.h"
@@ -39,17 +39,12 @@ struct Layout
 };
 
 // The application delegate of the benchmarks: saves straight to the store.
-class BenchDelegate : public HVDelegate
+class BenchDelegate : public HVNullDelegate
 {
 public:
     HVCDPreferences* cdPreferences() override { return preferences; }
     void saveContext(HVManagedObjectContext* context) override;
     bool roundingEnabled() const override { return rounding; }
-    void updateEntireUI_inContext(HVManagedObjectContext*) override {}
-    HVMenubarControllerService* menubarController() override { return nullptr; }
-    HVTimerControllerService* timerController() override { return nullptr; }
-    bool userScriptFound() const override { return false; }
-    void executeScriptForCommand(const QString&, const QString&) override {}
 
     HVCDPreferences* preferences = nullptr;
     bool rounding = false;

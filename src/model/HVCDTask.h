@@ -6,6 +6,7 @@
 #include "platform/Date.h"
 #include "model/HVDayRange.h"
 #include "model/HVModes.h"
+#include "model/HVTotalsOptions.h"
 #include "platform/objectgraph/ManagedObject.h"
 
 #include <QColor>
@@ -239,8 +240,7 @@ public:
     double getTimeThisWeekExcludingRunningTimings(bool excludeRunning) const;
     double getTimeThisMonthExcludingRunningTimings(bool excludeRunning) const;
     double getTimeThisYearExcludingRunningTimings(bool excludeRunning) const;
-    double getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bool excludingArchivedTasks,
-                                     bool excludingRunningTimings) const;
+    double getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, HVTotalsOptions options = {}) const;
 
 private:
     // The task's timing sets by day, for the totals (made on first use).

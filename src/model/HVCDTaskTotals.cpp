@@ -80,6 +80,13 @@ Range periodRange(HVPeriod period, int h)
     }
 }
 
+// The task's total over the days of the current period, cut by its context's new-day hour.
+double timeInCurrentPeriod(const HVCDTask* task, HVPeriod period, HVTotalsOptions options)
+{
+    const Range range = periodRange(period, HVTimingSupport::newDayHour(task->context()));
+    return task->getTimeBetweenStartHVDate(range.first, range.last, options);
+}
+
 // Property numbers of the values the all-time total reads for every set.
 int setsNumber()
 {
@@ -134,47 +141,41 @@ qint16 HVCDTask::getProperRounding() const
     return 0;
 }
 
-double HVCDTask::getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bool excludingArchivedTasks,
-                                           bool excludingRunningTimings) const
+double HVCDTask::getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, HVTotalsOptions options) const
 {
-    if (excludingArchivedTasks && isArchived())
+    if (options.excludingArchivedTasks && isArchived())
         return 0.0;
     const bool rounding = HVTimingSupport::roundingEnabled(this);
     double total = 0.0;
-    for (const HVCDTask* leaf : leavesOf(this, excludingArchivedTasks))
+    for (const HVCDTask* leaf : leavesOf(this, options.excludingArchivedTasks))
         for (const HVCDTimingSet* set : leaf->timingSetDayIndex().setsBetween(leaf, first, andEndHVDate))
-            total += set->durationForTotals(rounding, excludingRunningTimings);
+            total += set->durationForTotals(rounding, options);
     return total;
 }
 
 double HVCDTask::getTimeTodayExcludingRunningTimings(bool excludeRunning) const
 {
-    const Range today = periodRange(HVPeriod::Today, HVTimingSupport::newDayHour(context()));
-    return getTimeBetweenStartHVDate(today.first, today.last, false, excludeRunning);
+    return timeInCurrentPeriod(this, HVPeriod::Today, {.excludingRunningTimings = excludeRunning});
 }
 
 double HVCDTask::getTimeThisWeekExcludingRunningTimings(bool excludeRunning) const
 {
-    const Range week = periodRange(HVPeriod::ThisWeek, HVTimingSupport::newDayHour(context()));
-    return getTimeBetweenStartHVDate(week.first, week.last, false, excludeRunning);
+    return timeInCurrentPeriod(this, HVPeriod::ThisWeek, {.excludingRunningTimings = excludeRunning});
 }
 
 double HVCDTask::getTimeThisMonthExcludingRunningTimings(bool excludeRunning) const
 {
-    const Range month = periodRange(HVPeriod::ThisMonth, HVTimingSupport::newDayHour(context()));
-    return getTimeBetweenStartHVDate(month.first, month.last, false, excludeRunning);
+    return timeInCurrentPeriod(this, HVPeriod::ThisMonth, {.excludingRunningTimings = excludeRunning});
 }
 
 double HVCDTask::getTimeThisYearExcludingRunningTimings(bool excludeRunning) const
 {
-    const Range year = periodRange(HVPeriod::ThisYear, HVTimingSupport::newDayHour(context()));
-    return getTimeBetweenStartHVDate(year.first, year.last, false, excludeRunning);
+    return timeInCurrentPeriod(this, HVPeriod::ThisYear, {.excludingRunningTimings = excludeRunning});
 }
 
 double HVCDTask::getTimeForMenuBarCustomDuration(HVPeriod period, bool excludingArchivedTasks) const
 {
-    const Range range = periodRange(period, HVTimingSupport::newDayHour(context()));
-    return getTimeBetweenStartHVDate(range.first, range.last, excludingArchivedTasks, false);
+    return timeInCurrentPeriod(this, period, {.excludingArchivedTasks = excludingArchivedTasks});
 }
 
 double HVCDTask::getAllTimeExcludingRunningTimings(bool excludeRunning) const
@@ -185,7 +186,9 @@ double HVCDTask::getAllTimeExcludingRunningTimings(bool excludeRunning) const
         // A leaf whose effective code rounds nothing has the same rounded and plain values.
         if (rounding && leaf->getProperRounding() >= 101) {
             total += sumOfSets(
-                leaf, [&](const HVCDTimingSet* set) { return set->durationForTotals(true, excludeRunning); });
+                leaf, [&](const HVCDTimingSet* set) {
+                    return set->durationForTotals(true, {.excludingRunningTimings = excludeRunning});
+                });
             continue;
         }
         // Every set of every leaf is read here: the stored values are read by number, and

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/HVTimingSetOrTiming.h"
+#include "model/HVTotalsOptions.h"
 
 #include "util/HVDate.h"
 #include "platform/objectgraph/ManagedObject.h"
@@ -70,8 +71,8 @@ public:
     // `duration` rounded once as a whole.
     double durationWithRoundingAfter() const;
     // The variant the totals add: rounded or not by the application's rounding switch,
-    // running timings included or not.
-    double durationForTotals(bool roundingEnabled, bool excludingRunningTimings) const;
+    // running timings included unless the options exclude them.
+    double durationForTotals(bool roundingEnabled, HVTotalsOptions options) const;
 
     // The timings' notes, each behind the time tag of its part of the day.
     QString note() const override;
@@ -85,16 +86,13 @@ public:
     void assignToTask(HVCDTask* task) override;
 
     // ---- Totals and day queries (HVCDTimingSetValues.cpp) ---------------------------------
-    static double getTotalTimeInSecondsExcludingArchivedTasks(bool excludeArchived,
-                                                              bool excludingRunningTimings,
+    // The sum over every set (rounded by the application's rounding switch).
+    static double getTotalTimeInSecondsExcludingArchivedTasks(HVTotalsOptions options,
                                                               HVManagedObjectContext* inContext);
     // Days first to last, both included.
-    static double getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate,
-                                                     bool excludingArchivedTasks,
-                                                     bool excludingRunningTimings,
+    static double getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate, HVTotalsOptions options,
                                                      HVManagedObjectContext* inContext);
-    static double getTotalTimeInSecondsForHVDate(HVDate day, bool excludingArchivedTasks,
-                                                 bool excludingRunningTimings,
+    static double getTotalTimeInSecondsForHVDate(HVDate day, HVTotalsOptions options,
                                                  HVManagedObjectContext* inContext);
     static QList<HVCDTimingSet*> getAllTimingSets_inContext(HVManagedObjectContext* context);
     // The day's sets of the tasks the show-tasks mode shows (by the task's own flag);

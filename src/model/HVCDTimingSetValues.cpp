@@ -75,7 +75,7 @@ const HVCDTask* standingTask(const HVCDTask* task, bool (HVCDTask::*isMarked)() 
     return grandparent ? grandparent : parent;
 }
 
-double totalOfSets(HVManagedObjectContext* context, const Predicate& predicate, bool excludingRunningTimings)
+double totalOfSets(HVManagedObjectContext* context, const Predicate& predicate, HVTotalsOptions options)
 {
     if (!context)
         return 0.0;
@@ -83,7 +83,7 @@ double totalOfSets(HVManagedObjectContext* context, const Predicate& predicate, 
     const bool rounding = HVTimingSupport::roundingEnabled(context);
     double total = 0.0;
     for (const HVCDTimingSet* set : sets)
-        total += set->durationForTotals(rounding, excludingRunningTimings);
+        total += set->durationForTotals(rounding, options);
     return total;
 }
 
@@ -127,12 +127,12 @@ double HVCDTimingSet::durationWithRoundingAfter() const
     return HVRounding::roundDuration(duration(), effectiveRounding(this));
 }
 
-double HVCDTimingSet::durationForTotals(bool roundingEnabled, bool excludingRunningTimings) const
+double HVCDTimingSet::durationForTotals(bool roundingEnabled, HVTotalsOptions options) const
 {
     if (roundingEnabled)
-        return excludingRunningTimings ? durationExcludingRunningTimingsWithRounding()
-                                       : durationWithRounding();
-    return excludingRunningTimings ? durationExcludingRunningTimings() : duration();
+        return options.excludingRunningTimings ? durationExcludingRunningTimingsWithRounding()
+                                               : durationWithRounding();
+    return options.excludingRunningTimings ? durationExcludingRunningTimings() : duration();
 }
 
 // ---- Note, colour, task path --------------------------------------------------------------
@@ -248,32 +248,28 @@ void HVCDTimingSet::assignToTask(HVCDTask* task)
 
 // ---- Totals and day queries ---------------------------------------------------------------
 
-double HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(bool excludeArchived,
-                                                                  bool excludingRunningTimings,
+double HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(HVTotalsOptions options,
                                                                   HVManagedObjectContext* inContext)
 {
-    return totalOfSets(inContext, excludeArchived ? unarchived() : Predicate(), excludingRunningTimings);
+    return totalOfSets(inContext, options.excludingArchivedTasks ? unarchived() : Predicate(), options);
 }
 
-double HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate,
-                                                         bool excludingArchivedTasks,
-                                                         bool excludingRunningTimings,
+double HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate, HVTotalsOptions options,
                                                          HVManagedObjectContext* inContext)
 {
     Predicate range = key("absDay") >= first && key("absDay") <= andDate;
-    if (excludingArchivedTasks)
+    if (options.excludingArchivedTasks)
         range = range && unarchived();
-    return totalOfSets(inContext, range, excludingRunningTimings);
+    return totalOfSets(inContext, range, options);
 }
 
-double HVCDTimingSet::getTotalTimeInSecondsForHVDate(HVDate day, bool excludingArchivedTasks,
-                                                     bool excludingRunningTimings,
+double HVCDTimingSet::getTotalTimeInSecondsForHVDate(HVDate day, HVTotalsOptions options,
                                                      HVManagedObjectContext* inContext)
 {
     Predicate ofDay = key("absDay") == day;
-    if (excludingArchivedTasks)
+    if (options.excludingArchivedTasks)
         ofDay = ofDay && unarchived();
-    return totalOfSets(inContext, ofDay, excludingRunningTimings);
+    return totalOfSets(inContext, ofDay, options);
 }
 
 QList<HVCDTimingSet*> HVCDTimingSet::getAllTimingSets_inContext(HVManagedObjectContext* context)

@@ -8,6 +8,7 @@
 #include "model/HVCDTask.h"
 #include "model/HVDelegate.h"
 #include "model/HVDeviceUDID.h"
+#include "model/HVNullDelegate.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelGenerators.h"
 #include "model/HVModelSchema.h"
@@ -31,7 +32,7 @@ public:
     std::vector<bool> calls;
 };
 
-class FakeDelegate : public HVDelegate
+class FakeDelegate : public HVNullDelegate
 {
 public:
     HVCDPreferences* cdPreferences() override { return preferences; }
@@ -43,17 +44,13 @@ public:
             saved = context->save(&error);
         }
     }
-    bool roundingEnabled() const override { return false; }
     void updateEntireUI_inContext(HVManagedObjectContext* context) override
     {
         ++fullRefreshes;
         fullRefreshContext = context;
     }
-    HVMenubarControllerService* menubarController() override { return nullptr; }
     HVTimerControllerService* timerController() override { return timer; }
     HVDatePickerManagerService* datePickerManager() override { return withPicker ? &picker : nullptr; }
-    bool userScriptFound() const override { return false; }
-    void executeScriptForCommand(const QString&, const QString&) override {}
     ManagedObjectContext* managedObjectContextV1() override { return v1Context; }
     HVManagedObjectContext* managedObjectContext() override { return mainContext; }
 

@@ -4,6 +4,7 @@
 #include "model/HVCDOrigin.h"
 #include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"
+#include "model/HVTimingSupport.h"
 #include "model/HVUserDefaults2.h"
 
 #include "util/GroupUndoManager.h"
@@ -322,6 +323,23 @@ TEST_F(PreferencesTest, TheNewDayHourComesThroughTheApplicationDelegate)
     EXPECT_TRUE(HVUserDefaults2::todayIsWithinSelectedTimeInterval());
     HVUserDefaults2::setGeneralStartAndEndDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5));
     EXPECT_FALSE(HVUserDefaults2::todayIsWithinSelectedTimeInterval());
+}
+
+// A tool that only needs a context's new-day hour answers the preferences record and
+// nothing else; the totals cut their days by it.
+TEST_F(PreferencesTest, ADelegateOfOnlyThePreferencesGivesTheNewDayHour)
+{
+    struct HourOnly : HVNullDelegate
+    {
+        HVCDPreferences* cdPreferences() override { return record; }
+        HVCDPreferences* record = nullptr;
+    } hourOnly;
+    context()->setDelegate(&hourOnly);
+    EXPECT_EQ(HVTimingSupport::newDayHour(context()), 0);
+    HVCDPreferences::setNewDayTo(5, context());
+    hourOnly.record = HVCDPreferences::getPreferences_inContext(context());
+    EXPECT_EQ(HVTimingSupport::newDayHour(context()), 5);
+    EXPECT_FALSE(HVTimingSupport::roundingEnabled(context()));
 }
 
 } // namespace

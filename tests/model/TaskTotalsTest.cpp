@@ -94,7 +94,7 @@ TEST_F(TaskTimeTotalsTest, RangesIncludeBothEnds)
                                      {0, 99999999, 7},
                                      {day(2017, 4, 1), day(2017, 4, 30), 0}}) {
         SCOPED_TRACE(c.first);
-        EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(c.first, c.last, false, false), c.hours * kHour);
+        EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(c.first, c.last, {}), c.hours * kHour);
     }
 }
 
@@ -138,16 +138,16 @@ TEST_F(TaskTimeTotalsTest, ArchivedTasksInTheRangedTotals)
     const qint64 today = day(2017, 3, 5);
 
     a2->setIsArchived(true);
-    EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, true, false), 5 * kHour);
-    EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, false, false), 7 * kHour);
+    EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, {.excludingArchivedTasks = true}), 5 * kHour);
+    EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, {}), 7 * kHour);
     EXPECT_DOUBLE_EQ(p->getTimeThisWeekExcludingRunningTimings(false), 7 * kHour) << "periods count archived tasks";
     EXPECT_DOUBLE_EQ(p->getTimeForMenuBarCustomDuration(HVPeriod::Today, true), 5 * kHour);
 
     a->setIsArchived(true);
-    EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, true, false), 4 * kHour)
+    EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, {.excludingArchivedTasks = true}), 4 * kHour)
         << "an archived child is skipped with its children";
     p->setIsArchived(true);
-    EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, true, false), 0);
+    EXPECT_DOUBLE_EQ(p->getTimeBetweenStartHVDate(today, today, {.excludingArchivedTasks = true}), 0);
     EXPECT_DOUBLE_EQ(p->getAllTimeExcludingRunningTimings(false), 7 * kHour);
 }
 

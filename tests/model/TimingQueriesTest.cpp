@@ -174,9 +174,13 @@ TEST_F(TaskTotalsTest, TotalsAddOnlyTheLeavesTimeOfThePeriod)
     EXPECT_DOUBLE_EQ(leaf->getTimeTodayExcludingRunningTimings(true), 60);
     middle->setIsArchived(true);
     EXPECT_DOUBLE_EQ(
-        top->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5), true, false), 0);
+        top->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5),
+                                       {.excludingArchivedTasks = true}),
+        0);
     EXPECT_DOUBLE_EQ(
-        middle->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5), true, false), 0);
+        middle->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 5),
+                                          {.excludingArchivedTasks = true}),
+        0);
 }
 
 } // namespace
@@ -189,7 +193,7 @@ TEST_F(TaskTotalsTest, TotalsFollowRollbackAndUndo)
     finished(leaf, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
     context()->save();
     const auto total = [leaf] {
-        return leaf->getTimeBetweenStartHVDate(dayNumber(2017, 3, 1), dayNumber(2017, 3, 5), false, false);
+        return leaf->getTimeBetweenStartHVDate(dayNumber(2017, 3, 1), dayNumber(2017, 3, 5), {});
     };
     EXPECT_DOUBLE_EQ(total(), 3600);
     finished(leaf, utcDate(2017, 3, 4, 9), utcDate(2017, 3, 4, 9, 30));

@@ -184,10 +184,10 @@ TEST_F(TimingSetRoundingTest, RoundedTotalsAreTheSumsOfTheRoundedRows)
         EXPECT_EQ(std::fmod(daySet->durationWithRounding(), 1800.0), 0.0) << "whole steps per day";
     }
     EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(
-                         dayNumber(2017, 3, 5), dayNumber(2017, 3, 7), false, false, context()),
+                         dayNumber(2017, 3, 5), dayNumber(2017, 3, 7), {}, context()),
                      rows);
     EXPECT_DOUBLE_EQ(
-        leaf->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 7), false, false), rows);
+        leaf->getTimeBetweenStartHVDate(dayNumber(2017, 3, 5), dayNumber(2017, 3, 7), {}), rows);
 }
 
 // ---- Totals over sets -----------------------------------------------------------------
@@ -203,17 +203,21 @@ TEST_F(TimingSetTest, TotalsFilterByDayArchiveAndRunningTimings)
     running(current);
     clock().advance(99.5); // the running timing has 100 s
 
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(false, false, context()),
-                     9100);
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(true, false, context()),
-                     7300);
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(true, true, context()), 7200);
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, false, true, context()), 5400);
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, true, false, context()), 3700);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks({}, context()), 9100);
     EXPECT_DOUBLE_EQ(
-        HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(dayNumber(2017, 3, 3), d4, false, false, context()),
+        HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks({.excludingArchivedTasks = true}, context()),
+        7300);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(
+                         {.excludingArchivedTasks = true, .excludingRunningTimings = true}, context()),
+                     7200);
+    EXPECT_DOUBLE_EQ(
+        HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, {.excludingRunningTimings = true}, context()), 5400);
+    EXPECT_DOUBLE_EQ(
+        HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, {.excludingArchivedTasks = true}, context()), 3700);
+    EXPECT_DOUBLE_EQ(
+        HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(dayNumber(2017, 3, 3), d4, {}, context()),
         3600);
-    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(d5, d4, false, false, context()), 0);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(d5, d4, {}, context()), 0);
 }
 
 TEST_F(TimingSetTest, DaySetsFollowTheShowTasksMode)
