@@ -1,11 +1,11 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Date.h"
 #include "platform/Scheduler.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,7 +14,6 @@
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <QThread>
 
@@ -342,10 +341,8 @@ bool writeFile(UserDefaults::State& s)
         return false;
     }
     const QByteArray json = QJsonDocument(encodeMap(snapshot)).toJson(QJsonDocument::Indented);
-    QDir().mkpath(QFileInfo(s.path).absolutePath());
-    QSaveFile file(s.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        qWarning("User defaults: cannot write %s (%s)", qPrintable(s.path), qPrintable(file.errorString()));
+    if (const auto error = AtomicFile::writeFile(s.path, json, {.createFolders = true})) {
+        qWarning("User defaults: %s; the values stay in memory for the next write", qPrintable(error->toString()));
         return false;
     }
     s.written = changes;

@@ -13,8 +13,11 @@
 //
 // Writing: a change schedules one write through Scheduler::shared() with no delay, so a
 // burst of changes is written once; synchronize() writes at once; the destructor writes
-// what is left. The file is replaced atomically (QSaveFile). A file that cannot be read
-// as defaults is set aside as "<name>.corrupt" and the store starts empty.
+// what is left. The file is replaced through AtomicFile (written whole, synced, renamed,
+// its folder synced; missing folders are made, mode 0700; a new file is 0600): a failed
+// write leaves the file as it was and keeps the values in memory for the next write. A
+// file that cannot be read as defaults is set aside as "<name>.corrupt" and the store
+// starts empty.
 #pragma once
 
 #include <QByteArray>

@@ -3,6 +3,7 @@
 #include "platform/Date.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/testing/ScopedAtomicFileFailure.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,8 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "support/TestSupport.h"
 
@@ -287,6 +290,48 @@ TEST_F(UserDefaultsTest, UnwritableFolderFailsWithoutLosingValues)
     QFile::remove(dir.filePath("blocker"));
     EXPECT_TRUE(d.synchronize());
     EXPECT_EQ(UserDefaults(badPath).stringForKey("k"), "kept");
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteKeepsTheOldFileAndTheValuesUntilTheNextWrite)
+{
+    using Step = AtomicFile::Step;
+    const Step steps[] = {Step::Open, Step::Write, Step::SyncFile, Step::Close, Step::Rename, Step::SyncFolder};
+    UserDefaults d(path);
+    d.setInteger(1, "n");
+    ASSERT_TRUE(d.synchronize());
+    qint64 n = 1;
+    for (Step step : steps) {
+        SCOPED_TRACE(int(step));
+        const QByteArray old = readFile(path);
+        d.setInteger(++n, "n");
+        d.setString(QString("while failing %1").arg(n), "s");
+        {
+            ScopedAtomicFileFailure failure(step, 1, ENOSPC);
+            EXPECT_FALSE(d.synchronize());
+            EXPECT_TRUE(failure.fired());
+        }
+        EXPECT_EQ(readFile(path), old);
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"UserDefaults.json"});
+        EXPECT_EQ(d.integerForKey("n"), n) << "the value stays in memory";
+        // The scheduled write tries again and succeeds.
+        scheduler.runDue();
+        EXPECT_EQ(UserDefaults(path).integerForKey("n"), n);
+        EXPECT_EQ(UserDefaults(path).stringForKey("s"), QString("while failing %1").arg(n));
+    }
+}
+
+TEST_F(UserDefaultsTest, TheFileAndItsNewFoldersAreForTheUserOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    UserDefaults d(path);
+    d.setString("personal", "name");
+    ASSERT_TRUE(d.synchronize());
+    ::umask(oldMask);
+    struct stat file{}, folder{};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &file), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
 }
 
 TEST_F(UserDefaultsTest, ConcurrentReadersAndWritersSeeWholeValues)
