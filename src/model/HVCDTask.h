@@ -231,7 +231,8 @@ public:
     // the spot, outside the undo history.
     HVCDTimingSet* timingSetForAbsDay(qint64 day, HVManagedObjectContext* inContext);
     // Merges the task's timing sets that share a day number into the first of each run.
-    void consolidateTimingSets();
+    // True when it merged (removed) a set.
+    bool consolidateTimingSets();
 
     // ---- Time totals over the leaves' timing sets (HVCDTaskTotals.cpp) --------------------
     // Rounded or not by the application's rounding switch; running timings included unless

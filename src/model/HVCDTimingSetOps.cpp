@@ -41,6 +41,23 @@ QList<HVCDTimingSet*> sortedByDay(QList<HVCDTimingSet*> sets)
     return sets;
 }
 
+// True when two of the task's sets share a day number (a cheap test before a merge).
+bool hasDuplicateDays(const HVCDTask* task)
+{
+    const QList<HVCDTimingSet*> sets = task->timingSets();
+    if (sets.size() < 2)
+        return false;
+    QSet<qint32> days;
+    days.reserve(sets.size());
+    for (const HVCDTimingSet* set : sets) {
+        const qsizetype before = days.size();
+        days.insert(set->absDay());
+        if (days.size() == before)
+            return true;
+    }
+    return false;
+}
+
 // Moves `timing` from set `from` (being merged away) into `into`, its first set with it.
 void handOver(HVCDTiming* timing, HVCDTimingSet* from, HVCDTimingSet* into)
 {
@@ -251,11 +268,12 @@ HVCDTimingSet* HVCDTask::timingSetForAbsDay(qint64 day, HVManagedObjectContext* 
     return found.isEmpty() ? nullptr : found.first();
 }
 
-void HVCDTask::consolidateTimingSets()
+bool HVCDTask::consolidateTimingSets()
 {
     HVManagedObjectContext* context = this->context();
     if (!context)
-        return;
+        return false;
+    bool merged = false;
     const QList<HVCDTimingSet*> sets = sortedByDay(timingSets());
     for (qsizetype i = 0; i < sets.size();) {
         qsizetype j = i + 1;
@@ -272,9 +290,11 @@ void HVCDTask::consolidateTimingSets()
             }
             context->processPendingChanges();
             survivor->recalculateDuration();
+            merged = true;
         }
         i = j;
     }
+    return merged;
 }
 
 // ---- Repairs ------------------------------------------------------------------------------
@@ -284,6 +304,15 @@ bool HVCDTimingSet::fixTimingSetsAndTimings_inContext(HVManagedObjectContext* co
     if (!context)
         return false;
     bool changed = false;
+    // Duplicate sets of a task's day are merged first, and a merge is a change. (The
+    // re-assignment below would merge them too, inside its look-up of the day's set, but
+    // answer that nothing changed when the timing's membership stands, so a store whose
+    // only damage is duplicate sets would have the merge thrown away by a caller that saves
+    // only on a change.)
+    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
+        if (hasDuplicateDays(task) && task->consolidateTimingSets())
+            changed = true;
+    }
     QList<HVCDTiming*> orphans;
     for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context)) {
         if (!timing->task()) {

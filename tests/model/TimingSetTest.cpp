@@ -402,8 +402,21 @@ TEST_F(DuplicateSetTest, RepairMergesIntoOneSetPerTaskAndDay)
 
 TEST_F(DuplicateSetTest, ConsolidationKeepsTheFirstOfEachRun)
 {
-    t->consolidateTimingSets();
+    EXPECT_TRUE(t->consolidateTimingSets());
     expectMerged(t->timingSets().value(0));
+    EXPECT_FALSE(t->consolidateTimingSets()) << "nothing left to merge";
+}
+
+TEST_F(DuplicateSetTest, TimingRepairCountsAMergeAsAChange)
+{
+    // The only damage is the duplicate set: the repair must say it changed something, or a
+    // caller that saves only on a change (the launch, the maintenance tick) drops the merge.
+    context()->setUndoManager(nullptr);
+    EXPECT_TRUE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
+    expectMerged(t->timingSets().value(0));
+    EXPECT_TRUE(duplicate->isDeleted());
+    EXPECT_TRUE(context()->hasChanges());
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
 }
 
 // ---- Repairs ----------------------------------------------------------------------------
