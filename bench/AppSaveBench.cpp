@@ -6,6 +6,7 @@
 // analysis and refresh pass at most 3 ms; the analysis and save of a change touching 1,000
 // timings (an import-sized batch) at most 40 ms.
 #include "ModelBenchStore.h"
+#include "ShellFakes.h"
 
 #include "app/AppDelegate.h"
 #include "model/HVCDTiming.h"
@@ -16,42 +17,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class QuietStatusItem : public StatusItemViewInterface
-{
-public:
-    void setSecondsOfLastStopXMinutesAgo(double) override {}
-    void updateTime() override {}
-    void handleRunningTimingsChanged(const QList<HVCDTiming*>& timings) override { shown = timings.size(); }
-    void recalculateTime() override {}
-    qsizetype shown = 0;
-};
-
-class QuietMenubar : public MenubarControllerInterface
-{
-public:
-    StatusItemViewInterface* statusItemView() override { return &view; }
-    QuietStatusItem view;
-};
-
-class QuietPanel : public PanelControllerInterface
-{
-public:
-    void runningTimingsChanged(const QSet<HVCDTask*>&) override {}
-    QList<QPair<int, HVCDTask*>> visibleTaskRows() const override { return rows; }
-    void reloadTaskRows(const QList<int>&) override {}
-    void reloadAllTaskRows() override {}
-    bool addNotePanelIsVisible() const override { return false; }
-    QList<QPair<int, HVCDTask*>> rows;
-};
-
-class QuietTimer : public TimerControllerInterface
-{
-public:
-    bool stopTimings(const QList<HVCDTiming*>&, bool) override { return false; }
-    void startTimer() override {}
-    void stopTimer() override {}
-};
 
 // The application delegate on the benchmark store's file, with do-nothing controllers and
 // the panel showing its first 16 tasks.
@@ -67,6 +32,7 @@ struct Shell
         delegate.loadPreferences();
         delegate.setMenubarController(&menubar);
         delegate.setPanelController(&panel);
+        timer.record = false;
         delegate.setTimerController(&timer);
         const QList<HVCDTask*> tasks = HVCDTask::getAllTasks_inContext(delegate.managedObjectContext());
         for (int i = 0; i < 16 && i < tasks.size(); ++i)
@@ -77,9 +43,9 @@ struct Shell
     }
     QTemporaryDir dir;
     AppDelegate delegate;
-    QuietMenubar menubar;
-    QuietPanel panel;
-    QuietTimer timer;
+    FakeMenubarController menubar;
+    FakePanel panel;
+    FakeTimer timer;
     QList<HVCDTask*> leaves;
 };
 

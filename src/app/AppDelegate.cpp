@@ -1,5 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppWindows.h"
+#include "app/MaintenanceTick.h"
+#include "app/QuitCoordinator.h"
 #include "model/HVCDPreferences.h"
 #include "model/HVCDTask.h"
 #include "model/HVManagedObjectContext.h"
@@ -12,6 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +40,9 @@ void endProcessNow(int status)
 }
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_terminate(endProcessNow)
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent), m_terminate(endProcessNow), m_windows(std::make_unique<AppWindows>(*this)),
+      m_quit(std::make_unique<QuitCoordinator>(*this)), m_maintenance(std::make_unique<MaintenanceTick>(*this))
 {
     HVDelegate::setApplicationDelegate(this);
 }
@@ -42,8 +50,174 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_terminate(endProc
 AppDelegate::~AppDelegate()
 {
     Scheduler::shared().cancelAll(this);
+    stopWatchingDisplays();
+    // The repair pass first (it waits for its worker), then what the delegate's own
+    // objects reach, then the controllers, all before the store stack.
+    m_repairPass.reset();
+    m_maintenance.reset();
+    m_quit.reset();
+    m_windows.reset();
+    m_panelController = nullptr;
+    m_ownedPanelController.reset();
+    m_menubarController = nullptr;
+    m_ownedMenubarController.reset();
+    m_timerController = nullptr;
+    m_ownedTimerController.reset();
+    m_consideredTasks = nullptr;
+    m_ownedConsideredTasks.reset();
     if (HVDelegate::applicationDelegate() == this)
         HVDelegate::setApplicationDelegate(nullptr);
+}
+
+// ---- Owned controllers, launch state --------------------------------------------------------
+
+void AppDelegate::adoptTimerController(std::unique_ptr<TimerControllerInterface> controller)
+{
+    m_ownedTimerController = std::move(controller);
+    m_timerController = m_ownedTimerController.get();
+}
+
+void AppDelegate::adoptMenubarController(std::unique_ptr<MenubarControllerInterface> controller)
+{
+    m_ownedMenubarController = std::move(controller);
+    m_menubarController = m_ownedMenubarController.get();
+}
+
+void AppDelegate::adoptPanelController(std::unique_ptr<PanelControllerInterface> controller)
+{
+    m_ownedPanelController = std::move(controller);
+    m_panelController = m_ownedPanelController.get();
+}
+
+void AppDelegate::adoptConsideredTasks(std::unique_ptr<ConsideredTasksInterface> tasks)
+{
+    m_ownedConsideredTasks = std::move(tasks);
+    m_consideredTasks = m_ownedConsideredTasks.get();
+}
+
+void AppDelegate::resetLaunchState()
+{
+    m_state = ChangeState();
+    m_allowTogglePanel = false;
+    m_automaticUIUpdate = true;
+    m_codds = false;
+}
+
+LaunchRepairPass& AppDelegate::startRepairPass(QList<LaunchRepairPass::Repair> repairs, std::function<void()> finished)
+{
+    m_repairPass = std::make_unique<LaunchRepairPass>(*this, std::move(repairs));
+    m_repairPass->start(std::move(finished));
+    return *m_repairPass;
+}
+
+void AppDelegate::startWatchingDisplays()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || !m_displayConnections.isEmpty())
+        return;
+    const auto watchScreen = [this](QScreen* screen) {
+        m_displayConnections.append(
+            connect(screen, &QScreen::geometryChanged, this, &AppDelegate::displayReconfigured));
+        m_displayConnections.append(
+            connect(screen, &QScreen::availableGeometryChanged, this, &AppDelegate::displayReconfigured));
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    m_displayConnections.append(connect(app, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* s) {
+        watchScreen(s);
+        displayReconfigured();
+    }));
+    m_displayConnections.append(
+        connect(app, &QGuiApplication::screenRemoved, this, &AppDelegate::displayReconfigured));
+    m_displayConnections.append(
+        connect(app, &QGuiApplication::primaryScreenChanged, this, &AppDelegate::displayReconfigured));
+}
+
+void AppDelegate::stopWatchingDisplays()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_displayConnections))
+        disconnect(connection);
+    m_displayConnections.clear();
+}
+
+void AppDelegate::displayReconfigured()
+{
+    if (m_panelController)
+        m_panelController->reposition();
+}
+
+// ---- Windows --------------------------------------------------------------------------------
+
+void AppDelegate::launchPreferencePanelWithFirstID(int index)
+{
+    m_windows->launchPreferencePanelWithFirstID(index);
+}
+
+void AppDelegate::showAboutWindow()
+{
+    m_windows->showAboutWindow();
+}
+
+void AppDelegate::togglePanel()
+{
+    m_windows->togglePanel();
+}
+
+void AppDelegate::openMainWindow()
+{
+    m_windows->openMainWindow();
+}
+
+void AppDelegate::closeMainWindow()
+{
+    m_windows->closeMainWindow();
+}
+
+bool AppDelegate::allowCloseMainWindow() const
+{
+    return m_windows->allowCloseMainWindow();
+}
+
+void AppDelegate::setAllowCloseMainWindow(bool allow)
+{
+    m_windows->setAllowCloseMainWindow(allow);
+}
+
+StatusItemViewInterface* AppDelegate::statusItemViewForPanelController()
+{
+    return m_menubarController ? m_menubarController->statusItemView() : nullptr;
+}
+
+void AppDelegate::activateFromOutside()
+{
+    if (m_mainWindowIsOpen) {
+        openMainWindow();
+        return;
+    }
+    if (!m_panelController) {
+        qInfo() << "Asked to show itself: there is no menu-bar panel in this version yet";
+        return;
+    }
+    if (!m_panelController->isPanelVisible())
+        togglePanel();
+}
+
+// ---- TimerControllerHost --------------------------------------------------------------------
+
+TimerAddNoteRequests* AppDelegate::addNoteController()
+{
+    return m_panelController ? m_panelController->addNoteController() : nullptr;
+}
+
+TimerIdlePanel* AppDelegate::idleTimePanel()
+{
+    return m_panelController ? m_panelController->idleTimePanel() : nullptr;
+}
+
+void AppDelegate::endInPlaceEditing()
+{
+    if (MainWindowControllerInterface* mainWindow = m_windows ? m_windows->mainWindowController() : nullptr)
+        mainWindow->endInPlaceEditing();
 }
 
 // ---- The store ------------------------------------------------------------------------------
@@ -114,6 +288,15 @@ void AppDelegate::saveContext_andProcessObjects(HVManagedObjectContext* context,
 {
     if (!context || !context->hasChanges())
         return;
+    if (QThread::currentThread() != thread()) {
+        // A worker's private context (none of the launch's repairs saves through here, but
+        // a model operation might): a plain save; the analysis and the refresh pass are
+        // the main context's and run on the main thread.
+        StoreError error;
+        if (!context->save(&error))
+            qWarning().noquote() << "Saving a worker's context failed:" << error.message;
+        return;
+    }
     if (andProcessObjects) {
         context->processPendingChanges();
         processInsertedObjects(context->insertedObjects(), context->deletedObjects(), context->updatedObjects());

@@ -2,7 +2,12 @@
 // main context, every save of the main context passes through it (analysis, save,
 // refresh pass), and it holds the controllers other folders own, as nullable pointers
 // (a refresh may run before any of them exists). It implements the data model's
-// HVDelegate, so model operations save through it, and the undo manager's save delegate.
+// HVDelegate, so model operations save through it, the undo manager's save delegate, and
+// the timer controller's host (calendar lock, panels, in-place edits).
+//
+// Its decisions live in plain classes it owns: the windows (AppWindows), quitting
+// (QuitCoordinator), the maintenance tick (MaintenanceTick) and the launch's repair pass
+// (LaunchRepairPass); the launch itself is LaunchSequence.
 //
 // It is constructible without a display and without any view: tests build it on a
 // temporary data folder (AppPaths::setRootForTesting) and install fakes of the
@@ -10,24 +15,33 @@
 #pragma once
 
 #include "app/ChangeState.h"
+#include "app/LaunchRepairPass.h"
 #include "app/RefreshPass.h"
 #include "app/SaveAnalysis.h"
 #include "app/ShellServices.h"
 #include "app/StoreStack.h"
+#include "app/ViewFactories.h"
 #include "model/HVDelegate.h"
 #include "platform/Alerts.h"
+#include "timer/TimerControllerHost.h"
 #include "util/UndoSaveDelegate.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
+class AppWindows;
+class MaintenanceTick;
+class QuitCoordinator;
+
 class HVCDPreferences;
 class PersistentStoreCoordinator;
 struct StoreError;
 
-class AppDelegate : public QObject, public HVDelegate, public UndoSaveDelegate
+class AppDelegate : public QObject, public HVDelegate, public UndoSaveDelegate, public TimerControllerHost
 {
     Q_OBJECT
 
@@ -43,6 +57,8 @@ public:
     bool buildStoreStack(const QString& storePath = QString());
     // Loads the preferences record (inserted and saved when missing) and the rounding flag.
     void loadPreferences();
+    // The store stack has been built (its main context exists).
+    bool hasStore() const { return m_stack.managedObjectContext() != nullptr; }
 
     HVManagedObjectContext* managedObjectContext() override;
     ManagedObjectContext* managedObjectContextV1() override;
@@ -89,7 +105,10 @@ public:
     void saveMainContext() override;
     void rollbackMainContext() override;
 
-    // ---- The controllers other folders own (not owned here; null until installed) ----------
+    // ---- The controllers other folders own (null until installed) --------------------------
+    // The set... functions install an object the caller keeps alive (tests); the adopt...
+    // functions hand one over to the delegate (the launch), which then owns it until it is
+    // destroyed, before the store.
     void setMenubarController(MenubarControllerInterface* controller) { m_menubarController = controller; }
     void setTimerController(TimerControllerInterface* controller) { m_timerController = controller; }
     PanelControllerInterface* panelController() const { return m_panelController; }
@@ -99,10 +118,65 @@ public:
     ConsideredTasksInterface* consideredTasks() const { return m_consideredTasks; }
     void setConsideredTasks(ConsideredTasksInterface* tasks) { m_consideredTasks = tasks; }
     void setDatePickerManager(HVDatePickerManagerService* manager) { m_datePickerManager = manager; }
+    void adoptTimerController(std::unique_ptr<TimerControllerInterface> controller);
+    void adoptMenubarController(std::unique_ptr<MenubarControllerInterface> controller);
+    void adoptPanelController(std::unique_ptr<PanelControllerInterface> controller);
+    void adoptConsideredTasks(std::unique_ptr<ConsideredTasksInterface> tasks);
 
-    // ---- Window state --------------------------------------------------------------------
+    // How the controllers and windows of other folders are made (empty: none yet).
+    const ViewFactories& viewFactories() const { return m_viewFactories; }
+    void setViewFactories(ViewFactories factories) { m_viewFactories = std::move(factories); }
+
+    // ---- Launch state ----------------------------------------------------------------------
+    // The calendar lock: while set, timers neither start nor stop and the main window does
+    // not open.
+    bool codds() const { return m_codds; }
+    void setCodds(bool locked) { m_codds = locked; }
+    // False while the launch runs: the panel toggle is refused.
+    bool allowTogglePanel() const { return m_allowTogglePanel; }
+    void setAllowTogglePanel(bool allow) { m_allowTogglePanel = allow; }
+    qint64 bundleVersion() const { return m_bundleVersion; }
+    void setBundleVersion(qint64 version) { m_bundleVersion = version; }
+    // Resets the launch's initial state (the change state, the switches, the lock).
+    void resetLaunchState();
+
+    // The launch's repair pass: started once, kept (its context goes when it ends).
+    LaunchRepairPass& startRepairPass(QList<LaunchRepairPass::Repair> repairs, std::function<void()> finished = {});
+    LaunchRepairPass* repairPass() const { return m_repairPass.get(); }
+
+    // The screens are watched from the launch until the end: a change moves an attached
+    // panel back under the status item. Nothing without a GUI application.
+    void startWatchingDisplays();
+    void stopWatchingDisplays();
+    // The screens changed.
+    void displayReconfigured();
+
+    // ---- Windows (AppWindows) ------------------------------------------------------------
+    AppWindows& windows() { return *m_windows; }
+    void launchPreferencePanelWithFirstID(int index);
+    void showAboutWindow();
+    void togglePanel();
+    void openMainWindow();
+    void closeMainWindow();
     bool mainWindowIsOpen() const { return m_mainWindowIsOpen; }
     void setMainWindowIsOpen(bool open) { m_mainWindowIsOpen = open; }
+    bool allowCloseMainWindow() const;
+    void setAllowCloseMainWindow(bool allow);
+    // The panel opens under this view (the panel controller's delegate question).
+    StatusItemViewInterface* statusItemViewForPanelController();
+    // Another start of the program asked this one to show itself: the main window comes
+    // to the front when it is open, else the panel opens.
+    void activateFromOutside();
+
+    // ---- Quitting and the maintenance tick ------------------------------------------------
+    QuitCoordinator& quitCoordinator() { return *m_quit; }
+    MaintenanceTick& maintenanceTick() { return *m_maintenance; }
+
+    // ---- TimerControllerHost ---------------------------------------------------------------
+    bool calendarLocked() const override { return m_codds; }
+    TimerAddNoteRequests* addNoteController() override;
+    TimerIdlePanel* idleTimePanel() override;
+    void endInPlaceEditing() override;
 
     // ---- Ending the process ----------------------------------------------------------------
     // Ends the process at once with `status` (no quit sequence). Tests replace it.
@@ -130,6 +204,11 @@ private:
     bool m_automaticUIUpdate = true;
     bool m_mainWindowIsOpen = false;
     bool m_saveErrorShown = false;
+    bool m_codds = false;
+    bool m_allowTogglePanel = true;
+    qint64 m_bundleVersion = 0;
+    ViewFactories m_viewFactories;
+    QList<QMetaObject::Connection> m_displayConnections;
 
     MenubarControllerInterface* m_menubarController = nullptr;
     TimerControllerInterface* m_timerController = nullptr;
@@ -138,4 +217,15 @@ private:
     ConsideredTasksInterface* m_consideredTasks = nullptr;
     HVDatePickerManagerService* m_datePickerManager = nullptr;
     Terminator m_terminate;
+
+    // Owned objects, destroyed before the store stack (declared after it). The repair pass
+    // goes first of all (its worker may still hand work to the main context).
+    std::unique_ptr<ConsideredTasksInterface> m_ownedConsideredTasks;
+    std::unique_ptr<TimerControllerInterface> m_ownedTimerController;
+    std::unique_ptr<MenubarControllerInterface> m_ownedMenubarController;
+    std::unique_ptr<PanelControllerInterface> m_ownedPanelController;
+    std::unique_ptr<AppWindows> m_windows;
+    std::unique_ptr<QuitCoordinator> m_quit;
+    std::unique_ptr<MaintenanceTick> m_maintenance;
+    std::unique_ptr<LaunchRepairPass> m_repairPass;
 };

@@ -2,17 +2,25 @@
 // application delegate holds each as a nullable pointer: a save and its refresh pass may
 // run before any controller exists (a first start saves the new preferences row early in
 // the launch), so every call through one of them is guarded. The owners implement these
-// in their folders; tests install fakes.
+// in their folders and the composition root hands them to the shell through the factories
+// of app/ViewFactories.h; tests install fakes. Main thread only.
 #pragma once
 
 #include "model/HVDelegate.h"
+#include "timer/HVTimerControllerOSX.h"
 
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSet>
+#include <QString>
+
+#include <functional>
 
 class HVCDTask;
 class HVCDTiming;
+class TimerAddNoteRequests;
+class TimerIdlePanel;
 
 // The status item's view (menu bar strip or tray), as the shell and the model use it.
 class StatusItemViewInterface : public HVStatusItemViewService
@@ -22,6 +30,8 @@ public:
     virtual void handleRunningTimingsChanged(const QList<HVCDTiming*>& runningTimings) = 0;
     // Recomputes the time the status item shows (a total changed).
     virtual void recalculateTime() = 0;
+    // The application in front changed (the main window closed).
+    virtual void foremostAppChanged() = 0;
 };
 
 // The owner of the status item.
@@ -29,13 +39,18 @@ class MenubarControllerInterface : public HVMenubarControllerService
 {
 public:
     StatusItemViewInterface* statusItemView() override = 0;
+    // Removes the status item (the application is ending).
+    virtual void close() = 0;
 };
 
-// The menu-bar panel: its task table and the add-note panel it owns.
+// The menu-bar panel: its window, its task table, and the add-note and idle-time panels it
+// owns.
 class PanelControllerInterface
 {
 public:
     virtual ~PanelControllerInterface() = default;
+
+    // ---- The task table (the refresh pass) -------------------------------------------------
     // The tasks whose running timings changed in a save.
     virtual void runningTimingsChanged(const QSet<HVCDTask*>& tasks) = 0;
     // The task rows of the panel's table that exist as views now (row, task).
@@ -46,16 +61,54 @@ public:
     virtual void reloadAllTaskRows() = 0;
     // The add-note panel is on screen.
     virtual bool addNotePanelIsVisible() const = 0;
+
+    // ---- The panel window (the toggle, the main window, quitting) ------------------------------
+    // The panel's window is on screen.
+    virtual bool isPanelVisible() const = 0;
+    // Opens the panel under the status item (or where it was left when detached).
+    virtual void openMainPanel() = 0;
+    // Closes the panel. `ignoreIfDetached`: a detached panel stays, and is brought to the
+    // front when `showIfDetachedAndIgnored`.
+    virtual void closeMainPanel(bool activateNextApp, bool ignoreIfDetached, bool showIfDetachedAndIgnored) = 0;
+    // The panel hangs under the status item (not detached by the user).
+    virtual bool attachedToMenuBar() const = 0;
+    virtual void setAttachedToMenuBar(bool attached) = 0;
+    // The panel's own close action.
+    virtual void closeClicked() = 0;
+    // While set, the panel stays open when it loses the focus (a window of ours took it).
+    virtual void setDontClosePanelWhenResignKey(bool dontClose) = 0;
+    // The panel or the add-note panel shows as an ordinary window (detached and unpinned):
+    // closing the main window then keeps the application's regular presence.
+    virtual bool showsAsOrdinaryWindow() const = 0;
+    // The screens changed: an attached panel moves back under the status item.
+    virtual void reposition() = 0;
+
+    // ---- Panels the timer controller asks for --------------------------------------------------
+    // nullptr while there is none.
+    virtual TimerAddNoteRequests* addNoteController() = 0;
+    virtual TimerIdlePanel* idleTimePanel() = 0;
 };
 
-// The timer controller's tick.
+// The timer controller, as the shell uses it. In the application it is served by
+// TimerControllerAdapter over HVTimerControllerOSX; tests install fakes.
 class TimerControllerInterface : public HVTimerControllerService
 {
 public:
+    using AddNoteOverride = HVTimerControllerOSX::AddNoteOverride;
+
     // Starts the 60-second tick (nothing when it runs).
     virtual void startTimer() = 0;
     // Stops the tick.
     virtual void stopTimer() = 0;
+    // Stops one running timing `stopSecondsAgo` before now (see HVTimerControllerOSX).
+    virtual bool stopTiming(HVCDTiming* timing, double stopSecondsAgo, AddNoteOverride override,
+                            bool considerModifierKeys, bool saveContext) = 0;
+    // Stops each timing in list order, then saves once when asked (see HVTimerControllerOSX).
+    virtual bool stopTimings(const QList<HVCDTiming*>& timings, double stopSecondsAgo, AddNoteOverride override,
+                             bool considerModifierKeys, bool saveContext) = 0;
+    using HVTimerControllerService::stopTimings;
+    // Splits running timings longer than 96 hours.
+    virtual void checkForAndHandleOvertimeTimings() = 0;
 };
 
 // The preferences window, while it exists.
@@ -65,6 +118,18 @@ public:
     virtual ~PreferencesControllerInterface() = default;
     // Reloads the controls that show settings of the preferences row.
     virtual void reloadCoreDataPreferences() = 0;
+    // The preferences window is on screen.
+    virtual bool isWindowVisible() const = 0;
+    // Brings the window to the front and gives it the focus.
+    virtual void bringToFront() = 0;
+    // Switches to the pane at `index` of the toolbar (0 menu bar, 3 sync, 4 backup, 5 import).
+    virtual void showPane(int index, bool animate) = 0;
+    // The pane shown first when the window opens.
+    virtual void setFirstID(int index) = 0;
+    // Shows the window (with the first pane).
+    virtual void showWindow() = 0;
+    // True: the window floats above the menu-bar panel; false: an ordinary window.
+    virtual void setFloatsAbovePanel(bool floats) = 0;
 };
 
 // The tasks the data displays consider (selection state and show-tasks mode).
@@ -79,4 +144,40 @@ public:
     virtual bool fetch() = 0;
     // The object the "ConsideredTasksChanged" notification carries.
     virtual QObject* notificationObject() = 0;
+};
+
+// The main window, while its controller exists.
+class MainWindowControllerInterface
+{
+public:
+    virtual ~MainWindowControllerInterface() = default;
+    // Shows the window and brings it to the front.
+    virtual void showWindow() = 0;
+    // Closes the window (the controller is dropped right after).
+    virtual void close() = 0;
+    // Places the window at a frame the user left it at (screen coordinates).
+    virtual void setFrame(const QRect& frame) = 0;
+    // Ends and commits an in-place edit of the timings table, when one is in progress.
+    virtual void endInPlaceEditing() = 0;
+};
+
+// The about window.
+class AboutWindowInterface
+{
+public:
+    virtual ~AboutWindowInterface() = default;
+    // Shows the window and brings it to the front.
+    virtual void showWindow() = 0;
+};
+
+// The window that asks, at an explicit quit, whether running timers should stop.
+class TimersRunningWindowInterface
+{
+public:
+    virtual ~TimersRunningWindowInterface() = default;
+    // Shows the two texts and waits (without blocking) for one of the two buttons: `stop`
+    // or `keep` runs once, after the window has closed.
+    virtual void show(const QString& mainMessage, const QString& secondaryMessage, std::function<void()> stop,
+                      std::function<void()> keep) = 0;
+    virtual bool isVisible() const = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppNotifications.h"
+#include "app/QuitCoordinator.h"
 #include "app/ShellServices.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
@@ -17,92 +18,40 @@
 #include "platform/UserDefaults.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
+#include "platform/testing/CountingFeedback.h"
 #include "platform/testing/ScriptedAlerts.h"
 
 #include "support/TestSupport.h"
 
+#include "ShellFakes.h"
+
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+// Turns the event loop until `done` holds or `timeoutMs` passed; whether it holds.
+inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 inline Date appTestDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
 {
     return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc()));
 }
-
-class FakeStatusItemView : public StatusItemViewInterface
-{
-public:
-    void setSecondsOfLastStopXMinutesAgo(double) override {}
-    void updateTime() override {}
-    void handleRunningTimingsChanged(const QList<HVCDTiming*>& timings) override
-    {
-        ++runningHandovers;
-        lastRunning = timings;
-    }
-    void recalculateTime() override { ++recalculations; }
-    int runningHandovers = 0;
-    int recalculations = 0;
-    QList<HVCDTiming*> lastRunning;
-};
-
-class FakeMenubarController : public MenubarControllerInterface
-{
-public:
-    StatusItemViewInterface* statusItemView() override { return &view; }
-    FakeStatusItemView view;
-};
-
-class FakePanel : public PanelControllerInterface
-{
-public:
-    void runningTimingsChanged(const QSet<HVCDTask*>& tasks) override { runningChanges.append(tasks); }
-    QList<QPair<int, HVCDTask*>> visibleTaskRows() const override { return rows; }
-    void reloadTaskRows(const QList<int>& r) override { reloadedRows.append(r); }
-    void reloadAllTaskRows() override { ++fullReloads; }
-    bool addNotePanelIsVisible() const override { return addNoteVisible; }
-
-    QList<QPair<int, HVCDTask*>> rows;
-    QList<QSet<HVCDTask*>> runningChanges;
-    QList<QList<int>> reloadedRows;
-    int fullReloads = 0;
-    bool addNoteVisible = false;
-};
-
-class FakeTimer : public TimerControllerInterface
-{
-public:
-    bool stopTimings(const QList<HVCDTiming*>&, bool) override { return false; }
-    void startTimer() override { calls << QStringLiteral("start"); }
-    void stopTimer() override { calls << QStringLiteral("stop"); }
-    QStringList calls;
-};
-
-class FakePreferences : public PreferencesControllerInterface
-{
-public:
-    void reloadCoreDataPreferences() override { ++reloads; }
-    int reloads = 0;
-};
-
-class FakeConsideredTasks : public QObject, public ConsideredTasksInterface
-{
-public:
-    QList<HVCDTask*> array() const override { return tasks; }
-    void removeTask(HVCDTask* task) override { tasks.removeAll(task); }
-    bool fetch() override
-    {
-        ++fetches;
-        if (fetchResult)
-            NotificationCenter::defaultCenter().post(AppNotifications::ConsideredTasksChanged, this);
-        return fetchResult;
-    }
-    QObject* notificationObject() override { return this; }
-    QList<HVCDTask*> tasks;
-    int fetches = 0;
-    bool fetchResult = false;
-};
 
 // Records, in order, the names of the refresh notifications posted while it lives.
 class NotificationRecorder : public QObject
@@ -148,12 +97,17 @@ public:
         UserDefaults::setStandard(m_defaults.get());
         HVDeviceUDID::setOverrideForTesting(QStringLiteral("0123456789ab"));
         Alerts::setShared(&alerts);
+        Feedback::setShared(&feedback);
+        ApplicationState::setShared(&appState);
         delegate = std::make_unique<AppDelegate>();
         delegate->setTerminator([this](int status) { terminations << status; });
+        delegate->quitCoordinator().setEventLoopExit([this] { ++eventLoopExits; });
     }
     ~AppFixture() override
     {
         delegate.reset();
+        ApplicationState::setShared(nullptr);
+        Feedback::setShared(nullptr);
         Alerts::setShared(nullptr);
         HVDeviceUDID::setOverrideForTesting(std::nullopt);
         UserDefaults::setStandard(nullptr);
@@ -194,8 +148,11 @@ public:
     QString dir() const { return m_dir.path(); }
 
     ScriptedAlerts alerts;
+    CountingFeedback feedback;
+    FakeApplicationState appState;
     std::unique_ptr<AppDelegate> delegate;
     QList<int> terminations;
+    int eventLoopExits = 0;
     FakeMenubarController menubar;
     FakePanel panel;
     FakeTimer timer;

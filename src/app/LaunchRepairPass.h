@@ -1,0 +1,60 @@
+// The data repairs the launch starts and does not wait for. They run on a private child
+// context of the main context, on that context's own thread, while the launch goes on with
+// the crash recovery and the later steps on the main context. Each repair is called in
+// order, whatever the others answered; when any answered that it changed something the
+// child is saved (its changes go into the main context; a change to an object the main
+// context deleted meanwhile is dropped, never brought back), and then, on the main thread,
+// the main context is saved through the application delegate (with the change analysis and
+// the refresh pass) and the preferences record is read again. In every case the child is
+// reset and destroyed at the end, on the main thread, and `finished` is called there.
+//
+// The main thread must keep turning its event loop while the pass runs: the child reads
+// its parent's objects and pushes its save through calls queued to the main thread.
+// Construction, start and destruction on the main thread; the destructor waits for a pass
+// still running.
+#pragma once
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class AppDelegate;
+class HVManagedObjectContext;
+
+class LaunchRepairPass
+{
+public:
+    // One repair: changes `context` only, saves nothing, true when it changed something.
+    using Repair = std::function<bool(HVManagedObjectContext* context)>;
+
+    // The model's repairs in the launch's order: timing sets and timings, parent tasks'
+    // timings and archive flags, origins, duplicate task ids, the task chain, menu-bar
+    // visibilities, colours, preferences.
+    static QList<Repair> standardRepairs();
+
+    explicit LaunchRepairPass(AppDelegate& delegate, QList<Repair> repairs = standardRepairs());
+    ~LaunchRepairPass();
+    LaunchRepairPass(const LaunchRepairPass&) = delete;
+    LaunchRepairPass& operator=(const LaunchRepairPass&) = delete;
+
+    // Starts the pass (once). Without a main context nothing starts and `finished` is
+    // called at once.
+    void start(std::function<void()> finished = {});
+    // True from start() until the child is gone.
+    bool isRunning() const { return m_running; }
+    // Whether the last pass found something to repair.
+    bool changedSomething() const { return m_changed; }
+    // The child context while the pass runs (tests); nullptr otherwise.
+    HVManagedObjectContext* privateContext() const { return m_private.get(); }
+
+private:
+    void finishOnMainThread();
+
+    AppDelegate& m_delegate;
+    QList<Repair> m_repairs;
+    std::unique_ptr<HVManagedObjectContext> m_private;
+    std::function<void()> m_finished;
+    bool m_running = false;
+    bool m_changed = false;
+};

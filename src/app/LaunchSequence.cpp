@@ -1,0 +1,201 @@
+#include "app/LaunchSequence.h"
+
+#include "app/AppDelegate.h"
+#include "app/CrashRecovery.h"
+#include "app/MaintenanceTick.h"
+#include "app/QuitCoordinator.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDPreferences.h"
+#include "model/HVDeviceUDID.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/Alerts.h"
+#include "platform/AppPaths.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "util/HVColorManager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("LaunchSequence", text);
+}
+
+const QString kAutoBackupLocationData = QStringLiteral("HVAutoBackupLocationData");
+const QString kNewDay = QStringLiteral("HVNewDay");
+const QString kOpenMainWindowKey = QStringLiteral("openMainWindow");
+
+} // namespace
+
+LaunchSequence::LaunchSequence(AppDelegate& delegate, LaunchServices services)
+    : m_delegate(delegate), m_services(std::move(services))
+{
+}
+
+bool LaunchSequence::run()
+{
+    if (!versionCheck())
+        return false;
+    if (!moveOlderStore())
+        return false;
+    resetDelegateState();
+    if (!calendarIsGregorian()) {
+        if (m_services.handleGregorianAlertWithMode) {
+            m_services.handleGregorianAlertWithMode(0);
+        } else {
+            m_delegate.setCodds(true);
+            qWarning() << "The calendar is not the Gregorian one: timers are locked";
+        }
+    }
+
+    // 5. The store and the preferences record (a first start saves the new record here,
+    // before any controller exists).
+    if (!m_delegate.buildStoreStack(m_services.storePath))
+        return false;
+    m_delegate.loadPreferences();
+
+    const bool existed = HVUserDefaults2::exists();
+    m_firstStart = !existed;
+    if (existed)
+        repairUserDefaults();
+    updateOriginNames();
+    makeControllers();
+    if (!UserDefaults::standard().hasKey(HVDefaultsKey::ShowTasks))
+        HVUserDefaults2::setShowTasks(HVShowTasks::Current);
+    m_delegate.maintenanceTick().start();
+    HVColorManager::sharedColorManager();
+    if (m_services.firstVersionMigration)
+        m_services.firstVersionMigration();
+    m_delegate.setAllowTogglePanel(true);
+
+    // 14. The repairs on a worker; the launch does not wait for them.
+    m_delegate.startRepairPass(m_services.repairs.value_or(LaunchRepairPass::standardRepairs()));
+    // 15. Timers left running by a crash.
+    CrashRecovery::run(m_delegate, calendarIsGregorian());
+    if (m_delegate.quitCoordinator().hasTerminated())
+        return false;
+    HVUserDefaults2::setDidQuitProperly(false);
+    // On disk now: a crash from here on must find it cleared.
+    UserDefaults::standard().synchronize();
+
+    if (m_firstStart)
+        m_delegate.togglePanel();
+    moveLegacyNewDayHour();
+    if (HVUserDefaults2::openMainWindowAtStart())
+        Scheduler::shared().scheduleAfter(&m_delegate, kOpenMainWindowKey, kOpenMainWindowDelay,
+                                          [delegate = &m_delegate] { delegate->openMainWindow(); });
+    return true;
+}
+
+bool LaunchSequence::versionCheck()
+{
+    const qint64 bundle = m_services.bundleVersion;
+    m_delegate.setBundleVersion(bundle);
+    const qint64 stored = HVUserDefaults2::versionNumber();
+    if (stored < bundle) {
+        if (stored < 1500 && !HVUserDefaults2::autoBackupEnabled()) {
+            HVUserDefaults2::setAutoBackupEnabled(true);
+            HVUserDefaults2::setAutoBackupCount(4);
+            UserDefaults::standard().removeObjectForKey(kAutoBackupLocationData);
+        }
+        HVUserDefaults2::setVersionNumber(bundle);
+    } else if (stored > bundle) {
+        AlertRequest alert;
+        alert.title = QStringLiteral("Horavant");
+        alert.message = tr("You are running an outdated version of Horavant.");
+        alert.informativeText = tr("Please use the latest version available.");
+        alert.buttons = {tr("Quit")};
+        Alerts::shared().runModal(alert);
+        if (m_delegate.quitCoordinator().quitExplicitly() == QuitCoordinator::Answer::Now)
+            return false;
+    }
+    return true;
+}
+
+bool LaunchSequence::moveOlderStore()
+{
+    const QString current = AppPaths::groupApplicationFilesDirectory();
+    const QString old = AppPaths::oldGroupApplicationFilesDirectory();
+    const OlderStoreMove::Result result = OlderStoreMove::run(current, old, m_services.storeMover);
+    if (result.outcome == OlderStoreMove::Outcome::Moved)
+        qInfo().noquote() << "Moved the data of an older release into" << current;
+    if (result.outcome != OlderStoreMove::Outcome::Failed)
+        return true;
+    // Nothing new is made before the user knows where the data is.
+    Alerts::shared().runModal(OlderStoreMove::failureAlert(result, current, old));
+    m_delegate.terminate(EXIT_FAILURE);
+    return false;
+}
+
+void LaunchSequence::resetDelegateState()
+{
+    m_delegate.resetLaunchState();
+}
+
+bool LaunchSequence::calendarIsGregorian() const
+{
+    return !m_services.calendarIsGregorian || m_services.calendarIsGregorian();
+}
+
+void LaunchSequence::repairUserDefaults()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    HVUserDefaults2::fixUserDefaults();
+    HVUserDefaults2::setMenuBarSearchTerm(QStringLiteral(""));
+    const QVariant duration = defaults.objectForKey(HVDefaultsKey::MenuBarCustomDuration);
+    if (duration.typeId() == QMetaType::QString) {
+        const QString text = duration.toString();
+        const qint64 number = text == QLatin1String("this week")      ? 1
+                              : text == QLatin1String("this month")   ? 2
+                              : text == QLatin1String("this year  ") ? 3
+                                                                       : 0;
+        defaults.setInteger(number, HVDefaultsKey::MenuBarCustomDuration);
+    }
+    defaults.synchronize();
+}
+
+void LaunchSequence::updateOriginNames()
+{
+    HVManagedObjectContext* context = m_delegate.managedObjectContext();
+    const UserDefaults& defaults = UserDefaults::standard();
+    // Not saved here: the next save of the main context takes them.
+    if (defaults.stringForKey(HVDefaultsKey::DeviceName).isEmpty())
+        HVCDOrigin::writeDeviceName(HVDeviceUDID::localizedHostName(), context);
+    if (defaults.stringForKey(HVDefaultsKey::UserName).isEmpty())
+        HVCDOrigin::writeUserName(HVUserUID::fullUserName(), context);
+}
+
+void LaunchSequence::makeControllers()
+{
+    if (m_services.timerController)
+        m_delegate.adoptTimerController(m_services.timerController(m_delegate));
+    const ViewFactories& factories = m_delegate.viewFactories();
+    if (factories.menubarController)
+        m_delegate.adoptMenubarController(factories.menubarController(m_delegate));
+    if (!m_delegate.menubarController())
+        qInfo() << "There is no status item in this version yet";
+    if (factories.panelController)
+        m_delegate.adoptPanelController(factories.panelController(m_delegate));
+    if (!m_delegate.panelController())
+        qInfo() << "There is no menu-bar panel in this version yet";
+    if (factories.consideredTasks)
+        m_delegate.adoptConsideredTasks(factories.consideredTasks(m_delegate));
+    m_delegate.setMainWindowIsOpen(false);
+    m_delegate.setAllowCloseMainWindow(true);
+    m_delegate.startWatchingDisplays();
+}
+
+void LaunchSequence::moveLegacyNewDayHour()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (!defaults.hasKey(kNewDay))
+        return;
+    const qint64 hour = defaults.integerForKey(kNewDay);
+    if (hour > 0)
+        HVCDPreferences::setNewDayTo(qint32(hour), m_delegate.managedObjectContext());
+    defaults.removeObjectForKey(kNewDay);
+    defaults.synchronize();
+}

@@ -1,0 +1,39 @@
+// Serves the shell's TimerControllerInterface with the timer controller of timer/. The
+// timer layer sits below the shell and cannot implement the shell's interface itself; the
+// adapter owns the controller and forwards each call unchanged. Views that need more of
+// the controller reach it through controller(). Main thread only.
+#pragma once
+
+#include "app/ShellServices.h"
+
+#include <memory>
+
+class TimerControllerAdapter final : public TimerControllerInterface
+{
+public:
+    explicit TimerControllerAdapter(std::unique_ptr<HVTimerControllerOSX> controller);
+    ~TimerControllerAdapter() override;
+
+    HVTimerControllerOSX* controller() const { return m_controller.get(); }
+
+    void startTimer() override { m_controller->startTimer(); }
+    void stopTimer() override { m_controller->stopTimer(); }
+    bool stopTimings(const QList<HVCDTiming*>& timings, bool saveContext) override
+    {
+        return m_controller->stopTimings(timings, saveContext);
+    }
+    bool stopTiming(HVCDTiming* timing, double stopSecondsAgo, AddNoteOverride override, bool considerModifierKeys,
+                    bool saveContext) override
+    {
+        return m_controller->stopTiming(timing, stopSecondsAgo, override, considerModifierKeys, saveContext);
+    }
+    bool stopTimings(const QList<HVCDTiming*>& timings, double stopSecondsAgo, AddNoteOverride override,
+                     bool considerModifierKeys, bool saveContext) override
+    {
+        return m_controller->stopTimings(timings, stopSecondsAgo, override, considerModifierKeys, saveContext);
+    }
+    void checkForAndHandleOvertimeTimings() override { m_controller->checkForAndHandleOvertimeTimings(); }
+
+private:
+    std::unique_ptr<HVTimerControllerOSX> m_controller;
+};

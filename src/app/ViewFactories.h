@@ -1,0 +1,36 @@
+// How the shell makes the controllers and windows other folders own. The composition root
+// (main.cpp) fills these with the real views; tests and benchmarks with fakes. A factory
+// left empty means the view does not exist (yet): the shell then runs without it, and
+// every call that would reach it is skipped. Each factory returns a new object the shell
+// owns; nullptr counts as "does not exist". Main thread only.
+#pragma once
+
+#include "app/ShellServices.h"
+
+#include <functional>
+#include <memory>
+
+class AppDelegate;
+class HVDatePickerManagerService;
+
+struct ViewFactories
+{
+    // The status item: made once by the launch.
+    std::function<std::unique_ptr<MenubarControllerInterface>(AppDelegate&)> menubarController;
+    // The menu-bar panel: made once by the launch, after the status item.
+    std::function<std::unique_ptr<PanelControllerInterface>(AppDelegate&)> panelController;
+    // The considered tasks: made once by the launch, kept for the whole run.
+    std::function<std::unique_ptr<ConsideredTasksInterface>(AppDelegate&)> consideredTasks;
+    // The main window: made when it opens, dropped when it closes.
+    std::function<std::unique_ptr<MainWindowControllerInterface>(AppDelegate&)> mainWindowController;
+    // The date range picker's state: made when the main window opens, dropped when it closes.
+    std::function<std::unique_ptr<HVDatePickerManagerService>(AppDelegate&)> datePickerManager;
+    // The preferences window: made when first asked for; it calls `didClose` when its window
+    // closes, and the shell drops it then (not from inside that call).
+    std::function<std::unique_ptr<PreferencesControllerInterface>(AppDelegate&, std::function<void()> didClose)>
+        preferencesController;
+    // The about window: made on first use, kept.
+    std::function<std::unique_ptr<AboutWindowInterface>()> aboutWindow;
+    // The timers-running window of an explicit quit: made on first use, kept.
+    std::function<std::unique_ptr<TimersRunningWindowInterface>()> timersRunningWindow;
+};
