@@ -235,6 +235,11 @@ struct DurationCase
     qint64 expected;
 };
 
+void PrintTo(const DurationCase& c, std::ostream* os)
+{
+    *os << '"' << c.stored << '"';
+}
+
 class LaunchDefaultsRepairTest : public LaunchTest, public ::testing::WithParamInterface<DurationCase>
 {
 };
