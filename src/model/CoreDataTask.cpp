@@ -17,24 +17,10 @@ ManagedObjectContext* firstVersionContext()
     return delegate ? delegate->managedObjectContextV1() : nullptr;
 }
 
-std::optional<qint64> optionalInt(const QVariant& v)
-{
-    if (!v.isValid())
-        return std::nullopt;
-    return v.toLongLong();
-}
-
 } // namespace
 
-std::optional<qint64> CoreDataTask::taskID() const { return optionalInt(value(QStringLiteral("taskID"))); }
-std::optional<qint64> CoreDataTask::viewPosition() const { return optionalInt(value(QStringLiteral("viewPosition"))); }
-
-QList<CoreDataTask*> CoreDataTask::childTasks() const { return hvCastList<CoreDataTask>(toMany("childTasks")); }
-QList<CoreDataTimedEntry*> CoreDataTask::timedEntries() const
-{
-    return hvCastList<CoreDataTimedEntry>(toMany("timedEntries"));
-}
-QList<CoreDataUniqueID*> CoreDataTask::uniqueIDs() const { return hvCastList<CoreDataUniqueID>(toMany("uniqueIDs")); }
+QList<CoreDataTimedEntry*> CoreDataTask::timedEntries() const { return Keys::timedEntries.get(this); }
+QList<CoreDataUniqueID*> CoreDataTask::uniqueIDs() const { return Keys::uniqueIDs.get(this); }
 
 QList<CoreDataTask*> CoreDataTask::getAllTier1CoreDataTasks()
 {
@@ -60,9 +46,9 @@ QList<CoreDataTimedEntry*> CoreDataTask::getAllTimedEntriesOfThisTaskSortedByDay
     if (!context)
         return {};
     // By taskID, as the first version looked entries up; entries without task never match.
-    const QVariant id = value(QStringLiteral("taskID"));
-    const Predicate byTask = id.isValid() ? (pred::key("task.taskID") == id.toLongLong())
-                                          : (pred::key("task").isNotNil() && pred::key("task.taskID").isNil());
+    const std::optional<qint64> id = taskID();
+    const Predicate byTask = id ? (pred::key("task.taskID") == *id)
+                                : (pred::key("task").isNotNil() && pred::key("task.taskID").isNil());
     const FetchRequest request(HVV1Entity::TimedEntry, byTask, {{QStringLiteral("absDay"), true}});
     return hvCastList<CoreDataTimedEntry>(context->executeFetchRequest(request));
 }

@@ -11,20 +11,8 @@ constexpr char16_t kPathSeparator = u'\u276F';
 
 } // namespace
 
-std::optional<qint32> CoreDataTimedEntry::timezoneOffset() const
-{
-    const QVariant v = value(QStringLiteral("timezoneOffset"));
-    if (!v.isValid())
-        return std::nullopt;
-    return qint32(v.toLongLong());
-}
-
-CoreDataTask* CoreDataTimedEntry::task() const { return static_cast<CoreDataTask*>(toOne("task")); }
-
-QList<CoreDataUniqueID*> CoreDataTimedEntry::uniqueIDs() const
-{
-    return hvCastList<CoreDataUniqueID>(toMany("uniqueIDs"));
-}
+CoreDataTask* CoreDataTimedEntry::task() const { return Keys::task.get(this); }
+QList<CoreDataUniqueID*> CoreDataTimedEntry::uniqueIDs() const { return Keys::uniqueIDs.get(this); }
 
 QStringList CoreDataTimedEntry::taskNameArray() const
 {

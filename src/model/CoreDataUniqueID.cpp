@@ -8,12 +8,8 @@
 
 #include "platform/objectgraph/FetchRequest.h"
 
-CoreDataTask* CoreDataUniqueID::task() const { return static_cast<CoreDataTask*>(toOne("task")); }
-
-CoreDataTimedEntry* CoreDataUniqueID::timedEntry() const
-{
-    return static_cast<CoreDataTimedEntry*>(toOne("timedEntry"));
-}
+CoreDataTask* CoreDataUniqueID::task() const { return Keys::task.get(this); }
+CoreDataTimedEntry* CoreDataUniqueID::timedEntry() const { return Keys::timedEntry.get(this); }
 
 quint64 CoreDataUniqueID::getUIDCount()
 {

@@ -15,8 +15,6 @@ using namespace pred;
 
 namespace {
 
-QVariant dateVariant(std::optional<Date> date) { return date ? QVariant::fromValue(*date) : QVariant(); }
-
 double secondsOf(std::optional<Date> date) { return date ? date->timeIntervalSinceReferenceDate() : 0.0; }
 
 // A date is later than no date at all.
@@ -37,7 +35,7 @@ void handOver(HVCDOrigin* member, HVCDOrigin* survivor)
 {
     for (HVCDTask* task : member->tasks()) {
         task->addOrigin(survivor);
-        task->removeFromMany(QStringLiteral("origins"), member);
+        HVCDTask::Keys::origins.remove(task, member);
     }
     for (HVCDTiming* timing : member->timings())
         timing->setOrigin(survivor);
@@ -60,10 +58,8 @@ QString HVCDOrigin::nameOfType(qint16 type)
     }
 }
 
-void HVCDOrigin::setDeviceNameChanged(std::optional<Date> v) { setValue(QStringLiteral("deviceNameChanged"), dateVariant(v)); }
-void HVCDOrigin::setUserNameChanged(std::optional<Date> v) { setValue(QStringLiteral("userNameChanged"), dateVariant(v)); }
-QList<HVCDTask*> HVCDOrigin::tasks() const { return hvCastList<HVCDTask>(toMany("tasks")); }
-QList<HVCDTiming*> HVCDOrigin::timings() const { return hvCastList<HVCDTiming>(toMany("timings")); }
+QList<HVCDTask*> HVCDOrigin::tasks() const { return Keys::tasks.get(this); }
+QList<HVCDTiming*> HVCDOrigin::timings() const { return Keys::timings.get(this); }
 
 QString HVCDOrigin::uuid() const
 {

@@ -2,6 +2,9 @@
 // Identified by device id, user id and kind; names and their change dates do not count.
 #pragma once
 
+#include "model/HVEntityProperty.h"
+#include "model/HVModelSchema.h"
+
 #include "platform/Date.h"
 #include "platform/objectgraph/ManagedObject.h"
 
@@ -19,20 +22,35 @@ public:
     // The name the task info shows for a kind.
     static QString nameOfType(qint16 type);
 
-    QString udid() const { return stringValue("udid"); }
-    void setUdid(const QString& v) { setValue("udid", v); }
-    qint32 uid() const { return qint32(intValue("uid")); }
-    void setUid(qint32 v) { setValue("uid", int(v)); }
-    qint16 type() const { return qint16(intValue("type")); }
-    void setType(qint16 v) { setValue("type", int(v)); }
-    QString device() const { return stringValue("device"); }
-    void setDevice(const QString& v) { setValue("device", v); }
-    std::optional<Date> deviceNameChanged() const { return dateValue("deviceNameChanged"); }
-    void setDeviceNameChanged(std::optional<Date> v);
-    QString user() const { return stringValue("user"); }
-    void setUser(const QString& v) { setValue("user", v); }
-    std::optional<Date> userNameChanged() const { return dateValue("userNameChanged"); }
-    void setUserNameChanged(std::optional<Date> v);
+    // ---- Stored properties (HVEntityProperty.h) ---------------------------------------------
+    struct Keys
+    {
+        static inline const HVEntityRef entity{&HVModelSchema::model, HVEntity::Origin};
+        static inline const HVAttribute<QString> udid{entity, "udid"};
+        static inline const HVAttribute<qint32> uid{entity, "uid"};
+        static inline const HVAttribute<qint16> type{entity, "type"};
+        static inline const HVAttribute<QString> device{entity, "device"};
+        static inline const HVAttribute<std::optional<Date>> deviceNameChanged{entity, "deviceNameChanged"};
+        static inline const HVAttribute<QString> user{entity, "user"};
+        static inline const HVAttribute<std::optional<Date>> userNameChanged{entity, "userNameChanged"};
+        static inline const HVToMany<HVCDTask> tasks{entity, "tasks"};
+        static inline const HVToMany<HVCDTiming> timings{entity, "timings"};
+    };
+
+    QString udid() const { return Keys::udid.get(this); }
+    void setUdid(const QString& v) { Keys::udid.set(this, v); }
+    qint32 uid() const { return Keys::uid.get(this); }
+    void setUid(qint32 v) { Keys::uid.set(this, v); }
+    qint16 type() const { return Keys::type.get(this); }
+    void setType(qint16 v) { Keys::type.set(this, v); }
+    QString device() const { return Keys::device.get(this); }
+    void setDevice(const QString& v) { Keys::device.set(this, v); }
+    std::optional<Date> deviceNameChanged() const { return Keys::deviceNameChanged.get(this); }
+    void setDeviceNameChanged(std::optional<Date> v) { Keys::deviceNameChanged.set(this, v); }
+    QString user() const { return Keys::user.get(this); }
+    void setUser(const QString& v) { Keys::user.set(this, v); }
+    std::optional<Date> userNameChanged() const { return Keys::userNameChanged.get(this); }
+    void setUserNameChanged(std::optional<Date> v) { Keys::userNameChanged.set(this, v); }
 
     QList<HVCDTask*> tasks() const;
     QList<HVCDTiming*> timings() const;

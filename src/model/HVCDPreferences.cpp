@@ -65,13 +65,13 @@ bool HVCDPreferences::isMultipleTimersAllowed_inContext(HVManagedObjectContext* 
 void HVCDPreferences::setAllowMultipleTimersTo(bool allowed, HVManagedObjectContext* inContext)
 {
     if (inContext)
-        writePreference(inContext, QStringLiteral("allowMultipleTimers"), allowed);
+        writePreference(inContext, Keys::allowMultipleTimers.key(), allowed);
 }
 
 void HVCDPreferences::setNewDayTo(qint32 hour, HVManagedObjectContext* inContext)
 {
     if (inContext)
-        writePreference(inContext, QStringLiteral("newDay"), int(hour));
+        writePreference(inContext, Keys::newDay.key(), int(hour));
 }
 
 bool HVCDPreferences::fixPreferences_inContext(HVManagedObjectContext* context)

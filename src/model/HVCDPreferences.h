@@ -3,6 +3,9 @@
 // changes are saved at once and never enter the undo history.
 #pragma once
 
+#include "model/HVEntityProperty.h"
+#include "model/HVModelSchema.h"
+
 #include "platform/objectgraph/ManagedObject.h"
 
 class HVManagedObjectContext;
@@ -12,11 +15,20 @@ class HVCDPreferences : public ManagedObject
 public:
     static constexpr const char* kUUID = "PREFERENCES";
 
-    qint32 newDay() const { return qint32(intValue("newDay")); }
-    // Read-only to callers: changed through setAllowMultipleTimersTo() / setNewDayTo().
-    bool allowMultipleTimers() const { return boolValue("allowMultipleTimers"); }
-    QString uuid() const { return stringValue("uuid"); }
-    void setUuid(const QString& uuid) { setValue("uuid", uuid); }
+    // ---- Stored properties (HVEntityProperty.h) ---------------------------------------------
+    struct Keys
+    {
+        static inline const HVEntityRef entity{&HVModelSchema::model, HVEntity::Preferences};
+        static inline const HVAttribute<qint32> newDay{entity, "newDay"};
+        static inline const HVAttribute<bool> allowMultipleTimers{entity, "allowMultipleTimers"};
+        static inline const HVAttribute<QString> uuid{entity, "uuid"};
+    };
+
+    // Read-only to callers: changed through setNewDayTo() / setAllowMultipleTimersTo().
+    qint32 newDay() const { return Keys::newDay.get(this); }
+    bool allowMultipleTimers() const { return Keys::allowMultipleTimers.get(this); }
+    QString uuid() const { return Keys::uuid.get(this); }
+    void setUuid(const QString& uuid) { Keys::uuid.set(this, uuid); }
 
     // The record in use, created (and saved through the context's delegate) when missing.
     static HVCDPreferences* getPreferences_inContext(HVManagedObjectContext* context);

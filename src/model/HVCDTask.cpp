@@ -13,11 +13,6 @@
 
 namespace {
 
-QVariant dateVariant(std::optional<Date> date)
-{
-    return date ? QVariant::fromValue(*date) : QVariant();
-}
-
 // Bound of every walk along the chain: a walk longer than the number of tasks + 2 has
 // met a circle.
 qsizetype chainBound(const HVCDTask* task)
@@ -30,22 +25,18 @@ qsizetype chainBound(const HVCDTask* task)
 
 void HVCDTask::setValue(const QString& key, const QVariant& value)
 {
-    if (key == QLatin1String("date")) {
+    if (key == Keys::date.key()) {
         ManagedObject::setValue(key, value);
-        ManagedObject::setValue(QStringLiteral("updatedDate"), QVariant::fromValue(Clock::shared().now()));
+        ManagedObject::setValue(Keys::updatedDate.key(), QVariant::fromValue(Clock::shared().now()));
         return;
     }
     ManagedObject::setValue(key, value);
 }
 
-void HVCDTask::setDate(std::optional<Date> v) { setValue(QStringLiteral("date"), dateVariant(v)); }
-void HVCDTask::setUpdatedDate(std::optional<Date> v) { setValue(QStringLiteral("updatedDate"), dateVariant(v)); }
-
-QList<HVCDTask*> HVCDTask::childTasks() const { return hvCastList<HVCDTask>(toMany("childTasks")); }
-QList<HVCDTiming*> HVCDTask::timings() const { return hvCastList<HVCDTiming>(toMany("timings")); }
-QList<HVCDTimingSet*> HVCDTask::timingSets() const { return hvCastList<HVCDTimingSet>(toMany("timingSets")); }
-QList<HVCDOrigin*> HVCDTask::origins() const { return hvCastList<HVCDOrigin>(toMany("origins")); }
-void HVCDTask::addOrigin(HVCDOrigin* origin) { addToMany(QStringLiteral("origins"), origin); }
+QList<HVCDTiming*> HVCDTask::timings() const { return Keys::timings.get(this); }
+QList<HVCDTimingSet*> HVCDTask::timingSets() const { return Keys::timingSets.get(this); }
+QList<HVCDOrigin*> HVCDTask::origins() const { return Keys::origins.get(this); }
+void HVCDTask::addOrigin(HVCDOrigin* origin) { Keys::origins.add(this, origin); }
 
 HVManagedObjectContext* HVCDTask::context() const { return hvContextOf(this); }
 

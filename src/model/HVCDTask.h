@@ -5,6 +5,8 @@
 
 #include "platform/Date.h"
 #include "model/HVDayRange.h"
+#include "model/HVEntityProperty.h"
+#include "model/HVModelSchema.h"
 #include "model/HVModes.h"
 #include "model/HVTotalsOptions.h"
 #include "platform/objectgraph/ManagedObject.h"
@@ -28,51 +30,77 @@ class HVTimingSetDayIndex;
 class HVCDTask : public ManagedObject
 {
 public:
-    // ---- Stored fields ------------------------------------------------------------------
-    QString taskName() const { return stringValue("taskName"); }
-    void setTaskName(const QString& v) { setValue("taskName", v); }
-    QString taskDescription() const { return stringValue("taskDescription"); }
-    void setTaskDescription(const QString& v) { setValue("taskDescription", v); }
+    // ---- Stored properties (HVEntityProperty.h) ---------------------------------------------
+    struct Keys
+    {
+        static inline const HVEntityRef entity{&HVModelSchema::model, HVEntity::Task};
+        static inline const HVAttribute<QString> taskName{entity, "taskName"};
+        static inline const HVAttribute<QString> taskDescription{entity, "taskDescription"};
+        static inline const HVAttribute<QByteArray> taskColor{entity, "taskColor"};
+        static inline const HVAttribute<QString> uuid{entity, "uuid"};
+        static inline const HVAttribute<QString> uids{entity, "uids"};
+        static inline const HVAttribute<qint32> createdDay{entity, "createdDay"};
+        static inline const HVAttribute<std::optional<Date>> date{entity, "date"};
+        static inline const HVAttribute<std::optional<Date>> updatedDate{entity, "updatedDate"};
+        static inline const HVAttribute<bool> isArchived{entity, "isArchived"};
+        static inline const HVAttribute<bool> isVisibleInMenuBar{entity, "isVisibleInMenuBar"};
+        static inline const HVAttribute<bool> isVisibleInDataSelection{entity, "isVisibleInDataSelection"};
+        static inline const HVAttribute<bool> isVisibleDuringSearch{entity, "isVisibleDuringSearch"};
+        static inline const HVAttribute<bool> taskIsSelected{entity, "taskIsSelected"};
+        static inline const HVAttribute<qint16> rounding{entity, "rounding", -1};
+        static inline const HVToOne<HVCDTask> parentTask{entity, "parentTask"};
+        static inline const HVToMany<HVCDTask> childTasks{entity, "childTasks"};
+        static inline const HVToOne<HVCDTask> prevTask{entity, "prevTask"};
+        static inline const HVToOne<HVCDTask> nextTask{entity, "nextTask"};
+        static inline const HVToMany<HVCDTiming> timings{entity, "timings"};
+        static inline const HVToMany<HVCDTimingSet> timingSets{entity, "timingSets"};
+        static inline const HVToMany<HVCDOrigin> origins{entity, "origins"};
+    };
+
+    QString taskName() const { return Keys::taskName.get(this); }
+    void setTaskName(const QString& v) { Keys::taskName.set(this, v); }
+    QString taskDescription() const { return Keys::taskDescription.get(this); }
+    void setTaskDescription(const QString& v) { Keys::taskDescription.set(this, v); }
     // The 4-byte colour form.
-    QByteArray taskColor() const { return dataValue("taskColor"); }
-    void setTaskColor(const QByteArray& v) { setValue("taskColor", v); }
-    QString uuid() const { return stringValue("uuid"); }
-    void setUuid(const QString& v) { setValue("uuid", v); }
+    QByteArray taskColor() const { return Keys::taskColor.get(this); }
+    void setTaskColor(const QByteArray& v) { Keys::taskColor.set(this, v); }
+    QString uuid() const { return Keys::uuid.get(this); }
+    void setUuid(const QString& v) { Keys::uuid.set(this, v); }
     // Identities of tasks merged into this one, joined by "///".
-    QString uids() const { return stringValue("uids"); }
-    void setUids(const QString& v) { setValue("uids", v); }
+    QString uids() const { return Keys::uids.get(this); }
+    void setUids(const QString& v) { Keys::uids.set(this, v); }
     // Creation day as year*10000 + month*100 + day.
-    qint32 createdDay() const { return qint32(intValue("createdDay")); }
-    void setCreatedDay(qint32 v) { setValue("createdDay", int(v)); }
-    std::optional<Date> date() const { return dateValue("date"); }
-    // Also stamps updatedDate with the current time.
-    void setDate(std::optional<Date> v);
-    std::optional<Date> updatedDate() const { return dateValue("updatedDate"); }
-    void setUpdatedDate(std::optional<Date> v);
-    bool isArchived() const { return boolValue("isArchived"); }
-    void setIsArchived(bool v) { setValue("isArchived", v); }
-    bool isVisibleInMenuBar() const { return boolValue("isVisibleInMenuBar"); }
-    void setIsVisibleInMenuBar(bool v) { setValue("isVisibleInMenuBar", v); }
-    bool isVisibleInDataSelection() const { return boolValue("isVisibleInDataSelection"); }
-    void setIsVisibleInDataSelection(bool v) { setValue("isVisibleInDataSelection", v); }
-    bool isVisibleDuringSearch() const { return boolValue("isVisibleDuringSearch"); }
-    void setIsVisibleDuringSearch(bool v) { setValue("isVisibleDuringSearch", v); }
-    bool taskIsSelected() const { return boolValue("taskIsSelected"); }
-    void setTaskIsSelected(bool v) { setValue("taskIsSelected", v); }
+    qint32 createdDay() const { return Keys::createdDay.get(this); }
+    void setCreatedDay(qint32 v) { Keys::createdDay.set(this, v); }
+    std::optional<Date> date() const { return Keys::date.get(this); }
+    // Also stamps updatedDate with the current time (setValue).
+    void setDate(std::optional<Date> v) { Keys::date.set(this, v); }
+    std::optional<Date> updatedDate() const { return Keys::updatedDate.get(this); }
+    void setUpdatedDate(std::optional<Date> v) { Keys::updatedDate.set(this, v); }
+    bool isArchived() const { return Keys::isArchived.get(this); }
+    void setIsArchived(bool v) { Keys::isArchived.set(this, v); }
+    bool isVisibleInMenuBar() const { return Keys::isVisibleInMenuBar.get(this); }
+    void setIsVisibleInMenuBar(bool v) { Keys::isVisibleInMenuBar.set(this, v); }
+    bool isVisibleInDataSelection() const { return Keys::isVisibleInDataSelection.get(this); }
+    void setIsVisibleInDataSelection(bool v) { Keys::isVisibleInDataSelection.set(this, v); }
+    bool isVisibleDuringSearch() const { return Keys::isVisibleDuringSearch.get(this); }
+    void setIsVisibleDuringSearch(bool v) { Keys::isVisibleDuringSearch.set(this, v); }
+    bool taskIsSelected() const { return Keys::taskIsSelected.get(this); }
+    void setTaskIsSelected(bool v) { Keys::taskIsSelected.set(this, v); }
     // -1 follows the parent; otherwise type*100 + minutes.
-    qint16 rounding() const { return qint16(intValue("rounding", -1)); }
+    qint16 rounding() const { return Keys::rounding.get(this); }
     // Also brings the rounded caches of the timing sets the code applies to up to date.
     void setRounding(qint16 code);
 
     // ---- Relationships --------------------------------------------------------------------
-    HVCDTask* parentTask() const { return static_cast<HVCDTask*>(toOne("parentTask")); }
-    void setParentTask(HVCDTask* t) { setToOne("parentTask", t); }
-    QList<HVCDTask*> childTasks() const;
-    bool hasChildren() const { return toManyCount("childTasks") > 0; }
-    HVCDTask* prevTask() const { return static_cast<HVCDTask*>(toOne("prevTask")); }
-    void setPrevTask(HVCDTask* t) { setToOne("prevTask", t); }
-    HVCDTask* nextTask() const { return static_cast<HVCDTask*>(toOne("nextTask")); }
-    void setNextTask(HVCDTask* t) { setToOne("nextTask", t); }
+    HVCDTask* parentTask() const { return Keys::parentTask.get(this); }
+    void setParentTask(HVCDTask* t) { Keys::parentTask.set(this, t); }
+    QList<HVCDTask*> childTasks() const { return Keys::childTasks.get(this); }
+    bool hasChildren() const { return Keys::childTasks.count(this) > 0; }
+    HVCDTask* prevTask() const { return Keys::prevTask.get(this); }
+    void setPrevTask(HVCDTask* t) { Keys::prevTask.set(this, t); }
+    HVCDTask* nextTask() const { return Keys::nextTask.get(this); }
+    void setNextTask(HVCDTask* t) { Keys::nextTask.set(this, t); }
     QList<HVCDTiming*> timings() const;
     QList<HVCDTimingSet*> timingSets() const;
     QList<HVCDOrigin*> origins() const;

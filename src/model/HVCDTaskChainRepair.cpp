@@ -485,10 +485,10 @@ bool HVCDTask::fixTaskChainNumberOfRecursions(qint32 n, HVManagedObjectContext* 
     const QList<HVCDTask*> all = getAllTasks_inContext(inContext);
     // 3. Links to records that are gone are dropped on the holder's side.
     for (HVCDTask* task : all) {
-        for (const QString& key : {QStringLiteral("nextTask"), QStringLiteral("prevTask")}) {
-            const auto* linked = static_cast<const HVCDTask*>(task->toOne(key));
+        for (const HVToOne<HVCDTask>* link : {&Keys::nextTask, &Keys::prevTask}) {
+            const HVCDTask* linked = link->get(task);
             if (linked && (!linked->isValid() || linked->isDeleted())) {
-                task->setPrimitiveValue(key, noTask());
+                task->setPrimitiveValue(link->key(), noTask());
                 changed = true;
             }
         }

@@ -136,7 +136,7 @@ QList<HVCDTask*> HVCDTask::getChildTasksConsideringArchiveStateAdvanced() const
 bool HVCDTask::thisTaskOrAnyDescendantHasATiming() const
 {
     const QList<HVCDTask*> tasks = getDescendantTasksAndThisTask();
-    return hvAnyOf(tasks, [](const HVCDTask* t) { return t->toManyCount(QStringLiteral("timingSets")) > 0; });
+    return hvAnyOf(tasks, [](const HVCDTask* t) { return Keys::timingSets.count(t) > 0; });
 }
 
 qsizetype HVCDTask::getCountOfTasksNotArchived_inContext(HVManagedObjectContext* context)

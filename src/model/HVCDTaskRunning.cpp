@@ -121,7 +121,7 @@ HVCDTask* HVCDTask::getMostRecentUnarchivedLeafTask_inContext(HVManagedObjectCon
 
 void HVCDTask::setRounding(qint16 code)
 {
-    setValue(QStringLiteral("rounding"), int(code));
+    Keys::rounding.set(this, code);
     // Bring the rounded caches of the sets this code applies to up to date.
     if (!hasChildren()) {
         for (HVCDTimingSet* set : timingSets())

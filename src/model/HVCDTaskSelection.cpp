@@ -78,7 +78,7 @@ quint64 HVCDTask::numberOfDescendants() const
 {
     quint64 count = 0;
     for (HVCDTask* child : childTasks())
-        count += 1 + quint64(child->toManyCount(QStringLiteral("childTasks")));
+        count += 1 + quint64(Keys::childTasks.count(child));
     return count;
 }
 

@@ -20,18 +20,10 @@ struct Range
     bool contains(qint64 day) const { return day >= first && day <= last; }
 };
 
-// Reads on the totals' path by property number.
-ObjectList childrenOf(const ManagedObject* task)
-{
-    static const int number = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("childTasks"));
-    return task->toMany(number);
-}
+// The children as the store hands them out (no typed copy on the totals' path).
+ObjectList childrenOf(const ManagedObject* task) { return HVCDTask::Keys::childTasks.objects(task); }
 
-bool isArchivedTask(const ManagedObject* task)
-{
-    static const int number = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("isArchived"));
-    return task->value(number).toBool();
-}
+bool isArchivedTask(const ManagedObject* task) { return HVCDTask::Keys::isArchived.get(task); }
 
 // The tasks whose sets count for `task`, skipping archived ones when asked.
 QList<const HVCDTask*> leavesOf(const HVCDTask* task, bool excludeArchived)
@@ -87,23 +79,6 @@ double timeInCurrentPeriod(const HVCDTask* task, HVPeriod period, HVTotalsOption
     return task->getTimeBetweenStartHVDate(range.first, range.last, options);
 }
 
-// Property numbers of the values the all-time total reads for every set.
-int setsNumber()
-{
-    static const int number = HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("timingSets"));
-    return number;
-}
-int setDurationNumber()
-{
-    static const int number = HVTimingSupport::propertyNumber(HVEntity::TimingSet, QStringLiteral("duration"));
-    return number;
-}
-int setRunningNumber()
-{
-    static const int number = HVTimingSupport::propertyNumber(HVEntity::TimingSet, QStringLiteral("running"));
-    return number;
-}
-
 // The sum of `value` over the task's own timing sets.
 template <class Value>
 double sumOfSets(const HVCDTask* task, Value value)
@@ -126,17 +101,13 @@ HVTimingSetDayIndex& HVCDTask::timingSetDayIndex() const
 qint16 HVCDTask::getProperRounding() const
 {
     // The tree is at most three tiers deep; the bound keeps a broken (circular) tree finite.
-    static const int roundingNumber =
-        HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("rounding"));
-    static const int parentNumber =
-        HVTimingSupport::propertyNumber(HVEntity::Task, QStringLiteral("parentTask"));
-    const ManagedObject* task = this;
+    const HVCDTask* task = this;
     for (int tier = 0; task && tier < 3; ++tier) {
-        const QVariant code = task->value(roundingNumber);
         // An absent code reads as the default, -1: follow the parent.
-        if (code.isValid() && code.toInt() >= 0)
-            return qint16(code.toInt());
-        task = task->toOne(parentNumber);
+        const qint16 code = task->rounding();
+        if (code >= 0)
+            return code;
+        task = task->parentTask();
     }
     return 0;
 }
@@ -191,13 +162,11 @@ double HVCDTask::getAllTimeExcludingRunningTimings(bool excludeRunning) const
                 });
             continue;
         }
-        // Every set of every leaf is read here: the stored values are read by number, and
-        // only a set with running timings computes its live part.
-        for (const ManagedObject* object : leaf->toMany(setsNumber())) {
-            const double stored = object->value(setDurationNumber()).toDouble();
-            total += (!excludeRunning && object->value(setRunningNumber()).toBool())
-                         ? static_cast<const HVCDTimingSet*>(object)->duration()
-                         : stored;
+        // Every set of every leaf is read here: only a set with running timings computes
+        // its live part.
+        for (const ManagedObject* object : Keys::timingSets.objects(leaf)) {
+            const auto* set = static_cast<const HVCDTimingSet*>(object);
+            total += (!excludeRunning && set->running()) ? set->duration() : set->durationExcludingRunningTimings();
         }
     }
     return total;

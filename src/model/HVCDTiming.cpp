@@ -7,11 +7,11 @@
 
 #include "platform/Clock.h"
 
-HVCDTask* HVCDTiming::task() const { return static_cast<HVCDTask*>(toOne("task")); }
-HVCDOrigin* HVCDTiming::origin() const { return static_cast<HVCDOrigin*>(toOne("origin")); }
-void HVCDTiming::setOrigin(HVCDOrigin* origin) { setToOne(QStringLiteral("origin"), origin); }
-QList<HVCDTimingSet*> HVCDTiming::timingSets() const { return hvCastList<HVCDTimingSet>(toMany("timingSets")); }
-HVCDTimingSet* HVCDTiming::firstTimingSet() const { return static_cast<HVCDTimingSet*>(toOne("firstTimingSet")); }
+HVCDTask* HVCDTiming::task() const { return Keys::task.get(this); }
+HVCDOrigin* HVCDTiming::origin() const { return Keys::origin.get(this); }
+void HVCDTiming::setOrigin(HVCDOrigin* origin) { Keys::origin.set(this, origin); }
+QList<HVCDTimingSet*> HVCDTiming::timingSets() const { return Keys::timingSets.get(this); }
+HVCDTimingSet* HVCDTiming::firstTimingSet() const { return Keys::firstTimingSet.get(this); }
 
 qint32 HVCDTiming::absDay() const
 {

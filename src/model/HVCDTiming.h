@@ -2,6 +2,8 @@
 // reference date (an absent end date reads the same).
 #pragma once
 
+#include "model/HVEntityProperty.h"
+#include "model/HVModelSchema.h"
 #include "model/HVModes.h"
 #include "model/HVTimingSetOrTiming.h"
 
@@ -25,15 +27,33 @@ using HVOriginArgument = std::variant<HVCDOrigin*, qint64>;
 class HVCDTiming : public ManagedObject, public HVTimingSetOrTiming
 {
 public:
-    std::optional<Date> startDate() const { return dateValue("startDate"); }
-    std::optional<Date> endDate() const { return dateValue("endDate"); }
-    QString note() const override { return stringValue("note"); }
-    QString timezone() const { return stringValue("timezone"); }
+    // ---- Stored properties (HVEntityProperty.h) ---------------------------------------------
+    struct Keys
+    {
+        static inline const HVEntityRef entity{&HVModelSchema::model, HVEntity::Timing};
+        static inline const HVAttribute<std::optional<Date>> startDate{entity, "startDate"};
+        static inline const HVAttribute<std::optional<Date>> endDate{entity, "endDate"};
+        static inline const HVAttribute<QString> note{entity, "note"};
+        static inline const HVAttribute<QString> timezone{entity, "timezone"};
+        static inline const HVAttribute<qint32> newDayOffset{entity, "newDayOffset", -1};
+        static inline const HVAttribute<QString> uuid{entity, "uuid"};
+        static inline const HVAttribute<std::optional<Date>> modified{entity, "modified"};
+        static inline const HVAttribute<qint16> billing{entity, "billing"};
+        static inline const HVToOne<HVCDTask> task{entity, "task"};
+        static inline const HVToOne<HVCDOrigin> origin{entity, "origin"};
+        static inline const HVToMany<HVCDTimingSet> timingSets{entity, "timingSets"};
+        static inline const HVToOne<HVCDTimingSet> firstTimingSet{entity, "firstTimingSet"};
+    };
+
+    std::optional<Date> startDate() const { return Keys::startDate.get(this); }
+    std::optional<Date> endDate() const { return Keys::endDate.get(this); }
+    QString note() const override { return Keys::note.get(this); }
+    QString timezone() const { return Keys::timezone.get(this); }
     // Seconds after midnight at which the timing's days begin; -1 when not yet set.
-    qint32 newDayOffset() const { return qint32(intValue("newDayOffset", -1)); }
-    QString uuid() const override { return stringValue("uuid"); }
-    std::optional<Date> modified() const { return dateValue("modified"); }
-    qint16 billing() const { return qint16(intValue("billing")); }
+    qint32 newDayOffset() const { return Keys::newDayOffset.get(this); }
+    QString uuid() const override { return Keys::uuid.get(this); }
+    std::optional<Date> modified() const { return Keys::modified.get(this); }
+    qint16 billing() const { return Keys::billing.get(this); }
 
     HVCDTask* task() const override;
     HVCDOrigin* origin() const;
@@ -48,17 +68,18 @@ public:
     Date currentEndDate() const;
 
     // ---- Timing sets and lifecycle (HVCDTimingLifecycle.cpp) ------------------------------
-    // The six fields that place a timing in its timing sets. Each setter stores the value
-    // and, once all six are present (newDayOffset not -1), re-assigns the timing's sets.
-    void setStartDate(std::optional<Date> date);
-    void setEndDate(std::optional<Date> date);
+    // The six fields that place a timing in its timing sets (start, end, task, zone,
+    // new-day offset, uuid). Every write of one (setValue) stores the value and, once all
+    // six are present (newDayOffset not -1), re-assigns the timing's sets.
+    void setStartDate(std::optional<Date> date) { Keys::startDate.set(this, date); }
+    void setEndDate(std::optional<Date> date) { Keys::endDate.set(this, date); }
     void setTask(HVCDTask* task);
-    void setTimezone(const QString& name);
-    void setNewDayOffset(qint32 seconds);
-    void setUuid(const QString& uuid);
-    void setNote(const QString& note) override;
-    void setModified(std::optional<Date> date);
-    void setBilling(qint16 billing);
+    void setTimezone(const QString& name) { Keys::timezone.set(this, name); }
+    void setNewDayOffset(qint32 seconds) { Keys::newDayOffset.set(this, seconds); }
+    void setUuid(const QString& uuid) { Keys::uuid.set(this, uuid); }
+    void setNote(const QString& note) override { Keys::note.set(this, note); }
+    void setModified(std::optional<Date> date) { Keys::modified.set(this, date); }
+    void setBilling(qint16 billing) { Keys::billing.set(this, billing); }
     void setValue(const QString& key, const QVariant& value) override;
     using ManagedObject::setValue;
 

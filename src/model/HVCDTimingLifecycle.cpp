@@ -20,13 +20,6 @@
 
 namespace {
 
-const QString kStartDate = QStringLiteral("startDate");
-const QString kEndDate = QStringLiteral("endDate");
-const QString kTask = QStringLiteral("task");
-const QString kTimezone = QStringLiteral("timezone");
-const QString kNewDayOffset = QStringLiteral("newDayOffset");
-const QString kUuid = QStringLiteral("uuid");
-
 // The target under which the user-script calls are scheduled.
 const char kUserScriptTarget = 0;
 
@@ -38,15 +31,11 @@ constexpr double kLongestHintSeconds = 345570.0;
 // The older XML formats mark "no max date" with 4000-01-01 00:00:00 GMT.
 constexpr double kNoMaxDateSince1970 = 64060588800.0;
 
-QVariant dateVariant(std::optional<Date> date)
-{
-    return date ? QVariant::fromValue(*date) : QVariant();
-}
-
 bool isSetRelevantKey(const QString& key)
 {
-    return key == kStartDate || key == kEndDate || key == kTask || key == kTimezone || key == kNewDayOffset ||
-           key == kUuid;
+    using Keys = HVCDTiming::Keys;
+    return key == Keys::startDate.key() || key == Keys::endDate.key() || key == Keys::task.key()
+        || key == Keys::timezone.key() || key == Keys::newDayOffset.key() || key == Keys::uuid.key();
 }
 
 // Tells the user script about a start or stop, 0.2 s from now. The uuid is copied now, so
@@ -132,47 +121,12 @@ void HVCDTiming::setValue(const QString& key, const QVariant& value)
         processTimingSet();
 }
 
-void HVCDTiming::setStartDate(std::optional<Date> date)
-{
-    setValue(kStartDate, dateVariant(date));
-}
-void HVCDTiming::setEndDate(std::optional<Date> date)
-{
-    setValue(kEndDate, dateVariant(date));
-}
-void HVCDTiming::setTask(HVCDTask* task)
-{
-    setValue(kTask, QVariant::fromValue<ManagedObject*>(task));
-}
-void HVCDTiming::setTimezone(const QString& name)
-{
-    setValue(kTimezone, name);
-}
-void HVCDTiming::setNewDayOffset(qint32 seconds)
-{
-    setValue(kNewDayOffset, int(seconds));
-}
-void HVCDTiming::setUuid(const QString& uuid)
-{
-    setValue(kUuid, uuid);
-}
-void HVCDTiming::setNote(const QString& note)
-{
-    setValue(QStringLiteral("note"), note);
-}
-void HVCDTiming::setModified(std::optional<Date> date)
-{
-    setValue(QStringLiteral("modified"), dateVariant(date));
-}
-void HVCDTiming::setBilling(qint16 billing)
-{
-    setValue(QStringLiteral("billing"), int(billing));
-}
+void HVCDTiming::setTask(HVCDTask* task) { Keys::task.set(this, task); }
 
 bool HVCDTiming::isCompleteForTimingSets() const
 {
-    return startDate() && endDate() && task() && !value(kTimezone).isNull() && newDayOffset() != -1 &&
-           !value(kUuid).isNull();
+    return startDate() && endDate() && task() && !Keys::timezone.isNull(this) && newDayOffset() != -1
+        && !Keys::uuid.isNull(this);
 }
 
 bool HVCDTiming::processTimingSet()
@@ -288,7 +242,7 @@ HVCDTiming* HVCDTiming::stopThisTimingSecondsAgo(double seconds)
         for (HVCDTimingSet* set : sets) {
             if (!set->isValid())
                 continue;
-            if (set->toManyCount(QStringLiteral("timings")) == 0) {
+            if (HVCDTimingSet::Keys::timings.count(set) == 0) {
                 context->deleteObject(set);
                 deletedSet = true;
             } else {

@@ -2,19 +2,8 @@
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
-#include "model/HVModelSchema.h"
-#include "model/HVModelUtil.h"
-#include "model/HVTimingSupport.h"
 
-HVCDTask* HVCDTimingSet::task() const
-{
-    static const int number = HVTimingSupport::propertyNumber(HVEntity::TimingSet, QStringLiteral("task"));
-    return static_cast<HVCDTask*>(toOne(number));
-}
-
-QList<HVCDTiming*> HVCDTimingSet::timings() const
-{
-    static const int number = HVTimingSupport::propertyNumber(HVEntity::TimingSet, QStringLiteral("timings"));
-    return hvCastList<HVCDTiming>(toMany(number));
-}
-QList<HVCDTiming*> HVCDTimingSet::firstTimings() const { return hvCastList<HVCDTiming>(toMany("firstTimings")); }
+HVCDTask* HVCDTimingSet::task() const { return Keys::task.get(this); }
+void HVCDTimingSet::setTask(HVCDTask* task) { Keys::task.set(this, task); }
+QList<HVCDTiming*> HVCDTimingSet::timings() const { return Keys::timings.get(this); }
+QList<HVCDTiming*> HVCDTimingSet::firstTimings() const { return Keys::firstTimings.get(this); }

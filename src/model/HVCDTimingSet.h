@@ -1,10 +1,13 @@
 // The aggregate of one task's timings on one day; one set per task and day.
 #pragma once
 
+#include "model/HVEntityProperty.h"
+#include "model/HVModelSchema.h"
 #include "model/HVTimingSetOrTiming.h"
 #include "model/HVTotalsOptions.h"
 
 #include "util/HVDate.h"
+
 #include "platform/objectgraph/ManagedObject.h"
 
 #include <QColor>
@@ -23,19 +26,40 @@ class HVCDTimingSet : public ManagedObject, public HVTimingSetOrTiming
 public:
     static constexpr const char* kUUID = "doesnotmatter";
 
-    // Read by property number: the totals and the assignment read it for every set they pass.
-    qint32 absDay() const override;
-    void setAbsDay(qint32 v) { setValue("absDay", int(v)); }
+    // ---- Stored properties (HVEntityProperty.h) ---------------------------------------------
+    struct Keys
+    {
+        static inline const HVEntityRef entity{&HVModelSchema::model, HVEntity::TimingSet};
+        static inline const HVAttribute<qint32> absDay{entity, "absDay"};
+        static inline const HVAttribute<qint32> day{entity, "day"};
+        static inline const HVAttribute<double> duration{entity, "duration"};
+        static inline const HVAttribute<double> roundedDuration{entity, "roundedDuration", -1.0};
+        static inline const HVAttribute<qint16> cachedRounding{entity, "cachedRounding", -1};
+        static inline const HVAttribute<bool> running{entity, "running"};
+        static inline const HVToOne<HVCDTask> task{entity, "task"};
+        static inline const HVToMany<HVCDTiming> timings{entity, "timings"};
+        static inline const HVToMany<HVCDTiming> firstTimings{entity, "firstTimings"};
+    };
+
+    qint32 absDay() const override { return Keys::absDay.get(this); }
+    void setAbsDay(qint32 v) { Keys::absDay.set(this, v); }
     // The same day as year*10000 + month*100 + day.
-    qint32 day() const { return qint32(intValue("day")); }
-    void setDay(qint32 v) { setValue("day", int(v)); }
+    qint32 day() const { return Keys::day.get(this); }
+    void setDay(qint32 v) { Keys::day.set(this, v); }
     // Stored seconds of the finished timings within the day.
-    double durationExcludingRunningTimings() const;
-    double roundedDuration() const;
-    qint16 cachedRounding() const;
-    bool running() const override;
+    double durationExcludingRunningTimings() const { return Keys::duration.get(this); }
+    void setDurationExcludingRunningTimings(double seconds) { Keys::duration.set(this, seconds); }
+    // The rounded cache; -1 when not computed.
+    double roundedDuration() const { return Keys::roundedDuration.get(this); }
+    void setRoundedDuration(double seconds) { Keys::roundedDuration.set(this, seconds); }
+    // The rounding code the cache was computed with; -1 when none.
+    qint16 cachedRounding() const { return Keys::cachedRounding.get(this); }
+    void setCachedRounding(qint16 code) { Keys::cachedRounding.set(this, code); }
+    bool running() const override { return Keys::running.get(this); }
+    void setRunning(bool running) { Keys::running.set(this, running); }
 
     HVCDTask* task() const override;
+    void setTask(HVCDTask* task);
     QList<HVCDTiming*> timings() const;
     QList<HVCDTiming*> firstTimings() const;
 
@@ -105,14 +129,6 @@ public:
                                                                           const HVTaskQueryState& state);
     // One colour per set of the day's unarchived tasks, in fetch order.
     static QList<QColor> getAllTaskColorsForHVDate(HVDate day, HVManagedObjectContext* inContext);
-
-    // The set-relevant stored values (generic writes would bypass nothing here; these
-    // keep the key names in one place).
-    void setDurationExcludingRunningTimings(double seconds);
-    void setRoundedDuration(double seconds) { setValue("roundedDuration", seconds); }
-    void setCachedRounding(qint16 code) { setValue("cachedRounding", int(code)); }
-    void setRunning(bool running) { setValue("running", running); }
-    void setTask(HVCDTask* task);
 
     // ---- Chart-data query (HVChartQueries.cpp) -------------------------------------------
     // The sets of `day` by the state's show-tasks mode: Archived archived tasks', Current

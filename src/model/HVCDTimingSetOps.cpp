@@ -17,9 +17,7 @@
 
 namespace {
 
-const QString kTimings = QStringLiteral("timings");
-const QString kTimingSets = QStringLiteral("timingSets");
-const QString kFirstTimingSet = QStringLiteral("firstTimingSet");
+using TimingKeys = HVCDTiming::Keys;
 
 // A running timing's part of a day counts once it is above this.
 constexpr double kSmallestPart = 5.0;
@@ -61,11 +59,11 @@ bool hasDuplicateDays(const HVCDTask* task)
 // Moves `timing` from set `from` (being merged away) into `into`, its first set with it.
 void handOver(HVCDTiming* timing, HVCDTimingSet* from, HVCDTimingSet* into)
 {
-    timing->removeFromMany(kTimingSets, from);
-    if (!timing->toManyContains(kTimingSets, into))
-        timing->addToMany(kTimingSets, into);
+    TimingKeys::timingSets.remove(timing, from);
+    if (!TimingKeys::timingSets.contains(timing, into))
+        TimingKeys::timingSets.add(timing, into);
     if (timing->firstTimingSet() == from)
-        timing->setToOne(kFirstTimingSet, into);
+        TimingKeys::firstTimingSet.set(timing, into);
 }
 
 // Points the timings whose first set is `from` at `into` (timings that have left `from`
@@ -73,63 +71,10 @@ void handOver(HVCDTiming* timing, HVCDTimingSet* from, HVCDTimingSet* into)
 void repointFirstTimings(HVCDTimingSet* from, HVCDTimingSet* into)
 {
     for (HVCDTiming* timing : from->firstTimings())
-        timing->setToOne(kFirstTimingSet, into);
+        TimingKeys::firstTimingSet.set(timing, into);
 }
 
 } // namespace
-
-// ---- Stored values, read by property number (the totals read them for many sets) --------
-
-namespace {
-
-int setKey(const char* key)
-{
-    return HVTimingSupport::propertyNumber(HVEntity::TimingSet, QString::fromLatin1(key));
-}
-
-} // namespace
-
-qint32 HVCDTimingSet::absDay() const
-{
-    static const int number = setKey("absDay");
-    return qint32(value(number).toInt());
-}
-
-double HVCDTimingSet::durationExcludingRunningTimings() const
-{
-    static const int number = setKey("duration");
-    return value(number).toDouble();
-}
-
-double HVCDTimingSet::roundedDuration() const
-{
-    static const int number = setKey("roundedDuration");
-    const QVariant v = value(number);
-    return v.isValid() ? v.toDouble() : -1.0;
-}
-
-qint16 HVCDTimingSet::cachedRounding() const
-{
-    static const int number = setKey("cachedRounding");
-    const QVariant v = value(number);
-    return qint16(v.isValid() ? v.toInt() : -1);
-}
-
-bool HVCDTimingSet::running() const
-{
-    static const int number = setKey("running");
-    return value(number).toBool();
-}
-
-void HVCDTimingSet::setTask(HVCDTask* task)
-{
-    setToOne(QStringLiteral("task"), task);
-}
-
-void HVCDTimingSet::setDurationExcludingRunningTimings(double seconds)
-{
-    setValue(QStringLiteral("duration"), seconds);
-}
 
 // ---- Assignment ---------------------------------------------------------------------------
 
@@ -166,22 +111,22 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
     if (newSet == oldSet) {
         // The first set follows the days even when the membership stands.
         if (timing->firstTimingSet() != first)
-            timing->setToOne(kFirstTimingSet, first);
+            TimingKeys::firstTimingSet.set(timing, first);
         if (andRecalculateDuration)
             for (HVCDTimingSet* set : sets)
                 set->recalculateDuration();
         return false;
     }
 
-    timing->setToOne(kFirstTimingSet, first);
-    timing->setToMany(kTimingSets, ObjectList(sets.cbegin(), sets.cend()));
+    TimingKeys::firstTimingSet.set(timing, first);
+    TimingKeys::timingSets.set(timing, sets);
     for (HVCDTimingSet* set : sets)
         set->recalculateDuration();
     bool deleted = false;
     for (HVCDTimingSet* set : old) {
         if (newSet.contains(set) || !set->isValid())
             continue;
-        if (set->toManyCount(kTimings) > 0) {
+        if (Keys::timings.count(set) > 0) {
             set->recalculateDuration();
         } else {
             inContext->deleteObject(set);
@@ -340,7 +285,7 @@ bool HVCDTimingSet::fixAllTimingSets_inContext(HVManagedObjectContext* context)
     bool changed = false;
     QList<HVCDTimingSet*> sets = fetchSorted();
     for (HVCDTimingSet* set : sets) {
-        if (!set->task() || set->toManyCount(kTimings) == 0) {
+        if (!set->task() || Keys::timings.count(set) == 0) {
             context->deleteObject(set);
             changed = true;
         } else if (set->recalculateDuration()) {

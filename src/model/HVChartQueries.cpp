@@ -118,7 +118,7 @@ QList<HVCDTimingSet*> HVCDTask::getTimingSetsBetweenWithStartHVDate(qint64 start
 QColor HVCDTask::getColorOfTaskWithUUID2(const QString& uuid, HVManagedObjectContext* context)
 {
     const HVCDTask* task = getCoreDataTaskWithUUID2(uuid, context);
-    if (!task || task->value(QStringLiteral("taskColor")).isNull())
+    if (!task || Keys::taskColor.isNull(task))
         return QColor(Qt::transparent);
     return ColorHoravant::colorFromInt2(task->taskColor());
 }

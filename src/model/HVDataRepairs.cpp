@@ -65,7 +65,7 @@ bool HVCDTask::fixParentTaskTimingsAndArchive_inContext(HVManagedObjectContext* 
             task->setTaskName(QStringLiteral("Recovered Task"));
             changed = true;
         }
-        if (!task->value(QStringLiteral("isArchived")).isValid()) {
+        if (HVCDTask::Keys::isArchived.isNull(task)) {
             task->setIsArchived(false);
             changed = true;
         }

@@ -2,17 +2,12 @@
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTimingSet.h"
-#include "model/HVModelSchema.h"
-
-#include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <algorithm>
 
 void HVTimingSetDayIndex::refresh(const HVCDTask* task)
 {
-    static const int timingSetsNumber =
-        HVModelSchema::model().entity(HVEntity::Task)->propertyNumber(QStringLiteral("timingSets"));
-    ObjectList list = task->toMany(timingSetsNumber);
+    ObjectList list = HVCDTask::Keys::timingSets.objects(task);
     if (m_built && list == m_list)
         return;
     m_list = std::move(list);

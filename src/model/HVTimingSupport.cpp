@@ -1,9 +1,6 @@
 #include "model/HVTimingSupport.h"
 
 #include "model/HVManagedObjectContext.h"
-#include "model/HVModelSchema.h"
-
-#include "platform/objectgraph/ManagedObjectModel.h"
 
 #include "util/HVCalendar.h"
 
@@ -39,14 +36,6 @@ int newDayHour(HVManagedObjectContext* context)
 QString currentTimeZoneName()
 {
     return QString::fromUtf8(HVCalendar::hvCalendar().timeZone().id());
-}
-
-int propertyNumber(const QString& entity, const QString& key)
-{
-    const EntityDescription* description = HVModelSchema::model().entity(entity);
-    const int number = description ? description->propertyNumber(key) : -1;
-    Q_ASSERT(number >= 0);
-    return number;
 }
 
 } // namespace HVTimingSupport

@@ -20,8 +20,5 @@ bool roundingEnabled(HVManagedObjectContext* context);
 int newDayHour(HVManagedObjectContext* context);
 // The name of the working calendar's zone, as new timings store it.
 QString currentTimeZoneName();
-// The number of a property of an entity of the application's model, for reads on hot
-// paths (call sites keep it in a static).
-int propertyNumber(const QString& entity, const QString& key);
 
 } // namespace HVTimingSupport
