@@ -9,6 +9,8 @@
 #include "app/ShellServices.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVModelSchema.h"
 #include "model/HVDeviceUDID.h"
 #include "model/HVManagedObjectContext.h"
 #include "platform/AppPaths.h"
@@ -141,6 +143,20 @@ public:
         return HVCDTiming::createCoreDataTimingWithStartDate(start, end, task, note, 0, QString(), context());
     }
     void save() { delegate->saveContext(context()); }
+    // Gives `timing` a second set of its (one) day, as data from two devices once produced:
+    // the damage the timing-set repair merges. Saved.
+    HVCDTimingSet* makeDuplicateDaySet(HVCDTiming* timing)
+    {
+        HVCDTimingSet* original = timing->firstTimingSet();
+        auto* duplicate = context()->insertNew<HVCDTimingSet>(HVEntity::TimingSet);
+        duplicate->setTask(timing->task());
+        duplicate->setAbsDay(original->absDay());
+        duplicate->setDay(original->day());
+        timing->setToMany(QStringLiteral("timingSets"), {duplicate});
+        timing->setToOne(QStringLiteral("firstTimingSet"), duplicate);
+        EXPECT_TRUE(context()->save());
+        return duplicate;
+    }
     HVManagedObjectContext* context() { return delegate->managedObjectContext(); }
     ManualClock& clock() { return m_clock; }
     ManualScheduler& scheduler() { return m_scheduler; }

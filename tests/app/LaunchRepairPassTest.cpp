@@ -137,14 +137,7 @@ TEST_F(LaunchRepairPassTest, DuplicateDaySetsAloneAreMergedAndSavedAtLaunch)
     makeTiming(task, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10));
     HVCDTiming* second = makeTiming(task, appTestDate(2017, 3, 4, 11), appTestDate(2017, 3, 4, 12));
     save();
-    // A second set of the same day, as data from two devices once produced.
-    auto* duplicate = context()->insertNew<HVCDTimingSet>(HVEntity::TimingSet);
-    duplicate->setTask(task);
-    duplicate->setAbsDay(second->firstTimingSet()->absDay());
-    duplicate->setDay(second->firstTimingSet()->day());
-    second->setToMany(QStringLiteral("timingSets"), {duplicate});
-    second->setToOne(QStringLiteral("firstTimingSet"), duplicate);
-    ASSERT_TRUE(context()->save());
+    makeDuplicateDaySet(second);
     ASSERT_EQ(task->timingSets().size(), 2);
 
     bool finished = false;
