@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/MaintenanceTick.h"
+#include "app/PowerEvents.h"
 #include "app/QuitCoordinator.h"
 #include "model/HVCDPreferences.h"
 #include "model/HVCDTask.h"
@@ -51,6 +52,8 @@ AppDelegate::~AppDelegate()
 {
     Scheduler::shared().cancelAll(this);
     stopWatchingDisplays();
+    for (const QMetaObject::Connection& connection : std::as_const(m_powerConnections))
+        disconnect(connection);
     // The repair pass first (it waits for its worker), then what the delegate's own
     // objects reach, then the controllers, all before the store stack.
     m_repairPass.reset();
@@ -144,6 +147,27 @@ void AppDelegate::displayReconfigured()
 {
     if (m_panelController)
         m_panelController->reposition();
+}
+
+// ---- Quitting ------------------------------------------------------------------------------
+
+void AppDelegate::watchPowerEvents(PowerEvents* events)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_powerConnections))
+        disconnect(connection);
+    m_powerConnections.clear();
+    if (!events || !events->isAvailable())
+        return;
+    events->takeDelay(PowerEvents::Delay::Shutdown);
+    m_powerConnections.append(connect(events, &PowerEvents::prepareForShutdown, this, [this, events](bool start) {
+        if (!start) {
+            events->takeDelay(PowerEvents::Delay::Shutdown);
+            return;
+        }
+        m_quit->computerWillShutdownRestartLogout();
+        events->releaseDelay(PowerEvents::Delay::Shutdown);
+    }));
+    m_powerConnections.append(connect(events, &QObject::destroyed, this, [this] { m_powerConnections.clear(); }));
 }
 
 // ---- Windows --------------------------------------------------------------------------------

@@ -35,6 +35,7 @@
 
 class AppWindows;
 class MaintenanceTick;
+class PowerEvents;
 class QuitCoordinator;
 
 class HVCDPreferences;
@@ -170,6 +171,11 @@ public:
 
     // ---- Quitting and the maintenance tick ------------------------------------------------
     QuitCoordinator& quitCoordinator() { return *m_quit; }
+    // Follows the system's shutdown: a delay lock is taken now, and when the shutdown comes
+    // the application saves and ends (QuitCoordinator::computerWillShutdownRestartLogout),
+    // then releases the lock; a cancelled shutdown takes it again. `events` (not owned)
+    // must outlive the delegate or be destroyed before it; nullptr stops following.
+    void watchPowerEvents(PowerEvents* events);
     MaintenanceTick& maintenanceTick() { return *m_maintenance; }
 
     // ---- TimerControllerHost ---------------------------------------------------------------
@@ -209,6 +215,7 @@ private:
     qint64 m_bundleVersion = 0;
     ViewFactories m_viewFactories;
     QList<QMetaObject::Connection> m_displayConnections;
+    QList<QMetaObject::Connection> m_powerConnections;
 
     MenubarControllerInterface* m_menubarController = nullptr;
     TimerControllerInterface* m_timerController = nullptr;
