@@ -13,6 +13,7 @@
 
 #include "model/HVCDPreferences.h"
 #include "model/HVCDTiming.h"
+#include "model/HVNullDelegate.h"
 #include "model/HVUndoManager.h"
 
 #include "platform/Clock.h"
@@ -23,18 +24,13 @@ namespace {
 
 // The application delegate as the controller sees it: the store's delegate, with the
 // store's context as the main context.
-class ControllerDelegate : public HVDelegate
+class ControllerDelegate : public HVNullDelegate
 {
 public:
     explicit ControllerDelegate(ModelBench::ModelBenchStore& store) : m_store(store) {}
     HVCDPreferences* cdPreferences() override { return m_store.delegate().cdPreferences(); }
     void saveContext(HVManagedObjectContext* context) override { m_store.delegate().saveContext(context); }
     bool roundingEnabled() const override { return m_store.delegate().roundingEnabled(); }
-    void updateEntireUI_inContext(HVManagedObjectContext*) override {}
-    HVMenubarControllerService* menubarController() override { return nullptr; }
-    HVTimerControllerService* timerController() override { return nullptr; }
-    bool userScriptFound() const override { return false; }
-    void executeScriptForCommand(const QString&, const QString&) override {}
     HVManagedObjectContext* managedObjectContext() override { return m_store.context(); }
 
 private:

@@ -21,6 +21,7 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelGenerators.h"
 #include "model/HVModelSchema.h"
+#include "model/HVNullDelegate.h"
 #include "model/HVUndoManager.h"
 
 #include "platform/Clock.h"
@@ -54,7 +55,7 @@ inline qint64 dayNumber(int year, int month, int day)
     return QDate(1970, 1, 1).daysTo(QDate(year, month, day));
 }
 
-class TimerTestDelegate : public HVDelegate
+class TimerTestDelegate : public HVNullDelegate
 {
 public:
     HVCDPreferences* cdPreferences() override { return preferences; }
@@ -69,12 +70,7 @@ public:
                 ++failedSaves;
         }
     }
-    bool roundingEnabled() const override { return false; }
-    void updateEntireUI_inContext(HVManagedObjectContext*) override {}
-    HVMenubarControllerService* menubarController() override { return nullptr; }
     HVTimerControllerService* timerController() override { return timer; }
-    bool userScriptFound() const override { return false; }
-    void executeScriptForCommand(const QString&, const QString&) override {}
     HVManagedObjectContext* managedObjectContext() override { return mainContext; }
 
     HVCDPreferences* preferences = nullptr;
