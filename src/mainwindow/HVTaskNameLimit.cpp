@@ -1,0 +1,74 @@
+#include "mainwindow/HVTaskNameLimit.h"
+
+#include "platform/TextMeasurer.h"
+#include "util/HVColorManager.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+QFont HVTaskNameLimit::measuringFont()
+{
+    return HVColorManager::uiFont(13);
+}
+
+double HVTaskNameLimit::widthOf(const QString& text)
+{
+    return TextMeasurer::shared().widthOfString(text, measuringFont());
+}
+
+int HVTaskNameLimit::characterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString HVTaskNameLimit::withoutLastCharacter(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    const qsizetype previous = finder.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(0, previous));
+}
+
+QString HVTaskNameLimit::cutToFit(const QString& changed)
+{
+    QString text = withoutLastCharacter(changed);
+    while (widthOf(text) >= kMaximumWidth && characterCount(text) > kMinimumCharactersAfterCut)
+        text = withoutLastCharacter(text);
+    return text;
+}
+
+HVTaskNameLimit::Decision HVTaskNameLimit::shouldChangeText(const QString& current, const QString& proposed,
+                                                            const QString& replacement)
+{
+    const double before = widthOf(current);
+    const double after = widthOf(proposed);
+    if (after < kMaximumWidth || before > after)
+        return {};
+    if (characterCount(replacement) < 2)
+        return {Verdict::Refuse, QString()};
+    return {Verdict::Replace, cutToFit(proposed)};
+}
+
+HVTaskNameLimit::Change HVTaskNameLimit::difference(const QString& current, const QString& proposed)
+{
+    const qsizetype shorter = std::min(current.size(), proposed.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && current.at(prefix) == proposed.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           current.at(current.size() - 1 - suffix) == proposed.at(proposed.size() - 1 - suffix))
+        ++suffix;
+    Change change;
+    change.start = prefix;
+    change.removedLength = current.size() - prefix - suffix;
+    change.replacement = proposed.mid(prefix, proposed.size() - prefix - suffix);
+    return change;
+}

@@ -1,0 +1,43 @@
+// The main window's size limits and full-screen behaviour by the state of its data display:
+// a table, applied to the window as its minimum and maximum sizes. "Largest" is the largest
+// single-precision float, as the window's own limits say "no limit"; Qt's widgets take at
+// most QWIDGETSIZE_MAX, to which widgetSize() clamps it.
+//
+// The collection behaviour decides full screen: 128 (a full-screen primary window) lets the
+// window go full screen, 0 does not. Pure functions.
+#pragma once
+
+#include <QSize>
+#include <QSizeF>
+
+enum class MainWindowSizeState {
+    LoadedWithDisplayHidden,
+    LoadedWithDisplayShown,
+    AfterHidingDisplay,
+    AfterShowingDisplay,
+};
+
+class MainWindowSizeLimits
+{
+public:
+    static constexpr double kLargest = 3.4028234663852886e38;
+    static constexpr int kCollectionBehaviorNone = 0;
+    static constexpr int kCollectionBehaviorFullScreenPrimary = 128;
+    // The limits the window's own description gives (the state it is loaded in when the
+    // data display is shown keeps them).
+    static constexpr QSizeF kResourceMinimum{999, 499};
+    static constexpr QSizeF kResourceMaximum{kLargest, kLargest};
+
+    QSizeF minimum;
+    QSizeF maximum;
+    int collectionBehavior = kCollectionBehaviorNone;
+
+    static MainWindowSizeLimits forState(MainWindowSizeState state, QSizeF resourceMinimum = kResourceMinimum,
+                                         QSizeF resourceMaximum = kResourceMaximum);
+    static bool allowsFullScreen(int collectionBehavior)
+    {
+        return collectionBehavior == kCollectionBehaviorFullScreenPrimary;
+    }
+    // A size in points as a widget's size limit.
+    static QSize widgetSize(QSizeF size);
+};
