@@ -16,7 +16,10 @@ build/run/build.ninja: | setup
 build: setup build/run/build.ninja
 	cmake --build build/run -j $(JOBS) --target horavant
 
-run: build
+# The application needs a display: without one, say so at once (before any build).
+run:
+	$(if $(strip $(DISPLAY)$(QT_QPA_PLATFORM)),,$(error Horavant needs a display, and none is set (DISPLAY is empty)))
+	@$(MAKE) --no-print-directory build
 	./build/run/src/app/horavant
 
 build/test/build.ninja: | setup

@@ -14,6 +14,8 @@ PACKAGES=(
   libxcb1-dev libxcb-keysyms1-dev libxss-dev libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus
+  # a private session bus for the program's end-to-end test (dbus-run-session)
+  dbus-daemon
   # tests against a real X server: the virtual server, input through XTEST, window queries,
   # a compositing manager
   xvfb xdotool x11-utils xcompmgr

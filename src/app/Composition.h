@@ -1,0 +1,19 @@
+// The composition root: where the program wires the real objects of every folder into the
+// application shell. Built into the horavant executable only (not hv_app).
+#pragma once
+
+#include <QString>
+
+class QApplication;
+class SingleInstance;
+
+namespace Composition {
+
+// Why the program cannot show windows here (no display), as one line; empty when it can.
+// Chooses the X11 platform when the user chose none.
+QString prepareDisplay();
+
+// Builds the application on `app` and runs its event loop; the exit code.
+int run(QApplication& app, SingleInstance& instance);
+
+} // namespace Composition

@@ -1,0 +1,315 @@
+// The real program on a real X server: the test starts Debian's Xvfb, then runs its second
+// half under dbus-run-session (a session bus of its own) with the xcb platform. That half
+// starts the built `horavant` several times on a temporary XDG home:
+//   1. the first start creates the store (no status item or panel exists yet, so no window
+//      shows: that is checked too, and changes when they land);
+//   2. a second start while it runs asks it to show itself and ends with 0;
+//   3. SIGTERM saves and ends with 0, "HVDidQuit" set;
+//   4. with a timer running in the store, a start finds the data, and is killed (SIGKILL);
+//   5. the next start shows the crash-recovery alert, answered through the real window with
+//      xdotool ("Add timing"): the timing is stopped and saved; a screenshot is kept in
+//      test-artifacts/.
+// Without an X server or without dbus-run-session the test fails and says why.
+#include "app/SingleInstance.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+
+#include "../timer/XvfbServer.h" // Debian's Xvfb on a display it picks
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+const char* const kChildVariable = "HV_END_TO_END_CHILD";
+
+// One start of the program, its output collected.
+class Program
+{
+public:
+    explicit Program(const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program chooses xcb itself
+        env.remove(QString::fromLatin1(kChildVariable));
+        // No system bus: the run does not depend on the machine's logind.
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+        // The sanitizers' leak report at exit would turn a clean end into a failure; what
+        // the system libraries keep to the end is not this test's concern.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(HV_PROGRAM), {});
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool started() { return m_process.waitForStarted(10000); }
+    qint64 pid() const { return m_process.processId(); }
+    QString output()
+    {
+        m_output += QString::fromLocal8Bit(m_process.readAll());
+        return m_output;
+    }
+    // Waits until the output holds `text`.
+    bool waitForOutput(const QString& text, int timeoutMs = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!output().contains(text)) {
+            if (timer.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
+                return output().contains(text);
+            m_process.waitForReadyRead(200);
+        }
+        return true;
+    }
+    // Sends `signal` and waits for the end; the exit code, -1 for a crash or a timeout.
+    int end(int signal, int timeoutMs = 30000)
+    {
+        ::kill(pid_t(m_process.processId()), signal);
+        return waitForExit(timeoutMs);
+    }
+    int waitForExit(int timeoutMs = 30000)
+    {
+        if (!m_process.waitForFinished(timeoutMs))
+            return -1;
+        output();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+// Runs an X client on this display; its standard output, trimmed; empty on failure.
+QString xClient(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess client;
+    client.start(program, arguments);
+    if (!client.waitForFinished(15000)) {
+        client.kill();
+        client.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    return QString::fromLocal8Bit(client.readAllStandardOutput()).trimmed();
+}
+
+// The ids of the program's visible windows named `name` (any name when empty).
+QStringList visibleWindows(qint64 pid, const QString& name = QString())
+{
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(pid)};
+    if (!name.isEmpty())
+        arguments << QStringLiteral("--name") << name;
+    const QString out = xClient(QStringLiteral("xdotool"), arguments);
+    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+QString waitForWindow(qint64 pid, const QString& name, int timeoutMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const QStringList windows = visibleWindows(pid, name);
+        if (!windows.isEmpty())
+            return windows.first();
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+QJsonObject userDefaults(const QString& home)
+{
+    QFile file(home + QStringLiteral("/config/Horavant/UserDefaults.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QString storePath(const QString& home)
+{
+    return home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2/HoravantDB.sqlite");
+}
+
+// Puts a task with a timer running for 1 h 2 min 3 s into the store (the program is not
+// running); its uuid.
+QString addRunningTimer(const QString& home)
+{
+    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+    if (!coordinator.addStore(storePath(home), {}))
+        return QString();
+    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
+    HVCDTask* task = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Write the report"), false, &context);
+    HVCDTiming* timing = HVCDTiming::createRunningTimingNowForTask(task, 0, &context);
+    timing->setStartDate(Clock::shared().now().addingTimeInterval(-3723));
+    return context.save() ? timing->uuid() : QString();
+}
+
+// The timing's end as the store has it (std::nullopt when it is not there).
+std::optional<Date> storedEnd(const QString& home, const QString& uuid)
+{
+    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+    if (!coordinator.addStore(storePath(home), {}))
+        return std::nullopt;
+    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
+    HVCDTiming* timing = HVCDTiming::getCoreDataTimingWithUUID(uuid, &context);
+    return timing ? timing->endDate() : std::nullopt;
+}
+
+QString artifactsDir()
+{
+    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
+    return QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+}
+
+} // namespace
+
+TEST(EndToEnd, TheRealProgramStartsQuitsFindsItsDataAndRecoversACrashedTimer)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsSet(kChildVariable));
+    XvfbServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    ASSERT_FALSE(session.isEmpty()) << "dbus-run-session is not installed (bash scripts/setup.sh installs dbus)";
+    for (const char* tool : {"xdotool"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (bash scripts/setup.sh installs it)";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(session, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                          QStringLiteral("--gtest_also_run_disabled_tests"),
+                          QStringLiteral("--gtest_filter=EndToEnd.DISABLED_Child")});
+    ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+    const bool finished = child.waitForFinished(240000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(finished) << "the program's run did not end in time:\n" << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+TEST(EndToEnd, DISABLED_Child)
+{
+    ASSERT_TRUE(qEnvironmentVariableIsSet(kChildVariable)) << "run by the test above";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString h = home.path();
+
+    // 1. The first start creates the store.
+    qint64 firstPid = 0;
+    {
+        Program first(h);
+        ASSERT_TRUE(first.started());
+        firstPid = first.pid();
+        ASSERT_TRUE(first.waitForOutput(QStringLiteral(": 0 tasks, 0 running timers"))) << first.output().toStdString();
+        EXPECT_TRUE(QFile::exists(storePath(h)));
+        EXPECT_FALSE(userDefaults(h).value(QStringLiteral("HVDidQuit")).toBool());
+        EXPECT_EQ(userDefaults(h).value(QStringLiteral("HVShowTasks")).toInt(), 2);
+        // No status item and no panel exist yet: the program shows no window.
+        EXPECT_TRUE(first.output().contains(QStringLiteral("There is no menu-bar panel in this version yet")));
+        EXPECT_TRUE(visibleWindows(firstPid).isEmpty());
+
+        // 2. A second start asks the first to show itself and ends.
+        {
+            Program second(h);
+            ASSERT_TRUE(second.started());
+            EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
+            EXPECT_TRUE(second.output().contains(QStringLiteral("runs already"))) << second.output().toStdString();
+        }
+        EXPECT_TRUE(first.waitForOutput(QStringLiteral("Asked to show itself"), 10000)) << first.output().toStdString();
+
+        // 3. SIGTERM: saved, ended with 0, a proper quit recorded.
+        EXPECT_EQ(first.end(SIGTERM), 0) << first.output().toStdString();
+        EXPECT_TRUE(userDefaults(h).value(QStringLiteral("HVDidQuit")).toBool());
+    }
+
+    // 4. A timer runs in the store; the next start finds it and is killed.
+    const QString uuid = addRunningTimer(h);
+    ASSERT_FALSE(uuid.isEmpty());
+    {
+        Program again(h);
+        ASSERT_TRUE(again.started());
+        ASSERT_TRUE(again.waitForOutput(QStringLiteral(": 1 tasks, 1 running timers"))) << again.output().toStdString();
+        EXPECT_TRUE(visibleWindows(again.pid()).isEmpty()) << "a proper quit before: no crash question";
+        EXPECT_FALSE(userDefaults(h).value(QStringLiteral("HVDidQuit")).toBool()) << "cleared on disk at launch";
+        EXPECT_EQ(again.end(SIGKILL), -1);
+    }
+
+    // 5. After the crash: the alert, answered through the real window.
+    Program recovering(h);
+    ASSERT_TRUE(recovering.started());
+    const QString window = waitForWindow(recovering.pid(), QStringLiteral("^Horavant$"));
+    ASSERT_FALSE(window.isEmpty()) << "no crash-recovery alert appeared:\n" << recovering.output().toStdString();
+    QThread::msleep(500); // painted
+    const QString geometry = xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                                QStringLiteral("--shell"), window});
+    QMap<QString, int> g;
+    for (const QString& line : geometry.split(QLatin1Char('\n')))
+        g.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+    const int x = g.value(QStringLiteral("X")), y = g.value(QStringLiteral("Y"));
+    const int width = g.value(QStringLiteral("WIDTH")), height = g.value(QStringLiteral("HEIGHT"));
+    EXPECT_GT(width, 200) << geometry.toStdString();
+    EXPECT_GT(height, 80) << geometry.toStdString();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QImage shot = screen->grabWindow(0).toImage();
+    const QString shotPath = artifactsDir() + QStringLiteral("/end-to-end-crash-recovery.png");
+    EXPECT_TRUE(shot.save(shotPath));
+    // The alert's own background inside its border, and the bare root outside it.
+    const QColor inside = shot.pixelColor(x + 4, y + height - 4);
+    EXPECT_GT(inside.lightness(), 180) << "alert background at " << x + 4 << "," << y + height - 4;
+
+    int code = 0;
+    xClient(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, &code);
+    xClient(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Return")},
+            &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(recovering.waitForOutput(QStringLiteral(": 1 tasks, 0 running timers"), 30000))
+        << "the answer \"Add timing\" did not stop the timer:\n"
+        << recovering.output().toStdString();
+    EXPECT_EQ(recovering.end(SIGTERM), 0) << recovering.output().toStdString();
+    EXPECT_TRUE(userDefaults(h).value(QStringLiteral("HVDidQuit")).toBool());
+    const std::optional<Date> end = storedEnd(h, uuid);
+    ASSERT_TRUE(end.has_value()) << "the timing is in the store";
+    EXPECT_LT(std::abs(Clock::shared().now().timeIntervalSinceDate(*end)), 120.0) << "stopped at the answer";
+}

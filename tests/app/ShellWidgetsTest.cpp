@@ -1,0 +1,56 @@
+// The two windows the shell builds itself, offscreen: the about window and the window that
+// asks about running timers at an explicit quit.
+#include "AppTestSupport.h"
+
+#include "app/HVAboutWindowController.h"
+#include "app/TimersRunningOnQuitWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+using ShellWidgetsTest = AppFixture;
+
+TEST_F(ShellWidgetsTest, TheAboutWindowShowsTheVersion)
+{
+    HVAboutWindowController about(QStringLiteral("1.2.3"));
+    about.showWindow();
+    EXPECT_TRUE(about.window()->isVisible());
+    EXPECT_EQ(about.version()->text(), "Version 1.2.3");
+    EXPECT_EQ(about.window()->windowTitle(), "About Horavant");
+    EXPECT_NE(about.window()->findChild<QPushButton*>(QStringLiteral("website")), nullptr);
+}
+
+TEST_F(ShellWidgetsTest, TheTimersRunningWindowAnswersAfterItClosedAndEscapeAnswersNothing)
+{
+    TimersRunningOnQuitWindow window;
+    QStringList answers;
+    window.show(QStringLiteral("A timer is running."), QStringLiteral("Do you want to stop it?"),
+                [&] { answers << "stop"; }, [&] { answers << "keep"; });
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.mainMessageTextField()->text(), "A timer is running.");
+    EXPECT_EQ(window.secondaryMessageTextField()->text(), "Do you want to stop it?");
+    EXPECT_TRUE(window.window()->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    window.stopButton()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(answers.isEmpty()) << "not from inside the click";
+    scheduler().runDue();
+    EXPECT_EQ(answers, QStringList{"stop"});
+
+    window.show(QStringLiteral("There are two timers running."), QStringLiteral("Do you want to stop them?"),
+                [&] { answers << "stop"; }, [&] { answers << "keep"; });
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window.window(), &escape);
+    EXPECT_FALSE(window.isVisible());
+    scheduler().runDue();
+    EXPECT_EQ(answers, QStringList{"stop"}) << "closed without an answer: the quit stays pending";
+
+    window.show(QStringLiteral("A timer is running."), QStringLiteral("Do you want to stop it?"),
+                [&] { answers << "stop"; }, [&] { answers << "keep"; });
+    window.keepButton()->click();
+    scheduler().runDue();
+    EXPECT_EQ(answers, (QStringList{"stop", "keep"}));
+}
