@@ -94,7 +94,11 @@ public:
         : m_clock(appTestDate(2017, 3, 5, 12)), m_scheduler(m_clock), m_scopedClock(m_clock),
           m_scopedScheduler(m_scheduler)
     {
-        AppPaths::setRootForTesting(m_dir.path());
+        // Without a temporary folder (a full disk) the test must never reach the user's
+        // real data folders.
+        if (!m_dir.isValid())
+            ADD_FAILURE() << "no temporary folder: " << m_dir.errorString().toStdString();
+        AppPaths::setRootForTesting(m_dir.isValid() ? m_dir.path() : QStringLiteral("/nonexistent/horavant-test"));
         m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json")));
         UserDefaults::setStandard(m_defaults.get());
         HVDeviceUDID::setOverrideForTesting(QStringLiteral("0123456789ab"));
