@@ -1,5 +1,6 @@
 #include "mainwindow/HVDataSelectionTableRowModel.h"
 
+#include "app/HVTasksArrayController.h"
 #include "model/HVCDTask.h"
 #include "model/HVTaskQueryState.h"
 
@@ -11,6 +12,21 @@ namespace {
 constexpr int kMark = 10;
 
 } // namespace
+
+void HVDataSelectionTableRowModel::setTasksArrayController(HVTasksArrayController* controller)
+{
+    m_tasksArrayController = controller;
+}
+
+HVTasksArrayController* HVDataSelectionTableRowModel::tasksArrayController() const
+{
+    return m_tasksArrayController;
+}
+
+void HVDataSelectionTableRowModel::populateModelFromTasksArrayController()
+{
+    populate(m_tasksArrayController ? m_tasksArrayController->arrangedObjects() : QList<HVCDTask*>());
+}
 
 void HVDataSelectionTableRowModel::populate(const QList<HVCDTask*>& arrangedTasks)
 {

@@ -20,8 +20,10 @@
 #include "model/HVModes.h"
 
 #include <QList>
+#include <QPointer>
 
 class HVCDTask;
+class HVTasksArrayController;
 
 class HVDataSelectionTableRowModel
 {
@@ -29,6 +31,11 @@ public:
     // The value of "no row" in a vector.
     static constexpr int kNoRow = 50;
 
+    // The list's array controller, whose arranged tasks are the rows (not owned).
+    void setTasksArrayController(HVTasksArrayController* controller);
+    HVTasksArrayController* tasksArrayController() const;
+    // Rebuilds the codes from the array controller's arranged tasks (none without one).
+    void populateModelFromTasksArrayController();
     // Rebuilds the codes from the listed tasks, in row order, under the current selection
     // state and show-tasks mode.
     void populate(const QList<HVCDTask*>& arrangedTasks);
@@ -65,6 +72,7 @@ public:
     static int displayStyleVector(const QList<int>& codes, qint64 row);
 
 private:
+    QPointer<HVTasksArrayController> m_tasksArrayController;
     bool isTaskRow(qint64 row) const;
 
     QList<int> m_allRows;

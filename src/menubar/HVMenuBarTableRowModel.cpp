@@ -1,5 +1,6 @@
 #include "menubar/HVMenuBarTableRowModel.h"
 
+#include "app/HVTasksArrayController.h"
 #include "model/HVCDTask.h"
 
 #include <algorithm>
@@ -10,6 +11,21 @@ namespace {
 constexpr int kNoRow = 5;
 
 } // namespace
+
+void HVMenuBarTableRowModel::setTasksArrayController(HVTasksArrayController* controller)
+{
+    m_tasksArrayController = controller;
+}
+
+HVTasksArrayController* HVMenuBarTableRowModel::tasksArrayController() const
+{
+    return m_tasksArrayController;
+}
+
+void HVMenuBarTableRowModel::populateModelFromTasksArrayController()
+{
+    populate(m_tasksArrayController ? m_tasksArrayController->arrangedObjects() : QList<HVCDTask*>());
+}
 
 void HVMenuBarTableRowModel::populate(const QList<HVCDTask*>& arrangedTasks)
 {

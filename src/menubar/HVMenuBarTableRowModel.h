@@ -13,12 +13,19 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 
 class HVCDTask;
+class HVTasksArrayController;
 
 class HVMenuBarTableRowModel
 {
 public:
+    // The list's array controller, whose arranged tasks are the rows (not owned).
+    void setTasksArrayController(HVTasksArrayController* controller);
+    HVTasksArrayController* tasksArrayController() const;
+    // Rebuilds the codes from the array controller's arranged tasks (none without one).
+    void populateModelFromTasksArrayController();
     // Rebuilds the codes from the listed tasks, in row order.
     void populate(const QList<HVCDTask*>& arrangedTasks);
     // The codes of the last population (one per task row).
@@ -39,5 +46,6 @@ public:
     static int displayStyleVector(const QList<int>& codes, qint64 row);
 
 private:
+    QPointer<HVTasksArrayController> m_tasksArrayController;
     QList<int> m_allRows;
 };

@@ -1,5 +1,7 @@
 #include "menubar/HVMenuBarTableRowModel.h"
 
+#include "app/HVTaskPredicates.h"
+#include "app/HVTasksArrayController.h"
 #include "model/TaskTreeFixture.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,18 @@ TEST_F(PanelRowModelTest, RemovingCodes)
     EXPECT_EQ(model.allRows(), (Codes{1, 2, 3}));
     model.removeRows({0, 2, 7, -1});
     EXPECT_EQ(model.allRows(), Codes{2});
+}
+
+TEST_F(PanelRowModelTest, PopulatesFromTheListsArrayController)
+{
+    HVMenuBarTableRowModel model;
+    model.populateModelFromTasksArrayController();
+    EXPECT_TRUE(model.allRows().isEmpty()) << "no array controller";
+    HVTasksArrayController controller(context(), HVTaskPredicates::taskTree(HVShowTasks::All));
+    ASSERT_EQ(names(controller.arrangedObjects()), (QStringList{"P", "A", "A1", "A2", "B", "T"}));
+    model.setTasksArrayController(&controller);
+    model.populateModelFromTasksArrayController();
+    EXPECT_EQ(model.allRows(), (Codes{1, 2, 3, 3, 2, 1}));
 }
 
 } // namespace
