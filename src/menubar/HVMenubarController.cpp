@@ -1,0 +1,88 @@
+#include "menubar/HVMenubarController.h"
+
+#include "menubar/StatusItemHost.h"
+#include "menubar/StatusItemModel.h"
+#include "menubar/StatusItemNames.h"
+#include "menubar/StatusItemPresenter.h"
+#include "menubar/SystemClockWatcher.h"
+
+#include "app/AppNotifications.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "util/DateAdditions.h"
+
+namespace {
+const QString kNewDayTimerKey = QStringLiteral("newDayTimer");
+}
+
+HVMenubarController::HVMenubarController(std::unique_ptr<StatusItemHost> host, const PresenterFactory& makePresenter,
+                                         std::unique_ptr<SystemClockWatcher> clockWatcher)
+    : m_host(std::move(host)), m_scheduler(Scheduler::shared()), m_clockWatcher(std::move(clockWatcher))
+{
+    m_model = std::make_unique<StatusItemModel>(*m_host, *this);
+    if (makePresenter)
+        m_presenter = makePresenter(*m_model);
+    m_model->attachPresenter(m_presenter.get());
+    if (m_clockWatcher)
+        connect(m_clockWatcher.get(), &SystemClockWatcher::clockChanged, this, &HVMenubarController::systemTimeChanged);
+    NotificationCenter::defaultCenter().addObserver(this, StatusItemNames::kNewDayChanged, nullptr,
+                                                    [this](const Notification&) { setNewDayTimer(); });
+    setNewDayTimer();
+}
+
+HVMenubarController::~HVMenubarController()
+{
+    m_scheduler.cancelAll(this);
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_model->detachPresenter();
+    m_presenter.reset();
+}
+
+StatusItemViewInterface* HVMenubarController::statusItemView()
+{
+    return m_model.get();
+}
+
+void HVMenubarController::close()
+{
+    if (m_presenter)
+        m_presenter->close();
+}
+
+void HVMenubarController::setNewDayTimer()
+{
+    m_scheduler.cancel(this, kNewDayTimerKey);
+    const Date now = Clock::shared().now();
+    const Date fire =
+        DateAdditions::endOfDayWithHourCutoff(now, m_host->newDayHour()).addingTimeInterval(kNewDayTimerSlack);
+    m_fireDate = fire;
+    m_scheduler.scheduleAfter(this, kNewDayTimerKey, std::max(0.0, fire.timeIntervalSinceDate(now)),
+                              [this] { newDayTimerFire(); });
+}
+
+void HVMenubarController::newDayTimerFire()
+{
+    m_fireDate.reset();
+    reloadAllMenuBarTimes();
+    setNewDayTimer();
+}
+
+void HVMenubarController::systemTimeChanged()
+{
+    setNewDayTimer();
+    reloadAllMenuBarTimes();
+}
+
+void HVMenubarController::reloadAllMenuBarTimes()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.post(StatusItemNames::kReloadMenuBarPanelTable, this);
+    center.post(AppNotifications::MenuBarNeedsToReloadTotalTime, this);
+    m_model->recalculateTime();
+}
+
+std::optional<Date> HVMenubarController::newDayTimerFireDate() const
+{
+    return m_scheduler.isScheduled(this, kNewDayTimerKey) ? m_fireDate : std::nullopt;
+}

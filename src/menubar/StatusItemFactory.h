@@ -1,0 +1,25 @@
+// How the application makes its status item: the controller with the application's host,
+// the system clock watcher, and the presenter the desktop allows. The composition root
+// hands makeStatusItemController to the launch as the status item's view factory:
+//     factories.menubarController = [](AppDelegate& d) { return makeStatusItemController(d); };
+// Main thread only, with a QApplication.
+#pragma once
+
+#include "app/ShellServices.h"
+
+#include <memory>
+
+class AppDelegate;
+class UserDefaults;
+
+namespace StatusItemFactory {
+
+enum class PresenterKind { Tray, Strip };
+
+// The strip where the desktop has no system tray, or where the user default
+// "HVStatusItemStrip" asks for it; else the tray.
+PresenterKind choosePresenter(bool systemTrayAvailable, const UserDefaults& defaults);
+
+} // namespace StatusItemFactory
+
+std::unique_ptr<MenubarControllerInterface> makeStatusItemController(AppDelegate& delegate);

@@ -1,0 +1,59 @@
+// What the status item's model asks of whatever shows it on screen: the tray icon
+// (StatusItemTrayPresenter) or the strip window (StatusItemStripPresenter); tests use a
+// fake. The model keeps every decision (shown task, time text, widths, designs, menus);
+// a presenter draws the model's picture, passes clicks back and pops up the menus the
+// model builds. Main thread only.
+#pragma once
+
+#include <QList>
+
+struct StatusItemMenuItem;
+
+// The seconds counter at the right end of the item, shown while the shown duration is
+// still short. The counter itself comes with a later piece of the status item; the model
+// drives it through this interface when a presenter offers one.
+class StatusItemSecondsCounter
+{
+public:
+    virtual ~StatusItemSecondsCounter() = default;
+    // The limit: the counter shows only while the shown duration is below it.
+    virtual double maxSeconds() const = 0;
+    virtual void setMaxSeconds(double seconds) = 0;
+    virtual bool isHidden() const = 0;
+    // The model recomputed its shown seconds: the counter starts again from them.
+    virtual void currentlyDisplayedSecondsChanged() = 0;
+    // The model's monospaced text attributes changed.
+    virtual void monospaceTextChanged() = 0;
+    virtual void redraw() = 0;
+};
+
+class StatusItemPresenter
+{
+public:
+    virtual ~StatusItemPresenter() = default;
+
+    // The item's width changed (in points); the strip resizes, the tray ignores it.
+    virtual void setLength(double width) = 0;
+    // Something the item draws changed.
+    virtual void redraw() = 0;
+    // The item can be shown whole at its present length (the strip: it fits the room it
+    // may take on the screen; the tray: always).
+    virtual bool isListed() const = 0;
+    // The model is set up: the item appears.
+    virtual void show() = 0;
+    // The item goes (the application ends).
+    virtual void close() = 0;
+
+    // Pops up the menu of running timings and recent tasks (`items`, in order) from the
+    // item. The presenter reports the menu's opening and closing, the opening of its
+    // submenus and the chosen items to the model's StatusItemMenus.
+    virtual void popUpRecentTasksMenu(const QList<StatusItemMenuItem>& items) = 0;
+
+    // ---- Hooks for later pieces of the status item ----------------------------------------
+    // Makes the seconds counter; nullptr when this presenter has none. The presenter owns
+    // it until removeSecondsCounter.
+    virtual StatusItemSecondsCounter* addSecondsCounter() { return nullptr; }
+    virtual void removeSecondsCounter() {}
+    // The pointer over the clock turns (a timer runs and the animation is on) or not.
+    virtual void setPointerRotating(bool /*rotating*/) {}
+};

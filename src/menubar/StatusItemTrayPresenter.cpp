@@ -1,0 +1,106 @@
+#include "menubar/StatusItemTrayPresenter.h"
+
+#include "menubar/StatusItemDrawing.h"
+#include "menubar/StatusItemMenuView.h"
+#include "menubar/StatusItemModel.h"
+#include "menubar/StatusItemPainter.h"
+#include "menubar/StatusItemStripPresenter.h"
+
+#include "model/HVCDTask.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QPainter>
+
+StatusItemTrayPresenter::StatusItemTrayPresenter(StatusItemModel& model)
+    : m_model(model), m_menu(std::make_unique<StatusItemMenuView>(model.menus(), StatusItemMenuView::Form::Tray))
+{
+    m_model.handleInterfaceStyleChanged(StatusItemStripPresenter::desktopIsDark());
+    m_tray.setContextMenu(m_menu.get());
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItemTrayPresenter::menuAboutToShow);
+    connect(&m_tray, &QSystemTrayIcon::activated, this, &StatusItemTrayPresenter::activated);
+    redraw();
+}
+
+StatusItemTrayPresenter::~StatusItemTrayPresenter()
+{
+    m_tray.hide();
+    m_tray.setContextMenu(nullptr);
+}
+
+QString StatusItemTrayPresenter::toolTip(const StatusItemModel& model)
+{
+    QStringList lines;
+    if (model.showTaskName() || !model.showTime())
+        lines << model.fullTaskName();
+    if (model.showTime() && model.time())
+        lines << *model.time();
+    if (model.numberOfRunningTimings() >= 2)
+        lines << QStringLiteral("%1 timers running").arg(model.numberOfRunningTimings());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QImage StatusItemTrayPresenter::iconImage(const StatusItemModel& model, int side, double pixelRatio)
+{
+    QImage image(QSize(side, side) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    StatusItemPainter::paint(painter, StatusItemDrawing::trayPicture(model, side));
+    return image;
+}
+
+void StatusItemTrayPresenter::redraw()
+{
+    const QString tip = toolTip(m_model);
+    const QString key = QStringLiteral("%1/%2/%3")
+                            .arg(m_model.currentSelectedTaskIsRunning())
+                            .arg(std::min<quint64>(m_model.numberOfRunningTimings(), 10))
+                            .arg(m_model.isDarkMode());
+    if (key != m_iconKey) {
+        m_iconKey = key;
+        QIcon icon;
+        for (int side : {16, 22, 24, 32, 48})
+            icon.addPixmap(QPixmap::fromImage(iconImage(m_model, side)));
+        m_tray.setIcon(icon);
+    }
+    if (tip != m_tray.toolTip())
+        m_tray.setToolTip(tip);
+}
+
+void StatusItemTrayPresenter::show()
+{
+    m_tray.show();
+}
+
+void StatusItemTrayPresenter::close()
+{
+    m_menu->close();
+    m_tray.hide();
+}
+
+void StatusItemTrayPresenter::popUpRecentTasksMenu(const QList<StatusItemMenuItem>& items)
+{
+    m_menu->setItems(items);
+    m_itemsFresh = true;
+    m_menu->popup(QCursor::pos());
+}
+
+void StatusItemTrayPresenter::menuAboutToShow()
+{
+    // The desktop opened the context menu itself: its entries as they are now.
+    if (!m_itemsFresh)
+        m_menu->setItems(m_model.menus().recentTasksMenuItems());
+    m_itemsFresh = false;
+}
+
+void StatusItemTrayPresenter::activated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger: m_model.host().togglePanel(); break;
+    case QSystemTrayIcon::MiddleClick: m_model.toggleShownTaskTimer(); break;
+    case QSystemTrayIcon::Context:
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::Unknown: break;
+    }
+}
