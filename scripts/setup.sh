@@ -19,6 +19,8 @@ PACKAGES=(
   # tests against a real X server: the virtual server, input through XTEST, window queries,
   # a compositing manager
   xvfb xdotool x11-utils xcompmgr
+  # an XEmbed system tray host (the status item's tray icon docks in it)
+  trayer
   # fonts for text measured and drawn in tests
   fonts-dejavu-core
 )

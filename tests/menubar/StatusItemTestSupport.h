@@ -145,16 +145,17 @@ public:
     bool withTimersPanel = true;
 };
 
-// Idleness the test sets: the user's last input at `lastInput`.
+// Idleness the test sets: the user's last input at `lastInput`; without one the user is
+// busy (no idle time), so the timer's own idle check stays quiet.
 class SettableIdleSource : public AnyInputIdleSource
 {
 public:
     std::optional<double> secondsSinceAnyInput() override
     {
-        return Clock::shared().now().timeIntervalSinceDate(lastInput);
+        return lastInput ? Clock::shared().now().timeIntervalSinceDate(*lastInput) : 0.0;
     }
     QString name() const override { return QStringLiteral("settable"); }
-    Date lastInput;
+    std::optional<Date> lastInput;
 };
 
 class StatusItemFixture : public AppFixture
@@ -176,7 +177,6 @@ public:
         panel.idlePanel = &idlePanel;
         delegate->setPanelController(&panel);
         auto source = std::make_unique<SettableIdleSource>();
-        source->lastInput = clock().now();
         idleSource = source.get();
         auto timer = std::make_unique<HVTimerControllerOSX>(delegate.get(), delegate.get(), std::move(source));
         timerController = timer.get();
@@ -202,6 +202,14 @@ public:
                 presenter = p.get();
                 return p;
             });
+        delegate->setMenubarController(statusItem.get());
+    }
+    // Makes the status item with a presenter of the test's choice.
+    void makeStatusItemWith(const HVMenubarController::PresenterFactory& factory)
+    {
+        statusItem.reset();
+        presenter = nullptr;
+        statusItem = std::make_unique<HVMenubarController>(std::make_unique<AppStatusItemHost>(*delegate), factory);
         delegate->setMenubarController(statusItem.get());
     }
     StatusItemModel& model() { return statusItem->model(); }
