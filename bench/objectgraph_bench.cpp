@@ -1,10 +1,14 @@
 // The object store against raw SQLite on a store shaped like ten years of heavy use:
 // 1,000 parents in three tiers, 100,000 timings (each linked to one parent and one or two
 // days), 80,000 days, 10 origins. Every figure is measured beside raw SQLite doing the same
-// work on the same file in the same run; the counters give the ratio.
+// work on the same file in the same run; the counters give the ratio. Each benchmark runs
+// repeatedly and reports the median and the spread (BenchSupport.h); run it pinned with
+// `taskset -c 0,1` (as `make bench` does) or `taskset -c 0`.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_BUILD_TESTS=OFF -DHV_BUILD_BENCH=ON
-//   cmake --build build/bench --target objectgraph_bench && build/bench/bench/objectgraph_bench
+//   cmake --build build/bench --target objectgraph_bench && taskset -c 0,1 build/bench/bench/objectgraph_bench
+#include "BenchSupport.h"
+
 #include "platform/objectgraph/FetchRequest.h"
 #include "platform/objectgraph/ManagedObject.h"
 #include "platform/objectgraph/ManagedObjectContext.h"
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace pred;
 
@@ -214,6 +219,7 @@ struct Loaded
 {
     std::unique_ptr<PersistentStoreCoordinator> psc;
     std::unique_ptr<ManagedObjectContext> ctx;
+    qsizetype objects = 0;
 };
 
 Loaded openAndLoad(const QString& path)
@@ -223,86 +229,138 @@ Loaded openAndLoad(const QString& path)
     if (!l.psc->addStore(path))
         qFatal("cannot open the store");
     l.ctx = std::make_unique<ManagedObjectContext>(ConcurrencyType::MainQueue, l.psc.get());
-    qsizetype n = 0;
     for (const char* e : {"Parent", "Timing", "Day", "Origin"})
-        n += l.ctx->executeFetchRequest(FetchRequest(e)).size();
+        l.objects += l.ctx->executeFetchRequest(FetchRequest(e)).size();
     // The many-to-many links too, so every relationship is in memory.
     auto days = l.ctx->executeFetchRequest(FetchRequest("Day", {}, {}));
-    n += days.front()->toManyCount("timings");
-    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(days.front()->toManyCount("timings"));
     return l;
 }
 
+// Opening the store and fetching every object, against raw stepping through the same
+// rows, in wall and CPU time (CPU of the whole process: a layer that used other threads
+// would show a CPU time above its wall time). The benchmark's own time is the layer's;
+// raw SQLite and the teardown run with the timers paused. Repetitions alternate which of
+// the two runs first.
 void BM_OpenAndFetchEverything(benchmark::State& state)
 {
     ensureStore();
-    double raw = 0, layer = 0;
-    int runs = 0;
+    static int repetition = 0;
+    const bool rawFirst = repetition++ % 2 == 0;
+    double rawWall = 0, rawCpu = 0, layerWall = 0, layerCpu = 0, layerSys = 0, rawSys = 0;
+    long layerFaults = 0, rawFaults = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        rawReadAll(storePath());
-        raw += ms(t);
-        t.restart();
-        {
-            Loaded l = openAndLoad(storePath());
-            layer += ms(t);
-            state.SetIterationTime(ms(t) / 1000.0);
-        }
-        ++runs;
+        auto raw = [&] {
+            state.PauseTiming();
+            BenchSupport::Stopwatch watch;
+            rawReadAll(storePath());
+            rawWall = watch.wallMs();
+            rawCpu = watch.cpuMs();
+            rawSys = watch.systemMs();
+            rawFaults = watch.pageFaults();
+            state.ResumeTiming();
+        };
+        if (rawFirst)
+            raw();
+        BenchSupport::Stopwatch watch;
+        Loaded l = openAndLoad(storePath());
+        layerWall = watch.wallMs();
+        layerCpu = watch.cpuMs();
+        layerSys = watch.systemMs();
+        layerFaults = watch.pageFaults();
+        state.PauseTiming();
+        l = Loaded();
+        state.ResumeTiming();
+        if (!rawFirst)
+            raw();
     }
-    state.counters["layer_ms"] = layer / runs;
-    state.counters["raw_ms"] = raw / runs;
-    state.counters["ratio"] = layer / raw;
+    state.counters["raw_ms"] = rawWall;
+    state.counters["raw_cpu_ms"] = rawCpu;
+    state.counters["layer_ms"] = layerWall;
+    state.counters["layer_cpu_ms"] = layerCpu;
+    state.counters["ratio"] = layerWall / rawWall;
+    state.counters["ratio_cpu"] = layerCpu / rawCpu;
+    state.counters["layer_cpu_per_wall"] = layerCpu / layerWall;
+    state.counters["layer_sys_ms"] = layerSys;
+    state.counters["raw_sys_ms"] = rawSys;
+    state.counters["layer_page_faults"] = double(layerFaults);
+    state.counters["raw_page_faults"] = double(rawFaults);
 }
-BENCHMARK(BM_OpenAndFetchEverything)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenAndFetchEverything)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 11); })
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 
+// Resident memory of the process (pages in RAM).
+double residentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The heap the loaded store holds (allocated bytes), and the resident memory it adds
+// (measured after giving free memory back to the system).
 void BM_MemoryOfTheLoadedStore(benchmark::State& state)
 {
     ensureStore();
     for (auto _ : state) {
+        malloc_trim(0);
         double before = heapMB();
+        double residentBefore = residentMB();
         Loaded l = openAndLoad(storePath());
-        state.counters["added_MB"] = heapMB() - before;
+        double added = heapMB() - before;
+        state.counters["added_MB"] = added;
+        state.counters["resident_added_MB"] = residentMB() - residentBefore;
+        state.counters["bytes_per_object"] = added * 1024 * 1024 / double(l.objects);
+        state.counters["sqlite_MB"] = double(sqlite3_memory_used()) / (1024.0 * 1024.0);
+        state.PauseTiming();
+        l = Loaded();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MemoryOfTheLoadedStore)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryOfTheLoadedStore)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 3); })
+    ->Iterations(1);
 
 void BM_FetchByIndexedAttribute(benchmark::State& state)
 {
     ensureStore();
-    Loaded l = openAndLoad(storePath());
+    static Loaded l = openAndLoad(storePath());
     sqlite3* db = rawOpen(storePath());
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM ZDay WHERE absDay = ?", -1, &st, nullptr);
     Lcg rng;
-    double raw = 0, layer = 0;
+    std::vector<double> raw, layer;
     qsizetype found = 0;
-    int runs = 0;
     for (auto _ : state) {
         int day = 3000 + rng.below(10000);
         QElapsedTimer t;
         t.start();
         auto r = l.ctx->executeFetchRequest(FetchRequest("Day", key("absDay") == day));
-        layer += ms(t);
-        state.SetIterationTime(ms(t) / 1000.0);
+        layer.push_back(ms(t));
+        state.SetIterationTime(layer.back() / 1000.0);
         found += r.size();
         t.restart();
         sqlite3_bind_int(st, 1, day);
         while (sqlite3_step(st) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
         sqlite3_reset(st);
-        raw += ms(t);
-        ++runs;
+        raw.push_back(ms(t));
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    state.counters["objects"] = double(found) / runs;
-    state.counters["layer_ms"] = layer / runs;
-    state.counters["raw_ms"] = raw / runs;
-    state.counters["ratio"] = layer / raw;
+    state.counters["objects"] = double(found) / double(layer.size());
+    state.counters["layer_median_us"] = BenchSupport::median(layer) * 1000;
+    state.counters["raw_median_us"] = BenchSupport::median(raw) * 1000;
+    state.counters["ratio"] = BenchSupport::median(layer) / BenchSupport::median(raw);
 }
-BENCHMARK(BM_FetchByIndexedAttribute)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_FetchByIndexedAttribute)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 5, benchmark::kMicrosecond); })
+    ->UseManualTime()
+    ->Iterations(2000);
 
 QString copyOfStore(const char* name)
 {
@@ -313,18 +371,21 @@ QString copyOfStore(const char* name)
     return p;
 }
 
+// A durable save of one changed attribute, against raw SQLite's own durable commit of one
+// changed row on the same file, alternating, in the same run: the disk moves a commit
+// between 0.3 and 4 ms, so the ratio of the medians is the figure.
 void BM_ChangeOneAttributeAndSave(benchmark::State& state)
 {
     ensureStore();
-    QString p = copyOfStore("hv_objectgraph_bench_save.sqlite");
-    Loaded l = openAndLoad(p);
-    auto timings = l.ctx->executeFetchRequest(FetchRequest("Timing"));
+    static QString p = copyOfStore("hv_objectgraph_bench_save.sqlite");
+    static Loaded l = openAndLoad(p);
+    static ObjectList timings = l.ctx->executeFetchRequest(FetchRequest("Timing"));
     sqlite3* db = rawOpen(p);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "UPDATE ZTiming SET note = ? WHERE Z_PK = ?", -1, &st, nullptr);
-    Lcg rng;
+    static Lcg rng;
+    static int i = 0;
     std::vector<double> layer, raw;
-    int i = 0;
     for (auto _ : state) {
         auto* t = timings[rng.below(int(timings.size()))];
         QElapsedTimer timer;
@@ -347,22 +408,21 @@ void BM_ChangeOneAttributeAndSave(benchmark::State& state)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["layer_median_ms"] = median(layer);
-    state.counters["raw_median_ms"] = median(raw);
-    state.counters["ratio"] = median(layer) / median(raw);
+    state.counters["layer_median_ms"] = BenchSupport::median(layer);
+    state.counters["raw_commit_median_ms"] = BenchSupport::median(raw);
+    state.counters["ratio_to_raw_commit"] = BenchSupport::median(layer) / BenchSupport::median(raw);
 }
-BENCHMARK(BM_ChangeOneAttributeAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ChangeOneAttributeAndSave)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 5); })
+    ->UseManualTime()
+    ->Iterations(60);
 
 void BM_Insert100kLinkedAndSave(benchmark::State& state)
 {
     ensureStore();
     double layer = 0, raw = 0;
-    int runs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         QString p = copyOfStore("hv_objectgraph_bench_insert.sqlite");
         Loaded l = openAndLoad(p);
         ObjectList parents =
@@ -370,14 +430,15 @@ void BM_Insert100kLinkedAndSave(benchmark::State& state)
         ObjectList days = l.ctx->executeFetchRequest(FetchRequest("Day"));
         ObjectList origins = l.ctx->executeFetchRequest(FetchRequest("Origin"));
         Lcg rng;
+        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         addTimings(*l.ctx, parents, days, origins, 100000, rng);
         state.counters["inserting_ms"] = ms(t);
         if (!l.ctx->save())
             state.SkipWithError("save failed");
-        layer += ms(t);
-        state.SetIterationTime(ms(t) / 1000.0);
+        layer = ms(t);
+        state.PauseTiming();
         l = Loaded();
 
         // Raw: the same rows with prepared inserts in one transaction.
@@ -433,23 +494,21 @@ void BM_Insert100kLinkedAndSave(benchmark::State& state)
         sqlite3_finalize(ins);
         sqlite3_finalize(link);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        raw += ms(t);
+        raw = ms(t);
         sqlite3_close(db);
-        ++runs;
+        state.ResumeTiming();
     }
-    state.counters["layer_ms"] = layer / runs;
-    state.counters["raw_ms"] = raw / runs;
+    state.counters["layer_ms"] = layer;
+    state.counters["raw_ms"] = raw;
     state.counters["ratio"] = layer / raw;
 }
-BENCHMARK(BM_Insert100kLinkedAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Insert100kLinkedAndSave)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 3); })
+    ->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

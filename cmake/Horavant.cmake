@@ -88,7 +88,7 @@ function(hv_add_bench name source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE ${HV_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} hv_bench_support benchmark::benchmark)
 endfunction()
 
 # hv_check_no_widgets(<target>)

@@ -8,13 +8,7 @@ ManagedObject::ManagedObject() = default;
 
 ManagedObject::~ManagedObject()
 {
-    if (m_anchor)
-        m_anchor->object.store(nullptr);
-    if (m_slotBlock) {
-        std::destroy_n(m_attrs, m_entity->attributes().size());
-        std::destroy_n(m_toMany, size_t(m_entity->toManyCount()));
-        ::operator delete(m_slotBlock);
-    }
+    OI::destroyValues(this);
 }
 
 ManagedObjectContext* ManagedObject::managedObjectContext() const
@@ -35,7 +29,7 @@ ManagedObjectID ManagedObject::objectID() const
         uuid = m_context->coordinator->storeUUID();
     if (m_pk > 0)
         return ManagedObjectID(m_entity, m_pk, false, uuid);
-    return ManagedObjectID(m_entity, m_tempId, true, uuid);
+    return ManagedObjectID(m_entity, -m_pk, true, uuid);
 }
 
 bool ManagedObject::isInserted() const
@@ -152,7 +146,7 @@ qsizetype ManagedObject::toManyCount(const QString& key) const
     if (m_state == State::Invalid)
         return 0;
     m_context->ensureToManyComplete(r);
-    return qsizetype(m_toMany[r->slot].items.size());
+    return qsizetype(OI::toMany(this, r->slot).size());
 }
 
 bool ManagedObject::toManyContains(const QString& key, const ManagedObject* object) const
@@ -164,10 +158,7 @@ bool ManagedObject::toManyContains(const QString& key, const ManagedObject* obje
     if (m_state == State::Invalid)
         return false;
     m_context->ensureToManyComplete(r);
-    const auto& m = m_toMany[r->slot];
-    if (m.positions)
-        return m.positions->contains(object);
-    return std::find(m.items.begin(), m.items.end(), object) != m.items.end();
+    return OI::toMany(this, r->slot).contains(object);
 }
 
 void ManagedObject::addToMany(int number, ManagedObject* object)
@@ -371,13 +362,16 @@ void ManagedObject::didChangeValueForKey(const QString& key)
 
 WeakObjectHandleBase::WeakObjectHandleBase(ManagedObject* object)
 {
-    if (!object)
+    // An object without a context (reset, or its context gone) is no object to hold.
+    if (!object || !object->m_context)
         return;
-    if (!object->m_anchor) {
-        object->m_anchor = std::make_shared<ManagedObject::Anchor>();
-        object->m_anchor->object.store(object);
+    auto& anchor = object->m_context->anchors[object];
+    if (!anchor) {
+        anchor = std::make_shared<ManagedObject::Anchor>();
+        anchor->object.store(object);
+        object->m_hasAnchor = true;
     }
-    m_anchor = object->m_anchor;
+    m_anchor = anchor;
 }
 
 ManagedObject* WeakObjectHandleBase::getObject() const

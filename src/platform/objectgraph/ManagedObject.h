@@ -144,12 +144,6 @@ private:
     friend bool ObjectInternals_needsRecord(const ManagedObject*, int);
     friend bool usableInContext(ContextPrivate*, ManagedObject*);
 
-    struct ToMany
-    {
-        std::vector<ManagedObject*> items;
-        // Position of each item, built once the set grows large (fast removal).
-        std::unique_ptr<QHash<const ManagedObject*, qsizetype>> positions;
-    };
     struct Tracking; // change snapshots, present only while the object has changes
     struct Anchor
     {
@@ -158,27 +152,24 @@ private:
 
     enum class State : quint8 { Fault, Live, Gone, Invalid };
 
+    // 48 bytes with the vtable pointer; everything else an object has lives in its value
+    // block, right after the object in its context's memory (layout: EntityDescription),
+    // or, when rare, in its context (weak-handle anchors, the parent object of a child
+    // context's copy).
     const EntityDescription* m_entity = nullptr;
     ContextPrivate* m_context = nullptr;
-    qint64 m_pk = 0;     // > 0 once a primary key was assigned
-    qint64 m_tempId = 0; // temporary number while unsaved
-    quint64 m_seq = 0;   // insertion order within the context
-    State m_state = State::Fault;
-    bool m_hasRow = false; // a row exists in the store (as far as this context knows)
-    bool m_hasObservers = false;
-    bool m_inEvent = false;            // changed in the context's current event
-    bool m_existedAtEventStart = true; // alive when the current event began
-    bool m_inDirty = false;            // listed among the context's changed objects
-    // The slots live in one block (attributes, to-ones, to-manys), allocated by the context.
-    QVariant* m_attrs = nullptr;
-    ManagedObject** m_toOne = nullptr;
-    ToMany* m_toMany = nullptr;
-    void* m_slotBlock = nullptr;
+    // > 0: the primary key of its row; < 0: minus its temporary number (never saved).
+    qint64 m_pk = 0;
     std::unique_ptr<Tracking> m_tracking;
-    std::shared_ptr<Anchor> m_anchor;
-    // In a child context: the object of the parent context this one mirrors (read only on
-    // the parent's thread).
-    ManagedObject* m_parentObject = nullptr;
+    quint32 m_seq = 0; // arrival order within the context
+    State m_state = State::Fault;
+    bool m_hasRow : 1 = false; // a row exists in the store (as far as this context knows)
+    bool m_hasObservers : 1 = false;
+    bool m_inEvent : 1 = false;            // changed in the context's current event
+    bool m_existedAtEventStart : 1 = true; // alive when the current event began
+    bool m_inDirty : 1 = false;            // listed among the context's changed objects
+    bool m_hasAnchor : 1 = false;          // a weak handle's anchor is kept by the context
+    bool m_hasValues : 1 = false;          // the value block is made
 };
 
 Q_DECLARE_METATYPE(ManagedObject*)

@@ -30,10 +30,16 @@ ContextPrivate::~ContextPrivate()
     if (eventEndScheduled)
         Scheduler::shared().cancelAll(this);
     forgetUndo();
-    for (auto& o : owned) {
+    for (auto* o : owned) {
         o->m_context = nullptr;
         o->m_state = ManagedObject::State::Invalid;
     }
+    for (const auto& anchor : std::as_const(anchors))
+        anchor->object.store(nullptr);
+    // The objects live in the arena: destroyed here, their memory freed with it.
+    for (auto* list : {&owned, &graveyard})
+        for (auto* o : *list)
+            o->~ManagedObject();
 }
 
 CoordinatorPrivate* ContextPrivate::store() const
@@ -41,35 +47,16 @@ CoordinatorPrivate* ContextPrivate::store() const
     return coordinator ? coordinator->d.get() : nullptr;
 }
 
-void ContextPrivate::allocateSlots(ManagedObject* o)
-{
-    // One block: [QVariant x attributes][ToMany x to-manys][ManagedObject* x to-ones].
-    const EntityDescription* e = o->m_entity;
-    size_t attrs = e->attributes().size(), many = size_t(e->toManyCount()), one = size_t(e->toOneCount());
-    static_assert(alignof(QVariant) >= alignof(ManagedObject::ToMany) &&
-                  alignof(ManagedObject::ToMany) >= alignof(ManagedObject*));
-    size_t bytes =
-        attrs * sizeof(QVariant) + many * sizeof(ManagedObject::ToMany) + one * sizeof(ManagedObject*);
-    if (!bytes)
-        return;
-    char* block = static_cast<char*>(::operator new(bytes));
-    o->m_slotBlock = block;
-    o->m_attrs = reinterpret_cast<QVariant*>(block);
-    std::uninitialized_default_construct_n(o->m_attrs, attrs);
-    o->m_toMany = reinterpret_cast<ManagedObject::ToMany*>(block + attrs * sizeof(QVariant));
-    std::uninitialized_default_construct_n(o->m_toMany, many);
-    o->m_toOne = reinterpret_cast<ManagedObject**>(block + attrs * sizeof(QVariant) +
-                                                   many * sizeof(ManagedObject::ToMany));
-    std::fill_n(o->m_toOne, one, nullptr);
-}
-
 ManagedObject* ContextPrivate::newObject(const EntityDescription* e)
 {
-    ManagedObject* o = e->makeObject();
+    // The object and its value block in one piece of the arena.
+    char* memory = static_cast<char*>(arena.allocate(e->objectSize() + e->valueBlockSize()));
+    ManagedObject* o = e->constructObject(memory);
     o->m_entity = e;
     o->m_context = this;
-    allocateSlots(o);
-    owned.emplace_back(o);
+    OI::initValues(o, memory + e->objectSize());
+    owned.push_back(o);
+    ++state(e).objects;
     return o;
 }
 
@@ -123,13 +110,14 @@ void ContextPrivate::processPendingChanges()
         for (const auto& r : o->m_entity->relationships()) {
             if (r.toMany) {
                 ensureToManyComplete(&r);
-                std::vector<ManagedObject*> items = o->m_toMany[r.slot].items;
+                const ToManySet& set = OI::toMany(o, r.slot);
+                std::vector<ManagedObject*> items(set.begin(), set.end());
                 for (auto* x : items) {
                     if (r.deleteRule == DeleteRule::Cascade)
                         q->deleteObject(x);
                     removeFromMany(o, &r, x, Inverse | Notify);
                 }
-            } else if (ManagedObject* t = o->m_toOne[r.slot]) {
+            } else if (ManagedObject* t = OI::toOne(o, r.slot)) {
                 if (r.deleteRule == DeleteRule::Cascade)
                     q->deleteObject(t);
                 setToOne(o, &r, nullptr, Inverse | Notify);
@@ -319,12 +307,13 @@ ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
         return nullptr;
     }
     ManagedObject* o = d->newObject(e);
-    o->m_tempId = g_nextTempId.fetch_add(1);
+    const qint64 tempId = g_nextTempId.fetch_add(1);
+    o->m_pk = -tempId;
     for (const auto& a : e->attributes())
-        o->m_attrs[size_t(a.slot)] = og::coerce(a.defaultValue, a.type);
+        OI::setAttr(o, &a, og::coerce(a.defaultValue, a.type));
     d->touch(o); // did not exist when the event began
     o->m_state = ManagedObject::State::Live;
-    d->byTempId.insert(o->m_tempId, o);
+    d->byTempId.insert(tempId, o);
     // Every to-many of a new object is complete (empty); nothing needs loading.
     d->appendOrdered(o);
     o->awakeFromInsert();

@@ -14,13 +14,13 @@ QVariant ContextPrivate::currentValue(const ManagedObject* co, int number)
         return {};
     PropertyRef p = o->m_entity->property(number);
     if (p.attribute)
-        return o->m_attrs[size_t(p.attribute->slot)];
+        return OI::attr(o, p.attribute);
     if (!p.relationship)
         return {};
     if (!p.relationship->toMany)
-        return QVariant::fromValue(o->m_toOne[p.relationship->slot]);
+        return QVariant::fromValue(OI::toOne(o, p.relationship->slot));
     ensureToManyComplete(p.relationship);
-    return QVariant::fromValue(OI::manyList(o->m_toMany[p.relationship->slot]));
+    return QVariant::fromValue(OI::toMany(o, p.relationship->slot).toList());
 }
 
 void ContextPrivate::markDirty(ManagedObject* o)
@@ -90,7 +90,7 @@ std::vector<ManagedObject*>* ContextPrivate::indexBucket(ManagedObject* o, const
         return nullptr;
     auto& index = st.indexes[a->slot];
     og::IndexKey k;
-    if (!og::indexKeyFor(o->m_attrs[size_t(a->slot)], a->type, &k))
+    if (!OI::indexKey(o, a, &k))
         return nullptr;
     if (create)
         return &index[k];
@@ -123,15 +123,14 @@ void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* 
                    << a->name;
         return;
     }
-    QVariant& slot = o->m_attrs[size_t(a->slot)];
-    if (slot.isValid() == nv.isValid() && (!nv.isValid() || og::valuesEqual(slot, nv)))
+    if (OI::attrHolds(o, a, nv))
         return;
     if (flags & Notify)
         notify(o, a->name, KeyChange::Setting, true);
-    record(o, a->slot, slot);
+    record(o, a->slot, OI::attr(o, a));
     if (a->indexed)
         indexRemove(o, a);
-    slot = nv;
+    OI::setAttr(o, a, nv);
     if (a->indexed)
         indexAdd(o, a);
     if (flags & Notify)
@@ -146,7 +145,7 @@ static int numberOf(const RelationshipDescription* r)
 void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* target,
                                  int flags)
 {
-    ManagedObject*& slot = o->m_toOne[r->slot];
+    ManagedObject*& slot = OI::toOne(o, r->slot);
     if (slot == target)
         return;
     if (flags & Notify)
@@ -161,8 +160,8 @@ void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescripti
                                    int flags, bool adding)
 {
     ensureToManyComplete(r);
-    auto& m = o->m_toMany[r->slot];
-    if (OI::manyContains(m, x) == adding)
+    ToManySet& m = OI::toMany(o, r->slot);
+    if (m.contains(x) == adding)
         return;
     auto kind = adding ? KeyChange::Insertion : KeyChange::Removal;
     if ((flags & Notify) && o->m_hasObservers)
@@ -170,11 +169,11 @@ void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescripti
     int n = numberOf(r);
     touch(o);
     if (ObjectInternals_needsRecord(o, n))
-        record(o, n, QVariant::fromValue(OI::manyList(m)));
+        record(o, n, QVariant::fromValue(m.toList()));
     if (adding)
-        OI::manyAdd(m, x);
+        m.append(x);
     else
-        OI::manyRemove(m, x);
+        m.remove(x);
     if ((flags & Notify) && o->m_hasObservers)
         notify(o, r->name, kind, false, {x});
 }
@@ -195,8 +194,8 @@ void ContextPrivate::setToManyRaw(ManagedObject* o, const RelationshipDescriptio
                                   int flags)
 {
     ensureToManyComplete(r);
-    auto& m = o->m_toMany[r->slot];
-    ObjectList old = OI::manyList(m);
+    ToManySet& m = OI::toMany(o, r->slot);
+    ObjectList old = m.toList();
     ObjectList a = old, b = list;
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
@@ -205,7 +204,7 @@ void ContextPrivate::setToManyRaw(ManagedObject* o, const RelationshipDescriptio
     if (flags & Notify)
         notify(o, r->name, KeyChange::Setting, true);
     record(o, numberOf(r), QVariant::fromValue(old));
-    OI::manySet(m, list);
+    m.assign(list.begin(), list.end());
     if (flags & Notify)
         notify(o, r->name, KeyChange::Setting, false);
 }
@@ -229,7 +228,7 @@ void ContextPrivate::setToOne(ManagedObject* o, const RelationshipDescription* r
     fire(o);
     if (o->m_state == ManagedObject::State::Invalid || !usableInContext(this, target))
         return;
-    ManagedObject* old = o->m_toOne[r->slot];
+    ManagedObject* old = OI::toOne(o, r->slot);
     if (old == target)
         return;
     if (flags & Inverse) {
@@ -245,7 +244,7 @@ void ContextPrivate::setToOne(ManagedObject* o, const RelationshipDescription* r
                 setToOneRaw(old, inv, nullptr, f);
             if (target) {
                 fire(target);
-                ManagedObject* previous = target->m_toOne[inv->slot];
+                ManagedObject* previous = OI::toOne(target, inv->slot);
                 if (previous && previous != o)
                     setToOneRaw(previous, r, nullptr, f);
                 setToOneRaw(target, inv, o, f);
@@ -262,7 +261,7 @@ bool ContextPrivate::needsManyChange(ManagedObject* o, const RelationshipDescrip
     if (!x || o->m_state == ManagedObject::State::Invalid || !usableInContext(this, x))
         return false;
     ensureToManyComplete(r);
-    return OI::manyContains(o->m_toMany[r->slot], x) != adding;
+    return OI::toMany(o, r->slot).contains(x) != adding;
 }
 
 void ContextPrivate::addToMany(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
@@ -274,7 +273,7 @@ void ContextPrivate::addToMany(ManagedObject* o, const RelationshipDescription* 
         const RelationshipDescription* inv = r->inverse;
         int f = flags & Notify;
         if (!inv->toMany) {
-            ManagedObject* previous = x->m_toOne[inv->slot];
+            ManagedObject* previous = OI::toOne(x, inv->slot);
             if (previous && previous != o)
                 removeFromManyRaw(previous, r, x, f);
             setToOneRaw(x, inv, o, f);
@@ -294,7 +293,7 @@ void ContextPrivate::removeFromMany(ManagedObject* o, const RelationshipDescript
         const RelationshipDescription* inv = r->inverse;
         int f = flags & Notify;
         if (!inv->toMany) {
-            if (x->m_toOne[inv->slot] == o)
+            if (OI::toOne(x, inv->slot) == o)
                 setToOneRaw(x, inv, nullptr, f);
         } else {
             removeFromManyRaw(x, inv, o, f);
@@ -333,7 +332,7 @@ void ContextPrivate::setProperty(ManagedObject* o, int number, const QVariant& v
         return;
     }
     ensureToManyComplete(r);
-    ObjectList current = OI::manyList(o->m_toMany[r->slot]);
+    ObjectList current = OI::toMany(o, r->slot).toList();
     QSet<ManagedObject*> wanted(list.begin(), list.end());
     for (auto* x : current)
         if (!wanted.contains(x))

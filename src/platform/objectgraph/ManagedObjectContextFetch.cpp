@@ -5,6 +5,9 @@
 
 #include <QDebug>
 
+#include <cstring>
+#include <string>
+
 // --- loading -----------------------------------------------------------------------------
 
 void ContextPrivate::fire(const ManagedObject* co)
@@ -32,32 +35,25 @@ bool ContextPrivate::ensureLoaded(const EntityDescription* e, StoreError* error)
     return true;
 }
 
-static QVariant readColumn(sqlite3_stmt* stmt, int i, AttributeType type)
+namespace {
+
+// Reads the text columns of a load: a text equal to the one of the row before shares its
+// string (time zone names, device names and the like repeat row after row).
+struct TextColumn
 {
-    if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
-        return {};
-    switch (type) {
-    case AttributeType::Int16:
-    case AttributeType::Int32:
-        return QVariant(int(sqlite3_column_int64(stmt, i)));
-    case AttributeType::Int64:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case AttributeType::Bool:
-        return QVariant(sqlite3_column_int64(stmt, i) != 0);
-    case AttributeType::Double:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case AttributeType::Date:
-        return QVariant::fromValue(Date(sqlite3_column_double(stmt, i)));
-    case AttributeType::String: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    std::string bytes;
+    QString value;
+    const QString& read(const char* text, int size)
+    {
+        if (size_t(size) != bytes.size() || std::memcmp(text, bytes.data(), size_t(size)) != 0) {
+            bytes.assign(text, size_t(size));
+            value = QString::fromUtf8(text, size);
+        }
+        return value;
     }
-    case AttributeType::Data:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                   sqlite3_column_bytes(stmt, i)));
-    }
-    return {};
-}
+};
+
+} // namespace
 
 bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error)
 {
@@ -76,7 +72,7 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
     auto& st = state(e);
     const auto& attrs = e->attributes();
     const auto& rels = e->relationships();
-    std::vector<ManagedObject*> loaded;
+    const size_t firstLoaded = st.ordered.size();
     // The largest key bounds the number of rows (keys are allocated in sequence).
     if (sqlite3_stmt* count =
             c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
@@ -84,11 +80,16 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
             qint64 rows = std::min<qint64>(sqlite3_column_int64(count, 0), 1 << 24);
             st.byPk.reserve(rows);
             st.ordered.reserve(st.ordered.size() + size_t(rows));
-            loaded.reserve(size_t(rows));
             owned.reserve(owned.size() + size_t(rows));
+            // One block for the objects still to be made (a large load: in huge pages).
+            const size_t bytes = size_t(std::max<qint64>(0, rows - qint64(st.objects))) *
+                                 ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
+            if (bytes > 1024 * 1024)
+                arena.reserve(bytes);
         }
         sqlite3_reset(count);
     }
+    std::vector<TextColumn> texts(attrs.size());
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         qint64 pk = sqlite3_column_int64(stmt, 0);
@@ -98,22 +99,56 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
         if (o->m_state != ManagedObject::State::Fault)
             continue;
         int col = 1;
-        for (size_t i = 0; i < attrs.size(); ++i)
-            o->m_attrs[i] = readColumn(stmt, col++, attrs[i].type);
+        // Column values are read through sqlite3_column_value: one call per column for the
+        // type and the value (the connection is used under the coordinator's lock only).
+        for (size_t i = 0; i < attrs.size(); ++i, ++col) {
+            const AttributeDescription* a = &attrs[i];
+            sqlite3_value* v = sqlite3_column_value(stmt, col);
+            if (sqlite3_value_type(v) == SQLITE_NULL)
+                continue;
+            OI::setHasValue(o, a, true);
+            switch (a->type) {
+            case AttributeType::Int16:
+                OI::slot<qint64>(o, a) = qint16(sqlite3_value_int64(v));
+                break;
+            case AttributeType::Int32:
+                OI::slot<qint64>(o, a) = qint32(sqlite3_value_int64(v));
+                break;
+            case AttributeType::Int64:
+                OI::slot<qint64>(o, a) = sqlite3_value_int64(v);
+                break;
+            case AttributeType::Bool:
+                OI::slot<qint64>(o, a) = sqlite3_value_int64(v) != 0 ? 1 : 0;
+                break;
+            case AttributeType::Double:
+            case AttributeType::Date:
+                OI::slot<double>(o, a) = sqlite3_value_double(v);
+                break;
+            case AttributeType::String: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                OI::slot<QString>(o, a) = texts[i].read(text, sqlite3_value_bytes(v));
+                break;
+            }
+            case AttributeType::Data: {
+                const char* blob = static_cast<const char*>(sqlite3_value_blob(v));
+                OI::slot<QByteArray>(o, a) = QByteArray(blob, sqlite3_value_bytes(v));
+                break;
+            }
+            }
+        }
         for (const auto& r : rels) {
             if (r.toMany)
                 continue;
-            int i = col++;
-            if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
+            sqlite3_value* v = sqlite3_column_value(stmt, col++);
+            if (sqlite3_value_type(v) == SQLITE_NULL)
                 continue;
-            ManagedObject* t = faultFor(r.destination, sqlite3_column_int64(stmt, i));
-            o->m_toOne[r.slot] = t;
+            ManagedObject* t = faultFor(r.destination, sqlite3_value_int64(v));
+            OI::toOne(o, r.slot) = t;
             if (r.inverse->toMany)
-                OI::manyAdd(t->m_toMany[r.inverse->slot], o);
+                OI::toMany(t, r.destination, r.inverse->slot).append(o);
         }
         o->m_state = ManagedObject::State::Live;
         appendOrdered(o);
-        loaded.push_back(o);
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
@@ -123,8 +158,11 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
         return false;
     }
     lock.unlock();
-    for (auto* o : loaded)
-        o->awakeFromFetch();
+    // Awakened once every row is in (an awakening object may read its relationships). The
+    // list may grow meanwhile: only the objects of this load are called.
+    const size_t lastLoaded = st.ordered.size();
+    for (size_t i = firstLoaded; i < lastLoaded; ++i)
+        st.ordered[i]->awakeFromFetch();
     return true;
 }
 
@@ -148,8 +186,8 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ManagedObject* s = faultFor(owner->entity, sqlite3_column_int64(stmt, 0));
         ManagedObject* t = faultFor(owner->destination, sqlite3_column_int64(stmt, 1));
-        OI::manyAdd(s->m_toMany[owner->slot], t);
-        OI::manyAdd(t->m_toMany[owner->inverse->slot], s);
+        OI::toMany(s, owner->entity, owner->slot).append(t);
+        OI::toMany(t, owner->destination, owner->inverse->slot).append(s);
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
@@ -196,7 +234,7 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error)
                 auto& index = st.indexes[a->slot];
                 for (ManagedObject* o : st.ordered) {
                     og::IndexKey ok;
-                    if (og::indexKeyFor(o->m_attrs[size_t(a->slot)], a->type, &ok))
+                    if (OI::indexKey(o, a, &ok))
                         index[ok].push_back(o);
                 }
             }

@@ -54,11 +54,13 @@ bool ContextPrivate::saveToStore(StoreError* error)
         }
         return false;
     }
-    std::vector<ManagedObject*> assigned;
+    // Objects given keys by this save, with what they had before (minus their temporary
+    // number), given back when the save fails.
+    std::vector<std::pair<ManagedObject*, qint64>> assigned;
     auto failed = [&](const StoreError& e) {
         c->rollback();
-        for (auto* o : assigned)
-            o->m_pk = 0;
+        for (auto [o, before] : assigned)
+            o->m_pk = before;
         if (error) {
             *error = e;
             if (error->code != StoreErrorCode::SaveFailed) {
@@ -69,6 +71,8 @@ bool ContextPrivate::saveToStore(StoreError* error)
         return false;
     };
     StoreError e;
+    CoordinatorPrivate::LargeCache cache(c, inserted.size() + updated.size() + deleted.size() >
+                                                CoordinatorPrivate::kLargeSaveRows);
     if (!c->begin(&e))
         return failed(e);
     QHash<const EntityDescription*, std::vector<ManagedObject*>> needKeys;
@@ -80,8 +84,8 @@ bool ContextPrivate::saveToStore(StoreError* error)
         if (!c->allocateKeys(it.key(), qint64(it->size()), &first, &e))
             return failed(e);
         for (auto* o : *it) {
+            assigned.emplace_back(o, o->m_pk);
             o->m_pk = first++;
-            assigned.push_back(o);
         }
     }
     std::vector<RowWrite> rows;
@@ -94,13 +98,14 @@ bool ContextPrivate::saveToStore(StoreError* error)
         w.op = RowWrite::Insert;
         int n = 0;
         for (const auto& a : o->m_entity->attributes())
-            w.values.emplace_back(n++, o->m_attrs[size_t(a.slot)]);
+            w.values.emplace_back(n++, OI::attr(o, &a));
         for (const auto& r : o->m_entity->relationships()) {
             if (!r.toMany)
-                w.values.emplace_back(n, SI::keyOf(o->m_toOne[r.slot]));
+                w.values.emplace_back(n, SI::keyOf(OI::toOne(o, r.slot)));
             else if (CoordinatorPrivate::joinOwner(&r) == &r)
-                for (auto* x : o->m_toMany[r.slot].items)
-                    joins.push_back({&r, o->m_pk, x->m_pk, true, true});
+                for (auto* x : OI::toMany(o, r.slot))
+                    if (x->m_pk > 0)
+                        joins.push_back({&r, o->m_pk, x->m_pk, true, true});
             ++n;
         }
         rows.push_back(std::move(w));
@@ -115,17 +120,16 @@ bool ContextPrivate::saveToStore(StoreError* error)
         for (int n : numbers) {
             PropertyRef p = o->m_entity->property(n);
             if (p.attribute) {
-                w.values.emplace_back(n, o->m_attrs[size_t(p.attribute->slot)]);
+                w.values.emplace_back(n, OI::attr(o, p.attribute));
             } else if (!p.relationship->toMany) {
-                w.values.emplace_back(n, SI::keyOf(o->m_toOne[p.relationship->slot]));
+                w.values.emplace_back(n, SI::keyOf(OI::toOne(o, p.relationship->slot)));
             } else if (CoordinatorPrivate::joinOwner(p.relationship) == p.relationship) {
                 QVariant old;
                 for (const auto& [k, v] : o->m_tracking->committed)
                     if (k == n)
                         old = v;
                 std::vector<ManagedObject*> added, removed;
-                OI::difference(old.value<ObjectList>(), o->m_toMany[p.relationship->slot].items, &added,
-                               &removed);
+                OI::difference(old.value<ObjectList>(), OI::toMany(o, p.relationship->slot), &added, &removed);
                 for (auto* x : added)
                     if (x->m_pk > 0)
                         joins.push_back({p.relationship, o->m_pk, x->m_pk, true, true});
@@ -203,13 +207,14 @@ void ManagedObjectContext::rollback()
             if (p.attribute) {
                 if (p.attribute->indexed)
                     d->indexRemove(o, p.attribute);
-                o->m_attrs[size_t(p.attribute->slot)] = old;
+                OI::setAttr(o, p.attribute, old);
                 if (p.attribute->indexed)
                     d->indexAdd(o, p.attribute);
             } else if (!p.relationship->toMany) {
-                o->m_toOne[p.relationship->slot] = og::objectOf(old);
+                OI::toOne(o, p.relationship->slot) = og::objectOf(old);
             } else {
-                OI::manySet(o->m_toMany[p.relationship->slot], old.value<ObjectList>());
+                const ObjectList before = old.value<ObjectList>();
+                OI::toMany(o, p.relationship->slot).assign(before.begin(), before.end());
             }
         }
         if (o->m_state == ManagedObject::State::Live && !o->m_hasRow)
@@ -226,19 +231,19 @@ void ManagedObjectContext::reset()
 {
     d->forgetUndo();
     d->clearTracking();
-    for (auto& o : d->owned) {
+    for (auto* o : d->owned) {
         o->m_state = ManagedObject::State::Invalid;
         o->m_context = nullptr;
         o->m_tracking.reset();
     }
     // The objects stay in memory (pointers to them stay readable as invalid objects).
-    d->graveyard.insert(d->graveyard.end(), std::make_move_iterator(d->owned.begin()),
-                        std::make_move_iterator(d->owned.end()));
+    d->graveyard.insert(d->graveyard.end(), d->owned.begin(), d->owned.end());
     d->owned.clear();
     for (auto& st : d->entities)
         st = ContextPrivate::EntityState();
     d->joinsLoaded.clear();
     d->byTempId.clear();
     d->byParentObject.clear();
+    d->parentObjectOf.clear();
     d->observers.clear();
 }

@@ -25,8 +25,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
     {
         ManagedObject* object;
         const EntityDescription* entity;
-        qint64 pk;
-        qint64 tempId;
+        qint64 pk; // < 0: minus the temporary number
     };
     struct Snap
     {
@@ -52,12 +51,14 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
                 if (o->m_state != ManagedObject::State::Live)
                     continue;
                 Snap s;
-                s.ref = {o, o->m_entity, o->m_pk, o->m_tempId};
+                s.ref = {o, o->m_entity, o->m_pk};
                 refs.insert(o, s.ref);
-                s.attrs.assign(o->m_attrs, o->m_attrs + e->attributes().size());
+                s.attrs.reserve(e->attributes().size());
+                for (const auto& a : e->attributes())
+                    s.attrs.push_back(OI::attr(o, &a));
                 for (const auto& r : e->relationships()) {
                     if (r.toMany) {
-                        const auto& items = o->m_toMany[r.slot].items;
+                        const ToManySet& items = OI::toMany(o, r.slot);
                         std::vector<ManagedObject*> live;
                         live.reserve(items.size());
                         for (auto* x : items)
@@ -65,7 +66,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
                                 live.push_back(x);
                         s.toMany.push_back(std::move(live));
                     } else {
-                        ManagedObject* t = o->m_toOne[r.slot];
+                        ManagedObject* t = OI::toOne(o, r.slot);
                         s.toOne.push_back(t && t->m_state == ManagedObject::State::Live ? t : nullptr);
                     }
                 }
@@ -84,15 +85,14 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
         if (it == refs.end())
             return nullptr;
         ManagedObject* c = newObject(it->entity);
-        c->m_parentObject = p;
+        parentObjectOf.insert(c, p);
         c->m_pk = it->pk;
-        c->m_tempId = it->tempId;
         c->m_hasRow = true;
         byParentObject.insert(p, c);
         if (c->m_pk > 0)
             state(c->m_entity).byPk.insert(c->m_pk, c);
         else
-            byTempId.insert(c->m_tempId, c);
+            byTempId.insert(-c->m_pk, c);
         return c;
     };
     std::vector<ManagedObject*> loaded;
@@ -102,17 +102,17 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
             continue;
         const EntityDescription* e = c->m_entity;
         for (size_t i = 0; i < s.attrs.size(); ++i)
-            c->m_attrs[i] = std::move(s.attrs[i]);
+            OI::setAttr(c, &e->attributes()[i], s.attrs[i]);
         size_t one = 0, many = 0;
         for (const auto& r : e->relationships()) {
             if (r.toMany) {
-                auto& m = c->m_toMany[r.slot];
+                ToManySet& m = OI::toMany(c, r.slot);
                 for (auto* x : s.toMany[many])
                     if (auto* cx = childFor(x))
-                        m.items.push_back(cx);
+                        m.append(cx);
                 ++many;
             } else {
-                c->m_toOne[r.slot] = childFor(s.toOne[one++]);
+                OI::toOne(c, r.slot) = childFor(s.toOne[one++]);
             }
         }
         c->m_state = ManagedObject::State::Live;
@@ -161,9 +161,9 @@ bool ContextPrivate::saveToParent(StoreError*)
             for (int n : numbers) {
                 PropertyRef p = o->m_entity->property(n);
                 if (p.attribute) {
-                    ch.attrs.emplace_back(p.attribute, o->m_attrs[size_t(p.attribute->slot)]);
+                    ch.attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
                 } else if (!p.relationship->toMany) {
-                    ch.toOnes.emplace_back(p.relationship, o->m_toOne[p.relationship->slot]);
+                    ch.toOnes.emplace_back(p.relationship, OI::toOne(o, p.relationship->slot));
                 } else {
                     ObjectList before;
                     if (ch.kind == 1)
@@ -171,7 +171,7 @@ bool ContextPrivate::saveToParent(StoreError*)
                             if (k == n)
                                 before = v.value<ObjectList>();
                     ManyDiff diff{p.relationship, {}, {}};
-                    OI::difference(before, o->m_toMany[p.relationship->slot].items, &diff.added,
+                    OI::difference(before, OI::toMany(o, p.relationship->slot), &diff.added,
                                    &diff.removed);
                     if (!diff.added.empty() || !diff.removed.empty())
                         ch.toManys.push_back(std::move(diff));
@@ -193,15 +193,15 @@ bool ContextPrivate::saveToParent(StoreError*)
             if (ch.kind != 0)
                 continue;
             ManagedObject* p = P->q->insertNewObject(ch.child->m_entity->name());
-            P->byTempId.remove(p->m_tempId);
-            p->m_tempId = ch.child->m_tempId;
-            P->byTempId.insert(p->m_tempId, p);
+            P->byTempId.remove(-p->m_pk);
+            p->m_pk = ch.child->m_pk; // the child's temporary number
+            P->byTempId.insert(-p->m_pk, p);
             created.insert(ch.child, p);
         }
         auto resolve = [&](ManagedObject* c) -> ManagedObject* {
             if (!c)
                 return nullptr;
-            ManagedObject* p = created.value(c, c->m_parentObject);
+            ManagedObject* p = created.value(c, parentObjectOf.value(c, nullptr));
             if (!p)
                 return nullptr;
             P->fire(p);
@@ -243,7 +243,7 @@ bool ContextPrivate::saveToParent(StoreError*)
     for (auto& ch : changes) {
         if (ch.kind == 0) {
             ManagedObject* p = created.value(ch.child);
-            ch.child->m_parentObject = p;
+            parentObjectOf.insert(ch.child, p);
             byParentObject.insert(p, ch.child);
             ch.child->m_hasRow = true;
         } else if (ch.kind == 2) {

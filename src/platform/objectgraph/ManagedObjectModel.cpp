@@ -1,8 +1,7 @@
 #include "platform/objectgraph/ManagedObjectModel.h"
 
 #include "platform/objectgraph/ManagedObject.h"
-
-EntityDescription::EntityDescription(const QString& name) : m_name(name) {}
+#include "platform/objectgraph/ToManySet.h"
 
 EntityDescription& EntityDescription::addAttribute(const QString& name, AttributeType type,
                                                    const QVariant& defaultValue, Indexed indexed)
@@ -61,15 +60,22 @@ EntityDescription& EntityDescription::addIndex(const QString& attributeName)
     return *this;
 }
 
-EntityDescription& EntityDescription::setFactory(Factory factory)
+static size_t alignedObjectSize(size_t size)
 {
-    m_factory = std::move(factory);
-    return *this;
+    const size_t a = EntityDescription::kObjectAlignment;
+    return (size + a - 1) / a * a;
 }
 
-ManagedObject* EntityDescription::makeObject() const
+EntityDescription::EntityDescription(const QString& name) : m_name(name)
 {
-    return m_factory ? m_factory() : new ManagedObject();
+    setConstructor(sizeof(ManagedObject), [](void* where) { return new (where) ManagedObject(); });
+}
+
+EntityDescription& EntityDescription::setConstructor(size_t objectSize, Constructor constructor)
+{
+    m_objectSize = alignedObjectSize(objectSize);
+    m_constructor = constructor;
+    return *this;
 }
 
 PropertyRef EntityDescription::property(int number) const
@@ -150,10 +156,29 @@ bool ManagedObjectModel::finalize(QString* error)
         }
     }
     for (auto& e : m_entities)
+        e->layOutValueBlock();
+    for (auto& e : m_entities)
         for (auto& r : e->m_relationships)
             if (r.isManyToMany())
                 r.ownsJoinTable =
                     std::make_pair(e->m_name, r.name) <= std::make_pair(r.destinationName, r.inverseName);
     m_finalized = true;
     return true;
+}
+
+void EntityDescription::layOutValueBlock()
+{
+    m_valueBitWords = int((m_attributes.size() + 63) / 64);
+    int offset = m_valueBitWords * int(sizeof(quint64));
+    for (auto& a : m_attributes) {
+        a.offset = offset;
+        offset += a.type == AttributeType::String ? int(sizeof(QString))
+                  : a.type == AttributeType::Data ? int(sizeof(QByteArray))
+                                                  : int(sizeof(quint64));
+    }
+    m_toOneOffset = offset;
+    offset += m_toOneCount * int(sizeof(ManagedObject*));
+    m_toManyOffset = offset;
+    offset += m_toManyCount * int(sizeof(ToManySet));
+    m_valueBlockSize = size_t(offset);
 }

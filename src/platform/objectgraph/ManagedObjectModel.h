@@ -20,8 +20,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class ManagedObject;
@@ -46,6 +49,8 @@ struct AttributeDescription
     bool indexed = false;
     // Position of the attribute among the entity's attributes (its slot in every object).
     int slot = -1;
+    // Byte offset of its value in an object's value block (set by finalize()).
+    int offset = -1;
 };
 
 struct RelationshipDescription
@@ -98,17 +103,35 @@ public:
     // Declares an index on an attribute added before (same as Indexed::Yes).
     EntityDescription& addIndex(const QString& attributeName);
 
-    // Objects of this entity are made by `factory` (fetched and inserted alike), so they
-    // are instances of the model's own subclass. Without a factory they are plain
-    // ManagedObjects.
-    using Factory = std::function<ManagedObject*()>;
-    EntityDescription& setFactory(Factory factory);
+    // Objects of this entity are instances of T (fetched and inserted alike), the model's
+    // own subclass of ManagedObject. Without a factory they are plain ManagedObjects. A
+    // context makes them in its own memory and destroys them when it is destroyed, so T
+    // must not be made or deleted elsewhere.
     template <class T>
     EntityDescription& setFactory()
     {
-        return setFactory([] { return static_cast<ManagedObject*>(new T()); });
+        static_assert(std::is_base_of_v<ManagedObject, T>, "objects derive from ManagedObject");
+        static_assert(alignof(T) <= kObjectAlignment, "object alignment above what contexts give");
+        return setConstructor(sizeof(T), [](void* where) -> ManagedObject* { return new (where) T(); });
     }
-    ManagedObject* makeObject() const;
+    static constexpr size_t kObjectAlignment = 8;
+    using Constructor = ManagedObject* (*)(void* where);
+    EntityDescription& setConstructor(size_t objectSize, Constructor constructor);
+    // Bytes an object takes before its value block (aligned), and making one in place.
+    size_t objectSize() const { return m_objectSize; }
+    ManagedObject* constructObject(void* where) const { return m_constructor(where); }
+    // The value block of an object (set by finalize()): bits telling which attributes hold
+    // a value, then one slot per attribute (8 bytes for numbers, dates and booleans, a
+    // QString or QByteArray for text and data), one pointer per to-one, one to-many set per
+    // to-many.
+    size_t valueBlockSize() const { return m_valueBlockSize; }
+    // Where an object's value block starts, counted from its ManagedObject part (known
+    // once the first object was made: its base may sit inside the subclass).
+    int valuesOffset() const { return m_valuesOffset.load(std::memory_order_relaxed); }
+    void setValuesOffset(int offset) const { m_valuesOffset.store(offset, std::memory_order_relaxed); }
+    int valueBitWords() const { return m_valueBitWords; }
+    int toOneOffset() const { return m_toOneOffset; }
+    int toManyOffset() const { return m_toManyOffset; }
 
     // Reading.
     const std::vector<AttributeDescription>& attributes() const { return m_attributes; }
@@ -130,6 +153,7 @@ public:
 
 private:
     friend class ManagedObjectModel;
+    void layOutValueBlock();
     QString m_name;
     int m_index = -1;
     std::vector<AttributeDescription> m_attributes;
@@ -137,7 +161,13 @@ private:
     QHash<QString, int> m_numbers;
     int m_toOneCount = 0;
     int m_toManyCount = 0;
-    Factory m_factory;
+    size_t m_objectSize = 0;
+    Constructor m_constructor = nullptr;
+    size_t m_valueBlockSize = 0;
+    mutable std::atomic<int> m_valuesOffset{-1};
+    int m_valueBitWords = 0;
+    int m_toOneOffset = 0;
+    int m_toManyOffset = 0;
 };
 
 class ManagedObjectModel

@@ -4,6 +4,7 @@
 #include "platform/objectgraph/ManagedObject.h"
 #include "platform/objectgraph/ManagedObjectContext.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "platform/objectgraph/ToManySet.h"
 
 #include <QHash>
 #include <QMutex>
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -105,6 +107,40 @@ private:
     QHash<qint64, ManagedObject*> m_sparse;
 };
 
+// Memory for a context's objects: large blocks handed out in sequence, freed together.
+class Arena
+{
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena();
+    void* allocate(size_t bytes)
+    {
+        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        if (bytes > m_left)
+            grow(bytes);
+        void* p = m_next;
+        m_next += bytes;
+        m_left -= bytes;
+        return p;
+    }
+    // Makes room for `bytes` more in one block (a load knows how many objects come).
+    void reserve(size_t bytes)
+    {
+        if (bytes > m_left)
+            grow(bytes, true);
+    }
+
+private:
+    static constexpr size_t kAlign = EntityDescription::kObjectAlignment;
+    void grow(size_t bytes, bool exact = false);
+    std::vector<char*> m_chunks;
+    char* m_next = nullptr;
+    size_t m_left = 0;
+    size_t m_chunkSize = 0;
+};
+
 // Runs `fn` on the main thread and waits for it (directly when already there).
 void runOnMainThread(const std::function<void()>& fn);
 // Runs the calls other threads are waiting for (the main thread's wait loops call it).
@@ -157,6 +193,27 @@ struct CoordinatorPrivate
     static const RelationshipDescription* joinOwner(const RelationshipDescription* r);
     QString selectSql(const EntityDescription* e) const;
 
+    // The page cache: small, or large for the span of a large save or a migration.
+    void setLargeCache(bool large);
+    struct LargeCache
+    {
+        explicit LargeCache(CoordinatorPrivate* c, bool wanted = true) : c(wanted ? c : nullptr)
+        {
+            if (this->c)
+                this->c->setLargeCache(true);
+        }
+        ~LargeCache()
+        {
+            if (c)
+                c->setLargeCache(false);
+        }
+        LargeCache(const LargeCache&) = delete;
+        LargeCache& operator=(const LargeCache&) = delete;
+        CoordinatorPrivate* c;
+    };
+    // A save of more rows than this runs with the large cache.
+    static constexpr size_t kLargeSaveRows = 2000;
+
     // Writing one save: begin, allocate keys, write, commit (or roll back).
     bool begin(StoreError* error);
     bool allocateKeys(const EntityDescription* e, qint64 count, qint64* first, StoreError* error);
@@ -183,21 +240,28 @@ struct ContextPrivate
         std::vector<ManagedObject*> ordered; // in order of arrival; may hold gone objects
         og::PkIndex byPk;
         bool loaded = false;
+        size_t objects = 0; // objects made (faults included)
         size_t goneSinceCompaction = 0;
         // Indexes of indexed attributes (slot -> key -> objects), built on first use.
         QHash<int, QHash<og::IndexKey, std::vector<ManagedObject*>>> indexes;
     };
     std::vector<EntityState> entities;
     QSet<const RelationshipDescription*> joinsLoaded; // join tables read (by owning side)
-    std::vector<std::unique_ptr<ManagedObject>> owned;
-    std::vector<std::unique_ptr<ManagedObject>> graveyard; // objects dropped by reset
+    // The objects and their value blocks live in the arena; the context destroys them
+    // when it is destroyed (never earlier: pointers to them stay readable).
+    og::Arena arena;
+    std::vector<ManagedObject*> owned;
+    std::vector<ManagedObject*> graveyard; // objects dropped by reset
     QHash<qint64, ManagedObject*> byTempId;
     QHash<const ManagedObject*, ManagedObject*> byParentObject; // child contexts
+    QHash<const ManagedObject*, ManagedObject*> parentObjectOf; // child contexts: the reverse
+    // Anchors of the weak handles made to this context's objects.
+    QHash<const ManagedObject*, std::shared_ptr<ManagedObject::Anchor>> anchors;
     std::vector<ManagedObject*> dirty;
     std::vector<ManagedObject*> eventObjects;
     std::vector<ManagedObject*> pendingDeletes;
     QSet<const void*> undoTargets;
-    quint64 nextSeq = 1;
+    quint32 nextSeq = 1;
     bool processing = false;
     bool eventEndScheduled = false;
     int loadingDepth = 0;
@@ -232,7 +296,6 @@ struct ContextPrivate
     void fire(const ManagedObject* o);
     ManagedObject* faultFor(const EntityDescription* e, qint64 pk);
     ManagedObject* newObject(const EntityDescription* e);
-    void allocateSlots(ManagedObject* o);
     void appendOrdered(ManagedObject* o);
 
     // Changing (all recorded; see ManagedObjectContext.h).
@@ -304,85 +367,218 @@ bool indexableEquality(const Predicate& p, QString* key, QVariant* value);
 QVariant evaluateKeyPath(const ManagedObject* object, const QStringList& path);
 } // namespace og
 
-// Helpers on an object's to-many slots (the context's sources share them).
-inline constexpr size_t kPositionsThreshold = 32;
-
+// Access to an object's value block (layout: EntityDescription) and helpers on to-many
+// sets; the context's sources share them.
 struct ObjectInternals
 {
-    using ToMany = ManagedObject::ToMany;
+    // --- the value block
 
-    static void ensurePositions(const ToMany& m)
+    static char* values(const ManagedObject* o)
     {
-        auto& mm = const_cast<ToMany&>(m);
-        if (mm.positions || mm.items.size() < kPositionsThreshold)
-            return;
-        mm.positions = std::make_unique<QHash<const ManagedObject*, qsizetype>>();
-        mm.positions->reserve(qsizetype(mm.items.size()));
-        for (size_t i = 0; i < mm.items.size(); ++i)
-            mm.positions->insert(mm.items[i], qsizetype(i));
+        return const_cast<char*>(reinterpret_cast<const char*>(o)) + o->m_entity->valuesOffset();
+    }
+    // The same for an object whose entity the caller knows (spares reading the object).
+    static char* values(const ManagedObject* o, const EntityDescription* e)
+    {
+        return const_cast<char*>(reinterpret_cast<const char*>(o)) + e->valuesOffset();
+    }
+    static ToManySet& toMany(const ManagedObject* o, const EntityDescription* e, int slot)
+    {
+        return reinterpret_cast<ToManySet*>(values(o, e) + e->toManyOffset())[slot];
+    }
+    static quint64* valueBits(const ManagedObject* o) { return reinterpret_cast<quint64*>(values(o)); }
+    static bool hasValue(const ManagedObject* o, const AttributeDescription* a)
+    {
+        return (valueBits(o)[a->slot >> 6] >> (a->slot & 63)) & 1;
+    }
+    static void setHasValue(ManagedObject* o, const AttributeDescription* a, bool has)
+    {
+        quint64 bit = quint64(1) << (a->slot & 63);
+        quint64& word = valueBits(o)[a->slot >> 6];
+        word = has ? (word | bit) : (word & ~bit);
+    }
+    template <class T>
+    static T& slot(const ManagedObject* o, const AttributeDescription* a)
+    {
+        return *reinterpret_cast<T*>(values(o) + a->offset);
+    }
+    static bool isIntegral(AttributeType t)
+    {
+        return t == AttributeType::Int16 || t == AttributeType::Int32 || t == AttributeType::Int64 ||
+               t == AttributeType::Bool;
+    }
+    static ManagedObject*& toOne(const ManagedObject* o, int slot)
+    {
+        return reinterpret_cast<ManagedObject**>(values(o) + o->m_entity->toOneOffset())[slot];
+    }
+    static ToManySet& toMany(const ManagedObject* o, int slot)
+    {
+        return reinterpret_cast<ToManySet*>(values(o) + o->m_entity->toManyOffset())[slot];
     }
 
-    static bool manyContains(const ToMany& m, const ManagedObject* x)
+    // Makes the value block of a new object: every attribute null, no links.
+    static void initValues(ManagedObject* o, char* block)
     {
-        ensurePositions(m);
-        if (m.positions)
-            return m.positions->contains(x);
-        return std::find(m.items.begin(), m.items.end(), x) != m.items.end();
-    }
-
-    static void manyAdd(ToMany& m, ManagedObject* x)
-    {
-        m.items.push_back(x);
-        if (m.positions)
-            m.positions->insert(x, qsizetype(m.items.size() - 1));
-    }
-
-    static void manyRemove(ToMany& m, ManagedObject* x)
-    {
-        ensurePositions(m);
-        size_t i;
-        if (m.positions) {
-            auto it = m.positions->find(x);
-            if (it == m.positions->end())
-                return;
-            i = size_t(it.value());
-            m.positions->erase(it);
-        } else {
-            auto it = std::find(m.items.begin(), m.items.end(), x);
-            if (it == m.items.end())
-                return;
-            i = size_t(it - m.items.begin());
+        const EntityDescription* e = o->m_entity;
+        if (e->valuesOffset() < 0)
+            e->setValuesOffset(int(block - reinterpret_cast<char*>(o)));
+        Q_ASSERT(values(o) == block);
+        o->m_hasValues = true;
+        std::memset(block, 0, e->valueBlockSize());
+        for (const auto& a : e->attributes()) {
+            if (a.type == AttributeType::String)
+                new (block + a.offset) QString();
+            else if (a.type == AttributeType::Data)
+                new (block + a.offset) QByteArray();
         }
-        // Keep the order of the others (cheap enough, and results stay stable).
-        m.items.erase(m.items.begin() + qsizetype(i));
-        if (m.positions)
-            for (size_t k = i; k < m.items.size(); ++k)
-                (*m.positions)[m.items[k]] = qsizetype(k);
+        for (int i = 0; i < e->toManyCount(); ++i)
+            new (&toMany(o, i)) ToManySet();
     }
-
-    static void manySet(ToMany& m, const ObjectList& list)
+    static void destroyValues(ManagedObject* o)
     {
-        m.items.assign(list.begin(), list.end());
-        m.positions.reset();
+        const EntityDescription* e = o->m_entity;
+        if (!o->m_hasValues)
+            return;
+        for (const auto& a : e->attributes()) {
+            if (a.type == AttributeType::String)
+                slot<QString>(o, &a).~QString();
+            else if (a.type == AttributeType::Data)
+                slot<QByteArray>(o, &a).~QByteArray();
+        }
+        for (int i = 0; i < e->toManyCount(); ++i)
+            toMany(o, i).~ToManySet();
+        o->m_hasValues = false;
     }
 
-    static ObjectList manyList(const ToMany& m) { return ObjectList(m.items.begin(), m.items.end()); }
+    // The stored value of an attribute in the generic form (see ManagedObject.h).
+    static QVariant attr(const ManagedObject* o, const AttributeDescription* a)
+    {
+        if (!hasValue(o, a))
+            return {};
+        switch (a->type) {
+        case AttributeType::Int16:
+        case AttributeType::Int32:
+            return QVariant(int(slot<qint64>(o, a)));
+        case AttributeType::Int64:
+            return QVariant(qlonglong(slot<qint64>(o, a)));
+        case AttributeType::Bool:
+            return QVariant(slot<qint64>(o, a) != 0);
+        case AttributeType::Double:
+            return QVariant(slot<double>(o, a));
+        case AttributeType::Date:
+            return QVariant::fromValue(Date(slot<double>(o, a)));
+        case AttributeType::String:
+            return QVariant(slot<QString>(o, a));
+        case AttributeType::Data:
+            return QVariant(slot<QByteArray>(o, a));
+        }
+        return {};
+    }
+    // Stores a value already in stored form (og::coerce); invalid = null.
+    static void setAttr(ManagedObject* o, const AttributeDescription* a, const QVariant& v)
+    {
+        bool has = v.isValid();
+        setHasValue(o, a, has);
+        switch (a->type) {
+        case AttributeType::Int16:
+        case AttributeType::Int32:
+        case AttributeType::Int64:
+        case AttributeType::Bool:
+            slot<qint64>(o, a) = has ? v.toLongLong() : 0;
+            break;
+        case AttributeType::Double:
+            slot<double>(o, a) = has ? v.toDouble() : 0.0;
+            break;
+        case AttributeType::Date:
+            slot<double>(o, a) = has ? v.value<Date>().timeIntervalSinceReferenceDate() : 0.0;
+            break;
+        case AttributeType::String:
+            slot<QString>(o, a) = has ? *static_cast<const QString*>(v.constData()) : QString();
+            break;
+        case AttributeType::Data:
+            slot<QByteArray>(o, a) = has ? *static_cast<const QByteArray*>(v.constData()) : QByteArray();
+            break;
+        }
+    }
+    // True when the attribute holds `v` (a value in stored form; invalid = null).
+    static bool attrHolds(const ManagedObject* o, const AttributeDescription* a, const QVariant& v)
+    {
+        bool has = hasValue(o, a);
+        if (has != v.isValid())
+            return false;
+        if (!has)
+            return true;
+        switch (a->type) {
+        case AttributeType::Int16:
+        case AttributeType::Int32:
+        case AttributeType::Int64:
+        case AttributeType::Bool:
+            return slot<qint64>(o, a) == v.toLongLong();
+        case AttributeType::Double: {
+            double x = slot<double>(o, a), y = v.toDouble();
+            return !(x < y) && !(y < x);
+        }
+        case AttributeType::Date: {
+            double x = slot<double>(o, a), y = v.value<Date>().timeIntervalSinceReferenceDate();
+            return !(x < y) && !(y < x);
+        }
+        case AttributeType::String:
+            return slot<QString>(o, a) == *static_cast<const QString*>(v.constData());
+        case AttributeType::Data:
+            return slot<QByteArray>(o, a) == *static_cast<const QByteArray*>(v.constData());
+        }
+        return false;
+    }
+    // The key of the attribute's value in an in-memory index.
+    static bool indexKey(const ManagedObject* o, const AttributeDescription* a, og::IndexKey* key)
+    {
+        *key = og::IndexKey();
+        if (!hasValue(o, a))
+            return true;
+        switch (a->type) {
+        case AttributeType::Int16:
+        case AttributeType::Int32:
+        case AttributeType::Int64:
+        case AttributeType::Bool:
+            key->kind = 1;
+            key->i = slot<qint64>(o, a);
+            return true;
+        case AttributeType::Double:
+        case AttributeType::Date:
+            key->kind = 2;
+            key->d = slot<double>(o, a);
+            if (key->d == 0.0)
+                key->d = 0.0; // one key for +0 and -0
+            return true;
+        case AttributeType::String:
+            key->kind = 3;
+            key->s = slot<QString>(o, a);
+            return true;
+        case AttributeType::Data:
+            key->kind = 4;
+            key->b = slot<QByteArray>(o, a);
+            return true;
+        }
+        return false;
+    }
 
-    static bool sameMembers(const ObjectList& before, const std::vector<ManagedObject*>& now)
+    // --- to-many sets
+
+    static bool sameMembers(const ObjectList& before, const ToManySet& now)
     {
         if (qsizetype(now.size()) != before.size())
             return false;
         if (now.size() <= 16)
             return std::is_permutation(now.begin(), now.end(), before.begin());
-        std::vector<ManagedObject*> a(before.begin(), before.end()), b(now);
+        std::vector<ManagedObject*> a(before.begin(), before.end()), b(now.begin(), now.end());
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
         return a == b;
     }
 
     // What `now` has that `before` lacks, and the reverse.
-    static void difference(const ObjectList& before, const std::vector<ManagedObject*>& now,
-                           std::vector<ManagedObject*>* added, std::vector<ManagedObject*>* removed)
+    static void difference(const ObjectList& before, const ToManySet& now, std::vector<ManagedObject*>* added,
+                           std::vector<ManagedObject*>* removed)
     {
         std::vector<ManagedObject*> a(before.begin(), before.end()), b(now.begin(), now.end());
         std::sort(a.begin(), a.end());
@@ -395,15 +591,13 @@ struct ObjectInternals
     static bool holds(const ManagedObject* o, int n, const QVariant& old)
     {
         PropertyRef p = o->m_entity->property(n);
-        if (p.attribute) {
-            const QVariant& now = o->m_attrs[size_t(p.attribute->slot)];
-            return old.isValid() == now.isValid() && (!now.isValid() || og::valuesEqual(old, now));
-        }
+        if (p.attribute)
+            return attrHolds(o, p.attribute, old);
         if (!p.relationship)
             return true;
         if (!p.relationship->toMany)
-            return og::objectOf(old) == o->m_toOne[p.relationship->slot];
-        return sameMembers(old.value<ObjectList>(), o->m_toMany[p.relationship->slot].items);
+            return og::objectOf(old) == toOne(o, p.relationship->slot);
+        return sameMembers(old.value<ObjectList>(), toMany(o, p.relationship->slot));
     }
 
     static int findRecorded(const std::vector<std::pair<int, QVariant>>& v, int n)
@@ -427,9 +621,8 @@ struct SaveInternals
         for (const auto& [n, old] : o->m_tracking->committed) {
             PropertyRef p = o->m_entity->property(n);
             if (p.relationship && p.relationship->toMany) {
-                const auto& items = o->m_toMany[p.relationship->slot].items;
                 const ObjectList& before = *static_cast<const ObjectList*>(old.constData());
-                if (!OI::sameMembers(before, items))
+                if (!OI::sameMembers(before, OI::toMany(o, p.relationship->slot)))
                     result.push_back(n);
                 continue;
             }

@@ -173,6 +173,16 @@ QString CoordinatorPrivate::selectSql(const EntityDescription* e) const
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY Z_PK").arg(cols.join(u','), quoted(e->tableName()));
 }
 
+void CoordinatorPrivate::setLargeCache(bool large)
+{
+    // 2 MB for everyday work: a load reads each page once and keeps its rows as objects,
+    // a small save touches a few pages. 16 MB while a large save or a migration runs, so
+    // that the pages it changes again and again stay in memory; released afterwards.
+    sqlite3_exec(db, large ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-2048", nullptr, nullptr, nullptr);
+    if (!large)
+        sqlite3_db_release_memory(db);
+}
+
 bool CoordinatorPrivate::begin(StoreError* error)
 {
     return exec(QStringLiteral("BEGIN IMMEDIATE"), error);
@@ -695,8 +705,7 @@ static bool openStore(CoordinatorPrivate* d, const QString& path, const StoreOpt
         return false;
     }
     sqlite3_busy_timeout(d->db, 10000);
-    // A page cache of 16 MB: large saves and the first load stay off the disk's read path.
-    sqlite3_exec(d->db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    d->setLargeCache(false);
     auto failOpen = [&](const StoreError& e) {
         closeStore(d);
         setError(error, e);
@@ -746,6 +755,7 @@ static bool migrateStore(CoordinatorPrivate* d, int fromVersion, const std::vect
                          StoreError* error)
 {
     StoreError e;
+    CoordinatorPrivate::LargeCache cache(d);
     std::vector<MigrationStep> steps = given;
     std::stable_sort(steps.begin(), steps.end(),
                      [](const auto& a, const auto& b) { return a.toVersion < b.toVersion; });

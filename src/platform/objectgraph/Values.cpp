@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
 namespace og {
 
 namespace {
@@ -222,6 +226,39 @@ bool indexKeyFor(const QVariant& v, AttributeType type, IndexKey* key)
         return true;
     }
     return false;
+}
+
+Arena::~Arena()
+{
+    for (char* c : m_chunks)
+        std::free(c);
+}
+
+void Arena::grow(size_t bytes, bool exact)
+{
+    // Blocks double from 16 KB to 1 MB, so a small context stays small; a load asks for
+    // one block of the size it needs. Blocks of 2 MB or more are offered to the kernel
+    // for huge pages: a large load then takes a few page faults instead of thousands.
+    constexpr size_t kHuge = 2 * 1024 * 1024;
+    size_t size = bytes;
+    if (!exact) {
+        m_chunkSize = std::min<size_t>(m_chunkSize ? m_chunkSize * 2 : 16 * 1024, 1024 * 1024);
+        size = std::max(m_chunkSize, bytes);
+    }
+    void* c = std::malloc(size);
+    if (!c)
+        throw std::bad_alloc();
+    if (size >= kHuge) {
+        // The whole pages of the block (the kernel uses huge pages where 2 MB fit).
+        const uintptr_t page = 4096;
+        uintptr_t first = (reinterpret_cast<uintptr_t>(c) + page - 1) & ~(page - 1);
+        uintptr_t last = (reinterpret_cast<uintptr_t>(c) + size) & ~(page - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    m_chunks.push_back(static_cast<char*>(c));
+    m_next = static_cast<char*>(c);
+    m_left = size;
 }
 
 namespace {

@@ -1,0 +1,121 @@
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sched.h>
+#include <sys/resource.h>
+#include <string>
+
+namespace BenchSupport {
+
+namespace {
+
+long long nowNs(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+double minOf(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+double maxOf(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+std::string loadAverage()
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3)
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+} // namespace
+
+void Stopwatch::start()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    m_sysNs = (long long)usage.ru_stime.tv_sec * 1000000000LL + usage.ru_stime.tv_usec * 1000LL;
+    m_faults = usage.ru_minflt + usage.ru_majflt;
+    m_wallNs = nowNs(CLOCK_MONOTONIC);
+    m_cpuNs = nowNs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double Stopwatch::systemMs() const
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double((long long)usage.ru_stime.tv_sec * 1000000000LL + usage.ru_stime.tv_usec * 1000LL - m_sysNs) /
+           1e6;
+}
+
+long Stopwatch::pageFaults() const
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt - m_faults;
+}
+
+double Stopwatch::wallMs() const
+{
+    return double(nowNs(CLOCK_MONOTONIC) - m_wallNs) / 1e6;
+}
+
+double Stopwatch::cpuMs() const
+{
+    return double(nowNs(CLOCK_PROCESS_CPUTIME_ID) - m_cpuNs) / 1e6;
+}
+
+void repeated(benchmark::internal::Benchmark* b, int repetitions, benchmark::TimeUnit unit)
+{
+    b->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", minOf)
+        ->ComputeStatistics("max", maxOf)
+        ->Unit(unit);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+int allowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0;
+    return CPU_COUNT(&set);
+}
+
+int runBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::AddCustomContext("cpus_allowed", std::to_string(allowedCpus()));
+    benchmark::AddCustomContext("load_average_at_start", loadAverage());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fprintf(stderr, "load average at the end: %s\n", loadAverage().c_str());
+    return 0;
+}
+
+} // namespace BenchSupport

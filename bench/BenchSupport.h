@@ -1,0 +1,53 @@
+// What every benchmark program shares so that its figures can be trusted:
+//  - repeated runs reported as aggregates: median, mean, standard deviation, coefficient
+//    of variation, and the fastest and slowest run (the spread);
+//  - wall and CPU time of a piece of work (CPU of the whole process, every thread);
+//  - the machine's context in the output: the CPUs the program may run on (taskset) and
+//    the load average, next to Google Benchmark's own core count;
+//  - the main() of every program (a QCoreApplication around Google Benchmark).
+// Pinning: `make bench` runs every program under `taskset -c 0,1` (BENCH_CPUS=... to
+// change, empty to run unpinned); a program can be run pinned by hand the same way.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace BenchSupport {
+
+// Wall and CPU time (process CPU time: all threads) since start().
+class Stopwatch
+{
+public:
+    Stopwatch() { start(); }
+    void start();
+    double wallMs() const;
+    double cpuMs() const;
+    // Of the CPU time, the part spent in the kernel (page faults: fresh memory is zeroed
+    // there), and the number of page faults.
+    double systemMs() const;
+    long pageFaults() const;
+
+private:
+    long long m_wallNs = 0;
+    long long m_cpuNs = 0;
+    long long m_sysNs = 0;
+    long m_faults = 0;
+};
+
+// Repetitions of a benchmark reported as aggregates with the spread (min and max added
+// to Google Benchmark's mean, median, stddev and cv), in `unit`. The caller chooses the
+// clock that decides the iterations (UseRealTime, UseManualTime); the reported Time is
+// wall time either way.
+void repeated(benchmark::internal::Benchmark* b, int repetitions = 10,
+              benchmark::TimeUnit unit = benchmark::kMillisecond);
+
+double median(std::vector<double> values);
+
+// The number of CPUs this process may run on.
+int allowedCpus();
+
+// The body of every benchmark program's main().
+int runBenchmarks(int argc, char** argv);
+
+} // namespace BenchSupport
