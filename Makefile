@@ -1,6 +1,7 @@
 # The two entry points of the README. Both install what is missing first.
 #   make run   - set up, build the application and start it
 #   make test  - set up, build everything with sanitizers and run all tests
+#   make bench - build the benchmarks (Release) and run them pinned to two cores
 .PHONY: run test build bench setup clean
 
 JOBS ?= $(shell nproc)
@@ -34,9 +35,13 @@ test: setup build/test/build.ninja
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Builds the benchmarks and runs them pinned to BENCH_CPUS (default two cores: 0,1; empty
+# runs them unpinned); the output is kept in build/bench/bench-results.txt.
+BENCH_CPUS ?= 0,1
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_BUILD_TESTS=OFF -DHV_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
+	bash scripts/run-benchmarks.sh build/bench "$(BENCH_CPUS)"
 
 clean:
 	rm -rf build

@@ -1,6 +1,10 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +97,43 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+struct RawDurableCommit::Private
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* update = nullptr;
+    long long n = 0;
+};
+
+RawDurableCommit::RawDurableCommit(const QString& folder) : d(new Private)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("raw-durable-commit.sqlite")));
+    sqlite3_open_v2(path.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(d->db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                 "CREATE TABLE IF NOT EXISTS t (k INTEGER PRIMARY KEY, v INTEGER);"
+                 "INSERT OR IGNORE INTO t VALUES (1, 0);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(d->db, "UPDATE t SET v = ? WHERE k = 1", -1, &d->update, nullptr);
+}
+
+RawDurableCommit::~RawDurableCommit()
+{
+    sqlite3_finalize(d->update);
+    sqlite3_close(d->db);
+    delete d;
+}
+
+double RawDurableCommit::commitMs()
+{
+    Stopwatch watch;
+    sqlite3_exec(d->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_bind_int64(d->update, 1, ++d->n);
+    sqlite3_step(d->update);
+    sqlite3_reset(d->update);
+    sqlite3_exec(d->db, "COMMIT", nullptr, nullptr, nullptr);
+    return watch.wallMs();
 }
 
 int allowedCpus()

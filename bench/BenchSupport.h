@@ -9,6 +9,8 @@
 // change, empty to run unpinned); a program can be run pinned by hand the same way.
 #pragma once
 
+#include <QString>
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -43,6 +45,24 @@ void repeated(benchmark::internal::Benchmark* b, int repetitions = 10,
               benchmark::TimeUnit unit = benchmark::kMillisecond);
 
 double median(std::vector<double> values);
+
+// Raw SQLite's own durable commit, the yardstick of every durable save: a file of one
+// table in `folder` (on the same disk as the store), WAL with synchronous=FULL as the
+// store has, and one changed row committed per call.
+class RawDurableCommit
+{
+public:
+    explicit RawDurableCommit(const QString& folder);
+    ~RawDurableCommit();
+    RawDurableCommit(const RawDurableCommit&) = delete;
+    RawDurableCommit& operator=(const RawDurableCommit&) = delete;
+    // One commit; its wall time in ms.
+    double commitMs();
+
+private:
+    struct Private;
+    Private* d;
+};
 
 // The number of CPUs this process may run on.
 int allowedCpus();

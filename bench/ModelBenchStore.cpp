@@ -1,5 +1,7 @@
 #include "ModelBenchStore.h"
 
+#include "BenchSupport.h"
+
 #include "model/HVCDOrigin.h"
 #include "model/HVCDTiming.h"
 #include "model/HVModelSchema.h"
@@ -154,18 +156,13 @@ void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTi
 
 void tenRepetitionsInMilliseconds(benchmark::internal::Benchmark* b)
 {
-    b->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+    BenchSupport::repeated(b, 10);
+    b->UseRealTime();
 }
 
 int runBenchmarks(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }
 
 } // namespace ModelBench

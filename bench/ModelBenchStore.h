@@ -67,6 +67,8 @@ public:
     const QList<HVCDTask*>& tasks() const { return m_tasks; }
     const QList<HVCDTask*>& leaves() const { return m_leaves; }
     QString storePath() const;
+    // The folder of the store (for files a benchmark compares with, on the same disk).
+    QString folder() const { return m_dir.path(); }
     // The moment the store's timings end; the clock starts there.
     static Date now();
 
@@ -93,7 +95,8 @@ ModelBenchStore& sharedStore();
 // when asked) on each iteration, with a timer running as it usually does while totals show.
 void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTime);
 
-// How the model benchmarks measure: ten repetitions reported as aggregates, wall time in ms.
+// How the model benchmarks measure: ten repetitions reported as aggregates with their
+// spread (BenchSupport::repeated), wall time in ms.
 void tenRepetitionsInMilliseconds(benchmark::internal::Benchmark* b);
 
 // The body of every benchmark program's main(): a QCoreApplication around Google Benchmark.

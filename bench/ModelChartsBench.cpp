@@ -7,6 +7,8 @@
 // warm one); the menu-bar search for a two-word term at most 10 ms.
 #include "ModelBenchStore.h"
 
+#include "BenchSupport.h"
+
 #include "model/HVCDTimingSet.h"
 #include "model/HVChartQueryState.h"
 #include "model/HVModelSchema.h"
@@ -107,11 +109,9 @@ void BM_WorkerReadsTasksAndSets(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WorkerReadsTasksAndSets)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 15); })
     ->Iterations(1)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+    ->UseRealTime();
 
 void BM_BarChartQueriesFreshWorker(benchmark::State& state)
 {
@@ -124,11 +124,9 @@ void BM_BarChartQueriesFreshWorker(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BarChartQueriesFreshWorker)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 15); })
     ->Iterations(1)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+    ->UseRealTime();
 
 void BM_BarChartQueriesWarmWorker(benchmark::State& state)
 {

@@ -6,6 +6,8 @@
 // descendants (a drop between rows, as the lists make it) and saving, at most 10 ms.
 #include "ModelBenchStore.h"
 
+#include "BenchSupport.h"
+
 #include "model/HVCDTiming.h"
 
 
@@ -65,24 +67,37 @@ void BM_MoveTopLevelTaskWith20DescendantsAndSave(benchmark::State& state)
     HVCDTask* task = movingTask();
     if (task->getDescendantTasks().size() != 20)
         state.SkipWithError("the moving task has not 20 descendants");
-    bool toTop = false;
+    static BenchSupport::RawDurableCommit raw(store.folder());
+    static bool toTop = false;
+    std::vector<double> moves, saves, rawCommits;
     for (auto _ : state) {
         state.PauseTiming();
         const QList<HVCDTask*> rows = topLevelRows(context);
         toTop = !toTop;
         state.ResumeTiming();
+        BenchSupport::Stopwatch watch;
         HVCDTask::rebuildTaskChainWithTask(task, toTop ? 0 : qint32(rows.size()), 1, rows, context);
+        BenchSupport::Stopwatch saveWatch;
         store.delegate().saveContext(context);
+        saves.push_back(saveWatch.wallMs());
+        moves.push_back(watch.wallMs());
+        state.PauseTiming();
+        rawCommits.push_back(raw.commitMs());
+        state.ResumeTiming();
     }
     if (store.delegate().failedSaves > 0)
         state.SkipWithError("a save failed");
+    const double rawMedian = BenchSupport::median(rawCommits);
+    state.counters["move_median_ms"] = BenchSupport::median(moves);
+    state.counters["save_median_ms"] = BenchSupport::median(saves);
+    state.counters["raw_commit_median_ms"] = rawMedian;
+    state.counters["save_ratio_to_raw_commit"] = BenchSupport::median(saves) / rawMedian;
 }
+// Ten repetitions of 20 moves, each saved (a durable commit, stated beside raw SQLite's).
 BENCHMARK(BM_MoveTopLevelTaskWith20DescendantsAndSave)
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 10); })
+    ->Iterations(20)
+    ->UseRealTime();
 
 } // namespace
 

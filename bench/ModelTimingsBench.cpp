@@ -3,9 +3,12 @@
 //
 // Figures to meet (median): starting and stopping a timer with the timing-set assignment
 // and the save, at most 5 ms (measured for the start, the stop and the two together; each
-// save is a durable commit); today's, this week's, this month's and this year's totals of
-// every task, together at most 50 ms.
+// save is a durable commit, also stated as a ratio to raw SQLite's own durable commit in
+// the same run); today's, this week's, this month's and this year's totals of every task,
+// together at most 50 ms.
 #include "ModelBenchStore.h"
+
+#include "BenchSupport.h"
 
 #include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"
@@ -18,38 +21,66 @@ namespace {
 enum class Measured { Start, Stop, Both };
 
 // One start (timing created, put into its day's set, saved) and one stop (end set, sets
-// recalculated, saved) on the next leaf; only the measured part is timed.
+// recalculated, saved) on the next leaf; only the measured part is timed. Each iteration
+// also times raw SQLite's own durable commit (timers paused), so the saves are stated as
+// a ratio to it: the disk alone moves a commit between 0.3 and 4 ms.
 void startAndStop(benchmark::State& state, Measured measured)
 {
     ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
     HVManagedObjectContext* context = store.context();
+    static BenchSupport::RawDurableCommit raw(store.folder());
     static qsizetype next = 0;
+    std::vector<double> operation, saves, rawCommits;
+    auto timedSave = [&](double* total) {
+        BenchSupport::Stopwatch watch;
+        store.delegate().saveContext(context);
+        *total += watch.wallMs();
+    };
     for (auto _ : state) {
+        double saved = 0;
+        BenchSupport::Stopwatch watch;
         if (measured == Measured::Stop)
             state.PauseTiming();
         HVCDTask* leaf = store.leaves()[next++ % store.leaves().size()];
         HVCDTiming* timing = HVCDTiming::createRunningTimingNowForTask(leaf, 0, context);
-        store.delegate().saveContext(context);
+        double notMeasuredSave = 0;
+        timedSave(measured == Measured::Stop ? &notMeasuredSave : &saved);
+        double startMs = watch.wallMs();
         if (measured == Measured::Stop)
             state.ResumeTiming();
         if (measured == Measured::Start)
             state.PauseTiming();
         store.clock().advance(90);
+        watch.start();
         if (measured == Measured::Stop || measured == Measured::Both) {
             benchmark::DoNotOptimize(timing->stopThisTimingNow());
-            store.delegate().saveContext(context);
+            timedSave(&saved);
         }
+        double stopMs = watch.wallMs();
         if (measured == Measured::Start) {
             timing->stopThisTimingNow();
             store.delegate().saveContext(context);
             state.ResumeTiming();
         }
         state.PauseTiming();
+        operation.push_back(measured == Measured::Start ? startMs
+                            : measured == Measured::Stop ? stopMs
+                                                         : startMs + stopMs);
+        saves.push_back(saved);
+        rawCommits.push_back(raw.commitMs());
+        if (measured == Measured::Both)
+            rawCommits.back() += raw.commitMs();
         store.clock().advance(30);
         state.ResumeTiming();
     }
     if (store.delegate().failedSaves > 0)
         state.SkipWithError("a save failed");
+    const double rawMedian = BenchSupport::median(rawCommits);
+    state.counters["operation_median_ms"] = BenchSupport::median(operation);
+    state.counters["save_median_ms"] = BenchSupport::median(saves);
+    state.counters["raw_commit_median_ms"] = rawMedian;
+    state.counters["save_ratio_to_raw_commit"] = BenchSupport::median(saves) / rawMedian;
+    state.counters["operation_ratio_to_raw_commit"] = BenchSupport::median(operation) / rawMedian;
 }
 
 void BM_StartTimer(benchmark::State& state)
@@ -64,24 +95,15 @@ void BM_StartAndStopTimer(benchmark::State& state)
 {
     startAndStop(state, Measured::Both);
 }
-BENCHMARK(BM_StartTimer)
-    ->Iterations(1)
-    ->Repetitions(300)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StopTimer)
-    ->Iterations(1)
-    ->Repetitions(300)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartAndStopTimer)
-    ->Iterations(1)
-    ->Repetitions(300)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+// Ten repetitions of 30 starts or stops each.
+void thirtyTenTimes(benchmark::internal::Benchmark* b)
+{
+    BenchSupport::repeated(b, 10);
+    b->Iterations(30)->UseRealTime();
+}
+BENCHMARK(BM_StartTimer)->Apply(thirtyTenTimes);
+BENCHMARK(BM_StopTimer)->Apply(thirtyTenTimes);
+BENCHMARK(BM_StartAndStopTimer)->Apply(thirtyTenTimes);
 
 void periodTotals(benchmark::State& state, bool rounding)
 {
