@@ -1,5 +1,7 @@
 // The shared table view driven offscreen with QTest, through a small demo list: task-like
 // rows of 36 and 26 points and a footer of 15 that refuses selection.
+#include "DemoRowDelegate.h"
+
 #include "controls/RowTableContent.h"
 #include "controls/RowTableView.h"
 
@@ -14,93 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kDemoType = QStringLiteral("application/x-horavant-demo-rows");
-
-class DemoDelegate : public RowTableDelegate
-{
-public:
-    // Rows of 36 and 26 in turn, and the footer.
-    explicit DemoDelegate(int taskRows = 60)
-    {
-        for (int i = 0; i < taskRows; ++i)
-            heights.push_back(i % 2 ? 26 : 36);
-        heights.push_back(15);
-    }
-    int footer() const { return int(heights.size()) - 1; }
-
-    int numberOfRows(const RowTableView&) const override { return int(heights.size()); }
-    int heightOfRow(const RowTableView&, int row) const override { return heights[size_t(row)]; }
-    int kindOfRow(const RowTableView&, int row) const override { return row == footer() ? 1 : 0; }
-    QWidget* makeRowWidget(RowTableView&, int) override
-    {
-        auto* row = new QWidget;
-        row->setAutoFillBackground(true);
-        row->setBackgroundRole(QPalette::Window);
-        QPalette palette = row->palette();
-        palette.setColor(QPalette::Window, QColor(20, 40, 200));
-        row->setPalette(palette);
-        return row;
-    }
-    QWidget* makeCellWidget(RowTableView&, int kind) override
-    {
-        if (kind == 1)
-            return nullptr;
-        ++cellsMade;
-        auto* cell = new QLabel;
-        cell->setAutoFillBackground(true);
-        cell->setBackgroundRole(QPalette::Window);
-        QPalette palette = cell->palette();
-        palette.setColor(QPalette::Window, QColor(220, 30, 30));
-        cell->setPalette(palette);
-        return cell;
-    }
-    void configureRow(RowTableView&, int row, QWidget* rowWidget, QWidget* cellWidget) override
-    {
-        ++configured;
-        rowWidget->setProperty("row", row);
-        if (cellWidget)
-            static_cast<QLabel*>(cellWidget)->setText(QStringLiteral("Row %1").arg(row));
-    }
-    int dropGapOfRow(const RowTableView&, int row) const override { return row == wideRow ? 12 : 0; }
-    bool shouldSelectRow(RowTableView&, int row) override
-    {
-        asked.append(row);
-        return row != footer();
-    }
-    bool writeRows(RowTableView&, const QList<int>& rows, QMimeData* data) override
-    {
-        written = rows;
-        data->setData(kDemoType, RowTableView::encodeRowIndexes(rows));
-        return true;
-    }
-    void draggingSessionWillBegin(RowTableView&, QPoint, const QList<int>&) override { ++dragsBegun; }
-    void draggingSessionEnded(RowTableView&, DropOperation operation) override { ended.append(operation); }
-    DropOperation validateDrop(RowTableView&, const QMimeData*, DropProposal proposal) override
-    {
-        proposals.append(proposal);
-        return answer;
-    }
-    bool acceptDrop(RowTableView&, const QMimeData*, DropProposal proposal) override
-    {
-        drops.append(proposal);
-        return true;
-    }
-    void draggingExited(RowTableView&) override { ++exits; }
-
-    std::vector<int> heights;
-    int wideRow = -1;
-    int cellsMade = 0;
-    int configured = 0;
-    QList<int> asked;
-    QList<int> written;
-    int dragsBegun = 0;
-    QList<DropOperation> ended;
-    QList<DropProposal> proposals;
-    QList<DropProposal> drops;
-    DropOperation answer = DropOperation::Move;
-    int exits = 0;
-};
 
 // A list's table: keys reach its own handler first, and a test can say who started a drag
 // (an offscreen drag has no source, as no drag runs there).
@@ -186,7 +101,7 @@ protected:
         return data;
     }
 
-    DemoDelegate delegate;
+    DemoRowDelegate delegate;
     std::unique_ptr<DemoTable> table;
 };
 
@@ -504,7 +419,7 @@ TEST_F(RowTableViewTest, ARowRendersIntoAnImage)
     const QImage image = table->renderRow(45);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(table->viewport()->width(), 26) * table->devicePixelRatioF());
-    EXPECT_EQ(image.pixelColor(3, 3), QColor(220, 30, 30)) << "the cell's background";
+    EXPECT_EQ(image.pixelColor(3, 3), kCellColor) << "the cell's background";
     EXPECT_TRUE(table->renderRow(999).isNull());
 }
 
