@@ -26,11 +26,13 @@ run:
 build/test/build.ninja: | setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON
 
+# strict_string_checks is left out: system libraries the real-X tests load (xkbcommon-x11,
+# libdbus) hand counted, unterminated buffers to strndup, which it reports as overflows.
 test: setup build/test/build.ninja
 	bash scripts/check-layers.sh
 	cmake --build build/test -j $(JOBS)
 	cd build/test && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
