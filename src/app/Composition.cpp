@@ -11,6 +11,8 @@
 #include "app/TerminationSignals.h"
 #include "app/TimerControllerAdapter.h"
 #include "app/TimersRunningOnQuitWindow.h"
+#include "menubar/StatusItemFactory.h"
+#include "menubar/StatusItemSleepWatch.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "platform/AppPaths.h"
@@ -30,6 +32,7 @@ namespace {
 ViewFactories viewFactories()
 {
     ViewFactories factories;
+    factories.menubarController = [](AppDelegate& delegate) { return makeStatusItemController(delegate); };
     factories.aboutWindow = [] { return std::make_unique<HVAboutWindowController>(); };
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
     return factories;
@@ -86,6 +89,7 @@ int Composition::run(QApplication& app, SingleInstance& instance)
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      [&delegate] { delegate.activateFromOutside(); });
     delegate.watchPowerEvents(&power);
+    StatusItemSleepWatch sleepWatch(&power, [&delegate] { return statusItemModelOf(delegate); });
 
     const LaunchServices services = launchServices();
     QTimer::singleShot(0, &delegate, [&delegate, &services] {

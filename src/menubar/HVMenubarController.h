@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/ShellServices.h"
+#include "menubar/SystemClockWatcher.h"
 
 #include "platform/Date.h"
 
@@ -25,7 +26,6 @@ class Scheduler;
 class StatusItemHost;
 class StatusItemModel;
 class StatusItemPresenter;
-class SystemClockWatcher;
 
 class HVMenubarController : public QObject, public MenubarControllerInterface
 {

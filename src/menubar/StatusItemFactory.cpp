@@ -7,6 +7,7 @@
 #include "menubar/StatusItemTrayPresenter.h"
 #include "menubar/SystemClockWatcher.h"
 
+#include "app/AppDelegate.h"
 #include "platform/UserDefaults.h"
 
 #include <QDebug>
@@ -36,4 +37,10 @@ std::unique_ptr<MenubarControllerInterface> makeStatusItemController(AppDelegate
     };
     return std::make_unique<HVMenubarController>(std::make_unique<AppStatusItemHost>(delegate), makePresenter,
                                                  std::make_unique<SystemClockWatcher>());
+}
+
+StatusItemModel* statusItemModelOf(AppDelegate& delegate)
+{
+    auto* controller = dynamic_cast<HVMenubarController*>(delegate.menubarController());
+    return controller ? &controller->model() : nullptr;
 }

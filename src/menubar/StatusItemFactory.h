@@ -10,6 +10,7 @@
 #include <memory>
 
 class AppDelegate;
+class StatusItemModel;
 class UserDefaults;
 
 namespace StatusItemFactory {
@@ -23,3 +24,7 @@ PresenterKind choosePresenter(bool systemTrayAvailable, const UserDefaults& defa
 } // namespace StatusItemFactory
 
 std::unique_ptr<MenubarControllerInterface> makeStatusItemController(AppDelegate& delegate);
+
+// The model of the status item the delegate holds; nullptr before the launch made it (or
+// when it is not ours).
+StatusItemModel* statusItemModelOf(AppDelegate& delegate);

@@ -111,6 +111,11 @@ void StatusItemModel::detachPresenter()
     m_presenter = nullptr;
 }
 
+std::optional<QRect> StatusItemModel::itemGeometry() const
+{
+    return m_presenter ? m_presenter->itemGeometry() : std::nullopt;
+}
+
 HVManagedObjectContext* StatusItemModel::context() const
 {
     return m_host.mainContext();

@@ -32,6 +32,7 @@
 #include "platform/objectgraph/ManagedObject.h"
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -75,6 +76,9 @@ public:
     // Forgets the presenter (it goes before the model); nothing is shown afterwards.
     void detachPresenter();
     StatusItemPresenter* presenter() const { return m_presenter; }
+    // Where the item is on the screen, for the panel that hangs under it; std::nullopt when
+    // the presenter cannot tell (or there is none).
+    std::optional<QRect> itemGeometry() const;
     StatusItemMenus& menus() { return *m_menus; }
     StatusItemHost& host() { return m_host; }
 

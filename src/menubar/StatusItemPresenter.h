@@ -6,6 +6,9 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
+
+#include <optional>
 
 struct StatusItemMenuItem;
 
@@ -43,6 +46,9 @@ public:
     virtual void show() = 0;
     // The item goes (the application ends).
     virtual void close() = 0;
+    // Where the item is on the screen (global coordinates), for the panel that hangs under
+    // it; std::nullopt when it cannot tell (the panel then opens near the pointer).
+    virtual std::optional<QRect> itemGeometry() const { return std::nullopt; }
 
     // Pops up the menu of running timings and recent tasks (`items`, in order) from the
     // item. The presenter reports the menu's opening and closing, the opening of its

@@ -35,6 +35,7 @@ public:
     bool isListed() const override;
     void show() override;
     void close() override;
+    std::optional<QRect> itemGeometry() const override { return frameGeometry(); }
     void popUpRecentTasksMenu(const QList<StatusItemMenuItem>& items) override;
 
     // The widest the strip may be on its screen.

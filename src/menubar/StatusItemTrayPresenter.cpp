@@ -68,6 +68,14 @@ void StatusItemTrayPresenter::redraw()
         m_tray.setToolTip(tip);
 }
 
+std::optional<QRect> StatusItemTrayPresenter::itemGeometry() const
+{
+    const QRect geometry = m_tray.geometry();
+    if (!geometry.isValid() || geometry.isEmpty() || geometry.topLeft() == QPoint(0, 0))
+        return std::nullopt;
+    return geometry;
+}
+
 void StatusItemTrayPresenter::show()
 {
     m_tray.show();

@@ -35,6 +35,9 @@ public:
     bool isListed() const override { return true; }
     void show() override;
     void close() override;
+    // The tray's word for where the icon is; an icon embedded in an XEmbed tray reports a
+    // place relative to its tray (at the screen's origin), which counts as unknown.
+    std::optional<QRect> itemGeometry() const override;
     void popUpRecentTasksMenu(const QList<StatusItemMenuItem>& items) override;
 
     QSystemTrayIcon& trayIcon() { return m_tray; }

@@ -194,6 +194,7 @@ TEST_F(StatusItemStripTest, TheStripDrawsTheRunningClockInGreen)
     EXPECT_EQ(strip->height(), 22);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_TRUE(strip->isListed());
+    EXPECT_EQ(model().itemGeometry(), strip->frameGeometry()) << "the panel hangs under it";
     const QImage image = strip->grab().toImage();
     QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
     image.scaled(image.size() * 4).save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/status-item-strip-offscreen.png"));

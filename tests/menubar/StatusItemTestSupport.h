@@ -15,7 +15,6 @@
 #include "menubar/StatusItemModel.h"
 #include "menubar/StatusItemNames.h"
 #include "menubar/StatusItemPresenter.h"
-#include "menubar/SystemClockWatcher.h"
 
 #include "app/TimerControllerAdapter.h"
 #include "model/HVCDPreferences.h"
