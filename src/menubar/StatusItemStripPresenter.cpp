@@ -17,7 +17,7 @@ StatusItemStripPresenter::StatusItemStripPresenter(StatusItemModel& model)
       m_model(model)
 {
     setObjectName(QStringLiteral("HVStatusItemStrip"));
-    setWindowTitle(QStringLiteral("Horavant"));
+    setWindowTitle(QStringLiteral("Horavant status item"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAccessibleName(QStringLiteral("Horavant status item"));
     setMouseTracking(true);

@@ -7,6 +7,10 @@
 #include "menubar/StatusItemStripPresenter.h"
 
 #include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "platform/NotificationCenter.h"
+#include "timer/TimerNames.h"
+#include "util/NumberAdditions.h"
 
 #include <QCursor>
 #include <QImage>
@@ -19,11 +23,15 @@ StatusItemTrayPresenter::StatusItemTrayPresenter(StatusItemModel& model)
     m_tray.setContextMenu(m_menu.get());
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItemTrayPresenter::menuAboutToShow);
     connect(&m_tray, &QSystemTrayIcon::activated, this, &StatusItemTrayPresenter::activated);
+    // The tip's running time follows the tick also when the item shows no time itself.
+    NotificationCenter::defaultCenter().addObserver(this, TimerNames::kTimeUpdateNotification, nullptr,
+                                                    [this](const Notification&) { redraw(); });
     redraw();
 }
 
 StatusItemTrayPresenter::~StatusItemTrayPresenter()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     m_tray.hide();
     m_tray.setContextMenu(nullptr);
 }
@@ -35,6 +43,10 @@ QString StatusItemTrayPresenter::toolTip(const StatusItemModel& model)
         lines << model.fullTaskName();
     if (model.showTime() && model.time())
         lines << *model.time();
+    else if (const HVCDTiming* timing = model.currentTopmostRunningTiming(); timing && !model.showTime())
+        // The item shows no time: the tip tells how long the shown timer has run.
+        lines << NumberAdditions::getStringRepresentationOfSecondsInHoursAndMinutes_hm_truncAt100_roundNearest(
+            timing->duration());
     if (model.numberOfRunningTimings() >= 2)
         lines << QStringLiteral("%1 timers running").arg(model.numberOfRunningTimings());
     return lines.join(QLatin1Char('\n'));

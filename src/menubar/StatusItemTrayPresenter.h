@@ -1,6 +1,7 @@
 // The status item as an icon in the desktop's system tray, which shows only a square
 // icon: the clock is drawn from the model (running or not, with the count badge while
-// several timers run), the tool tip reads the shown task and its time, a left click opens
+// several timers run), the tool tip reads the shown task and its time (the running timer's
+// elapsed time where the item is set to show no time), a left click opens
 // or closes the menu-bar panel, a middle click toggles the shown task's timer, and the
 // context menu is the menu of running timings and recent tasks (rebuilt each time it
 // shows, with the alternates in a plain submenu). The tray has no width to fit and no

@@ -123,13 +123,17 @@ QString xClient(const QString& program, const QStringList& arguments, int* exitC
     return QString::fromLocal8Bit(client.readAllStandardOutput()).trimmed();
 }
 
+// The title of the status item's strip window (shown where the display has no tray).
+const QString kStatusItemStrip = QStringLiteral("^Horavant status item$");
+
 // The ids of the program's visible windows named `name` (any name when empty).
 QStringList visibleWindows(qint64 pid, const QString& name = QString())
 {
     QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                           QString::number(pid)};
+    // Both conditions (xdotool matches any one of them unless told otherwise).
     if (!name.isEmpty())
-        arguments << QStringLiteral("--name") << name;
+        arguments << QStringLiteral("--all") << QStringLiteral("--name") << name;
     const QString out = xClient(QStringLiteral("xdotool"), arguments);
     return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
@@ -245,9 +249,11 @@ TEST(EndToEnd, DISABLED_Child)
         EXPECT_TRUE(QFile::exists(storePath(h)));
         EXPECT_FALSE(userDefaults(h).value(QStringLiteral("HVDidQuit")).toBool());
         EXPECT_EQ(userDefaults(h).value(QStringLiteral("HVShowTasks")).toInt(), 2);
-        // No status item and no panel exist yet: the program shows no window.
+        // No panel exists yet, and this display has no tray: the status item's strip is the
+        // program's only window.
         EXPECT_TRUE(first.output().contains(QStringLiteral("There is no menu-bar panel in this version yet")));
-        EXPECT_TRUE(visibleWindows(firstPid).isEmpty());
+        EXPECT_FALSE(waitForWindow(firstPid, kStatusItemStrip, 10000).isEmpty()) << first.output().toStdString();
+        EXPECT_EQ(visibleWindows(firstPid), visibleWindows(firstPid, kStatusItemStrip));
 
         // 2. A second start asks the first to show itself and ends.
         {
@@ -270,7 +276,8 @@ TEST(EndToEnd, DISABLED_Child)
         Program again(h);
         ASSERT_TRUE(again.started());
         ASSERT_TRUE(again.waitForOutput(QStringLiteral(": 1 tasks, 1 running timers"))) << again.output().toStdString();
-        EXPECT_TRUE(visibleWindows(again.pid()).isEmpty()) << "a proper quit before: no crash question";
+        EXPECT_EQ(visibleWindows(again.pid()), visibleWindows(again.pid(), kStatusItemStrip))
+            << "a proper quit before: no crash question";
         EXPECT_FALSE(userDefaults(h).value(QStringLiteral("HVDidQuit")).toBool()) << "cleared on disk at launch";
         EXPECT_EQ(again.end(SIGKILL), -1);
     }

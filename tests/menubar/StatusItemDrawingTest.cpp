@@ -282,6 +282,10 @@ TEST_F(StatusItemDrawingTest, TheTrayIconAndToolTip)
 
     startTimer(makeTask(QStringLiteral("Writing")));
     EXPECT_EQ(StatusItemTrayPresenter::toolTip(model()), QStringLiteral("Writing\n0h 0m\n2 timers running"));
+    // Set to show no time, the tip tells how long the shown timer has run.
+    advance(30 * 60);
+    setCode(0);
+    EXPECT_EQ(StatusItemTrayPresenter::toolTip(model()), QStringLiteral("Writing\n0h 30m\n2 timers running"));
 }
 
 TEST(StatusItemFactory, TheStripWhereThereIsNoTrayOrWhenTheUserAsksForIt)
