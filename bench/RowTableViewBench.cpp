@@ -6,11 +6,15 @@
 // 40 new visible rows, at most 4 ms. After each change the event loop turns (paint
 // events, deferred updates); the "AndPaint" variants time that turn too, the others leave
 // it out.
+#include "BenchSupport.h"
+
 #include "controls/RowTableView.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +98,8 @@ void turnEventLoop(benchmark::State& state, bool timed)
 
 void settings(benchmark::internal::Benchmark* b, benchmark::TimeUnit unit)
 {
-    b->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(unit);
+    BenchSupport::repeated(b, 10, unit);
+    b->UseRealTime();
 }
 
 void reload(benchmark::State& state, bool paint)
@@ -196,6 +201,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
