@@ -119,6 +119,12 @@ public:
     ConsideredTasksInterface* consideredTasks() const { return m_consideredTasks; }
     void setConsideredTasks(ConsideredTasksInterface* tasks) { m_consideredTasks = tasks; }
     void setDatePickerManager(HVDatePickerManagerService* manager) { m_datePickerManager = manager; }
+    // The main menu (the windows hide and show some of its items).
+    MainMenuControllerInterface* mainMenuController() const { return m_mainMenuController; }
+    void setMainMenuController(MainMenuControllerInterface* controller) { m_mainMenuController = controller; }
+    // The add-timing popover shared by the task lists, while it exists.
+    TaskPopoverInterface* addTimingPopover() const { return m_addTimingPopover; }
+    void setAddTimingPopover(TaskPopoverInterface* popover) { m_addTimingPopover = popover; }
     void adoptTimerController(std::unique_ptr<TimerControllerInterface> controller);
     void adoptMenubarController(std::unique_ptr<MenubarControllerInterface> controller);
     void adoptPanelController(std::unique_ptr<PanelControllerInterface> controller);
@@ -223,6 +229,8 @@ private:
     PreferencesControllerInterface* m_preferenceController = nullptr;
     ConsideredTasksInterface* m_consideredTasks = nullptr;
     HVDatePickerManagerService* m_datePickerManager = nullptr;
+    MainMenuControllerInterface* m_mainMenuController = nullptr;
+    TaskPopoverInterface* m_addTimingPopover = nullptr;
     Terminator m_terminate;
 
     // Owned objects, destroyed before the store stack (declared after it). The repair pass

@@ -11,6 +11,7 @@
 #include "app/TerminationSignals.h"
 #include "app/TimerControllerAdapter.h"
 #include "app/TimersRunningOnQuitWindow.h"
+#include "mainwindow/HVMainWindowController.h"
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemSleepWatch.h"
 #include "model/HVCDTask.h"
@@ -35,6 +36,9 @@ ViewFactories viewFactories()
     factories.menubarController = [](AppDelegate& delegate) { return makeStatusItemController(delegate); };
     factories.aboutWindow = [] { return std::make_unique<HVAboutWindowController>(); };
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
+    factories.mainWindowController = [](AppDelegate& delegate) {
+        return std::make_unique<HVMainWindowController>(delegate);
+    };
     return factories;
 }
 

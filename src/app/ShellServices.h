@@ -19,6 +19,7 @@
 
 class HVCDTask;
 class HVCDTiming;
+class QWidget;
 class TimerAddNoteRequests;
 class TimerIdlePanel;
 
@@ -159,6 +160,33 @@ public:
     virtual void setFrame(const QRect& frame) = 0;
     // Ends and commits an in-place edit of the timings table, when one is in progress.
     virtual void endInPlaceEditing() = 0;
+};
+
+// The main menu, as the windows use it.
+class MainMenuControllerInterface
+{
+public:
+    virtual ~MainMenuControllerInterface() = default;
+    // Shows or hides the item tagged `itemTag` in the submenu of the item tagged
+    // `submenuTag` (nothing when there is no such item).
+    virtual void setSubmenuItemHidden(int submenuTag, int itemTag, bool hidden) = 0;
+    // True when the menu's own Undo and Redo items (Ctrl+Z, Ctrl+Shift+Z) act on the main
+    // window; until then the main window carries its own.
+    virtual bool handlesUndoAndRedo() const { return false; }
+};
+
+// A popover that shows one task beside that task's row in a task list (the task info
+// popover, the add-timing popover).
+class TaskPopoverInterface
+{
+public:
+    virtual ~TaskPopoverInterface() = default;
+    virtual bool isShown() const = 0;
+    // The task it shows; nullptr when it shows none (or its task was deleted).
+    virtual HVCDTask* task() const = 0;
+    virtual void close() = 0;
+    // Shows it (again, which moves it) beside `rect` of `view`, on the rectangle's right.
+    virtual void showRelativeToRect(const QRect& rect, QWidget* view) = 0;
 };
 
 // The about window.

@@ -1,0 +1,25 @@
+// The window-wide bar along the bottom of the main window (47 points high; it draws in its
+// lowest 37). Active: a gradient with a highlight and a top line; inactive: the top line
+// only. It turns active when the main window becomes active, and inactive when it stops
+// being active while not full screen; other windows leave it as it is. Main thread only.
+#pragma once
+
+#include <QWidget>
+
+class HVBottomBarView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HVBottomBarView(QWidget* parent = nullptr);
+    bool isMain() const { return m_isMain; }
+    void didBecomeMainWindow();
+    void didResignMainWindow();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_isMain = true;
+};

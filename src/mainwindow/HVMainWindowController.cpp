@@ -1,0 +1,191 @@
+#include "mainwindow/HVMainWindowController.h"
+
+#include "mainwindow/HVDataSelectionSettingsView.h"
+#include "mainwindow/HVDataSelectionTableRowModel.h"
+#include "mainwindow/HVDataSelectionTableView.h"
+#include "mainwindow/HVDataSelectionTableViewController.h"
+#include "mainwindow/HVDataSelectionTableViewDelegate.h"
+#include "mainwindow/HVMainWindowArtwork.h"
+#include "mainwindow/HVMainWindowContentView.h"
+#include "mainwindow/HVMainWindowDelegate.h"
+#include "mainwindow/HVStatusbarButton.h"
+#include "mainwindow/HVWindow.h"
+#include "mainwindow/MainWindowSizeLimits.h"
+
+#include "app/AppDelegate.h"
+#include "app/HVTasksArrayController.h"
+#include "controls/HVSegmentedControl.h"
+#include "model/HVUndoManager.h"
+#include "platform/Feedback.h"
+#include "platform/UserDefaults.h"
+#include "util/MainWindowKeys.h"
+
+#include <QAction>
+
+HVMainWindowController::HVMainWindowController(AppDelegate& app) : m_app(app)
+{
+    m_window = new HVWindow;
+    m_windowDelegate = std::make_unique<HVMainWindowDelegate>(app, *m_window);
+    m_window->setWindowDelegate(m_windowDelegate.get());
+    m_window->setMainMenuController(app.mainMenuController());
+    buildTree();
+    windowDidLoad();
+}
+
+HVMainWindowController::~HVMainWindowController()
+{
+    delete m_treeController;
+    if (m_table)
+        m_table->setDataSelectionDelegate(nullptr);
+    if (m_window)
+        m_window->setWindowDelegate(nullptr);
+    delete m_window.data();
+    m_treeDelegateOwned.reset();
+    m_windowDelegate.reset();
+    m_arrayControllerOwned.reset();
+}
+
+HVWindow* HVMainWindowController::window() const
+{
+    return m_window;
+}
+
+void HVMainWindowController::buildTree()
+{
+    QWidget* column = m_window->dataSelectionColumn();
+    m_rowModel = std::make_unique<HVDataSelectionTableRowModel>();
+    m_arrayControllerOwned = std::make_unique<HVTasksArrayController>(m_app.managedObjectContext());
+    m_arrayController = m_arrayControllerOwned.get();
+    m_arrayController->setOwner(kTreeOwner);
+
+    m_table = new HVDataSelectionTableView(column);
+    m_treeDelegateOwned = std::make_unique<HVDataSelectionTableViewDelegate>(m_app);
+    m_treeDelegate = m_treeDelegateOwned.get();
+    m_treeDelegate->setTableView(m_table);
+    m_treeDelegate->setArrayController(m_arrayController);
+    m_treeDelegate->setTableRowModel(m_rowModel.get());
+    m_table->setDataSelectionDelegate(m_treeDelegate);
+
+    QWidget* bar = m_window->dataSelectionBottomBar();
+    m_allSelector = new HVSegmentedControl(4, bar);
+    m_allSelector->setObjectName(QStringLiteral("allSelector"));
+    m_allSelector->setAccessibleName(QStringLiteral("Selection mode"));
+    for (int segment = 0; segment < 4; ++segment)
+        m_allSelector->setSegmentImage(
+            segment, HVMainWindowArtwork::image(HVMainWindowArtwork::selectionModeImageName(segment),
+                                                m_window->devicePixelRatioF()));
+    m_allSelector->setIdentifier(QStringLiteral("DataSelectionMode"));
+    m_allSelector->move(8, (MainWindowLayout::kColumnBarHeight - HVSegmentedControl::kHeight) / 2);
+
+    m_settings = new HVDataSelectionSettingsView(m_window->contentView());
+    m_settings->stackUnder(bar);
+    QObject::connect(m_settings, &HVDataSelectionSettingsView::showRoundingToggled, m_treeDelegate,
+                     &HVDataSelectionTableViewDelegate::toggleShowRounding);
+
+    m_treeController = new HVDataSelectionTableViewController(m_app);
+    m_treeController->setTableView(m_table);
+    m_treeController->setArrayController(m_arrayController);
+    m_treeController->setTableRowModel(m_rowModel.get());
+    m_treeController->setAllSelector(m_allSelector);
+    m_windowDelegate->setDataSelectionTableViewController(m_treeController);
+
+    HVDataSelectionTableViewController* tree = m_treeController;
+    QObject::connect(m_window->showArchivedTasksButton(), &QAbstractButton::clicked, tree,
+                     &HVDataSelectionTableViewController::toggleArchivedTasks);
+    QObject::connect(m_window->showCurrentTasksButton(), &QAbstractButton::clicked, tree,
+                     &HVDataSelectionTableViewController::toggleCurrentTasks);
+    QObject::connect(m_window, &HVWindow::windowDidResize, tree, [this] { layoutTreeColumn(); });
+
+    if (!m_app.mainMenuController() || !m_app.mainMenuController()->handlesUndoAndRedo()) {
+        m_undo = new QAction(QStringLiteral("Undo"), m_window);
+        m_undo->setShortcut(QKeySequence::Undo);
+        QObject::connect(m_undo, &QAction::triggered, tree, [this] { undo(); });
+        m_redo = new QAction(QStringLiteral("Redo"), m_window);
+        m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+        QObject::connect(m_redo, &QAction::triggered, tree, [this] { redo(); });
+        m_window->addAction(m_undo);
+        m_window->addAction(m_redo);
+    }
+}
+
+void HVMainWindowController::windowDidLoad()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const bool hidden = defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden);
+    m_window->applySizeLimits(MainWindowSizeLimits::forState(hidden ? MainWindowSizeState::LoadedWithDisplayHidden
+                                                                    : MainWindowSizeState::LoadedWithDisplayShown));
+    m_window->layoutModel() =
+        MainWindowLayout::loaded(hidden, defaults.doubleForKey(HVMainWindowDelegate::kDataSelectionWidthKey));
+    if (hidden)
+        m_window->resize(std::min(m_window->width(), 916), m_window->height());
+    m_window->relayout();
+    layoutTreeColumn();
+    m_treeController->awakeFromNib();
+    // No sync engine runs: the indicator's state is 0 and it stays hidden.
+}
+
+void HVMainWindowController::layoutTreeColumn()
+{
+    if (!m_window)
+        return;
+    QWidget* column = m_window->dataSelectionColumn();
+    m_table->setGeometry(column->rect());
+    QWidget* bar = m_window->dataSelectionBottomBar();
+    m_settings->setGeometry(bar->geometry().x(), bar->geometry().bottom() + 1 - m_settings->height(),
+                            bar->width(), std::max(m_settings->height(), HVDataSelectionSettingsView::kClosedHeight));
+}
+
+void HVMainWindowController::showWindow()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void HVMainWindowController::close()
+{
+    if (m_window)
+        m_window->closeWithoutAsking();
+}
+
+void HVMainWindowController::setFrame(const QRect& frame)
+{
+    if (m_window)
+        m_window->setGeometry(frame);
+}
+
+void HVMainWindowController::endInPlaceEditing()
+{
+    // The timings table's in-place edits end here once it exists.
+}
+
+void HVMainWindowController::undo()
+{
+    HVUndoManager* manager = m_app.undoManager();
+    if (!manager)
+        return;
+    // The group of the present event closes first, as at the end of the event.
+    if (manager->groupingLevel() == 1 && manager->groupsByEvent())
+        manager->endUndoGrouping();
+    if (manager->groupingLevel() > 0 || !manager->canUndo()) {
+        Feedback::shared().playRefusalSound();
+        return;
+    }
+    manager->undo();
+}
+
+void HVMainWindowController::redo()
+{
+    HVUndoManager* manager = m_app.undoManager();
+    if (!manager)
+        return;
+    if (manager->groupingLevel() == 1 && manager->groupsByEvent())
+        manager->endUndoGrouping();
+    if (manager->groupingLevel() > 0 || !manager->canRedo()) {
+        Feedback::shared().playRefusalSound();
+        return;
+    }
+    manager->redo();
+}

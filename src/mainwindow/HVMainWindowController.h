@@ -1,0 +1,88 @@
+// The main window's controller, made by the application delegate when the main window
+// first opens (through the view factories) and dropped when it closes.
+//
+// It builds the window (HVWindow) and the task tree in it: the tree's array controller
+// (with an owner, so the archived view's rules apply), its row model, table, rows and
+// controller, the selection-mode control in the tree's bar and the advanced settings
+// strip. Loading follows "HVDataDisplayHidden": hidden, the window cannot be wider than
+// 916 points nor go full screen; shown, the stored tree width (251…1000) comes back. The
+// sync indicator starts hidden (no sync runs). Undo and redo (Ctrl+Z, Ctrl+Shift+Z) act on
+// the main context's undo manager while the main menu does not provide them.
+//
+// Main thread only. The application delegate (with its store) must outlive it.
+#pragma once
+
+#include "app/ShellServices.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class AppDelegate;
+class HVDataSelectionSettingsView;
+class HVDataSelectionTableRowModel;
+class HVDataSelectionTableView;
+class HVDataSelectionTableViewController;
+class HVDataSelectionTableViewDelegate;
+class HVMainWindowDelegate;
+class HVSegmentedControl;
+class HVTasksArrayController;
+class HVWindow;
+class QAction;
+
+class HVMainWindowController : public MainWindowControllerInterface
+{
+public:
+    // The owner string of the tree's array controller.
+    static inline const QString kTreeOwner = QStringLiteral("HVDataSelection");
+
+    explicit HVMainWindowController(AppDelegate& app);
+    ~HVMainWindowController() override;
+    HVMainWindowController(const HVMainWindowController&) = delete;
+    HVMainWindowController& operator=(const HVMainWindowController&) = delete;
+
+    // ---- MainWindowControllerInterface ----------------------------------------------------
+    void showWindow() override;
+    void close() override;
+    void setFrame(const QRect& frame) override;
+    void endInPlaceEditing() override;
+
+    HVWindow* window() const;
+    HVMainWindowDelegate* windowDelegate() const { return m_windowDelegate.get(); }
+    HVDataSelectionTableViewController* dataSelectionController() const { return m_treeController; }
+    HVDataSelectionTableView* dataSelectionTableView() const { return m_table; }
+    HVDataSelectionTableViewDelegate* dataSelectionDelegate() const { return m_treeDelegate; }
+    HVTasksArrayController* tasksArrayController() const { return m_arrayController; }
+    HVDataSelectionTableRowModel* tableRowModel() const { return m_rowModel.get(); }
+    HVSegmentedControl* selectionModeControl() const { return m_allSelector; }
+    HVDataSelectionSettingsView* settingsView() const { return m_settings; }
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
+
+    // Undo and redo of the main window (refused with the refusal sound when there is
+    // nothing to undo or redo).
+    void undo();
+    void redo();
+
+private:
+    void windowDidLoad();
+    void buildTree();
+    void layoutTreeColumn();
+
+    AppDelegate& m_app;
+    // Destroyed in the order the destructor gives: the tree's controller, the window (with
+    // the table and every view), the rows, the array controller, the row model.
+    std::unique_ptr<HVDataSelectionTableRowModel> m_rowModel;
+    std::unique_ptr<HVTasksArrayController> m_arrayControllerOwned;
+    std::unique_ptr<HVDataSelectionTableViewDelegate> m_treeDelegateOwned;
+    std::unique_ptr<HVMainWindowDelegate> m_windowDelegate;
+    QPointer<HVWindow> m_window;
+    HVTasksArrayController* m_arrayController = nullptr;
+    HVDataSelectionTableView* m_table = nullptr;
+    HVDataSelectionTableViewDelegate* m_treeDelegate = nullptr;
+    HVDataSelectionTableViewController* m_treeController = nullptr;
+    HVSegmentedControl* m_allSelector = nullptr;
+    HVDataSelectionSettingsView* m_settings = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+};

@@ -1,0 +1,37 @@
+#include "mainwindow/HVTitleBarView.h"
+
+#include "mainwindow/HVMainWindowChrome.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+HVTitleBarView::HVTitleBarView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("titleBarView"));
+}
+
+void HVTitleBarView::toggleMaximized(QWidget* window)
+{
+    if (!window || window->isFullScreen())
+        return;
+    if (window->isMaximized())
+        window->showNormal();
+    else
+        window->showMaximized();
+}
+
+void HVTitleBarView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    BarPaint::paint(painter, HVMainWindowChrome::titleBarSeparators(height()));
+}
+
+void HVTitleBarView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        toggleMaximized(window());
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}

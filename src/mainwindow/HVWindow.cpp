@@ -1,0 +1,243 @@
+#include "mainwindow/HVWindow.h"
+
+#include "mainwindow/HVBottomBarView.h"
+#include "mainwindow/HVBottomInfoController.h"
+#include "mainwindow/HVDataDisplayBottomBarView.h"
+#include "mainwindow/HVLogoView.h"
+#include "mainwindow/HVMainWindowArtwork.h"
+#include "mainwindow/HVMainWindowContentView.h"
+#include "mainwindow/HVMainWindowDelegate.h"
+#include "mainwindow/HVSidebarBottomView.h"
+#include "mainwindow/HVStatusbarButton.h"
+#include "mainwindow/HVStatusbarButtonContainerView.h"
+#include "mainwindow/HVStatusbarLooks.h"
+#include "mainwindow/HVTitleBarFadeView.h"
+#include "mainwindow/HVTitleBarSeparatorView.h"
+#include "mainwindow/HVTitleBarView.h"
+#include "mainwindow/HVWindowLook.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+constexpr int kSyncIndicatorX = 70;
+constexpr int kSyncIndicatorY = 9;
+constexpr int kSyncIndicatorSize = 20;
+// The show-tasks toggles sit over the task tree, right-aligned with a small margin before
+// the tree's edge (the title-bar area's separator at 150).
+constexpr int kShowTasksX = 150 - 2 * HVStatusbarLooks::kSegmentWidth - 8;
+constexpr int kShowTasksY = 7;
+constexpr int kShowTasksHeight = 23;
+} // namespace
+
+HVWindow::HVWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_content(new HVMainWindowContentView(this))
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setProperty(HVWindowLook::kMainWindowProperty, true);
+    setWindowTitle(QStringLiteral("Horavant"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildColumns();
+    buildHeader();
+
+    m_fullScreen = new QAction(QStringLiteral("Enter Full Screen"), this);
+    m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    m_fullScreen->setShortcutContext(Qt::WindowShortcut);
+    connect(m_fullScreen, &QAction::triggered, this, &HVWindow::toggleFullScreen);
+    addAction(m_fullScreen);
+    resize(1100, 640);
+}
+
+HVWindow::~HVWindow() = default;
+
+MainMenuControllerInterface* HVWindow::mainMenuControllerOf(const QWidget* widget)
+{
+    auto* window = widget ? qobject_cast<HVWindow*>(widget->window()) : nullptr;
+    return window ? window->mainMenuController() : nullptr;
+}
+
+void HVWindow::buildHeader()
+{
+    m_header = new QWidget(m_content);
+    m_header->setObjectName(QStringLiteral("titleBarContainer"));
+    m_titleBarView = new HVTitleBarView(m_header);
+    m_separator = new HVTitleBarSeparatorView(m_header);
+    m_syncIndicator = new QWidget(m_header);
+    m_syncIndicator->setObjectName(QStringLiteral("syncIndicator"));
+    m_syncIndicator->setGeometry(kSyncIndicatorX, kSyncIndicatorY, kSyncIndicatorSize, kSyncIndicatorSize);
+    m_syncIndicator->hide();
+    m_fade = new HVTitleBarFadeView(m_header);
+
+    m_showTasks = new HVStatusbarButtonContainerView(HVStatusbarLooks::kShowTasksIdentifier, m_titleBarView);
+    m_showTasks->setGeometry(kShowTasksX, kShowTasksY, 2 * HVStatusbarLooks::kSegmentWidth, kShowTasksHeight);
+    m_showArchived = new HVStatusbarButton(m_showTasks);
+    m_showArchived->setObjectName(QStringLiteral("showArchivedTasks"));
+    m_showArchived->setIconName(HVMainWindowArtwork::kShowArchivedTasks);
+    m_showArchived->setTooltipString(QStringLiteral("Show archived tasks"));
+    m_showArchived->setGeometry(0, 0, HVStatusbarLooks::kSegmentWidth, kShowTasksHeight);
+    m_showCurrent = new HVStatusbarButton(m_showTasks);
+    m_showCurrent->setObjectName(QStringLiteral("showCurrentTasks"));
+    m_showCurrent->setIconName(HVMainWindowArtwork::kShowCurrentTasks);
+    m_showCurrent->setTooltipString(QStringLiteral("Show current tasks"));
+    m_showCurrent->setGeometry(HVStatusbarLooks::kSegmentWidth, 0, HVStatusbarLooks::kSegmentWidth, kShowTasksHeight);
+}
+
+void HVWindow::buildColumns()
+{
+    m_bottomBar = new HVBottomBarView(m_content);
+    m_treeColumn = new QWidget(m_content);
+    m_treeColumn->setObjectName(QStringLiteral("dataSelection"));
+    m_datePicker = new QWidget(m_content);
+    m_datePicker->setObjectName(QStringLiteral("datePicker"));
+    m_sidebar = new QWidget(m_content);
+    m_sidebar->setObjectName(QStringLiteral("sideBar"));
+    m_sidebarBottom = new HVSidebarBottomView(m_content);
+    m_display = new QWidget(m_content);
+    m_display->setObjectName(QStringLiteral("dataDisplay"));
+    m_logo = new HVLogoView(m_display);
+
+    m_treeBar = new QWidget(m_content);
+    m_treeBar->setObjectName(QStringLiteral("dataSelectionBottomBar"));
+    m_datePickerBar = new QWidget(m_content);
+    m_datePickerBar->setObjectName(QStringLiteral("datePickerBottomBar"));
+    m_sidebarBar = new QWidget(m_content);
+    m_sidebarBar->setObjectName(QStringLiteral("sidebarBottomBar"));
+    m_displayBar = new HVDataDisplayBottomBarView(m_content);
+    m_infoText = new QLabel(m_datePickerBar);
+    m_infoText->setObjectName(QStringLiteral("bottomInfoText"));
+    m_infoText->setAlignment(Qt::AlignCenter);
+    m_infoController = new HVBottomInfoController(m_infoText);
+}
+
+QWidget* HVWindow::dataDisplayBottomBarContainerView() const
+{
+    return m_displayBar;
+}
+
+void HVWindow::setSyncIndicator(QWidget* indicator)
+{
+    if (!indicator)
+        return;
+    indicator->setParent(m_syncIndicator);
+    indicator->setGeometry(0, 0, kSyncIndicatorSize, kSyncIndicatorSize);
+    indicator->show();
+    m_syncIndicator->show();
+}
+
+int HVWindow::dataSelectionWidth() const
+{
+    return m_treeColumn->width();
+}
+
+void HVWindow::relayout()
+{
+    MainWindowLayout::Geometry g = m_layout.solve(size());
+    // The tree's column keeps the title-bar area 151 points left of its right edge.
+    const double offset = g.tree.width() - MainWindowLayout::kTitleOffsetFromTreeEdge;
+    if (m_layout.titleBarLeading != offset) {
+        m_layout.titleBarLeading = offset;
+        g = m_layout.solve(size());
+    }
+    m_content->setGeometry(rect());
+    m_header->setGeometry(g.header);
+    m_titleBarView->setGeometry(g.titleBar);
+    m_separator->setGeometry(0, g.header.height() - 1, g.header.width(), 1);
+    m_fade->setGeometry(g.header.width() - HVTitleBarFadeView::kWidth, 9, HVTitleBarFadeView::kWidth,
+                        g.header.height() - 18);
+    m_bottomBar->setGeometry(g.bottomBar);
+    m_treeColumn->setGeometry(g.tree);
+    m_datePicker->setGeometry(g.datePicker);
+    m_sidebar->setGeometry(g.sidebar);
+    m_sidebar->setVisible(g.sidebar.width() > 0);
+    m_sidebarBottom->setGeometry(g.sidebar.x(), g.sidebar.y(), g.sidebar.width(),
+                                 g.sidebar.height() + MainWindowLayout::kColumnBarHeight);
+    m_sidebarBottom->setVisible(g.sidebar.width() > 0);
+    m_display->setGeometry(g.display);
+    m_display->setVisible(g.display.width() > 0);
+    m_treeBar->setGeometry(g.treeBar);
+    m_datePickerBar->setGeometry(g.datePickerBar);
+    m_infoText->setGeometry(m_datePickerBar->rect());
+    m_sidebarBar->setGeometry(g.sidebarBar);
+    m_displayBar->setGeometry(g.displayBar);
+    m_displayBar->setVisible(g.display.width() > 0);
+    // The message stands in the middle of the display, above its bar.
+    const QSize logo = HVLogoView::kSize;
+    m_logo->setGeometry(qRound(g.display.width() / 2.0) - logo.width() / 2,
+                        qRound(g.display.height() / 2.0) - logo.height() / 2, logo.width(), logo.height());
+    m_header->raise();
+    m_treeBar->raise();
+    if (g.requiredWindowWidth > 0 && g.requiredWindowWidth != width())
+        resize(g.requiredWindowWidth, height());
+}
+
+void HVWindow::applySizeLimits(const MainWindowSizeLimits& limits)
+{
+    setMinimumSize(MainWindowSizeLimits::widgetSize(limits.minimum));
+    setMaximumSize(MainWindowSizeLimits::widgetSize(limits.maximum));
+    setCollectionBehavior(limits.collectionBehavior);
+}
+
+void HVWindow::setCollectionBehavior(int behavior)
+{
+    m_collectionBehavior = behavior;
+    m_fullScreen->setEnabled(MainWindowSizeLimits::allowsFullScreen(behavior) || isFullScreen());
+}
+
+void HVWindow::toggleFullScreen()
+{
+    if (isFullScreen()) {
+        emit windowWillExitFullScreen();
+        showNormal();
+    } else {
+        if (!MainWindowSizeLimits::allowsFullScreen(m_collectionBehavior))
+            return;
+        emit windowWillEnterFullScreen();
+        showFullScreen();
+    }
+    m_fullScreen->setText(isFullScreen() ? QStringLiteral("Exit Full Screen") : QStringLiteral("Enter Full Screen"));
+    setCollectionBehavior(m_collectionBehavior);
+}
+
+void HVWindow::closeWithoutAsking()
+{
+    m_closingWithoutAsking = true;
+    close();
+    m_closingWithoutAsking = false;
+}
+
+void HVWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closingWithoutAsking || !m_delegate) {
+        if (m_delegate)
+            m_delegate->windowWillClose();
+        event->accept();
+        return;
+    }
+    // The application delegate closes (and drops) the window on the next turn, when it
+    // allows it.
+    m_delegate->windowShouldClose();
+    event->ignore();
+}
+
+void HVWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+    if (m_delegate) {
+        m_delegate->windowDidResize();
+        relayout();
+    }
+    emit windowDidResize();
+}
+
+void HVWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click anywhere in the header strip toggles maximise.
+    if (event->button() == Qt::LeftButton && m_header->geometry().contains(event->position().toPoint())) {
+        HVTitleBarView::toggleMaximized(this);
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
