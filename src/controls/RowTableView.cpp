@@ -441,7 +441,6 @@ void RowTableView::resizeEvent(QResizeEvent* event)
     updateScrollRange();
     for (const Overlay& overlay : m_overlays)
         placeOverlay(overlay);
-    placeScroller();
     layoutRows();
 }
 
@@ -556,58 +555,6 @@ void RowTableView::raiseOverlays()
                      m_overlays.end());
     for (const Overlay& overlay : m_overlays)
         overlay.widget->raise();
-}
-
-// ---- Overlay scroller -----------------------------------------------------------------------
-
-void RowTableView::setOverlayScroller(QWidget* scroller)
-{
-    if (m_scroller == scroller)
-        return;
-    delete m_scroller.data();
-    m_scroller = scroller;
-    if (!scroller) {
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        return;
-    }
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setParent(this);
-    placeScroller();
-    scroller->show();
-    scroller->raise();
-}
-
-void RowTableView::placeScroller()
-{
-    if (!m_scroller)
-        return;
-    const QRect area = viewport()->geometry();
-    const int width = std::max(m_scroller->sizeHint().width(), 1);
-    m_scroller->setGeometry(area.right() + 1 - width, area.top(), width, area.height());
-}
-
-void RowTableView::forwardMouseEvent(QMouseEvent* event, QWidget* from)
-{
-    if (!event || !from)
-        return;
-    const QPointF local = viewport()->mapFrom(from, event->position().toPoint());
-    QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
-                     event->buttons(), event->modifiers());
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        mousePressEvent(&copy);
-        break;
-    case QEvent::MouseMove:
-        mouseMoveEvent(&copy);
-        break;
-    case QEvent::MouseButtonRelease:
-        mouseReleaseEvent(&copy);
-        break;
-    default:
-        return;
-    }
-    event->setAccepted(copy.isAccepted());
 }
 
 // ---- Input ------------------------------------------------------------------------------------

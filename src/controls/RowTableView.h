@@ -33,11 +33,9 @@
 // handling (arrows move the selection, Page Up/Down, Home and End scroll, Ctrl+A selects
 // all rows in extended mode). Focus changes are signalled.
 //
-// Overlay scroller. setOverlayScroller puts a scroller widget over the right edge of the
-// viewport in place of the scroll bar; it reads and sets verticalScrollBar() (whose range,
-// page step and value the table keeps current even while hidden), hears contentChanged()
-// and the scroll bar's valueChanged(), and hands clicks beside its knob to the rows with
-// forwardMouseEvent.
+// Overlay scroller. The lists' HVScroller attaches to the table as to any scroll area: it
+// switches the scroll bar off and reads and sets verticalScrollBar(), whose range, page
+// step and value the table keeps current while the bar is hidden.
 //
 // Accessibility: the content is a list whose items are the live row widgets in row order.
 //
@@ -143,15 +141,6 @@ public:
     void removeOverlay(QWidget* overlay);
     bool hasOverlay(const QWidget* overlay) const;
 
-    // ---- Overlay scroller ---------------------------------------------------------------
-    // The table owns the scroller (a replaced one is deleted); nullptr brings the scroll bar
-    // back. The scroller's width is its size hint's.
-    void setOverlayScroller(QWidget* scroller);
-    QWidget* overlayScroller() const { return m_scroller; }
-    // Hands a mouse event that `from` received to the rows, as if it had reached the
-    // viewport at the same place.
-    void forwardMouseEvent(QMouseEvent* event, QWidget* from);
-
     // ---- Drag and drop ------------------------------------------------------------------
     // The MIME types the table takes drops of; none: no drops.
     void registerForDraggedTypes(const QStringList& types);
@@ -220,7 +209,6 @@ private:
     Slot* liveSlot(int row, bool makeIfNecessary);
     void placeOverlay(const Overlay& overlay);
     void raiseOverlays();
-    void placeScroller();
     void notifyAccessibility();
     bool userCanSelect(int row);
     void applyUserSelection(const RowSelection& proposed, int scrollTo);
@@ -235,7 +223,6 @@ private:
     std::map<int, Slot> m_live;
     QHash<int, std::vector<Slot>> m_pool;
     std::vector<Overlay> m_overlays;
-    QPointer<QWidget> m_scroller;
     QStringList m_draggedTypes;
     int m_lineStep = 20;
     bool m_allowsEmptySelection = true;

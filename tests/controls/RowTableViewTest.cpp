@@ -2,8 +2,13 @@
 // rows of 36 and 26 points and a footer of 15 that refuses selection.
 #include "DemoRowDelegate.h"
 
+#include "controls/HVScroller.h"
 #include "controls/RowTableContent.h"
 #include "controls/RowTableView.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/testing/ManualScheduler.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -52,12 +57,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
     }
 
-    // The deepest widget at a content point, as a real click would reach it.
+    // The deepest widget of the table at a content point, as a real click would reach it
+    // (a row's cell, an overlay scroller over the viewport, or the viewport).
     QWidget* widgetAt(QPoint contentPoint) const
     {
-        const QPoint p = table->mapFromContent(contentPoint);
-        QWidget* child = table->viewport()->childAt(p);
-        return child ? child : table->viewport();
+        const QPoint p = table->viewport()->mapTo(table.get(), table->mapFromContent(contentPoint));
+        QWidget* child = table->childAt(p);
+        return child ? child : table.get();
     }
     void clickAt(QPoint contentPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -280,6 +286,29 @@ TEST_F(RowTableViewTest, OverlaysScrollWithTheRowsAndLetClicksThrough)
     table->removeOverlay(overlay);
     EXPECT_EQ(overlay->parentWidget(), nullptr);
     delete overlay;
+}
+
+// The lists' overlay scroller attaches to the table as to any scroll area.
+TEST_F(RowTableViewTest, TheOverlayScrollerAttaches)
+{
+    ManualClock clock(Date(0));
+    ManualScheduler scheduler(clock);
+    ScopedClock scopedClock(clock);
+    ScopedScheduler scopedScheduler(scheduler);
+    auto* scroller = new HVScroller(table.get());
+    QApplication::processEvents();
+    EXPECT_EQ(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(table->viewport()->width(), table->width()) << "no scroll bar beside the rows";
+    EXPECT_EQ(table->rectOfRow(0).width(), table->width());
+    wheel({0, -100}, {0, -120});
+    EXPECT_EQ(table->visibleRect().top(), 100);
+    EXPECT_EQ(table->verticalScrollBar()->maximum(), table->contentHeight() - table->viewport()->height());
+    // A click at the right edge once the knob has hidden again reaches the row there (y 120
+    // is row 3).
+    clock.advance(10);
+    ASSERT_FALSE(scroller->isKnobShown());
+    clickAt(QPoint(table->viewport()->width() - 3, 120));
+    EXPECT_EQ(table->selectedRow(), 3);
 }
 
 TEST_F(RowTableViewTest, KeysReachTheListsHandlerFirst)
