@@ -76,10 +76,16 @@ void HVDataSelectionTableViewController::setArrayController(HVTasksArrayControll
     if (m_arrayController)
         disconnect(m_arrayController, nullptr, this, nullptr);
     m_arrayController = controller;
-    if (!controller)
+    if (m_awake)
+        observeArrangement();
+}
+
+void HVDataSelectionTableViewController::observeArrangement()
+{
+    if (!m_arrayController)
         return;
     // The arrangement changed (which tasks, their order, or a listed task's parent).
-    connect(controller, &HVTasksArrayController::arrangedObjectsParentTaskChanged, this, [this] {
+    connect(m_arrayController, &HVTasksArrayController::arrangedObjectsParentTaskChanged, this, [this] {
         if (HVUserDefaults2::selectionState() == HVSelectionState::OneTask)
             Scheduler::shared().scheduleAfter(this, kReloadKey, 0, [this] { reloadAfterArrayControllerChange(); });
         else
@@ -101,6 +107,8 @@ void HVDataSelectionTableViewController::awakeFromNib()
         m_showAdvancedSettingsButton->hide();
     m_previousShowTasks = -2;
     handleShowTasksChanged();
+    // The tree's first rows, with the mode's tasks.
+    rebuildRows();
     if (m_tableView) {
         auto* fade = new QGraphicsOpacityEffect(m_tableView);
         fade->setOpacity(0);
@@ -114,6 +122,7 @@ void HVDataSelectionTableViewController::awakeFromNib()
                        [this](const Notification&) { reloadAfterArrayControllerChange(); });
     center.addObserver(this, AppNotifications::HVRoundingModified, nullptr,
                        [this](const Notification&) { roundingModified(); });
+    observeArrangement();
     connect(m_defaults, &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == HVDefaultsKey::ShowTasks)
             handleShowTasksChanged();

@@ -123,6 +123,7 @@ public:
 
 private:
     bool outletsConnected() const;
+    void observeArrangement();
     void applyAddTaskRule(bool showOnly);
     void rebuildRows();
     void placeHints();
