@@ -113,9 +113,10 @@ RawDurableCommit::RawDurableCommit(const QString& folder) : d(new Private)
     sqlite3_exec(d->db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                  "CREATE TABLE IF NOT EXISTS t (k INTEGER PRIMARY KEY, v INTEGER);"
-                 "INSERT OR IGNORE INTO t VALUES (1, 0);",
+                 "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 1000) "
+                 "INSERT OR IGNORE INTO t SELECT k, 0 FROM n;",
                  nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(d->db, "UPDATE t SET v = ? WHERE k = 1", -1, &d->update, nullptr);
+    sqlite3_prepare_v2(d->db, "UPDATE t SET v = ? WHERE k = ?", -1, &d->update, nullptr);
 }
 
 RawDurableCommit::~RawDurableCommit()
@@ -125,13 +126,17 @@ RawDurableCommit::~RawDurableCommit()
     delete d;
 }
 
-double RawDurableCommit::commitMs()
+double RawDurableCommit::commitMs(int rows)
 {
     Stopwatch watch;
     sqlite3_exec(d->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_bind_int64(d->update, 1, ++d->n);
-    sqlite3_step(d->update);
-    sqlite3_reset(d->update);
+    ++d->n;
+    for (int k = 1; k <= std::clamp(rows, 1, 1000); ++k) {
+        sqlite3_bind_int64(d->update, 1, d->n);
+        sqlite3_bind_int64(d->update, 2, k);
+        sqlite3_step(d->update);
+        sqlite3_reset(d->update);
+    }
     sqlite3_exec(d->db, "COMMIT", nullptr, nullptr, nullptr);
     return watch.wallMs();
 }

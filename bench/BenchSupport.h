@@ -48,7 +48,8 @@ double median(std::vector<double> values);
 
 // Raw SQLite's own durable commit, the yardstick of every durable save: a file of one
 // table in `folder` (on the same disk as the store), WAL with synchronous=FULL as the
-// store has, and one changed row committed per call.
+// store has, and `rows` changed rows (at most 1,000) committed per call, so that a save
+// of several rows meets a raw commit of as many.
 class RawDurableCommit
 {
 public:
@@ -57,7 +58,7 @@ public:
     RawDurableCommit(const RawDurableCommit&) = delete;
     RawDurableCommit& operator=(const RawDurableCommit&) = delete;
     // One commit; its wall time in ms.
-    double commitMs();
+    double commitMs(int rows = 1);
 
 private:
     struct Private;

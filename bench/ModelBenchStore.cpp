@@ -9,6 +9,7 @@
 #include "util/Calendar.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -17,6 +18,7 @@
 #include <random>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace ModelBench {
 
@@ -123,6 +125,64 @@ void ModelBenchStore::build(const Layout& layout)
             m_delegate.saveContext(context);
     }
     m_delegate.saveContext(context);
+}
+
+SameRowsRawCommit::SameRowsRawCommit(const QString& storePath)
+{
+    sqlite3_open_v2(QFile::encodeName(storePath).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+}
+
+SameRowsRawCommit::~SameRowsRawCommit()
+{
+    sqlite3_close(m_db);
+}
+
+void SameRowsRawCommit::note(HVManagedObjectContext* context)
+{
+    m_rows.clear();
+    for (ManagedObject* o : context->insertedObjects()) {
+        QStringList columns;
+        for (const auto& a : o->entity()->attributes())
+            columns << a.name;
+        for (const auto& r : o->entity()->relationships())
+            if (!r.toMany)
+                columns << r.name;
+        m_rows.push_back({o, columns});
+    }
+    for (ManagedObject* o : context->updatedObjects()) {
+        QStringList columns;
+        const QVariantMap changed = o->changedValues();
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+            const RelationshipDescription* r = o->entity()->relationship(it.key());
+            if (!r || !r->toMany)
+                columns << it.key();
+        }
+        if (!columns.isEmpty())
+            m_rows.push_back({o, columns});
+    }
+}
+
+double SameRowsRawCommit::commitMs()
+{
+    BenchSupport::Stopwatch watch;
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const Row& row : m_rows) {
+        QStringList sets;
+        for (const QString& c : row.columns)
+            sets << QStringLiteral("\"%1\" = \"%1\"").arg(c);
+        const QByteArray sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE Z_PK = ?")
+                                   .arg(row.object->entity()->tableName(), sets.join(u','))
+                                   .toUtf8();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, row.object->objectID().primaryKey());
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    return watch.wallMs();
 }
 
 ModelBenchStore& sharedStore()

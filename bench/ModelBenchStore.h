@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+struct sqlite3;
+
 namespace ModelBench {
 
 struct Layout
@@ -86,6 +88,32 @@ private:
     std::unique_ptr<HVManagedObjectContext> m_context;
     QList<HVCDTask*> m_tasks;
     QList<HVCDTask*> m_leaves;
+};
+
+// Raw SQLite's own durable commit of the rows a save of the context writes: before the
+// save, note() takes the objects it will write and their changed columns; after it,
+// commitMs() has a second connection on the store file rewrite the same rows and columns
+// (each set to its own value, so the same pages and indexes are written) in one durable
+// transaction, and gives its wall time. The yardstick of the model's durable saves.
+class SameRowsRawCommit
+{
+public:
+    explicit SameRowsRawCommit(const QString& storePath);
+    ~SameRowsRawCommit();
+    SameRowsRawCommit(const SameRowsRawCommit&) = delete;
+    SameRowsRawCommit& operator=(const SameRowsRawCommit&) = delete;
+    void note(HVManagedObjectContext* context);
+    int rows() const { return int(m_rows.size()); }
+    double commitMs();
+
+private:
+    struct Row
+    {
+        ManagedObject* object;
+        QStringList columns;
+    };
+    std::vector<Row> m_rows;
+    sqlite3* m_db = nullptr;
 };
 
 // The one store of a benchmark program, built on first use.

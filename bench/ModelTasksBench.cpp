@@ -67,9 +67,9 @@ void BM_MoveTopLevelTaskWith20DescendantsAndSave(benchmark::State& state)
     HVCDTask* task = movingTask();
     if (task->getDescendantTasks().size() != 20)
         state.SkipWithError("the moving task has not 20 descendants");
-    static BenchSupport::RawDurableCommit raw(store.folder());
+    static ModelBench::SameRowsRawCommit raw(store.storePath());
     static bool toTop = false;
-    std::vector<double> moves, saves, rawCommits;
+    std::vector<double> moves, saves, rawCommits, rowCounts;
     for (auto _ : state) {
         state.PauseTiming();
         const QList<HVCDTask*> rows = topLevelRows(context);
@@ -77,12 +77,17 @@ void BM_MoveTopLevelTaskWith20DescendantsAndSave(benchmark::State& state)
         state.ResumeTiming();
         BenchSupport::Stopwatch watch;
         HVCDTask::rebuildTaskChainWithTask(task, toTop ? 0 : qint32(rows.size()), 1, rows, context);
+        const double moveMs = watch.wallMs();
+        state.PauseTiming();
+        raw.note(context);
+        state.ResumeTiming();
         BenchSupport::Stopwatch saveWatch;
         store.delegate().saveContext(context);
         saves.push_back(saveWatch.wallMs());
-        moves.push_back(watch.wallMs());
+        moves.push_back(moveMs + saves.back());
         state.PauseTiming();
         rawCommits.push_back(raw.commitMs());
+        rowCounts.push_back(raw.rows());
         state.ResumeTiming();
     }
     if (store.delegate().failedSaves > 0)
@@ -92,8 +97,10 @@ void BM_MoveTopLevelTaskWith20DescendantsAndSave(benchmark::State& state)
     state.counters["save_median_ms"] = BenchSupport::median(saves);
     state.counters["raw_commit_median_ms"] = rawMedian;
     state.counters["save_ratio_to_raw_commit"] = BenchSupport::median(saves) / rawMedian;
+    state.counters["rows_saved"] = BenchSupport::median(rowCounts);
 }
-// Ten repetitions of 20 moves, each saved (a durable commit, stated beside raw SQLite's).
+// Ten repetitions of 20 moves, each saved (a durable commit, stated beside raw SQLite's
+// durable commit of the same rows and columns).
 BENCHMARK(BM_MoveTopLevelTaskWith20DescendantsAndSave)
     ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 10); })
     ->Iterations(20)

@@ -21,31 +21,51 @@ namespace {
 enum class Measured { Start, Stop, Both };
 
 // One start (timing created, put into its day's set, saved) and one stop (end set, sets
-// recalculated, saved) on the next leaf; only the measured part is timed. Each iteration
-// also times raw SQLite's own durable commit (timers paused), so the saves are stated as
-// a ratio to it: the disk alone moves a commit between 0.3 and 4 ms.
+// recalculated, saved) on the next leaf; only the measured part is timed. Each measured
+// save is followed (timers paused) by raw SQLite's own durable commit of the same rows
+// (ModelBench::SameRowsRawCommit), so the saves are stated as a ratio to it: the disk
+// alone moves a commit between 0.3 and 4 ms.
 void startAndStop(benchmark::State& state, Measured measured)
 {
     ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
     HVManagedObjectContext* context = store.context();
-    static BenchSupport::RawDurableCommit raw(store.folder());
+    static ModelBench::SameRowsRawCommit raw(store.storePath());
     static qsizetype next = 0;
     std::vector<double> operation, saves, rawCommits;
-    auto timedSave = [&](double* total) {
+    // Each measured save is followed (timers paused) by raw SQLite rewriting its rows.
+    double rawMs = 0;
+    double saveCpu = 0;
+    std::vector<double> saveCpus;
+    auto timedSave = [&](double* total, bool measuredSave) {
+        if (measuredSave) {
+            state.PauseTiming();
+            raw.note(context);
+            state.ResumeTiming();
+        }
         BenchSupport::Stopwatch watch;
         store.delegate().saveContext(context);
         *total += watch.wallMs();
+        if (measuredSave)
+            saveCpu += watch.cpuMs();
+        if (measuredSave) {
+            state.PauseTiming();
+            rawMs += raw.commitMs();
+            state.ResumeTiming();
+        }
     };
     for (auto _ : state) {
         double saved = 0;
+        double stopMsAdd = 0;
+        rawMs = 0;
         BenchSupport::Stopwatch watch;
         if (measured == Measured::Stop)
             state.PauseTiming();
         HVCDTask* leaf = store.leaves()[next++ % store.leaves().size()];
         HVCDTiming* timing = HVCDTiming::createRunningTimingNowForTask(leaf, 0, context);
         double notMeasuredSave = 0;
-        timedSave(measured == Measured::Stop ? &notMeasuredSave : &saved);
-        double startMs = watch.wallMs();
+        const double startWork = watch.wallMs();
+        timedSave(measured == Measured::Stop ? &notMeasuredSave : &saved, measured != Measured::Stop);
+        double startMs = startWork + (measured == Measured::Stop ? notMeasuredSave : saved);
         if (measured == Measured::Stop)
             state.ResumeTiming();
         if (measured == Measured::Start)
@@ -54,9 +74,13 @@ void startAndStop(benchmark::State& state, Measured measured)
         watch.start();
         if (measured == Measured::Stop || measured == Measured::Both) {
             benchmark::DoNotOptimize(timing->stopThisTimingNow());
-            timedSave(&saved);
+            const double stopWork = watch.wallMs();
+            const double before = saved;
+            timedSave(&saved, true);
+            watch.start();
+            stopMsAdd = stopWork + (saved - before);
         }
-        double stopMs = watch.wallMs();
+        double stopMs = stopMsAdd;
         if (measured == Measured::Start) {
             timing->stopThisTimingNow();
             store.delegate().saveContext(context);
@@ -67,9 +91,9 @@ void startAndStop(benchmark::State& state, Measured measured)
                             : measured == Measured::Stop ? stopMs
                                                          : startMs + stopMs);
         saves.push_back(saved);
-        rawCommits.push_back(raw.commitMs());
-        if (measured == Measured::Both)
-            rawCommits.back() += raw.commitMs();
+        rawCommits.push_back(rawMs);
+        saveCpus.push_back(saveCpu);
+        saveCpu = 0;
         store.clock().advance(30);
         state.ResumeTiming();
     }
@@ -78,6 +102,7 @@ void startAndStop(benchmark::State& state, Measured measured)
     const double rawMedian = BenchSupport::median(rawCommits);
     state.counters["operation_median_ms"] = BenchSupport::median(operation);
     state.counters["save_median_ms"] = BenchSupport::median(saves);
+    state.counters["save_cpu_median_ms"] = BenchSupport::median(saveCpus);
     state.counters["raw_commit_median_ms"] = rawMedian;
     state.counters["save_ratio_to_raw_commit"] = BenchSupport::median(saves) / rawMedian;
     state.counters["operation_ratio_to_raw_commit"] = BenchSupport::median(operation) / rawMedian;

@@ -44,6 +44,7 @@
 #include "platform/objectgraph/FetchRequest.h"
 #include "platform/objectgraph/ManagedObject.h"
 #include "platform/objectgraph/ManagedObjectID.h"
+#include "platform/objectgraph/RowFilter.h"
 #include "platform/objectgraph/StoreError.h"
 #include "platform/UndoRegistrar.h"
 
@@ -121,6 +122,14 @@ public:
 
     // Fetching. On a store read error the result is empty and `error` is set.
     ObjectList executeFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
+    // The objects of the request's entity that satisfy `rows` and the request (sorted and
+    // limited as it asks), pending changes included as in any fetch. When the entity has
+    // not been read whole, only the rows `rows` selects are read from the store (RowFilter.h),
+    // so the rest of the entity stays unread until something needs it; objects read this
+    // way are ordinary objects. A to-many relationship to the entity is still complete
+    // whenever it is used: using one reads the entity whole first. A child context, an
+    // empty filter, or one the store cannot evaluate reads the entity whole.
+    ObjectList fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error = nullptr);
     qsizetype countForFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
     // The smallest or largest non-null value of `keyPath` among the matching objects;
     // null when none has one.

@@ -57,6 +57,11 @@ struct TextColumn
 
 bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error)
 {
+    return loadRows(e, nullptr, error);
+}
+
+bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error)
+{
     CoordinatorPrivate* c = store();
     if (!c || !c->db) {
         if (error) {
@@ -66,15 +71,18 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
         return false;
     }
     QMutexLocker lock(&c->mutex);
-    sqlite3_stmt* stmt = c->prepare(c->selectSql(e), error);
+    std::vector<QVariant> binds;
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds), error);
     if (!stmt)
         return false;
+    for (size_t i = 0; i < binds.size(); ++i)
+        CoordinatorPrivate::bind(stmt, int(i) + 1, binds[i]);
     auto& st = state(e);
     const auto& attrs = e->attributes();
     const auto& rels = e->relationships();
     const size_t firstLoaded = st.ordered.size();
     // The largest key bounds the number of rows (keys are allocated in sequence).
-    if (sqlite3_stmt* count =
+    if (sqlite3_stmt* count = rows ? nullptr :
             c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
         if (sqlite3_step(count) == SQLITE_ROW) {
             qint64 rows = std::min<qint64>(sqlite3_column_int64(count, 0), 1 << 24);
@@ -211,7 +219,7 @@ void ContextPrivate::ensureToManyComplete(const RelationshipDescription* r)
 
 // --- fetching ----------------------------------------------------------------------------
 
-ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error)
+ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows)
 {
     const EntityDescription* e = model->entity(request.entityName());
     if (!e) {
@@ -219,8 +227,22 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error)
         return {};
     }
     processPendingChanges();
-    if (!ensureLoaded(e, error))
+    // A usable filter on an unread entity of a store context reads only its rows; every
+    // other case reads the entity whole (a child copies its parent's objects whole).
+    const bool partial = rows && !rows->isEmpty() && !state(e).loaded && !parent && rows->isUsableFor(e);
+    if (partial ? !loadRows(e, rows, error) : !ensureLoaded(e, error))
         return {};
+    if (rows && !rows->isEmpty()) {
+        FetchRequest limited = request;
+        limited.setPredicate(request.predicate().isEmpty() ? rows->predicate()
+                                                           : rows->predicate() && request.predicate());
+        return fetchInMemory(e, limited);
+    }
+    return fetchInMemory(e, request);
+}
+
+ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const FetchRequest& request)
+{
     auto& st = state(e);
     const std::vector<ManagedObject*>* candidates = &st.ordered;
     std::vector<ManagedObject*> bucket;
@@ -322,6 +344,11 @@ ManagedObject* ManagedObjectContext::objectWithURI(const QString& uri)
 ObjectList ManagedObjectContext::executeFetchRequest(const FetchRequest& request, StoreError* error)
 {
     return d->fetch(request, error);
+}
+
+ObjectList ManagedObjectContext::fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error)
+{
+    return d->fetch(request, error, &rows);
 }
 
 qsizetype ManagedObjectContext::countForFetchRequest(const FetchRequest& request, StoreError* error)

@@ -4,6 +4,7 @@
 #include "platform/objectgraph/ManagedObject.h"
 #include "platform/objectgraph/ManagedObjectContext.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "platform/objectgraph/RowFilter.h"
 #include "platform/objectgraph/ToManySet.h"
 
 #include <QHash>
@@ -191,7 +192,11 @@ struct CoordinatorPrivate
     // Reading (caller holds the mutex).
     static QString joinTable(const RelationshipDescription* r);
     static const RelationshipDescription* joinOwner(const RelationshipDescription* r);
-    QString selectSql(const EntityDescription* e) const;
+    // The columns of an entity's rows in key order; with a filter, only its rows (the
+    // values to bind are appended to `binds`).
+    QString selectSql(const EntityDescription* e, const RowFilter* rows = nullptr,
+                      std::vector<QVariant>* binds = nullptr) const;
+    static int bind(sqlite3_stmt* statement, int index, const QVariant& value);
 
     // The page cache: small, or large for the span of a large save or a migration.
     void setLargeCache(bool large);
@@ -290,6 +295,9 @@ struct ContextPrivate
     // Loading.
     bool ensureLoaded(const EntityDescription* e, StoreError* error = nullptr);
     bool loadFromStore(const EntityDescription* e, StoreError* error);
+    // Reads the rows of `e` that `rows` selects (all with null), skipping rows already in
+    // memory; a partial read leaves the entity unread as a whole.
+    bool loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error);
     bool loadFromParent(const EntityDescription* e);
     bool ensureJoinLoaded(const RelationshipDescription* r, StoreError* error = nullptr);
     void ensureToManyComplete(const RelationshipDescription* r);
@@ -356,7 +364,11 @@ struct ContextPrivate
     void markSaved();
     void runOnParent(const std::function<void()>& fn);
 
-    ObjectList fetch(const FetchRequest& request, StoreError* error);
+    // With `rows`: only the rows it selects are read when the entity is unread, and the
+    // result is limited to objects that satisfy it.
+    ObjectList fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows = nullptr);
+    // The request over the objects in memory (the entity read as far as it is).
+    ObjectList fetchInMemory(const EntityDescription* e, const FetchRequest& request);
 };
 
 namespace og {

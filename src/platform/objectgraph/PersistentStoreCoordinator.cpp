@@ -162,7 +162,8 @@ QString CoordinatorPrivate::joinTable(const RelationshipDescription* r)
     return QStringLiteral("Z_%1_%2").arg(owner->entity->name(), owner->name);
 }
 
-QString CoordinatorPrivate::selectSql(const EntityDescription* e) const
+QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilter* rows,
+                                      std::vector<QVariant>* binds) const
 {
     QStringList cols{QStringLiteral("Z_PK")};
     for (const auto& a : e->attributes())
@@ -170,7 +171,47 @@ QString CoordinatorPrivate::selectSql(const EntityDescription* e) const
     for (const auto& r : e->relationships())
         if (!r.toMany)
             cols << quoted(r.name);
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY Z_PK").arg(cols.join(u','), quoted(e->tableName()));
+    // A filter's column names come from the model (the filter was checked against it),
+    // its operators from a fixed table, its values are bound.
+    QStringList where;
+    if (rows) {
+        for (const auto& c : rows->conditions()) {
+            const AttributeDescription* a = e->attribute(c.attribute);
+            const QString column = quoted(a->name);
+            switch (c.op) {
+            case RowFilter::IsNull:
+                where << column + QStringLiteral(" IS NULL");
+                continue;
+            case RowFilter::IsNotNull:
+                where << column + QStringLiteral(" IS NOT NULL");
+                continue;
+            case RowFilter::Equal:
+                where << column + QStringLiteral(" = ?");
+                break;
+            case RowFilter::Less:
+                where << column + QStringLiteral(" < ?");
+                break;
+            case RowFilter::LessOrEqual:
+                where << column + QStringLiteral(" <= ?");
+                break;
+            case RowFilter::Greater:
+                where << column + QStringLiteral(" > ?");
+                break;
+            case RowFilter::GreaterOrEqual:
+                where << column + QStringLiteral(" >= ?");
+                break;
+            }
+            binds->push_back(og::coerce(c.value, a->type));
+        }
+    }
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY Z_PK")
+        .arg(cols.join(u','), quoted(e->tableName()),
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+}
+
+int CoordinatorPrivate::bind(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    return bindValue(statement, index, value);
 }
 
 void CoordinatorPrivate::setLargeCache(bool large)

@@ -1,0 +1,192 @@
+// What the launch waits for, on the model's benchmark store (1,000 tasks, 100,000
+// timings over ten years, three timers running): opening the store on a new coordinator
+// and reading what the first screen shows (every task, the preferences, the running
+// timings, the timing sets of the current periods: from the first day of this year or
+// this week, whichever is earlier, to today), the rest of the store left unread; beside
+// it, opening and reading everything, and raw SQLite stepping through the first screen's
+// rows.
+//
+// Figure to meet (median, pinned to two cores): opening and reading the first screen's
+// rows, at most 150 ms.
+#include "ModelBenchStore.h"
+
+#include "BenchSupport.h"
+
+#include "model/HVCDTiming.h"
+#include "model/HVModelSchema.h"
+#include "util/DateAdditions.h"
+
+#include "platform/objectgraph/RowFilter.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// The store with three timers running (made once).
+ModelBench::ModelBenchStore& launchStore()
+{
+    static ModelBench::ModelBenchStore& store = [] () -> ModelBench::ModelBenchStore& {
+        ModelBench::ModelBenchStore& s = ModelBench::sharedStore();
+        for (int i = 0; i < 3; ++i)
+            HVCDTiming::createRunningTimingNowForTask(s.leaves()[i * 100], 0, s.context());
+        s.delegate().saveContext(s.context());
+        return s;
+    }();
+    return store;
+}
+
+// The first day whose sets the first screen's totals read, and today.
+std::pair<qint64, qint64> currentPeriodDays()
+{
+    const qint64 today = DateAdditions::hvDateTodayWithHourCutoff(0);
+    const qint64 first = std::min(DateAdditions::hvDateFirstDayOfCurrentYearWithHourCutoff(0),
+                                  DateAdditions::hvDateFirstDayOfCurrentWeekWithHourCutoff(0));
+    return {first, today};
+}
+
+struct Opened
+{
+    std::unique_ptr<PersistentStoreCoordinator> coordinator;
+    std::unique_ptr<HVManagedObjectContext> context;
+    qsizetype objects = 0;
+};
+
+Opened open(const QString& path)
+{
+    Opened o;
+    o.coordinator = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
+    if (!o.coordinator->addStore(path))
+        qFatal("cannot open the benchmark store");
+    o.context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, o.coordinator.get());
+    return o;
+}
+
+Opened openAndReadFirstScreen(const QString& path)
+{
+    Opened o = open(path);
+    const auto [first, today] = currentPeriodDays();
+    o.objects += o.context->executeFetchRequest(FetchRequest(HVEntity::Task)).size();
+    o.objects += o.context->executeFetchRequest(FetchRequest(HVEntity::Preferences)).size();
+    o.objects += o.context
+                     ->fetchRows(FetchRequest(HVEntity::Timing), RowFilter().where("endDate", RowFilter::IsNull))
+                     .size();
+    o.objects += o.context
+                     ->fetchRows(FetchRequest(HVEntity::TimingSet), RowFilter().between("absDay", first, today))
+                     .size();
+    return o;
+}
+
+Opened openAndReadEverything(const QString& path)
+{
+    Opened o = open(path);
+    for (const QString& entity : {HVEntity::Task, HVEntity::Preferences, HVEntity::Origin, HVEntity::Timing,
+                                  HVEntity::TimingSet, HVEntity::ExportPreferences})
+        o.objects += o.context->executeFetchRequest(FetchRequest(entity)).size();
+    // The links between timings and sets too.
+    const ObjectList sets = o.context->executeFetchRequest(FetchRequest(HVEntity::TimingSet));
+    if (!sets.isEmpty())
+        benchmark::DoNotOptimize(sets.front()->toManyCount("timings"));
+    return o;
+}
+
+// Raw SQLite: a new connection stepping through the same rows, every column read.
+qsizetype rawFirstScreen(const QString& path)
+{
+    const auto [first, today] = currentPeriodDays();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    qsizetype rows = 0;
+    const char* queries[] = {"SELECT * FROM ZHVCDTask", "SELECT * FROM ZHVCDPreferences",
+                             "SELECT * FROM ZHVCDTiming WHERE endDate IS NULL",
+                             "SELECT * FROM ZHVCDTimingSet WHERE absDay >= ?1 AND absDay <= ?2"};
+    for (const char* sql : queries) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (sqlite3_bind_parameter_count(st) == 2) {
+            sqlite3_bind_int64(st, 1, first);
+            sqlite3_bind_int64(st, 2, today);
+        }
+        const int cols = sqlite3_column_count(st);
+        qint64 sink = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < cols; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_TEXT:
+                    sink += sqlite3_column_bytes(st, c);
+                    (void)sqlite3_column_text(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sink += qint64(sqlite3_column_double(st, c));
+                    break;
+                default:
+                    sink += sqlite3_column_int64(st, c);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sink);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+void BM_OpenAndReadFirstScreen(benchmark::State& state)
+{
+    ModelBench::ModelBenchStore& store = launchStore();
+    double layer = 0, layerCpu = 0, raw = 0;
+    qsizetype objects = 0, rows = 0;
+    for (auto _ : state) {
+        BenchSupport::Stopwatch watch;
+        Opened o = openAndReadFirstScreen(store.storePath());
+        layer = watch.wallMs();
+        layerCpu = watch.cpuMs();
+        objects = o.objects;
+        state.PauseTiming();
+        o = Opened();
+        watch.start();
+        rows = rawFirstScreen(store.storePath());
+        raw = watch.wallMs();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(objects);
+    state.counters["raw_rows"] = double(rows);
+    state.counters["layer_ms"] = layer;
+    state.counters["layer_cpu_ms"] = layerCpu;
+    state.counters["raw_ms"] = raw;
+    state.counters["ratio"] = layer / raw;
+}
+BENCHMARK(BM_OpenAndReadFirstScreen)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 15); })
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void BM_OpenAndReadEverything(benchmark::State& state)
+{
+    ModelBench::ModelBenchStore& store = launchStore();
+    qsizetype objects = 0;
+    for (auto _ : state) {
+        Opened o = openAndReadEverything(store.storePath());
+        objects = o.objects;
+        state.PauseTiming();
+        o = Opened();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(objects);
+}
+BENCHMARK(BM_OpenAndReadEverything)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 7); })
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return ModelBench::runBenchmarks(argc, argv);
+}
