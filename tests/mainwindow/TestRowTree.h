@@ -3,6 +3,7 @@
 // the whole column of rows.
 #pragma once
 
+#include "mainwindow/HVDataSelectionTableRowModel.h"
 #include "mainwindow/rowdrawing/HVDataSelectionTableRowView.h"
 #include "mainwindow/rowdrawing/RowStyleVector.h"
 
@@ -20,18 +21,11 @@ struct TestRowTree
     int taskRows() const { return int(codes.size()); }
     int rowCount() const { return taskRows() + 1; }  // with the footer
 
-    // The vector of row r: previous × 10000 + own × 100 + next, 50 for no row; the footer
-    // is previous × 10000 + 5050.
+    // The vector of row r, as the task tree's row model gives it (the footer is row
+    // taskRows()).
     qint32 vectorOf(int r) const
     {
-        const int n = taskRows();
-        if (n == 0 || r > n)
-            return 0;
-        if (r == n)
-            return codes[size_t(n - 1)] * 10000 + 5050;
-        const int previous = r == 0 ? RowStyle::NoRow : codes[size_t(r - 1)];
-        const int next = r == n - 1 ? RowStyle::NoRow : codes[size_t(r + 1)];
-        return RowStyle::vectorOf(previous, codes[size_t(r)], next);
+        return HVDataSelectionTableRowModel::displayStyleVector(QList<int>(codes.begin(), codes.end()), r);
     }
 
     void toggleSelection(int r) { codes[size_t(r)] += codes[size_t(r)] < 10 ? 10 : -10; }
