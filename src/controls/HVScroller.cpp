@@ -27,6 +27,9 @@ HVScroller::HVScroller(QAbstractScrollArea* area, Kind kind)
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(bar(), &QScrollBar::valueChanged, this, &HVScroller::scrolled);
     connect(bar(), &QScrollBar::rangeChanged, this, &HVScroller::refresh);
+    // Areas that announce content changes (the shared table view) show the knob then.
+    if (area->metaObject()->indexOfSignal("contentChanged()") >= 0)
+        connect(area, SIGNAL(contentChanged()), this, SLOT(contentChanged()));
     m_viewport = area->viewport();
     area->installEventFilter(this);
     m_viewport->installEventFilter(this);
@@ -123,6 +126,18 @@ void HVScroller::refresh()
         clearMask();
     }
     update();
+}
+
+QSize HVScroller::sizeHint() const
+{
+    const int breadth = int(kBreadth);
+    return orientation() == Qt::Vertical ? QSize(breadth, 100) : QSize(100, breadth);
+}
+
+void HVScroller::contentChanged()
+{
+    m_timing.flashKnob();
+    refresh();
 }
 
 void HVScroller::scrolled()

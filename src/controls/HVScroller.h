@@ -12,6 +12,9 @@
 // - HVPopoverScroller: vertical, 8 pixels in, shown only while scrolling.
 // - HVHorizontalTextViewScroller: horizontal, shown only while scrolling.
 //
+// An area with a contentChanged() signal (the shared table view) shows the knob for a
+// moment whenever its content changes, as it does when the content scrolls.
+//
 // The scroller is a child of the area and lives as long as it. Main thread only.
 #pragma once
 
@@ -51,6 +54,9 @@ public:
     // Moves the scroller along its breadth (the popover scroll view moves it 1 pixel right).
     void setBreadthOffset(int offset);
 
+    // The strip's breadth across its axis (areas that place the scroller themselves read it).
+    QSize sizeHint() const override;
+
 protected:
     HVScroller(QAbstractScrollArea* area, Kind kind);
 
@@ -61,6 +67,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void contentChanged();
 
 private:
     QScrollBar* bar() const;

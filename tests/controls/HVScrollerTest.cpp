@@ -253,6 +253,31 @@ TEST_F(HVScrollerWidgetTest, OtherKindsIgnoreFlashRequestsAndSitWhereTheyBelong)
     EXPECT_EQ(horizontal->knobRect().y(), 6.5);
 }
 
+// A scroll area that announces changes of its content, as the shared table view does.
+class AnnouncingArea : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    using QAbstractScrollArea::QAbstractScrollArea;
+signals:
+    void contentChanged();
+};
+
+TEST_F(HVScrollerTimingTest, AnAreasContentChangeShowsTheKnobForAMoment)
+{
+    AnnouncingArea area;
+    area.resize(200, 100);
+    area.verticalScrollBar()->setRange(0, 300);
+    area.verticalScrollBar()->setPageStep(100);
+    auto* scroller = new HVScroller(&area);
+    EXPECT_EQ(scroller->sizeHint().width(), 15);
+    EXPECT_FALSE(scroller->isKnobShown());
+    emit area.contentChanged();
+    EXPECT_TRUE(scroller->isKnobShown());
+    at(HVScrollerTiming::kFlashSeconds);
+    EXPECT_FALSE(scroller->isKnobShown());
+}
+
 TEST(HVPopoverScrollView, HeightIsCappedToTheVisibleScreen)
 {
     EXPECT_TRUE(HVPopoverScrollView::acceptsHeight(774, 800));
@@ -299,3 +324,5 @@ TEST(HVPopoverScrollView, ClickWhileTheCalendarIsOpenOnlyClosesIt)
 }
 
 } // namespace
+
+#include "HVScrollerTest.moc"
