@@ -9,6 +9,8 @@
 #include "model/HVCDTimingSet.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelGenerators.h"
+#include "model/HVModelSchema.h"
+#include "model/HVModelUtil.h"
 #include "model/HVTaskColor.h"
 
 #include "platform/Clock.h"
@@ -21,6 +23,40 @@ HVCDOrigin* thisDevicesOrigin(HVManagedObjectContext* context)
     return HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(0, context);
 }
 
+// Whether `a` comes before `b` by start, then end (a missing date first), as the sorted
+// fetch of a task's timings orders them.
+bool startsBefore(const HVCDTiming* a, const HVCDTiming* b)
+{
+    const auto before = [](const std::optional<Date>& x, const std::optional<Date>& y) -> int {
+        if (!x || !y)
+            return x == y ? 0 : (!x ? -1 : 1);
+        const double d = x->timeIntervalSinceDate(*y);
+        return d < 0 ? -1 : d > 0 ? 1 : 0;
+    };
+    const int byStart = before(a->startDate(), b->startDate());
+    return byStart != 0 ? byStart < 0 : before(a->endDate(), b->endDate()) < 0;
+}
+
+// The timing that getAllTimingsOfThisTaskSortedByStartDate lists first (the timings of the
+// tasks that share the task's uuid), found through those tasks' own timings: the fetch
+// tests every timing of the store, and the repair asks once per task (a store of 1,000
+// imported tasks and 100,000 timings took minutes).
+const HVCDTiming* earliestTimingOf(const HVCDTask* task)
+{
+    using namespace pred;
+    HVManagedObjectContext* context = task->context();
+    const QString uuid = task->uuid();
+    const QList<HVCDTask*> sharing = context && !uuid.isEmpty()
+                                         ? context->fetch<HVCDTask>(HVEntity::Task, key("uuid") == uuid)
+                                         : QList<HVCDTask*>{const_cast<HVCDTask*>(task)};
+    const HVCDTiming* earliest = nullptr;
+    for (const HVCDTask* owner : sharing)
+        for (const HVCDTiming* timing : owner->timings())
+            if (!earliest || startsBefore(timing, earliest))
+                earliest = timing;
+    return earliest;
+}
+
 // The creation day a task without one gets: from its creation date, else from the day of
 // its earliest timing, else today.
 qint32 recoveredCreatedDay(const HVCDTask* task)
@@ -28,9 +64,8 @@ qint32 recoveredCreatedDay(const HVCDTask* task)
     if (const std::optional<Date> date = task->date())
         return DateAdditions::hvYearMonthDayFromHVDate(qint32(DateAdditions::hvDate(*date)));
     qint32 day = 0;
-    const QList<HVCDTiming*> timings = task->getAllTimingsOfThisTaskSortedByStartDate();
-    if (!timings.isEmpty()) {
-        if (const HVCDTimingSet* set = timings.first()->firstTimingSet())
+    if (const HVCDTiming* earliest = earliestTimingOf(task)) {
+        if (const HVCDTimingSet* set = earliest->firstTimingSet())
             day = set->day();
     }
     if (day == 0) {

@@ -54,6 +54,18 @@ TEST_F(RepairsTest, MissingTaskFieldsAreFilledIn)
     EXPECT_FALSE(HVCDTask::fixParentTaskTimingsAndArchive_inContext(context()));
 }
 
+TEST_F(RepairsTest, AMissingCreatedDayComesFromTheEarliestTimingWhateverOrderTheyWereMadeIn)
+{
+    HVCDTask* timed = task("Timed");
+    finished(timed, utcDate(2016, 5, 1, 9), 600);
+    finished(timed, utcDate(2016, 2, 3, 9), 600);
+    finished(timed, utcDate(2016, 3, 1, 9), 600);
+    timed->setCreatedDay(0);
+    timed->setValue(QStringLiteral("date"), QVariant());
+    EXPECT_TRUE(HVCDTask::fixParentTaskTimingsAndArchive_inContext(context()));
+    EXPECT_EQ(timed->createdDay(), 20160203);
+}
+
 TEST_F(RepairsTest, ATaskWithChildrenHandsItsTimingsToANewChildOfTheSameName)
 {
     HVCDTask* parent = task("Parent");
