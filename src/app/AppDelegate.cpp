@@ -28,11 +28,6 @@ const QString AppDelegate::kSupportAddress = QStringLiteral("support@horavant.or
 namespace {
 const QString kSaveErrorKey = QStringLiteral("presentSaveError");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("AppDelegate", text);
-}
-
 void endProcessNow(int status)
 {
     std::fflush(stdout);
@@ -106,9 +101,10 @@ void AppDelegate::resetLaunchState()
     m_codds = false;
 }
 
-LaunchRepairPass& AppDelegate::startRepairPass(QList<LaunchRepairPass::Repair> repairs, std::function<void()> finished)
+LaunchRepairPass& AppDelegate::startRepairPass(QList<LaunchRepairPass::Repair> repairs, std::function<void()> finished,
+                                               LaunchRepairPass::Mode mode)
 {
-    m_repairPass = std::make_unique<LaunchRepairPass>(*this, std::move(repairs));
+    m_repairPass = std::make_unique<LaunchRepairPass>(*this, std::move(repairs), mode);
     m_repairPass->start(std::move(finished));
     return *m_repairPass;
 }

@@ -148,7 +148,8 @@ public:
     void resetLaunchState();
 
     // The launch's repair pass: started once, kept (its context goes when it ends).
-    LaunchRepairPass& startRepairPass(QList<LaunchRepairPass::Repair> repairs, std::function<void()> finished = {});
+    LaunchRepairPass& startRepairPass(QList<LaunchRepairPass::Repair> repairs, std::function<void()> finished = {},
+                                      LaunchRepairPass::Mode mode = LaunchRepairPass::Mode::ProbeFirst);
     LaunchRepairPass* repairPass() const { return m_repairPass.get(); }
 
     // The screens are watched from the launch until the end: a change moves an attached

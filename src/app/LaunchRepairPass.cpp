@@ -9,6 +9,10 @@
 
 #include <QDebug>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 QList<LaunchRepairPass::Repair> LaunchRepairPass::standardRepairs()
 {
     return {
@@ -23,16 +27,26 @@ QList<LaunchRepairPass::Repair> LaunchRepairPass::standardRepairs()
     };
 }
 
-LaunchRepairPass::LaunchRepairPass(AppDelegate& delegate, QList<Repair> repairs)
-    : m_delegate(delegate), m_repairs(std::move(repairs))
+LaunchRepairPass::LaunchRepairPass(AppDelegate& delegate, QList<Repair> repairs, Mode mode)
+    : m_delegate(delegate), m_repairs(std::move(repairs)), m_mode(mode)
 {
 }
 
 LaunchRepairPass::~LaunchRepairPass()
 {
-    // Destroying the child waits for its queued work (and serves its calls to the main
+    // Destroying a context waits for its queued work (and serves its calls to the main
     // thread meanwhile).
+    m_probe.reset();
     m_private.reset();
+}
+
+bool LaunchRepairPass::runRepairs(HVManagedObjectContext* context) const
+{
+    bool changed = false;
+    for (const Repair& repair : m_repairs)
+        if (repair && repair(context))
+            changed = true;
+    return changed;
 }
 
 void LaunchRepairPass::start(std::function<void()> finished)
@@ -45,15 +59,43 @@ void LaunchRepairPass::start(std::function<void()> finished)
     }
     m_running = true;
     m_changed = false;
+    m_childRan = false;
     m_finished = std::move(finished);
+    if (m_mode == Mode::ProbeFirst && m_delegate.persistentStoreCoordinatorForBackground())
+        startProbe();
+    else
+        startChild();
+}
+
+void LaunchRepairPass::startProbe()
+{
+    HVManagedObjectContext* main = m_delegate.managedObjectContext();
+    m_probe = std::make_unique<HVManagedObjectContext>(ConcurrencyType::PrivateQueue,
+                                                       m_delegate.persistentStoreCoordinatorForBackground());
+    m_probe->setDelegate(&m_delegate);
+    HVManagedObjectContext* probe = m_probe.get();
+    probe->perform([this, probe, main] {
+        const bool found = runRepairs(probe);
+        probe->reset(); // looked only: nothing of it is kept
+        main->perform([this, found] {
+            m_probe.reset();
+            if (found)
+                startChild();
+            else
+                finishOnMainThread();
+        });
+    });
+}
+
+void LaunchRepairPass::startChild()
+{
+    HVManagedObjectContext* main = m_delegate.managedObjectContext();
+    m_childRan = true;
     m_private = std::make_unique<HVManagedObjectContext>(ConcurrencyType::PrivateQueue, main);
     m_private->setDelegate(&m_delegate);
     HVManagedObjectContext* child = m_private.get();
     child->perform([this, child, main] {
-        bool changed = false;
-        for (const Repair& repair : std::as_const(m_repairs))
-            if (repair && repair(child))
-                changed = true;
+        const bool changed = runRepairs(child);
         if (changed) {
             StoreError ignored;
             if (!child->save(&ignored))
@@ -71,8 +113,15 @@ void LaunchRepairPass::start(std::function<void()> finished)
 
 void LaunchRepairPass::finishOnMainThread()
 {
+    const bool copied = m_private != nullptr;
     m_private.reset();
     m_running = false;
+#if defined(__GLIBC__)
+    // The child's copy of the whole store was freed just now: hand the memory back to the
+    // system rather than keep it for the rest of the run.
+    if (copied)
+        malloc_trim(0);
+#endif
     if (std::function<void()> finished = std::exchange(m_finished, {}))
         finished();
 }

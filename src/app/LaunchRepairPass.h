@@ -8,10 +8,17 @@
 // the refresh pass) and the preferences record is read again. In every case the child is
 // reset and destroyed at the end, on the main thread, and `finished` is called there.
 //
+// A child copies all of its parent's objects, on the main thread, at its first read: on a
+// large store that blocks the main thread and doubles the memory for as long as it lives.
+// So by default the repairs first run on a probe, a private context of its own on the
+// background connection (it reads the store on its worker, never waits for the main
+// thread, and is never saved); only when one of them finds something to repair does the
+// child pass above run. A healthy store costs the main thread nothing.
+//
 // The main thread must keep turning its event loop while the pass runs: the child reads
-// its parent's objects and pushes its save through calls queued to the main thread.
-// Construction, start and destruction on the main thread; the destructor waits for a pass
-// still running.
+// its parent's objects and pushes its save through calls queued to the main thread, and
+// both passes end on the main thread. Construction, start and destruction on the main
+// thread; the destructor waits for a pass still running.
 #pragma once
 
 #include <QList>
@@ -33,7 +40,13 @@ public:
     // visibilities, colours, preferences.
     static QList<Repair> standardRepairs();
 
-    explicit LaunchRepairPass(AppDelegate& delegate, QList<Repair> repairs = standardRepairs());
+    enum class Mode {
+        ProbeFirst, // the probe first, the child only when it found something
+        ChildOnly,  // the child at once
+    };
+
+    explicit LaunchRepairPass(AppDelegate& delegate, QList<Repair> repairs = standardRepairs(),
+                              Mode mode = Mode::ProbeFirst);
     ~LaunchRepairPass();
     LaunchRepairPass(const LaunchRepairPass&) = delete;
     LaunchRepairPass& operator=(const LaunchRepairPass&) = delete;
@@ -45,16 +58,24 @@ public:
     bool isRunning() const { return m_running; }
     // Whether the last pass found something to repair.
     bool changedSomething() const { return m_changed; }
+    // Whether the child pass ran (the probe found something, or there was no probe).
+    bool childPassRan() const { return m_childRan; }
     // The child context while the pass runs (tests); nullptr otherwise.
     HVManagedObjectContext* privateContext() const { return m_private.get(); }
 
 private:
+    bool runRepairs(HVManagedObjectContext* context) const;
+    void startProbe();
+    void startChild();
     void finishOnMainThread();
 
     AppDelegate& m_delegate;
     QList<Repair> m_repairs;
+    Mode m_mode;
+    std::unique_ptr<HVManagedObjectContext> m_probe;
     std::unique_ptr<HVManagedObjectContext> m_private;
     std::function<void()> m_finished;
     bool m_running = false;
     bool m_changed = false;
+    bool m_childRan = false;
 };

@@ -72,7 +72,8 @@ bool LaunchSequence::run()
     m_delegate.setAllowTogglePanel(true);
 
     // 14. The repairs on a worker; the launch does not wait for them.
-    m_delegate.startRepairPass(m_services.repairs.value_or(LaunchRepairPass::standardRepairs()));
+    m_delegate.startRepairPass(m_services.repairs.value_or(LaunchRepairPass::standardRepairs()), {},
+                               m_services.repairMode);
     // 15. Timers left running by a crash.
     CrashRecovery::run(m_delegate, calendarIsGregorian());
     if (m_delegate.quitCoordinator().hasTerminated())

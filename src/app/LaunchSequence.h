@@ -49,6 +49,8 @@ struct LaunchServices
     std::function<void()> firstVersionMigration;
     // The repairs of the repair pass; the model's when not given.
     std::optional<QList<LaunchRepairPass::Repair>> repairs;
+    // Whether the repairs look on a probe first (see LaunchRepairPass).
+    LaunchRepairPass::Mode repairMode = LaunchRepairPass::Mode::ProbeFirst;
     // The file renames of the store move (tests inject failures).
     OlderStoreMove::Mover storeMover;
     // The store to open; the application's when empty.

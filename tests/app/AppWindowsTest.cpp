@@ -191,3 +191,13 @@ TEST_F(AppWindowsTest, WindowsThatDoNotExistYetAreOnlyMissing)
     EXPECT_EQ(delegate->preferenceController(), nullptr);
     EXPECT_EQ(feedback.refusalCount(), 0);
 }
+
+TEST_F(AppWindowsTest, AChangeOfTheScreensPutsAnAttachedPanelBackInPlace)
+{
+    delegate->startWatchingDisplays();
+    delegate->displayReconfigured();
+    EXPECT_EQ(panel.repositions, 1);
+    delegate->stopWatchingDisplays();
+    delegate->setPanelController(nullptr);
+    delegate->displayReconfigured(); // no panel: nothing to move
+}

@@ -93,7 +93,8 @@ TEST_F(LaunchRepairPassTest, AChangeToATimingTheMainContextDeletedMeanwhileIsDro
     WaitingRepair waiting;
     waiting.uuids = {doomedUUID, keptUUID};
     bool finished = false;
-    LaunchRepairPass& pass = delegate->startRepairPass({waiting.repair()}, [&] { finished = true; });
+    LaunchRepairPass& pass = delegate->startRepairPass({waiting.repair()}, [&] { finished = true; },
+                                                       LaunchRepairPass::Mode::ChildOnly);
     ASSERT_TRUE(pumpUntil([&] { return waiting.loaded.load(); })) << "the child read its parent";
 
     // Meanwhile, on the main context (as the crash recovery does): deleted and saved.
@@ -125,6 +126,7 @@ TEST_F(LaunchRepairPassTest, APassThatRepairsNothingSavesNothing)
     LaunchRepairPass& pass = delegate->startRepairPass(LaunchRepairPass::standardRepairs(), [&] { finished = true; });
     ASSERT_TRUE(pumpUntil([&] { return finished; }));
     EXPECT_FALSE(pass.changedSomething());
+    EXPECT_FALSE(pass.childPassRan()) << "the probe found nothing: no copy of the main context";
     EXPECT_FALSE(context()->hasChanges());
     EXPECT_TRUE(recorder.names.isEmpty()) << "no save, so no refresh pass";
 }
@@ -143,6 +145,7 @@ TEST_F(LaunchRepairPassTest, DuplicateDaySetsAloneAreMergedAndSavedAtLaunch)
     bool finished = false;
     LaunchRepairPass& pass = delegate->startRepairPass(LaunchRepairPass::standardRepairs(), [&] { finished = true; });
     ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    EXPECT_TRUE(pass.childPassRan()) << "the probe found the damage";
     EXPECT_TRUE(pass.changedSomething());
     EXPECT_EQ(task->timingSets().size(), 1) << "the merge reached the main context";
     EXPECT_FALSE(context()->hasChanges()) << "and was saved";
@@ -174,6 +177,7 @@ TEST_F(LaunchRepairPassTest, TheLaunchSurvivesTheCrashRecoveryDeletingWhatTheRep
     LaunchServices services;
     services.bundleVersion = 1600;
     services.repairs = QList<LaunchRepairPass::Repair>{waiting.repair()};
+    services.repairMode = LaunchRepairPass::Mode::ChildOnly;
     services.timerController = [](AppDelegate& d) {
         return std::make_unique<TimerControllerAdapter>(std::make_unique<HVTimerControllerOSX>(&d, &d, nullptr));
     };

@@ -1,0 +1,244 @@
+// The launch on a copy of the model's benchmark store (1,000 tasks, 100,000 timings),
+// offscreen, with fake views: from the application delegate's creation to an idle event
+// loop with the store open and the panel's data ready (the tasks it lists, and the period
+// and all-time totals of its first screen of rows), and the resident memory then.
+//
+// Each iteration is a fresh process (this program run with --launch-once), so the time
+// and the memory are those of one start of the application, not of a process that built
+// the store: the parent copies the store, starts the child and reads the figures it
+// prints. The time is the child's own measure (manual time); process start-up is not in it.
+//
+// Figures to meet (median, pinned to two cores): launch to idle at most 400 ms; resident
+// memory after the launch at most 150 MB.
+#include "ModelBenchStore.h"
+#include "ShellFakes.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppVersion.h"
+#include "app/LaunchSequence.h"
+#include "app/QuitCoordinator.h"
+#include "app/TimerControllerAdapter.h"
+#include "model/HVCDTask.h"
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+// Rows of the panel's first screen (a 36-point row in a panel of about 700 points).
+constexpr qsizetype kFirstScreenRows = 20;
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
+}
+
+// The child: one launch on the store below `home`, the figures on standard output.
+int launchOnce(const QString& home)
+{
+    AppPaths::setRootForTesting(home);
+    QElapsedTimer timer;
+    timer.start();
+    FakeViews views;
+    double panelSeconds = 0;
+    {
+        AppDelegate delegate;
+        delegate.setViewFactories(views.factories());
+        LaunchServices services;
+        services.bundleVersion = AppVersion::kBundleVersion;
+        services.timerController = [](AppDelegate& d) {
+            return std::make_unique<TimerControllerAdapter>(std::make_unique<HVTimerControllerOSX>(&d, &d, nullptr));
+        };
+        LaunchSequence launch(delegate, services);
+        if (!launch.run()) {
+            std::fprintf(stderr, "the launch failed\n");
+            return 1;
+        }
+        // The panel's data: the tasks it lists (those shown in the menu bar, in display
+        // order), and the period total and overall total of its first screen of rows (the
+        // table makes rows for what it shows; the rest follow as they scroll in).
+        QElapsedTimer panel;
+        panel.start();
+        HVManagedObjectContext* context = delegate.managedObjectContext();
+        QList<HVCDTask*> listed;
+        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context))
+            if (task->isVisibleInMenuBar())
+                listed.append(task);
+        listed = HVCDTask::sortArrayOfTasksByViewPosition(listed, context).value_or(listed);
+        double sum = 0;
+        for (qsizetype i = 0; i < listed.size() && i < kFirstScreenRows; ++i)
+            sum += listed[i]->getTimeTodayExcludingRunningTimings(false) +
+                   listed[i]->getAllTimeExcludingRunningTimings(false);
+        panelSeconds = panel.nsecsElapsed() / 1e9;
+        // The turn of the event loop that follows: what the launch queued for it.
+        QCoreApplication::processEvents();
+
+        const double launchSeconds = timer.nsecsElapsed() / 1e9;
+        const double launchResident = residentMegabytes();
+
+        // The repairs end on their worker; then the steady state.
+        while (delegate.repairPass() && delegate.repairPass()->isRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        const double repairedSeconds = timer.nsecsElapsed() / 1e9;
+        std::printf("launch=%.6f panel=%.6f resident=%.1f repaired=%.6f residentAfterRepairs=%.1f total=%.0f\n",
+                    launchSeconds, panelSeconds, launchResident, repairedSeconds, residentMegabytes(), sum);
+        std::fflush(stdout);
+        delegate.quitCoordinator().setEventLoopExit({});
+    }
+    return 0;
+}
+
+// The parent: a copy of the benchmark store where the application keeps its store, and
+// the user defaults of a later start after a proper quit. The store as built lacks what an
+// import of the older formats also lacks (the tasks' created days): the first launch on it
+// repairs that. The everyday template is the store after those repairs.
+struct Template
+{
+    enum class Kind { AsBuilt, Repaired };
+
+    explicit Template(Kind kind)
+    {
+        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
+        if (kind == Kind::Repaired) {
+            HVManagedObjectContext* context = store.context();
+            for (const LaunchRepairPass::Repair& repair : LaunchRepairPass::standardRepairs())
+                repair(context);
+            store.delegate().saveContext(context);
+        }
+        // The builder's context is still open: its write-ahead log goes with the copy.
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            const QString from = store.storePath() + suffix;
+            if (QFile::exists(from))
+                QFile::copy(from, dir.filePath(QStringLiteral("HoravantDB.sqlite") + suffix));
+        }
+    }
+    void prepareHome(const QString& home) const
+    {
+        AppPaths::setRootForTesting(home);
+        const QString folder = AppPaths::groupApplicationFilesDirectory();
+        QDir().mkpath(folder);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            const QString from = dir.filePath(QStringLiteral("HoravantDB.sqlite") + suffix);
+            if (QFile::exists(from))
+                QFile::copy(from, AppPaths::storePath() + suffix);
+        }
+        QDir().mkpath(AppPaths::userDefaultsFolder());
+        QFile defaults(AppPaths::standardDefaultsFile());
+        defaults.open(QIODevice::WriteOnly);
+        defaults.write(QJsonDocument(QJsonObject{{QStringLiteral("HVShowTasks"), 2},
+                                                 {QStringLiteral("HVDidQuit"), true},
+                                                 {QStringLiteral("HVVersion"), AppVersion::kBundleVersion}})
+                           .toJson());
+        AppPaths::setRootForTesting(QString());
+    }
+    QTemporaryDir dir;
+};
+
+// Both copies, the one as built first (the repaired one repairs the shared store).
+struct Templates
+{
+    Template asBuilt{Template::Kind::AsBuilt};
+    Template repaired{Template::Kind::Repaired};
+};
+
+const Templates& templates()
+{
+    static const Templates t;
+    return t;
+}
+
+QMap<QString, double> parseFigures(const QString& line)
+{
+    QMap<QString, double> figures;
+    for (const QString& field : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        figures.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1).toDouble());
+    return figures;
+}
+
+void launchInChildren(benchmark::State& state, const Template& storeTemplate)
+{
+    double worstResident = 0;
+    double worstAfterRepairs = 0;
+    double repaired = 0;
+    double panel = 0;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        storeTemplate.prepareHome(home.path());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--launch-once"), home.path()});
+        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+            state.SkipWithError("the launch process failed");
+            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+            break;
+        }
+        const QMap<QString, double> f = parseFigures(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
+        state.SetIterationTime(f.value(QStringLiteral("launch")));
+        worstResident = std::max(worstResident, f.value(QStringLiteral("resident")));
+        worstAfterRepairs = std::max(worstAfterRepairs, f.value(QStringLiteral("residentAfterRepairs")));
+        repaired = std::max(repaired, f.value(QStringLiteral("repaired")));
+        panel = std::max(panel, f.value(QStringLiteral("panel")));
+    }
+    state.counters["resident_MB_max"] = worstResident;
+    state.counters["resident_after_repairs_MB_max"] = worstAfterRepairs;
+    state.counters["repairs_done_s_max"] = repaired;
+    state.counters["panel_data_s_max"] = panel;
+}
+
+// An everyday start: the store needs no repair.
+void BM_LaunchToIdleWithThePanelsData(benchmark::State& state)
+{
+    launchInChildren(state, templates().repaired);
+}
+BENCHMARK(BM_LaunchToIdleWithThePanelsData)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The first start on the store as built (as after an import of the older formats): the
+// repairs find the missing created days of all 1,000 tasks and save them.
+void BM_FirstLaunchAfterAnImport(benchmark::State& state)
+{
+    launchInChildren(state, templates().asBuilt);
+}
+BENCHMARK(BM_FirstLaunchAfterAnImport)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--launch-once") == 0) {
+        QGuiApplication app(argc, argv);
+        return launchOnce(QString::fromLocal8Bit(argv[2]));
+    }
+    return ModelBench::runBenchmarks(argc, argv);
+}
