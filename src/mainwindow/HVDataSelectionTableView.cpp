@@ -19,6 +19,8 @@ HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableVi
     setObjectName(QStringLiteral("dataSelectionTableView"));
     setAccessibleName(QStringLiteral("Tasks"));
     setFrameShape(QFrame::NoFrame);
+    // The tree draws no background of its own: the window's shows between the rows.
+    viewport()->setAutoFillBackground(false);
 }
 
 HVDataSelectionTableView::~HVDataSelectionTableView()

@@ -22,8 +22,9 @@ public:
     static QList<BarPaint> titleBarSeparators(double height = 37);
     // The 1-point line under the header.
     static QColor titleBarSeparatorColor(bool active);
-    // The strip at the header's right end: a vertical gradient (its left quarter fades in
-    // from clear, which the view applies as a mask: fadeMaskStops()).
+    // The title bar's background, which the header strip paints, and the strip at the
+    // header's right end: a vertical gradient, flat white 0.956 while inactive (the strip
+    // fades in over its left three quarters, which it applies as a mask: fadeMaskStops()).
     static QList<BarPaint> titleBarFade(QSizeF size, bool active);
     static QGradientStops fadeMaskStops();
     // The window-wide bottom bar.

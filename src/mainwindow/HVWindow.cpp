@@ -11,6 +11,7 @@
 #include "mainwindow/HVStatusbarButton.h"
 #include "mainwindow/HVStatusbarButtonContainerView.h"
 #include "mainwindow/HVStatusbarLooks.h"
+#include "mainwindow/HVTitleBarContainerView.h"
 #include "mainwindow/HVTitleBarFadeView.h"
 #include "mainwindow/HVTitleBarSeparatorView.h"
 #include "mainwindow/HVTitleBarView.h"
@@ -19,7 +20,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace {
 constexpr int kSyncIndicatorX = 70;
@@ -59,8 +59,7 @@ MainMenuControllerInterface* HVWindow::mainMenuControllerOf(const QWidget* widge
 
 void HVWindow::buildHeader()
 {
-    m_header = new QWidget(m_content);
-    m_header->setObjectName(QStringLiteral("titleBarContainer"));
+    m_header = new HVTitleBarContainerView(m_content);
     m_titleBarView = new HVTitleBarView(m_header);
     m_separator = new HVTitleBarSeparatorView(m_header);
     m_syncIndicator = new QWidget(m_header);
@@ -231,13 +230,3 @@ void HVWindow::resizeEvent(QResizeEvent* event)
     emit windowDidResize();
 }
 
-void HVWindow::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // A double click anywhere in the header strip toggles maximise.
-    if (event->button() == Qt::LeftButton && m_header->geometry().contains(event->position().toPoint())) {
-        HVTitleBarView::toggleMaximized(this);
-        event->accept();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
-}

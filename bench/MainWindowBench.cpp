@@ -1,0 +1,152 @@
+// The main window on the model's benchmark store (1,000 tasks in three tiers, every task
+// shown in the task tree: all expanded, show-tasks mode 3), offscreen.
+//
+// Figures to meet (median): a full reload of the task tree (refetch, arrangement, row
+// model, layout of the table, the visible rows' cells configured) at most 30 ms; opening
+// the main window to its first painted frame (controller, window and tree built, the
+// window shown and painted once; the data displays are not built yet, as in the
+// application today) at most 150 ms. The "AndPaint" reload also turns the event loop that
+// paints the rows.
+#include "BenchSupport.h"
+#include "ModelBenchStore.h"
+
+#include "app/AppDelegate.h"
+#include "app/HVTasksArrayController.h"
+#include "mainwindow/HVDataSelectionTableView.h"
+#include "mainwindow/HVDataSelectionTableViewController.h"
+#include "mainwindow/HVMainWindowController.h"
+#include "mainwindow/HVWindow.h"
+#include "model/HVCDTask.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The application delegate on the benchmark store's file, every task shown in the tree.
+struct Shell
+{
+    QTemporaryDir home;
+    std::unique_ptr<AppDelegate> delegate;
+
+    Shell()
+    {
+        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
+        AppPaths::setRootForTesting(home.path());
+        delegate = std::make_unique<AppDelegate>();
+        if (!delegate->buildStoreStack(store.storePath()))
+            std::abort();
+        delegate->loadPreferences();
+        HVManagedObjectContext* context = delegate->managedObjectContext();
+        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
+            task->setIsVisibleInDataSelection(true);
+            task->setIsArchived(false);
+        }
+        delegate->saveContext(context);
+        HVUserDefaults2::setShowTasks(HVShowTasks::All);
+        HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
+    }
+};
+
+Shell& shell()
+{
+    static Shell s;
+    return s;
+}
+
+// A painted frame of `window`: the event loop turns until the window has painted.
+class PaintWatcher : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void waitForPaint(QWidget* window, PaintWatcher& watcher)
+{
+    while (watcher.paints == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    (void)window;
+}
+
+void reloadTree(benchmark::State& state, bool paint)
+{
+    HVMainWindowController controller(*shell().delegate);
+    controller.window()->resize(1200, 1000);
+    controller.showWindow();
+    // The tree's fade-in starts 0.3 s after loading (on the store's manual clock).
+    ModelBench::sharedStore().clock().advance(0.3);
+    controller.dataSelectionController()->finishAnimations();
+    QCoreApplication::processEvents();
+    HVTasksArrayController* tasks = controller.tasksArrayController();
+    HVDataSelectionTableViewController* tree = controller.dataSelectionController();
+    for (auto _ : state) {
+        tasks->fetch();
+        tree->reloadAfterArrayControllerChange();
+        if (paint) {
+            controller.window()->repaint();
+            QCoreApplication::processEvents();
+        }
+    }
+    state.counters["rows"] = double(controller.dataSelectionTableView()->numberOfRows());
+    state.counters["visible_rows"] = double(controller.dataSelectionTableView()->liveRowWidgets().size());
+}
+
+void BM_FullTreeReload(benchmark::State& state)
+{
+    reloadTree(state, false);
+}
+BENCHMARK(BM_FullTreeReload)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_FullTreeReloadAndPaint(benchmark::State& state)
+{
+    reloadTree(state, true);
+}
+BENCHMARK(BM_FullTreeReloadAndPaint)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_OpenMainWindowToFirstPaintedFrame(benchmark::State& state)
+{
+    AppDelegate& app = *shell().delegate;
+    for (auto _ : state) {
+        auto controller = std::make_unique<HVMainWindowController>(app);
+        PaintWatcher watcher;
+        controller->window()->installEventFilter(&watcher);
+        controller->window()->resize(1200, 800);
+        controller->showWindow();
+        waitForPaint(controller->window(), watcher);
+        state.PauseTiming();
+        controller->window()->removeEventFilter(&watcher);
+        controller.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenMainWindowToFirstPaintedFrame)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    shell();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "mainwindow/HVTitleBarContainerView.h"
+
+#include "mainwindow/HVMainWindowChrome.h"
+#include "mainwindow/HVTitleBarView.h"
+#include "mainwindow/HVWindowLook.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+HVTitleBarContainerView::HVTitleBarContainerView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("titleBarContainer"));
+}
+
+bool HVTitleBarContainerView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (HVWindowLook::changesLook(event)) {
+        m_active = HVWindowLook::looksActive(this);
+        update();
+    }
+    return handled;
+}
+
+void HVTitleBarContainerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    BarPaint::paint(painter, HVMainWindowChrome::titleBarFade(size(), m_active));
+}
+
+void HVTitleBarContainerView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        HVTitleBarView::toggleMaximized(window());
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
