@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppWindows.h"
+#include "app/HVApplication.h"
 #include "app/MaintenanceTick.h"
 #include "app/PowerEvents.h"
 #include "app/QuitCoordinator.h"
@@ -433,14 +434,18 @@ void AppDelegate::enableAutomaticUIUpdateWithoutReload()
     m_automaticUIUpdate = true;
 }
 
-// ---- The user script (built with the scripting) -------------------------------------------------
+// ---- The user script (the application object's hook) ----------------------------------------------
 
 bool AppDelegate::userScriptFound() const
 {
-    return false;
+    return m_applicationObject && m_applicationObject->userScriptFound();
 }
 
-void AppDelegate::executeScriptForCommand(const QString&, const QString&) {}
+void AppDelegate::executeScriptForCommand(const QString& command, const QString& param)
+{
+    if (m_applicationObject)
+        m_applicationObject->executeScriptForCommand(command, param);
+}
 
 // ---- UndoSaveDelegate -----------------------------------------------------------------------
 

@@ -34,6 +34,7 @@
 #include <memory>
 
 class AppWindows;
+class HVApplication;
 class MaintenanceTick;
 class PowerEvents;
 class QuitCoordinator;
@@ -99,8 +100,12 @@ public:
     MenubarControllerInterface* menubarController() override { return m_menubarController; }
     TimerControllerInterface* timerController() override { return m_timerController; }
     HVDatePickerManagerService* datePickerManager() override { return m_datePickerManager; }
+    // The user-script hook of the application object (none until one is installed).
     bool userScriptFound() const override;
     void executeScriptForCommand(const QString& command, const QString& param) override;
+    // The application object scripts reach (not owned; must outlive its use, nullptr removes it).
+    HVApplication* applicationObject() const { return m_applicationObject; }
+    void setApplicationObject(HVApplication* application) { m_applicationObject = application; }
 
     // ---- UndoSaveDelegate ----------------------------------------------------------------
     void saveMainContext() override;
@@ -232,6 +237,7 @@ private:
     HVDatePickerManagerService* m_datePickerManager = nullptr;
     MainMenuControllerInterface* m_mainMenuController = nullptr;
     TaskPopoverInterface* m_addTimingPopover = nullptr;
+    HVApplication* m_applicationObject = nullptr;
     Terminator m_terminate;
 
     // Owned objects, destroyed before the store stack (declared after it). The repair pass

@@ -33,6 +33,11 @@ public:
     virtual void recalculateTime() = 0;
     // The application in front changed (the main window closed).
     virtual void foremostAppChanged() = 0;
+    // The uuid of the task the status item shows; empty when it shows none (the toggle-timer
+    // hot key toggles this task).
+    virtual QString currentSelectedTaskUUID() const { return QString(); }
+    // Opens the menu of running timers and recent tasks (the show-recent-tasks hot key).
+    virtual void showRecentTasks() {}
 };
 
 // The owner of the status item.

@@ -8,6 +8,7 @@ class HVCDTiming;
 
 // The add-note panel types the timer controller asks with.
 enum class HVAddNoteType : int {
+    ExplicitRequest = 1,   // always opens (the add-note hot key, the status item's menu)
     AfterStart = 2,        // opens when the add-note setting wants a note after a start
     AfterStop = 3,         // opens when it wants a note after a stop
     ForcedAfterStart = 5,  // always opens

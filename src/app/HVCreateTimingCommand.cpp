@@ -1,0 +1,50 @@
+#include "app/HVCreateTimingCommand.h"
+
+#include "app/HVApplication.h"
+#include "app/HVScriptTiming.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVNamedUndoGroup.h"
+
+namespace {
+const QString kAddTimingActionName = QStringLiteral("Add Timing (Script)");
+// The end must lie more than this after the start.
+constexpr double kShortestTiming = 10.0;
+} // namespace
+
+bool HVCreateTimingCommand::performDefaultImplementation()
+{
+    HVApplication& app = application();
+    HVManagedObjectContext* ctx = context();
+    if (reportParameterErrorIfEmpty() || !ctx) {
+        app.setPreviousTiming(nullptr);
+        return false;
+    }
+    const std::optional<QString> taskID = textValue(argument(QStringLiteral("taskID")));
+    const std::optional<Date> start = dateValue(argument(QStringLiteral("startDate")));
+    const std::optional<Date> end = dateValue(argument(QStringLiteral("endDate")));
+    HVCDTask* task = taskID ? HVCDTask::getCoreDataTaskWithUUIDOrUID(*taskID, ctx) : nullptr;
+    if (!task || task->hasChildren() || !start || !end ||
+        !(end->timeIntervalSince1970() - kShortestTiming > start->timeIntervalSince1970())) {
+        app.setPreviousTiming(nullptr);
+        return false;
+    }
+    const QString note = textValue(argument(QStringLiteral("note"))).value_or(QString());
+
+    HVCDTiming* timing = nullptr;
+    ctx->processPendingChanges();
+    {
+        HVNamedUndoGroup group(ctx, kAddTimingActionName);
+        // Origin kind 0: made in this application on this device; a new uuid.
+        timing = HVCDTiming::createCoreDataTimingWithStartDate(*start, *end, task, note.isEmpty() ? QString() : note,
+                                                               0, QString(), ctx);
+        app.saveContext();
+    }
+    if (!timing) {
+        app.setPreviousTiming(nullptr);
+        return false;
+    }
+    app.setPreviousTiming(std::make_shared<HVScriptTiming>(timing));
+    return true;
+}
