@@ -12,13 +12,10 @@
 #include "app/HVToggleTaskCommand.h"
 #include "platform/Date.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
-#include <QDBusReply>
 #include <QDBusVariant>
 #include <QDebug>
 
-#include <unistd.h>
 
 namespace {
 
@@ -149,18 +146,10 @@ bool ScriptingAdaptor::userScriptFound() const
 
 bool ScriptingAdaptor::callerAllowed()
 {
-    if (!calledFromDBus())
+    if (!calledFromDBus() || m_callers.allow(connection(), message()))
         return true;
-    const QString caller = message().service();
-    auto known = m_checkedCallers.constFind(caller);
-    if (known == m_checkedCallers.cend()) {
-        // Unique names are never reused on a bus, so one answer per caller holds.
-        const QDBusReply<uint> uid = connection().interface()->serviceUid(caller);
-        known = m_checkedCallers.insert(caller, uid.isValid() && uid.value() == ::geteuid());
-    }
-    if (!known.value())
-        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only the user who runs Horavant may script it."));
-    return known.value();
+    setDelayedReply(true); // the refusal is the reply
+    return false;
 }
 
 bool ScriptingAdaptor::run(HVScriptCommand& command)

@@ -16,9 +16,10 @@
 // Main thread only.
 #pragma once
 
+#include "app/SameUserCallers.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -91,5 +92,5 @@ private:
     bool callerAllowed();
 
     HVApplication& m_application;
-    QHash<QString, bool> m_checkedCallers;
+    SameUserCallers m_callers;
 };

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,38 @@ inline QDBusMessage callAndWait(QDBusConnection& client, const QString& service,
     QDBusPendingCall pending = client.asyncCall(message, 20000);
     pumpUntil([&] { return pending.isFinished(); }, 25000);
     return pending.reply();
+}
+
+// The interface's members as "method Name(in:type name, ...)" and "property Name type access",
+// sorted, from introspection XML.
+inline QStringList membersOf(const QString& xml, const QString& interface)
+{
+    QStringList members;
+    QXmlStreamReader reader(xml);
+    bool inInterface = false;
+    QString current;
+    QStringList arguments;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const auto attr = [&](const char* name) { return reader.attributes().value(QLatin1String(name)).toString(); };
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface"))
+            inInterface = attr("name") == interface;
+        else if (reader.isEndElement() && reader.name() == QLatin1String("interface"))
+            inInterface = false;
+        if (!inInterface)
+            continue;
+        if (reader.isStartElement() && (reader.name() == QLatin1String("method") || reader.name() == QLatin1String("signal"))) {
+            current = reader.name().toString() + QLatin1Char(' ') + attr("name");
+            arguments.clear();
+        } else if (reader.isStartElement() && reader.name() == QLatin1String("arg")) {
+            const QString direction = attr("direction").isEmpty() ? QStringLiteral("in") : attr("direction");
+            arguments << direction + QLatin1Char(':') + attr("type") + QLatin1Char(' ') + attr("name");
+        } else if (reader.isEndElement() && (reader.name() == QLatin1String("method") || reader.name() == QLatin1String("signal"))) {
+            members << current + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+        } else if (reader.isStartElement() && reader.name() == QLatin1String("property")) {
+            members << QStringLiteral("property %1 %2 %3").arg(attr("name"), attr("type"), attr("access"));
+        }
+    }
+    members.sort();
+    return members;
 }

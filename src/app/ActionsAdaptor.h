@@ -1,0 +1,44 @@
+// The hot keys' actions on the session bus: org.horavant.Horavant.Actions on the object
+// /org/horavant/Horavant/Actions, with one method, Trigger(s action), which runs one of
+// the five named actions of the hot keys (hitToggleTimerHotKey, ...) in the running
+// application. The command-line options (--toggle-timer, ...) send it, so that desktops
+// whose global keys do not reach an X11 client can bind the five to these commands. The
+// interface is shipped as resources/org.horavant.Horavant.Actions.xml.
+//
+// The action runs on the next turn of the event loop, after the reply, so that a window it
+// opens never holds the caller. An unknown name is answered with InvalidArgs. Session bus
+// only; callers of other users are refused. Main thread only.
+#pragma once
+
+#include "app/SameUserCallers.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QStringList>
+
+class ActionRegistry;
+
+class ActionsAdaptor : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.horavant.Horavant.Actions")
+
+public:
+    static inline const QString kInterface = QStringLiteral("org.horavant.Horavant.Actions");
+    static inline const QString kPath = QStringLiteral("/org/horavant/Horavant/Actions");
+
+    // `registry` must outlive the adaptor; only the names in `allowed` can be triggered.
+    ActionsAdaptor(ActionRegistry& registry, QStringList allowed, QObject* parent = nullptr);
+
+    // Serves the object on `bus`, a session bus; false for the system bus.
+    bool registerOn(QDBusConnection bus);
+
+public slots:
+    void Trigger(const QString& action);
+
+private:
+    ActionRegistry& m_registry;
+    QStringList m_allowed;
+    SameUserCallers m_callers;
+};
