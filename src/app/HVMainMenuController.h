@@ -1,0 +1,136 @@
+// The controller of the main window's menu bar: its actions (forwarded to the application
+// delegate, to the main window through MainMenuHost, or posted as notifications the main
+// window's parts follow), the validation of the view, task and timings menus each time one
+// opens (MainMenuValidation over the state read here), the export items' enabled flag and
+// the notes-only copy item.
+//
+// Every item is a named action in the controller's registry (actions()), named as in
+// MainMenuModel. The actions the Part gives the controller are registered here; the items
+// whose work belongs to the main window's parts (get info, delete, archive and the other
+// task and timing commands, full screen, the exports) are registered without a handler,
+// and the main window gives them theirs with actions().setTrigger(name, ...); until then
+// their items are disabled.
+//
+// How the main window installs the menu:
+//
+//     m_menuController = std::make_unique<HVMainMenuController>(appDelegate, this); // this: a MainMenuHost
+//     m_menuController->actions().setTrigger("taskGetInfo", [this] { ... });
+//     setMenuBar(MainMenu::create(*m_menuController, this));                      // a QMainWindow
+//
+// and calls addCopySpecial()/removeCopySpecial() when a note view with time tags takes or
+// loses the focus. Main thread only.
+#pragma once
+
+#include "app/ActionRegistry.h"
+#include "app/MainMenuModel.h"
+#include "app/MainMenuValidation.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class AppDelegate;
+class MainMenuHost;
+
+// The user defaults the main menu reads and writes.
+namespace MainMenuDefaults {
+inline const QString SelectedDataDisplay = QStringLiteral("HVSelectedDataDisplay");
+inline const QString DataDisplayHidden = QStringLiteral("HVDataDisplayHidden");
+inline const QString CompactTimings = QStringLiteral("HVCompactTimings");
+} // namespace MainMenuDefaults
+
+// The notifications it posts (object: the controller, no user info) and observes.
+namespace MainMenuNotifications {
+inline const QString ToggleDataDisplay = QStringLiteral("ToggleDataDisplay");
+inline const QString CopySpecial = QStringLiteral("CopySpecial");
+inline const QString TimingGetInfo = QStringLiteral("HVTimingGetInfo");
+inline const QString DeleteTiming = QStringLiteral("HVDeleteTiming");
+inline const QString AddTimingDataDisplay = QStringLiteral("HVAddTimingDataDisplay");
+inline const QString ShowLogo = QStringLiteral("ShowLogo");
+inline const QString HideLogo = QStringLiteral("HideLogo");
+} // namespace MainMenuNotifications
+
+// The product's addresses the help menu opens.
+namespace MainMenuLinks {
+inline const QString Website = QStringLiteral("https://horavant.org");
+inline const QString SupportSite = QStringLiteral("https://support.horavant.org");
+inline const QString FeedbackAddress = QStringLiteral("feedback@horavant.org");
+} // namespace MainMenuLinks
+
+class HVMainMenuController : public QObject
+{
+    Q_OBJECT
+public:
+    // Opens an address; false when it could not.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    // `host` (the main window) may be nullptr: the menu then reads an empty window. Both
+    // must outlive the controller.
+    HVMainMenuController(AppDelegate& delegate, MainMenuHost* host, QObject* parent = nullptr);
+    ~HVMainMenuController() override;
+
+    ActionRegistry& actions() { return m_actions; }
+    const ActionRegistry& actions() const { return m_actions; }
+    MainMenuHost* host() const { return m_host; }
+    AppDelegate& delegate() const { return m_delegate; }
+
+    // ---- Validation -----------------------------------------------------------------------
+    // The state the menus are validated against, read now.
+    MainMenuState currentState() const;
+    // The menu is about to open: what its items show (menuNeedsUpdate:).
+    MainMenuUpdate menuNeedsUpdate(MainMenuId menu) const;
+
+    // ---- Actions --------------------------------------------------------------------------
+    void launchPreferencePanel();
+    void synchronize();
+    void backup();
+    void import();
+    void closeMainWindow();
+    void aboutHoravant();
+    void toggleDataDisplay();
+    void copySpecial();
+    void timingGetInfo();
+    void deleteTiming();
+    void addTimingDataDisplay();
+    void toggleCompactTimings();
+    // The view menu's selection-mode items (tags 0-3), range-mode items (tags 0-2) and data
+    // display items (tags 0-3).
+    void setAllSelector(int tag);
+    void setTimeIntervalDurationSelector(int tag);
+    void setDataDisplayView(int tag);
+    void horavantHelp();
+    void horavantSupport();
+    void whatsNew();
+    void featureRequests();
+    void bugReports();
+    void emailUs();
+    void visitWebsite();
+    // The address each help item opens.
+    static QUrl linkOf(const QString& action);
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+
+    // ---- The notes-only copy item and the export items -------------------------------------
+    void addCopySpecial();
+    void removeCopySpecial();
+    bool notesOnlyCopyVisible() const { return m_notesOnlyCopyVisible; }
+    void enableButton();
+    void disableButton();
+    bool exportItemEnabled() const { return m_exportItemEnabled; }
+
+signals:
+    void notesOnlyCopyVisibilityChanged(bool visible);
+    void exportItemEnabledChanged(bool enabled);
+
+private:
+    void registerActions();
+    void post(const QString& name);
+    void open(const QString& action);
+
+    AppDelegate& m_delegate;
+    MainMenuHost* m_host;
+    ActionRegistry m_actions;
+    UrlOpener m_openUrl;
+    bool m_notesOnlyCopyVisible = false;
+    bool m_exportItemEnabled = false;
+};

@@ -1,0 +1,258 @@
+// The main menu's controller (actions, notifications, links, the state it reads) and the
+// menu bar built from the model, offscreen: items trigger their named actions, opening a
+// menu applies its validation, key equivalents follow the focus, items without a handler
+// are disabled.
+#include "ScriptingTestSupport.h"
+
+#include "app/HVMainMenuController.h"
+#include "app/MainMenu.h"
+#include "app/MainMenuHost.h"
+#include "model/HVUserDefaults2.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+class FakeMainMenuHost : public MainMenuHost
+{
+public:
+    int selectionModeSegment() const override { return selectionSegment; }
+    void selectSelectionModeSegment(int segment) override
+    {
+        calls << QStringLiteral("selection %1").arg(segment);
+        selectionSegment = segment;
+    }
+    int rangeModeSegment() const override { return rangeSegment; }
+    void selectRangeModeSegment(int segment) override
+    {
+        calls << QStringLiteral("range %1").arg(segment);
+        rangeSegment = segment;
+    }
+    bool isFullScreen() const override { return fullScreen; }
+    bool hasAddTimingButton() const override { return addTimingButton; }
+    bool addTimingButtonEnabled() const override { return addTimingButtonOn; }
+    bool timingsTableHasFocus() const override { return timingsFocus; }
+    int selectedTimingRows() const override { return timingRows; }
+    int selectedTaskTreeRow() const override { return taskRow; }
+    int taskTreeRowCount() const override { return int(tasks.size()) + (tasks.isEmpty() ? 0 : 1); }
+    HVCDTask* taskAtTaskTreeRow(int row) const override { return row >= 0 && row < tasks.size() ? tasks[row] : nullptr; }
+    int focusNumber() const override { return focus; }
+
+    int selectionSegment = 3;
+    int rangeSegment = 2;
+    bool fullScreen = false;
+    bool addTimingButton = true;
+    bool addTimingButtonOn = true;
+    bool timingsFocus = false;
+    int timingRows = 0;
+    int taskRow = -1;
+    QList<HVCDTask*> tasks;
+    int focus = 0;
+    QStringList calls;
+};
+
+class MainMenuFixture : public ScriptingFixture
+{
+public:
+    MainMenuFixture()
+    {
+        installFakes();
+        controller.setUrlOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+    }
+    QStringList posted(const std::function<void()>& action)
+    {
+        QStringList names;
+        const int id = NotificationCenter::defaultCenter().addObserver(nullptr, QString(), &controller,
+                                                                      [&](const Notification& n) { names << n.name; });
+        action();
+        NotificationCenter::defaultCenter().removeObserver(id);
+        return names;
+    }
+    FakeMainMenuHost host;
+    HVMainMenuController controller{*delegate, &host};
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+using MainMenuControllerTest = MainMenuFixture;
+
+TEST_F(MainMenuControllerTest, ChoosingTheSelectedModeAgainDoesNothing)
+{
+    controller.setAllSelector(3);
+    controller.setTimeIntervalDurationSelector(2);
+    EXPECT_TRUE(host.calls.isEmpty());
+    controller.setAllSelector(1);
+    controller.setTimeIntervalDurationSelector(0);
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("selection 1"), QStringLiteral("range 0")}));
+}
+
+TEST_F(MainMenuControllerTest, ADataDisplayChosenWhileHiddenIsStoredAndBroughtBack)
+{
+    EXPECT_TRUE(posted([&] { controller.setDataDisplayView(2); }).isEmpty());
+    EXPECT_EQ(defaults().integerForKey(MainMenuDefaults::SelectedDataDisplay), 2);
+    defaults().setBool(true, MainMenuDefaults::DataDisplayHidden);
+    EXPECT_EQ(posted([&] { controller.setDataDisplayView(1); }), QStringList{QStringLiteral("ToggleDataDisplay")});
+    EXPECT_EQ(defaults().integerForKey(MainMenuDefaults::SelectedDataDisplay), 1);
+}
+
+TEST_F(MainMenuControllerTest, ActionsPostTheirNotificationsOnce)
+{
+    const QList<QPair<const char*, const char*>> cases = {{"toggleDataDisplay", "ToggleDataDisplay"},
+                                                          {"notesOnlyCopy", "CopySpecial"},
+                                                          {"timingGetInfo", "HVTimingGetInfo"},
+                                                          {"deleteTiming", "HVDeleteTiming"},
+                                                          {"addTiming", "HVAddTimingDataDisplay"}};
+    for (const auto& [action, notification] : cases)
+        EXPECT_EQ(posted([&] { controller.actions().trigger(QString::fromLatin1(action)); }),
+                  QStringList{QString::fromLatin1(notification)})
+            << action;
+    controller.toggleCompactTimings();
+    EXPECT_TRUE(defaults().boolForKey(MainMenuDefaults::CompactTimings));
+    controller.toggleCompactTimings();
+    EXPECT_FALSE(defaults().boolForKey(MainMenuDefaults::CompactTimings));
+}
+
+TEST_F(MainMenuControllerTest, PreferencePanesAndHelpLinks)
+{
+    FakeViews views;
+    delegate->setViewFactories(views.factories());
+    for (const auto& [action, pane] : QList<QPair<const char*, int>>{
+             {"launchPreferencePanel", 0}, {"synchronize", 3}, {"backup", 4}, {"import", 5}}) {
+        views.preferences.calls.clear();
+        controller.actions().trigger(QString::fromLatin1(action));
+        EXPECT_TRUE(views.preferences.calls.contains(QStringLiteral("first %1").arg(pane)) ||
+                    views.preferences.calls.contains(QStringLiteral("pane %1 animated").arg(pane)) ||
+                    (pane == 0 && views.preferences.calls.contains(QStringLiteral("front"))))
+            << action << " " << views.preferences.calls.join(QLatin1Char(',')).toStdString();
+    }
+    for (const char* action : {"horavantHelp", "horavantSupport", "whatsNew", "featureRequests", "bugReports", "emailUs",
+                               "visitWebsite"})
+        controller.actions().trigger(QString::fromLatin1(action));
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://horavant.org/documentation/")),
+                                   QUrl(QStringLiteral("https://support.horavant.org/")),
+                                   QUrl(QStringLiteral("https://horavant.org/blog/")),
+                                   QUrl(QStringLiteral("https://support.horavant.org/discussions/suggestions#new-discussion-form")),
+                                   QUrl(QStringLiteral("https://horavant.org/documentation/known_issues/")),
+                                   QUrl(QStringLiteral("mailto:feedback@horavant.org")),
+                                   QUrl(QStringLiteral("https://horavant.org/"))}));
+}
+
+TEST_F(MainMenuControllerTest, TheLogoNotificationsSwitchTheExportItems)
+{
+    EXPECT_FALSE(controller.exportItemEnabled());
+    NotificationCenter::defaultCenter().post(QStringLiteral("HideLogo"), nullptr);
+    EXPECT_TRUE(controller.exportItemEnabled());
+    NotificationCenter::defaultCenter().post(QStringLiteral("ShowLogo"), nullptr);
+    EXPECT_FALSE(controller.exportItemEnabled());
+}
+
+TEST_F(MainMenuControllerTest, TheStateComesFromTheWindowTheDefaultsAndTheSelectedTask)
+{
+    HVCDTask* top = makeTask(QStringLiteral("Client"));
+    HVCDTask* child = makeTask(QStringLiteral("Call"), top);
+    HVCDTask* third = makeTask(QStringLiteral("Detail"), child);
+    save();
+    host.tasks = {top, child, third};
+    host.taskRow = 2;
+    panel.visible = true;
+    panel.attached = false;
+    defaults().setBool(true, MainMenuDefaults::DataDisplayHidden);
+    const MainMenuState state = controller.currentState();
+    EXPECT_FALSE(state.panelAttachedAndVisible) << "a detached panel leaves the menus alone";
+    EXPECT_TRUE(state.dataDisplayHidden);
+    EXPECT_EQ(state.taskRowCount, 4);
+    ASSERT_TRUE(state.selectedTask);
+    EXPECT_EQ(state.selectedTask->ancestorTiers, 2);
+    EXPECT_EQ(controller.menuNeedsUpdate(MainMenuId::Task).item(QStringLiteral("addChildTaskMenuItem")).enabled,
+              std::optional<bool>(false));
+    panel.attached = true;
+    EXPECT_EQ(controller.menuNeedsUpdate(MainMenuId::Help).allEnabled, std::optional<bool>(false));
+}
+
+using MainMenuBar = MainMenuFixture;
+
+TEST_F(MainMenuBar, ItemsTriggerTheirActionsAndOpeningAppliesTheRules)
+{
+    std::unique_ptr<MainMenu> bar(MainMenu::create(controller));
+    ASSERT_NE(bar->action(QStringLiteral("barChartView")), nullptr);
+    bar->action(QStringLiteral("barChartView"))->trigger();
+    EXPECT_EQ(defaults().integerForKey(MainMenuDefaults::SelectedDataDisplay), 2);
+
+    bar->update(MainMenuId::View);
+    EXPECT_TRUE(bar->action(QStringLiteral("barChartView"))->isChecked());
+    EXPECT_FALSE(bar->action(QStringLiteral("timingsView"))->isChecked());
+    EXPECT_TRUE(bar->action(QStringLiteral("selectAllTasks"))->isChecked());
+    EXPECT_EQ(bar->action(QStringLiteral("toggleFullScreen"))->text(), QStringLiteral("Enter Full Screen"));
+    EXPECT_FALSE(bar->action(QStringLiteral("toggleFullScreen"))->isEnabled())
+        << "full screen is the main window's action, which has no handler here";
+
+    // The task menu with no task: only "Add Task", and only once the window handles it.
+    bar->update(MainMenuId::Task);
+    EXPECT_FALSE(bar->action(QStringLiteral("taskGetInfo"))->isEnabled());
+    EXPECT_EQ(bar->action(QStringLiteral("addChildTaskMenuItem"))->text(), QStringLiteral("Add Task"));
+    EXPECT_FALSE(bar->action(QStringLiteral("addChildTaskMenuItem"))->isEnabled());
+    int adds = 0;
+    controller.actions().setTrigger(QStringLiteral("addChildTaskMenuItem"), [&] { ++adds; });
+    bar->update(MainMenuId::Task);
+    EXPECT_TRUE(bar->action(QStringLiteral("addChildTaskMenuItem"))->isEnabled());
+    bar->action(QStringLiteral("addChildTaskMenuItem"))->trigger();
+    EXPECT_EQ(adds, 1);
+
+    // An attached panel: every item of an opening menu is disabled.
+    panel.visible = true;
+    bar->update(MainMenuId::Help);
+    EXPECT_FALSE(bar->action(QStringLiteral("visitWebsite"))->isEnabled());
+    panel.visible = false;
+    bar->update(MainMenuId::Help);
+    EXPECT_TRUE(bar->action(QStringLiteral("visitWebsite"))->isEnabled());
+}
+
+TEST_F(MainMenuBar, GetInfoAndDeleteKeysFollowTheFocus)
+{
+    HVCDTask* task = makeTask(QStringLiteral("Write"));
+    save();
+    host.tasks = {task};
+    host.taskRow = 0;
+    std::unique_ptr<MainMenu> bar(MainMenu::create(controller));
+    const QKeySequence info(QStringLiteral("Ctrl+I"));
+    const QKeySequence remove(QStringLiteral("Ctrl+Backspace"));
+    EXPECT_EQ(bar->action(QStringLiteral("taskGetInfo"))->shortcut(), info);
+    EXPECT_TRUE(bar->action(QStringLiteral("timingGetInfo"))->shortcut().isEmpty());
+    EXPECT_EQ(bar->action(QStringLiteral("deleteTaskMenuItem"))->shortcut(), remove);
+
+    host.timingsFocus = true;
+    bar->refresh();
+    EXPECT_EQ(bar->action(QStringLiteral("timingGetInfo"))->shortcut(), info);
+    EXPECT_TRUE(bar->action(QStringLiteral("taskGetInfo"))->shortcut().isEmpty());
+    EXPECT_EQ(bar->action(QStringLiteral("deleteTiming"))->shortcuts(), MainMenuModel::deleteKeys());
+    EXPECT_TRUE(bar->action(QStringLiteral("deleteTaskMenuItem"))->shortcut().isEmpty());
+}
+
+TEST_F(MainMenuBar, EditMenuUndoTitleSelectAllAndTheNotesOnlyCopy)
+{
+    std::unique_ptr<MainMenu> bar(MainMenu::create(controller));
+    EXPECT_FALSE(bar->action(QStringLiteral("notesOnlyCopy"))->isVisible());
+    controller.addCopySpecial();
+    EXPECT_TRUE(bar->action(QStringLiteral("notesOnlyCopy"))->isVisible());
+    controller.removeCopySpecial();
+    EXPECT_FALSE(bar->action(QStringLiteral("notesOnlyCopy"))->isVisible());
+
+    HVCDTask* task = makeTask(QStringLiteral("Write"));
+    save();
+    HVScriptTask(*application, task).setName(QStringLiteral("Rewrite"));
+    host.focus = 1;
+    bar->update(MainMenuId::Edit);
+    EXPECT_EQ(bar->action(QStringLiteral("undo"))->text(), QStringLiteral("Undo Rename Task (Script)"));
+    EXPECT_TRUE(bar->action(QStringLiteral("undo"))->isEnabled());
+    bar->action(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(task->taskName(), QStringLiteral("Write"));
+    EXPECT_EQ(bar->action(QStringLiteral("selectAll"))->text(), QStringLiteral("Select All Visible Tasks"));
+    host.focus = 4;
+    bar->update(MainMenuId::Edit);
+    EXPECT_FALSE(bar->action(QStringLiteral("selectAll"))->isEnabled()) << "the sidebar has nothing to select";
+}
