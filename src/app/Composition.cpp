@@ -1,16 +1,27 @@
 #include "app/Composition.h"
 
+#include "app/ActionRegistry.h"
+#include "app/ActionsAdaptor.h"
+#include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/AppVersion.h"
+#include "app/CalendarLockAlertWindow.h"
+#include "app/CalendarProvider.h"
+#include "app/FirstVersionMigration.h"
 #include "app/HVAboutWindowController.h"
+#include "app/HVApplication.h"
 #include "app/LaunchSequence.h"
 #include "app/LogindPowerEvents.h"
 #include "app/ProgramEntry.h"
 #include "app/QuitCoordinator.h"
+#include "app/ScriptingAdaptor.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/TimerControllerAdapter.h"
 #include "app/TimersRunningOnQuitWindow.h"
+#include "app/UpdatingDatabaseWindow.h"
+#include "app/UserScriptHook.h"
+#include "app/XcbHotKeyCenter.h"
 #include "mainwindow/HVMainWindowController.h"
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemSleepWatch.h"
@@ -75,7 +86,7 @@ QString Composition::prepareDisplay()
     return QString();
 }
 
-int Composition::run(QApplication& app, SingleInstance& instance)
+int Composition::run(QApplication& app, SingleInstance& instance, const QStringList& startActions)
 {
     ProgramEntry::prepareDefaults();
     LogindPowerEvents power(QDBusConnection::systemBus());
@@ -95,15 +106,48 @@ int Composition::run(QApplication& app, SingleInstance& instance)
     delegate.watchPowerEvents(&power);
     StatusItemSleepWatch sleepWatch(&power, [&delegate] { return statusItemModelOf(delegate); });
 
-    const LaunchServices services = launchServices();
-    QTimer::singleShot(0, &delegate, [&delegate, &services] {
+    // The ways in from outside the windows: scripts over the session bus and the user
+    // script, the global hot keys (an X11 client only), the calendar lock.
+    HVApplication application(delegate);
+    application.loadUserScript(UserScriptHook::defaultScriptPath());
+    delegate.setApplicationObject(&application);
+    ActionRegistry actions;
+    std::unique_ptr<XcbHotKeyCenter> hotKeys;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        hotKeys = std::make_unique<XcbHotKeyCenter>();
+    CalendarLockAlertWindow calendarAlert;
+    AppController appController(delegate, hotKeys.get(), &CalendarProvider::system(), &calendarAlert, &actions);
+    appController.awakeFromNib();
+    ScriptingAdaptor scripting(application);
+    QStringList remoteActions;
+    for (const AppController::HotKey& hotKey : AppController::hotKeys())
+        remoteActions << hotKey.action;
+    ActionsAdaptor actionsAdaptor(actions, remoteActions);
+    // Beside the single-instance object, under the application's name on the session bus.
+    scripting.registerOn(QDBusConnection::sessionBus());
+    actionsAdaptor.registerOn(QDBusConnection::sessionBus());
+    // The import's version-1 reader joins when the import is built.
+    UpdatingDatabaseWindow updatingWindow;
+    FirstVersionMigration migration(delegate, nullptr, &updatingWindow);
+
+    LaunchServices services = launchServices();
+    services.calendarIsGregorian = [&appController] { return appController.calendarIsGregorian(); };
+    services.handleGregorianAlertWithMode = [&appController](int mode) {
+        appController.handleGregorianAlertWithMode(mode);
+    };
+    services.firstVersionMigration = [&migration] { migration.run(); };
+    QTimer::singleShot(0, &delegate, [&delegate, &services, &actions, startActions] {
         LaunchSequence launch(delegate, services);
-        if (launch.run())
-            reportReady(delegate);
+        if (!launch.run())
+            return;
+        reportReady(delegate);
+        for (const QString& action : startActions)
+            actions.trigger(action);
     });
     const int code = app.exec();
     // Whatever ended the event loop, the data is saved and the end recorded.
     if (!quit.hasTerminated())
         quit.computerWillShutdownRestartLogout();
+    delegate.setApplicationObject(nullptr);
     return code;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 class SingleInstance;
@@ -13,7 +14,8 @@ namespace Composition {
 // Chooses the X11 platform when the user chose none.
 QString prepareDisplay();
 
-// Builds the application on `app` and runs its event loop; the exit code.
-int run(QApplication& app, SingleInstance& instance);
+// Builds the application on `app` and runs its event loop; the exit code. `startActions`
+// (hot-key actions asked for on the command line) run once the launch is over.
+int run(QApplication& app, SingleInstance& instance, const QStringList& startActions = {});
 
 } // namespace Composition

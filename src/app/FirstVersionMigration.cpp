@@ -83,6 +83,10 @@ FirstVersionMigration::Outcome FirstVersionMigration::run()
 {
     if (!m_delegate.managedObjectContext() || !isDue())
         return Outcome::NotDue;
+    if (!m_importer) {
+        qInfo() << "The data of the first version waits: this build has no reader of its transfer file";
+        return Outcome::NoReader;
+    }
     return migrate();
 }
 
@@ -191,10 +195,6 @@ bool FirstVersionMigration::backupV1ForMigrationToV2(ManagedObjectContext* first
 
 bool FirstVersionMigration::importHoravantV1File()
 {
-    if (!m_importer) {
-        m_failure = tr("this version of Horavant has no reader for it yet");
-        return false;
-    }
     QFile file(transferFilePath());
     if (!file.open(QIODevice::ReadOnly)) {
         m_failure = file.errorString();

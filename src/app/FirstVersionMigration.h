@@ -60,13 +60,14 @@ public:
         NotDue,         // nothing to do
         Migrated,       // done and recorded
         NothingToRead,  // the folder holds no first-version store: recorded as done
+        NoReader,       // no version-1 reader in this build: the data waits, nothing is touched
         StoreUnreadable,
         WriteFailed,
         ImportFailed,
     };
 
-    // `importer` and `window` may be nullptr (no reader yet: the migration stays pending;
-    // no window: nothing is shown). Not owned; they and the delegate must outlive it.
+    // `importer` and `window` may be nullptr (no reader yet: a due migration is logged and
+    // waits, nothing is written or shown; no window: nothing is shown). Not owned; they and the delegate must outlive it.
     FirstVersionMigration(AppDelegate& delegate, FirstVersionImporter* importer, UpdatingDatabaseDisplay* window);
 
     // The launch's step: the decision and, when due, the migration.

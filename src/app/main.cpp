@@ -1,6 +1,8 @@
-// Program entry: --help and --version, the display check, the single-instance check on the
-// session bus (a second start asks the running application to show itself and ends), then
-// the application (Composition::run).
+// Program entry: --help and --version, the hot-key actions of the command line (sent to the
+// running application), the display check, the single-instance check on the session bus (a
+// second start asks the running application to show itself and ends), then the application
+// (Composition::run).
+#include "app/CommandLineActions.h"
 #include "app/Composition.h"
 #include "app/SingleInstance.h"
 #include "platform/widgets/WidgetDefaults.h"
@@ -25,7 +27,8 @@ bool asksForHelpOrVersion(int argc, char** argv)
     return false;
 }
 
-void describe(QCoreApplication& app)
+// The hot-key actions the command line asks for (--toggle-timer, ...).
+QStringList describe(QCoreApplication& app)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Horavant"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HV_VERSION));
@@ -33,7 +36,35 @@ void describe(QCoreApplication& app)
     parser.setApplicationDescription(QStringLiteral("Horavant - a desktop time tracker"));
     parser.addHelpOption();
     parser.addVersionOption();
+    CommandLineActions::addTo(parser);
     parser.process(app);
+    return CommandLineActions::requested(parser);
+}
+
+// The command line names one of the hot-key actions.
+bool asksForAnAction(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const CommandLineActions::Option& option : CommandLineActions::options())
+            if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--") + option.name)
+                return true;
+    return false;
+}
+
+// Sends the actions to the running application over a connection of its own (no display
+// needed); true when it took them.
+bool forwardActions(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList actions = describe(app);
+    const QString name = QStringLiteral("horavant-actions");
+    bool forwarded = false;
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        forwarded = CommandLineActions::forward(bus, actions);
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return forwarded;
 }
 
 } // namespace
@@ -45,13 +76,17 @@ int main(int argc, char** argv)
         describe(app);
         return 0;
     }
+    // Actions on the command line go to the running application; without one, they run
+    // once this one has started.
+    if (asksForAnAction(argc, argv) && forwardActions(argc, argv))
+        return 0;
     const QString displayProblem = Composition::prepareDisplay();
     if (!displayProblem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(displayProblem));
         return 1;
     }
     QApplication app(argc, argv);
-    describe(app);
+    const QStringList actions = describe(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.horavant.Horavant"));
     QApplication::setQuitOnLastWindowClosed(false);
     WidgetDefaults::install();
@@ -61,5 +96,5 @@ int main(int argc, char** argv)
         qInfo() << "Horavant runs already: it was asked to show itself";
         return 0;
     }
-    return Composition::run(app, instance);
+    return Composition::run(app, instance, actions);
 }

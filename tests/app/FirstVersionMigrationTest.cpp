@@ -140,13 +140,16 @@ TEST_F(Migration, AFailedImportKeepsNothingAndStaysPending)
                                         QStringLiteral("Renamed at launch")}));
 }
 
-TEST_F(Migration, WithoutAReaderTheDataStaysPending)
+TEST_F(Migration, WithoutAReaderTheDataWaitsUntouched)
 {
     writeFirstVersionStore();
-    FirstVersionMigration migration(*delegate, nullptr, nullptr);
-    EXPECT_EQ(migration.run(), FirstVersionMigration::Outcome::ImportFailed);
-    EXPECT_TRUE(pending());
-    EXPECT_TRUE(alerts.lastRequest().informativeText.contains(QStringLiteral("no reader")));
+    FirstVersionMigration migration(*delegate, nullptr, &window);
+    EXPECT_EQ(migration.run(), FirstVersionMigration::Outcome::NoReader);
+    EXPECT_FALSE(pending());
+    EXPECT_FALSE(defaults().boolForKey(FirstVersionMigration::kMigratedKey));
+    EXPECT_FALSE(QFile::exists(FirstVersionMigration::transferFilePath()));
+    EXPECT_TRUE(window.log.isEmpty());
+    EXPECT_TRUE(alerts.requests().isEmpty());
 }
 
 // An older transfer file is never imported in place of this run's: it is removed first, and

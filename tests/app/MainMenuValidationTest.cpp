@@ -80,16 +80,21 @@ void expectCase(const Case& c)
     for (const auto& [name, expected] : c.items) {
         SCOPED_TRACE(name.toStdString());
         const Item actual = update.item(name);
-        if (expected.enabled)
+        if (expected.enabled) {
             EXPECT_EQ(update.enabledAfter(name, !*expected.enabled), *expected.enabled);
-        if (expected.checked)
+        }
+        if (expected.checked) {
             EXPECT_EQ(actual.checked, expected.checked);
-        if (expected.visible)
+        }
+        if (expected.visible) {
             EXPECT_EQ(actual.visible, expected.visible);
-        if (expected.title)
+        }
+        if (expected.title) {
             EXPECT_EQ(actual.title, expected.title);
-        if (expected.shortcuts)
+        }
+        if (expected.shortcuts) {
             EXPECT_EQ(actual.shortcuts, expected.shortcuts);
+        }
     }
 }
 

@@ -66,8 +66,9 @@ TEST_F(ScriptCommands, EmptyArgumentsGiveTheParameterErrorOrNoFilters)
         EXPECT_EQ(error, -50);
         EXPECT_EQ(text, QStringLiteral("Parameter Error: A Parameter is expected for the verb 'lookup' (You have to "
                                        "specify _what_ you want to lookup!)."));
-        if (QString(c.name) == QLatin1String("toggle"))
+        if (QString(c.name) == QLatin1String("toggle")) {
             EXPECT_NE(application->previousTask(), nullptr) << "the toggle has no slot";
+        }
         else if (c.slotIsTask)
             EXPECT_EQ(application->previousTask(), nullptr);
         else
@@ -217,8 +218,9 @@ TEST_F(ScriptCommands, LookUpsByIdFillOrClearTheirSlots)
         SCOPED_TRACE(id.toString().toStdString());
         EXPECT_EQ(perform<HVGetTaskWithIDCommand>(*application, {{QString(), id}}), found);
         EXPECT_EQ(application->previousTask() != nullptr, found);
-        if (found)
+        if (found) {
             EXPECT_EQ(application->previousTask()->uniqueID(), task->uuid());
+        }
     }
     EXPECT_TRUE(perform<HVGetTimingWithIDCommand>(*application, {{QString(), timing->uuid()}}));
     EXPECT_EQ(application->previousTiming()->timing(), timing);
@@ -323,8 +325,9 @@ TEST_F(ScriptCommands, TimingIdsByDatesTaskAndArchive)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_TRUE(perform<HVGetTimingIDsCommand>(*application, c.arguments));
-        if (c.ordered)
+        if (c.ordered) {
             EXPECT_EQ(application->previousTimingIDs(), c.ids);
+        }
         else
             EXPECT_EQ(sorted(application->previousTimingIDs()), sorted(c.ids));
     }

@@ -1,0 +1,175 @@
+// The ways in from outside, on the real program: the test starts Xvfb and runs its second
+// half under dbus-run-session with the built `horavant` on a temporary XDG home holding a
+// user script and a stored hot key. A task is made over the scripting interface with gdbus;
+// `horavant --toggle-timer-add-note` (a second start) hands its action to the running
+// program and ends; the timer runs and the user script is called with the new timing's id;
+// the stored hot key, pressed with xdotool, stops the timer again. Without an X server or
+// dbus-run-session the test fails and says why.
+#include "BusTestSupport.h"
+
+#include "../timer/XvfbServer.h" // Debian's Xvfb on a display it picks
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char kChild[] = "HV_SCRIPTING_END_TO_END_CHILD";
+
+QProcessEnvironment programEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QString::fromLatin1(kChild));
+    env.remove(QString::fromLatin1(kBusChildVariable));
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+    return env;
+}
+
+// Runs a program to its end; its exit code (-1 when it did not end normally) and output.
+int runToEnd(const QString& program, const QStringList& arguments, QString* output,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    if (!finished)
+        process.kill();
+    process.waitForFinished(5000);
+    *output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString gdbus(const QStringList& arguments)
+{
+    QString output;
+    const int code = runToEnd(QStandardPaths::findExecutable(QStringLiteral("gdbus")),
+                              QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                          QStringLiteral("org.horavant.Horavant"), QStringLiteral("--object-path"),
+                                          QStringLiteral("/org/horavant/Horavant/Scripting")} +
+                                  arguments,
+                              &output);
+    return code == 0 ? output : QStringLiteral("failed: ") + output;
+}
+
+QString property(const QString& name)
+{
+    return gdbus({QStringLiteral("--method"), QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                  QStringLiteral("org.horavant.Horavant.Scripting"), name});
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ScriptingEndToEnd, TheRealProgramAnswersScriptsCommandLineActionsHotKeysAndCallsTheUserScript)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsSet(kChild));
+    XvfbServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    for (const char* tool : {"xdotool", "gdbus"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (bash scripts/setup.sh installs it)";
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
+    EXPECT_TRUE(runUnderSessionBus(QStringLiteral("ScriptingEndToEnd.DISABLED_Child"), env));
+}
+
+TEST(ScriptingEndToEnd, DISABLED_Child)
+{
+    ASSERT_TRUE(qEnvironmentVariableIsSet(kChild)) << "run by the test above";
+    ASSERT_TRUE(inBusChild());
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString home = temporary.path();
+    const QString events = home + QStringLiteral("/events.log");
+    const QString script = home + QStringLiteral("/data/Horavant/Scripts/horavant_user_script.scpt");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(script).absolutePath()));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\necho \"$1 $2\" >> '%1'\n").arg(events).toUtf8());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0700), 0);
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/config/Horavant")));
+    {
+        QFile defaults(home + QStringLiteral("/config/Horavant/UserDefaults.json"));
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write(R"({"HVToggleTimerAndAddNoteHotKey": "Ctrl+Alt+N"})");
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(home));
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(HV_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QString log;
+    const auto output = [&] {
+        program.waitForReadyRead(50);
+        log += QString::fromLocal8Bit(program.readAll());
+        return log;
+    };
+    ASSERT_TRUE(waitFor([&] { return output().contains(QStringLiteral("runs with the store")); }, 60000)) << output().toStdString();
+
+    // A task over the scripting interface.
+    EXPECT_EQ(gdbus({QStringLiteral("--method"), QStringLiteral("org.horavant.Horavant.Scripting.CreateTask"),
+                     QStringLiteral("{'name': <'Write report'>}")}),
+              QStringLiteral("(true,)"));
+    const QRegularExpressionMatch id =
+        QRegularExpression(QStringLiteral("'uniqueID': <'([^']+)'>")).match(property(QStringLiteral("PreviousTask")));
+    ASSERT_TRUE(id.hasMatch()) << property(QStringLiteral("PreviousTask")).toStdString();
+    const QString uuid = id.captured(1);
+    EXPECT_EQ(property(QStringLiteral("UserScriptFound")), QStringLiteral("(<true>,)"));
+
+    // A second start with an action hands it over and ends.
+    QString second;
+    EXPECT_EQ(runToEnd(QStringLiteral(HV_PROGRAM), {QStringLiteral("--toggle-timer-add-note")}, &second,
+                       programEnvironment(home)),
+              0)
+        << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("runs with the store"))) << second.toStdString();
+    EXPECT_TRUE(waitFor([&] { return property(QStringLiteral("RunningTaskIDs")).contains(uuid); }))
+        << property(QStringLiteral("RunningTaskIDs")).toStdString() << "\n" << output().toStdString();
+
+    // The user script heard of the start.
+    EXPECT_TRUE(waitFor([&] {
+        QFile file(events);
+        return file.open(QIODevice::ReadOnly) && file.readAll().startsWith("timerstartedfortiming ");
+    })) << output().toStdString();
+
+    // The stored hot key toggles the same task: its timer stops.
+    QString xdotool;
+    ASSERT_EQ(runToEnd(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
+                       {QStringLiteral("key"), QStringLiteral("ctrl+alt+n")}, &xdotool),
+              0)
+        << xdotool.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !property(QStringLiteral("RunningTaskIDs")).contains(uuid); }))
+        << output().toStdString();
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+}
