@@ -1,0 +1,158 @@
+// The scripting interface on a D-Bus session bus of its own (a private dbus-daemon), over
+// the model's benchmark store (1,000 tasks, 100,000 timings): the application delegate with
+// the real timer controller, the application object and its D-Bus adaptor on one
+// connection, a client on another.
+//
+// Figure to meet (median, pinned to two cores): one ToggleTask call's round trip (the call
+// over the bus, the toggle with its undo group and durable save, the refresh pass, the
+// reply) at most 5 ms. Measured for starts and stops alternately; beside it the round trip
+// of a property read, the bus alone.
+#include "ModelBenchStore.h"
+#include "ShellFakes.h"
+
+#include "app/AppDelegate.h"
+#include "app/HVApplication.h"
+#include "app/ScriptingAdaptor.h"
+#include "app/TimerControllerAdapter.h"
+#include "platform/AppPaths.h"
+#include "timer/HVTimerControllerOSX.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QString kService = QStringLiteral("org.horavant.Horavant");
+
+// A dbus-daemon of the benchmark's own, ended with the program.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) {
+            std::fprintf(stderr, "dbus-daemon is not installed\n");
+            std::abort();
+        }
+        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                 QStringLiteral("--print-address")});
+        if (!m_process.waitForStarted(5000))
+            std::abort();
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(5000))
+                std::abort();
+        address = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~PrivateSessionBus()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    QString address;
+
+private:
+    QProcess m_process;
+};
+
+struct ScriptingOverTheBus
+{
+    ScriptingOverTheBus()
+    {
+        AppPaths::setRootForTesting(dir.path());
+        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
+        delegate.setTerminator([](int) { std::abort(); });
+        if (!delegate.buildStoreStack(store.storePath()))
+            std::abort();
+        delegate.loadPreferences();
+        delegate.setMenubarController(&menubar);
+        delegate.setPanelController(&panel);
+        delegate.adoptTimerController(std::make_unique<TimerControllerAdapter>(
+            std::make_unique<HVTimerControllerOSX>(&delegate, &delegate, nullptr)));
+        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(delegate.managedObjectContext()))
+            if (task->childTasks().isEmpty() && !task->isArchived())
+                leafIDs.append(task->uuid());
+        service = QDBusConnection::connectToBus(bus.address, QStringLiteral("bench-service"));
+        client = QDBusConnection::connectToBus(bus.address, QStringLiteral("bench-client"));
+        if (!adaptor.registerOn(service) || !service.registerService(kService))
+            std::abort();
+    }
+    // One call from the client, answered while the event loop turns.
+    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, ScriptingAdaptor::kPath, interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = client.asyncCall(message, 10000);
+        while (!pending.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return pending.reply();
+    }
+
+    QTemporaryDir dir;
+    PrivateSessionBus bus;
+    AppDelegate delegate;
+    FakeMenubarController menubar;
+    FakePanel panel;
+    HVApplication application{delegate};
+    ScriptingAdaptor adaptor{application};
+    QDBusConnection service{QString()};
+    QDBusConnection client{QString()};
+    QStringList leafIDs;
+};
+
+ScriptingOverTheBus& bench()
+{
+    static ScriptingOverTheBus b;
+    return b;
+}
+
+// Starts and stops in turn: a leaf is started (stopping the one before), then stopped 90 s
+// later on the benchmark's clock, so every stop keeps its timing.
+void BM_ToggleTaskRoundTrip(benchmark::State& state)
+{
+    ScriptingOverTheBus& b = bench();
+    ManualClock& clock = ModelBench::sharedStore().clock();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const QString& id = b.leafIDs[(next++ / 2) % b.leafIDs.size()];
+        const QDBusMessage reply = b.call(ScriptingAdaptor::kInterface, QStringLiteral("ToggleTask"),
+                                          {QVariantMap{{QString(), id}}});
+        if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool()) {
+            state.SkipWithError("the toggle was refused");
+            return;
+        }
+        state.PauseTiming();
+        clock.advance(90);
+        state.ResumeTiming();
+    }
+}
+
+void BM_PropertyReadRoundTrip(benchmark::State& state)
+{
+    ScriptingOverTheBus& b = bench();
+    for (auto _ : state) {
+        const QDBusMessage reply = b.call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                          {ScriptingAdaptor::kInterface, QStringLiteral("UserScriptFound")});
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ToggleTaskRoundTrip)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+BENCHMARK(BM_PropertyReadRoundTrip)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+
+int main(int argc, char** argv)
+{
+    return ModelBench::runBenchmarks(argc, argv);
+}

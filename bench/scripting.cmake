@@ -1,0 +1,4 @@
+# The scripting interface's round trips over a private D-Bus on the model's benchmark store.
+include(${CMAKE_CURRENT_LIST_DIR}/ModelBenchStore.cmake)
+hv_add_bench(bench_scripting ${CMAKE_CURRENT_LIST_DIR}/ScriptingBench.cpp LIBS hv_model_bench_store hv_app)
+target_include_directories(bench_scripting PRIVATE ${PROJECT_SOURCE_DIR}/tests/app)
