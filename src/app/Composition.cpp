@@ -10,6 +10,7 @@
 #include "app/FirstVersionMigration.h"
 #include "app/HVAboutWindowController.h"
 #include "app/HVApplication.h"
+#include "app/HVMainMenuController.h"
 #include "app/LaunchSequence.h"
 #include "app/LogindPowerEvents.h"
 #include "app/ProgramEntry.h"
@@ -126,6 +127,9 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // Beside the single-instance object, under the application's name on the session bus.
     scripting.registerOn(QDBusConnection::sessionBus());
     actionsAdaptor.registerOn(QDBusConnection::sessionBus());
+    // The main menu, installed by the main window when it opens.
+    HVMainMenuController mainMenu(delegate, nullptr);
+    delegate.setMainMenuController(&mainMenu);
     // The import's version-1 reader joins when the import is built.
     UpdatingDatabaseWindow updatingWindow;
     FirstVersionMigration migration(delegate, nullptr, &updatingWindow);
@@ -149,5 +153,6 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     if (!quit.hasTerminated())
         quit.computerWillShutdownRestartLogout();
     delegate.setApplicationObject(nullptr);
+    delegate.setMainMenuController(nullptr);
     return code;
 }

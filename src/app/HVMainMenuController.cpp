@@ -275,6 +275,25 @@ void HVMainMenuController::visitWebsite()
     open(QStringLiteral("visitWebsite"));
 }
 
+// ---- Items the editors hide -------------------------------------------------------------------------
+
+void HVMainMenuController::setSubmenuItemHidden(int submenuTag, int itemTag, bool hidden)
+{
+    const QPair<int, int> item(submenuTag, itemTag);
+    if (m_hiddenItems.contains(item) == hidden)
+        return;
+    if (hidden)
+        m_hiddenItems.insert(item);
+    else
+        m_hiddenItems.remove(item);
+    emit submenuItemHiddenChanged(submenuTag, itemTag, hidden);
+}
+
+bool HVMainMenuController::isSubmenuItemHidden(int submenuTag, int itemTag) const
+{
+    return m_hiddenItems.contains(QPair<int, int>(submenuTag, itemTag));
+}
+
 // ---- The notes-only copy item and the export items ------------------------------------------------
 
 void HVMainMenuController::addCopySpecial()

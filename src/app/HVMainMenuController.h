@@ -11,21 +11,29 @@
 // and the main window gives them theirs with actions().setTrigger(name, ...); until then
 // their items are disabled.
 //
-// How the main window installs the menu:
+// One controller lives for the whole run; the application delegate holds it as its
+// mainMenuController() (MainMenuControllerInterface, through which the text editors hide
+// the Edit menu's Undo and Redo while they edit). How the main window installs the menu
+// when it opens:
 //
-//     m_menuController = std::make_unique<HVMainMenuController>(appDelegate, this); // this: a MainMenuHost
-//     m_menuController->actions().setTrigger("taskGetInfo", [this] { ... });
-//     setMenuBar(MainMenu::create(*m_menuController, this));                      // a QMainWindow
+//     auto* menu = static_cast<HVMainMenuController*>(appDelegate.mainMenuController());
+//     menu->setHost(this);                                              // a MainMenuHost
+//     menu->actions().setTrigger("taskGetInfo", [this] { ... });        // its own commands
+//     setMenuBar(MainMenu::create(*menu, this));                        // a QMainWindow
 //
-// and calls addCopySpecial()/removeCopySpecial() when a note view with time tags takes or
-// loses the focus. Main thread only.
+// (menu->setHost(nullptr) and the triggers cleared when it closes), and it calls
+// addCopySpecial()/removeCopySpecial() when a note view with time tags takes or loses the
+// focus. Main thread only.
 #pragma once
 
 #include "app/ActionRegistry.h"
+#include "app/ShellServices.h"
 #include "app/MainMenuModel.h"
 #include "app/MainMenuValidation.h"
 
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -58,21 +66,35 @@ inline const QString SupportSite = QStringLiteral("https://support.horavant.org"
 inline const QString FeedbackAddress = QStringLiteral("feedback@horavant.org");
 } // namespace MainMenuLinks
 
-class HVMainMenuController : public QObject
+class HVMainMenuController : public QObject, public MainMenuControllerInterface
 {
     Q_OBJECT
 public:
     // Opens an address; false when it could not.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // `host` (the main window) may be nullptr: the menu then reads an empty window. Both
-    // must outlive the controller.
+    // `host` (the main window) may be nullptr: the menu then reads an empty window. The
+    // delegate must outlive the controller, the host its time as the host.
     HVMainMenuController(AppDelegate& delegate, MainMenuHost* host, QObject* parent = nullptr);
     ~HVMainMenuController() override;
 
     ActionRegistry& actions() { return m_actions; }
     const ActionRegistry& actions() const { return m_actions; }
     MainMenuHost* host() const { return m_host; }
+    // The main window, while it is open; nullptr: the menus read an empty window.
+    void setHost(MainMenuHost* host) { m_host = host; }
+
+    // ---- MainMenuControllerInterface ----------------------------------------------------------
+    // Hides or shows the item tagged `itemTag` of the menu tagged `submenuTag` (the Edit
+    // menu 1979: Undo 1980, Redo 1981); kept for menu bars built later.
+    void setSubmenuItemHidden(int submenuTag, int itemTag, bool hidden) override;
+    bool isSubmenuItemHidden(int submenuTag, int itemTag) const;
+    // True once a menu bar of this controller exists: its Undo and Redo act on the main
+    // window.
+    bool handlesUndoAndRedo() const override { return m_menuBars > 0; }
+    // A menu bar of this controller was built / destroyed (MainMenu calls these).
+    void menuBarAdded() { ++m_menuBars; }
+    void menuBarRemoved() { --m_menuBars; }
     AppDelegate& delegate() const { return m_delegate; }
 
     // ---- Validation -----------------------------------------------------------------------
@@ -120,6 +142,7 @@ public:
 
 signals:
     void notesOnlyCopyVisibilityChanged(bool visible);
+    void submenuItemHiddenChanged(int submenuTag, int itemTag, bool hidden);
     void exportItemEnabledChanged(bool enabled);
 
 private:
@@ -131,6 +154,8 @@ private:
     MainMenuHost* m_host;
     ActionRegistry m_actions;
     UrlOpener m_openUrl;
+    QSet<QPair<int, int>> m_hiddenItems;
+    int m_menuBars = 0;
     bool m_notesOnlyCopyVisible = false;
     bool m_exportItemEnabled = false;
 };

@@ -21,6 +21,20 @@ MainMenu::MainMenu(HVMainMenuController& controller, QWidget* parent) : QMenuBar
 {
     setObjectName(QStringLiteral("mainMenu"));
     setNativeMenuBar(false);
+    m_controller.menuBarAdded();
+}
+
+MainMenu::~MainMenu()
+{
+    m_controller.menuBarRemoved();
+}
+
+void MainMenu::applyHiddenItems()
+{
+    for (auto it = m_menuTags.cbegin(); it != m_menuTags.cend(); ++it)
+        for (const MainMenuItemSpec& item : MainMenuModel::menu(it.value()).items)
+            if (QAction* action = m_actions.value(item.name); action && item.tag >= 0)
+                action->setVisible(!m_controller.isSubmenuItemHidden(it.key(), item.tag));
 }
 
 void MainMenu::build()
@@ -59,6 +73,8 @@ void MainMenu::build()
         }
         const MainMenuId id = spec.id;
         connect(menu, &QMenu::aboutToShow, this, [this, id] { update(id); });
+        if (spec.tag >= 0)
+            m_menuTags.insert(spec.tag, spec.id);
     }
     // Cut, copy and paste go to the widget with the focus.
     for (const char* slot : {"cut", "copy", "paste"}) {
@@ -82,6 +98,9 @@ void MainMenu::build()
     connect(&m_controller, &HVMainMenuController::exportItemEnabledChanged, this,
             [this] { updateAvailability(MainMenuId::File); });
     connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
+    // A hidden item's key equivalent does not act either: the editor gets the keys.
+    applyHiddenItems();
+    connect(&m_controller, &HVMainMenuController::submenuItemHiddenChanged, this, [this] { applyHiddenItems(); });
     for (const MainMenuSpec& spec : MainMenuModel::menus())
         updateAvailability(spec.id);
     refresh();

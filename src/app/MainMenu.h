@@ -38,8 +38,11 @@ public:
     // three validated menus up to date.
     void refresh();
 
+    ~MainMenu() override;
+
 private:
     MainMenu(HVMainMenuController& controller, QWidget* parent);
+    void applyHiddenItems();
     void build();
     void apply(MainMenuId id, const MainMenuUpdate& update);
     void updateEditMenu();
@@ -48,4 +51,5 @@ private:
     HVMainMenuController& m_controller;
     QHash<QString, QAction*> m_actions;
     QHash<MainMenuId, QMenu*> m_menus;
+    QHash<int, MainMenuId> m_menuTags;
 };

@@ -28,6 +28,7 @@ struct MainMenuSpec
     MainMenuId id;
     QString title;
     QList<MainMenuItemSpec> items;
+    int tag = -1; // the Edit menu is 1979 (editors hide its Undo 1980 and Redo 1981)
 };
 
 namespace MainMenuModel {
@@ -41,5 +42,11 @@ const MainMenuSpec* menuOfItem(const QString& name);
 QList<QKeySequence> deleteKeys();
 // Command-I.
 QList<QKeySequence> getInfoKeys();
+
+// The tags the text editors use: they hide the Edit menu's Undo and Redo while they edit,
+// so that Ctrl+Z and Ctrl+Shift+Z reach the editor.
+constexpr int kEditMenuTag = 1979;
+constexpr int kUndoTag = 1980;
+constexpr int kRedoTag = 1981;
 
 } // namespace MainMenuModel

@@ -256,3 +256,26 @@ TEST_F(MainMenuBar, EditMenuUndoTitleSelectAllAndTheNotesOnlyCopy)
     bar->update(MainMenuId::Edit);
     EXPECT_FALSE(bar->action(QStringLiteral("selectAll"))->isEnabled()) << "the sidebar has nothing to select";
 }
+
+// The text editors hide the Edit menu's Undo and Redo (tags 1980 and 1981 of the menu
+// tagged 1979) while they edit, so the keys reach them; a menu bar built later follows.
+TEST_F(MainMenuBar, EditorsHideUndoAndRedoWhileTheyEdit)
+{
+    MainMenuControllerInterface& menu = controller;
+    EXPECT_FALSE(menu.handlesUndoAndRedo()) << "no menu bar yet: the main window keeps its own";
+    menu.setSubmenuItemHidden(1979, 1980, true);
+    std::unique_ptr<MainMenu> bar(MainMenu::create(controller));
+    EXPECT_TRUE(menu.handlesUndoAndRedo());
+    EXPECT_FALSE(bar->action(QStringLiteral("undo"))->isVisible());
+    EXPECT_TRUE(bar->action(QStringLiteral("redo"))->isVisible());
+    menu.setSubmenuItemHidden(1979, 1981, true);
+    EXPECT_FALSE(bar->action(QStringLiteral("redo"))->isVisible());
+    menu.setSubmenuItemHidden(1979, 1980, false);
+    menu.setSubmenuItemHidden(1979, 1981, false);
+    EXPECT_TRUE(bar->action(QStringLiteral("undo"))->isVisible());
+    EXPECT_TRUE(bar->action(QStringLiteral("redo"))->isVisible());
+    menu.setSubmenuItemHidden(42, 1980, true);
+    EXPECT_TRUE(bar->action(QStringLiteral("undo"))->isVisible()) << "another menu's tag";
+    bar.reset();
+    EXPECT_FALSE(menu.handlesUndoAndRedo());
+}
