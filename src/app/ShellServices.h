@@ -194,6 +194,17 @@ public:
     virtual void showRelativeToRect(const QRect& rect, QWidget* view) = 0;
 };
 
+// The add-timing popover the task lists share: a task popover whose task its opener sets,
+// and whose date picker the opener keeps from opening its expanded calendar while it
+// places the popover.
+class AddTimingPopoverInterface : public TaskPopoverInterface
+{
+public:
+    virtual void setTask(HVCDTask* task) = 0;
+    virtual void setDatePickerEnabled(bool enabled) = 0;
+    virtual void setAllowedToShowExpandedDatePicker(bool allowed) = 0;
+};
+
 // The about window.
 class AboutWindowInterface
 {
