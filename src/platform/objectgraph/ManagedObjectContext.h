@@ -136,6 +136,14 @@ public:
     QVariant aggregate(const FetchRequest& request, Aggregate kind, const QString& keyPath,
                        StoreError* error = nullptr);
 
+    // A number that grows whenever something of the entity's objects may have changed in
+    // this context: a value or relationship set (by a setter, inverse maintenance, undo
+    // replay, a child's save), an insertion or deletion, a load that filled to-many sets,
+    // a rollback or reset. Equal numbers mean nothing changed, so a cache of values
+    // derived from the entity's objects can be checked in O(1). Not a count of changes.
+    quint64 changeCount(const QString& entityName) const;
+    quint64 changeCount(const EntityDescription* entity) const;
+
     // Running work on the context's queue (see above). For a main-queue context: on the
     // main thread both run `work` at once; from another thread perform queues it to the
     // main thread and performAndWait runs it there and waits.

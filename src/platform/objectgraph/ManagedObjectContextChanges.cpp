@@ -33,6 +33,7 @@ void ContextPrivate::markDirty(ManagedObject* o)
 
 void ContextPrivate::touch(ManagedObject* o)
 {
+    ++state(o->m_entity).changes;
     markDirty(o);
     if (!o->m_inEvent) {
         o->m_inEvent = true;

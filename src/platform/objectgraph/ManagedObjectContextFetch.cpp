@@ -166,6 +166,7 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
         return false;
     }
     lock.unlock();
+    noteChangesEverywhere(); // to-many sets of other objects gained members
     // Awakened once every row is in (an awakening object may read its relationships). The
     // list may grow meanwhile: only the objects of this load are called.
     const size_t lastLoaded = st.ordered.size();
@@ -198,6 +199,7 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
         OI::toMany(t, owner->destination, owner->inverse->slot).append(s);
     }
     sqlite3_reset(stmt);
+    noteChangesEverywhere();
     if (rc != SQLITE_DONE) {
         joinsLoaded.remove(owner);
         if (error)
@@ -344,6 +346,18 @@ ManagedObject* ManagedObjectContext::objectWithURI(const QString& uri)
 ObjectList ManagedObjectContext::executeFetchRequest(const FetchRequest& request, StoreError* error)
 {
     return d->fetch(request, error);
+}
+
+quint64 ManagedObjectContext::changeCount(const QString& entityName) const
+{
+    return changeCount(d->model ? d->model->entity(entityName) : nullptr);
+}
+
+quint64 ManagedObjectContext::changeCount(const EntityDescription* e) const
+{
+    if (!e || e->index() < 0 || size_t(e->index()) >= d->entities.size())
+        return 0;
+    return d->state(e).changes;
 }
 
 ObjectList ManagedObjectContext::fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error)

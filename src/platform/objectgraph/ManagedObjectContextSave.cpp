@@ -224,6 +224,7 @@ void ManagedObjectContext::rollback()
     }
     d->clearTracking();
     d->forgetUndo();
+    d->noteChangesEverywhere();
     d->postObjectsDidChange(inserted, updated, deleted);
 }
 
@@ -239,8 +240,11 @@ void ManagedObjectContext::reset()
     // The objects stay in memory (pointers to them stay readable as invalid objects).
     d->graveyard.insert(d->graveyard.end(), d->owned.begin(), d->owned.end());
     d->owned.clear();
-    for (auto& st : d->entities)
+    for (auto& st : d->entities) {
+        const quint64 changes = st.changes + 1;
         st = ContextPrivate::EntityState();
+        st.changes = changes;
+    }
     d->joinsLoaded.clear();
     d->byTempId.clear();
     d->byParentObject.clear();

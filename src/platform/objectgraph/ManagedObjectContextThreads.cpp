@@ -119,6 +119,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
         appendOrdered(c);
         loaded.push_back(c);
     }
+    noteChangesEverywhere();
     for (auto* c : loaded)
         c->awakeFromFetch();
     return ok;

@@ -246,6 +246,7 @@ struct ContextPrivate
         og::PkIndex byPk;
         bool loaded = false;
         size_t objects = 0; // objects made (faults included)
+        quint64 changes = 0; // see ManagedObjectContext::changeCount
         size_t goneSinceCompaction = 0;
         // Indexes of indexed attributes (slot -> key -> objects), built on first use.
         QHash<int, QHash<og::IndexKey, std::vector<ManagedObject*>>> indexes;
@@ -290,6 +291,13 @@ struct ContextPrivate
     ~ContextPrivate();
 
     EntityState& state(const EntityDescription* e) { return entities[size_t(e->index())]; }
+    // Something may have changed in memory for every entity (a load filled to-many sets,
+    // a rollback or reset restored values without the setters).
+    void noteChangesEverywhere()
+    {
+        for (auto& st : entities)
+            ++st.changes;
+    }
     CoordinatorPrivate* store() const;
 
     // Loading.
