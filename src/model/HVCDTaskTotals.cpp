@@ -119,8 +119,7 @@ double HVCDTask::getTimeBetweenStartHVDate(qint64 first, qint64 andEndHVDate, HV
     const bool rounding = HVTimingSupport::roundingEnabled(this);
     double total = 0.0;
     for (const HVCDTask* leaf : leavesOf(this, options.excludingArchivedTasks))
-        for (const HVCDTimingSet* set : leaf->timingSetDayIndex().setsBetween(leaf, first, andEndHVDate))
-            total += set->durationForTotals(rounding, options);
+        total += leaf->timingSetDayIndex().totalBetween(leaf, first, andEndHVDate, rounding, options);
     return total;
 }
 
@@ -151,44 +150,32 @@ double HVCDTask::getTimeForMenuBarCustomDuration(HVPeriod period, bool excluding
 
 double HVCDTask::getAllTimeExcludingRunningTimings(bool excludeRunning) const
 {
+    // A leaf whose effective code rounds nothing has the same rounded and plain values, so
+    // the running sums of either kind give what each set's totals value adds up to.
     const bool rounding = HVTimingSupport::roundingEnabled(this);
     double total = 0.0;
-    for (const HVCDTask* leaf : leavesOf(this, false)) {
-        // A leaf whose effective code rounds nothing has the same rounded and plain values.
-        if (rounding && leaf->getProperRounding() >= 101) {
-            total += sumOfSets(
-                leaf, [&](const HVCDTimingSet* set) {
-                    return set->durationForTotals(true, {.excludingRunningTimings = excludeRunning});
-                });
-            continue;
-        }
-        // Every set of every leaf is read here: only a set with running timings computes
-        // its live part.
-        for (const ManagedObject* object : Keys::timingSets.objects(leaf)) {
-            const auto* set = static_cast<const HVCDTimingSet*>(object);
-            total += (!excludeRunning && set->running()) ? set->duration() : set->durationExcludingRunningTimings();
-        }
-    }
+    for (const HVCDTask* leaf : leavesOf(this, false))
+        total += leaf->timingSetDayIndex().totalOfAllDays(leaf, rounding, {.excludingRunningTimings = excludeRunning});
     return total;
 }
 
 double HVCDTask::getAllTimeExcludingArchivedDescendants() const
 {
-    const auto duration = [](const HVCDTimingSet* set) { return set->duration(); };
+    const auto duration = [](const HVCDTask* task) { return task->timingSetDayIndex().totalOfAllDays(task, false, {}); };
     const QList<HVCDTask*> children = childTasks();
     if (children.isEmpty())
-        return sumOfSets(this, duration);
+        return duration(this);
     double total = 0.0;
     for (const HVCDTask* child : children) {
         const QList<HVCDTask*> grandchildren = child->childTasks();
         if (grandchildren.isEmpty()) {
             if (!child->isArchived())
-                total += sumOfSets(child, duration);
+                total += duration(child);
             continue;
         }
         for (const HVCDTask* grandchild : grandchildren) {
             if (!grandchild->isArchived())
-                total += sumOfSets(grandchild, duration);
+                total += duration(grandchild);
         }
     }
     return total;
@@ -203,22 +190,20 @@ double HVCDTask::getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first,
 double HVCDTask::getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first, qint64 andEndHVDate, bool rounded,
                                                                    const HVTaskQueryState& state) const
 {
-    const Range range{first, andEndHVDate};
-    const auto inRange = [&range, rounded](const HVCDTimingSet* set) {
-        if (!range.contains(set->absDay()))
-            return 0.0;
-        return rounded ? set->durationWithRounding() : set->duration();
+    // durationWithRounding() and duration() are the sets' totals values with rounding on and off.
+    const auto inRange = [first, andEndHVDate, rounded](const HVCDTask* task) {
+        return task->timingSetDayIndex().totalBetween(task, first, andEndHVDate, rounded, {});
     };
     if (!hasChildren())
-        return sumOfSets(this, inRange);
+        return inRange(this);
     double total = 0.0;
     for (const HVCDTask* child : getChildTasksConsideringArchiveState(state)) {
         if (!child->hasChildren()) {
-            total += sumOfSets(child, inRange);
+            total += inRange(child);
             continue;
         }
         for (const HVCDTask* grandchild : child->getChildTasksConsideringArchiveState(state))
-            total += sumOfSets(grandchild, inRange);
+            total += inRange(grandchild);
     }
     return total;
 }
