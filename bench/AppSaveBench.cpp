@@ -5,6 +5,7 @@
 // Figures to meet (median, pinned to two cores): one timer start or stop with its save,
 // analysis and refresh pass at most 3 ms; the analysis and save of a change touching 1,000
 // timings (an import-sized batch) at most 40 ms.
+#include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
 
@@ -24,12 +25,7 @@ struct Shell
 {
     Shell()
     {
-        AppPaths::setRootForTesting(dir.path());
-        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
-        delegate.setTerminator([](int) { std::abort(); });
-        if (!delegate.buildStoreStack(store.storePath()))
-            std::abort();
-        delegate.loadPreferences();
+        ModelBench::openDelegateOnBenchStore(delegate, dir.path());
         delegate.setMenubarController(&menubar);
         delegate.setPanelController(&panel);
         timer.record = false;

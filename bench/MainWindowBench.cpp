@@ -8,6 +8,7 @@
 // application today) at most 150 ms. The "AndPaint" reload also turns the event loop that
 // paints the rows.
 #include "BenchSupport.h"
+#include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 
 #include "app/AppDelegate.h"
@@ -37,12 +38,8 @@ struct Shell
 
     Shell()
     {
-        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
-        AppPaths::setRootForTesting(home.path());
         delegate = std::make_unique<AppDelegate>();
-        if (!delegate->buildStoreStack(store.storePath()))
-            std::abort();
-        delegate->loadPreferences();
+        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         HVManagedObjectContext* context = delegate->managedObjectContext();
         for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
             task->setIsVisibleInDataSelection(true);

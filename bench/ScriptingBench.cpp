@@ -7,6 +7,7 @@
 // over the bus, the toggle with its undo group and durable save, the refresh pass, the
 // reply) at most 5 ms. Measured for starts and stops alternately; beside it the round trip
 // of a property read, the bus alone.
+#include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
 
@@ -69,12 +70,7 @@ struct ScriptingOverTheBus
 {
     ScriptingOverTheBus()
     {
-        AppPaths::setRootForTesting(dir.path());
-        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
-        delegate.setTerminator([](int) { std::abort(); });
-        if (!delegate.buildStoreStack(store.storePath()))
-            std::abort();
-        delegate.loadPreferences();
+        ModelBench::openDelegateOnBenchStore(delegate, dir.path());
         delegate.setMenubarController(&menubar);
         delegate.setPanelController(&panel);
         delegate.adoptTimerController(std::make_unique<TimerControllerAdapter>(

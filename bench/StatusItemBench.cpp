@@ -4,6 +4,7 @@
 // period total (after each save, not every second), for comparison.
 //
 // Figure to meet (median, pinned to two cores): one update with its repaint at most 0.5 ms.
+#include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
 
@@ -30,12 +31,8 @@ struct Item
 {
     Item()
     {
-        AppPaths::setRootForTesting(dir.path());
+        ModelBench::openDelegateOnBenchStore(delegate, dir.path());
         ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
-        delegate.setTerminator([](int) { std::abort(); });
-        if (!delegate.buildStoreStack(store.storePath()))
-            std::abort();
-        delegate.loadPreferences();
         delegate.setPanelController(&panel);
         timer.record = false;
         delegate.setTimerController(&timer);

@@ -1,0 +1,29 @@
+// The application delegate of the app-level benchmarks, opened on the shared benchmark
+// store's file (1,000 tasks, 100,000 timings).
+#pragma once
+
+#include "ModelBenchStore.h"
+
+#include "app/AppDelegate.h"
+#include "platform/AppPaths.h"
+
+#include <QString>
+
+#include <cstdlib>
+
+namespace ModelBench {
+
+// Points the application's folders at `root` (the caller's temporary folder), opens the
+// delegate's store stack on the shared store and loads the preferences. Any failure ends
+// the benchmark at once: a figure measured on a half-open store means nothing.
+inline void openDelegateOnBenchStore(AppDelegate& delegate, const QString& root)
+{
+    AppPaths::setRootForTesting(root);
+    ModelBenchStore& store = sharedStore();
+    delegate.setTerminator([](int) { std::abort(); });
+    if (!delegate.buildStoreStack(store.storePath()))
+        std::abort();
+    delegate.loadPreferences();
+}
+
+} // namespace ModelBench
