@@ -58,6 +58,7 @@ void HVTasksArrayController::setFetchPredicate(const HVDescribedPredicate& predi
 {
     m_fetchPredicate = predicate;
     fetch();
+    emit fetchPredicateChanged();
 }
 
 void HVTasksArrayController::fetch()

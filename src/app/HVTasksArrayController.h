@@ -75,6 +75,9 @@ public:
 
 signals:
     void arrangedObjectsParentTaskChanged();
+    // The fetch predicate was replaced (after its fetch and arrangement), also when the
+    // arranged tasks stayed the same (an empty search result cleared over an empty list).
+    void fetchPredicateChanged();
 
 private:
     QList<HVCDTask*> archivedView(const QList<HVCDTask*>& tasks) const;

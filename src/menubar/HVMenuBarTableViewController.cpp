@@ -57,8 +57,19 @@ void HVMenuBarTableViewController::setArrayController(HVTasksArrayController* co
         disconnect(m_arrayController, nullptr, this, nullptr);
     m_arrayController = controller;
     if (controller && m_awake)
-        connect(controller, &HVTasksArrayController::arrangedObjectsParentTaskChanged, this,
-                &HVMenuBarTableViewController::arrangementChanged);
+        connectArrayController();
+}
+
+void HVMenuBarTableViewController::connectArrayController()
+{
+    connect(m_arrayController, &HVTasksArrayController::arrangedObjectsParentTaskChanged, this,
+            &HVMenuBarTableViewController::arrangementChanged);
+    // A new predicate that leaves the list as it was (a search cleared over an empty list)
+    // changes no row but may change the hint.
+    connect(m_arrayController, &HVTasksArrayController::fetchPredicateChanged, this, [this] {
+        if (m_loaded)
+            updateAddTaskView();
+    });
 }
 
 MenuBarTableServices* HVMenuBarTableViewController::services() const
@@ -97,8 +108,7 @@ void HVMenuBarTableViewController::awakeFromNib()
     center.addObserver(this, TimerNames::kTimeUpdateNotification, nullptr,
                        [this](const Notification&) { timeUpdate(); });
     if (m_arrayController) {
-        connect(m_arrayController, &HVTasksArrayController::arrangedObjectsParentTaskChanged, this,
-                &HVMenuBarTableViewController::arrangementChanged);
+        connectArrayController();
         m_arrayController->fetch();
     }
     Scheduler::shared().scheduleAfter(this, kFirstLoadKey, kFirstLoadDelay, [this] { loadTableForTheFirstTime(); });
@@ -157,13 +167,17 @@ void HVMenuBarTableViewController::reloadAfterArrayControllerChange()
         if (MenuBarTableServices* s = services(); s && s->justAddedTaskManually())
             m_table->scrollToPoint(QPoint(0, 0));
     }
-    if (!arranged().isEmpty())
-        hideAddTaskView();
-    else if (!searchEntered())
+    updateAddTaskView();
+    updatePopovers();
+}
+
+void HVMenuBarTableViewController::updateAddTaskView()
+{
+    // An empty search result shows no hint.
+    if (arranged().isEmpty() && !searchEntered())
         showAddTaskView();
     else
         hideAddTaskView();
-    updatePopovers();
 }
 
 // ---- Row reloads -----------------------------------------------------------------------------

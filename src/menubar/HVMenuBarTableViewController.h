@@ -106,6 +106,8 @@ private:
     QList<HVCDTask*> arranged() const;
     bool searchEntered() const;
     void arrangementChanged();
+    void connectArrayController();
+    void updateAddTaskView();
     void placeHint();
 
     AppDelegate& m_app;

@@ -107,8 +107,9 @@ TEST(PanelCellState, TheTimerButtonFollowsTheRunningTimersAndThePanelsPlace)
         const PanelCellState s = stateOf(f, 400, c.attached);
         EXPECT_EQ(s.timerButtonHidden, c.hidden) << c.name;
         EXPECT_EQ(s.timerOn, c.on) << c.name;
-        if (!c.hidden)
+        if (!c.hidden) {
             EXPECT_EQ(s.timerAlpha, c.alpha) << c.name;
+        }
         EXPECT_EQ(s.rotationStart.has_value(), c.descendant) << c.name;
     }
 }
