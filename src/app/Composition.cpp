@@ -38,6 +38,8 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 namespace {
 
 // The views of the other folders join here as they are built (status item, panel, main
@@ -82,6 +84,16 @@ QString Composition::prepareDisplay()
         return QString(); // the user's choice
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return QStringLiteral("Horavant needs a display: no X display is set (DISPLAY is empty).");
+    // A display that is set but cannot be reached (a stale DISPLAY of a closed session)
+    // would end in the toolkit's own page of messages and an abort: one line instead.
+    const QByteArray display = qgetenv("DISPLAY");
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    const bool reachable = connection && xcb_connection_has_error(connection) == 0;
+    if (connection)
+        xcb_disconnect(connection);
+    if (!reachable)
+        return QStringLiteral("Horavant needs a display: the X display \"%1\" cannot be reached.")
+            .arg(QString::fromLocal8Bit(display));
     // An X11 client, also under XWayland: panel placement, hot keys and idle time need it.
     qputenv("QT_QPA_PLATFORM", "xcb");
     return QString();

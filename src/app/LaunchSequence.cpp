@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CrashRecovery.h"
+#include "app/HVConsideredTasks.h"
 #include "app/MaintenanceTick.h"
 #include "app/QuitCoordinator.h"
 #include "model/HVCDOrigin.h"
@@ -182,8 +183,12 @@ void LaunchSequence::makeControllers()
         m_delegate.adoptPanelController(factories.panelController(m_delegate));
     if (!m_delegate.panelController())
         qInfo() << "There is no menu-bar panel in this version yet";
+    // The one list of considered tasks for the whole run (the date picker's state lends it
+    // out); the program's own unless a factory makes another.
     if (factories.consideredTasks)
         m_delegate.adoptConsideredTasks(factories.consideredTasks(m_delegate));
+    else
+        m_delegate.adoptConsideredTasks(std::make_unique<HVConsideredTasks>(m_delegate.managedObjectContext()));
     m_delegate.setMainWindowIsOpen(false);
     m_delegate.setAllowCloseMainWindow(true);
     m_delegate.startWatchingDisplays();

@@ -1,5 +1,7 @@
 #include "app/OlderStoreMove.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -138,9 +140,11 @@ OlderStoreMove::Result OlderStoreMove::run(const QString& currentFolder, const Q
     result.outcome = Outcome::Moved;
     for (const auto& [from, to] : done)
         result.movedTo.append(to);
-    QFile marker(QDir(oldFolder).filePath(kMarkerName));
-    if (!marker.open(QIODevice::WriteOnly))
-        qWarning().noquote() << "Could not write" << marker.fileName() << marker.errorString();
+    // The marker is written whole and synced; without it the next start still finds the
+    // moved store in the current folder and moves nothing.
+    if (const std::optional<AtomicFile::Error> error =
+            AtomicFile::writeFile(QDir(oldFolder).filePath(kMarkerName), QByteArray()))
+        qWarning().noquote() << "Could not write the marker of the moved store:" << error->toString();
     return result;
 }
 

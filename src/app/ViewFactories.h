@@ -19,7 +19,8 @@ struct ViewFactories
     std::function<std::unique_ptr<MenubarControllerInterface>(AppDelegate&)> menubarController;
     // The menu-bar panel: made once by the launch, after the status item.
     std::function<std::unique_ptr<PanelControllerInterface>(AppDelegate&)> panelController;
-    // The considered tasks: made once by the launch, kept for the whole run.
+    // The considered tasks: made once by the launch, kept for the whole run; when empty the
+    // launch makes an HVConsideredTasks on the main context.
     std::function<std::unique_ptr<ConsideredTasksInterface>(AppDelegate&)> consideredTasks;
     // The main window: made when it opens, dropped when it closes.
     std::function<std::unique_ptr<MainWindowControllerInterface>(AppDelegate&)> mainWindowController;

@@ -1,8 +1,9 @@
 // The real program on a real X server: the test starts Debian's Xvfb, then runs its second
 // half under dbus-run-session (a session bus of its own) with the xcb platform. That half
 // starts the built `horavant` several times on a temporary XDG home:
-//   1. the first start creates the store (no status item or panel exists yet, so no window
-//      shows: that is checked too, and changes when they land);
+//   1. the first start creates the store and shows the status item's strip (the display
+//      has no tray) and the panel under it (while the program has no panel, the strip
+//      alone);
 //   2. a second start while it runs asks it to show itself and ends with 0;
 //   3. SIGTERM saves and ends with 0, "HVDidQuit" set;
 //   4. with a timer running in the store, a start finds the data, and is killed (SIGKILL);
@@ -39,6 +40,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -231,6 +233,80 @@ TEST(EndToEnd, TheRealProgramStartsQuitsFindsItsDataAndRecoversACrashedTimer)
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
+namespace {
+
+// Runs `program` with `arguments` in `folder` without any display or platform choice;
+// its exit code and what it wrote to standard error.
+std::pair<int, QString> runWithoutDisplay(const QString& program, const QStringList& arguments,
+                                          const QString& display, const QString& folder = QString())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display.isEmpty())
+        env.remove(QStringLiteral("DISPLAY"));
+    else
+        env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return {-1, QStringLiteral("did not end in time")};
+    }
+    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {code, QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// A display number no X server listens on.
+QString unusedDisplay()
+{
+    for (int n = 271; n < 400; ++n)
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    return QString();
+}
+
+} // namespace
+
+TEST(EndToEnd, WithoutADisplayTheProgramAndMakeRunFailAtOnceWithOneLine)
+{
+    struct Case
+    {
+        const char* name;
+        QString display;
+        QString says;
+    };
+    const QString unused = unusedDisplay();
+    ASSERT_FALSE(unused.isEmpty());
+    for (const Case& c : {Case{"no DISPLAY", QString(), QStringLiteral("DISPLAY is empty")},
+                          Case{"a DISPLAY nobody serves", unused, QStringLiteral("cannot be reached")}}) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        const auto [code, err] = runWithoutDisplay(QStringLiteral(HV_PROGRAM), {}, c.display);
+        EXPECT_EQ(code, 1) << err.toStdString();
+        EXPECT_EQ(err.trimmed().count(QLatin1Char('\n')), 0) << "one line:\n" << err.toStdString();
+        EXPECT_TRUE(err.startsWith(QStringLiteral("Horavant needs a display"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+        EXPECT_LT(timer.elapsed(), 10000) << "at once";
+    }
+
+    // make run says so before it builds anything.
+    const QString make = QStandardPaths::findExecutable(QStringLiteral("make"));
+    ASSERT_FALSE(make.isEmpty()) << "make is not installed";
+    const auto [code, err] = runWithoutDisplay(make, {QStringLiteral("--no-print-directory"), QStringLiteral("run")},
+                                               QString(), QStringLiteral(HV_SOURCE_DIR));
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(err.trimmed().count(QLatin1Char('\n')), 0) << "one line:\n" << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Horavant needs a display"))) << err.toStdString();
+}
+
 TEST(EndToEnd, DISABLED_Child)
 {
     ASSERT_TRUE(qEnvironmentVariableIsSet(kChildVariable)) << "run by the test above";
@@ -249,11 +325,21 @@ TEST(EndToEnd, DISABLED_Child)
         EXPECT_TRUE(QFile::exists(storePath(h)));
         EXPECT_FALSE(userDefaults(h).value(QStringLiteral("HVDidQuit")).toBool());
         EXPECT_EQ(userDefaults(h).value(QStringLiteral("HVShowTasks")).toInt(), 2);
-        // No panel exists yet, and this display has no tray: the status item's strip is the
-        // program's only window.
-        EXPECT_TRUE(first.output().contains(QStringLiteral("There is no menu-bar panel in this version yet")));
+        // This display has no tray: the status item shows as its strip. The first start
+        // opens the panel under it, when the program has one.
         EXPECT_FALSE(waitForWindow(firstPid, kStatusItemStrip, 10000).isEmpty()) << first.output().toStdString();
-        EXPECT_EQ(visibleWindows(firstPid), visibleWindows(firstPid, kStatusItemStrip));
+        if (first.output().contains(QStringLiteral("There is no menu-bar panel in this version yet"))) {
+            EXPECT_EQ(visibleWindows(firstPid), visibleWindows(firstPid, kStatusItemStrip));
+        } else {
+            QElapsedTimer shown;
+            shown.start();
+            while (visibleWindows(firstPid).size() < 2 && shown.elapsed() < 20000)
+                QThread::msleep(200);
+            EXPECT_EQ(visibleWindows(firstPid).size(), 2) << "the strip and the panel:\n" << first.output().toStdString();
+            QScreen* screen = QGuiApplication::primaryScreen();
+            if (screen)
+                screen->grabWindow(0).save(artifactsDir() + QStringLiteral("/end-to-end-first-start.png"));
+        }
 
         // 2. A second start asks the first to show itself and ends.
         {

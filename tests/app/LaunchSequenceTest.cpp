@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/AppWindows.h"
+#include "app/HVConsideredTasks.h"
 #include "app/LaunchSequence.h"
 #include "app/MaintenanceTick.h"
 #include "model/HVCDOrigin.h"
@@ -340,4 +341,25 @@ TEST_F(LaunchTest, AnotherCalendarLocksTheApplicationAndLeavesCrashedTimersAlone
     delegate->openMainWindow();
     EXPECT_EQ(feedback.refusalCount(), 1);
     EXPECT_FALSE(delegate->mainWindowIsOpen());
+}
+
+TEST_F(LaunchTest, WithoutAFactoryTheLaunchMakesTheConsideredTasksForTheWholeRun)
+{
+    earlierRun([this] {
+        makeTask("A")->setTaskIsSelected(true);
+        makeTask("B")->setTaskIsSelected(false);
+    });
+    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
+    ViewFactories factories = views.factories();
+    factories.consideredTasks = nullptr;
+    delegate->setViewFactories(factories);
+    ASSERT_TRUE(launch());
+    auto* considered = dynamic_cast<HVConsideredTasks*>(delegate->consideredTasks());
+    ASSERT_NE(considered, nullptr);
+    ASSERT_TRUE(considered->hasArray()) << "fetched when made";
+    ASSERT_EQ(considered->array().size(), 1);
+    EXPECT_EQ(considered->array().first()->taskName(), "A");
+    // It follows the tree's selection state in the user defaults from then on.
+    HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
+    EXPECT_EQ(considered->array().size(), 2);
 }

@@ -1,6 +1,7 @@
 // The move of an older release's store into the current data folder: which files move,
 // under which names, and what a failed move leaves behind (nothing new, no orphan).
 #include "app/OlderStoreMove.h"
+#include "platform/testing/ScopedAtomicFileFailure.h"
 
 #include "support/TestSupport.h"
 
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -198,4 +201,18 @@ TEST(OlderStoreMoveFailures, AFailedCompanionMovesTheMainFileBackSoNoOrphanBlock
     const OlderStoreMove::Result retry = OlderStoreMove::run(f.current, f.old);
     EXPECT_EQ(retry.outcome, OlderStoreMove::Outcome::Moved);
     EXPECT_EQ(Folders::contents(f.current).size(), 3);
+}
+
+TEST(OlderStoreMoveFailures, AMarkerThatCannotBeWrittenLeavesTheStoreMoved)
+{
+    Folders f;
+    Folders::put(f.old, QStringLiteral("Horavant.sqlite"));
+    ScopedAtomicFileFailure failure(AtomicFile::Step::Rename, 1, ENOSPC);
+    const OlderStoreMove::Result result = OlderStoreMove::run(f.current, f.old);
+    EXPECT_TRUE(failure.fired());
+    EXPECT_EQ(result.outcome, OlderStoreMove::Outcome::Moved);
+    EXPECT_EQ(Folders::contents(f.current), QStringList{"HoravantDB.sqlite=Horavant.sqlite"});
+    EXPECT_EQ(Folders::contents(f.old), QStringList()) << "no marker";
+    // The next start finds the store in its new folder and moves nothing.
+    EXPECT_EQ(OlderStoreMove::run(f.current, f.old).outcome, OlderStoreMove::Outcome::Skipped);
 }

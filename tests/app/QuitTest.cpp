@@ -181,6 +181,22 @@ TEST_F(QuitTest, APlainQuitWithNothingShowingQuitsAndTimersRunOnWithoutAQuestion
     EXPECT_EQ(eventLoopExits, 1);
 }
 
+TEST_F(QuitTest, WithoutAStoreAnyRequestEndsAtOnce)
+{
+    // A delegate whose store was never built (the launch ended before it).
+    for (const bool explicitQuit : {false, true}) {
+        SCOPED_TRACE(explicitQuit);
+        AppDelegate bare;
+        int exits = 0;
+        bare.quitCoordinator().setEventLoopExit([&exits] { ++exits; });
+        const QuitCoordinator::Answer answer =
+            explicitQuit ? bare.quitCoordinator().quitExplicitly() : bare.quitCoordinator().terminate();
+        EXPECT_EQ(answer, QuitCoordinator::Answer::Now);
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(alerts.requests().isEmpty());
+    }
+}
+
 TEST_F(QuitTest, AFailedSaveAsksWhetherToQuitAnyway)
 {
     for (const int answer : {1, 0}) {
