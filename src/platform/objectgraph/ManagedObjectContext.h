@@ -120,6 +120,15 @@ public:
     ManagedObject* existingObjectWithID(const ManagedObjectID& id);
     ManagedObject* objectWithURI(const QString& uri);
 
+    // The last read of the store that failed in this context, or a child's parent (a fetch,
+    // a fault, a to-many, a link table); no error when none has. After one, "not found"
+    // may mean "not readable": code that makes a record because a read found none asks
+    // this first. Every failed read also goes to the coordinator's read-error handler.
+    StoreError lastReadError() const;
+    // The same for the rows of one entity: the error of its last read when that failed
+    // (an entity read again without error reads as none).
+    StoreError lastReadError(const QString& entityName) const;
+
     // Fetching. On a store read error the result is empty and `error` is set.
     ObjectList executeFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
     // The objects of the request's entity that satisfy `rows` and the request (sorted and

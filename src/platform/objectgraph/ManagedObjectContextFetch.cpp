@@ -72,9 +72,16 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     }
     QMutexLocker lock(&c->mutex);
     std::vector<QVariant> binds;
-    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds), error);
-    if (!stmt)
+    StoreError failure;
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds), &failure);
+    if (!stmt) {
+        c->reportReadError(failure);
+        lastReadError = failure;
+        state(e).readError = failure;
+        if (error)
+            *error = failure;
         return false;
+    }
     for (size_t i = 0; i < binds.size(); ++i)
         CoordinatorPrivate::bind(stmt, int(i) + 1, binds[i]);
     auto& st = state(e);
@@ -160,11 +167,17 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
+        failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
+        c->reportReadError(failure);
+        lastReadError = failure;
+        st.readError = failure;
         if (error)
-            *error = c->sqliteError(StoreErrorCode::ReadFailed,
-                                    QStringLiteral("Could not read %1").arg(e->name()));
+            *error = failure;
         return false;
     }
+    st.readError.clear();
+    if (c->afterReadHook)
+        c->afterReadHook();
     lock.unlock();
     noteChangesEverywhere(); // to-many sets of other objects gained members
     // Awakened once every row is in (an awakening object may read its relationships). The
@@ -187,10 +200,17 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     if (!c || !c->db)
         return false;
     QMutexLocker lock(&c->mutex);
+    StoreError failure;
     sqlite3_stmt* stmt = c->prepare(
-        QStringLiteral("SELECT Z_SRC, Z_DST FROM \"%1\"").arg(CoordinatorPrivate::joinTable(owner)), error);
-    if (!stmt)
+        QStringLiteral("SELECT Z_SRC, Z_DST FROM \"%1\"").arg(CoordinatorPrivate::joinTable(owner)), &failure);
+    if (!stmt) {
+        joinsLoaded.remove(owner);
+        c->reportReadError(failure);
+        lastReadError = failure;
+        if (error)
+            *error = failure;
         return false;
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ManagedObject* s = faultFor(owner->entity, sqlite3_column_int64(stmt, 0));
@@ -202,10 +222,15 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     noteChangesEverywhere();
     if (rc != SQLITE_DONE) {
         joinsLoaded.remove(owner);
+        failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links"));
+        c->reportReadError(failure);
+        lastReadError = failure;
         if (error)
-            *error = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links"));
+            *error = failure;
         return false;
     }
+    if (c->afterReadHook)
+        c->afterReadHook();
     return true;
 }
 
@@ -341,6 +366,19 @@ ManagedObject* ManagedObjectContext::objectWithURI(const QString& uri)
     if (!d->coordinator)
         return nullptr;
     return existingObjectWithID(d->coordinator->managedObjectIDForURIRepresentation(uri));
+}
+
+StoreError ManagedObjectContext::lastReadError() const
+{
+    return d->lastReadError;
+}
+
+StoreError ManagedObjectContext::lastReadError(const QString& entityName) const
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    if (!e)
+        return {};
+    return d->state(e).readError;
 }
 
 ObjectList ManagedObjectContext::executeFetchRequest(const FetchRequest& request, StoreError* error)

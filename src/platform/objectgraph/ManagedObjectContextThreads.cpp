@@ -41,6 +41,12 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
     runOnParent([&] {
         for (const auto& e : model->entities())
             ok = P->ensureLoaded(e.get()) && ok;
+        if (!ok) {
+            // What the parent could not read, the child lacks too.
+            lastReadError = P->lastReadError;
+            for (const auto& e : model->entities())
+                state(e.get()).readError = P->state(e.get()).readError;
+        }
         for (const auto& e : model->entities()) {
             for (const auto& r : e->relationships())
                 if (r.toMany)

@@ -178,6 +178,15 @@ struct CoordinatorPrivate
     int version = 0;
     bool readOnly = false;
     QString failurePoint;
+    // What opening did besides opening (a foreign journal set aside); none when nothing.
+    StoreError openingNotice;
+    // Told of every failed read (see PersistentStoreCoordinator::setReadErrorHandler).
+    std::function<void(const StoreError&)> readErrorHandler;
+    std::function<void()> afterReadHook; // tests only
+    // Open StoreSnapshots on this connection, and whether the outermost began the read
+    // transaction.
+    int snapshotDepth = 0;
+    bool snapshotBegan = false;
     QHash<QString, sqlite3_stmt*> statements; // by SQL text (owner of the statements)
     // Statements of row and link writes by shape: (entity and operation, or link table and
     // mode) and the set of columns as a bit mask (property numbers below 64; wider shapes
@@ -188,6 +197,8 @@ struct CoordinatorPrivate
     sqlite3_stmt* prepare(const QString& sql, StoreError* error);
     bool exec(const QString& sql, StoreError* error);
     StoreError sqliteError(StoreErrorCode code, const QString& what) const;
+    // A read failed: `e` gets the store's path and goes to the read-error handler.
+    void reportReadError(StoreError& e);
 
     // Reading (caller holds the mutex).
     static QString joinTable(const RelationshipDescription* r);
@@ -245,6 +256,7 @@ struct ContextPrivate
         std::vector<ManagedObject*> ordered; // in order of arrival; may hold gone objects
         og::PkIndex byPk;
         bool loaded = false;
+        StoreError readError; // of the last read of the entity's rows, when it failed
         size_t objects = 0; // objects made (faults included)
         quint64 changes = 0; // see ManagedObjectContext::changeCount
         size_t goneSinceCompaction = 0;
@@ -253,6 +265,7 @@ struct ContextPrivate
     };
     std::vector<EntityState> entities;
     QSet<const RelationshipDescription*> joinsLoaded; // join tables read (by owning side)
+    StoreError lastReadError; // the last read of the store that failed (see the header)
     // The objects and their value blocks live in the arena; the context destroys them
     // when it is destroyed (never earlier: pointers to them stay readable).
     og::Arena arena;

@@ -2,11 +2,20 @@
 
 #include "platform/objectgraph/ObjectGraphPrivate.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +125,13 @@ StoreError CoordinatorPrivate::sqliteError(StoreErrorCode code, const QString& w
     int rc = db ? sqlite3_extended_errcode(db) : 0;
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     return makeError(code, QStringLiteral("%1: %2").arg(what, msg), rc);
+}
+
+void CoordinatorPrivate::reportReadError(StoreError& e)
+{
+    e.filePath = path;
+    if (readErrorHandler)
+        readErrorHandler(e);
 }
 
 sqlite3_stmt* CoordinatorPrivate::prepare(const QString& sql, StoreError* error)
@@ -456,6 +472,121 @@ QStringList tableColumns(sqlite3* db, const QString& table)
     return cols;
 }
 
+// The store's UUID as one read-only connection sees it: from the main file alone
+// (`mainFileAlone`: opened "immutable", so SQLite reads neither the journal nor its index
+// and takes no locks), or through the journal as any connection would. `read` is false
+// when the file cannot be read that way; a file without our metadata reads as empty.
+QString readIdentity(const QString& path, bool mainFileAlone, bool* read)
+{
+    *read = false;
+    Db c;
+    QByteArray name = QFile::encodeName(path);
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    if (mainFileAlone) {
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (sqlite3_open_v2(name.constData(), &c.db, flags, nullptr) != SQLITE_OK)
+        return {};
+    // Closing never writes the journal into the file.
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "SELECT count(*) FROM sqlite_master WHERE name = 'Z_METADATA'", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return {};
+    const bool hasTable = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    const bool schemaRead = sqlite3_reset(st) == SQLITE_OK;
+    sqlite3_finalize(st);
+    if (!schemaRead)
+        return {};
+    if (!hasTable) {
+        *read = true;
+        return {};
+    }
+    QString magic, uuid;
+    int version = 0;
+    if (readMetadataCode(c.db, &magic, &uuid, &version) != SQLITE_OK)
+        return {};
+    *read = true;
+    return uuid;
+}
+
+// Syncs a folder so that renames in it last (a failure only weakens durability).
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Moves a journal of another store away from `path` (see the header). True when there was
+// none, or when it was moved (`notice` then names the files); false with `error` when it
+// cannot be moved, or when `readOnly` forbids moving it.
+bool setAsideForeignJournal(const QString& path, bool readOnly, StoreError* notice, StoreError* error)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    const QString shm = path + QStringLiteral("-shm");
+    const QFileInfo walInfo(wal);
+    if (!walInfo.isFile() || walInfo.size() == 0)
+        return true; // nothing SQLite would replay
+    const QFileInfo mainInfo(path);
+    // Our own journal always comes with a main file of at least one page: switching a new
+    // file to WAL writes its first page before any transaction.
+    bool foreign = !mainInfo.exists() || mainInfo.size() == 0;
+    QString own, replayed;
+    if (!foreign) {
+        bool ownRead = false, replayedRead = false;
+        own = readIdentity(path, true, &ownRead);
+        // A main file without an identity is a new store whose creation is still in its
+        // journal: the journal is its own.
+        if (ownRead && !own.isEmpty()) {
+            replayed = readIdentity(path, false, &replayedRead);
+            foreign = replayedRead && replayed != own;
+        }
+    }
+    if (!foreign)
+        return true;
+    if (readOnly) {
+        *error = makeError(StoreErrorCode::NotAStore,
+                           QStringLiteral("The data file %1 has the journal of another data file beside it (%2).")
+                               .arg(path, wal));
+        error->filePath = path;
+        return false;
+    }
+    QString suffix =
+        QStringLiteral(".set-aside-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = suffix;
+    for (int n = 2; QFileInfo::exists(wal + suffix) || QFileInfo::exists(shm + suffix); ++n)
+        suffix = base + u'-' + QString::number(n);
+    if (std::rename(QFile::encodeName(wal).constData(), QFile::encodeName(wal + suffix).constData()) != 0) {
+        *error = makeError(StoreErrorCode::CannotOpen,
+                           QStringLiteral("The data file %1 has the journal of another data file beside it, and "
+                                          "it cannot be moved aside (%2).")
+                               .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        error->filePath = path;
+        return false;
+    }
+    QStringList moved{wal + suffix};
+    if (QFileInfo::exists(shm)) {
+        if (std::rename(QFile::encodeName(shm).constData(), QFile::encodeName(shm + suffix).constData()) == 0)
+            moved << shm + suffix;
+        else // harmless without its journal: SQLite rebuilds the index of the store's own
+            qWarning().noquote() << "Store: the journal index" << shm << "could not be moved aside:"
+                                 << QString::fromLocal8Bit(std::strerror(errno));
+    }
+    syncFolder(mainInfo.absolutePath());
+    QString text = QStringLiteral("The data file %1 had the journal of another data file beside it (store %2, "
+                                  "the journal's %3). It was set aside as %4; the data file opened with its own data.")
+                       .arg(path, own.isEmpty() ? QStringLiteral("none") : own,
+                            replayed.isEmpty() ? QStringLiteral("none") : replayed, moved.join(QStringLiteral(", ")));
+    qWarning().noquote() << "Store:" << text;
+    *notice = makeError(StoreErrorCode::ForeignJournalSetAside, text);
+    notice->filePath = path;
+    return true;
+}
+
 } // namespace
 
 StoreError PersistentStoreCoordinator::checkStoreFile(const QString& path, const ManagedObjectModel& model)
@@ -706,6 +837,7 @@ static bool runTransform(CoordinatorPrivate* d, const EntityDescription* e,
 struct OpenedFile
 {
     bool hasMetadata = false; // false: an empty or new file, to become a new store
+    bool wasEmptyFile = false; // the file existed with 0 bytes
     QString uuid;
     int version = 0;
 };
@@ -730,6 +862,7 @@ static bool openStore(CoordinatorPrivate* d, const QString& path, const StoreOpt
 {
     QFileInfo info(path);
     bool existedWithContent = info.exists() && info.size() > 0;
+    found->wasEmptyFile = info.exists() && info.size() == 0;
     if (!options.readOnly && !info.exists() && !QDir().mkpath(info.absolutePath())) {
         setError(error, makeError(StoreErrorCode::CannotOpen,
                                   QStringLiteral("The folder of %1 cannot be created.").arg(path)));
@@ -842,6 +975,10 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
         setError(error, makeError(StoreErrorCode::CannotOpen, QStringLiteral("The model is not finalized.")));
         return false;
     }
+    d->openingNotice.clear();
+    StoreError notice;
+    if (!setAsideForeignJournal(path, options.readOnly, &notice, error))
+        return false;
     StoreError check = checkStoreFile(path, *d->model);
     if (check) {
         setError(error, check);
@@ -857,6 +994,8 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
         bool ok = true;
         if (!found.hasMetadata) {
             // A new store (opening refused any other file without our metadata).
+            if (found.wasEmptyFile)
+                qInfo().noquote() << "Store: the data file" << path << "was empty; a new store is made in it.";
             ok = createStore(d.get(), &uuid, &version, &e);
         } else if (version < d->model->version()) {
             ok = migrateStore(d.get(), version, options.migrationSteps, &e);
@@ -871,7 +1010,71 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
     d->path = path;
     d->uuid = uuid;
     d->version = version;
+    d->openingNotice = notice;
     return true;
+}
+
+StoreError PersistentStoreCoordinator::openingNotice() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->openingNotice;
+}
+
+void PersistentStoreCoordinator::setReadErrorHandler(std::function<void(const StoreError&)> handler)
+{
+    QMutexLocker lock(&d->mutex);
+    d->readErrorHandler = std::move(handler);
+}
+
+bool PersistentStoreCoordinator::quickCheck(StoreError* error)
+{
+    QString path;
+    {
+        QMutexLocker lock(&d->mutex);
+        path = d->path;
+    }
+    StoreError e;
+    if (path.isEmpty()) {
+        setError(error, makeError(StoreErrorCode::NoStore, QStringLiteral("The coordinator has no store.")));
+        return false;
+    }
+    Db c;
+    QStringList findings;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(c.db, 10000);
+        sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        rc = sqlite3_prepare_v2(c.db, "PRAGMA quick_check(10)", -1, &st, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            if (line != QLatin1String("ok"))
+                findings << line;
+        }
+        sqlite3_finalize(st);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK)
+        findings << QString::fromUtf8(c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc));
+    if (findings.isEmpty())
+        return true;
+    e = makeError(StoreErrorCode::ReadFailed,
+                  QStringLiteral("The check of the data file found damage: %1").arg(findings.join(QStringLiteral("; "))),
+                  c.db ? sqlite3_extended_errcode(c.db) : rc);
+    e.filePath = path;
+    std::function<void(const StoreError&)> handler;
+    {
+        QMutexLocker lock(&d->mutex);
+        handler = d->readErrorHandler;
+    }
+    if (handler)
+        handler(e);
+    setError(error, e);
+    return false;
 }
 
 bool PersistentStoreCoordinator::hasStore() const
@@ -910,6 +1113,12 @@ void PersistentStoreCoordinator::setSizeLimitForTesting(qint64 extraPages)
     sqlite3_finalize(st);
     qint64 limit = extraPages < 0 ? 1073741823 : pages + extraPages;
     d->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(limit), nullptr);
+}
+
+void PersistentStoreCoordinator::setAfterReadHookForTesting(std::function<void()> hook)
+{
+    QMutexLocker lock(&d->mutex);
+    d->afterReadHook = std::move(hook);
 }
 
 void PersistentStoreCoordinator::setFailureInjection(const QString& point)

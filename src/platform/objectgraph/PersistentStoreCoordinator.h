@@ -14,7 +14,16 @@
 // the header and metadata are checked on a read-only connection before anything writes.
 // An older version is migrated: missing tables and columns are added (new attributes get
 // their defaults), then the migration steps run in order of their target version, all in
-// one transaction.
+// one transaction. An empty file (0 bytes) becomes a new store, and the log says so.
+//
+// A write-ahead journal ("<file>-wal") beside the file is replayed by SQLite whatever store
+// wrote it. So before the writing connection reads anything, the store's identity (its
+// UUID) is read from the main file alone and again through the journal; when the main
+// file has one and the journal changes it, or when the main file is empty or missing, the
+// journal is not this store's: the journal and its index ("<file>-shm") are renamed to
+// "<file>-wal.set-aside-<UTC time>" and "<file>-shm.set-aside-<UTC time>" (never deleted),
+// the log says so, the store opens with its own data, and openingNotice() names the files.
+// A read-only opening refuses such a store instead, untouched.
 #pragma once
 
 #include "platform/objectgraph/ManagedObjectID.h"
@@ -80,6 +89,22 @@ public:
     QString storeUUID() const;
     // Version recorded in the file (the model's after a migration).
     int storeVersion() const;
+    // What the last addStore did besides opening: code ForeignJournalSetAside with a
+    // message naming the files set aside (filePath: the store); no error when nothing.
+    StoreError openingNotice() const;
+
+    // Read errors: every failed read of the store (a fetch, a fault, a to-many, a link
+    // table) calls `handler` with code ReadFailed, SQLite's message and the store's path,
+    // whether or not the caller asked for the error. It runs on the reading thread while
+    // the store is locked: it must not wait for another thread that uses this store.
+    // Set it before contexts use the store.
+    void setReadErrorHandler(std::function<void(const StoreError&)> handler);
+
+    // SQLite's quick_check of the whole file on a connection of its own (read-only, any
+    // thread, the store stays usable meanwhile). False with a ReadFailed error carrying
+    // SQLite's first findings when the file is damaged or cannot be read; the error also
+    // goes to the read-error handler.
+    bool quickCheck(StoreError* error = nullptr);
 
     // The id named by a URI of this store, or a null id for a URI of another store, an
     // unknown entity or a malformed text (no lookup in the file).
@@ -92,12 +117,17 @@ public:
     // (negative: no limit). For tests of saves that fail in SQLite itself.
     void setSizeLimitForTesting(qint64 extraPages);
 
+    // Test hook: called on the reading thread after each statement that reads rows of an
+    // entity or a link table (the store is locked meanwhile); empty clears it.
+    void setAfterReadHookForTesting(std::function<void()> hook);
+
     // Test hook: when set, the next saves fail at the named point after writing part of
     // their rows ("afterInserts", "beforeCommit"); empty clears it.
     void setFailureInjection(const QString& point);
 
 private:
     friend class ManagedObjectContext;
+    friend class StoreSnapshot;
     friend struct ContextPrivate;
     std::unique_ptr<CoordinatorPrivate> d;
 };

@@ -14,6 +14,9 @@ enum class StoreErrorCode {
     ReadFailed,      // reading rows failed
     NoStore,         // the coordinator has no store yet
     InvalidObject,   // an object of another context, or one that no longer exists
+    // Not a failure: opening found a write-ahead journal of another store beside the file
+    // and moved it aside (the store opened with its own data; the message names the files).
+    ForeignJournalSetAside,
 };
 
 struct StoreError
@@ -22,6 +25,8 @@ struct StoreError
     QString message;
     // The SQLite result code behind the failure, 0 when there is none.
     int sqliteCode = 0;
+    // The store file concerned, when the error comes from reading or opening one.
+    QString filePath;
 
     bool isError() const { return code != StoreErrorCode::None; }
     explicit operator bool() const { return isError(); }
