@@ -3,13 +3,22 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 
+#include <QDebug>
+
 HVCDExportPreferences* HVCDExportPreferences::getPreferences_inContext(HVManagedObjectContext* context)
 {
     if (!context)
         return nullptr;
-    const QList<HVCDExportPreferences*> found = context->fetch<HVCDExportPreferences>(HVEntity::ExportPreferences);
+    StoreError error;
+    const QList<HVCDExportPreferences*> found =
+        context->fetch<HVCDExportPreferences>(HVEntity::ExportPreferences, {}, {}, &error);
     if (!found.isEmpty())
         return found.first();
+    if (error) {
+        // A failed fetch is not an absence (the read error has gone to the application).
+        qWarning().noquote() << "No export preferences record: it could not be read:" << error.message;
+        return nullptr;
+    }
     context->processPendingChanges();
     UndoRegistrationDisabler noUndo(context->undoManager());
     auto* record = context->insertNew<HVCDExportPreferences>(HVEntity::ExportPreferences);

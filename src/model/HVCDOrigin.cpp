@@ -25,9 +25,10 @@ Predicate identity(const QString& udid, qint32 uid, qint16 type)
     return key("udid") == udid && key("uid") == uid && key("type") == int(type);
 }
 
-QList<HVCDOrigin*> fetchOrigins(HVManagedObjectContext* context, const Predicate& predicate = {})
+QList<HVCDOrigin*> fetchOrigins(HVManagedObjectContext* context, const Predicate& predicate = {},
+                                StoreError* error = nullptr)
 {
-    return context ? context->fetch<HVCDOrigin>(HVEntity::Origin, predicate) : QList<HVCDOrigin*>();
+    return context ? context->fetch<HVCDOrigin>(HVEntity::Origin, predicate, {}, error) : QList<HVCDOrigin*>();
 }
 
 // The records of `member` pass to `survivor`; the member is left without any.
@@ -87,8 +88,11 @@ HVCDOrigin* HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(qint16
 {
     if (!inContext)
         return nullptr;
+    StoreError error;
     const QList<HVCDOrigin*> found = fetchOrigins(
-        inContext, identity(HVDeviceUDID::getDeviceUDID(), qint32(HVUserUID::getUserUID()), type));
+        inContext, identity(HVDeviceUDID::getDeviceUDID(), qint32(HVUserUID::getUserUID()), type), &error);
+    if (found.isEmpty() && error)
+        return nullptr; // a failed fetch is not an absence: no second origin
     if (found.isEmpty())
         return createOriginForThisDeviceAndThisUserWithType(type, inContext);
     if (found.size() == 1)
@@ -136,7 +140,10 @@ HVCDOrigin* HVCDOrigin::createCoreDataOriginIfNecessaryWithDevice(const QString&
 {
     if (!inContext)
         return nullptr;
-    const QList<HVCDOrigin*> found = fetchOrigins(inContext, identity(andUDID, andUID, andType));
+    StoreError error;
+    const QList<HVCDOrigin*> found = fetchOrigins(inContext, identity(andUDID, andUID, andType), &error);
+    if (found.isEmpty() && error)
+        return nullptr; // a failed fetch is not an absence: no second origin
     if (found.size() == 1)
         return found.first();
     if (found.size() > 1)

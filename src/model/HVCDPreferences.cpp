@@ -3,20 +3,31 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 
+#include <QDebug>
+
 namespace {
 
 using namespace pred;
 
-QList<HVCDPreferences*> namedRecords(HVManagedObjectContext* context)
+QList<HVCDPreferences*> namedRecords(HVManagedObjectContext* context, StoreError* error = nullptr)
 {
-    return context->fetch<HVCDPreferences>(HVEntity::Preferences, key("uuid") == QString(HVCDPreferences::kUUID));
+    return context->fetch<HVCDPreferences>(HVEntity::Preferences, key("uuid") == QString(HVCDPreferences::kUUID), {},
+                                           error);
 }
 
 // Writes one stored value of the record in use (made when missing) outside the undo
 // history, and saves.
 void writePreference(HVManagedObjectContext* context, const QString& key, const QVariant& value)
 {
-    const QList<HVCDPreferences*> found = namedRecords(context);
+    StoreError error;
+    const QList<HVCDPreferences*> found = namedRecords(context, &error);
+    if (found.isEmpty() && error) {
+        // The record may exist in what could not be read: no second one (the read error
+        // has gone to the application).
+        qWarning().noquote() << "The preference" << key << "is not written: the preferences could not be read:"
+                             << error.message;
+        return;
+    }
     context->processPendingChanges();
     UndoRegistrationDisabler noUndo(context->undoManager());
     HVCDPreferences* record = found.isEmpty()
@@ -35,9 +46,16 @@ HVCDPreferences* HVCDPreferences::getPreferences_inContext(HVManagedObjectContex
 {
     if (!context)
         return nullptr;
-    const QList<HVCDPreferences*> found = namedRecords(context);
+    StoreError error;
+    const QList<HVCDPreferences*> found = namedRecords(context, &error);
     if (!found.isEmpty())
         return found.first();
+    if (error) {
+        // A failed fetch is not an absence: no new record over one that could not be read
+        // (the read error has gone to the application).
+        qWarning().noquote() << "No preferences record: the preferences could not be read:" << error.message;
+        return nullptr;
+    }
     context->processPendingChanges();
     HVCDPreferences* record = nullptr;
     {

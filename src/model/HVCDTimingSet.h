@@ -69,7 +69,8 @@ public:
     // ---- Assignment, recalculation and repairs (HVCDTimingSetOps.cpp) ---------------------
     // Puts `timing` into the sets of every day from its start day to its current end day
     // (cut in its own zone with its own new-day offset), creating missing sets and deleting
-    // sets it leaves empty. True when its set membership changed.
+    // sets it leaves empty. True when its set membership changed. When a set it needs may be
+    // in rows that could not be read (a read error of the sets), nothing changes.
     static bool assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalculateDuration,
                                          HVManagedObjectContext* inContext);
     // Re-assigns every timing, deletes timings without task, then repairs all sets.

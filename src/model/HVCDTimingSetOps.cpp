@@ -97,6 +97,10 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
             DateAdditions::hvDateWithTimeZoneName(timing->currentEndDate(), zone, offset, true);
         for (HVDate day = firstDay; day <= lastDay; ++day) {
             HVCDTimingSet* set = task->timingSetForAbsDay(day, inContext);
+            // The day's set may be in what could not be read: no second set for it, and the
+            // timing keeps the sets it has (the read error has gone to the application).
+            if (!set && inContext->lastReadError(HVEntity::TimingSet))
+                return false;
             if (!set)
                 set = insertSet(task, day, inContext);
             if (!first)

@@ -21,11 +21,14 @@ public:
     void saveThroughDelegate();
 
     // The objects of `entity` matching `predicate` (all without one), in the store's
-    // stable order unless sorted. A failed fetch gives an empty list.
+    // stable order unless sorted. A failed fetch gives an empty list and fills `error`:
+    // code that makes a record because none was found asks for the error, since a failed
+    // fetch is not an absence.
     template <class T>
-    QList<T*> fetch(const QString& entity, const Predicate& predicate = {}, const QList<SortDescriptor>& sort = {})
+    QList<T*> fetch(const QString& entity, const Predicate& predicate = {}, const QList<SortDescriptor>& sort = {},
+                    StoreError* error = nullptr)
     {
-        const ObjectList objects = executeFetchRequest(FetchRequest(entity, predicate, sort));
+        const ObjectList objects = executeFetchRequest(FetchRequest(entity, predicate, sort), error);
         QList<T*> result;
         result.reserve(objects.size());
         for (ManagedObject* object : objects)

@@ -259,6 +259,12 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error,
     const bool partial = rows && !rows->isEmpty() && !state(e).loaded && !parent && rows->isUsableFor(e);
     if (partial ? !loadRows(e, rows, error) : !ensureLoaded(e, error))
         return {};
+    if (parent && state(e).readError) {
+        // The parent could not read the entity: what the child has of it is not all.
+        if (error)
+            *error = state(e).readError;
+        return {};
+    }
     if (rows && !rows->isEmpty()) {
         FetchRequest limited = request;
         limited.setPredicate(request.predicate().isEmpty() ? rows->predicate()

@@ -313,6 +313,10 @@ TEST_F(StoreReadErrorTest, ReadsWithoutAnErrorArgumentAreReportedToo)
     ManagedObjectContext child(ConcurrencyType::MainQueue, ctx.get());
     child.executeFetchRequest(FetchRequest("Folder"));
     EXPECT_EQ(child.lastReadError().code, StoreErrorCode::ReadFailed);
+    StoreError error;
+    EXPECT_TRUE(child.executeFetchRequest(FetchRequest("Note"), &error).isEmpty());
+    EXPECT_EQ(error.code, StoreErrorCode::ReadFailed) << "a failed read is not an absence in a child either";
+    EXPECT_EQ(child.executeFetchRequest(FetchRequest("Folder"), &error).size(), 1);
 }
 
 TEST_F(StoreReadErrorTest, QuickCheckFindsTheDamageAndReportsIt)

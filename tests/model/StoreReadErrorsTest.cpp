@@ -1,0 +1,159 @@
+// A failed fetch is not an absence: where the model makes a record because a read found
+// none, a read error of that record's rows leaves the store without a second record.
+#include "ModelTestSupport.h"
+
+#include "model/HVCDExportPreferences.h"
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+// Breaks the root page of `entity`'s table in the closed store at `path` (an invalid page
+// type): the file opens, and reading that table fails.
+void damageTable(const QString& path, const QString& entity)
+{
+    const QString table = HVModelSchema::model().entity(entity)->tableName();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    qint64 root = 0;
+    int pageSize = 0;
+    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            root = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        pageSize = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_GT(root, 1) << table.toStdString();
+    ASSERT_GT(pageSize, 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((root - 1) * pageSize));
+    f.write(QByteArray(1, '\x01'));
+}
+
+qsizetype insertedOf(ManagedObjectContext* context, const QString& entity)
+{
+    qsizetype n = 0;
+    for (ManagedObject* o : context->insertedObjects())
+        if (o->entity()->name() == entity)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class StoreReadErrorsTest : public StoreFixture
+{
+protected:
+    // A store with every record the model makes on demand, closed, with `entity`'s table
+    // damaged, then opened again with a read-error handler.
+    void openDamagedStore(const QString& entity)
+    {
+        damagedContext.reset();
+        damagedStore.reset();
+        reported.clear();
+        const QString path = tempPath(QStringLiteral("damaged-%1.sqlite").arg(++stores));
+        {
+            PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+            ASSERT_TRUE(coordinator.addStore(path));
+            HVManagedObjectContext c(ConcurrencyType::MainQueue, &coordinator);
+            c.setDelegate(&delegate);
+            ASSERT_NE(HVCDPreferences::getPreferences_inContext(&c), nullptr);
+            ASSERT_NE(HVCDExportPreferences::getPreferences_inContext(&c), nullptr);
+            HVCDTask* task = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Work"), false, &c);
+            ASSERT_NE(HVCDTiming::createCoreDataTimingWithStartDate(utcDate(2017, 3, 4, 9), utcDate(2017, 3, 4, 10),
+                                                                    task, QString(), 0, QString(), &c),
+                      nullptr);
+            ASSERT_TRUE(c.save());
+        }
+        damageTable(path, entity);
+        damagedStore = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
+        damagedStore->setReadErrorHandler([this](const StoreError& e) { reported.push_back(e); });
+        ASSERT_TRUE(damagedStore->addStore(path));
+        damagedContext = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, damagedStore.get());
+        damagedContext->setDelegate(&delegate);
+        delegate.saves = 0;
+    }
+    void TearDown() override
+    {
+        damagedContext.reset();
+        damagedStore.reset();
+    }
+
+    std::unique_ptr<PersistentStoreCoordinator> damagedStore;
+    std::unique_ptr<HVManagedObjectContext> damagedContext;
+    std::vector<StoreError> reported;
+    int stores = 0;
+};
+
+TEST_F(StoreReadErrorsTest, AFailedFetchMakesNoSecondRecordAndIsReported)
+{
+    struct Case
+    {
+        const char* what;
+        QString entity;
+        std::function<void(HVManagedObjectContext*)> act;
+    };
+    const std::vector<Case> cases = {
+        {"the preferences record", HVEntity::Preferences,
+         [](HVManagedObjectContext* c) { EXPECT_EQ(HVCDPreferences::getPreferences_inContext(c), nullptr); }},
+        {"a preference written", HVEntity::Preferences,
+         [](HVManagedObjectContext* c) { HVCDPreferences::setNewDayTo(5, c); }},
+        {"the export preferences record", HVEntity::ExportPreferences,
+         [](HVManagedObjectContext* c) { EXPECT_EQ(HVCDExportPreferences::getPreferences_inContext(c), nullptr); }},
+        {"this device's origin", HVEntity::Origin,
+         [](HVManagedObjectContext* c) {
+             EXPECT_EQ(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(0, c), nullptr);
+         }},
+        {"an origin named by an import", HVEntity::Origin,
+         [](HVManagedObjectContext* c) {
+             EXPECT_EQ(HVCDOrigin::createCoreDataOriginIfNecessaryWithDevice(
+                           QStringLiteral("Desk"), std::nullopt, QStringLiteral("0123456789ab"), QStringLiteral("me"),
+                           std::nullopt, 501, 0, c),
+                       nullptr);
+         }},
+        {"the day sets of a new timing", HVEntity::TimingSet,
+         [](HVManagedObjectContext* c) {
+             const QList<HVCDTask*> tasks = HVCDTask::getAllTasks_inContext(c);
+             ASSERT_EQ(tasks.size(), 1);
+             HVCDTiming* timing = HVCDTiming::createCoreDataTimingWithStartDate(
+                 utcDate(2017, 3, 4, 11), utcDate(2017, 3, 4, 12), tasks.first(), QString(), 0, QString(), c);
+             ASSERT_NE(timing, nullptr);
+             EXPECT_TRUE(timing->timingSets().isEmpty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openDamagedStore(c.entity);
+        c.act(damagedContext.get());
+        damagedContext->processPendingChanges();
+        EXPECT_EQ(insertedOf(damagedContext.get(), c.entity), 0);
+        EXPECT_EQ(delegate.saves, 0);
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.front().code, StoreErrorCode::ReadFailed);
+        EXPECT_TRUE(damagedContext->lastReadError(c.entity).isError());
+    }
+}
+
+TEST_F(StoreReadErrorsTest, ARecordThatIsReallyMissingIsStillMade)
+{
+    // The same calls on a store that reads: what is missing is made, as always.
+    EXPECT_NE(HVCDPreferences::getPreferences_inContext(context()), nullptr);
+    EXPECT_NE(HVCDExportPreferences::getPreferences_inContext(context()), nullptr);
+    EXPECT_NE(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(0, context()), nullptr);
+    EXPECT_EQ(context()->lastReadError().code, StoreErrorCode::None);
+}
