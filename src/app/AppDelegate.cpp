@@ -39,7 +39,9 @@ void endProcessNow(int status)
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent), m_terminate(endProcessNow), m_windows(std::make_unique<AppWindows>(*this)),
-      m_quit(std::make_unique<QuitCoordinator>(*this)), m_maintenance(std::make_unique<MaintenanceTick>(*this))
+      m_quit(std::make_unique<QuitCoordinator>(*this)), m_maintenance(std::make_unique<MaintenanceTick>(*this)),
+      m_readGuard(std::make_unique<StoreReadGuard>(
+          StoreReadGuard::Actions{[this] { saveContext(managedObjectContext()); }, [this](int s) { terminate(s); }}))
 {
     HVDelegate::setApplicationDelegate(this);
 }
@@ -252,7 +254,17 @@ bool AppDelegate::buildStoreStack(const QString& storePath)
     }
     m_stack.managedObjectContext()->setDelegate(this);
     m_stack.undoManager()->setSaveDelegate(this);
+    m_readGuard->watch(m_stack.persistentStoreCoordinator());
+    m_readGuard->watch(m_stack.persistentStoreCoordinatorForBackground());
+    // A journal of another store was set aside: the user learns which file it is now.
+    if (const StoreError notice = m_stack.persistentStoreCoordinator()->openingNotice())
+        Alerts::shared().runModal(StoreReadGuard::journalSetAsideAlert(notice));
     return true;
+}
+
+void AppDelegate::checkStoreInBackground()
+{
+    m_readGuard->checkFileInBackground(m_stack.persistentStoreCoordinatorForBackground());
 }
 
 void AppDelegate::presentStoreFailure(const StoreStack::Failure& failure)
@@ -309,6 +321,10 @@ void AppDelegate::saveContext_andProcessObjects(HVManagedObjectContext* context,
 {
     if (!context || !context->hasChanges())
         return;
+    if (m_readGuard->savesHeld()) {
+        qWarning() << "Not saving: a read error of the store has not been seen yet";
+        return;
+    }
     if (QThread::currentThread() != thread()) {
         // A worker's private context (none of the launch's repairs saves through here, but
         // a model operation might): a plain save; the analysis and the refresh pass are

@@ -19,6 +19,7 @@
 #include "app/RefreshPass.h"
 #include "app/SaveAnalysis.h"
 #include "app/ShellServices.h"
+#include "app/StoreReadGuard.h"
 #include "app/StoreStack.h"
 #include "app/ViewFactories.h"
 #include "model/HVDelegate.h"
@@ -69,10 +70,17 @@ public:
     PersistentStoreCoordinator* persistentStoreCoordinatorForBackground() const;
     HVUndoManager* undoManager() const;
     StoreStack& storeStack() { return m_stack; }
+    // Read errors of the store (both connections, and the check of the file) and the hold
+    // on saving until the user has seen one (see StoreReadGuard).
+    StoreReadGuard& storeReadGuard() { return *m_readGuard; }
+    // Checks the store's file on a worker (the launch, once the first window is up).
+    void checkStoreInBackground();
 
     // ---- Saving --------------------------------------------------------------------------
     void saveContext(HVManagedObjectContext* context) override;
-    // A context without changes saves nothing. With `andProcessObjects` the change analysis
+    // A context without changes saves nothing, and nothing is saved while a read error of
+    // the store waits to be seen (the changes stay and go with the next save). With
+    // `andProcessObjects` the change analysis
     // runs first; after a successful save the refresh pass runs while automatic UI update
     // is on. A failed save shows the save-error alert (from the event loop) and ends the
     // process with a failure status, without the quit sequence.
@@ -250,4 +258,6 @@ private:
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<MaintenanceTick> m_maintenance;
     std::unique_ptr<LaunchRepairPass> m_repairPass;
+    // After the store stack: destroyed before it (it waits for its check of the file).
+    std::unique_ptr<StoreReadGuard> m_readGuard;
 };

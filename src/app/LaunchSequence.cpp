@@ -28,6 +28,8 @@ QString tr(const char* text)
 const QString kAutoBackupLocationData = QStringLiteral("HVAutoBackupLocationData");
 const QString kNewDay = QStringLiteral("HVNewDay");
 const QString kOpenMainWindowKey = QStringLiteral("openMainWindow");
+const QString kCheckStoreKey = QStringLiteral("checkStore");
+constexpr double kCheckStoreDelay = 2.0;
 
 } // namespace
 
@@ -89,6 +91,9 @@ bool LaunchSequence::run()
     if (HVUserDefaults2::openMainWindowAtStart())
         Scheduler::shared().scheduleAfter(&m_delegate, kOpenMainWindowKey, kOpenMainWindowDelay,
                                           [delegate = &m_delegate] { delegate->openMainWindow(); });
+    // The check of the whole store file, on a worker once the first window is up.
+    Scheduler::shared().scheduleAfter(&m_delegate, kCheckStoreKey, kCheckStoreDelay,
+                                      [delegate = &m_delegate] { delegate->checkStoreInBackground(); });
     return true;
 }
 

@@ -16,6 +16,7 @@
 // 15 crash recovery                       16 "HVDidQuit" cleared
 // 17 first start: the panel opens         18 legacy new-day hour moved into the store
 // 19 the main window opens 0.5 s later when asked
+// 20 the check of the store file on a worker, 2 s later (the first window is up by then)
 //
 // What the launch makes comes from factories, so tests run the whole sequence headless with
 // fakes and the program wires the real controllers (main.cpp).

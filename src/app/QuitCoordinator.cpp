@@ -113,6 +113,11 @@ bool QuitCoordinator::saveBeforeQuitting()
     HVManagedObjectContext* context = m_delegate.managedObjectContext();
     if (!context->hasChanges())
         return true;
+    if (m_delegate.storeReadGuard().savesHeld()) {
+        // Nothing is saved over a store that failed to read before the user has seen it.
+        qWarning() << "Quitting without saving: a read error of the store has not been seen";
+        return true;
+    }
     StoreError error;
     if (context->save(&error))
         return true;

@@ -1,0 +1,184 @@
+// Read errors of the store reach the shell through one place: one alert with the file's
+// path and SQLite's message, nothing saved until the user has seen it; the check of the
+// file on a worker; a journal of another store set aside at opening.
+#include "AppTestSupport.h"
+
+#include "app/StoreReadGuard.h"
+#include "model/HVModelSchema.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Breaks the root page of `entity`'s table in the closed store at `path`.
+void damageTable(const QString& path, const QString& entity)
+{
+    const QByteArray table = HVModelSchema::model().entity(entity)->tableName().toUtf8();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    qint64 root = 0;
+    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            root = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_GT(root, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((root - 1) * 4096));
+    f.write(QByteArray(1, '\x01'));
+}
+
+// The task names a fresh connection reads from the file.
+QStringList namesOnDisk()
+{
+    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+    if (!coordinator.addStore(AppPaths::storePath(), {}))
+        return {QStringLiteral("<unreadable>")};
+    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
+    QStringList names;
+    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(&context))
+        names << task->taskName();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class StoreReadGuardTest : public AppFixture
+{
+protected:
+    // A store with a task and a timing whose timings table is damaged, opened by a new
+    // delegate (the launch's store step: the tasks and the preferences read fine).
+    void openDamagedStore()
+    {
+        openStore();
+        HVCDTask* task = makeTask(QStringLiteral("Kept"));
+        makeTiming(task, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10));
+        save();
+        ASSERT_EQ(namesOnDisk(), QStringList{"Kept"});
+        reopen();
+        damageTable(AppPaths::storePath(), HVEntity::Timing);
+        openStore();
+        installFakes();
+        ASSERT_TRUE(alerts.requests().isEmpty());
+    }
+    void reopen()
+    {
+        delegate.reset();
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setTerminator([this](int status) { terminations << status; });
+        delegate->quitCoordinator().setEventLoopExit([this] { ++eventLoopExits; });
+    }
+    void readTimings()
+    {
+        StoreError error;
+        context()->executeFetchRequest(FetchRequest(HVEntity::Timing), &error);
+        EXPECT_EQ(error.code, StoreErrorCode::ReadFailed);
+    }
+};
+
+TEST_F(StoreReadGuardTest, ADamagedPageShowsOneAlertAndNothingIsSavedUntilTheUserHasSeenIt)
+{
+    openDamagedStore();
+    readTimings();
+    readTimings();
+    EXPECT_TRUE(delegate->storeReadGuard().savesHeld());
+    EXPECT_TRUE(alerts.requests().isEmpty()) << "the alert comes from the event loop, not inside the read";
+
+    makeTask(QStringLiteral("Held"));
+    save();
+    EXPECT_TRUE(context()->hasChanges()) << "held, not dropped";
+    EXPECT_EQ(namesOnDisk(), QStringList{"Kept"});
+
+    alerts.pushAnswer(1); // Continue
+    scheduler().runDue();
+    ASSERT_EQ(alerts.requests().size(), 1);
+    const AlertRequest alert = alerts.requests()[0];
+    EXPECT_EQ(alert.title, "Horavant");
+    EXPECT_EQ(alert.message, "There was a problem reading the database.");
+    EXPECT_EQ(alert.buttons, (QStringList{"Quit", "Continue"}));
+    EXPECT_TRUE(alert.informativeText.startsWith("Don't worry it's not your fault! \n\n"));
+    EXPECT_TRUE(alert.detail.contains(QDir::toNativeSeparators(AppPaths::storePath())));
+    EXPECT_TRUE(alert.detail.contains("malformed")) << alert.detail.toStdString();
+    EXPECT_TRUE(terminations.isEmpty());
+
+    // Seen: what was held is saved, and saving goes on.
+    EXPECT_FALSE(delegate->storeReadGuard().savesHeld());
+    EXPECT_EQ(namesOnDisk(), (QStringList{"Held", "Kept"}));
+    readTimings();
+    scheduler().runDue();
+    EXPECT_EQ(alerts.requests().size(), 1) << "shown once";
+}
+
+TEST_F(StoreReadGuardTest, QuitEndsTheProcessWithoutSaving)
+{
+    openDamagedStore();
+    readTimings();
+    makeTask(QStringLiteral("Never"));
+    save();
+    alerts.pushAnswer(0); // Quit
+    scheduler().runDue();
+    EXPECT_EQ(terminations, QList<int>{EXIT_FAILURE});
+    EXPECT_TRUE(delegate->storeReadGuard().savesHeld());
+    EXPECT_EQ(namesOnDisk(), QStringList{"Kept"});
+}
+
+TEST_F(StoreReadGuardTest, TheCheckOfTheFileReportsDamageTheSameWay)
+{
+    openStore();
+    delegate->checkStoreInBackground();
+    delegate->storeReadGuard().waitForFileCheck();
+    QCoreApplication::processEvents();
+    scheduler().runDue();
+    EXPECT_TRUE(alerts.requests().isEmpty()) << "a whole file passes";
+
+    openDamagedStore();
+    delegate->checkStoreInBackground();
+    delegate->storeReadGuard().waitForFileCheck();
+    EXPECT_TRUE(delegate->storeReadGuard().savesHeld());
+    ASSERT_TRUE(pumpUntil([&] {
+        scheduler().runDue();
+        return !alerts.requests().isEmpty();
+    }));
+    ASSERT_EQ(alerts.requests().size(), 1);
+    EXPECT_EQ(alerts.requests()[0].message, "There was a problem reading the database.");
+    EXPECT_TRUE(alerts.requests()[0].detail.contains(QDir::toNativeSeparators(AppPaths::storePath())));
+}
+
+TEST_F(StoreReadGuardTest, AJournalOfAnotherStoreIsSetAsideAndTheUserIsTold)
+{
+    openStore();
+    makeTask(QStringLiteral("Ours"));
+    save();
+    reopen(); // closed: everything in the main file
+    const QString otherPath = QDir(dir()).filePath(QStringLiteral("other.sqlite"));
+    PersistentStoreCoordinator other(&HVModelSchema::model());
+    ASSERT_TRUE(other.addStore(otherPath));
+    {
+        HVManagedObjectContext c(ConcurrencyType::MainQueue, &other);
+        HVCDTask::createCoreDataTaskWithName(QStringLiteral("Theirs"), false, &c);
+        ASSERT_TRUE(c.save());
+    }
+    ASSERT_TRUE(QFile::copy(otherPath + "-wal", AppPaths::storePath() + "-wal"));
+
+    openStore();
+    ASSERT_EQ(alerts.requests().size(), 1);
+    EXPECT_EQ(alerts.requests()[0].message,
+              "A journal beside the data file belonged to another data file and was set aside.");
+    EXPECT_TRUE(alerts.requests()[0].informativeText.contains(AppPaths::storePath() + "-wal.set-aside-"));
+    EXPECT_TRUE(terminations.isEmpty());
+    QStringList names;
+    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context()))
+        names << task->taskName();
+    EXPECT_EQ(names, QStringList{"Ours"});
+}
