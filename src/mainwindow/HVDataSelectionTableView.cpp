@@ -1,17 +1,62 @@
 #include "mainwindow/HVDataSelectionTableView.h"
 
+#include "mainwindow/HVDataSelectionCommands.h"
+#include "mainwindow/HVDataSelectionHighlightPlacement.h"
+#include "mainwindow/HVDataSelectionMenuRules.h"
+#include "mainwindow/HVDataSelectionRowHighlightTitlebarView.h"
+#include "mainwindow/HVDataSelectionRowHighlightView.h"
 #include "mainwindow/HVDataSelectionTableCellView.h"
+#include "mainwindow/HVDataSelectionTableRowModel.h"
 #include "mainwindow/HVDataSelectionTableViewController.h"
 #include "mainwindow/HVDataSelectionTableViewDelegate.h"
+#include "mainwindow/HVDataSelectionTopView.h"
 #include "mainwindow/HVTaskTextField.h"
 
+#include "app/AppDelegate.h"
+#include "app/MainWindowNotifications.h"
+#include "app/ShellServices.h"
+#include "controls/HVScroller.h"
 #include "model/HVCDTask.h"
+#include "model/HVUserDefaults2.h"
 #include "platform/Feedback.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QThread>
 
 namespace {
 const QString kMakeEditingKey = QStringLiteral("makeFieldFirstResponder");
 const QString kRefuseKey = QStringLiteral("fieldRefusesFirstResponder");
+using H = HVDataSelectionHighlightPlacement;
+namespace C = HVDataSelectionCommandNames;
+
+// The items of the task menu, by the names of the rules.
+const char* const kItemNames[] = {"addChildTaskMenuItem",    "addTimedEntryMenuItem",   "archiveTaskMenuItem",
+                                  "archiveMenuMenuItem",     "archiveSubtasksMenuItem", "unarchiveSubtasksMenuItem",
+                                  "deleteTaskMenuItem",      "deleteMenuMenuItem",      "duplicateSubtasksMenuItem",
+                                  "duplicateSeparator",      "selectionMenuItem",       "selectionMenuItemSeparator",
+                                  "selectAllDescendantTasksMenuItem", "deselectAllDescendantTasksMenuItem"};
+
+QAction* item(const QMenu* menu, const char* name)
+{
+    return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void apply(QAction* action, const HVDataSelectionMenuRules::Item& rule)
+{
+    if (!action)
+        return;
+    action->setVisible(rule.visible);
+    if (rule.enabled)
+        action->setEnabled(*rule.enabled);
+    if (!rule.title.isEmpty())
+        action->setText(rule.title);
+}
 } // namespace
 
 HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableView(parent)
@@ -19,13 +64,26 @@ HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableVi
     setObjectName(QStringLiteral("dataSelectionTableView"));
     setAccessibleName(QStringLiteral("Tasks"));
     setFrameShape(QFrame::NoFrame);
-    // The tree draws no background of its own: the window's shows between the rows.
-    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    m_highlight = new HVDataSelectionRowHighlightView;
+    m_topView = new HVDataSelectionTopView;
+    addOverlay(m_topView, QRect(0, -kRowHeight, width(), kRowHeight), OverlayWidth::FullWidth);
+    buildMenus();
+    m_clicks.setSingleClickHandler([] {});
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, MainWindowNotifications::MakeDataSelectionFirstResponder, nullptr,
+                       [this](const Notification&) { setFocus(Qt::OtherFocusReason); });
+    center.addObserver(this, MainWindowNotifications::FirstResponderChanged, nullptr,
+                       [this](const Notification& n) { handleFirstResponderChanged(n.object); });
 }
 
 HVDataSelectionTableView::~HVDataSelectionTableView()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     Scheduler::shared().cancelAll(this);
+    if (!hasOverlay(m_highlight))
+        delete m_highlight;
+    delete m_titlebarPart.data();
 }
 
 HVDataSelectionTableView* HVDataSelectionTableView::enclosingTree(const QWidget* widget)
@@ -52,6 +110,11 @@ void HVDataSelectionTableView::setDataSelectionDelegate(HVDataSelectionTableView
     setDelegate(delegate);
 }
 
+void HVDataSelectionTableView::setTitleBarView(QWidget* view)
+{
+    m_titleBarView = view;
+}
+
 HVCDTask* HVDataSelectionTableView::selectedTask() const
 {
     return static_cast<HVCDTask*>(m_selectedTask.get());
@@ -62,18 +125,186 @@ void HVDataSelectionTableView::setSelectedTask(HVCDTask* task)
     m_selectedTask = WeakObjectHandle<ManagedObject>(task);
 }
 
+void HVDataSelectionTableView::showTaskGetInfoForTask(HVCDTask* task, int row)
+{
+    if (!m_infoPopover || !task)
+        return;
+    m_infoPopover->showRelativeToRect(QRect(0, kRowHeight * row, width(), kRowHeight), this);
+    setFocus(Qt::OtherFocusReason);
+}
+
 HVTaskTextField* HVDataSelectionTableView::nameFieldOfRow(int row) const
 {
-    auto* cell = qobject_cast<HVDataSelectionTableCellView*>(const_cast<HVDataSelectionTableView*>(this)->viewAtRow(row, false));
+    auto* cell = qobject_cast<HVDataSelectionTableCellView*>(
+        const_cast<HVDataSelectionTableView*>(this)->viewAtRow(row, false));
     return cell ? cell->taskNameTextField() : nullptr;
 }
 
-void HVDataSelectionTableView::makeTaskAtRowEditing(int row)
+// ---- Selection and reload ----------------------------------------------------------------
+
+void HVDataSelectionTableView::selectRowIndexes(const QList<int>& rows, bool byExtendingSelection)
+{
+    const int taskRows = m_dataSelectionDelegate ? m_dataSelectionDelegate->numberOfTaskRows() : 0;
+    if (!rows.isEmpty() && rows.first() >= 0 && rows.first() < taskRows) {
+        setSelectedTask(m_dataSelectionDelegate->taskAtRow(rows.first()));
+        if (selectedTask())
+            addRowHighlightForRow(rows.first());
+    } else {
+        setSelectedTask(nullptr);
+        removeHighlights();
+    }
+    RowTableView::selectRowIndexes(rows, byExtendingSelection);
+}
+
+void HVDataSelectionTableView::reloadData()
+{
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QPointer<HVDataSelectionTableView> self(this);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
+            if (self)
+                self->reloadData();
+        }, Qt::QueuedConnection);
+        return;
+    }
+    RowTableView::reloadData();
+    HVCDTask* task = selectedTask();
+    if (!task || !m_dataSelectionDelegate || !m_dataSelectionDelegate->arrayController())
+        return;
+    const qsizetype row = m_dataSelectionDelegate->arrayController()->arrangedObjects().indexOf(task);
+    if (row >= 0) {
+        selectRowIndexes({int(row)}, false);
+    } else if (selectedRow() >= 0) {
+        // Hidden by the show-tasks mode: the highlight goes, the selection stays.
+        removeOverlay(m_highlight);
+    } else {
+        removeHighlights();
+    }
+}
+
+// ---- Highlight ---------------------------------------------------------------------------
+
+bool HVDataSelectionTableView::highlightShown() const
+{
+    return hasOverlay(m_highlight);
+}
+
+bool HVDataSelectionTableView::titleBarPartShown() const
+{
+    return m_titlebarPart && m_titlebarPart->isVisible();
+}
+
+void HVDataSelectionTableView::addRowHighlightForRow(int row)
+{
+    HVDataSelectionTableRowModel* model = m_dataSelectionDelegate ? m_dataSelectionDelegate->tableRowModel() : nullptr;
+    if (!model || row < 0 || row >= int(model->allRows().size()))
+        return;
+    const H::Placement placement = H::placement(row, model->getRowStyleVectorForRow(row));
+    m_highlight->setRowSelected(placement.rowSelected);
+    m_highlight->setHighlightedRowTier(placement.tier);
+    addOverlay(m_highlight, H::frame(row, viewport()->width()), OverlayWidth::FullWidth);
+    placeTitleBarPart(placement.titleBarPart);
+    m_highlight->update();
+}
+
+void HVDataSelectionTableView::updateRowHighlightForRow(int row)
+{
+    HVDataSelectionTableRowModel* model = m_dataSelectionDelegate ? m_dataSelectionDelegate->tableRowModel() : nullptr;
+    if (!model || row < 0 || row >= int(model->allRows().size()))
+        return;
+    const H::Placement placement = H::placement(row, model->getRowStyleVectorForRow(row));
+    if (placement.rowSelected == m_highlight->rowSelected())
+        return;
+    m_highlight->setRowSelected(placement.rowSelected);
+    m_highlight->update();
+    placeTitleBarPart(placement.titleBarPart);
+}
+
+void HVDataSelectionTableView::placeTitleBarPart(bool shown)
+{
+    QWidget* host = m_titleBarView ? m_titleBarView->parentWidget() : nullptr;
+    if (!shown || !host) {
+        if (m_titlebarPart)
+            m_titlebarPart->hide();
+        return;
+    }
+    if (!m_titlebarPart || m_titlebarPart->parentWidget() != host) {
+        delete m_titlebarPart.data();
+        m_titlebarPart = new HVDataSelectionRowHighlightTitlebarView(host);
+    }
+    const int right = m_titleBarView->geometry().left() + kTitleBarPartWidthBeyondTitleBar;
+    const int height = kRowHeight;
+    m_titlebarPart->setGeometry(0, host->height() - height, std::max(0, right), height);
+    m_titlebarPart->setDrawingYCoordinate(0);
+    m_titlebarPart->setAlpha(1);
+    m_titlebarPart->show();
+    m_titlebarPart->raise();
+    followScrolling();
+}
+
+void HVDataSelectionTableView::removeHighlights()
+{
+    removeOverlay(m_highlight);
+    if (m_titlebarPart)
+        m_titlebarPart->hide();
+}
+
+void HVDataSelectionTableView::followScrolling()
+{
+    const int y = visibleRect().y();
+    if (m_titlebarPart && m_titlebarPart->isVisible()) {
+        const H::TitleBarPart part = H::titleBarPart(y, selectedRow(), m_titlebarPart->alpha());
+        if (part.alpha)
+            m_titlebarPart->setAlpha(*part.alpha);
+        if (part.drawingY)
+            m_titlebarPart->setDrawingYCoordinate(*part.drawingY);
+    }
+    if (y < 0 && m_dataSelectionDelegate && m_dataSelectionDelegate->tableRowModel())
+        m_topView->setRow0(m_dataSelectionDelegate->tableRowModel()->getDisplayStyleVectorForRow(0),
+                           selectedRow() == 0);
+}
+
+void HVDataSelectionTableView::scrollContentsBy(int dx, int dy)
+{
+    RowTableView::scrollContentsBy(dx, dy);
+    followScrolling();
+}
+
+void HVDataSelectionTableView::resizeEvent(QResizeEvent* event)
+{
+    RowTableView::resizeEvent(event);
+    if (highlightShown() && selectedRow() >= 0)
+        addOverlay(m_highlight, H::frame(selectedRow(), viewport()->width()), OverlayWidth::FullWidth);
+}
+
+// ---- Clicks ------------------------------------------------------------------------------
+
+void HVDataSelectionTableView::mousePressEvent(QMouseEvent* event)
+{
+    const int row = rowAtPoint(mapToContent(event->position().toPoint()));
+    // Below the rows or on the footer: the row selection stays as it is.
+    if (row < 0 || row >= numberOfRows() - 1) {
+        event->accept();
+        return;
+    }
+    RowTableView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_clicks.mouseDown(row) == HVDataSelectionClickTracker::Click::Double)
+        handleDoubleClick();
+}
+
+void HVDataSelectionTableView::handleDoubleClick()
+{
+    editNameOfRow(m_clicks.clickedRow(), false);
+}
+
+void HVDataSelectionTableView::editNameOfRow(int row, bool refuseWithoutField)
 {
     const int taskRows = m_dataSelectionDelegate ? m_dataSelectionDelegate->numberOfTaskRows() : 0;
     HVTaskTextField* field = row >= 0 && row < taskRows ? nameFieldOfRow(row) : nullptr;
     if (!field) {
-        Feedback::shared().playRefusalSound();
+        if (refuseWithoutField)
+            Feedback::shared().playRefusalSound();
         return;
     }
     QPointer<HVTaskTextField> target(field);
@@ -86,5 +317,323 @@ void HVDataSelectionTableView::makeTaskAtRowEditing(int row)
         if (target)
             target->setRefusesFirstResponder(true);
     });
-    scrollRowToVisible(row);
+    if (refuseWithoutField)
+        scrollRowToVisible(row);
+}
+
+void HVDataSelectionTableView::makeTaskAtRowEditing(int row)
+{
+    editNameOfRow(row, true);
+}
+
+// ---- Drag image --------------------------------------------------------------------------
+
+QPixmap HVDataSelectionTableView::dragImageForRows(const QList<int>&, QPoint contentPoint, QPoint* hotSpot)
+{
+    const int row = m_clicks.clickedRow();
+    if (m_dataSelectionDelegate) {
+        m_dataSelectionDelegate->setDrawTextBackground(false);
+        reloadDataForRowIndex(row);
+    }
+    QWidget* cell = viewAtRow(row, true);
+    QImage rowImage;
+    QSize size;
+    if (cell) {
+        size = cell->size();
+        if (size.width() % 2 == 1)
+            size.setWidth(size.width() + 1);
+        rowImage = QImage(size * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        rowImage.setDevicePixelRatio(devicePixelRatioF());
+        rowImage.fill(Qt::transparent);
+        cell->render(&rowImage, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    if (m_dataSelectionDelegate) {
+        m_dataSelectionDelegate->setDrawTextBackground(true);
+        reloadDataForRowIndex(row);
+    }
+    // The row one point in from the left of a 1-point grey frame two points higher, the
+    // row darkening what lies under it.
+    QPixmap frame(QSize(size.width() + 1, size.height() + 2) * devicePixelRatioF());
+    frame.setDevicePixelRatio(devicePixelRatioF());
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawRect(QRect(0, 0, size.width(), size.height() + 1));
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.drawImage(QPoint(1, 0), rowImage);
+    painter.end();
+    if (hotSpot)
+        *hotSpot = QPoint(contentPoint.x(), frame.height() / int(2 * devicePixelRatioF()));
+    return frame;
+}
+
+// ---- Menus -------------------------------------------------------------------------------
+
+void HVDataSelectionTableView::buildMenus()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("dataSelectionMenu"));
+    auto add = [this](QMenu* menu, const char* name, const QString& title, const QString& command) {
+        QAction* action = menu->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setProperty("command", command);
+        connect(action, &QAction::triggered, this, [this, command] { sendCommand(command); });
+        return action;
+    };
+    auto separator = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addSeparator();
+        action->setObjectName(QString::fromLatin1(name));
+    };
+    auto submenu = [this](const char* name, const QString& title) {
+        QMenu* sub = new QMenu(title, m_menu);
+        QAction* action = m_menu->addMenu(sub);
+        action->setObjectName(QString::fromLatin1(name));
+        return sub;
+    };
+    add(m_menu, "addChildTaskMenuItem", QStringLiteral("Add Subtask"), C::addChildTask);
+    add(m_menu, "addTimedEntryMenuItem", QStringLiteral("Add Time…"), C::addTimedEntry);
+    add(m_menu, "getInfoMenuItem", QStringLiteral("Get Info"), C::getInfo);
+    m_menu->addSeparator();
+    add(m_menu, "archiveTaskMenuItem", HVDataSelectionMenuRules::kArchiveTaskTitle, C::toggleArchiveTask);
+    QMenu* archive = submenu("archiveMenuMenuItem", QStringLiteral("Archive"));
+    add(archive, "archiveTaskAndSubtasksMenuItem", QStringLiteral("Archive Task"), C::toggleArchiveTask);
+    add(archive, "archiveSubtasksMenuItem", QStringLiteral("Archive Subtasks"), C::archiveSubtasks);
+    add(archive, "unarchiveSubtasksMenuItem", QStringLiteral("Unarchive Subtasks"), C::unarchiveSubtasks);
+    add(m_menu, "deleteTaskMenuItem", QStringLiteral("Delete Task…"), C::deleteTaskAndDescendants);
+    QMenu* remove = submenu("deleteMenuMenuItem", QStringLiteral("Delete"));
+    add(remove, "deleteTaskAndSubtasksMenuItem", QStringLiteral("Delete Task and Subtasks…"),
+        C::deleteTaskAndDescendants);
+    add(remove, "deleteTaskKeepSubtasksMenuItem", QStringLiteral("Delete Task, Keep Subtasks"),
+        C::deleteTaskAndKeepDescendants);
+    separator(m_menu, "duplicateSeparator");
+    add(m_menu, "duplicateSubtasksMenuItem", QStringLiteral("New Task with Copies of Subtasks…"),
+        C::newTaskWithDuplicateSubtasks);
+    separator(m_menu, "selectionMenuItemSeparator");
+    QMenu* selection = submenu("selectionMenuItem", QStringLiteral("Selection"));
+    add(selection, "selectAllDescendantTasksMenuItem", QStringLiteral("Select All Subtasks"),
+        C::selectAllDescendantTasks);
+    add(selection, "deselectAllDescendantTasksMenuItem", QStringLiteral("Deselect All Subtasks"),
+        C::deselectAllDescendantTasks);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { fillTaskMenu(); });
+
+    m_addTaskMenu = new QMenu(this);
+    m_addTaskMenu->setObjectName(QStringLiteral("addTaskMenu"));
+    add(m_addTaskMenu, "addTaskMenuItem", QStringLiteral("Add Task"), C::addTask);
+}
+
+QAction* HVDataSelectionTableView::menuAction(const QString& command) const
+{
+    for (QMenu* menu : {m_menu, m_addTaskMenu})
+        for (QAction* action : menu->findChildren<QAction*>())
+            if (action->property("command").toString() == command)
+                return action;
+    return nullptr;
+}
+
+bool HVDataSelectionTableView::sendCommand(const QString& name)
+{
+    if (name == C::selectAllTasks && m_controller && !m_commands) {
+        m_controller->selectAllTasks();
+        return true;
+    }
+    return m_commands && m_commands->performCommand(name, selectedRow());
+}
+
+void HVDataSelectionTableView::fillTaskMenu()
+{
+    HVCDTask* task = selectedTask();
+    if (!task)
+        return;
+    HVDataSelectionMenuRules::TaskFacts facts;
+    facts.descendantTiers = task->numberOfDescendantTiers();
+    facts.ancestorTiers = task->numberOfAncestorTiers();
+    facts.isArchived = task->isArchived();
+    facts.archivedStateOfDescendantLeaves = task->archivedStateOfDescendantLeafTasks();
+    facts.hasTimingSets = !task->timingSets().isEmpty();
+    facts.hasRunningTiming = task->hasARunningTiming();
+    facts.hasChildrenConsideringArchiveState = !task->getChildTasksConsideringArchiveState().isEmpty();
+    const HVDataSelectionMenuRules::TaskMenu rules =
+        HVDataSelectionMenuRules::taskMenu(facts, HVUserDefaults2::showTasks(), HVUserDefaults2::selectionState());
+    const HVDataSelectionMenuRules::Item* items[] = {
+        &rules.addChildTask, &rules.addTimedEntry, &rules.archiveTask, &rules.archiveMenu, &rules.archiveSubtasks,
+        &rules.unarchiveSubtasks, &rules.deleteTask, &rules.deleteMenu, &rules.duplicateSubtasks,
+        &rules.duplicateSeparator, &rules.selectionMenu, &rules.selectionSeparator, &rules.selectAllDescendantTasks,
+        &rules.deselectAllDescendantTasks};
+    for (size_t i = 0; i < std::size(kItemNames); ++i)
+        apply(item(m_menu, kItemNames[i]), *items[i]);
+}
+
+QMenu* HVDataSelectionTableView::menuForRow(int row)
+{
+    item(m_menu, "addChildTaskMenuItem")->setEnabled(true);
+    item(m_menu, "addTimedEntryMenuItem")->setEnabled(true);
+    const int taskRows = m_dataSelectionDelegate ? m_dataSelectionDelegate->numberOfTaskRows() : 0;
+    switch (HVDataSelectionMenuRules::menuForRow(row, taskRows)) {
+    case HVDataSelectionMenuRules::Menu::AddTaskMenu:
+        return m_addTaskMenu;
+    case HVDataSelectionMenuRules::Menu::None:
+        selectRowIndexes({}, false);
+        return nullptr;
+    case HVDataSelectionMenuRules::Menu::TaskMenu:
+        selectRowIndexes({row}, false);
+        return selectedTask() ? m_menu : nullptr;
+    }
+    return nullptr;
+}
+
+void HVDataSelectionTableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint viewportPoint = viewport()->mapFrom(this, event->pos());
+    const int row = viewport()->rect().contains(viewportPoint) ? rowAtPoint(mapToContent(viewportPoint)) : -1;
+    if (QMenu* menu = menuForRow(row))
+        menu->popup(event->globalPos());
+    event->accept();
+}
+
+// ---- Keys --------------------------------------------------------------------------------
+
+HVDataSelectionKeyMap::Facts HVDataSelectionTableView::keyFacts() const
+{
+    HVDataSelectionKeyMap::Facts facts;
+    const int taskRows = m_dataSelectionDelegate ? m_dataSelectionDelegate->numberOfTaskRows() : 0;
+    facts.taskRowSelected = selectedRow() >= 0 && selectedRow() < taskRows;
+    HVCDTask* task = facts.taskRowSelected ? m_dataSelectionDelegate->taskAtRow(selectedRow()) : nullptr;
+    facts.selectedTaskHasRunningTiming = task && task->hasARunningTiming();
+    facts.infoPopoverShown = m_infoPopover && m_infoPopover->isShown();
+    TaskPopoverInterface* addTiming = m_dataSelectionDelegate ? m_dataSelectionDelegate->addTimingPopover() : nullptr;
+    facts.addTimingPopoverShown = addTiming && addTiming->isShown();
+    facts.tableIsFirstResponder = hasFocus();
+    facts.showTasks = HVUserDefaults2::showTasks();
+    return facts;
+}
+
+void HVDataSelectionTableView::keyDown(QKeyEvent* event)
+{
+    performKeyAction(HVDataSelectionKeyMap::actionForKey(event->key(), event->text(), event->modifiers(), keyFacts()),
+                     event);
+}
+
+void HVDataSelectionTableView::performKeyAction(HVDataSelectionKeyMap::Action action, QKeyEvent* event)
+{
+    using A = HVDataSelectionKeyMap::Action;
+    TaskPopoverInterface* addTiming = m_dataSelectionDelegate ? m_dataSelectionDelegate->addTimingPopover() : nullptr;
+    const int row = selectedRow();
+    switch (action) {
+    case A::Default:
+        RowTableView::keyDown(event);
+        return;
+    case A::Nothing:
+        return;
+    case A::Refuse:
+        Feedback::shared().playRefusalSound();
+        return;
+    case A::SelectAllTasks:
+        sendCommand(C::selectAllTasks);
+        return;
+    case A::CloseInfoPopover:
+        m_infoPopover->close();
+        return;
+    case A::ShowInfoPopover:
+        setSelectedTask(m_dataSelectionDelegate->taskAtRow(row));
+        showTaskGetInfoForTask(selectedTask(), row);
+        return;
+    case A::AddTask:
+        sendCommand(C::addTask);
+        return;
+    case A::AddChildTaskToSelectedRow:
+        sendCommand(C::addChildTaskToTaskAtRow);
+        return;
+    case A::DeleteTaskAndDescendants:
+        sendCommand(C::deleteTaskAndDescendants);
+        return;
+    case A::ForwardToInfoNotes:
+    case A::FocusInfoNotes:
+        // The info popover's notes take the keys once the popovers exist.
+        return;
+    case A::FocusAddTimingDatePicker:
+        return;
+    case A::FocusNextKeyView:
+        focusNextChild();
+        return;
+    case A::ToggleDisclosure:
+        if (m_dataSelectionDelegate)
+            m_dataSelectionDelegate->toggleChildrenDisclosureOfRow(row);
+        return;
+    case A::PageUp:
+        scrollPageUp();
+        return;
+    case A::PageDown:
+        scrollPageDown();
+        return;
+    case A::MakeSelectedRowEditing:
+        makeTaskAtRowEditing(row);
+        return;
+    case A::CloseAddTimingPopover:
+        if (addTiming)
+            addTiming->close();
+        return;
+    case A::ClearRowSelection:
+        selectRowIndexes({}, false);
+        return;
+    case A::ToggleSelection:
+        if (m_dataSelectionDelegate)
+            m_dataSelectionDelegate->toggleSelectionOfTaskAtRowIndex(row, event->modifiers());
+        return;
+    }
+}
+
+// ---- Scrolling ---------------------------------------------------------------------------
+
+void HVDataSelectionTableView::scrollPageUp()
+{
+    const QRect v = visibleRect();
+    scrollToPoint(QPoint(v.x(), HVDataSelectionKeyMap::pageUpTarget(v.y(), v.height())));
+}
+
+void HVDataSelectionTableView::scrollPageDown()
+{
+    const QRect v = visibleRect();
+    scrollToPoint(QPoint(v.x(), HVDataSelectionKeyMap::pageDownTarget(v.y(), v.height())));
+}
+
+void HVDataSelectionTableView::setBottomInset(int points)
+{
+    m_bottomInset = points;
+    // The space under the settings strip stays clear: the rows end above it.
+    const int hidden = std::max(0, points - 37);
+    setViewportMargins(0, 0, 0, hidden);
+}
+
+void HVDataSelectionTableView::flashScroller()
+{
+    if (auto* scroller = findChild<HVScroller*>())
+        scroller->flash();
+}
+
+// ---- Focus -------------------------------------------------------------------------------
+
+void HVDataSelectionTableView::focusInEvent(QFocusEvent* event)
+{
+    RowTableView::focusInEvent(event);
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::FirstResponderChanged, nullptr,
+                                             {{MainWindowNotifications::FirstResponderSenderKey,
+                                               kFirstResponderNumber}});
+}
+
+void HVDataSelectionTableView::handleFirstResponderChanged(const void* object)
+{
+    // Only the timings table passes itself as the object of this notification.
+    if (object) {
+        HVCDTask* keep = selectedTask();
+        RowTableView::selectRowIndexes({}, false);
+        setSelectedTask(keep);
+        removeHighlights();
+        return;
+    }
+    HVCDTask* task = selectedTask();
+    if (selectedRow() >= 0 || !task || !m_dataSelectionDelegate || !m_dataSelectionDelegate->arrayController())
+        return;
+    const qsizetype row = m_dataSelectionDelegate->arrayController()->arrangedObjects().indexOf(task);
+    if (row >= 0)
+        selectRowIndexes({int(row)}, false);
 }
