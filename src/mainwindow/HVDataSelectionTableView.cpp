@@ -483,7 +483,8 @@ QMenu* HVDataSelectionTableView::menuForRow(int row)
 
 void HVDataSelectionTableView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QPoint viewportPoint = viewport()->mapFrom(this, event->pos());
+    // The scroll area passes the viewport's events in the viewport's coordinates.
+    const QPoint viewportPoint = event->pos();
     const int row = viewport()->rect().contains(viewportPoint) ? rowAtPoint(mapToContent(viewportPoint)) : -1;
     if (QMenu* menu = menuForRow(row))
         menu->popup(event->globalPos());

@@ -19,6 +19,7 @@
 #include "controls/HVSegmentedControl.h"
 #include "model/HVCDTask.h"
 #include "model/HVManagedObjectContext.h"
+#include "model/HVNamedUndoGroup.h"
 #include "model/HVTaskQueryState.h"
 #include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"
@@ -392,14 +393,9 @@ void HVDataSelectionTableViewDelegate::handleChangeTaskColorTo(const Notificatio
                              ? info.value(TaskColorNotifications::TaskIDKey).toString()
                              : m_taskUUIDOfClickedColorButton;
     const QColor color = info.value(TaskColorNotifications::ColorKey).value<QColor>();
-    HVUndoManager* undo = m_app.undoManager();
-    if (undo)
-        undo->beginUndoGrouping();
-    HVCDTask::setColorOfTaskWithUUID(uuid, color, context);
-    context->processPendingChanges();
-    if (undo) {
-        undo->setActionName(kChangeTaskColorActionName);
-        undo->endUndoGrouping();
+    {
+        HVNamedUndoGroup group(context, kChangeTaskColorActionName);
+        HVCDTask::setColorOfTaskWithUUID(uuid, color, context);
     }
     m_app.saveContext(context);
 

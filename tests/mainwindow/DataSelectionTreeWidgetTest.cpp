@@ -1,0 +1,414 @@
+// The task tree with its full delegate, offscreen: clicks select rows and place the
+// highlight, selection boxes toggle and Shift-click extends, a double click edits the name,
+// a right click opens the menu filled by its rules, keys route to the commands by name,
+// the disclosure opens and closes subtasks, a colour arrives as one undo step, and the
+// settings strip opens and closes. Tasks' flags are checked, and rows' colours at a pixel.
+#include "MainWindowTestSupport.h"
+
+#include "mainwindow/HVDataSelectionColorButton.h"
+#include "mainwindow/HVDataSelectionCommands.h"
+#include "mainwindow/HVDataSelectionRowHighlightView.h"
+#include "mainwindow/HVDataSelectionSettingsView.h"
+#include "mainwindow/HVDataSelectionTableCellView.h"
+#include "mainwindow/HVDataSelectionTableRowModel.h"
+#include "mainwindow/HVDataSelectionTableViewDelegate.h"
+#include "mainwindow/HVTaskSelectionButton.h"
+#include "mainwindow/rowdrawing/HVDataSelectionTableRowView.h"
+
+#include "app/MainWindowNotifications.h"
+#include "app/TaskColorPickerInterface.h"
+#include "controls/HVSegmentedControl.h"
+#include "model/HVUndoManager.h"
+#include "model/HVUserDefaults2.h"
+#include "util/HVColorManager.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+class RecordingCommands : public HVDataSelectionCommands
+{
+public:
+    bool performCommand(const QString& name, int row) override
+    {
+        log << QStringLiteral("%1 %2").arg(name).arg(row);
+        return true;
+    }
+    QStringList log;
+};
+
+class FakeColorPicker : public TaskColorPickerInterface
+{
+public:
+    bool isShown() const override { return shown; }
+    void close() override { ++closes; }  // closes a moment later
+    void setOriginTaskColorButton(QWidget* button) override { origin = button; }
+    void showRelativeToButton(QWidget* button) override
+    {
+        shown = true;
+        shownAt << button;
+    }
+    void setHexText(const QString& hex) override { this->hex = hex; }
+    bool shown = false;
+    int closes = 0;
+    QWidget* origin = nullptr;
+    QList<QWidget*> shownAt;
+    QString hex;
+};
+
+class TreeWidgetTest : public MainWindowFixture
+{
+protected:
+    // Alpha > Alpha 1 (shown), Beta, Gamma, all current; nothing selected; state 2.
+    void build()
+    {
+        alpha = makeTask(QStringLiteral("Alpha"));
+        alpha1 = makeTask(QStringLiteral("Alpha 1"), alpha);
+        beta = makeTask(QStringLiteral("Beta"));
+        gamma = makeTask(QStringLiteral("Gamma"));
+        // Chain: Gamma, Beta, Alpha, Alpha 1.
+        alpha1->setIsVisibleInDataSelection(true);
+        HVCDTask::deselectAllTasks_inContext(context());
+        HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
+        HVUserDefaults2::setShowTasks(HVShowTasks::Current);
+        save();
+        scheduler().runDue();
+
+        arrays = std::make_unique<HVTasksArrayController>(context());
+        arrays->setOwner(QStringLiteral("tree"));
+        rows.setTasksArrayController(arrays.get());
+        treeDelegate = std::make_unique<HVDataSelectionTableViewDelegate>(*delegate);
+        container = std::make_unique<QWidget>();
+        container->resize(400, 300);
+        table = new HVDataSelectionTableView(container.get());
+        table->setGeometry(0, 0, 400, 300);
+        treeDelegate->setTableView(table);
+        treeDelegate->setArrayController(arrays.get());
+        treeDelegate->setTableRowModel(&rows);
+        treeDelegate->setColorPicker(&picker);
+        table->setDataSelectionDelegate(treeDelegate.get());
+        table->setCommands(&commands);
+        selector = new HVSegmentedControl(4, container.get());
+        treeDelegate->setAllSelector(selector);
+        controller = std::make_unique<HVDataSelectionTableViewController>(*delegate);
+        controller->setTableView(table);
+        controller->setArrayController(arrays.get());
+        controller->setAllSelector(selector);
+        controller->setTableRowModel(&rows);
+        container->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
+        controller->awakeFromNib();
+        clock().advance(HVDataSelectionTableViewController::kFirstLoadDelay);
+        controller->finishAnimations();
+        turn();
+        ASSERT_EQ(names(arrays->arrangedObjects()), (QStringList{"Gamma", "Beta", "Alpha", "Alpha 1"}));
+    }
+    ~TreeWidgetTest() override
+    {
+        controller.reset();
+        container.reset();
+        treeDelegate.reset();
+    }
+    QPoint rowPoint(int row, int x = 200) const
+    {
+        return table->mapFromContent(QPoint(x, table->rectOfRow(row).center().y()));
+    }
+    HVDataSelectionTableCellView* cell(int row) const
+    {
+        return qobject_cast<HVDataSelectionTableCellView*>(table->viewAtRow(row, false));
+    }
+    void clickBox(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        HVTaskSelectionButton* box = cell(row)->taskSelectionButton();
+        QTest::mouseClick(box, Qt::LeftButton, modifiers, box->rect().center());
+        turn();
+    }
+    QRgb pixel(int row, int x, int dy = 13)
+    {
+        const QImage picture = table->viewport()->grab().toImage();
+        return picture.pixel(table->mapFromContent(QPoint(x, table->rectOfRow(row).top() + dy)));
+    }
+    QStringList flagged() const
+    {
+        QStringList result;
+        for (HVCDTask* t : arrays->arrangedObjects())
+            if (t->taskIsSelected())
+                result << t->taskName();
+        return result;
+    }
+
+    HVDataSelectionTableRowModel rows;
+    RecordingCommands commands;
+    FakeColorPicker picker;
+    HVCDTask* gamma = nullptr;
+    std::unique_ptr<HVTasksArrayController> arrays;
+    std::unique_ptr<HVDataSelectionTableViewDelegate> treeDelegate;
+    std::unique_ptr<QWidget> container;
+    std::unique_ptr<HVDataSelectionTableViewController> controller;
+    HVDataSelectionTableView* table = nullptr;
+    HVSegmentedControl* selector = nullptr;
+};
+
+TEST_F(TreeWidgetTest, RowsHaveTheirViewsHeightsAndCells)
+{
+    build();
+    EXPECT_EQ(table->numberOfRows(), 5);
+    EXPECT_EQ(table->rectOfRow(4).height(), 15);
+    auto* rowView = qobject_cast<HVDataSelectionTableRowView*>(table->rowWidgetAtRow(0, false));
+    ASSERT_NE(rowView, nullptr);
+    EXPECT_EQ(rowView->displayStyleVector(), 500101);
+    // Alpha shows its disclosure, on (its child is shown); Alpha 1 is indented.
+    EXPECT_FALSE(cell(2)->childrenDisclosure()->isHidden());
+    EXPECT_TRUE(cell(2)->childrenDisclosure()->isChecked());
+    EXPECT_TRUE(cell(3)->childrenDisclosure()->isHidden());
+    EXPECT_EQ(cell(2)->childrenDisclosureLeadingSpace(), 9);
+    // A wide row during a drag.
+    treeDelegate->setWideRow(2, 0);
+    table->reloadData();
+    EXPECT_EQ(table->rectOfRow(2).height(), 38);
+    EXPECT_TRUE(qobject_cast<HVDataSelectionTableRowView*>(table->rowWidgetAtRow(1, false))->aboveWideRow());
+    treeDelegate->setWideRow(1, 0);
+    table->reloadData();
+    EXPECT_EQ(table->rectOfRow(1).height(), 26) << "the row after the dragged one stays";
+}
+
+TEST_F(TreeWidgetTest, ClicksSelectRowsAndPlaceTheHighlight)
+{
+    build();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    turn();
+    EXPECT_EQ(table->selectedRow(), 1);
+    EXPECT_EQ(table->selectedTask(), beta);
+    ASSERT_TRUE(table->highlightShown());
+    EXPECT_EQ(table->rowHighlightView()->geometry().top(), table->mapFromContent(QPoint(0, 0)).y());
+    EXPECT_EQ(table->rowHighlightView()->height(), 78);
+    EXPECT_TRUE(table->rowHighlightView()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The footer and the space below change nothing.
+    clock().advance(1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(4));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(200, 280));
+    EXPECT_EQ(table->selectedRow(), 1);
+    EXPECT_EQ(table->selectedTask(), beta);
+    // Escape empties the row selection and removes the highlight.
+    QTest::keyClick(table, Qt::Key_Escape);
+    EXPECT_EQ(table->selectedRow(), -1);
+    EXPECT_EQ(table->selectedTask(), nullptr);
+    EXPECT_FALSE(table->highlightShown());
+}
+
+TEST_F(TreeWidgetTest, SelectionBoxesToggleAndShiftClickExtends)
+{
+    build();
+    const QColor tier1 = HVColorManager::sharedColorManager().dataSelectionTier1Color();
+    EXPECT_NE(QColor(pixel(0, 200)).rgb(), tier1.rgb());
+    clickBox(0);
+    EXPECT_EQ(flagged(), QStringList{"Gamma"});
+    EXPECT_EQ(cell(0)->taskSelectionButton()->state(), 1);
+    EXPECT_EQ(cell(0)->taskColorButtonWidth(), 25);
+    EXPECT_EQ(qobject_cast<HVDataSelectionTableRowView*>(table->rowWidgetAtRow(1, false))->displayStyleVector(),
+              110101);
+    EXPECT_EQ(QColor(pixel(0, 200)).rgb(), tier1.rgb());
+    // Shift-click on Alpha 1 selects Beta, Alpha and Alpha 1 (the tasks up to Gamma).
+    clickBox(3, Qt::ShiftModifier);
+    EXPECT_EQ(flagged(), (QStringList{"Gamma", "Beta", "Alpha", "Alpha 1"}));
+    // A plain click on Alpha 1 deselects it; Alpha keeps its own flag.
+    clickBox(3);
+    EXPECT_EQ(flagged(), (QStringList{"Gamma", "Beta", "Alpha"}));
+    EXPECT_TRUE(delegate->undoManager()->isUndoRegistrationEnabled());
+    // Space toggles the selected row's box.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QTest::keyClick(table, Qt::Key_Space);
+    turn();
+    EXPECT_EQ(flagged(), (QStringList{"Gamma", "Alpha"}));
+    EXPECT_NE(QColor(pixel(1, 200)).rgb(), tier1.rgb());
+}
+
+TEST_F(TreeWidgetTest, DoubleClickEditsTheNameSingleClicksDoNot)
+{
+    build();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(2));
+    clock().advance(0.35);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(2));
+    turn();
+    EXPECT_FALSE(table->nameFieldOfRow(2)->isEditing());
+    clock().advance(0.1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(2));
+    turn();
+    EXPECT_TRUE(table->nameFieldOfRow(2)->isEditing());
+    table->nameFieldOfRow(2)->endEditing();
+    turn();
+}
+
+TEST_F(TreeWidgetTest, RightClickOpensTheMenuByItsRules)
+{
+    build();
+    gamma->archive();
+    save();
+    turn();
+    // Gamma is archived and hidden now: rows Beta, Alpha, Alpha 1.
+    ASSERT_EQ(names(arrays->arrangedObjects()), (QStringList{"Beta", "Alpha", "Alpha 1"}));
+    auto rightClick = [this](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+    };
+    rightClick(rowPoint(1));
+    QMenu* menu = table->taskMenu();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(table->selectedRow(), 1);
+    EXPECT_TRUE(table->highlightShown());
+    EXPECT_FALSE(menu->findChild<QAction*>("addTimedEntryMenuItem")->isEnabled());
+    EXPECT_FALSE(menu->findChild<QAction*>("archiveTaskMenuItem")->isVisible());
+    EXPECT_TRUE(menu->findChild<QAction*>("deleteMenuMenuItem")->isVisible());
+    menu->findChild<QAction*>("deleteTaskKeepSubtasksMenuItem")->trigger();
+    EXPECT_EQ(commands.log, QStringList{"deleteTaskAndKeepDescendants 1"});
+    menu->close();
+
+    rightClick(rowPoint(2));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->findChild<QAction*>("archiveTaskMenuItem")->text(), "Archive Task");
+    EXPECT_TRUE(menu->findChild<QAction*>("addTimedEntryMenuItem")->isEnabled());
+    EXPECT_TRUE(menu->findChild<QAction*>("addChildTaskMenuItem")->isEnabled()) << "a second-tier leaf";
+    menu->close();
+
+    rightClick(rowPoint(3));  // the footer: no menu, no selected task
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(table->selectedTask(), nullptr);
+    rightClick(QPoint(200, 280));  // below the rows
+    EXPECT_TRUE(table->addTaskMenu()->isVisible());
+    table->addTaskMenu()->close();
+}
+
+TEST_F(TreeWidgetTest, KeysRouteToTheCommandsByName)
+{
+    build();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QTest::keyClick(table, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Backspace, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(commands.log, (QStringList{"addChildTaskToTaskAtRow 1", "deleteTaskAndDescendants 1",
+                                         "deleteTaskAndDescendants 1", "selectAllTasks 1"}));
+    EXPECT_FALSE(beta->isDeleted()) << "the key deletes nothing itself";
+    // Space without a selected row: the refusal sound.
+    QTest::keyClick(table, Qt::Key_Escape);
+    const int refusals = feedback.refusalCount();
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(feedback.refusalCount(), refusals + 1);
+    HVUserDefaults2::setShowTasks(HVShowTasks::Archived);
+    QTest::keyClick(table, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(feedback.refusalCount(), refusals + 2);
+}
+
+TEST_F(TreeWidgetTest, DisclosureClosesAndAltOpensGrandchildren)
+{
+    build();
+    HVCDTask* grandchild = makeTask(QStringLiteral("Alpha 1 a"), alpha1);
+    grandchild->setIsVisibleInDataSelection(false);
+    save();
+    turn();
+    QToolButton* disclosure = cell(2)->childrenDisclosure();
+    disclosure->click();
+    turn();
+    EXPECT_FALSE(alpha1->isVisibleInDataSelection());
+    EXPECT_EQ(names(arrays->arrangedObjects()), (QStringList{"Gamma", "Beta", "Alpha"}));
+    EXPECT_TRUE(delegate->undoManager()->isUndoRegistrationEnabled());
+    // Opening with Alt held opens the grandchildren too.
+    cell(2)->childrenDisclosure()->setChecked(true);
+    treeDelegate->toggleChildrenDisclosure(cell(2)->childrenDisclosure(), true);
+    turn();
+    EXPECT_TRUE(alpha1->isVisibleInDataSelection());
+    EXPECT_TRUE(grandchild->isVisibleInDataSelection());
+    const int refusals = feedback.refusalCount();
+    treeDelegate->toggleChildrenDisclosureOfRow(0);  // Gamma has no subtasks
+    EXPECT_EQ(feedback.refusalCount(), refusals + 1);
+}
+
+TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
+{
+    build();
+    clickBox(1);  // Beta selected: its colour button shows
+    auto* button = qobject_cast<HVDataSelectionColorButton*>(cell(1)->taskColorButton());
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(picker.shownAt, QList<QWidget*>{button});
+    EXPECT_EQ(treeDelegate->taskUUIDOfClickedColorButton(), beta->uuid());
+    EXPECT_EQ(picker.hex.size(), 6);
+    const QColor before = HVCDTask::getColorOfTaskWithUUID(beta->uuid(), context());
+
+    NotificationCenter::defaultCenter().post(TaskColorNotifications::HVChangeTaskColorToNotification, nullptr,
+                                             {{TaskColorNotifications::ColorKey, QColor(10, 200, 30)}});
+    turn();
+    EXPECT_EQ(HVCDTask::getColorOfTaskWithUUID(beta->uuid(), context()), QColor(10, 200, 30));
+    EXPECT_EQ(button->shownColor(), QColor(10, 200, 30));
+    EXPECT_EQ(delegate->undoManager()->undoActionName(), "Change Task Color");
+    delegate->undoManager()->undo();
+    turn();
+    EXPECT_EQ(HVCDTask::getColorOfTaskWithUUID(beta->uuid(), context()), before);
+
+    // With the picker open, a click on the same button closes it; another button retries
+    // until the old picker has closed.
+    const int closes = picker.closes;
+    button->click();
+    EXPECT_EQ(picker.closes, closes + 1);
+    clickBox(0);
+    auto* other = qobject_cast<HVDataSelectionColorButton*>(cell(0)->taskColorButton());
+    other->click();
+    EXPECT_EQ(treeDelegate->colorButtonAttemptsLeft(), 9);
+    picker.shown = false;
+    clock().advance(0.2);
+    EXPECT_EQ(picker.shownAt.last(), other);
+    EXPECT_EQ(treeDelegate->taskUUIDOfClickedColorButton(), gamma->uuid());
+    EXPECT_EQ(treeDelegate->colorButtonAttemptsLeft(), 10);
+}
+
+TEST_F(TreeWidgetTest, SettingsStripOpensAndCloses)
+{
+    build();
+    HVDataSelectionSettingsView strip(container.get());
+    strip.setGeometry(0, 300 - 37, 400, 37);
+    treeDelegate->setAdvancedSettingsView(&strip);
+    treeDelegate->toggleAdvancedSettings(true);
+    treeDelegate->finishAnimations();
+    EXPECT_EQ(strip.height(), 65);
+    EXPECT_EQ(strip.geometry().bottom(), 299);
+    EXPECT_EQ(table->bottomInset(), 63);
+    treeDelegate->toggleAdvancedSettings(false);
+    treeDelegate->finishAnimations();
+    EXPECT_EQ(strip.height(), 37);
+    EXPECT_EQ(table->bottomInset(), 37);
+    treeDelegate->setAdvancedSettingsView(nullptr);
+}
+
+TEST_F(TreeWidgetTest, FocusIsAnnouncedAndTakenBack)
+{
+    build();
+    QList<QVariantMap> infos;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::FirstResponderChanged, nullptr,
+                                                    [&](const Notification& n) { infos << n.userInfo; });
+    container->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(container.get()));
+    table->clearFocus();
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::MakeDataSelectionFirstResponder);
+    turn();
+    EXPECT_TRUE(table->hasFocus());
+    ASSERT_FALSE(infos.isEmpty());
+    EXPECT_EQ(infos.last().value("Sender").toInt(), 1);
+    // The timings table takes the focus: the row selection goes, the task stays.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QObject timings;
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::FirstResponderChanged, &timings,
+                                             {{"Sender", 3}});
+    EXPECT_EQ(table->selectedRow(), -1);
+    EXPECT_EQ(table->selectedTask(), beta);
+    EXPECT_FALSE(table->highlightShown());
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::FirstResponderChanged, nullptr,
+                                             {{"Sender", 2}});
+    EXPECT_EQ(table->selectedRow(), 1);
+    EXPECT_TRUE(table->highlightShown());
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+} // namespace
