@@ -184,7 +184,7 @@ void HVDataSelectionTableViewDelegate::reloadRow(int row)
 void HVDataSelectionTableViewDelegate::reloadAllRows()
 {
     if (m_rowModel)
-        m_rowModel->populateModelFromTasksArrayController();
+        m_rowModel->populate(m_arrayController ? m_arrayController->arrangedObjects() : QList<HVCDTask*>());
     if (m_table)
         m_table->reloadData();
 }

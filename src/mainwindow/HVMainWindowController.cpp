@@ -9,6 +9,7 @@
 #include "mainwindow/HVMainWindowContentView.h"
 #include "mainwindow/HVMainWindowDelegate.h"
 #include "mainwindow/HVStatusbarButton.h"
+#include "mainwindow/HVTitleBarView.h"
 #include "mainwindow/HVWindow.h"
 #include "mainwindow/MainWindowSizeLimits.h"
 
@@ -81,6 +82,10 @@ void HVMainWindowController::buildTree()
     m_settings->stackUnder(bar);
     QObject::connect(m_settings, &HVDataSelectionSettingsView::showRoundingToggled, m_treeDelegate,
                      &HVDataSelectionTableViewDelegate::toggleShowRounding);
+
+    m_treeDelegate->setAllSelector(m_allSelector);
+    m_treeDelegate->setAdvancedSettingsView(m_settings);
+    m_table->setTitleBarView(m_window->titleBarView());
 
     m_treeController = new HVDataSelectionTableViewController(m_app);
     m_treeController->setTableView(m_table);

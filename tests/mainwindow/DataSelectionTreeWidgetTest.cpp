@@ -78,7 +78,6 @@ protected:
 
         arrays = std::make_unique<HVTasksArrayController>(context());
         arrays->setOwner(QStringLiteral("tree"));
-        rows.setTasksArrayController(arrays.get());
         treeDelegate = std::make_unique<HVDataSelectionTableViewDelegate>(*delegate);
         container = std::make_unique<QWidget>();
         container->resize(400, 300);

@@ -1,0 +1,135 @@
+// The task tree on a real X server (Xvfb, started by the test): a real click on a row's
+// selection box, a Shift-click that extends the selection, a click that selects a row and
+// places the highlight, checked in the tasks' flags and at a few pixels, and saved as a
+// screenshot under the build folder's test-artifacts/ for a person to look at.
+#include "MainWindowTestSupport.h"
+
+#include "controls/XvfbSession.h"
+#include "mainwindow/HVDataSelectionRowHighlightView.h"
+#include "mainwindow/HVDataSelectionTableCellView.h"
+#include "mainwindow/HVTaskSelectionButton.h"
+
+#include "model/HVUserDefaults2.h"
+#include "util/HVColorManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 8000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    return done();
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool clickAt(QPoint global, const QString& modifier = QString())
+{
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
+    if (!modifier.isEmpty())
+        arguments << QStringLiteral("keydown") << modifier;
+    arguments << QStringLiteral("click") << QStringLiteral("1");
+    if (!modifier.isEmpty())
+        arguments << QStringLiteral("keyup") << modifier;
+    return xdotool(arguments);
+}
+
+TEST(TaskTreeOnRealX, SelectsExtendsHighlightsAndLooks)
+{
+    XvfbSession session(QStringLiteral("1280x800x24"));
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    const XvfbSession::ChildResult result =
+        session.runChildTest(QStringLiteral("TaskTreeOnRealXChild.DISABLED_SelectExtendHighlightAndLook"));
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+}
+
+class TaskTreeOnRealXChild : public MainWindowFixture
+{
+};
+
+TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ScopedTextMeasurer fonts(TextMeasurer::shared());
+    TextMeasurer::setShared(nullptr);
+    makeTree();
+    alpha1->setIsVisibleInDataSelection(true);
+    for (int i = 1; i <= 5; ++i)
+        makeTask(QStringLiteral("Project %1").arg(i));
+    HVCDTask::deselectAllTasks_inContext(context());
+    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
+    save();
+    scheduler().runDue();
+
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    window->setGeometry(40, 40, 1100, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    HVTasksArrayController* tasks = controller->tasksArrayController();
+    HVDataSelectionTableView* table = controller->dataSelectionTableView();
+    // Projects 5 to 1, Beta, Alpha, Alpha 1.
+    ASSERT_EQ(tasks->arrangedObjects().size(), 8);
+    auto box = [&](int row) {
+        auto* cell = qobject_cast<HVDataSelectionTableCellView*>(table->viewAtRow(row, false));
+        return cell ? cell->taskSelectionButton() : nullptr;
+    };
+    auto task = [&](int row) { return tasks->arrangedObjects().at(row); };
+
+    // A real click on the box of row 1 selects that task alone.
+    ASSERT_NE(box(1), nullptr);
+    ASSERT_TRUE(clickAt(box(1)->mapToGlobal(box(1)->rect().center())))
+        << "xdotool failed; install the xdotool package (scripts/setup.sh)";
+    ASSERT_TRUE(waitFor([&] { return task(1)->taskIsSelected(); }));
+    // Shift-click on the box of row 4: rows 2 and 3 join.
+    ASSERT_TRUE(clickAt(box(4)->mapToGlobal(box(4)->rect().center()), QStringLiteral("shift")));
+    ASSERT_TRUE(waitFor([&] { return task(4)->taskIsSelected(); }));
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_TRUE(task(row)->taskIsSelected()) << row;
+    EXPECT_FALSE(task(0)->taskIsSelected());
+    EXPECT_FALSE(task(5)->taskIsSelected());
+    // A click on row 3's name selects the row: the highlight goes over it, drawn selected.
+    const QPoint row3 = table->viewport()->mapToGlobal(table->mapFromContent(QPoint(200, 3 * 26 + 13)));
+    ASSERT_TRUE(clickAt(row3));
+    ASSERT_TRUE(waitFor([&] { return table->selectedRow() == 3 && table->highlightShown(); }));
+    EXPECT_EQ(table->selectedTask(), task(3));
+    EXPECT_TRUE(table->rowHighlightView()->rowSelected());
+    QTest::qWait(300);
+
+    const QImage shot = window->screen()->grabWindow(0).toImage();
+    const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/tasktree-realx.png")));
+
+    // Pixels: a selected row shows the tier colour right of its name, an unselected one
+    // does not; the highlight's frame runs along the selected row's top.
+    const qreal ratio = shot.devicePixelRatio();
+    auto pixel = [&](int row, int x, int dy) {
+        const QPoint local = table->mapFromContent(QPoint(x, row * 26 + dy));
+        return shot.pixelColor(table->viewport()->mapToGlobal(local) * ratio);
+    };
+    const QColor tier1 = HVColorManager::sharedColorManager().dataSelectionTier1Color();
+    const int right = table->viewport()->width() - 30;
+    EXPECT_EQ(pixel(2, right, 13).rgb(), tier1.rgb()) << pixel(2, right, 13).name().toStdString();
+    EXPECT_NE(pixel(5, right, 13).rgb(), tier1.rgb());
+    const QColor frame = HVDataSelectionRowHighlightView::frameColor(true);
+    const QColor top = pixel(3, right, 1);
+    EXPECT_LE(std::abs(top.blue() - frame.blue()) + std::abs(top.red() - frame.red()), 60)
+        << top.name().toStdString();
+}
+
+} // namespace
