@@ -351,14 +351,14 @@ QPixmap HVDataSelectionTableView::dragImageForRows(const QList<int>&, QPoint con
         m_dataSelectionDelegate->setDrawTextBackground(true);
         reloadDataForRowIndex(row);
     }
-    // The row one point in from the left of a 1-point grey frame two points higher, the
-    // row darkening what lies under it.
-    QPixmap frame(QSize(size.width() + 1, size.height() + 2) * devicePixelRatioF());
+    // The row one point in from the left of a 1-point grey frame two points higher (an odd
+    // width grows by one), the row darkening what lies under it.
+    QPixmap frame(QSize(size.width(), size.height() + 2) * devicePixelRatioF());
     frame.setDevicePixelRatio(devicePixelRatioF());
     frame.fill(Qt::white);
     QPainter painter(&frame);
     painter.setPen(QColor(160, 160, 160));
-    painter.drawRect(QRect(0, 0, size.width(), size.height() + 1));
+    painter.drawRect(QRect(0, 0, size.width() - 1, size.height() + 1));
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.drawImage(QPoint(1, 0), rowImage);
     painter.end();
@@ -588,13 +588,14 @@ void HVDataSelectionTableView::performKeyAction(HVDataSelectionKeyMap::Action ac
 void HVDataSelectionTableView::scrollPageUp()
 {
     const QRect v = visibleRect();
-    scrollToPoint(QPoint(v.x(), HVDataSelectionKeyMap::pageUpTarget(v.y(), v.height())));
+    // Clamped to the content: the page keys never pull the tree past its top.
+    scrollToPoint(QPoint(v.x(), std::max(0, HVDataSelectionKeyMap::pageUpTarget(v.y(), v.height()))));
 }
 
 void HVDataSelectionTableView::scrollPageDown()
 {
     const QRect v = visibleRect();
-    scrollToPoint(QPoint(v.x(), HVDataSelectionKeyMap::pageDownTarget(v.y(), v.height())));
+    scrollToPoint(QPoint(v.x(), std::max(0, HVDataSelectionKeyMap::pageDownTarget(v.y(), v.height()))));
 }
 
 void HVDataSelectionTableView::setBottomInset(int points)

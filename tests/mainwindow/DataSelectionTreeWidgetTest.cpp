@@ -300,6 +300,74 @@ TEST_F(TreeWidgetTest, KeysRouteToTheCommandsByName)
     EXPECT_EQ(feedback.refusalCount(), refusals + 2);
 }
 
+TEST_F(TreeWidgetTest, EscapeClosesTheInfoPopoverAndPageKeysScroll)
+{
+    build();
+    FakeTaskPopover info;
+    table->setTaskGetInfoPopover(&info);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QTest::keyClick(table, Qt::Key_Escape);
+    EXPECT_EQ(info.closes, 1);
+    EXPECT_EQ(table->selectedRow(), 1) << "the popover closes first";
+    table->setTaskGetInfoPopover(nullptr);
+
+    // Enough rows to scroll: page down keeps the last row of the page at the top.
+    for (int i = 0; i < 30; ++i)
+        makeTask(QStringLiteral("Task %1").arg(i));
+    save();
+    turn();
+    QTest::keyClick(table, Qt::Key_PageDown);
+    EXPECT_EQ(table->visibleRect().y(), table->visibleRect().height() - 26);
+    QTest::keyClick(table, Qt::Key_PageUp);
+    EXPECT_EQ(table->visibleRect().y(), 0);
+}
+
+TEST_F(TreeWidgetTest, RowZeroCarriesTheHighlightIntoTheHeader)
+{
+    build();
+    QWidget header(container.get());
+    header.setGeometry(0, 0, 400, 37);
+    QWidget titleBar(&header);
+    titleBar.setGeometry(100, 0, 200, 37);
+    header.show();
+    table->setTitleBarView(&titleBar);
+    clickBox(0);  // Gamma drawn selected
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    ASSERT_TRUE(table->titleBarPartShown());
+    EXPECT_EQ(table->rowHighlightTitlebarView()->geometry(), QRect(0, 11, 250, 26));
+    EXPECT_EQ(table->rowHighlightTitlebarView()->parentWidget(), &header);
+    clock().advance(1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    EXPECT_FALSE(table->titleBarPartShown());
+    table->setTitleBarView(nullptr);
+}
+
+class DragImageTable : public HVDataSelectionTableView
+{
+public:
+    using HVDataSelectionTableView::dragImageForRows;
+};
+
+TEST_F(TreeWidgetTest, DragImageIsTheRowInAFrameTwoPointsHigher)
+{
+    build();
+    DragImageTable dragTable;
+    dragTable.setDataSelectionDelegate(treeDelegate.get());
+    treeDelegate->setTableView(&dragTable);
+    dragTable.resize(331, 200);
+    dragTable.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dragTable));
+    QTest::mouseClick(dragTable.viewport(), Qt::LeftButton, {}, QPoint(100, 13));
+    ASSERT_EQ(dragTable.viewAtRow(0, false)->width(), 331);
+    QPoint hotSpot;
+    const QPixmap image = dragTable.dragImageForRows({0}, QPoint(100, 13), &hotSpot);
+    EXPECT_EQ(image.deviceIndependentSize().toSize(), QSize(332, 28));
+    EXPECT_EQ(hotSpot, QPoint(100, 14));
+    EXPECT_TRUE(treeDelegate->drawTextBackground()) << "put back after the image";
+    dragTable.setDataSelectionDelegate(nullptr);
+    treeDelegate->setTableView(table);
+}
+
 TEST_F(TreeWidgetTest, DisclosureClosesAndAltOpensGrandchildren)
 {
     build();
