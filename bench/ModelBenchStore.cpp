@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 
 #include <benchmark/benchmark.h>
@@ -191,14 +192,45 @@ ModelBenchStore& sharedStore()
     return store;
 }
 
-void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTime)
+namespace {
+
+// Rounding codes on half the top-level tasks (up to the quarter hour, half hour and hour,
+// and the two other kinds of rounding), set once with the rounding switch on as the
+// application sets them, so the rounded totals read the sets' valid rounded caches for
+// half the store and the plain durations for the rest.
+void useRoundingCodes(ModelBenchStore& store)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const bool was = store.delegate().rounding;
+    store.delegate().rounding = true;
+    const qint16 codes[] = {115, 130, 160, 215, 315};
+    size_t next = 0;
+    for (HVCDTask* task : store.tasks())
+        if (!task->parentTask() && next < std::size(codes))
+            task->setRounding(codes[next++]);
+    store.delegate().saveContext(store.context());
+    store.delegate().rounding = was;
+}
+
+} // namespace
+
+void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTime,
+                          const std::function<void()>& beforeEach)
 {
     ModelBenchStore& store = sharedStore();
+    if (rounding)
+        useRoundingCodes(store);
     store.delegate().rounding = rounding;
     HVCDTiming* running = HVCDTiming::createRunningTimingNowForTask(store.leaves().first(), 0, store.context());
     store.clock().advance(600);
+    double sum = 0;
     for (auto _ : state) {
-        double sum = 0;
+        if (beforeEach)
+            beforeEach();
+        sum = 0;
         for (const HVCDTask* task : store.tasks()) {
             sum += task->getTimeTodayExcludingRunningTimings(false);
             sum += task->getTimeThisWeekExcludingRunningTimings(false);
@@ -209,6 +241,8 @@ void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTi
         }
         benchmark::DoNotOptimize(sum);
     }
+    // What the totals add up to (rounded totals read more than plain ones).
+    state.counters["sum_of_totals_hours"] = sum / 3600.0;
     running->stopThisTimingNow();
     store.delegate().saveContext(store.context());
     store.delegate().rounding = false;

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -121,7 +122,10 @@ ModelBenchStore& sharedStore();
 
 // Sums the totals of every task (today, this week, this month, this year, and all time
 // when asked) on each iteration, with a timer running as it usually does while totals show.
-void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTime);
+// With rounding, half the top-level tasks carry rounding codes (set once, with valid
+// caches). `beforeEach`, when given, runs (timed) at the start of each iteration.
+void sumTotalsOfEveryTask(benchmark::State& state, bool rounding, bool withAllTime,
+                          const std::function<void()>& beforeEach = {});
 
 // How the model benchmarks measure: ten repetitions reported as aggregates with their
 // spread (BenchSupport::repeated), wall time in ms.

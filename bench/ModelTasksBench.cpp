@@ -2,8 +2,9 @@
 // 100,000 timings over ten years).
 //
 // Figures to meet (median): the totals of every task for today, this week, this month,
-// this year and all time, together at most 100 ms; moving a top-level task with 20
-// descendants (a drop between rows, as the lists make it) and saving, at most 10 ms.
+// this year and all time, together at most 20 ms, with the rounding switch off or on;
+// moving a top-level task with 20 descendants (a drop between rows, as the lists make it)
+// and saving, at most 10 ms.
 #include "ModelBenchStore.h"
 
 #include "BenchSupport.h"

@@ -5,7 +5,8 @@
 // and the save, at most 5 ms (measured for the start, the stop and the two together; each
 // save is a durable commit, also stated as a ratio to raw SQLite's own durable commit in
 // the same run); today's, this week's, this month's and this year's totals of every task,
-// together at most 50 ms.
+// together at most 10 ms, with the rounding switch off or on. Also measured: the same
+// totals right after one set changed (each task's sums checked against its sets again).
 #include "ModelBenchStore.h"
 
 #include "BenchSupport.h"
@@ -146,6 +147,25 @@ void BM_PeriodTotalsOfEveryTaskRounded(benchmark::State& state)
     periodTotals(state, true);
 }
 BENCHMARK(BM_PeriodTotalsOfEveryTaskRounded)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+
+// Before each sum, one set of a leaf changes its stored duration by a second (as an edit
+// of one of its timings changes it; back and forth, so the store ends as it began). Every
+// task's sums are then checked against its sets, and the changed task's summed again from
+// the changed day: the cost of the first totals after any change of a set.
+void BM_PeriodTotalsOfEveryTaskAfterASetChanged(benchmark::State& state)
+{
+    ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
+    HVCDTimingSet* set = store.leaves().last()->timingSets().first();
+    const double stored = set->durationExcludingRunningTimings();
+    double step = 1;
+    ModelBench::sumTotalsOfEveryTask(state, false, false, [&] {
+        set->setDurationExcludingRunningTimings(set->durationExcludingRunningTimings() + step);
+        step = -step;
+    });
+    set->setDurationExcludingRunningTimings(stored);
+    store.delegate().saveContext(store.context());
+}
+BENCHMARK(BM_PeriodTotalsOfEveryTaskAfterASetChanged)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 } // namespace
 

@@ -10,6 +10,13 @@
 #include "model/HVTimingSupport.h"
 
 #include "util/DateAdditions.h"
+#include "util/HVCalendar.h"
+
+#include "platform/Clock.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -49,27 +56,78 @@ QList<const HVCDTask*> leavesOf(const HVCDTask* task, bool excludeArchived)
     return leaves;
 }
 
-// The days of a period cut by the new-day hour `h` (any other value than the named ones:
-// today).
-Range periodRange(HVPeriod period, int h)
+// The days of a period cut by the new-day hour `h` in `calendar` at the clock's now (any
+// other value than the named ones: today).
+Range computedPeriodRange(HVPeriod period, int h, const Calendar& calendar)
 {
     switch (period) {
     case HVPeriod::ThisWeek: {
-        const qint64 first = DateAdditions::hvDateFirstDayOfCurrentWeekWithHourCutoff(h);
+        const qint64 first = DateAdditions::hvDateFirstDayOfCurrentWeekWithHourCutoff(h, calendar);
         return {first, first + 6};
     }
     case HVPeriod::ThisMonth: {
-        const qint64 first = DateAdditions::hvDateFirstDayOfCurrentMonthWithHourCutoff(h);
-        return {first, first + qint64(DateAdditions::numberOfDaysInCurrentMonthWithHourCutoff(h)) - 1};
+        const qint64 first = DateAdditions::hvDateFirstDayOfCurrentMonthWithHourCutoff(h, calendar);
+        return {first,
+                first + qint64(DateAdditions::numberOfDaysInCurrentMonthWithHourCutoff(h, calendar)) - 1};
     }
     case HVPeriod::ThisYear:
-        return {DateAdditions::hvDateFirstDayOfCurrentYearWithHourCutoff(h),
-                DateAdditions::hvDateLastDayOfCurrentYearWithHourCutoff(h)};
+        return {DateAdditions::hvDateFirstDayOfCurrentYearWithHourCutoff(h, calendar),
+                DateAdditions::hvDateLastDayOfCurrentYearWithHourCutoff(h, calendar)};
     default: {
-        const qint64 today = DateAdditions::hvDateTodayWithHourCutoff(h);
+        const qint64 today = DateAdditions::hvDateTodayWithHourCutoff(h, calendar);
         return {today, today};
     }
     }
+}
+
+// The period ranges, kept for the quarter hour of the clock they were computed in. A
+// range depends on the local date and hour of now (and of now moved back by whole hours),
+// which change only where the local time crosses a quarter hour: at moments that are
+// whole quarter hours since 1970 when the zone's offset is a whole number of quarter
+// hours, as every zone's is today. A quarter hour whose ends differ in offset, or an offset
+// of another size, is not kept. The totals of every task ask for the same four ranges
+// thousands of times in one refresh; each takes several conversions in the zone.
+Range periodRange(HVPeriod period, int h)
+{
+    constexpr qint64 kQuarter = 900;
+    struct Kept
+    {
+        qint64 quarter = 0;
+        int h = -1;
+        QTimeZone zone;
+        std::optional<qint64> fixedOffset;
+        int firstWeekday = 0;
+        int minimumDays = 0;
+        bool usable = false;
+        std::array<std::optional<Range>, 4> ranges;
+    };
+    thread_local Kept kept;
+    const Calendar calendar = HVCalendar::hvCalendar();
+    const double seconds = Clock::shared().now().timeIntervalSince1970();
+    const qint64 quarter = qint64(std::floor(seconds / double(kQuarter)));
+    const size_t slot = period == HVPeriod::ThisWeek    ? 1
+                        : period == HVPeriod::ThisMonth ? 2
+                        : period == HVPeriod::ThisYear  ? 3
+                                                        : 0;
+    if (quarter != kept.quarter || h != kept.h || calendar.firstWeekday() != kept.firstWeekday ||
+        calendar.minimumDaysInFirstWeek() != kept.minimumDays || calendar.fixedOffset() != kept.fixedOffset ||
+        calendar.timeZone() != kept.zone) {
+        kept = Kept();
+        kept.quarter = quarter;
+        kept.h = h;
+        kept.zone = calendar.timeZone();
+        kept.fixedOffset = calendar.fixedOffset();
+        kept.firstWeekday = calendar.firstWeekday();
+        kept.minimumDays = calendar.minimumDaysInFirstWeek();
+        const int offset = calendar.offsetAtSecondsSince1970(quarter * kQuarter);
+        kept.usable = offset % kQuarter == 0 &&
+                      calendar.offsetAtSecondsSince1970(quarter * kQuarter + kQuarter - 1) == offset;
+    }
+    if (!kept.usable)
+        return computedPeriodRange(period, h, calendar);
+    if (!kept.ranges[slot])
+        kept.ranges[slot] = computedPeriodRange(period, h, calendar);
+    return *kept.ranges[slot];
 }
 
 // The task's total over the days of the current period, cut by its context's new-day hour.

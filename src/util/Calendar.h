@@ -47,6 +47,9 @@ public:
     static QTimeZone timeZoneWithName(const QString& name);
 
     QTimeZone timeZone() const;
+    // The offset of a calendar made by withFixedOffset (its zone may not show it: an offset
+    // Qt has no zone for keeps UTC as its zone); nullopt for the others.
+    std::optional<qint64> fixedOffset() const { return m_fixedOffset; }
     int firstWeekday() const { return m_firstWeekday; }
     int minimumDaysInFirstWeek() const { return m_minimumDaysInFirstWeek; }
     // The zone's offset from GMT in seconds at the given second since 1970 (or moment).

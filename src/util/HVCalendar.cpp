@@ -7,26 +7,44 @@
 #include <unicode/dtfmtsym.h>
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
 std::atomic<const Calendar*> g_pinned{nullptr};
 
-// The user's calendar, rebuilt only when the locale or the system zone changed.
+// How long a read of the system zone stands: reading it asks the file system each time
+// (about a microsecond), and date arithmetic asks for the calendar thousands of times in
+// one refresh of the totals.
+constexpr auto kZoneRecheck = std::chrono::milliseconds(250);
+
+// The user's calendar, rebuilt only when the locale or the system zone changed. The locale
+// is compared on every call (a change by the program shows at once); the system zone is
+// read again once its last read is a quarter second old.
 Calendar userCalendar()
 {
     static QMutex mutex;
-    static QString cachedLocale;
+    static QLocale cachedLocale;
     static QByteArray cachedZone;
     static Calendar cached;
     static bool built = false;
+    static std::chrono::steady_clock::time_point zoneReadAt;
     const QLocale locale;
-    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
+    const auto now = std::chrono::steady_clock::now();
     QMutexLocker lock(&mutex);
-    if (!built || cachedLocale != locale.name() || cachedZone != zoneId) {
-        cached = Calendar::forLocale(locale, QTimeZone::systemTimeZone());
-        cachedLocale = locale.name();
+    const bool zoneStale = !built || now - zoneReadAt >= kZoneRecheck;
+    if (zoneStale) {
+        lock.unlock();
+        const QByteArray zoneId = QTimeZone::systemTimeZoneId();
+        lock.relock();
+        zoneReadAt = now;
+        if (built && zoneId != cachedZone)
+            built = false;
         cachedZone = zoneId;
+    }
+    if (!built || cachedLocale != locale) {
+        cached = Calendar::forLocale(locale, QTimeZone::systemTimeZone());
+        cachedLocale = locale;
         built = true;
     }
     return cached;

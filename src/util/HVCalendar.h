@@ -9,7 +9,8 @@
 namespace HVCalendar {
 
 // The working calendar: the user's zone, first weekday and week rule, following every
-// change of them (read afresh on each call). A test may pin it with ScopedWorkingCalendar.
+// change of them (the locale compared on each call, the system zone read again at most a
+// quarter second after its last read). A test may pin it with ScopedWorkingCalendar.
 Calendar hvCalendar();
 // A Gregorian calendar in `zone` (the zone is passed per call: there is no shared
 // calendar whose zone callers set).

@@ -4,7 +4,9 @@
 // not, with and without running timings and archived tasks.
 #include "TaskTreeFixture.h"
 
+#include "util/DateAdditions.h"
 #include "util/GroupUndoManager.h"
+#include "util/HVCalendar.h"
 
 #include <functional>
 
@@ -197,6 +199,57 @@ TEST_F(TaskTotalsIncrementalTest, EveryEditKeepsTheSumsEqualToAFullRecomputation
     }
     // The table did change the totals (a check that matches nothing proves nothing).
     EXPECT_GT(p->getAllTimeExcludingRunningTimings(false), 3600);
+}
+
+// The period totals keep their day ranges for a quarter hour of the clock; they still
+// change at the very second a day, week, month or year begins, in zones whose offsets are
+// whole quarter hours, in others, and where summer time begins.
+TEST_F(TaskTotalsIncrementalTest, PeriodsTurnAtTheSecondTheDayTurns)
+{
+    struct Case
+    {
+        const char* what;
+        Calendar calendar;
+        Date boundary; // a local midnight (or a change of offset)
+        int newDayHour;
+    };
+    const std::vector<Case> cases = {
+        {"a quarter-hour offset", Calendar(QTimeZone("Asia/Kathmandu")), wallTime("Asia/Kathmandu", 2017, 4, 1), 0},
+        {"an offset of no whole quarter hours", Calendar::withFixedOffset(1200), utcDate(2017, 3, 31, 23, 40), 0},
+        {"the new-day hour", Calendar(QTimeZone("Asia/Kathmandu")), wallTime("Asia/Kathmandu", 2017, 4, 1, 4), 4},
+        {"summer time begins", Calendar(QTimeZone("Europe/Berlin")), utcDate(2017, 3, 26, 1, 0), 0},
+        {"the new-day hour on the day summer time begins", Calendar(QTimeZone("Europe/Berlin")),
+         wallTime("Europe/Berlin", 2017, 3, 26, 4), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkingCalendar pinned(c.calendar);
+        setNewDayHour(c.newDayHour);
+        HVCDTask* task = child(QString::fromLatin1(c.what), t);
+        // A different number of minutes at noon of each day around the boundary.
+        for (int day = -40; day <= 40; ++day) {
+            const Date noon = c.boundary.addingTimeInterval(day * 86400.0 + 12 * 3600.0);
+            finished(task, noon, noon.addingTimeInterval(60.0 * (day + 41)));
+        }
+        for (const double offset : {-900.0, -1.0, -0.25, 0.0, 0.5, 1.0, 899.0, 900.0, 3600.0}) {
+            clock().setNow(c.boundary.addingTimeInterval(offset));
+            SCOPED_TRACE(offset);
+            const qint64 h = c.newDayHour;
+            const qint64 today = DateAdditions::hvDateTodayWithHourCutoff(h);
+            const qint64 week = DateAdditions::hvDateFirstDayOfCurrentWeekWithHourCutoff(h);
+            const qint64 month = DateAdditions::hvDateFirstDayOfCurrentMonthWithHourCutoff(h);
+            const qint64 days = qint64(DateAdditions::numberOfDaysInCurrentMonthWithHourCutoff(h));
+            const qint64 year = DateAdditions::hvDateFirstDayOfCurrentYearWithHourCutoff(h);
+            const qint64 yearEnd = DateAdditions::hvDateLastDayOfCurrentYearWithHourCutoff(h);
+            EXPECT_EQ(task->getTimeTodayExcludingRunningTimings(false), task->getTimeBetweenStartHVDate(today, today, {}));
+            EXPECT_EQ(task->getTimeThisWeekExcludingRunningTimings(false),
+                      task->getTimeBetweenStartHVDate(week, week + 6, {}));
+            EXPECT_EQ(task->getTimeThisMonthExcludingRunningTimings(false),
+                      task->getTimeBetweenStartHVDate(month, month + days - 1, {}));
+            EXPECT_EQ(task->getTimeThisYearExcludingRunningTimings(false),
+                      task->getTimeBetweenStartHVDate(year, yearEnd, {}));
+        }
+    }
 }
 
 } // namespace
