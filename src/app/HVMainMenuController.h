@@ -19,11 +19,15 @@
 //     auto* menu = static_cast<HVMainMenuController*>(appDelegate.mainMenuController());
 //     menu->setHost(this);                                              // a MainMenuHost
 //     menu->actions().setTrigger("taskGetInfo", [this] { ... });        // its own commands
-//     setMenuBar(MainMenu::create(*menu, this));                        // a QMainWindow
+//     MainMenu* bar = MainMenu::install(*menu, window);                 // the top-level widget
 //
 // (menu->setHost(nullptr) and the triggers cleared when it closes), and it calls
 // addCopySpecial()/removeCopySpecial() when a note view with time tags takes or loses the
-// focus. Main thread only.
+// focus. Triggers may be given before or after install(): an item acts as soon as its
+// handler is there. A window that places its children itself (no layout) keeps
+// bar->height() free at its top; the window's own actions keep their keys (its F11, its own
+// Undo and Redo) and the menu's items take a key only while no such action carries it.
+// Main thread only.
 #pragma once
 
 #include "app/ActionRegistry.h"

@@ -7,8 +7,32 @@
 #include "model/HVUndoManager.h"
 #include "util/ValueTransformers.h"
 
+#include <QActionEvent>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
+
+namespace {
+
+// Watches the menu's window (its actions, its size) and the keys about to be tried as
+// shortcuts anywhere in the application. A separate object, because QMenuBar installs and
+// removes itself as an event filter of its window and of the application on its own.
+class MainMenuWatcher : public QObject
+{
+public:
+    MainMenuWatcher(MainMenu* menu, std::function<bool(QObject*, QEvent*)> filter)
+        : QObject(menu), m_filter(std::move(filter))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_filter(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_filter;
+};
+
+} // namespace
 
 MainMenu* MainMenu::create(HVMainMenuController& controller, QWidget* parent)
 {
@@ -17,15 +41,41 @@ MainMenu* MainMenu::create(HVMainMenuController& controller, QWidget* parent)
     return bar;
 }
 
+MainMenu* MainMenu::install(HVMainMenuController& controller, QWidget* window)
+{
+    Q_ASSERT(window);
+    MainMenu* bar = create(controller, window);
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        main->setMenuBar(bar);
+    } else if (QLayout* layout = window->layout()) {
+        layout->setMenuBar(bar);
+    } else {
+        bar->m_followsWindowWidth = true;
+        bar->placeAtTop();
+        // A child made after its window was shown stays hidden until it is shown itself.
+        bar->show();
+    }
+    bar->watchWindow();
+    bar->applyKeys();
+    return bar;
+}
+
 MainMenu::MainMenu(HVMainMenuController& controller, QWidget* parent) : QMenuBar(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("mainMenu"));
     setNativeMenuBar(false);
     m_controller.menuBarAdded();
+    m_watcher = new MainMenuWatcher(this, [this](QObject* watched, QEvent* event) {
+        return eventFilter(watched, event);
+    });
+    qApp->installEventFilter(m_watcher);
+    watchWindow();
 }
 
 MainMenu::~MainMenu()
 {
+    delete m_watcher;
+    m_watcher = nullptr;
     m_controller.menuBarRemoved();
 }
 
@@ -62,7 +112,7 @@ void MainMenu::build()
             }
             QAction* action = into->addAction(item.title);
             action->setObjectName(item.name);
-            action->setShortcuts(item.shortcuts);
+            setKeys(action, item.shortcuts);
             action->setShortcutContext(Qt::WindowShortcut);
             action->setCheckable(item.checkable);
             if (item.tag >= 0)
@@ -160,7 +210,7 @@ void MainMenu::apply(MainMenuId id, const MainMenuUpdate& update)
         if (state.title)
             action->setText(*state.title);
         if (state.shortcuts)
-            action->setShortcuts(*state.shortcuts);
+            setKeys(action, *state.shortcuts);
     }
 }
 
@@ -195,7 +245,7 @@ void MainMenu::refresh()
         for (auto it = update.items.cbegin(); it != update.items.cend(); ++it)
             if (it->shortcuts)
                 if (QAction* item = action(it.key()))
-                    item->setShortcuts(*it->shortcuts);
+                    setKeys(item, *it->shortcuts);
     };
     if (state.panelAttachedAndVisible)
         return;
@@ -206,4 +256,134 @@ void MainMenu::refresh()
         keysOnly(MainMenuId::Timings, state);
         keysOnly(MainMenuId::Task, state);
     }
+}
+
+void MainMenu::validateAll()
+{
+    // The menu of the focus's commands last, so its items keep Ctrl+I and Ctrl+Backspace.
+    const bool timingsFocus = m_controller.currentState().timingsTableHasFocus;
+    QList<MainMenuId> order;
+    for (const MainMenuSpec& spec : MainMenuModel::menus())
+        if (spec.id != MainMenuId::Task && spec.id != MainMenuId::Timings)
+            order << spec.id;
+    if (timingsFocus)
+        order << MainMenuId::Task << MainMenuId::Timings;
+    else
+        order << MainMenuId::Timings << MainMenuId::Task;
+    for (MainMenuId id : order)
+        update(id);
+}
+
+QList<QKeySequence> MainMenu::keysOf(const QString& name) const
+{
+    return m_wantedKeys.value(m_actions.value(name));
+}
+
+void MainMenu::setKeys(QAction* action, const QList<QKeySequence>& keys)
+{
+    m_wantedKeys.insert(action, keys);
+    QList<QKeySequence> carried;
+    for (const QKeySequence& key : keys)
+        if (!isWindowsOwnKey(key))
+            carried << key;
+    if (action->shortcuts() != carried)
+        action->setShortcuts(carried);
+}
+
+void MainMenu::applyKeys()
+{
+    for (auto it = m_wantedKeys.cbegin(); it != m_wantedKeys.cend(); ++it) {
+        QList<QKeySequence> carried;
+        for (const QKeySequence& key : it.value())
+            if (!isWindowsOwnKey(key))
+                carried << key;
+        if (it.key()->shortcuts() != carried)
+            it.key()->setShortcuts(carried);
+    }
+}
+
+bool MainMenu::isOwnAction(const QAction* action) const
+{
+    if (m_wantedKeys.contains(const_cast<QAction*>(action)))
+        return true;
+    for (QMenu* menu : m_menus)
+        if (menu->menuAction() == action)
+            return true;
+    return false;
+}
+
+bool MainMenu::isWindowsOwnKey(const QKeySequence& key) const
+{
+    if (!m_watchedWindow || key.isEmpty())
+        return false;
+    const QList<QAction*> actions = m_watchedWindow->actions();
+    for (const QAction* action : actions)
+        if (!isOwnAction(action) && action->shortcutContext() != Qt::WidgetShortcut && action->shortcuts().contains(key))
+            return true;
+    return false;
+}
+
+void MainMenu::watchWindow()
+{
+    QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (window == m_watchedWindow)
+        return;
+    if (m_watchedWindow && m_watcher)
+        m_watchedWindow->removeEventFilter(m_watcher);
+    m_watchedWindow = window;
+    if (m_watchedWindow && m_watcher)
+        m_watchedWindow->installEventFilter(m_watcher);
+}
+
+void MainMenu::placeAtTop()
+{
+    if (!m_watchedWindow)
+        return;
+    setGeometry(0, 0, m_watchedWindow->width(), sizeHint().height());
+    raise();
+}
+
+bool MainMenu::event(QEvent* event)
+{
+    const bool handled = QMenuBar::event(event);
+    if (event->type() == QEvent::ParentChange) {
+        watchWindow();
+        applyKeys();
+    }
+    return handled;
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // A key about to be tried as a shortcut in this menu's window: when one of the
+        // items carries it, the menus are validated first, as opening them would.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !m_watchedWindow || widget->window() != m_watchedWindow)
+            break;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (auto it = m_wantedKeys.cbegin(); it != m_wantedKeys.cend(); ++it)
+            if (it.value().contains(pressed)) {
+                validateAll();
+                break;
+            }
+        break;
+    }
+    case QEvent::ActionAdded:
+    case QEvent::ActionChanged:
+    case QEvent::ActionRemoved:
+        // (A removed action is no longer listed when the window hears of it.)
+        if (watched == m_watchedWindow && !isOwnAction(static_cast<QActionEvent*>(event)->action()))
+            applyKeys();
+        break;
+    case QEvent::Resize:
+        if (watched == m_watchedWindow && m_followsWindowWidth)
+            placeAtTop();
+        break;
+    default:
+        break;
+    }
+    return false;
 }

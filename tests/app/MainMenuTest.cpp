@@ -1,7 +1,7 @@
 // The main menu's controller (actions, notifications, links, the state it reads) and the
 // menu bar built from the model, offscreen: items trigger their named actions, opening a
 // menu applies its validation, key equivalents follow the focus, items without a handler
-// are disabled.
+// are disabled; installed in a window, keys pressed with the menus closed.
 #include "ScriptingTestSupport.h"
 
 #include "app/HVMainMenuController.h"
@@ -10,7 +10,10 @@
 #include "model/HVUserDefaults2.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -278,4 +281,90 @@ TEST_F(MainMenuBar, EditorsHideUndoAndRedoWhileTheyEdit)
     EXPECT_TRUE(bar->action(QStringLiteral("undo"))->isVisible()) << "another menu's tag";
     bar.reset();
     EXPECT_FALSE(menu.handlesUndoAndRedo());
+}
+
+// Installed in a window of any kind: at its top, as wide as a window that places its
+// children itself.
+TEST_F(MainMenuBar, InstalledAtTheTopOfTheWindow)
+{
+    QWidget plain;
+    plain.resize(640, 400);
+    MainMenu* bar = MainMenu::install(controller, &plain);
+    EXPECT_EQ(bar->parentWidget(), &plain);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 640, bar->sizeHint().height()));
+    plain.resize(800, 400);
+    EXPECT_EQ(bar->width(), 800);
+
+    QMainWindow main;
+    EXPECT_EQ(main.menuBar(), MainMenu::install(controller, &main));
+    QWidget laidOut;
+    auto* layout = new QVBoxLayout(&laidOut);
+    EXPECT_EQ(layout->menuBar(), MainMenu::install(controller, &laidOut));
+}
+
+// Keys pressed while every menu is closed act as the menus would show them now, and the
+// window's own actions keep their keys: one key never names two enabled actions, which Qt
+// would answer by running neither.
+TEST_F(MainMenuBar, KeysActAsTheMenusWouldShowThemAndTheWindowKeepsItsOwn)
+{
+    HVCDTask* task = makeTask(QStringLiteral("Write"));
+    save();
+    QWidget window;
+    window.resize(640, 400);
+    int ownFullScreen = 0;
+    int ownUndo = 0;
+    auto* fullScreen = new QAction(&window);
+    fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    QObject::connect(fullScreen, &QAction::triggered, [&] { ++ownFullScreen; });
+    window.addAction(fullScreen);
+    auto* undo = new QAction(&window);
+    undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    QObject::connect(undo, &QAction::triggered, [&] { ++ownUndo; });
+    window.addAction(undo);
+    MainMenu* bar = MainMenu::install(controller, &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // A handler given after the bar was built: Ctrl+I acts once the rules allow it,
+    // without the task menu ever opening.
+    int infos = 0;
+    controller.actions().setTrigger(QStringLiteral("taskGetInfo"), [&] { ++infos; });
+    QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(infos, 0) << "no task selected: the task menu disables Get Info";
+    host.tasks = {task};
+    host.taskRow = 0;
+    QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(infos, 1);
+    host.taskRow = -1;
+    QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(infos, 1) << "the selection is gone again";
+
+    // The window's own F11 and Ctrl+Z keep their keys.
+    int menuFullScreen = 0;
+    controller.actions().setTrigger(QStringLiteral("toggleFullScreen"), [&] { ++menuFullScreen; });
+    EXPECT_TRUE(bar->action(QStringLiteral("toggleFullScreen"))->shortcuts().isEmpty());
+    EXPECT_EQ(bar->keysOf(QStringLiteral("toggleFullScreen")), QList<QKeySequence>{QKeySequence(Qt::Key_F11)});
+    QTest::keyClick(&window, Qt::Key_F11);
+    EXPECT_EQ(ownFullScreen, 1);
+    EXPECT_EQ(menuFullScreen, 0);
+    HVScriptTask(*application, task).setName(QStringLiteral("Rewrite"));
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ownUndo, 1);
+    EXPECT_EQ(task->taskName(), QStringLiteral("Rewrite")) << "the menu's Undo did not run as well";
+
+    // Once the window's own action is gone, the item takes its key back.
+    window.removeAction(fullScreen);
+    EXPECT_EQ(bar->action(QStringLiteral("toggleFullScreen"))->shortcuts(),
+              QList<QKeySequence>{QKeySequence(Qt::Key_F11)});
+    QTest::keyClick(&window, Qt::Key_F11);
+    EXPECT_EQ(menuFullScreen, 1);
+    EXPECT_EQ(ownFullScreen, 1);
+    window.removeAction(undo);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ownUndo, 1);
+    EXPECT_EQ(task->taskName(), QStringLiteral("Write")) << "the menu's Undo";
 }
