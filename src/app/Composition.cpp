@@ -24,6 +24,7 @@
 #include "app/UserScriptHook.h"
 #include "app/XcbHotKeyCenter.h"
 #include "mainwindow/HVMainWindowController.h"
+#include "menubar/MenuBarPanelFactory.h"
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemSleepWatch.h"
 #include "model/HVCDTask.h"
@@ -48,6 +49,7 @@ ViewFactories viewFactories()
 {
     ViewFactories factories;
     factories.menubarController = [](AppDelegate& delegate) { return makeStatusItemController(delegate); };
+    factories.panelController = [](AppDelegate& delegate) { return makeMenuBarPanelController(delegate); };
     factories.aboutWindow = [] { return std::make_unique<HVAboutWindowController>(); };
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
     factories.mainWindowController = [](AppDelegate& delegate) {

@@ -1,10 +1,9 @@
 // The real program on a real X server: the test starts Debian's Xvfb, then runs its second
 // half under dbus-run-session (a session bus of its own) with the xcb platform. That half
 // starts the built `horavant` several times on a temporary XDG home:
-//   1. the first start creates the store and shows the status item's strip (the display
-//      has no tray) and the panel under it (while the program has no panel, the strip
-//      alone);
-//   2. a second start while it runs asks it to show itself and ends with 0;
+//   1. the first start creates the store, shows the status item as its strip (no tray here)
+//      and opens the panel under it; a real click on the strip closes the panel;
+//   2. a second start while it runs asks it to show itself (the panel opens) and ends with 0;
 //   3. SIGTERM saves and ends with 0, "HVDidQuit" set;
 //   4. with a timer running in the store, a start finds the data, and is killed (SIGKILL);
 //   5. the next start shows the crash-recovery alert, answered through the real window with
@@ -128,6 +127,9 @@ QString xClient(const QString& program, const QStringList& arguments, int* exitC
 // The title of the status item's strip window (shown where the display has no tray).
 const QString kStatusItemStrip = QStringLiteral("^Horavant status item$");
 
+// The title of the menu-bar panel's window.
+const QString kPanel = QStringLiteral("^Horavant panel$");
+
 // The ids of the program's visible windows named `name` (any name when empty).
 QStringList visibleWindows(qint64 pid, const QString& name = QString())
 {
@@ -151,6 +153,18 @@ QString waitForWindow(qint64 pid, const QString& name, int timeoutMs = 60000)
         QThread::msleep(200);
     }
     return QString();
+}
+
+// A window's frame on the screen (empty when xdotool cannot tell).
+QRect windowFrame(const QString& window)
+{
+    const QString geometry =
+        xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QMap<QString, int> g;
+    for (const QString& line : geometry.split(QLatin1Char('\n')))
+        g.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+    return QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")),
+                 g.value(QStringLiteral("HEIGHT")));
 }
 
 QJsonObject userDefaults(const QString& home)
@@ -325,30 +339,38 @@ TEST(EndToEnd, DISABLED_Child)
         EXPECT_TRUE(QFile::exists(storePath(h)));
         EXPECT_FALSE(userDefaults(h).value(QStringLiteral("HVDidQuit")).toBool());
         EXPECT_EQ(userDefaults(h).value(QStringLiteral("HVShowTasks")).toInt(), 2);
-        // This display has no tray: the status item shows as its strip. The first start
-        // opens the panel under it, when the program has one.
-        EXPECT_FALSE(waitForWindow(firstPid, kStatusItemStrip, 10000).isEmpty()) << first.output().toStdString();
-        if (first.output().contains(QStringLiteral("There is no menu-bar panel in this version yet"))) {
-            EXPECT_EQ(visibleWindows(firstPid), visibleWindows(firstPid, kStatusItemStrip));
-        } else {
-            QElapsedTimer shown;
-            shown.start();
-            while (visibleWindows(firstPid).size() < 2 && shown.elapsed() < 20000)
-                QThread::msleep(200);
-            EXPECT_EQ(visibleWindows(firstPid).size(), 2) << "the strip and the panel:\n" << first.output().toStdString();
-            QScreen* screen = QGuiApplication::primaryScreen();
-            if (screen)
-                screen->grabWindow(0).save(artifactsDir() + QStringLiteral("/end-to-end-first-start.png"));
-        }
+        // This display has no tray: the status item shows as its strip, and the panel opens
+        // under it on the first start.
+        const QString strip = waitForWindow(firstPid, kStatusItemStrip, 10000);
+        ASSERT_FALSE(strip.isEmpty()) << first.output().toStdString();
+        EXPECT_FALSE(waitForWindow(firstPid, kPanel, 10000).isEmpty()) << "the panel opens on the first start";
+        QStringList expected = visibleWindows(firstPid, kStatusItemStrip) + visibleWindows(firstPid, kPanel);
+        QStringList shown = visibleWindows(firstPid);
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected);
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(artifactsDir() + QStringLiteral("/end-to-end-first-start.png"));
 
-        // 2. A second start asks the first to show itself and ends.
+        // A click on the strip beside its clock closes the panel.
+        const QRect stripFrame = windowFrame(strip);
+        xClient(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(stripFrame.right() - 5),
+                 QString::number(stripFrame.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+        QElapsedTimer closing;
+        closing.start();
+        while (!visibleWindows(firstPid, kPanel).isEmpty() && closing.elapsed() < 10000)
+            QThread::msleep(100);
+        EXPECT_TRUE(visibleWindows(firstPid, kPanel).isEmpty()) << "a click on the strip closes the open panel";
+
+        // 2. A second start asks the first to show itself (its panel opens) and ends.
         {
             Program second(h);
             ASSERT_TRUE(second.started());
             EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
             EXPECT_TRUE(second.output().contains(QStringLiteral("runs already"))) << second.output().toStdString();
         }
-        EXPECT_TRUE(first.waitForOutput(QStringLiteral("Asked to show itself"), 10000)) << first.output().toStdString();
+        EXPECT_FALSE(waitForWindow(firstPid, kPanel, 10000).isEmpty()) << first.output().toStdString();
 
         // 3. SIGTERM: saved, ended with 0, a proper quit recorded.
         EXPECT_EQ(first.end(SIGTERM), 0) << first.output().toStdString();

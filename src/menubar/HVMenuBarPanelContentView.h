@@ -1,0 +1,97 @@
+// What the menu-bar panel shows inside its window: the search field with the close and pin
+// buttons of the detached panel at its right, the task table, and at the bottom the button
+// that opens the main window and the gear button with its menu (preferences and its panes,
+// help and support links, about, quit).
+//
+// It makes and owns the objects that fill the table: the panel's array controller (the tasks
+// shown in the menu bar, or those a search marked), the row model, the search controller
+// (HVMenubarSearchFieldController, fed by the field's text changes), the table's delegate and
+// controller (HVMenuBarTableViewDelegate, HVMenuBarTableViewController) and the buttons'
+// controller. It is the panel controller's MenuBarPanelContent; the gear menu's pane and link
+// items go to that controller once it is set.
+//
+// Main thread only; the application delegate and its main context must outlive the view.
+#pragma once
+
+#include "menubar/MenuBarPanelContent.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class AppDelegate;
+class HVMenuBarPanelController;
+class HVMenuBarTableRowModel;
+class HVMenuBarTableView;
+class HVMenuBarTableViewController;
+class HVMenuBarTableViewDelegate;
+class HVMenubarButtonController;
+class HVMenubarSearchFieldController;
+class HVTasksArrayController;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+class HVMenuBarPanelContentView : public QWidget, public MenuBarPanelContent
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTopBarHeight = 40;
+    static constexpr int kBottomBarHeight = 32;
+
+    explicit HVMenuBarPanelContentView(AppDelegate& app, QWidget* parent = nullptr);
+    ~HVMenuBarPanelContentView() override;
+
+    // The controller the gear menu's pane and link items and the close and pin buttons go to.
+    void setPanelController(HVMenuBarPanelController* controller) { m_panelController = controller; }
+
+    HVMenuBarTableView* table() const { return m_table; }
+    QLineEdit* searchField() const { return m_searchField; }
+    QToolButton* closeButton() const { return m_closeButton; }
+    QToolButton* pinButton() const { return m_pinButton; }
+    QToolButton* gearButton() const { return m_gearButton; }
+    QToolButton* mainWindowButton() const { return m_mainWindowButton; }
+    QMenu* gearMenu() const { return m_gearMenu; }
+    HVTasksArrayController& arrayController() const { return *m_arrayController; }
+    HVMenubarSearchFieldController& searchController() const { return *m_searchController; }
+    HVMenuBarTableViewDelegate& tableDelegate() const { return *m_tableDelegate; }
+    HVMenuBarTableViewController& tableController() const { return *m_tableController; }
+    // Pops the gear menu up at the gear button (35 points to the right near the screen's
+    // right end).
+    void openGearMenu();
+
+    // ---- MenuBarPanelContent ----------------------------------------------------------------
+    void setClosePinButtonsShown(bool shown) override;
+    void setPinButtonPinned(bool pinned) override;
+    bool searchFieldHasText() const override;
+    void selectSearchFieldText() override;
+    void makeTableFirstResponder() override;
+    void updateTableLayout() override;
+    bool closeTaskInfoPopoverIfShown() override { return false; }
+    void runningTimingsChanged(const QSet<HVCDTask*>& tasks) override;
+    QList<QPair<int, HVCDTask*>> visibleTaskRows() const override;
+    void reloadTaskRows(const QList<int>& rows) override;
+    void reloadAllTaskRows() override;
+
+private:
+    void buildGearMenu();
+
+    AppDelegate& m_app;
+    QPointer<HVMenuBarPanelController> m_panelController;
+    std::unique_ptr<HVTasksArrayController> m_arrayController;
+    std::unique_ptr<HVMenuBarTableRowModel> m_rowModel;
+    std::unique_ptr<HVMenubarSearchFieldController> m_searchController;
+    std::unique_ptr<HVMenubarButtonController> m_buttons;
+    QLineEdit* m_searchField;
+    QWidget* m_closePinBox;
+    QToolButton* m_closeButton;
+    QToolButton* m_pinButton;
+    HVMenuBarTableView* m_table;
+    QToolButton* m_mainWindowButton;
+    QToolButton* m_gearButton;
+    QMenu* m_gearMenu;
+    std::unique_ptr<HVMenuBarTableViewDelegate> m_tableDelegate;
+    std::unique_ptr<HVMenuBarTableViewController> m_tableController;
+};

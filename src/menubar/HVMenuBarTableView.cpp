@@ -1,0 +1,436 @@
+#include "menubar/HVMenuBarTableView.h"
+
+#include "menubar/HVMenuBarRowHighlightView.h"
+#include "menubar/HVMenuBarTableCellView.h"
+#include "menubar/HVMenuBarTableRowModel.h"
+#include "menubar/HVMenuBarTableViewDelegate.h"
+#include "menubar/HVTimerToggleButton.h"
+#include "menubar/HVDisclosureButton.h"
+#include "menubar/MenuBarPanelGeometry.h"
+#include "menubar/MenuBarTableParts.h"
+#include "menubar/PanelTableNames.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppTimer.h"
+#include "app/ShellServices.h"
+#include "model/HVCDTask.h"
+#include "model/HVUndoManager.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/Feedback.h"
+#include "platform/NotificationCenter.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+using namespace MenuBarPanelGeometry;
+
+HVMenuBarTableView::HVMenuBarTableView(AppDelegate& app, QWidget* parent)
+    : RowTableView(parent), m_app(app), m_highlight(new HVMenuBarRowHighlightView(this))
+{
+    setObjectName(QStringLiteral("HVMenuBarTableView"));
+    setAccessibleName(tr("Tasks"));
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_highlight->hide();
+}
+
+HVMenuBarTableView::~HVMenuBarTableView()
+{
+    setDelegate(nullptr);
+    // Off the table the highlight has no parent; on it, it goes with the table's content.
+    if (m_highlight && !m_highlight->parent())
+        delete m_highlight.data();
+}
+
+void HVMenuBarTableView::setRows(HVMenuBarTableViewDelegate* rows)
+{
+    m_rows = rows;
+    if (rows)
+        rows->setTableView(this);
+}
+
+// ---- Rows ------------------------------------------------------------------------------------------
+
+int HVMenuBarTableView::numberOfTaskRows() const
+{
+    return m_rows ? m_rows->numberOfTaskRows() : 0;
+}
+
+HVCDTask* HVMenuBarTableView::taskAtRow(int row) const
+{
+    return m_rows && isTaskRow(row) ? m_rows->taskAtRow(row) : nullptr;
+}
+
+HVCDTask* HVMenuBarTableView::selectedTask() const
+{
+    return taskAtRow(selectedRow());
+}
+
+int HVMenuBarTableView::tierOfRow(int row) const
+{
+    return HVMenuBarTableRowModel::tierOfTask(taskAtRow(row));
+}
+
+void HVMenuBarTableView::refuse() const
+{
+    Feedback::shared().playRefusalSound();
+}
+
+// ---- Services ----------------------------------------------------------------------------------------
+
+void HVMenuBarTableView::showTaskGetInfoForTask(HVCDTask*, int)
+{
+    // The task info popover comes with the popovers; the table keeps the focus.
+    makeTableViewFirstResponder();
+}
+
+void HVMenuBarTableView::makeTableViewFirstResponder()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Reloads and selection -----------------------------------------------------------------------------
+
+void HVMenuBarTableView::reloadData()
+{
+    const int selected = selectedRow();
+    if (!m_keepRowSelection) {
+        RowTableView::reloadData();
+        if (selectedRow() < 0)
+            removeRowHighlight(false);
+        else
+            selectRowIndexes({}, false);
+        return;
+    }
+    if (selected < 0) {
+        RowTableView::reloadData();
+        return;
+    }
+    HVCDTask* kept = taskAtRow(selected);
+    RowTableView::reloadData();
+    if (kept && taskAtRow(selected) == kept) {
+        selectRowIndexes({selected}, false);
+    } else if (kept) {
+        int found = -1;
+        for (int row = 0; row < numberOfTaskRows(); ++row)
+            if (taskAtRow(row) == kept) {
+                found = row;
+                break;
+            }
+        if (found >= 0)
+            selectRowIndexes({found}, false);
+        else
+            removeRowHighlight(false);
+    }
+    m_keepRowSelection = false;
+}
+
+void HVMenuBarTableView::selectRowIndexes(const QList<int>& rows, bool byExtendingSelection)
+{
+    if (!rows.isEmpty() && isTaskRow(rows.first()))
+        addRowHighlightForRow(rows.first(), 0);
+    else
+        removeRowHighlight(true);
+    RowTableView::selectRowIndexes(rows, byExtendingSelection);
+}
+
+void HVMenuBarTableView::addRowHighlightForRow(int row, int withTier)
+{
+    if (!m_highlight || !isTaskRow(row))
+        return;
+    m_highlight->show();
+    m_highlight->placeOverRow(*this, row, withTier > 0 ? withTier : tierOfRow(row));
+}
+
+void HVMenuBarTableView::removeRowHighlight(bool animated)
+{
+    if (m_highlight && m_highlight->isOnTable())
+        m_highlight->removeFromTable(animated);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------------
+
+void HVMenuBarTableView::toggleTimerOfSelectedTask()
+{
+    HVCDTask* task = selectedTask();
+    if (!task || task->hasChildren()) {
+        refuse();
+        return;
+    }
+    AppTimer::toggleTask(m_app, task, 0, HVTimerControllerOSX::AddNoteOverride::AsUsual, true, true);
+}
+
+void HVMenuBarTableView::scrollPageUp()
+{
+    scrollToPoint(QPoint(0, int(pageUpY(visibleRect()))));
+}
+
+void HVMenuBarTableView::scrollPageDown()
+{
+    scrollToPoint(QPoint(0, int(pageDownY(visibleRect()))));
+}
+
+void HVMenuBarTableView::scrollToBegining()
+{
+    scrollToPoint(QPoint(0, 0));
+}
+
+void HVMenuBarTableView::scrollToEnd()
+{
+    scrollToPoint(QPoint(0, contentHeight()));
+}
+
+void HVMenuBarTableView::typeIntoSearchField(const QString& text)
+{
+    if (!m_searchField)
+        return;
+    m_searchField->setFocus(Qt::OtherFocusReason);
+    m_searchField->deselect();
+    m_searchField->setText(m_searchField->text() + text);
+    m_searchField->end(false);
+}
+
+void HVMenuBarTableView::closePanel()
+{
+    if (PanelControllerInterface* panel = m_app.panelController())
+        panel->closeMainPanel(true, true, false);
+}
+
+bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool autoRepeat, const QString& text)
+{
+    using A = MenuBarTableKeyAction;
+    HVCDTask* task = selectedTask();
+    const int row = selectedRow();
+    auto withCommands = [this](auto call) {
+        if (m_commands)
+            call(*m_commands);
+        else
+            refuse();
+    };
+    switch (action) {
+    case A::AddTask:
+        withCommands([](MenuBarTableCommands& c) { c.addTask(); });
+        return true;
+    case A::PreferencesMenuBar:
+        m_app.launchPreferencePanelWithFirstID(0);
+        return true;
+    case A::PreferencesSync:
+        m_app.launchPreferencePanelWithFirstID(3);
+        return true;
+    case A::PreferencesBackup:
+        m_app.launchPreferencePanelWithFirstID(4);
+        return true;
+    case A::PreferencesImport:
+        m_app.launchPreferencePanelWithFirstID(5);
+        return true;
+    case A::Undo:
+    case A::Redo: {
+        HVUndoManager* undo = m_app.undoManager();
+        const bool redo = action == A::Redo;
+        if (!undo || !(redo ? undo->canRedo() : undo->canUndo()))
+            refuse();
+        else if (redo)
+            undo->redo();
+        else
+            undo->undo();
+        return true;
+    }
+    case A::ShowInMainWindow:
+        if (!task)
+            refuse();
+        else
+            withCommands([row](MenuBarTableCommands& c) { c.showTaskOfRowInMainWindow(row); });
+        return true;
+    case A::FocusSearchField:
+        if (m_searchField)
+            m_searchField->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case A::OpenMainWindow:
+        m_app.openMainWindow();
+        return true;
+    case A::NewTaskOrSubtask:
+        if (!task || !task->getRunningTimings().isEmpty())
+            withCommands([](MenuBarTableCommands& c) { c.addTask(); });
+        else
+            withCommands([row](MenuBarTableCommands& c) { c.addChildTaskToTaskAtRow(row); });
+        return true;
+    case A::AddTiming:
+        // The add-timing popover comes with the popovers.
+        if (task)
+            refuse();
+        return task != nullptr;
+    case A::ClosePanel:
+        if (PanelControllerInterface* panel = m_app.panelController(); panel && panel->isPanelVisible()) {
+            if (panel->attachedToMenuBar())
+                panel->closeMainPanel(true, true, false);
+            else
+                panel->closeClicked();
+        }
+        makeTableViewFirstResponder();
+        return true;
+    case A::DeleteTask:
+        if (!task)
+            return false;
+        withCommands([](MenuBarTableCommands& c) { c.deleteTaskAndDescendants(); });
+        return true;
+    case A::TypeIntoSearch:
+        typeIntoSearchField(text);
+        return true;
+    case A::Up:
+        if (row == 0 && !autoRepeat) {
+            selectRowIndexes({}, false);
+            return true;
+        }
+        return false;
+    case A::Down:
+        if (row >= 0 && row == numberOfTaskRows() - 1 && !autoRepeat) {
+            selectRowIndexes({}, false);
+            return true;
+        }
+        return false;
+    case A::ToggleDisclosure:
+        if (m_rows)
+            m_rows->toggleChildrenDisclosureOfRow(row);
+        return true;
+    case A::ScrollToBeginning:
+        scrollToBegining();
+        return true;
+    case A::ScrollToEnd:
+        scrollToEnd();
+        return true;
+    case A::PageUp:
+        scrollPageUp();
+        return true;
+    case A::PageDown:
+        scrollPageDown();
+        return true;
+    case A::Escape:
+        closePanel();
+        return true;
+    case A::Space: {
+        auto* cell = task ? dynamic_cast<HVMenuBarTableCellView*>(viewAtRow(row, true)) : nullptr;
+        if (!cell) {
+            refuse();
+        } else if (cell->childrenDisclosure() && cell->childrenDisclosure()->isVisible()) {
+            cell->childrenDisclosure()->click();
+        } else if (cell->timerRadioButton()) {
+            cell->timerRadioButton()->click();
+        }
+        return true;
+    }
+    case A::EditName:
+        // Editing a name in place comes with the name editor of the popovers.
+        refuse();
+        return true;
+    case A::BackspaceToSearch:
+        if (m_searchField)
+            m_searchField->backspace();
+        return true;
+    case A::InfoPopover:
+    case A::GetInfo:
+    case A::Tab:
+    case A::Inherited:
+        return false;
+    }
+    return false;
+}
+
+void HVMenuBarTableView::keyDown(QKeyEvent* event)
+{
+    const MenuBarTableKeyAction action = MenuBarTableKeyMap::actionFor(event->key(), event->modifiers(), event->text());
+    const bool handled = performKeyAction(action, event->isAutoRepeat(), event->text());
+    if (!handled) {
+        RowTableView::keyDown(event);
+        if (action == MenuBarTableKeyAction::Escape || action == MenuBarTableKeyAction::Tab)
+            return;
+    } else {
+        event->accept();
+    }
+    // Every key but Tab and typed text leaves the table with the focus.
+    if (action != MenuBarTableKeyAction::Tab && action != MenuBarTableKeyAction::TypeIntoSearch
+        && action != MenuBarTableKeyAction::FocusSearchField)
+        makeTableViewFirstResponder();
+}
+
+// ---- Clicks ------------------------------------------------------------------------------------------
+
+bool HVMenuBarTableView::handlePeriodStripClick(QPoint contentPoint)
+{
+    const double width = viewport()->width();
+    if (clickZone(contentPoint.x(), width) != ClickZone::PeriodStrip)
+        return false;
+    if (!isTaskRow(rowAtPoint(contentPoint)))
+        return true;
+    const qint64 stored = qint64(HVUserDefaults2::menuBarCustomDuration());
+    const qint64 next = stored >= 0 && stored < 3 ? stored + 1 : 0;
+    HVUserDefaults2::setMenuBarCustomDuration(HVPeriod(next));
+    NotificationCenter::defaultCenter().post(PanelTableNames::kMenuBarCustomDurationChanged, this);
+    return true;
+}
+
+void HVMenuBarTableView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && handlePeriodStripClick(mapToContent(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
+    RowTableView::mousePressEvent(event);
+}
+
+QMenu* HVMenuBarTableView::menuForPoint(QPoint contentPoint)
+{
+    const int row = rowAtPoint(contentPoint);
+    HVCDTask* task = taskAtRow(row);
+    if (!task)
+        return nullptr;
+    selectRowIndexes({row}, false);
+    const MenuBarContextMenuState state =
+        MenuBarContextMenuRules::stateFor(MenuBarContextMenuRules::factsOf(task, m_app.codds()));
+
+    delete m_contextMenu;
+    m_contextMenu = new QMenu(this);
+    auto item = [this, row](const QString& title, const MenuBarContextMenuState::Item& rule,
+                            std::optional<MenuBarContextCommand> command) {
+        QAction* action = m_contextMenu->addAction(title);
+        action->setVisible(rule.visible);
+        action->setEnabled(rule.enabled && command.has_value() && m_commands != nullptr);
+        if (command)
+            connect(action, &QAction::triggered, this, [this, row, c = *command] {
+                if (m_commands)
+                    m_commands->performContextCommand(c, row);
+            });
+        return action;
+    };
+    item(tr("Add Subtask"), state.addChildTask, MenuBarContextCommand::AddChildTask);
+    item(tr("Add Timing…"), state.addTiming, MenuBarContextCommand::AddTiming);
+    m_contextMenu->addSeparator();
+    item(tr("Delete Task"), state.deleteTask, MenuBarContextCommand::DeleteTask);
+    item(tr("Delete Task and Subtasks"), state.deleteMenu, MenuBarContextCommand::DeleteTask);
+    item(tr("Archive Task"), state.archiveTask, MenuBarContextCommand::ArchiveTask);
+    item(tr("Archive Task and Subtasks"), state.archiveMenu, MenuBarContextCommand::ArchiveTask);
+    item(tr("Archive Subtasks"), state.archiveSubtasks, MenuBarContextCommand::ArchiveSubtasks);
+    item(tr("Unarchive Subtasks"), state.unarchiveSubtasks, MenuBarContextCommand::UnarchiveSubtasks);
+    QAction* separator = m_contextMenu->addSeparator();
+    separator->setVisible(state.lastSeparator.visible);
+    item(tr("Duplicate Subtasks"), state.duplicateSubtasks, MenuBarContextCommand::DuplicateSubtasks);
+    QMenu* moveBack = m_contextMenu->addMenu(tr("Move Start Back"));
+    moveBack->menuAction()->setVisible(state.moveTimeBack.visible);
+    QMenu* stopEarlier = m_contextMenu->addMenu(tr("Stop Timer"));
+    stopEarlier->menuAction()->setVisible(state.stopTimer.visible);
+    if (m_rows) {
+        m_rows->attachTimingSubmenu(moveBack, HVMenuBarTableViewDelegate::kSetTimerAheadSubmenuTag);
+        m_rows->attachTimingSubmenu(stopEarlier, HVMenuBarTableViewDelegate::kStopTimerSubmenuTag);
+    }
+    return m_contextMenu;
+}
+
+void HVMenuBarTableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (QMenu* menu = menuForPoint(mapToContent(viewport()->mapFrom(this, event->pos()))))
+        menu->popup(event->globalPos());
+    event->accept();
+}

@@ -1,0 +1,82 @@
+#include "menubar/MenuBarPanelFactory.h"
+
+#include "menubar/HVIdleTimePanelView.h"
+#include "menubar/HVMenuBarPanel.h"
+#include "menubar/HVMenuBarPanelContentView.h"
+#include "menubar/HVMenuBarPanelController.h"
+#include "menubar/MenuBarPanelGeometry.h"
+#include "menubar/MenuBarPanelNames.h"
+#include "menubar/StatusItemFactory.h"
+#include "menubar/StatusItemModel.h"
+
+#include "app/AppDelegate.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+constexpr QSize kContentSize(400, 480);
+
+// The controller with the widgets it drives; they go before it.
+class AppMenuBarPanelController : public HVMenuBarPanelController
+{
+public:
+    explicit AppMenuBarPanelController(AppDelegate& delegate) : HVMenuBarPanelController(delegate)
+    {
+        auto itemGeometry = [&delegate]() -> std::optional<QRect> {
+            StatusItemModel* model = statusItemModelOf(delegate);
+            return model ? model->itemGeometry() : std::nullopt;
+        };
+        content = new HVMenuBarPanelContentView(delegate);
+        QSize size = kContentSize;
+        const QString kept = UserDefaults::standard().stringForKey(MenuBarPanelNames::kFrameKey);
+        if (const auto frame = HVMenuBarPanel::frameFromString(kept))
+            size = QSize(frame->width(), frame->height() - int(MenuBarPanelGeometry::kArrowRoom));
+        window = std::make_unique<HVMenuBarPanel>(MenuBarPanelGeometry::kMainPanel, content, size, itemGeometry);
+        window->setDelegate(this);
+        content->setPanelController(this);
+        setMainPanel(window.get(), content);
+        connect(this, &HVMenuBarPanelController::saveFrameRequested, window.get(), [w = window.get()] {
+            UserDefaults::standard().setString(HVMenuBarPanel::frameString(w->geometry()), MenuBarPanelNames::kFrameKey);
+        });
+
+        idleView = std::make_unique<HVIdleTimePanelView>(itemGeometry);
+        idleView->setController(nullptr);
+        setIdleTimePanelView(idleView.get());
+        idleView->setController(&idleTimePanelController());
+        idleView->panel().setDelegate(this);
+    }
+
+    ~AppMenuBarPanelController() override
+    {
+        setIdleTimePanelView(nullptr);
+        setMainPanel(nullptr, nullptr);
+        if (idleView)
+            idleView->panel().setDelegate(nullptr);
+        idleView.reset();
+        window->setDelegate(nullptr);
+        window.reset(); // deletes the content with it
+    }
+
+    std::unique_ptr<HVMenuBarPanel> window;
+    HVMenuBarPanelContentView* content = nullptr;
+    std::unique_ptr<HVIdleTimePanelView> idleView;
+};
+
+} // namespace
+
+std::unique_ptr<PanelControllerInterface> makeMenuBarPanelController(AppDelegate& delegate)
+{
+    return std::make_unique<AppMenuBarPanelController>(delegate);
+}
+
+HVMenuBarPanel* menuBarPanelWindowOf(PanelControllerInterface* controller)
+{
+    auto* ours = dynamic_cast<AppMenuBarPanelController*>(controller);
+    return ours ? ours->window.get() : nullptr;
+}
+
+HVMenuBarPanelContentView* menuBarPanelContentOf(PanelControllerInterface* controller)
+{
+    auto* ours = dynamic_cast<AppMenuBarPanelController*>(controller);
+    return ours ? ours->content : nullptr;
+}

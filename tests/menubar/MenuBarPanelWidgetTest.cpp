@@ -1,0 +1,363 @@
+// The menu-bar panel's widgets offscreen, made as the application makes them (the factory)
+// on a fresh store with the real panel controller, table delegate and controller: the panel
+// hangs under the status item inside the screen, closes when it loses the focus, detaches
+// when dragged and snaps back, resizes on both sides, narrows its list as the user types,
+// sends typed letters from the table to the search field, closes on Escape, starts a timer
+// with one click on a row's button, cycles the period by a click into the period strip; the
+// idle-time panel shows its question and passes the choices on.
+#include "PanelTestSupport.h"
+
+#include "menubar/HVIdleTimePanelView.h"
+#include "menubar/HVMenuBarPanel.h"
+#include "menubar/HVMenuBarPanelContentView.h"
+#include "menubar/HVMenuBarRowHighlightView.h"
+#include "menubar/HVMenuBarTableCellView.h"
+#include "menubar/HVMenuBarTableView.h"
+#include "menubar/HVMenuBarTableViewDelegate.h"
+#include "menubar/HVTimerToggleButton.h"
+#include "menubar/MenuBarPanelFactory.h"
+#include "menubar/MenuBarPanelGeometry.h"
+#include "menubar/MenuBarPanelNames.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// A status item whose place on the screen the test chooses.
+class PlacedPresenter : public FakePresenter
+{
+public:
+    std::optional<QRect> itemGeometry() const override { return geometry; }
+    std::optional<QRect> geometry;
+};
+
+class PanelWidgetFixture : public StatusItemFixture
+{
+public:
+    PanelWidgetFixture()
+    {
+        makeStatusItemWith([this](StatusItemModel&) {
+            auto p = std::make_unique<PlacedPresenter>();
+            placed = p.get();
+            presenter = p.get();
+            return p;
+        });
+        placed->geometry = QRect(300, 0, 60, 22);
+    }
+    void TestBody() override {}
+    ~PanelWidgetFixture() override
+    {
+        delegate->setPanelController(&panel);
+        controller.reset();
+    }
+
+    // Makes the panel as the launch does, after the tasks exist.
+    void makePanel()
+    {
+        controller = makeMenuBarPanelController(*delegate);
+        delegate->setPanelController(controller.get());
+        window = menuBarPanelWindowOf(controller.get());
+        content = menuBarPanelContentOf(controller.get());
+        table = content->table();
+        // The table controller's first load.
+        advance(0.3);
+        turn();
+    }
+    HVMenuBarPanelController& panelController() { return *static_cast<HVMenuBarPanelController*>(controller.get()); }
+    void open()
+    {
+        controller->openMainPanel();
+        advance(0.02);
+        turn();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    QRect screenArea() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    int taskRows() const { return table->numberOfTaskRows(); }
+    QStringList listedNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < table->numberOfTaskRows(); ++row)
+            names << table->taskAtRow(row)->taskName();
+        return names;
+    }
+    void send(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    // Drags the window by its background from `from` (window coordinates) by `delta`.
+    void dragBy(QPoint from, QPoint delta)
+    {
+        const QPoint global = window->mapToGlobal(from);
+        auto at = [this](QPoint g) { return window->mapFromGlobal(g); };
+        send(window, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(window, QEvent::MouseMove, at(global + delta / 2), Qt::LeftButton);
+        send(window, QEvent::MouseMove, at(global + delta), Qt::LeftButton);
+        send(window, QEvent::MouseButtonRelease, at(global + delta), Qt::NoButton);
+    }
+
+    PlacedPresenter* placed = nullptr;
+    std::unique_ptr<PanelControllerInterface> controller;
+    HVMenuBarPanel* window = nullptr;
+    HVMenuBarPanelContentView* content = nullptr;
+    HVMenuBarTableView* table = nullptr;
+};
+
+} // namespace
+
+TEST(MenuBarPanelWidget, HangsUnderTheStatusItemInsideTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        int itemX;
+    };
+    const Case cases[] = {{"centred under the item", 300}, {"kept inside the right edge", 740}, {"left edge", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelWidgetFixture f;
+        f.placed->geometry = QRect(c.itemX, 0, 60, 22);
+        f.makePanel();
+        f.open();
+        const QSize size = f.window->size();
+        const auto expected = MenuBarPanelGeometry::attachedPlacement(QRectF(*f.placed->geometry), QSizeF(size),
+                                                                      QRectF(f.screenArea()));
+        EXPECT_EQ(f.window->pos(), expected.origin.toPoint());
+        EXPECT_EQ(f.window->geometry().top(), 22);
+        EXPECT_TRUE(f.screenArea().contains(f.window->geometry()));
+        EXPECT_EQ(f.content->geometry().top(), 11) << "the arrow's room above the content";
+        EXPECT_TRUE(f.panelController().mainPanelIsOpenAndAttached());
+    }
+}
+
+TEST(MenuBarPanelWidget, HangsNearThePointerWhenTheItemCannotTellItsPlace)
+{
+    PanelWidgetFixture f;
+    f.placed->geometry.reset();
+    f.makePanel();
+    QCursor::setPos(QPoint(200, 100));
+    EXPECT_EQ(f.window->anchorRect(), QRect(QCursor::pos(), QSize(1, 1)));
+}
+
+TEST(MenuBarPanelWidget, ClosesWhenAnotherWindowTakesTheFocusUnlessDetached)
+{
+    for (bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "detached" : "attached");
+        PanelWidgetFixture f;
+        f.makePanel();
+        f.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.window));
+        if (detached)
+            f.dragBy(QPoint(200, 4), QPoint(0, 60));
+        ASSERT_EQ(f.window->attachedToMenuBar(), !detached);
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->isVisible() == detached; }, 2000));
+        QTest::qWait(20);
+        EXPECT_EQ(f.window->isVisible(), detached);
+    }
+}
+
+TEST(MenuBarPanelWidget, DetachesWhenDraggedAwayAndSnapsBackNearTheItem)
+{
+    PanelWidgetFixture f;
+    f.makePanel();
+    f.open();
+    const QRect attached = f.window->geometry();
+
+    f.dragBy(QPoint(200, 4), QPoint(0, -30));
+    EXPECT_EQ(f.window->geometry(), attached) << "an attached panel cannot be pulled up";
+
+    f.dragBy(QPoint(200, 4), QPoint(0, 20));
+    EXPECT_TRUE(f.window->attachedToMenuBar());
+    EXPECT_EQ(f.window->geometry(), attached) << "within the snap distance it stays under the item";
+
+    f.dragBy(QPoint(200, 4), QPoint(40, 60));
+    ASSERT_FALSE(f.window->attachedToMenuBar());
+    EXPECT_EQ(f.window->height(), attached.height() - 11);
+    EXPECT_EQ(f.content->geometry().top(), 0);
+    EXPECT_TRUE(f.content->closeButton()->isVisibleTo(f.content));
+    EXPECT_FALSE(f.panelController().mainPanelIsOpenAndAttached());
+
+    // Pinned, it keeps its place; the close button closes it and the next opening attaches.
+    f.content->pinButton()->click();
+    EXPECT_TRUE(f.panelController().isPinned());
+    f.content->pinButton()->click();
+    EXPECT_FALSE(f.panelController().isPinned());
+
+    const QPoint back = attached.topLeft() - f.window->pos() + QPoint(5, 5);
+    f.dragBy(QPoint(200, 4), back);
+    EXPECT_TRUE(f.window->attachedToMenuBar());
+    EXPECT_EQ(f.window->geometry(), attached);
+
+    f.dragBy(QPoint(200, 4), QPoint(0, 80));
+    ASSERT_FALSE(f.window->attachedToMenuBar());
+    f.content->closeButton()->click();
+    EXPECT_FALSE(f.window->isVisible());
+    f.open();
+    EXPECT_TRUE(f.window->attachedToMenuBar());
+    EXPECT_EQ(f.window->geometry(), attached);
+}
+
+TEST(MenuBarPanelWidget, ResizesOnBothSidesWithinItsLimitsAndKeepsTheFrame)
+{
+    PanelWidgetFixture f;
+    f.placed->geometry = QRect(370, 0, 60, 22);
+    f.makePanel();
+    f.open();
+    const QRect start = f.window->geometry();
+    const QPoint rightEdge = f.window->mapToGlobal(QPoint(start.width(), 200));
+
+    f.window->beginLiveResize(rightEdge, Qt::RightEdge);
+    f.window->liveResizeTo(rightEdge + QPoint(50, 0));
+    EXPECT_EQ(f.window->geometry(), QRect(start.x() - 50, start.y(), start.width() + 100, start.height()));
+    f.window->liveResizeTo(rightEdge + QPoint(400, 0));
+    EXPECT_EQ(f.window->width(), 700);
+    f.window->liveResizeTo(rightEdge - QPoint(30, 0));
+    EXPECT_EQ(f.window->width(), 400) << "past the start the width stops at 400";
+    EXPECT_EQ(f.window->x(), start.x());
+    f.window->liveResizeTo(rightEdge + QPoint(10, 0));
+    f.window->endLiveResize();
+    EXPECT_EQ(f.window->width(), 420);
+    const auto kept = HVMenuBarPanel::frameFromString(f.defaults().stringForKey(MenuBarPanelNames::kFrameKey));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, f.window->geometry());
+}
+
+TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
+{
+    PanelWidgetFixture f;
+    f.makeTask(QStringLiteral("Alpha"));
+    f.makeTask(QStringLiteral("Beta"));
+    f.makeTask(QStringLiteral("Gamma"));
+    f.save();
+    f.makePanel();
+    f.open();
+    QStringList names = f.listedNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    EXPECT_EQ(f.table->numberOfRows(), 4) << "the tasks and the footer";
+
+    // Letters typed into the table go on in the search field, which keeps the focus.
+    f.table->setFocus();
+    QTest::keyClick(f.table, Qt::Key_M);
+    EXPECT_EQ(f.content->searchField()->text(), QStringLiteral("m"));
+    EXPECT_TRUE(f.content->searchField()->hasFocus());
+    EXPECT_EQ(f.listedNames(), (QStringList{QStringLiteral("Gamma")}));
+
+    // A second letter soon after searches 0.3 s later.
+    f.advance(0.1);
+    QTest::keyClicks(f.content->searchField(), QStringLiteral("ma"));
+    EXPECT_EQ(f.listedNames(), (QStringList{QStringLiteral("Gamma")}));
+    f.content->searchField()->clear();
+    EXPECT_EQ(f.taskRows(), 3) << "clearing the field brings the menu-bar list back at once";
+    QTest::keyClicks(f.content->searchField(), QStringLiteral("zz"));
+    f.advance(0.31);
+    f.turn();
+    EXPECT_EQ(f.taskRows(), 0);
+    EXPECT_EQ(f.table->numberOfRows(), 0) << "no footer without tasks";
+
+    f.table->setFocus();
+    QTest::keyClick(f.table, Qt::Key_Escape);
+    EXPECT_FALSE(f.window->isVisible());
+}
+
+TEST(MenuBarPanelWidget, OneClickOnARowsTimerButtonStartsItsTimer)
+{
+    PanelWidgetFixture f;
+    HVCDTask* task = f.makeTask(QStringLiteral("Writing"));
+    f.save();
+    f.makePanel();
+    f.open();
+    auto* cell = dynamic_cast<HVMenuBarTableCellView*>(f.table->viewAtRow(0, true));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->timerRadioButton(), nullptr);
+    QTest::mouseClick(cell->timerRadioButton(), Qt::LeftButton);
+    EXPECT_EQ(task->getRunningTimings().size(), 1);
+
+    // Space on the selected row stops it again.
+    f.table->selectRowIndexes({0}, false);
+    f.table->setFocus();
+    QTest::keyClick(f.table, Qt::Key_Space);
+    EXPECT_TRUE(task->getRunningTimings().isEmpty());
+    EXPECT_TRUE(f.table->rowHighlightView()->isOnTable()) << "the selected row wears the highlight";
+}
+
+TEST(MenuBarPanelWidget, AClickIntoThePeriodStripCyclesThePeriod)
+{
+    PanelWidgetFixture f;
+    f.makeTask(QStringLiteral("Writing"));
+    f.save();
+    f.makePanel();
+    f.open();
+    const int width = f.table->viewport()->width();
+    ASSERT_EQ(width, 400);
+    QList<qint64> seen;
+    for (int click = 0; click < 5; ++click) {
+        // The strip lies 12 points further right at a width of exactly 400.
+        QTest::mouseClick(f.table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(width - 112 + 14, 18));
+        seen << qint64(HVUserDefaults2::menuBarCustomDuration());
+    }
+    EXPECT_EQ(seen, (QList<qint64>{1, 2, 3, 0, 1}));
+    // On the footer nothing changes.
+    QTest::mouseClick(f.table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(width - 112 + 14, 36 + 5));
+    EXPECT_EQ(qint64(HVUserDefaults2::menuBarCustomDuration()), 1);
+}
+
+TEST(MenuBarPanelWidget, TheIdlePanelAsksAndPassesTheChoicesOn)
+{
+    PanelWidgetFixture f;
+    HVCDTask* task = f.makeTask(QStringLiteral("Writing"));
+    f.save();
+    f.startTimer(task);
+    f.makePanel();
+    f.open();
+    const Date idleSince = f.clock().now().addingTimeInterval(-42 * 60);
+    f.panelController().showIdleTimePanel(idleSince);
+    f.advance(0.4);
+    f.turn();
+    HVIdleTimePanelController& idle = f.panelController().idleTimePanelController();
+    ASSERT_TRUE(idle.isVisible());
+    EXPECT_FALSE(f.window->isVisible()) << "the idle question closes the panel";
+
+    HVMenuBarPanel* idleWindow = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("idle"))
+            idleWindow = qobject_cast<HVMenuBarPanel*>(top);
+    ASSERT_NE(idleWindow, nullptr);
+    EXPECT_TRUE(idleWindow->isVisible());
+    auto* message = idleWindow->findChildren<QLabel*>().value(1);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), idle.message());
+
+    auto* put = idleWindow->findChild<QRadioButton*>(QStringLiteral("put"));
+    auto* resolve = idleWindow->findChild<QPushButton*>();
+    auto* popUp = idleWindow->findChild<QComboBox*>();
+    ASSERT_TRUE(put && resolve && popUp);
+    put->click();
+    EXPECT_EQ(HVIdleTimePanelController::storedChoice(), 3);
+    EXPECT_FALSE(resolve->isEnabled()) << "no task chosen yet";
+    const int writing = popUp->findText(QStringLiteral("Writing"));
+    ASSERT_GE(writing, 0);
+    popUp->setCurrentIndex(writing);
+    emit popUp->activated(writing);
+    EXPECT_TRUE(resolve->isEnabled());
+
+    idleWindow->findChild<QRadioButton*>(QStringLiteral("stop"))->click();
+    EXPECT_EQ(HVIdleTimePanelController::storedChoice(), 2);
+    resolve->click();
+    EXPECT_TRUE(task->getRunningTimings().isEmpty()) << "stopped at the idle date";
+}
