@@ -13,6 +13,7 @@
 // Main thread only; the application delegate and its main context must outlive the view.
 #pragma once
 
+#include "menubar/HVMenuBarPanelController.h"
 #include "menubar/MenuBarPanelContent.h"
 
 #include <QPointer>
@@ -21,7 +22,6 @@
 #include <memory>
 
 class AppDelegate;
-class HVMenuBarPanelController;
 class HVMenuBarTableRowModel;
 class HVMenuBarTableView;
 class HVMenuBarTableViewController;

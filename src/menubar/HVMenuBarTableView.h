@@ -28,6 +28,7 @@
 
 #include "controls/RowTableView.h"
 #include "menubar/HVMenuBarRowHighlightView.h"
+#include "menubar/HVMenuBarTableViewDelegate.h"
 #include "menubar/MenuBarContextMenuRules.h"
 #include "menubar/MenuBarTableKeyMap.h"
 #include "menubar/MenuBarTableServices.h"
@@ -36,7 +37,6 @@
 
 class AppDelegate;
 class HVCDTask;
-class HVMenuBarTableViewDelegate;
 class MenuBarTableCommands;
 class QLineEdit;
 class QMenu;

@@ -9,7 +9,6 @@
 #include "menubar/HVMenuBarPanel.h"
 #include "menubar/HVMenuBarPanelContentView.h"
 #include "menubar/HVMenuBarTableView.h"
-#include "menubar/HVMenuBarTableViewDelegate.h"
 #include "menubar/MenuBarPanelFactory.h"
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemStripPresenter.h"

@@ -1,0 +1,182 @@
+// The menu-bar panel on the model's benchmark store (1,000 tasks in three tiers, 100,000
+// timings, every task listed in the panel), offscreen, made as the application makes it.
+//
+// Figures to meet (median, pinned to two cores):
+//  - opening the panel from a click (the application delegate's panel toggle) to its first
+//    painted frame with the list: at most 50 ms;
+//  - one search keystroke (the first after a pause, which searches at once) to the narrowed
+//    list, laid out and painted: at most 10 ms;
+//  - one step of an attached live resize (the symmetric frame, the content's layout, the
+//    visible rows' cells, a repaint): at most 8 ms, to keep up with a 120 Hz pointer.
+#include "BenchSupport.h"
+#include "ModelBenchStore.h"
+
+#include "app/AppDelegate.h"
+#include "app/ShellServices.h"
+#include "menubar/HVMenuBarPanel.h"
+#include "menubar/HVMenuBarPanelContentView.h"
+#include "menubar/HVMenuBarTableView.h"
+#include "menubar/MenuBarPanelFactory.h"
+#include "model/HVCDTask.h"
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The application delegate on the benchmark store's file, every task listed in the panel,
+// and the panel made as the launch makes it, its first load done.
+struct Shell
+{
+    QTemporaryDir home;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<PanelControllerInterface> panel;
+    HVMenuBarPanel* window = nullptr;
+    HVMenuBarPanelContentView* content = nullptr;
+
+    Shell()
+    {
+        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
+        AppPaths::setRootForTesting(home.path());
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setTerminator([](int) { std::abort(); });
+        if (!delegate->buildStoreStack(store.storePath()))
+            std::abort();
+        delegate->loadPreferences();
+        HVManagedObjectContext* context = delegate->managedObjectContext();
+        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
+            task->setIsVisibleInMenuBar(true);
+            task->setIsArchived(false);
+        }
+        delegate->saveContext(context);
+        panel = makeMenuBarPanelController(*delegate);
+        delegate->setPanelController(panel.get());
+        window = menuBarPanelWindowOf(panel.get());
+        content = menuBarPanelContentOf(panel.get());
+        turn(0.3); // the table's first load
+    }
+    ~Shell() { delegate->setPanelController(nullptr); }
+
+    // Moves the store's clock and runs what fell due, then the event loop.
+    void turn(double seconds = 0.0)
+    {
+        ModelBench::sharedStore().clock().advance(seconds);
+        QCoreApplication::processEvents();
+    }
+};
+
+// Made on first use, dropped before the application object goes (its widgets need it).
+std::unique_ptr<Shell> g_shell;
+
+Shell& shell()
+{
+    if (!g_shell)
+        g_shell = std::make_unique<Shell>();
+    return *g_shell;
+}
+
+class PaintWatcher : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void BM_OpenPanelFromClickToFirstPaintedList(benchmark::State& state)
+{
+    Shell& s = shell();
+    PaintWatcher watcher;
+    s.content->table()->viewport()->installEventFilter(&watcher);
+    for (auto _ : state) {
+        watcher.paints = 0;
+        s.delegate->togglePanel();
+        while (watcher.paints == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.PauseTiming();
+        s.panel->closeMainPanel(false, false, false);
+        s.turn(0.02);
+        state.ResumeTiming();
+    }
+    s.content->table()->viewport()->removeEventFilter(&watcher);
+    state.counters["rows"] = double(s.content->table()->numberOfRows());
+}
+BENCHMARK(BM_OpenPanelFromClickToFirstPaintedList)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime(), 9);
+});
+
+void BM_SearchKeystrokeToNarrowedList(benchmark::State& state)
+{
+    Shell& s = shell();
+    s.panel->openMainPanel();
+    s.turn(0.02);
+    QLineEdit* field = s.content->searchField();
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->clear();
+        s.turn(0.3); // a pause: the next keystroke searches at once
+        state.ResumeTiming();
+        field->insert(QStringLiteral("7"));
+        s.window->repaint();
+        QCoreApplication::processEvents();
+        listed = s.content->table()->numberOfTaskRows();
+    }
+    state.counters["listed"] = double(listed);
+    field->clear();
+    s.turn(0.3);
+    s.panel->closeMainPanel(false, false, false);
+}
+BENCHMARK(BM_SearchKeystrokeToNarrowedList)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_LiveResizeStep(benchmark::State& state)
+{
+    Shell& s = shell();
+    s.panel->openMainPanel();
+    s.turn(0.02);
+    s.window->resize(400, s.window->height());
+    s.turn();
+    const QPoint edge = s.window->mapToGlobal(QPoint(s.window->width(), 200));
+    s.window->beginLiveResize(edge, Qt::RightEdge);
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth between 420 and 460 points, 2 points a step on each side.
+        const int d = 10 + (step < 10 ? step : 20 - step);
+        step = (step + 1) % 20;
+        s.window->liveResizeTo(edge + QPoint(d, 0));
+        s.window->repaint();
+        QCoreApplication::processEvents();
+    }
+    s.window->endLiveResize();
+    state.counters["width"] = double(s.window->width());
+    s.panel->closeMainPanel(false, false, false);
+}
+BENCHMARK(BM_LiveResizeStep)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    shell();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_shell.reset();
+    return 0;
+}
