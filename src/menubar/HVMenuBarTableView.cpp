@@ -110,7 +110,12 @@ void HVMenuBarTableView::reloadData()
         RowTableView::reloadData();
         return;
     }
-    HVCDTask* kept = taskAtRow(selected);
+    // The task the row shows now: its cell still holds it while the list has changed below it.
+    HVCDTask* kept = nullptr;
+    if (auto* cell = dynamic_cast<HVMenuBarTableCellView*>(viewAtRow(selected, false)))
+        kept = cell->objectValue();
+    else
+        kept = taskAtRow(selected);
     RowTableView::reloadData();
     if (kept && taskAtRow(selected) == kept) {
         selectRowIndexes({selected}, false);
