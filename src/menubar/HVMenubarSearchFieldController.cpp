@@ -6,6 +6,7 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 const QString kPostponedSearchKey = QStringLiteral("updateSearchString");
@@ -38,7 +39,9 @@ QString HVMenubarSearchFieldController::normalisedSearchText(const QString& text
 void HVMenubarSearchFieldController::updateSearchString()
 {
     const QString text = searchText();
-    HVUserDefaults2::setMenuBarSearchTerm(text.isNull() ? QStringLiteral("") : text);
+    // The term is read from memory at once; its file is written on the next turn of the event
+    // loop (a durable write on every keystroke would stand between the key and the list).
+    UserDefaults::standard().setString(text.isNull() ? QStringLiteral("") : text, HVDefaultsKey::MenuBarSearchTerm);
     if (text.isEmpty()) {
         if (m_arrayController) {
             m_arrayController->setFetchPredicate(HVTaskPredicates::visibleInMenuBar());

@@ -7,7 +7,8 @@
 // the search to 0.3 s after itself (each postponement restarts the window). Emptying the
 // field swaps the predicate at once, leaving a pending search to find the field empty.
 // The raw text is stored as "HVMenuBarSearchTerm" on every change (the model counts the
-// visible children of a task by it).
+// visible children of a task by it); the defaults file follows on the next turn of the
+// event loop rather than at once.
 //
 // The field itself is a widget of the panel; it hands its text over through the text
 // source and calls updateSearchString on every change. Time comes from Clock::shared(), the

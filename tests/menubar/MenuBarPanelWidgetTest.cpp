@@ -257,6 +257,11 @@ TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
     EXPECT_EQ(f.content->searchField()->text(), QStringLiteral("m"));
     EXPECT_TRUE(f.content->searchField()->hasFocus());
     EXPECT_EQ(f.listedNames(), (QStringList{QStringLiteral("Gamma")}));
+    // The term is kept at once; its file follows on the next turn.
+    EXPECT_EQ(f.defaults().stringForKey(QStringLiteral("HVMenuBarSearchTerm")), QStringLiteral("m"));
+    f.turn();
+    EXPECT_EQ(UserDefaults(f.defaults().filePath()).stringForKey(QStringLiteral("HVMenuBarSearchTerm")),
+              QStringLiteral("m"));
 
     // A second letter soon after searches 0.3 s later.
     f.advance(0.1);
