@@ -104,6 +104,9 @@ void HVMenuBarPanel::makeKeyAndOrderFront()
 {
     if (attachedToMenuBar())
         m_attachment.reposition();
+    // A loss of the focus counts only once the shown window has had it (the deactivation of
+    // an earlier closing may arrive after the window shows again).
+    m_hadFocusSinceShown = false;
     show();
     raise();
     activateWindow();
@@ -288,9 +291,13 @@ void HVMenuBarPanel::reportFocusChange()
     if (!m_delegate)
         return;
     if (isActiveWindow()) {
+        m_hadFocusSinceShown = true;
         m_delegate->windowDidBecomeKey(*this);
         return;
     }
+    if (!m_hadFocusSinceShown)
+        return;
+    m_hadFocusSinceShown = false;
     KeyWindowKind kind = KeyWindowKind::None;
     if (QWidget* active = QApplication::activeWindow()) {
         if (active->objectName() == kPreferencePanelName)

@@ -119,4 +119,5 @@ private:
     QRect m_resizeStartFrame;
     QPoint m_resizeStartMouse;
     bool m_focusCheckPending = false;
+    bool m_hadFocusSinceShown = false;
 };

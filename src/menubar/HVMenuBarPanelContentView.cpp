@@ -187,6 +187,8 @@ bool HVMenuBarPanelContentView::searchFieldHasText() const
 
 void HVMenuBarPanelContentView::selectSearchFieldText()
 {
+    // The field takes the focus with its text selected, so typing replaces it.
+    m_searchField->setFocus(Qt::OtherFocusReason);
     m_searchField->selectAll();
 }
 

@@ -278,6 +278,16 @@ TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
     f.table->setFocus();
     QTest::keyClick(f.table, Qt::Key_Escape);
     EXPECT_FALSE(f.window->isVisible());
+
+    // Opened again with text left in the field: the field has the focus with its text
+    // selected, and typing replaces it.
+    QTest::qWait(50);
+    f.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window));
+    EXPECT_EQ(f.window->focusWidget(), f.content->searchField());
+    EXPECT_EQ(f.content->searchField()->selectedText(), QStringLiteral("zz"));
+    QTest::keyClick(f.content->searchField(), Qt::Key_B);
+    EXPECT_EQ(f.content->searchField()->text(), QStringLiteral("b"));
 }
 
 TEST(MenuBarPanelWidget, OneClickOnARowsTimerButtonStartsItsTimer)
