@@ -102,8 +102,15 @@ void HVMenuBarPanel::fadeTo(double alpha, double seconds, std::function<void()> 
 
 void HVMenuBarPanel::makeKeyAndOrderFront()
 {
-    if (attachedToMenuBar())
+    if (attachedToMenuBar()) {
+        // A panel taller than the room under the item (a small screen) shrinks to fit it.
+        const QRect anchor = anchorRect();
+        const QRect area = availableArea(QPointF(anchor.center())).toRect();
+        const int room = area.bottom() + 1 - std::max(anchor.bottom() + 1, area.top());
+        if (height() > room && room >= minimumHeight())
+            resize(QWidget::width(), room);
         m_attachment.reposition();
+    }
     // A loss of the focus counts only once the shown window has had it (the deactivation of
     // an earlier closing may arrive after the window shows again).
     m_hadFocusSinceShown = false;

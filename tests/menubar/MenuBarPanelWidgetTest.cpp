@@ -140,6 +140,17 @@ TEST(MenuBarPanelWidget, HangsUnderTheStatusItemInsideTheScreen)
     }
 }
 
+TEST(MenuBarPanelWidget, ShrinksToTheRoomUnderTheItemOnASmallScreen)
+{
+    PanelWidgetFixture f;
+    const QRect area = f.screenArea();
+    f.placed->geometry = QRect(300, area.bottom() - 300, 60, 22);
+    f.makePanel();
+    f.open();
+    EXPECT_EQ(f.window->geometry().top(), f.placed->geometry->bottom() + 1);
+    EXPECT_EQ(f.window->geometry().bottom(), area.bottom());
+}
+
 TEST(MenuBarPanelWidget, HangsNearThePointerWhenTheItemCannotTellItsPlace)
 {
     PanelWidgetFixture f;
