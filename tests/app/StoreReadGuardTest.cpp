@@ -3,6 +3,7 @@
 // file on a worker; a journal of another store set aside at opening.
 #include "AppTestSupport.h"
 
+#include "app/LaunchSequence.h"
 #include "app/StoreReadGuard.h"
 #include "model/HVModelSchema.h"
 #include "platform/objectgraph/ManagedObjectModel.h"
@@ -16,10 +17,9 @@
 
 namespace {
 
-// Breaks the root page of `entity`'s table in the closed store at `path`.
-void damageTable(const QString& path, const QString& entity)
+// Breaks the root page of the table or index named `table` in the closed store at `path`.
+void damageRootPage(const QString& path, const QByteArray& table)
 {
-    const QByteArray table = HVModelSchema::model().entity(entity)->tableName().toUtf8();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
@@ -36,6 +36,12 @@ void damageTable(const QString& path, const QString& entity)
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek((root - 1) * 4096));
     f.write(QByteArray(1, '\x01'));
+}
+
+// Breaks the root page of `entity`'s table in the closed store at `path`.
+void damageTable(const QString& path, const QString& entity)
+{
+    damageRootPage(path, HVModelSchema::model().entity(entity)->tableName().toUtf8());
 }
 
 // The task names a fresh connection reads from the file.
@@ -181,4 +187,34 @@ TEST_F(StoreReadGuardTest, AJournalOfAnotherStoreIsSetAsideAndTheUserIsTold)
     for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context()))
         names << task->taskName();
     EXPECT_EQ(names, QStringList{"Ours"});
+}
+
+TEST_F(StoreReadGuardTest, TheLaunchChecksTheStoreFileOnAWorkerOnceTheFirstWindowIsUp)
+{
+    openStore();
+    HVCDTask* task = makeTask(QStringLiteral("Work"));
+    makeTiming(task, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10));
+    save();
+    reopen();
+    // An index nothing reads at launch: only the check of the whole file finds it.
+    damageRootPage(AppPaths::storePath(), "ZHVCDTimingSet_task");
+    FakeViews views;
+    delegate->setViewFactories(views.factories());
+    LaunchServices services;
+    services.bundleVersion = 1600;
+    ASSERT_TRUE(LaunchSequence(*delegate, services).run());
+    ASSERT_TRUE(pumpUntil([this] { return delegate->repairPass() && !delegate->repairPass()->isRunning(); }));
+    scheduler().runDue();
+    EXPECT_TRUE(alerts.requests().isEmpty());
+    EXPECT_FALSE(delegate->storeReadGuard().savesHeld());
+
+    clock().advance(2.0);
+    delegate->storeReadGuard().waitForFileCheck();
+    EXPECT_TRUE(delegate->storeReadGuard().savesHeld());
+    ASSERT_TRUE(pumpUntil([this] {
+        scheduler().runDue();
+        return !alerts.requests().isEmpty();
+    }));
+    EXPECT_EQ(alerts.requests().back().message, "There was a problem reading the database.");
+    EXPECT_TRUE(alerts.requests().back().detail.contains(QDir::toNativeSeparators(AppPaths::storePath())));
 }
