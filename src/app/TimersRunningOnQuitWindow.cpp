@@ -25,6 +25,8 @@ TimersRunningOnQuitWindow::TimersRunningOnQuitWindow()
     m_window->setObjectName(QStringLiteral("TimersRunningOnQuit"));
     m_window->setWindowTitle(QStringLiteral("Horavant"));
     m_window->setModal(false);
+    // Room for the question beside the buttons, as wide as the application's alerts.
+    m_window->setMinimumWidth(360);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(24, 20, 24, 16);
     m_main = new QLabel(m_window.get());

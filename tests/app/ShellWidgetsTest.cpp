@@ -7,11 +7,26 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 using ShellWidgetsTest = AppFixture;
+
+namespace {
+
+// Saves a picture of `window` under test-artifacts/ for a person to look at; the image.
+QImage keepPicture(QWidget* window, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
+    const QImage image = window->grab().toImage();
+    image.save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/") + name);
+    return image;
+}
+
+} // namespace
 
 TEST_F(ShellWidgetsTest, TheAboutWindowShowsTheVersion)
 {
@@ -21,6 +36,9 @@ TEST_F(ShellWidgetsTest, TheAboutWindowShowsTheVersion)
     EXPECT_EQ(about.version()->text(), "Version 1.2.3");
     EXPECT_EQ(about.window()->windowTitle(), "About Horavant");
     EXPECT_NE(about.window()->findChild<QPushButton*>(QStringLiteral("website")), nullptr);
+    const QImage picture = keepPicture(about.window(), QStringLiteral("about-window.png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.pixelColor(2, picture.height() - 2).lightness(), 180) << "the window's light background";
 }
 
 TEST_F(ShellWidgetsTest, TheTimersRunningWindowAnswersAfterItClosedAndEscapeAnswersNothing)
@@ -33,6 +51,9 @@ TEST_F(ShellWidgetsTest, TheTimersRunningWindowAnswersAfterItClosedAndEscapeAnsw
     EXPECT_EQ(window.mainMessageTextField()->text(), "A timer is running.");
     EXPECT_EQ(window.secondaryMessageTextField()->text(), "Do you want to stop it?");
     EXPECT_TRUE(window.window()->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QImage picture = keepPicture(window.window(), QStringLiteral("timers-running-on-quit.png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.width(), window.stopButton()->width() + window.keepButton()->width()) << "both buttons fit";
 
     window.stopButton()->click();
     EXPECT_FALSE(window.isVisible());
