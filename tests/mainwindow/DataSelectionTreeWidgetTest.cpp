@@ -7,7 +7,9 @@
 
 #include "mainwindow/HVDataSelectionColorButton.h"
 #include "mainwindow/HVDataSelectionCommands.h"
+#include "mainwindow/HVDataSelectionRowHighlightTitlebarView.h"
 #include "mainwindow/HVDataSelectionRowHighlightView.h"
+#include "mainwindow/HVDataSelectionTopView.h"
 #include "mainwindow/HVDataSelectionSettingsView.h"
 #include "mainwindow/HVDataSelectionTableCellView.h"
 #include "mainwindow/HVDataSelectionTableRowModel.h"
@@ -24,6 +26,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -476,6 +479,78 @@ TEST_F(TreeWidgetTest, FocusIsAnnouncedAndTakenBack)
     EXPECT_EQ(table->selectedRow(), 1);
     EXPECT_TRUE(table->highlightShown());
     NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+TEST_F(TreeWidgetTest, PopoversFollowTheSelectedRow)
+{
+    build();
+    FakeTaskPopover addTiming;
+    delegate->setAddTimingPopover(&addTiming);
+    // A leaf: the add-timing popover moves beside its row 0.075 s later.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    EXPECT_TRUE(addTiming.rects.isEmpty());
+    clock().advance(0.075);
+    ASSERT_EQ(addTiming.rects.size(), 1);
+    EXPECT_EQ(addTiming.rects.first(), QRect(0, 26, table->width(), 26));
+    // A task with subtasks: it closes.
+    clock().advance(1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(2));
+    clock().advance(0.075);
+    EXPECT_EQ(addTiming.closes, 1);
+    delegate->setAddTimingPopover(nullptr);
+}
+
+TEST_F(TreeWidgetTest, ScrollingFadesTheHeaderPartAndPullingShowsTheTopStrip)
+{
+    build();
+    for (int i = 0; i < 30; ++i)
+        makeTask(QStringLiteral("Task %1").arg(i));
+    HVCDTask::deselectAllTasks_inContext(context());
+    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
+    save();
+    turn();
+    QWidget header(container.get());
+    header.setGeometry(0, 0, 400, 37);
+    QWidget titleBar(&header);
+    titleBar.setGeometry(100, 0, 200, 37);
+    header.show();
+    table->setTitleBarView(&titleBar);
+    clickBox(0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    ASSERT_TRUE(table->titleBarPartShown());
+    table->scrollToPoint(QPoint(0, 13));
+    EXPECT_DOUBLE_EQ(table->rowHighlightTitlebarView()->alpha(), 0.5);
+    table->scrollToPoint(QPoint(0, 40));
+    EXPECT_DOUBLE_EQ(table->rowHighlightTitlebarView()->alpha(), 0);
+    table->scrollToPoint(QPoint(0, 0));
+    EXPECT_DOUBLE_EQ(table->rowHighlightTitlebarView()->alpha(), 1);
+    table->scrollToPoint(QPoint(0, -10));
+    EXPECT_DOUBLE_EQ(table->rowHighlightTitlebarView()->drawingYCoordinate(), -10);
+    EXPECT_EQ(table->topView()->look(), HVDataSelectionHighlightPlacement::TopStrip::BevelAndBand);
+    table->scrollToPoint(QPoint(0, 0));
+    table->setTitleBarView(nullptr);
+}
+
+TEST_F(TreeWidgetTest, RoundingSwitchedOffClosesTheSettingsStrip)
+{
+    build();
+    HVDataSelectionSettingsView strip(container.get());
+    strip.setGeometry(0, 300 - 37, 400, 37);
+    QPushButton button(container.get());
+    treeDelegate->setAdvancedSettingsView(&strip);
+    treeDelegate->setShowAdvancedSettingsButton(&button);
+    delegate->setRoundingEnabled(true);
+    treeDelegate->updateVisibilityOfShowAdvancedSettingsButton();
+    EXPECT_FALSE(button.isHidden());
+    treeDelegate->toggleAdvancedSettings(true);
+    treeDelegate->finishAnimations();
+    ASSERT_EQ(strip.height(), 65);
+    delegate->setRoundingEnabled(false);
+    treeDelegate->updateVisibilityOfShowAdvancedSettingsButton();
+    treeDelegate->finishAnimations();
+    EXPECT_TRUE(button.isHidden());
+    EXPECT_EQ(strip.height(), 37);
+    treeDelegate->setAdvancedSettingsView(nullptr);
 }
 
 } // namespace
