@@ -1,6 +1,7 @@
 #include "mainwindow/HVDataSelectionTableView.h"
 
 #include "mainwindow/HVDataSelectionCommands.h"
+#include "mainwindow/HVDataSelectionContextMenus.h"
 #include "mainwindow/HVDataSelectionHighlightPlacement.h"
 #include "mainwindow/HVDataSelectionMenuRules.h"
 #include "mainwindow/HVDataSelectionRowHighlightTitlebarView.h"
@@ -35,28 +36,6 @@ const QString kRefuseKey = QStringLiteral("fieldRefusesFirstResponder");
 using H = HVDataSelectionHighlightPlacement;
 namespace C = HVDataSelectionCommandNames;
 
-// The items of the task menu, by the names of the rules.
-const char* const kItemNames[] = {"addChildTaskMenuItem",    "addTimedEntryMenuItem",   "archiveTaskMenuItem",
-                                  "archiveMenuMenuItem",     "archiveSubtasksMenuItem", "unarchiveSubtasksMenuItem",
-                                  "deleteTaskMenuItem",      "deleteMenuMenuItem",      "duplicateSubtasksMenuItem",
-                                  "duplicateSeparator",      "selectionMenuItem",       "selectionMenuItemSeparator",
-                                  "selectAllDescendantTasksMenuItem", "deselectAllDescendantTasksMenuItem"};
-
-QAction* item(const QMenu* menu, const char* name)
-{
-    return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
-}
-
-void apply(QAction* action, const HVDataSelectionMenuRules::Item& rule)
-{
-    if (!action)
-        return;
-    action->setVisible(rule.visible);
-    if (rule.enabled)
-        action->setEnabled(*rule.enabled);
-    if (!rule.title.isEmpty())
-        action->setText(rule.title);
-}
 } // namespace
 
 HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableView(parent)
@@ -68,7 +47,8 @@ HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableVi
     m_highlight = new HVDataSelectionRowHighlightView;
     m_topView = new HVDataSelectionTopView;
     addOverlay(m_topView, QRect(0, -kRowHeight, width(), kRowHeight), OverlayWidth::FullWidth);
-    buildMenus();
+    m_menus = new HVDataSelectionContextMenus(this, [this](const QString& command) { sendCommand(command); });
+    connect(m_menus->taskMenu(), &QMenu::aboutToShow, this, [this] { fillTaskMenu(); });
     m_clicks.setSingleClickHandler([] {});
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, MainWindowNotifications::MakeDataSelectionFirstResponder, nullptr,
@@ -369,65 +349,9 @@ QPixmap HVDataSelectionTableView::dragImageForRows(const QList<int>&, QPoint con
 
 // ---- Menus -------------------------------------------------------------------------------
 
-void HVDataSelectionTableView::buildMenus()
-{
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("dataSelectionMenu"));
-    auto add = [this](QMenu* menu, const char* name, const QString& title, const QString& command) {
-        QAction* action = menu->addAction(title);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setProperty("command", command);
-        connect(action, &QAction::triggered, this, [this, command] { sendCommand(command); });
-        return action;
-    };
-    auto separator = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addSeparator();
-        action->setObjectName(QString::fromLatin1(name));
-    };
-    auto submenu = [this](const char* name, const QString& title) {
-        QMenu* sub = new QMenu(title, m_menu);
-        QAction* action = m_menu->addMenu(sub);
-        action->setObjectName(QString::fromLatin1(name));
-        return sub;
-    };
-    add(m_menu, "addChildTaskMenuItem", QStringLiteral("Add Subtask"), C::addChildTask);
-    add(m_menu, "addTimedEntryMenuItem", QStringLiteral("Add Time…"), C::addTimedEntry);
-    add(m_menu, "getInfoMenuItem", QStringLiteral("Get Info"), C::getInfo);
-    m_menu->addSeparator();
-    add(m_menu, "archiveTaskMenuItem", HVDataSelectionMenuRules::kArchiveTaskTitle, C::toggleArchiveTask);
-    QMenu* archive = submenu("archiveMenuMenuItem", QStringLiteral("Archive"));
-    add(archive, "archiveTaskAndSubtasksMenuItem", QStringLiteral("Archive Task"), C::toggleArchiveTask);
-    add(archive, "archiveSubtasksMenuItem", QStringLiteral("Archive Subtasks"), C::archiveSubtasks);
-    add(archive, "unarchiveSubtasksMenuItem", QStringLiteral("Unarchive Subtasks"), C::unarchiveSubtasks);
-    add(m_menu, "deleteTaskMenuItem", QStringLiteral("Delete Task…"), C::deleteTaskAndDescendants);
-    QMenu* remove = submenu("deleteMenuMenuItem", QStringLiteral("Delete"));
-    add(remove, "deleteTaskAndSubtasksMenuItem", QStringLiteral("Delete Task and Subtasks…"),
-        C::deleteTaskAndDescendants);
-    add(remove, "deleteTaskKeepSubtasksMenuItem", QStringLiteral("Delete Task, Keep Subtasks"),
-        C::deleteTaskAndKeepDescendants);
-    separator(m_menu, "duplicateSeparator");
-    add(m_menu, "duplicateSubtasksMenuItem", QStringLiteral("New Task with Copies of Subtasks…"),
-        C::newTaskWithDuplicateSubtasks);
-    separator(m_menu, "selectionMenuItemSeparator");
-    QMenu* selection = submenu("selectionMenuItem", QStringLiteral("Selection"));
-    add(selection, "selectAllDescendantTasksMenuItem", QStringLiteral("Select All Subtasks"),
-        C::selectAllDescendantTasks);
-    add(selection, "deselectAllDescendantTasksMenuItem", QStringLiteral("Deselect All Subtasks"),
-        C::deselectAllDescendantTasks);
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { fillTaskMenu(); });
-
-    m_addTaskMenu = new QMenu(this);
-    m_addTaskMenu->setObjectName(QStringLiteral("addTaskMenu"));
-    add(m_addTaskMenu, "addTaskMenuItem", QStringLiteral("Add Task"), C::addTask);
-}
-
 QAction* HVDataSelectionTableView::menuAction(const QString& command) const
 {
-    for (QMenu* menu : {m_menu, m_addTaskMenu})
-        for (QAction* action : menu->findChildren<QAction*>())
-            if (action->property("command").toString() == command)
-                return action;
-    return nullptr;
+    return m_menus->actionForCommand(command);
 }
 
 bool HVDataSelectionTableView::sendCommand(const QString& name)
@@ -454,29 +378,22 @@ void HVDataSelectionTableView::fillTaskMenu()
     facts.hasChildrenConsideringArchiveState = !task->getChildTasksConsideringArchiveState().isEmpty();
     const HVDataSelectionMenuRules::TaskMenu rules =
         HVDataSelectionMenuRules::taskMenu(facts, HVUserDefaults2::showTasks(), HVUserDefaults2::selectionState());
-    const HVDataSelectionMenuRules::Item* items[] = {
-        &rules.addChildTask, &rules.addTimedEntry, &rules.archiveTask, &rules.archiveMenu, &rules.archiveSubtasks,
-        &rules.unarchiveSubtasks, &rules.deleteTask, &rules.deleteMenu, &rules.duplicateSubtasks,
-        &rules.duplicateSeparator, &rules.selectionMenu, &rules.selectionSeparator, &rules.selectAllDescendantTasks,
-        &rules.deselectAllDescendantTasks};
-    for (size_t i = 0; i < std::size(kItemNames); ++i)
-        apply(item(m_menu, kItemNames[i]), *items[i]);
+    m_menus->apply(rules);
 }
 
 QMenu* HVDataSelectionTableView::menuForRow(int row)
 {
-    item(m_menu, "addChildTaskMenuItem")->setEnabled(true);
-    item(m_menu, "addTimedEntryMenuItem")->setEnabled(true);
+    m_menus->enableAddItems();
     const int taskRows = m_dataSelectionDelegate ? m_dataSelectionDelegate->numberOfTaskRows() : 0;
     switch (HVDataSelectionMenuRules::menuForRow(row, taskRows)) {
     case HVDataSelectionMenuRules::Menu::AddTaskMenu:
-        return m_addTaskMenu;
+        return m_menus->addTaskMenu();
     case HVDataSelectionMenuRules::Menu::None:
         selectRowIndexes({}, false);
         return nullptr;
     case HVDataSelectionMenuRules::Menu::TaskMenu:
         selectRowIndexes({row}, false);
-        return selectedTask() ? m_menu : nullptr;
+        return selectedTask() ? m_menus->taskMenu() : nullptr;
     }
     return nullptr;
 }
@@ -638,4 +555,14 @@ void HVDataSelectionTableView::handleFirstResponderChanged(const void* object)
     const qsizetype row = m_dataSelectionDelegate->arrayController()->arrangedObjects().indexOf(task);
     if (row >= 0)
         selectRowIndexes({int(row)}, false);
+}
+
+QMenu* HVDataSelectionTableView::taskMenu() const
+{
+    return m_menus->taskMenu();
+}
+
+QMenu* HVDataSelectionTableView::addTaskMenu() const
+{
+    return m_menus->addTaskMenu();
 }

@@ -34,6 +34,7 @@
 
 class HVCDTask;
 class HVDataSelectionCommands;
+class HVDataSelectionContextMenus;
 class HVDataSelectionRowHighlightTitlebarView;
 class HVDataSelectionRowHighlightView;
 class HVDataSelectionTableViewController;
@@ -107,8 +108,8 @@ public:
     // The menu a right click on `row` opens (-1: below the rows), after selecting the row;
     // nullptr for none. The task menu is filled when it is about to show.
     QMenu* menuForRow(int row);
-    QMenu* taskMenu() const { return m_menu; }
-    QMenu* addTaskMenu() const { return m_addTaskMenu; }
+    QMenu* taskMenu() const;
+    QMenu* addTaskMenu() const;
     // The task menu's item that sends `command`, or nullptr.
     QAction* menuAction(const QString& command) const;
     // Sends a command to the commands by name with the selected row; false when none takes it.
@@ -136,7 +137,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildMenus();
     void fillTaskMenu();
     void handleDoubleClick();
     void editNameOfRow(int row, bool refuseWithoutField);
@@ -157,7 +157,6 @@ private:
     QPointer<HVDataSelectionRowHighlightTitlebarView> m_titlebarPart;
     QPointer<QWidget> m_titleBarView;
     HVDataSelectionTopView* m_topView = nullptr;
-    QMenu* m_menu = nullptr;
-    QMenu* m_addTaskMenu = nullptr;
+    HVDataSelectionContextMenus* m_menus = nullptr;
     int m_bottomInset = 0;
 };
