@@ -11,30 +11,31 @@ cd "$(dirname "$0")/.."
 
 views="controls menubar mainwindow timings datepicker popovers charts exchange preferences"
 
-# The folders a file in <folder> may include from.
+# The folders a file in <folder> may include from, in $allowed_list.
 allowed() {
   case "$1" in
-    platform/testing) echo "platform platform/testing" ;;
-    platform/widgets) echo "platform platform/widgets" ;;
-    platform|platform/objectgraph) echo "platform" ;;
-    util) echo "platform util" ;;
-    model) echo "platform util model" ;;
-    timer) echo "platform util model timer" ;;
-    app) echo "platform platform/widgets util model timer app" ;;
-    controls) echo "platform platform/widgets util model timer app controls" ;;
-    launcher) echo "platform launcher" ;;
-    *) echo "platform platform/widgets util model timer app controls $1" ;;
+    platform/testing) allowed_list="platform platform/testing" ;;
+    platform/widgets) allowed_list="platform platform/widgets" ;;
+    platform|platform/objectgraph) allowed_list="platform" ;;
+    util) allowed_list="platform util" ;;
+    model) allowed_list="platform util model" ;;
+    timer) allowed_list="platform util model timer" ;;
+    app) allowed_list="platform platform/widgets util model timer app" ;;
+    controls) allowed_list="platform platform/widgets util model timer app controls" ;;
+    launcher) allowed_list="platform launcher" ;;
+    *) allowed_list="platform platform/widgets util model timer app controls $1" ;;
   esac
 }
 
-# The layer a path below src/ belongs to, for the rules above.
+# The layer a path below src/ belongs to, for the rules above, in $layer (no subshell: the
+# check runs over every include of the tree and must stay quick on a busy machine).
 layer_of() {
   case "$1" in
-    platform/testing/*) echo "platform/testing" ;;
-    platform/widgets/*) echo "platform/widgets" ;;
-    platform/*) echo "platform" ;;
-    */*) echo "${1%%/*}" ;;
-    *) echo "" ;;
+    platform/testing/*) layer="platform/testing" ;;
+    platform/widgets/*) layer="platform/widgets" ;;
+    platform/*) layer="platform" ;;
+    */*) layer="${1%%/*}" ;;
+    *) layer="" ;;
   esac
 }
 
@@ -43,50 +44,58 @@ may_include() {
   local from=$1 target=$2
   [ -z "$target" ] && return 0
   local a
-  for a in $(allowed "$from"); do
+  allowed "$from"
+  for a in $allowed_list; do
     [ "$a" = "$target" ] && return 0
   done
   return 1
 }
 
 status=0
-check_file() {
-  local file=$1 from=$2 extra=$3
-  local line target layer
-  while IFS= read -r line; do
-    target=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$line")
-    case "$target" in */*) ;; *) continue ;; esac
-    [ -e "src/$target" ] || continue
-    layer=$(layer_of "$target")
-    if [ -n "$extra" ] && [ "$layer" = "$extra" ]; then continue; fi
-    if ! may_include "$from" "$layer"; then
-      echo "layer check: $file includes \"$target\" (${layer} is not below ${from})"
-      status=1
-    fi
-  done < <(grep -E '^#include "' "$file" || true)
+# One include line `line` of `file` (folder layer `from`); `extra` is a layer allowed besides.
+check_include() {
+  local file=$1 from=$2 extra=$3 line=$4
+  local target layer
+  target=${line#'#include "'}
+  target=${target%%'"'*}
+  case "$target" in */*) ;; *) return 0 ;; esac
+  [ -e "src/$target" ] || return 0
+  layer_of "$target"
+  if [ -n "$extra" ] && [ "$layer" = "$extra" ]; then return 0; fi
+  if ! may_include "$from" "$layer"; then
+    echo "layer check: $file includes \"$target\" (${layer} is not below ${from})"
+    status=1
+  fi
 }
 
-while IFS= read -r file; do
-  rel=${file#src/}
-  case "$rel" in
-    app/main.cpp|app/Composition*.cpp) continue ;;
-    pch.h) continue ;;
-  esac
-  check_file "$file" "$(layer_of "$rel")" ""
-done < <(find src -name '*.h' -o -name '*.cpp' | sort)
-
-while IFS= read -r file; do
-  rel=${file#tests/}
-  case "$rel" in support/*) continue ;; esac
-  from=$(layer_of "$rel")
-  check_file "$file" "$from" "platform/testing"
-done < <(find tests -name '*.h' -o -name '*.cpp' | sort)
-
-# Unqualified includes of our own headers: every include names its folder.
+# Every include of the tree in one read (file:line), checked without starting a process
+# per file.
 while IFS= read -r hit; do
   file=${hit%%:*}
-  name=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$hit")
-  if [ -n "$(find src -name "$name" -print -quit)" ] && [ ! -e "$(dirname "$file")/$name" ]; then
+  line=${hit#*:}
+  case "$file" in
+    *.h|*.cpp) ;;
+    *) continue ;;
+  esac
+  case "$file" in
+    src/app/main.cpp|src/app/Composition*.cpp|src/pch.h|tests/support/*) continue ;;
+    src/*)
+      layer_of "${file#src/}"
+      check_include "$file" "$layer" "" "$line" ;;
+    tests/*)
+      layer_of "${file#tests/}"
+      check_include "$file" "$layer" "platform/testing" "$line" ;;
+  esac
+done < <(grep -rE '^#include "' src tests | LC_ALL=C sort -t: -k1,1 -s || true)
+
+# Unqualified includes of our own headers: every include names its folder.
+declare -A our_names=()
+while IFS= read -r name; do our_names[$name]=1; done < <(find src -type f -printf '%f\n')
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  name=${hit#*'#include "'}
+  name=${name%%'"'*}
+  if [ -n "${our_names[$name]:-}" ] && [ ! -e "${file%/*}/$name" ]; then
     echo "layer check: $file includes \"$name\" without its folder"
     status=1
   fi
