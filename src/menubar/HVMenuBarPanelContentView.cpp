@@ -5,6 +5,7 @@
 #include "menubar/HVMenuBarTableView.h"
 #include "menubar/HVMenuBarTableViewController.h"
 #include "menubar/HVMenuBarTableViewDelegate.h"
+#include "menubar/HVMenuBarTotalTimeView.h"
 #include "menubar/HVMenubarButtonController.h"
 #include "menubar/HVMenubarSearchFieldController.h"
 #include "menubar/MenuBarPanelGeometry.h"
@@ -13,6 +14,11 @@
 #include "app/AppDelegate.h"
 #include "app/HVTaskPredicates.h"
 #include "app/HVTasksArrayController.h"
+#include "app/TimerControllerAdapter.h"
+#include "model/HVDelegate.h"
+#include "platform/NotificationCenter.h"
+#include "timer/TimerNames.h"
+#include "timer/HVTimerControllerOSX.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -88,10 +94,23 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     m_gearButton = makeButton(QStringLiteral("⚙"), tr("Settings and help"), this);
     m_gearMenu = new QMenu(this);
     buildGearMenu();
+    m_totalTime = new HVMenuBarTotalTimeView(
+        std::make_unique<StoreTotalTimeSums>([&app] { return app.managedObjectContext(); },
+                                             [&app] { return hvNewDayHour(&app); }),
+        this);
+    m_totalTime->fields().setTimeUpdateHook([&app] {
+        // The timer controller's tick refreshes every time display.
+        if (auto* adapter = dynamic_cast<TimerControllerAdapter*>(app.timerController()))
+            if (HVTimerControllerOSX* controller = adapter->controller()) {
+                controller->timeUpdate();
+                return;
+            }
+        NotificationCenter::defaultCenter().post(TimerNames::kTimeUpdateNotification);
+    });
     auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(8, 2, 8, 4);
+    bottom->setContentsMargins(8, 0, 8, 0);
     bottom->addWidget(m_mainWindowButton);
-    bottom->addStretch(1);
+    bottom->addWidget(m_totalTime, 1);
     bottom->addWidget(m_gearButton);
 
     auto* column = new QVBoxLayout(this);

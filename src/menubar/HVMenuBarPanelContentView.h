@@ -26,6 +26,7 @@ class HVMenuBarTableRowModel;
 class HVMenuBarTableView;
 class HVMenuBarTableViewController;
 class HVMenuBarTableViewDelegate;
+class HVMenuBarTotalTimeView;
 class HVMenubarButtonController;
 class HVMenubarSearchFieldController;
 class HVTasksArrayController;
@@ -53,6 +54,8 @@ public:
     QToolButton* pinButton() const { return m_pinButton; }
     QToolButton* gearButton() const { return m_gearButton; }
     QToolButton* mainWindowButton() const { return m_mainWindowButton; }
+    // The total-time fields between the two bottom buttons.
+    HVMenuBarTotalTimeView* totalTimeView() const { return m_totalTime; }
     QMenu* gearMenu() const { return m_gearMenu; }
     HVTasksArrayController& arrayController() const { return *m_arrayController; }
     HVMenubarSearchFieldController& searchController() const { return *m_searchController; }
@@ -91,6 +94,7 @@ private:
     HVMenuBarTableView* m_table;
     QToolButton* m_mainWindowButton;
     QToolButton* m_gearButton;
+    HVMenuBarTotalTimeView* m_totalTime;
     QMenu* m_gearMenu;
     std::unique_ptr<HVMenuBarTableViewDelegate> m_tableDelegate;
     std::unique_ptr<HVMenuBarTableViewController> m_tableController;

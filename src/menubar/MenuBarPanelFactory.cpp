@@ -4,13 +4,19 @@
 #include "menubar/HVMenuBarPanel.h"
 #include "menubar/HVMenuBarPanelContentView.h"
 #include "menubar/HVMenuBarPanelController.h"
+#include "menubar/HVStatusItemPanel.h"
+#include "menubar/PanelFrameViews.h"
 #include "menubar/MenuBarPanelGeometry.h"
 #include "menubar/MenuBarPanelNames.h"
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemModel.h"
 
 #include "app/AppDelegate.h"
+#include "app/TimerControllerAdapter.h"
+#include "timer/HVTimerControllerOSX.h"
 #include "platform/UserDefaults.h"
+
+#include <QDesktopServices>
 
 namespace {
 
@@ -44,10 +50,35 @@ public:
         setIdleTimePanelView(idleView.get());
         idleView->setController(&idleTimePanelController());
         idleView->panel().setDelegate(this);
+
+        HVStatusItemPanel::Services timers;
+        timers.statusItem = [&delegate] { return statusItemModelOf(delegate); };
+        timers.context = [&delegate] { return delegate.managedObjectContext(); };
+        timers.stopTiming = [&delegate](HVCDTiming* timing) {
+            if (auto* adapter = dynamic_cast<TimerControllerAdapter*>(delegate.timerController()))
+                if (HVTimerControllerOSX* controller = adapter->controller())
+                    controller->stopTiming(timing, true);
+        };
+        timers.hidePanel = [this] { hideAdditionalTimersPanel(); };
+        timersPanel = std::make_unique<HVStatusItemPanel>(std::move(timers));
+        setAdditionalTimersView(timersPanel.get());
+
+        // Resting on the panel's edges brings it to the front.
+        content->setMouseTracking(true);
+        new PanelEdgeHover(window.get());
+        auto* welcomeView = new HVMenuBarWelcomePanelView([](const QUrl& url) { QDesktopServices::openUrl(url); },
+                                                          [this] { hideWelcomePanel(); });
+        welcome = std::make_unique<HVMenuBarPanel>(QStringLiteral("welcome"), welcomeView, welcomeView->size(),
+                                                   itemGeometry);
+        setWelcomePanel(welcome.get());
     }
 
     ~AppMenuBarPanelController() override
     {
+        setAdditionalTimersView(nullptr);
+        timersPanel.reset();
+        setWelcomePanel(nullptr);
+        welcome.reset();
         setIdleTimePanelView(nullptr);
         setMainPanel(nullptr, nullptr);
         if (idleView)
@@ -60,6 +91,8 @@ public:
     std::unique_ptr<HVMenuBarPanel> window;
     HVMenuBarPanelContentView* content = nullptr;
     std::unique_ptr<HVIdleTimePanelView> idleView;
+    std::unique_ptr<HVStatusItemPanel> timersPanel;
+    std::unique_ptr<HVMenuBarPanel> welcome;
 };
 
 } // namespace

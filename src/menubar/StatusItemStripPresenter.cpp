@@ -1,11 +1,15 @@
 #include "menubar/StatusItemStripPresenter.h"
 
+#include "menubar/HVStatusItemSecondsView.h"
 #include "menubar/StatusItemDrawing.h"
 #include "menubar/StatusItemMenuView.h"
 #include "menubar/StatusItemModel.h"
 #include "menubar/StatusItemPainter.h"
 
+#include "platform/Clock.h"
+
 #include <QApplication>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -29,6 +33,42 @@ StatusItemStripPresenter::StatusItemStripPresenter(StatusItemModel& model)
 StatusItemStripPresenter::~StatusItemStripPresenter()
 {
     delete m_menu;
+}
+
+StatusItemSecondsCounter* StatusItemStripPresenter::addSecondsCounter()
+{
+    m_secondsHost = std::make_unique<ModelSecondsCounterHost>(m_model);
+    m_seconds = std::make_unique<HVStatusItemSecondsView>(*m_secondsHost, [this] { update(); });
+    return m_seconds.get();
+}
+
+void StatusItemStripPresenter::setPointerRotating(bool rotating)
+{
+    const std::optional<StatusItemPointer> pointer = m_model.images().pointer;
+    if (!rotating || !pointer) {
+        m_pointer.reset();
+        if (m_pointerTurn)
+            m_pointerTurn->stop();
+        update();
+        return;
+    }
+    // A new design or timing: a new pointer, turning from twelve o'clock.
+    m_pointer.emplace(pointer->frame, pointer->darkMode);
+    m_pointer->startRotating(Clock::shared().now().timeIntervalSinceReferenceDate());
+    if (!m_pointerTurn) {
+        m_pointerTurn = new QTimer(this);
+        m_pointerTurn->setInterval(33);
+        connect(m_pointerTurn, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    }
+    m_pointerTurn->start();
+    update();
+}
+
+void StatusItemStripPresenter::removeSecondsCounter()
+{
+    m_seconds.reset();
+    m_secondsHost.reset();
+    update();
 }
 
 bool StatusItemStripPresenter::desktopIsDark()
@@ -108,6 +148,18 @@ void StatusItemStripPresenter::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), StatusItemPainter::barColour(m_model.isDarkMode()));
     StatusItemPainter::paint(painter, StatusItemDrawing::drawingPass(m_model, width()));
+    if (m_pointer) {
+        // The pointer's frame counts from the item's bottom.
+        const QRectF f = m_pointer->frame();
+        m_pointer->paint(painter, QPointF(f.x(), height() - f.y() - f.height()),
+                         Clock::shared().now().timeIntervalSinceReferenceDate());
+    }
+    if (m_seconds && !m_seconds->isHidden()) {
+        // The counter's frame counts from the item's bottom; it is as far from the top.
+        const QRectF frame = HVStatusItemSecondsView::frame(width(), height());
+        painter.translate(frame.x(), height() - frame.y() - frame.height());
+        StatusItemPainter::paint(painter, m_seconds->picture(frame.size()));
+    }
 }
 
 void StatusItemStripPresenter::mousePressEvent(QMouseEvent* event)

@@ -10,11 +10,19 @@
 // Main thread only; owned by HVMenubarController, it goes before the model.
 #pragma once
 
+#include "menubar/HVTimerStatusItemRotatingPointer.h"
 #include "menubar/StatusItemPresenter.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+class HVStatusItemSecondsView;
+class ModelSecondsCounterHost;
 class StatusItemMenuView;
 class StatusItemModel;
 
@@ -37,6 +45,14 @@ public:
     void close() override;
     std::optional<QRect> itemGeometry() const override { return frameGeometry(); }
     void popUpRecentTasksMenu(const QList<StatusItemMenuItem>& items) override;
+    // The seconds counter lives in the strip (a tray icon has no room for it).
+    StatusItemSecondsCounter* addSecondsCounter() override;
+    void removeSecondsCounter() override;
+    // nullptr while there is none.
+    HVStatusItemSecondsView* secondsCounter() const { return m_seconds.get(); }
+    // The pointer turns over the clock while a timer runs and the item is animated.
+    void setPointerRotating(bool rotating) override;
+    const HVTimerStatusItemRotatingPointer* rotatingPointer() const { return m_pointer ? &*m_pointer : nullptr; }
 
     // The widest the strip may be on its screen.
     double maximumLength() const;
@@ -59,4 +75,8 @@ private:
     StatusItemModel& m_model;
     double m_length = 0;
     StatusItemMenuView* m_menu = nullptr;
+    std::unique_ptr<ModelSecondsCounterHost> m_secondsHost;
+    std::unique_ptr<HVStatusItemSecondsView> m_seconds;
+    std::optional<HVTimerStatusItemRotatingPointer> m_pointer;
+    QTimer* m_pointerTurn = nullptr;
 };
