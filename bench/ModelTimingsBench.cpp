@@ -5,8 +5,8 @@
 // and the save, at most 5 ms (measured for the start, the stop and the two together; each
 // save is a durable commit, also stated as a ratio to raw SQLite's own durable commit in
 // the same run); today's, this week's, this month's and this year's totals of every task,
-// together at most 10 ms, with the rounding switch off or on. Also measured: the same
-// totals right after one set changed (each task's sums checked against its sets again).
+// together at most 10 ms, with the rounding switch off or on, and right after one set
+// changed (the context's log of changes tells each task whether the change is its own).
 #include "ModelBenchStore.h"
 
 #include "BenchSupport.h"
@@ -150,8 +150,9 @@ BENCHMARK(BM_PeriodTotalsOfEveryTaskRounded)->Apply(ModelBench::tenRepetitionsIn
 
 // Before each sum, one set of a leaf changes its stored duration by a second (as an edit
 // of one of its timings changes it; back and forth, so the store ends as it began). Every
-// task's sums are then checked against its sets, and the changed task's summed again from
-// the changed day: the cost of the first totals after any change of a set.
+// task asks the context's log of changes whether the change is one of its sets; the
+// changed task's sums are checked against its sets and summed again from the changed day:
+// the cost of the first totals after any change of a set.
 void BM_PeriodTotalsOfEveryTaskAfterASetChanged(benchmark::State& state)
 {
     ModelBench::ModelBenchStore& store = ModelBench::sharedStore();

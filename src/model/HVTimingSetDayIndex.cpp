@@ -8,6 +8,7 @@
 #include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -88,6 +89,37 @@ void HVTimingSetDayIndex::revalue(size_t from)
             m_live.push_back(i);
 }
 
+void HVTimingSetDayIndex::keepList(ObjectList list)
+{
+    m_list = std::move(list);
+    m_members.assign(m_list.cbegin(), m_list.cend());
+    std::sort(m_members.begin(), m_members.end(), std::less<const ManagedObject*>());
+}
+
+bool HVTimingSetDayIndex::changesPassBy(const HVCDTask* task, const ManagedObjectContext* context) const
+{
+    // Beyond a few changes a full check of the task's sets is as cheap as asking about each.
+    constexpr qsizetype kLimit = 64;
+    const auto tasks = context->objectsChangedSince(taskEntity(), m_taskChanges, kLimit);
+    if (!tasks)
+        return false;
+    const auto sets = context->objectsChangedSince(timingSetEntity(), m_setChanges, kLimit);
+    if (!sets)
+        return false;
+    // The effective code reads the task and two tiers above it (getProperRounding); a move
+    // of any of them is a change of the moved task, a set joining or leaving the task a
+    // change of the task's list.
+    const HVCDTask* parent = task->parentTask();
+    const HVCDTask* grandparent = parent ? parent->parentTask() : nullptr;
+    for (const ManagedObject* changed : *tasks)
+        if (changed == task || changed == parent || changed == grandparent)
+            return false;
+    for (const ManagedObject* changed : *sets)
+        if (std::binary_search(m_members.cbegin(), m_members.cend(), changed, std::less<const ManagedObject*>()))
+            return false;
+    return true;
+}
+
 void HVTimingSetDayIndex::refresh(const HVCDTask* task)
 {
     const ManagedObjectContext* context = task->managedObjectContext();
@@ -95,14 +127,25 @@ void HVTimingSetDayIndex::refresh(const HVCDTask* task)
         *this = HVTimingSetDayIndex();
         return;
     }
-    if (m_built && context == m_context && context->changeCount(timingSetEntity()) == m_setChanges &&
-        context->changeCount(taskEntity()) == m_taskChanges)
-        return;
+    if (m_built && context == m_context) {
+        const quint64 setChanges = context->changeCount(timingSetEntity());
+        const quint64 taskChanges = context->changeCount(taskEntity());
+        if (setChanges == m_setChanges && taskChanges == m_taskChanges)
+            return;
+        // (Asking reads nothing from the store; should it, the counts move and the full
+        // check below runs.)
+        if (changesPassBy(task, context) && context->changeCount(timingSetEntity()) == setChanges &&
+            context->changeCount(taskEntity()) == taskChanges) {
+            m_setChanges = setChanges;
+            m_taskChanges = taskChanges;
+            return;
+        }
+    }
     // Reading the list may read the sets from the store: the counts are taken after it.
     ObjectList list = HVCDTask::Keys::timingSets.objects(task);
     m_code = task->getProperRounding();
     if (!m_built || context != m_context) {
-        m_list = std::move(list);
+        keepList(std::move(list));
         rebuild(task);
     } else if (list == m_list) {
         revalue(m_byDay.size());
@@ -116,10 +159,10 @@ void HVTimingSetDayIndex::refresh(const HVCDTask* task)
             first = std::min(first, size_t(at - m_byDay.begin()));
             m_byDay.insert(at, entry);
         }
-        m_list = std::move(list);
+        keepList(std::move(list));
         revalue(first);
     } else {
-        m_list = std::move(list);
+        keepList(std::move(list));
         rebuild(task);
     }
     m_context = context;

@@ -11,7 +11,12 @@
 // durationForTotals over the sets of its days.
 //
 // Up to date: the context's change counts of timing sets and tasks are checked on every
-// use (O(1)); when either moved, the task's list of sets is compared with the one seen
+// use (O(1)); when either moved, the context's log of changes says which sets and tasks
+// changed: when none of them is one of this task's sets, the task itself or one of its
+// ancestors (whose rounding codes make its effective code), nothing is checked and the
+// counts are taken as they are, so the first totals after a change cost O(tasks) and not
+// O(sets). When the log cannot name the changes (a load, a rollback, many changes at once)
+// or one touches the task, the task's list of sets is compared with the one seen
 // (sets added after it are put in place without sorting again; any other difference
 // rebuilds the index) and each set's static value with the one kept, and the sums are
 // recomputed from the first day whose value changed. A set's day is fixed before it joins
@@ -30,6 +35,7 @@
 
 class HVCDTask;
 class HVCDTimingSet;
+class ManagedObjectContext;
 
 class HVTimingSetDayIndex
 {
@@ -52,6 +58,10 @@ private:
         bool liveRounded; // a stale rounded cache: computed when asked in rounded totals
     };
     void refresh(const HVCDTask* task);
+    // True when the changes since the counts kept, as the context's log names them, touch
+    // neither this task's sets nor the task or its ancestors.
+    bool changesPassBy(const HVCDTask* task, const ManagedObjectContext* context) const;
+    void keepList(ObjectList list);
     void rebuild(const HVCDTask* task);
     // Brings the static values up to date; the sums from the first entry that changed or
     // from `from`, whichever is earlier.
@@ -60,6 +70,7 @@ private:
     double sumOver(size_t begin, size_t end, bool rounding, HVTotalsOptions options) const;
 
     ObjectList m_list;                // the task's list of sets as last seen
+    std::vector<const ManagedObject*> m_members; // the same, ordered by address
     std::vector<Entry> m_byDay;       // sorted by day (stable: arrival order within a day)
     std::vector<double> m_plainSums;  // m_plainSums[i]: static values of entries before i
     std::vector<double> m_roundedSums;

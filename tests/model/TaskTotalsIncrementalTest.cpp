@@ -129,7 +129,17 @@ TEST_F(TaskTotalsIncrementalTest, EveryEditKeepsTheSumsEqualToAFullRecomputation
         {"a finished timing", [&] { first = at(a1, 3, 5, 9, 1); }},
         {"a second one the same day", [&] { at(a1, 3, 5, 11, 0.25); }},
         {"an earlier day, put before the rest", [&] { at(a1, 3, 1, 9, 2); }},
+        {"a set's stored duration written alone (its task untouched)",
+         [&] {
+             HVCDTimingSet* set = a1->timingSets().first();
+             set->setDurationExcludingRunningTimings(set->durationExcludingRunningTimings() + 600);
+         }},
         {"a later day of another task", [&] { at(b, 3, 20, 9, 3); }},
+        {"many timings of another task at once (more changes than the log names)",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 at(b, 4, 1 + i % 28, 9 + i % 5, 0.1);
+         }},
         {"a timing across midnight",
          [&] { overnight = finished(b, utcDate(2017, 3, 4, 23), utcDate(2017, 3, 5, 1, 30)); }},
         {"a timing across the daylight-saving change",
@@ -153,6 +163,12 @@ TEST_F(TaskTotalsIncrementalTest, EveryEditKeepsTheSumsEqualToAFullRecomputation
         {"deleted", [&] { remove(overnight); }},
         {"rounding switched on", [&] { app.rounding = true; }},
         {"a leaf re-rounded", [&] { a1->setRounding(115); }},
+        {"a grandparent's code written past the setter (the leaf's own sets unchanged)",
+         [&] {
+             at(a2, 3, 8, 9, 0.3); // 18 minutes, which the code rounds
+             expectTotalsMatch();
+             p->setValue(QStringLiteral("rounding"), qint16(315));
+         }},
         {"re-rounded through the parent", [&] { a->setRounding(130); }},
         {"a stale rounded cache (a write past the setter)",
          [&] { a2->setValue(QStringLiteral("rounding"), qint16(160)); }},

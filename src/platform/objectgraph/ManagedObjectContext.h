@@ -55,6 +55,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 
 class PersistentStoreCoordinator;
 struct ContextPrivate;
@@ -152,6 +154,17 @@ public:
     // derived from the entity's objects can be checked in O(1). Not a count of changes.
     quint64 changeCount(const QString& entityName) const;
     quint64 changeCount(const EntityDescription* entity) const;
+    // The objects of the entity whose changes moved its change count since it read
+    // `since`: one entry per change, in order, so an object changed several times is
+    // there several times (deleted and inserted objects too). std::nullopt when the
+    // context cannot name them: a load, rollback or reset moved the count without naming
+    // objects, more than `limit` changes happened since, `since` is from another context,
+    // or the log of changes was dropped (it keeps at most the last 4,096). So a cache of
+    // values derived from a few objects can tell, without looking at every object, whether
+    // the changes since it was made touch its objects; when the answer is std::nullopt it
+    // checks them all. The list is valid until the entity's next change.
+    std::optional<std::span<ManagedObject* const>> objectsChangedSince(const EntityDescription* entity, quint64 since,
+                                                                       qsizetype limit) const;
 
     // Running work on the context's queue (see above). For a main-queue context: on the
     // main thread both run `work` at once; from another thread perform queues it to the

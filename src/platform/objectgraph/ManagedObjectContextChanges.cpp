@@ -33,7 +33,7 @@ void ContextPrivate::markDirty(ManagedObject* o)
 
 void ContextPrivate::touch(ManagedObject* o)
 {
-    ++state(o->m_entity).changes;
+    state(o->m_entity).changed(o);
     markDirty(o);
     if (!o->m_inEvent) {
         o->m_inEvent = true;

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -402,6 +403,18 @@ quint64 ManagedObjectContext::changeCount(const EntityDescription* e) const
     if (!e || e->index() < 0 || size_t(e->index()) >= d->entities.size())
         return 0;
     return d->state(e).changes;
+}
+
+std::optional<std::span<ManagedObject* const>>
+ManagedObjectContext::objectsChangedSince(const EntityDescription* e, quint64 since, qsizetype limit) const
+{
+    if (!e || e->index() < 0 || size_t(e->index()) >= d->entities.size())
+        return std::nullopt;
+    const ContextPrivate::EntityState& st = d->state(e);
+    if (since < st.logBase || since > st.changes || st.changes - since > quint64(std::max<qsizetype>(limit, 0)))
+        return std::nullopt;
+    const size_t n = size_t(st.changes - since);
+    return std::span<ManagedObject* const>(st.log.data() + (st.log.size() - n), n);
 }
 
 ObjectList ManagedObjectContext::fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error)

@@ -241,9 +241,10 @@ void ManagedObjectContext::reset()
     d->graveyard.insert(d->graveyard.end(), d->owned.begin(), d->owned.end());
     d->owned.clear();
     for (auto& st : d->entities) {
-        const quint64 changes = st.changes + 1;
+        const quint64 changes = st.changes;
         st = ContextPrivate::EntityState();
         st.changes = changes;
+        st.changedUnnamed();
     }
     d->joinsLoaded.clear();
     d->byTempId.clear();

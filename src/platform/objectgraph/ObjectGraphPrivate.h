@@ -259,6 +259,28 @@ struct ContextPrivate
         StoreError readError; // of the last read of the entity's rows, when it failed
         size_t objects = 0; // objects made (faults included)
         quint64 changes = 0; // see ManagedObjectContext::changeCount
+        // The objects of the changes after `logBase` up to `changes`, one per change, in
+        // order (log.size() == changes - logBase); see objectsChangedSince.
+        std::vector<ManagedObject*> log;
+        quint64 logBase = 0;
+        // A change that names no object: the log starts again after it.
+        void changedUnnamed()
+        {
+            ++changes;
+            log.clear();
+            logBase = changes;
+        }
+        void changed(ManagedObject* o)
+        {
+            ++changes;
+            if (log.size() >= kChangeLogLimit) {
+                log.clear();
+                logBase = changes;
+                return;
+            }
+            log.push_back(o);
+        }
+        static constexpr size_t kChangeLogLimit = 4096;
         size_t goneSinceCompaction = 0;
         // Indexes of indexed attributes (slot -> key -> objects), built on first use.
         QHash<int, QHash<og::IndexKey, std::vector<ManagedObject*>>> indexes;
@@ -309,7 +331,7 @@ struct ContextPrivate
     void noteChangesEverywhere()
     {
         for (auto& st : entities)
-            ++st.changes;
+            st.changedUnnamed();
     }
     CoordinatorPrivate* store() const;
 
