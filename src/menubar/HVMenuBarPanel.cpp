@@ -119,6 +119,14 @@ void HVMenuBarPanel::makeKeyAndOrderFront()
     activateWindow();
 }
 
+void HVMenuBarPanel::statusItemViewDidMove()
+{
+    if (!isVisible() || !attachedToMenuBar() || m_attachment.isDragging() || inLiveResize())
+        return;
+    m_attachment.reposition();
+    update(); // the arrow points at the item's new centre
+}
+
 void HVMenuBarPanel::orderOut()
 {
     if (m_fade)

@@ -78,6 +78,9 @@ public:
     bool isKeyWindow() const override { return isActiveWindow(); }
     double width() const override { return QWidget::width(); }
     void reposition() override { m_attachment.reposition(); }
+    // The status item moved: a visible attached panel moves under its new place (not while
+    // the user drags or resizes it; the end of that places it anyway).
+    void statusItemViewDidMove();
 
     // ---- Live resize (the edge handles; also driven directly by tests and the benchmark) -----
     void beginLiveResize(QPoint globalMouse, Qt::Edges edges);

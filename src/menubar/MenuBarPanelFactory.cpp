@@ -71,6 +71,12 @@ public:
         welcome = std::make_unique<HVMenuBarPanel>(QStringLiteral("welcome"), welcomeView, welcomeView->size(),
                                                    itemGeometry);
         setWelcomePanel(welcome.get());
+
+        // The panels hanging under the status item follow it when it moves.
+        if (StatusItemModel* model = statusItemModelOf(delegate)) {
+            connect(model, &StatusItemModel::itemMoved, window.get(), &HVMenuBarPanel::statusItemViewDidMove);
+            connect(model, &StatusItemModel::itemMoved, &idleView->panel(), &HVMenuBarPanel::statusItemViewDidMove);
+        }
     }
 
     ~AppMenuBarPanelController() override

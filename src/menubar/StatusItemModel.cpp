@@ -116,6 +116,18 @@ std::optional<QRect> StatusItemModel::itemGeometry() const
     return m_presenter ? m_presenter->itemGeometry() : std::nullopt;
 }
 
+void StatusItemModel::itemGeometryMayHaveChanged()
+{
+    const std::optional<QRect> geometry = itemGeometry();
+    if (geometry == m_lastItemGeometry)
+        return;
+    m_lastItemGeometry = geometry;
+    if (AdditionalTimersPanel* panel = m_host.additionalTimersPanel())
+        if (panel->isVisible())
+            panel->reposition();
+    Q_EMIT itemMoved();
+}
+
 HVManagedObjectContext* StatusItemModel::context() const
 {
     return m_host.mainContext();

@@ -79,6 +79,10 @@ public:
     // Where the item is on the screen, for the panel that hangs under it; std::nullopt when
     // the presenter cannot tell (or there is none).
     std::optional<QRect> itemGeometry() const;
+    // The presenter's place may have changed (the strip moved or resized, the tray redrew):
+    // when itemGeometry() differs from the last one seen, itemMoved() is emitted and a
+    // visible additional-timers panel is placed again.
+    void itemGeometryMayHaveChanged();
     StatusItemMenus& menus() { return *m_menus; }
     StatusItemHost& host() { return m_host; }
 
@@ -108,6 +112,12 @@ public:
     void statusBarDidMove(bool visible);
     // Two seconds after a stop in the past: the placeholder again unless a timer runs.
     void redrawAfterDelay();
+
+Q_SIGNALS:
+    // The item is somewhere else on the screen; the panels that hang under it follow.
+    void itemMoved();
+
+public:
 
     // ---- Preferences and appearance ----------------------------------------------------------
     void handleStatusIconDurationChanged();
@@ -216,6 +226,7 @@ private:
     Scheduler& m_scheduler;
     UserDefaults& m_defaults;
     StatusItemPresenter* m_presenter = nullptr;
+    std::optional<QRect> m_lastItemGeometry;
     std::unique_ptr<StatusItemMenus> m_menus;
 
     QString m_taskName;

@@ -191,3 +191,16 @@ void StatusItemStripPresenter::changeEvent(QEvent* event)
     }
     QWidget::changeEvent(event);
 }
+
+// The strip keeps its right edge, so a new length moves its centre: the panels follow.
+void StatusItemStripPresenter::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    m_model.itemGeometryMayHaveChanged();
+}
+
+void StatusItemStripPresenter::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_model.itemGeometryMayHaveChanged();
+}

@@ -78,6 +78,9 @@ void StatusItemTrayPresenter::redraw()
     }
     if (tip != m_tray.toolTip())
         m_tray.setToolTip(tip);
+    // The tray tells no moves of its icons; the redraws (every second while a time shows, at
+    // every change otherwise) look whether the icon is somewhere else.
+    m_model.itemGeometryMayHaveChanged();
 }
 
 std::optional<QRect> StatusItemTrayPresenter::itemGeometry() const

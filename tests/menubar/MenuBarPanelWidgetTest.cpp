@@ -223,6 +223,42 @@ TEST(MenuBarPanelWidget, DetachesWhenDraggedAwayAndSnapsBackNearTheItem)
     EXPECT_EQ(f.window->geometry(), attached);
 }
 
+TEST(MenuBarPanelWidget, FollowsTheStatusItemWhileOpenAndAttached)
+{
+    PanelWidgetFixture f;
+    f.makePanel();
+    f.open();
+    auto placeUnder = [&f](QRect item) {
+        return MenuBarPanelGeometry::attachedPlacement(QRectF(item), QSizeF(f.window->size()), QRectF(f.screenArea()))
+            .origin.toPoint();
+    };
+    auto moveItem = [&f](QRect item) {
+        f.placed->geometry = item;
+        f.model().itemGeometryMayHaveChanged();
+    };
+
+    // The time text grew: the strip keeps its right edge, so its centre moved left.
+    moveItem(QRect(260, 0, 100, 22));
+    EXPECT_EQ(f.window->pos(), placeUnder(QRect(260, 0, 100, 22)));
+    EXPECT_TRUE(f.window->attachedToMenuBar()) << "following is no drag away";
+    moveItem(QRect(740, 0, 60, 22));
+    EXPECT_EQ(f.window->pos(), placeUnder(QRect(740, 0, 60, 22))) << "kept inside the screen";
+
+    // A detached panel stays where the user left it.
+    f.dragBy(QPoint(200, 4), QPoint(-40, 80));
+    ASSERT_FALSE(f.window->attachedToMenuBar());
+    const QPoint detached = f.window->pos();
+    moveItem(QRect(300, 0, 60, 22));
+    EXPECT_EQ(f.window->pos(), detached);
+
+    // A closed panel is placed when it opens again.
+    f.content->closeButton()->click();
+    moveItem(QRect(500, 0, 60, 22));
+    EXPECT_FALSE(f.window->isVisible());
+    f.open();
+    EXPECT_EQ(f.window->pos(), placeUnder(QRect(500, 0, 60, 22)));
+}
+
 TEST(MenuBarPanelWidget, ResizesOnBothSidesWithinItsLimitsAndKeepsTheFrame)
 {
     PanelWidgetFixture f;
@@ -304,18 +340,31 @@ TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
 TEST(MenuBarPanelWidget, OneClickOnARowsTimerButtonStartsItsTimer)
 {
     PanelWidgetFixture f;
-    HVCDTask* task = f.makeTask(QStringLiteral("Writing"));
+    HVCDTask* parent = f.makeTask(QStringLiteral("Book"));
+    HVCDTask* task = f.makeTask(QStringLiteral("Writing"), parent);
+    task->setIsVisibleInMenuBar(true);
     f.save();
     f.makePanel();
     f.open();
-    auto* cell = dynamic_cast<HVMenuBarTableCellView*>(f.table->viewAtRow(0, true));
+    auto cellAt = [&f](int row) { return dynamic_cast<HVMenuBarTableCellView*>(f.table->viewAtRow(row, true)); };
+    ASSERT_EQ(f.listedNames(), (QStringList{"Book", "Writing"}));
+    HVMenuBarTableCellView* cell = cellAt(1);
     ASSERT_NE(cell, nullptr);
     ASSERT_NE(cell->timerRadioButton(), nullptr);
+    EXPECT_FALSE(cell->timerRadioButton()->isOn());
     QTest::mouseClick(cell->timerRadioButton(), Qt::LeftButton);
     EXPECT_EQ(task->getRunningTimings().size(), 1);
+    f.turn();
+    // The rows follow: the task's button on at the attached panel's alpha, its parent's on
+    // and toned down.
+    EXPECT_TRUE(cellAt(1)->timerRadioButton()->isOn());
+    EXPECT_EQ(cellAt(1)->timerRadioButton()->alphaValue(), 0.6);
+    EXPECT_FALSE(cellAt(0)->timerRadioButton()->isHidden());
+    EXPECT_TRUE(cellAt(0)->timerRadioButton()->isOn());
+    EXPECT_EQ(cellAt(0)->timerRadioButton()->alphaValue(), 0.2);
+    f.table->selectRowIndexes({1}, false);
 
     // Space on the selected row stops it again.
-    f.table->selectRowIndexes({0}, false);
     f.table->setFocus();
     QTest::keyClick(f.table, Qt::Key_Space);
     EXPECT_TRUE(task->getRunningTimings().isEmpty());

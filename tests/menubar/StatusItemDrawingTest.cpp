@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -205,6 +206,22 @@ TEST_F(StatusItemStripTest, TheStripDrawsTheRunningClockInGreen)
     EXPECT_NEAR(pixel.blue(), 61, 12);
     // The bar beside the item's rounded background.
     EXPECT_EQ(image.pixelColor(1, 1), StatusItemPainter::barColour(false));
+}
+
+TEST_F(StatusItemStripTest, ALongerItemMovesTheStripAndThePanelsHearOfIt)
+{
+    setCode(2);
+    StatusItemStripPresenter* strip = makeStrip();
+    const QRect before = strip->frameGeometry();
+    QSignalSpy moved(&model(), &StatusItemModel::itemMoved);
+    runTimers(1);
+    QCoreApplication::processEvents();
+    ASSERT_NE(strip->frameGeometry(), before) << "the running time widens the item";
+    EXPECT_EQ(strip->frameGeometry().right(), before.right()) << "the strip keeps its right edge";
+    EXPECT_GE(moved.count(), 1);
+    const int count = moved.count();
+    model().itemGeometryMayHaveChanged();
+    EXPECT_EQ(moved.count(), count) << "the same place is no move";
 }
 
 TEST_F(StatusItemStripTest, TwiceThePixelsStayCrisp)
