@@ -1,6 +1,8 @@
 #include "menubar/HVMenuBarPanelContentView.h"
 
 #include "menubar/HVMenuBarPanelController.h"
+#include "menubar/HVMenuBarSearchFieldEditor.h"
+#include "menubar/HVMenuBarTableCommands.h"
 #include "menubar/HVMenuBarTableRowModel.h"
 #include "menubar/HVMenuBarTableView.h"
 #include "menubar/HVMenuBarTableViewController.h"
@@ -88,6 +90,9 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     m_tableController->setTableRowModel(m_rowModel.get());
     m_tableController->setSearchField(m_searchField);
     m_tableController->setTableView(m_table);
+    m_tableCommands = std::make_unique<HVMenuBarTableCommands>(app, m_table, m_arrayController.get(), m_searchField);
+    m_table->setCommands(m_tableCommands.get());
+    m_searchFieldEditor = new HVMenuBarSearchFieldEditor(m_searchField, m_table);
 
     // ---- The bottom bar ----------------------------------------------------------------------------
     m_mainWindowButton = makeButton(tr("Main Window"), tr("Open the main window"), this);
@@ -125,7 +130,6 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
         return field ? field->text() : QString();
     });
     connect(m_searchField, &QLineEdit::textChanged, this, [this] { m_searchController->updateSearchString(); });
-    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_table->makeTableViewFirstResponder(); });
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
         if (m_panelController)
             m_panelController->closeClicked();
@@ -143,6 +147,8 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
 HVMenuBarPanelContentView::~HVMenuBarPanelContentView()
 {
     // The table's collaborators go before the table; the table forgets them first.
+    m_table->setCommands(nullptr);
+    m_tableCommands.reset();
     m_table->setRows(nullptr);
     m_table->setDelegate(nullptr);
     m_tableController.reset();

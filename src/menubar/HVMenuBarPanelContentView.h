@@ -22,6 +22,8 @@
 #include <memory>
 
 class AppDelegate;
+class HVMenuBarSearchFieldEditor;
+class HVMenuBarTableCommands;
 class HVMenuBarTableRowModel;
 class HVMenuBarTableView;
 class HVMenuBarTableViewController;
@@ -61,6 +63,10 @@ public:
     HVMenubarSearchFieldController& searchController() const { return *m_searchController; }
     HVMenuBarTableViewDelegate& tableDelegate() const { return *m_tableDelegate; }
     HVMenuBarTableViewController& tableController() const { return *m_tableController; }
+    // The task commands the table's keys and context menu send.
+    HVMenuBarTableCommands& tableCommands() const { return *m_tableCommands; }
+    // The search field's keys that act on the table.
+    HVMenuBarSearchFieldEditor* searchFieldEditor() const { return m_searchFieldEditor; }
     // Pops the gear menu up at the gear button (35 points to the right near the screen's
     // right end).
     void openGearMenu();
@@ -98,4 +104,6 @@ private:
     QMenu* m_gearMenu;
     std::unique_ptr<HVMenuBarTableViewDelegate> m_tableDelegate;
     std::unique_ptr<HVMenuBarTableViewController> m_tableController;
+    std::unique_ptr<HVMenuBarTableCommands> m_tableCommands;
+    HVMenuBarSearchFieldEditor* m_searchFieldEditor = nullptr;
 };

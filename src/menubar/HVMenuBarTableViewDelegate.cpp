@@ -2,6 +2,7 @@
 
 #include "menubar/HVDisclosureButton.h"
 #include "menubar/HVMenuBarTableCellView.h"
+#include "menubar/HVMenuBarTableDragDrop.h"
 #include "menubar/HVMenuBarTableRowModel.h"
 #include "menubar/HVMenuBarTableRowView.h"
 #include "menubar/HVMenubarController.h"
@@ -63,7 +64,8 @@ void setVisible(HVCDTask* task, bool visible, bool duringSearch)
 } // namespace
 
 HVMenuBarTableViewDelegate::HVMenuBarTableViewDelegate(AppDelegate& app, UserDefaults* defaults, QObject* parent)
-    : QObject(parent), m_app(app), m_defaults(defaults ? defaults : &UserDefaults::standard())
+    : QObject(parent), m_app(app), m_defaults(defaults ? defaults : &UserDefaults::standard()),
+      m_dragDrop(std::make_unique<HVMenuBarTableDragDrop>(app, *this))
 {
     m_periodLabel = PanelCell::periodLabel(periodOf(*m_defaults));
     NotificationCenter& center = NotificationCenter::defaultCenter();
@@ -97,6 +99,7 @@ void HVMenuBarTableViewDelegate::setTableView(RowTableView* table)
     m_table = table;
     if (table)
         table->setDelegate(this);
+    m_dragDrop->setTableView(table);
 }
 
 void HVMenuBarTableViewDelegate::setArrayController(HVTasksArrayController* controller)
@@ -204,6 +207,40 @@ int HVMenuBarTableViewDelegate::heightOfRow(const RowTableView&, int row) const
         return row < n ? PanelRowGeometry::kWideTaskRowHeight : PanelRowGeometry::kWideFooterHeight;
     }
     return row < n ? kTaskRowHeight : kFooterHeight;
+}
+
+// ---- Drag and drop (HVMenuBarTableDragDrop) ----------------------------------------------------------
+
+bool HVMenuBarTableViewDelegate::writeRows(RowTableView& table, const QList<int>& rows, QMimeData* data)
+{
+    return m_dragDrop->writeRows(table, rows, data);
+}
+
+void HVMenuBarTableViewDelegate::draggingSessionWillBegin(RowTableView& table, QPoint contentPoint,
+                                                          const QList<int>& rows)
+{
+    m_dragDrop->draggingSessionWillBegin(table, contentPoint, rows);
+}
+
+void HVMenuBarTableViewDelegate::draggingSessionEnded(RowTableView& table, DropOperation operation)
+{
+    m_dragDrop->draggingSessionEnded(table, operation);
+}
+
+DropOperation HVMenuBarTableViewDelegate::validateDrop(RowTableView& table, const QMimeData* data,
+                                                       DropProposal proposal)
+{
+    return m_dragDrop->validateDrop(table, data, proposal);
+}
+
+bool HVMenuBarTableViewDelegate::acceptDrop(RowTableView& table, const QMimeData* data, DropProposal proposal)
+{
+    return m_dragDrop->acceptDrop(table, data, proposal);
+}
+
+void HVMenuBarTableViewDelegate::draggingExited(RowTableView& table)
+{
+    m_dragDrop->draggingExited(table);
 }
 
 int HVMenuBarTableViewDelegate::kindOfRow(const RowTableView&, int row) const

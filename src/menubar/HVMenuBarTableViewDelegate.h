@@ -33,9 +33,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class AppDelegate;
 class HVCDTask;
 class HVDisclosureButton;
+class HVMenuBarTableDragDrop;
 class HVMenuBarTableCellView;
 class HVMenuBarTableRowModel;
 class HVTimerControllerOSX;
@@ -94,6 +97,16 @@ public:
     void configureRow(RowTableView& table, int row, QWidget* rowWidget, QWidget* cellWidget) override;
     int dropGapOfRow(const RowTableView& table, int row) const override;
     bool shouldSelectRow(RowTableView& table, int row) override;
+    // Drags and drops: HVMenuBarTableDragDrop decides and lays the feedback. Drops of every
+    // source reach it; it refuses those not from this table.
+    bool writeRows(RowTableView& table, const QList<int>& rows, QMimeData* data) override;
+    void draggingSessionWillBegin(RowTableView& table, QPoint contentPoint, const QList<int>& rows) override;
+    void draggingSessionEnded(RowTableView& table, DropOperation operation) override;
+    bool acceptsDropsFromOtherSources(const RowTableView&) const override { return true; }
+    DropOperation validateDrop(RowTableView& table, const QMimeData* data, DropProposal proposal) override;
+    bool acceptDrop(RowTableView& table, const QMimeData* data, DropProposal proposal) override;
+    void draggingExited(RowTableView& table) override;
+    HVMenuBarTableDragDrop& dragDrop() const { return *m_dragDrop; }
 
     // ---- Timers ----------------------------------------------------------------------------
     // A row's timer button was clicked: toggles its task's timer and saves. A button outside
@@ -178,4 +191,5 @@ private:
     qint64 m_draggingRow = -1;
     int m_draggedTaskNumberOfTiers = 0;
     bool m_searchTermEntered = false;
+    std::unique_ptr<HVMenuBarTableDragDrop> m_dragDrop;
 };

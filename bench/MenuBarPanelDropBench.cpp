@@ -1,0 +1,201 @@
+// Drag and drop in the menu-bar panel on the model's benchmark store (1,000 tasks in three
+// tiers, 100,000 timings, every task listed in the panel), offscreen, made as the application
+// makes it, with drag events sent to the table's viewport as its own drag sends them.
+//
+// Figures to meet (median, pinned to two cores):
+//  - one validation at a pointer move (the move event, the rules, the gap opened at the new
+//    row and closed at the old one, the row heights): at most 1 ms;
+//  - a top-level task with 20 descendants dropped between rows: the rules, the model's move,
+//    the save and the panel's reload: at most 25 ms.
+#include "BenchSupport.h"
+#include "ModelBenchStore.h"
+
+#include "app/AppDelegate.h"
+#include "app/ShellServices.h"
+#include "menubar/HVMenuBarPanel.h"
+#include "menubar/HVMenuBarPanelContentView.h"
+#include "menubar/HVMenuBarTableDragDrop.h"
+#include "menubar/HVMenuBarTableView.h"
+#include "menubar/HVMenuBarTableViewDelegate.h"
+#include "menubar/MenuBarPanelFactory.h"
+#include "model/HVCDTask.h"
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Shell
+{
+    QTemporaryDir home;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<PanelControllerInterface> panel;
+    HVMenuBarPanel* window = nullptr;
+    HVMenuBarPanelContentView* content = nullptr;
+    HVMenuBarTableView* table = nullptr;
+    HVCDTask* moved = nullptr;  // top level, 2 children of 9 children each
+
+    Shell()
+    {
+        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
+        AppPaths::setRootForTesting(home.path());
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setTerminator([](int) { std::abort(); });
+        if (!delegate->buildStoreStack(store.storePath()))
+            std::abort();
+        delegate->loadPreferences();
+        HVManagedObjectContext* context = delegate->managedObjectContext();
+        moved = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Moved"), false, context);
+        for (int c = 0; c < 2; ++c) {
+            HVCDTask* child = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Moved %1").arg(c), false, context);
+            child->makeChildOfTask(moved);
+            for (int g = 0; g < 9; ++g) {
+                HVCDTask* grandchild =
+                    HVCDTask::createCoreDataTaskWithName(QStringLiteral("Moved %1.%2").arg(c).arg(g), false, context);
+                grandchild->makeChildOfTask(child);
+            }
+        }
+        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
+            task->setIsVisibleInMenuBar(true);
+            task->setIsArchived(false);
+        }
+        delegate->saveContext(context);
+        panel = makeMenuBarPanelController(*delegate);
+        delegate->setPanelController(panel.get());
+        window = menuBarPanelWindowOf(panel.get());
+        content = menuBarPanelContentOf(panel.get());
+        table = content->table();
+        content->tableDelegate().dragDrop().sourceIsTable = [](const QDropEvent*) { return true; };
+        turn(0.3);
+        panel->openMainPanel();
+        turn(0.05);
+    }
+    ~Shell() { delegate->setPanelController(nullptr); }
+
+    void turn(double seconds = 0.0)
+    {
+        ModelBench::sharedStore().clock().advance(seconds);
+        QCoreApplication::processEvents();
+    }
+    int rowOf(const HVCDTask* task) const
+    {
+        for (int row = 0; row < table->numberOfTaskRows(); ++row)
+            if (table->taskAtRow(row) == task)
+                return row;
+        return -1;
+    }
+    // A viewport point just below the top of `row` (a drop above it).
+    QPoint above(int row) const
+    {
+        const QRect rect = table->rectOfRow(row);
+        return QPoint(rect.center().x(), rect.top() + 2 - table->visibleRect().top());
+    }
+    // Starts a drag of `row`: its data, the drag's start, the entry into the table.
+    void begin(int row, QMimeData& data)
+    {
+        HVMenuBarTableViewDelegate& rows = content->tableDelegate();
+        rows.writeRows(*table, {row}, &data);
+        rows.draggingSessionWillBegin(*table, QPoint(), {row});
+        turn();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &enter);
+    }
+    bool move(QPoint at, QMimeData& data)
+    {
+        QDragMoveEvent event(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &event);
+        return event.isAccepted();
+    }
+    bool drop(QPoint at, QMimeData& data)
+    {
+        QDropEvent event(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &event);
+        return event.isAccepted();
+    }
+};
+
+std::unique_ptr<Shell> g_shell;
+
+Shell& shell()
+{
+    if (!g_shell)
+        g_shell = std::make_unique<Shell>();
+    return *g_shell;
+}
+
+void BM_DropValidationAtPointerMove(benchmark::State& state)
+{
+    Shell& s = shell();
+    s.table->scrollToPoint(QPoint(0, 0));
+    s.turn();
+    // A leaf near the top is dragged over the rows on screen; every move opens the gap at a
+    // new row and closes it at the old one.
+    const int dragged = 2;
+    QMimeData data;
+    s.begin(dragged, data);
+    const QList<int> targets{5, 6, 7, 8};
+    int i = 0;
+    int accepted = 0;
+    for (auto _ : state) {
+        accepted += s.move(s.above(targets[i]), data) ? 1 : 0;
+        i = (i + 1) % int(targets.size());
+    }
+    s.content->tableDelegate().dragDrop().cleanUpDragging();
+    state.counters["accepted"] = double(accepted) / double(state.iterations());
+    state.counters["rows"] = double(s.table->numberOfRows());
+}
+BENCHMARK(BM_DropValidationAtPointerMove)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond);
+});
+
+void BM_DropTaskWith20DescendantsBetweenRows(benchmark::State& state)
+{
+    Shell& s = shell();
+    int reloadedRows = 0;
+    bool forth = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.table->scrollToPoint(QPoint(0, 0));
+        s.turn();
+        const int from = s.rowOf(s.moved);
+        QMimeData data;
+        s.begin(from, data);
+        // Between the first two top-level tasks of the store and back to the top.
+        const int to = forth ? from + 1 + 100 : 0;
+        forth = !forth;
+        s.move(s.above(to), data);
+        state.ResumeTiming();
+        s.drop(s.above(to), data);
+        s.turn();  // the panel's reload after the save
+        reloadedRows = s.table->numberOfRows();
+    }
+    state.counters["rows"] = double(reloadedRows);
+}
+BENCHMARK(BM_DropTaskWith20DescendantsBetweenRows)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime(), 9);
+});
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    shell();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_shell.reset();
+    return 0;
+}
