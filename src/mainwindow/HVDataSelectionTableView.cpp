@@ -17,6 +17,7 @@
 #include "app/MainWindowNotifications.h"
 #include "app/ShellServices.h"
 #include "controls/HVScroller.h"
+#include "controls/HVTaskDraggingFrame.h"
 #include "model/HVCDTask.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/Feedback.h"
@@ -331,17 +332,14 @@ QPixmap HVDataSelectionTableView::dragImageForRows(const QList<int>&, QPoint con
         m_dataSelectionDelegate->setDrawTextBackground(true);
         reloadDataForRowIndex(row);
     }
-    // The row one point in from the left of a 1-point grey frame two points higher (an odd
-    // width grows by one), the row darkening what lies under it.
-    QPixmap frame(QSize(size.width(), size.height() + 2) * devicePixelRatioF());
-    frame.setDevicePixelRatio(devicePixelRatioF());
-    frame.fill(Qt::white);
-    QPainter painter(&frame);
-    painter.setPen(QColor(160, 160, 160));
-    painter.drawRect(QRect(0, 0, size.width() - 1, size.height() + 1));
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    // The row one point in from the left of the grey dragging frame two points higher (an
+    // odd width grows by one), the darker of the two where they meet.
+    QImage frameImage = HVTaskDraggingFrame(QSize(size.width(), size.height() + 2)).image(devicePixelRatioF());
+    QPainter painter(&frameImage);
+    painter.setCompositionMode(QPainter::CompositionMode_Darken);
     painter.drawImage(QPoint(1, 0), rowImage);
     painter.end();
+    const QPixmap frame = QPixmap::fromImage(frameImage);
     if (hotSpot)
         *hotSpot = QPoint(contentPoint.x(), frame.height() / int(2 * devicePixelRatioF()));
     return frame;

@@ -1,10 +1,12 @@
 #include "mainwindow/HVMainWindowController.h"
 
+#include "mainwindow/HVDataSelectionScrollFrameView.h"
 #include "mainwindow/HVDataSelectionSettingsView.h"
 #include "mainwindow/HVDataSelectionTableRowModel.h"
 #include "mainwindow/HVDataSelectionTableView.h"
 #include "mainwindow/HVDataSelectionTableViewController.h"
 #include "mainwindow/HVDataSelectionTableViewDelegate.h"
+#include "mainwindow/HVFirstResponderIndicatorView.h"
 #include "mainwindow/HVMainWindowArtwork.h"
 #include "mainwindow/HVMainWindowContentView.h"
 #include "mainwindow/HVMainWindowDelegate.h"
@@ -59,6 +61,7 @@ void HVMainWindowController::buildTree()
     m_arrayController = m_arrayControllerOwned.get();
     m_arrayController->setOwner(kTreeOwner);
 
+    m_treeFrame = new HVDataSelectionScrollFrameView(0, column);
     m_table = new HVDataSelectionTableView(column);
     m_treeDelegateOwned = std::make_unique<HVDataSelectionTableViewDelegate>(m_app);
     m_treeDelegate = m_treeDelegateOwned.get();
@@ -86,6 +89,9 @@ void HVMainWindowController::buildTree()
     m_treeDelegate->setAllSelector(m_allSelector);
     m_treeDelegate->setAdvancedSettingsView(m_settings);
     m_table->setTitleBarView(m_window->titleBarView());
+    // The tree's focus notch sits on the header's bottom edge over the tree.
+    if (QWidget* header = m_window->titleBarView() ? m_window->titleBarView()->parentWidget() : nullptr)
+        m_treeIndicator = new HVFirstResponderIndicatorView(HVDataSelectionTableView::kFirstResponderNumber, header);
 
     m_treeController = new HVDataSelectionTableViewController(m_app);
     m_treeController->setTableView(m_table);
@@ -135,6 +141,12 @@ void HVMainWindowController::layoutTreeColumn()
         return;
     QWidget* column = m_window->dataSelectionColumn();
     m_table->setGeometry(column->rect());
+    m_treeFrame->setGeometry(column->rect());
+    if (m_treeIndicator && m_treeIndicator->parentWidget()) {
+        const QSize notch = m_treeIndicator->size();
+        m_treeIndicator->move(column->geometry().center().x() - notch.width() / 2,
+                              m_treeIndicator->parentWidget()->height() - notch.height());
+    }
     QWidget* bar = m_window->dataSelectionBottomBar();
     m_settings->setGeometry(bar->geometry().x(), bar->geometry().bottom() + 1 - m_settings->height(),
                             bar->width(), std::max(m_settings->height(), HVDataSelectionSettingsView::kClosedHeight));

@@ -81,6 +81,8 @@ private:
     HVDataSelectionTableView* m_table = nullptr;
     HVDataSelectionTableViewDelegate* m_treeDelegate = nullptr;
     HVDataSelectionTableViewController* m_treeController = nullptr;
+    QWidget* m_treeFrame = nullptr;
+    QPointer<QWidget> m_treeIndicator;
     HVSegmentedControl* m_allSelector = nullptr;
     HVDataSelectionSettingsView* m_settings = nullptr;
     QAction* m_undo = nullptr;
