@@ -23,6 +23,7 @@
 #include "app/UpdatingDatabaseWindow.h"
 #include "app/UserScriptHook.h"
 #include "app/XcbHotKeyCenter.h"
+#include "controls/HVPlaceholderDataDisplay.h"
 #include "mainwindow/HVMainWindowController.h"
 #include "menubar/MenuBarPanelFactory.h"
 #include "menubar/StatusItemFactory.h"
@@ -54,6 +55,10 @@ ViewFactories viewFactories()
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
     factories.mainWindowController = [](AppDelegate& delegate) {
         return std::make_unique<HVMainWindowController>(delegate);
+    };
+    // The timings table and the charts are not built yet: placeholders fill the display column.
+    factories.dataDisplay = [](AppDelegate&, const QString& name, const DataDisplayHost& host) {
+        return std::make_unique<HVPlaceholderDataDisplay>(name, host);
     };
     return factories;
 }

@@ -5,6 +5,7 @@
 // owns; nullptr counts as "does not exist". Main thread only.
 #pragma once
 
+#include "app/DataDisplayInterfaces.h"
 #include "app/ShellServices.h"
 
 #include <functional>
@@ -26,6 +27,13 @@ struct ViewFactories
     std::function<std::unique_ptr<MainWindowControllerInterface>(AppDelegate&)> mainWindowController;
     // The date range picker's state: made when the main window opens, dropped when it closes.
     std::function<std::unique_ptr<HVDatePickerManagerService>(AppDelegate&)> datePickerManager;
+    // A data display of the main window, by the name of `DataDisplayResources`: made when the
+    // display is chosen, dropped when another one is chosen or the column is hidden.
+    std::function<std::unique_ptr<DataDisplayInterface>(AppDelegate&, const QString& resourceName,
+                                                        const DataDisplayHost& host)>
+        dataDisplay;
+    // The date picker's column view, put into `column`: made when the main window opens.
+    std::function<std::unique_ptr<DatePickerViewInterface>(AppDelegate&, QWidget* column)> datePickerView;
     // The preferences window: made when first asked for; it calls `didClose` when its window
     // closes, and the shell drops it then (not from inside that call).
     std::function<std::unique_ptr<PreferencesControllerInterface>(AppDelegate&, std::function<void()> didClose)>

@@ -2,6 +2,9 @@
 
 #include "mainwindow/HVDataSelectionScrollFrameView.h"
 #include "mainwindow/HVDataSelectionSettingsView.h"
+#include "mainwindow/HVDividerView.h"
+#include "mainwindow/HVMaxMinButtonController.h"
+#include "mainwindow/HVSidebarController.h"
 #include "mainwindow/HVDataSelectionTableRowModel.h"
 #include "mainwindow/HVDataSelectionTableView.h"
 #include "mainwindow/HVDataSelectionTableViewController.h"
@@ -33,10 +36,13 @@ HVMainWindowController::HVMainWindowController(AppDelegate& app) : m_app(app)
     m_window->setMainMenuController(app.mainMenuController());
     buildTree();
     windowDidLoad();
+    buildDisplayColumn();
 }
 
 HVMainWindowController::~HVMainWindowController()
 {
+    m_maxMin.reset();
+    m_sidebarController.reset();
     delete m_treeController;
     if (m_table)
         m_table->setDataSelectionDelegate(nullptr);
@@ -133,6 +139,29 @@ void HVMainWindowController::windowDidLoad()
     layoutTreeColumn();
     m_treeController->awakeFromNib();
     // No sync engine runs: the indicator's state is 0 and it stays hidden.
+}
+
+void HVMainWindowController::buildDisplayColumn()
+{
+    const ViewFactories& factories = m_app.viewFactories();
+    if (factories.datePickerView)
+        m_datePickerView = factories.datePickerView(m_app, m_window->datePickerColumn());
+
+    HVSidebarController::DisplayFactory displays;
+    if (factories.dataDisplay) {
+        AppDelegate* app = &m_app;
+        auto make = factories.dataDisplay;
+        displays = [app, make](const QString& name, const DataDisplayHost& host) { return make(*app, name, host); };
+    }
+    m_sidebarController = std::make_unique<HVSidebarController>(*m_window, std::move(displays));
+    m_sidebarController->awakeFromNib();
+
+    m_divider = new HVDividerView(*m_window, m_window->dataSelectionColumn());
+    QObject::connect(m_divider, &HVDividerView::columnResized, m_treeController, [this] { layoutTreeColumn(); });
+
+    auto* toggle = new HVStatusbarButton(m_window->datePickerBottomBar());
+    m_maxMin = std::make_unique<HVMaxMinButtonController>(*m_window, toggle, &m_app, m_datePickerView.get());
+    m_maxMin->awakeFromNib();
 }
 
 void HVMainWindowController::layoutTreeColumn()

@@ -19,13 +19,17 @@
 #include <memory>
 
 class AppDelegate;
+class DatePickerViewInterface;
 class HVDataSelectionSettingsView;
 class HVDataSelectionTableRowModel;
 class HVDataSelectionTableView;
 class HVDataSelectionTableViewController;
 class HVDataSelectionTableViewDelegate;
+class HVDividerView;
 class HVMainWindowDelegate;
+class HVMaxMinButtonController;
 class HVSegmentedControl;
+class HVSidebarController;
 class HVTasksArrayController;
 class HVWindow;
 class QAction;
@@ -56,6 +60,9 @@ public:
     HVDataSelectionTableRowModel* tableRowModel() const { return m_rowModel.get(); }
     HVSegmentedControl* selectionModeControl() const { return m_allSelector; }
     HVDataSelectionSettingsView* settingsView() const { return m_settings; }
+    HVSidebarController* sidebarController() const { return m_sidebarController.get(); }
+    HVMaxMinButtonController* maxMinButtonController() const { return m_maxMin.get(); }
+    HVDividerView* dividerView() const { return m_divider; }
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }
 
@@ -68,15 +75,23 @@ private:
     void windowDidLoad();
     void buildTree();
     void layoutTreeColumn();
+    // The date picker's column, the sidebar with the data display, the divider and the
+    // extended-view button.
+    void buildDisplayColumn();
 
     AppDelegate& m_app;
-    // Destroyed in the order the destructor gives: the tree's controller, the window (with
+    // Destroyed in the order the destructor gives: the display column's controllers, the
+    // tree's controller, the window (with
     // the table and every view), the rows, the array controller, the row model.
     std::unique_ptr<HVDataSelectionTableRowModel> m_rowModel;
     std::unique_ptr<HVTasksArrayController> m_arrayControllerOwned;
     std::unique_ptr<HVDataSelectionTableViewDelegate> m_treeDelegateOwned;
     std::unique_ptr<HVMainWindowDelegate> m_windowDelegate;
     QPointer<HVWindow> m_window;
+    std::unique_ptr<DatePickerViewInterface> m_datePickerView;
+    std::unique_ptr<HVSidebarController> m_sidebarController;
+    std::unique_ptr<HVMaxMinButtonController> m_maxMin;
+    HVDividerView* m_divider = nullptr;
     HVTasksArrayController* m_arrayController = nullptr;
     HVDataSelectionTableView* m_table = nullptr;
     HVDataSelectionTableViewDelegate* m_treeDelegate = nullptr;

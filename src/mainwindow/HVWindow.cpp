@@ -3,6 +3,7 @@
 #include "mainwindow/HVBottomBarView.h"
 #include "mainwindow/HVBottomInfoController.h"
 #include "mainwindow/HVDataDisplayBottomBarView.h"
+#include "mainwindow/HVDataDisplayContainerView.h"
 #include "mainwindow/HVLogoView.h"
 #include "mainwindow/HVMainWindowArtwork.h"
 #include "mainwindow/HVMainWindowContentView.h"
@@ -92,7 +93,7 @@ void HVWindow::buildColumns()
     m_sidebar = new QWidget(m_content);
     m_sidebar->setObjectName(QStringLiteral("sideBar"));
     m_sidebarBottom = new HVSidebarBottomView(m_content);
-    m_display = new QWidget(m_content);
+    m_display = new HVDataDisplayContainerView(m_content);
     m_display->setObjectName(QStringLiteral("dataDisplay"));
     m_logo = new HVLogoView(m_display);
 
@@ -149,8 +150,10 @@ void HVWindow::relayout()
     m_datePicker->setGeometry(g.datePicker);
     m_sidebar->setGeometry(g.sidebar);
     m_sidebar->setVisible(g.sidebar.width() > 0);
-    m_sidebarBottom->setGeometry(g.sidebar.x(), g.sidebar.y(), g.sidebar.width(),
-                                 g.sidebar.height() + MainWindowLayout::kColumnBarHeight);
+    m_sidebarBottom->setGeometry(g.sidebar.x(), g.sidebar.y() + MainWindowLayout::kSidebarButtonsHeight,
+                                 g.sidebar.width(),
+                                 g.sidebar.height() - MainWindowLayout::kSidebarButtonsHeight
+                                     + MainWindowLayout::kColumnBarHeight);
     m_sidebarBottom->setVisible(g.sidebar.width() > 0);
     m_display->setGeometry(g.display);
     m_display->setVisible(g.display.width() > 0);

@@ -29,6 +29,9 @@ public:
     static constexpr int kBottomBarHeight = 47;
     static constexpr int kColumnBarHeight = 37;
     static constexpr int kSidebarWidth = 60;
+    // The sidebar's buttons (and their selection image) at the top of its column; the
+    // tinted block under them fills the rest.
+    static constexpr int kSidebarButtonsHeight = 244;
     static constexpr int kDatePickerWidthShown = 285;
     static constexpr int kDatePickerWidthHidden = 284;
     static constexpr int kMinimumDisplayWidth = 428;

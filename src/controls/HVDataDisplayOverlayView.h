@@ -1,0 +1,35 @@
+// The frame of the main window's data display column: the display container draws a
+// dashed rounded outline 10.5 points inside its edges (radius 8, 1 point, 3 on and 2 off,
+// in the colour manager's separatorOverOutOfFocusLight); the overlay a display lays over its
+// scrolling content (the timings table, the pie chart) also masks the content outside a
+// rounded frame with the window's background (a radius-15 outline 5.5 points in, stroked 11
+// points wide in dataSelectionTier1Color at alpha 0.96, and two 8 × 1 strips at its
+// corners) and draws the same dashed outline. The overlay lets every click through.
+//
+// Sizes are the column's above its bottom bar (the bar's 37 points are not part of it
+// here). Main thread only; the geometry functions are pure.
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+class HVDataDisplayOverlayView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HVDataDisplayOverlayView(QWidget* parent = nullptr);
+
+    // The dashed outline's rectangle (y downwards).
+    static QRectF dashedFrameRect(QSizeF size);
+    static void paintDashedFrame(QPainter& painter, QSizeF size);
+    // The rounded rectangle whose wide stroke masks the content outside the frame.
+    static QRectF maskRect(QSizeF size);
+    static QColor maskColor();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,13 @@
+#include "mainwindow/HVDataDisplayContainerView.h"
+
+#include "controls/HVDataDisplayOverlayView.h"
+
+#include <QPainter>
+
+HVDataDisplayContainerView::HVDataDisplayContainerView(QWidget* parent) : QWidget(parent) {}
+
+void HVDataDisplayContainerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    HVDataDisplayOverlayView::paintDashedFrame(painter, size());
+}
