@@ -5,6 +5,9 @@
 #include "ModelBenchStore.h"
 
 #include "app/AppDelegate.h"
+#include "model/HVCDTask.h"
+#include "model/HVModes.h"
+#include "model/HVUserDefaults2.h"
 #include "platform/AppPaths.h"
 
 #include <QString>
@@ -24,6 +27,23 @@ inline void openDelegateOnBenchStore(AppDelegate& delegate, const QString& root)
     if (!delegate.buildStoreStack(store.storePath()))
         std::abort();
     delegate.loadPreferences();
+}
+
+// Every task of the open store shown in the main window's tree (visible, not archived;
+// with `deselect`, none of them selected either), all tasks listed, the selection state
+// `state`; saved, so that the tree loads them all.
+inline void showEveryTaskInTheTree(AppDelegate& delegate, HVSelectionState state, bool deselect)
+{
+    HVManagedObjectContext* context = delegate.managedObjectContext();
+    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
+        task->setIsVisibleInDataSelection(true);
+        task->setIsArchived(false);
+        if (deselect)
+            task->setTaskIsSelected(false);
+    }
+    delegate.saveContext(context);
+    HVUserDefaults2::setShowTasks(HVShowTasks::All);
+    HVUserDefaults2::setSelectionState(state);
 }
 
 } // namespace ModelBench

@@ -8,6 +8,7 @@
 // application today) at most 150 ms. The "AndPaint" reload also turns the event loop that
 // paints the rows.
 #include "BenchSupport.h"
+#include "WidgetBenchMain.h"
 #include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 
@@ -40,14 +41,7 @@ struct Shell
     {
         delegate = std::make_unique<AppDelegate>();
         ModelBench::openDelegateOnBenchStore(*delegate, home.path());
-        HVManagedObjectContext* context = delegate->managedObjectContext();
-        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
-            task->setIsVisibleInDataSelection(true);
-            task->setIsArchived(false);
-        }
-        delegate->saveContext(context);
-        HVUserDefaults2::setShowTasks(HVShowTasks::All);
-        HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
+        ModelBench::showEveryTaskInTheTree(*delegate, HVSelectionState::AllTasks, false);
     }
 };
 
@@ -135,15 +129,5 @@ BENCHMARK(BM_OpenMainWindowToFirstPaintedFrame)->Apply([](auto* b) { BenchSuppor
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    shell();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] { shell(); });
 }

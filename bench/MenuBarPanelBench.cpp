@@ -9,6 +9,7 @@
 //  - one step of an attached live resize (the symmetric frame, the content's layout, the
 //    visible rows' cells, a repaint): at most 8 ms, to keep up with a 120 Hz pointer.
 #include "BenchSupport.h"
+#include "WidgetBenchMain.h"
 #include "ModelBenchStore.h"
 
 #include "app/AppDelegate.h"
@@ -167,16 +168,5 @@ BENCHMARK(BM_LiveResizeStep)->Apply([](auto* b) { BenchSupport::repeated(b->UseR
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    shell();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_shell.reset();
-    return 0;
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] { shell(); }, [] { g_shell.reset(); });
 }

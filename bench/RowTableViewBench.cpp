@@ -7,6 +7,7 @@
 // events, deferred updates); the "AndPaint" variants time that turn too, the others leave
 // it out.
 #include "BenchSupport.h"
+#include "WidgetBenchMain.h"
 
 #include "controls/RowTableView.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -198,17 +200,15 @@ BENCHMARK(BM_ScrollOnePageAndPaint)->Apply([](auto* b) { settings(b, benchmark::
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    auto d = std::make_unique<Demo>();
-    g_demo = d.get();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_demo = nullptr;
-    return 0;
+    std::unique_ptr<Demo> demo;
+    return BenchSupport::runWidgetBenchmarks(
+        argc, argv,
+        [&demo] {
+            demo = std::make_unique<Demo>();
+            g_demo = demo.get();
+        },
+        [&demo] {
+            g_demo = nullptr;
+            demo.reset();
+        });
 }

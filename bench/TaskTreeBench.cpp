@@ -9,6 +9,7 @@
 // second-tier task, saves and relays the tree (refetch, arrangement, row codes, reload) at
 // most 15 ms.
 #include "BenchSupport.h"
+#include "WidgetBenchMain.h"
 #include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 
@@ -44,15 +45,7 @@ struct Shell
     {
         delegate = std::make_unique<AppDelegate>();
         ModelBench::openDelegateOnBenchStore(*delegate, home.path());
-        HVManagedObjectContext* context = delegate->managedObjectContext();
-        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
-            task->setIsVisibleInDataSelection(true);
-            task->setIsArchived(false);
-            task->setTaskIsSelected(false);
-        }
-        delegate->saveContext(context);
-        HVUserDefaults2::setShowTasks(HVShowTasks::All);
-        HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
+        ModelBench::showEveryTaskInTheTree(*delegate, HVSelectionState::SomeTasks, true);
     }
 };
 
@@ -150,15 +143,5 @@ BENCHMARK(BM_DisclosureToggleOpensTenChildren)->Apply([](auto* b) { BenchSupport
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    shell();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] { shell(); });
 }

@@ -25,19 +25,6 @@
 
 namespace {
 
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool clickAt(const QPoint& global)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
-}
-
 bool exposed(QWidget& widget)
 {
     return pumpUntil([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); }, 10000);
@@ -75,9 +62,7 @@ TEST(MainMenuOnRealX, TheTaskMenuOpensWithItsItemsAndTheWindowsShow)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    const XvfbSession::ChildResult result = session.runChildTest(QStringLiteral("MainMenuOnRealXChild.DISABLED_Run"));
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("MainMenuOnRealXChild.DISABLED_Run")));
 }
 
 using MainMenuOnRealXChild = ScriptingFixture;
@@ -114,7 +99,7 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
     // A real click on the Task menu's title opens it, validated.
     QMenu* taskMenu = bar->menu(MainMenuId::Task);
     const QPoint title = bar->mapToGlobal(bar->actionGeometry(taskMenu->menuAction()).center());
-    ASSERT_TRUE(clickAt(title)) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
+    ASSERT_TRUE(XvfbSession::clickAt(title)) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     ASSERT_TRUE(pumpUntil([&] { return taskMenu->isVisible(); }, 10000));
     EXPECT_TRUE(bar->action(QStringLiteral("taskGetInfo"))->isEnabled());
     EXPECT_EQ(bar->action(QStringLiteral("addChildTaskMenuItem"))->text(), QStringLiteral("Add Subtask"));
@@ -130,14 +115,14 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
 
     // A click on Get Info runs the window's handler and closes the menu.
     QAction* info = bar->action(QStringLiteral("taskGetInfo"));
-    ASSERT_TRUE(clickAt(taskMenu->mapToGlobal(taskMenu->actionGeometry(info).center())));
+    ASSERT_TRUE(XvfbSession::clickAt(taskMenu->mapToGlobal(taskMenu->actionGeometry(info).center())));
     ASSERT_TRUE(pumpUntil([&] { return infos == 1; }, 10000));
     EXPECT_TRUE(pumpUntil([&] { return !taskMenu->isVisible(); }, 5000));
 
     // Ctrl+I with the menus closed reaches the item that holds it.
     window.activateWindow();
     pumpUntil([&] { return window.isActiveWindow(); }, 5000);
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+i")}));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+i")}));
     EXPECT_TRUE(pumpUntil([&] { return infos == 2; }, 10000));
 
     // The two small windows of the shell.

@@ -50,19 +50,11 @@ QImage segmentImage(int segment)
     return image;
 }
 
-bool runXdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 TEST(ControlsOnRealX, PopoverProgressAndSegmentedControl)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    const XvfbSession::ChildResult result =
-        session.runChildTest(QStringLiteral("ControlsOnRealXChild.DISABLED_ShowClickAndLook"));
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("ControlsOnRealXChild.DISABLED_ShowClickAndLook")));
 }
 
 // The same under a compositing manager: the popover finds it at run time and is drawn
@@ -73,10 +65,7 @@ TEST(ControlsOnRealX, PopoverUnderACompositingManager)
     ASSERT_TRUE(session.started()) << session.error().toStdString();
     ASSERT_TRUE(session.startHelper(QStringLiteral("xcompmgr"), {}))
         << "xcompmgr could not be started; install the xcompmgr package (scripts/setup.sh)";
-    const XvfbSession::ChildResult result = session.runChildTest(
-        QStringLiteral("ControlsOnRealXChild.DISABLED_ShowClickAndLook"), {QStringLiteral("HV_EXPECT_COMPOSITING=1")});
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("ControlsOnRealXChild.DISABLED_ShowClickAndLook"), {QStringLiteral("HV_EXPECT_COMPOSITING=1")}));
 }
 
 TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
@@ -140,7 +129,7 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
 
     // A real click on the third segment.
     const QPoint segmentCentre = segmented->mapToGlobal(QPoint(2 * 34 + 17, 12));
-    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(segmentCentre.x()),
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(segmentCentre.x()),
                             QString::number(segmentCentre.y()), QStringLiteral("click"), QStringLiteral("1")}))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     ASSERT_TRUE(waitUntil([&] { return segmented->selectedSegment() == 2; }));
@@ -148,7 +137,7 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
     // A real drag of the knob to the last segment.
     const QPoint knob = segmented->mapToGlobal(QPoint(68 + 17, 12));
     const QPoint last = segmented->mapToGlobal(QPoint(3 * 34 + 20, 12));
-    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(knob.x()), QString::number(knob.y()),
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(knob.x()), QString::number(knob.y()),
                             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
                             QString::number(knob.x() + 20), QString::number(knob.y()), QStringLiteral("mousemove"),
                             QString::number(last.x()), QString::number(last.y()), QStringLiteral("mouseup"),
@@ -162,7 +151,7 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
     // A click on the popover reaches the button below it.
     const QPoint throughPopover = below->mapToGlobal(QPoint(40, 10));
     ASSERT_TRUE(popover.popoverWindow()->geometry().contains(throughPopover));
-    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(throughPopover.x()),
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(throughPopover.x()),
                             QString::number(throughPopover.y()), QStringLiteral("click"), QStringLiteral("1")}));
     EXPECT_TRUE(waitUntil([&] { return belowClicks == 1; }));
     EXPECT_TRUE(popover.popoverIsVisible());

@@ -80,10 +80,7 @@ TEST(RowTableViewOnRealX, ClickDragAndLook)
 {
     XvfbSession session(QStringLiteral("640x480x24"));
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    const XvfbSession::ChildResult result =
-        session.runChildTest(QStringLiteral("RowTableViewOnRealXChild.DISABLED_ClickDragAndLook"));
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("RowTableViewOnRealXChild.DISABLED_ClickDragAndLook")));
 }
 
 TEST(RowTableViewOnRealXChild, DISABLED_ClickDragAndLook)

@@ -9,7 +9,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QPoint>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -117,6 +120,42 @@ public:
         result.output += QString::fromLocal8Bit(child.readAll());
         result.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
         return result;
+    }
+
+    // Runs the child test `testName` as runChildTest does and passes when it ran and passed.
+    ::testing::AssertionResult childTestPasses(const QString& testName, const QStringList& extraEnvironment = {},
+                                               int timeoutMs = 60000) const
+    {
+        const ChildResult result = runChildTest(testName, extraEnvironment, timeoutMs);
+        if (result.exitCode == 0 && result.output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "exit code " << result.exitCode << "\n" << result.output.toStdString();
+    }
+
+    // Real input through XTEST on the display this process runs on; false when xdotool is
+    // missing, fails or takes more than ten seconds.
+    static bool xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(2000);
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    // A click of `button` at the global point, with `modifier` ("shift", "ctrl") held if given.
+    static bool clickAt(QPoint global, int button = 1, const QString& modifier = QString())
+    {
+        QStringList arguments{QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
+        if (!modifier.isEmpty())
+            arguments << QStringLiteral("keydown") << modifier;
+        arguments << QStringLiteral("click") << QString::number(button);
+        if (!modifier.isEmpty())
+            arguments << QStringLiteral("keyup") << modifier;
+        return xdotool(arguments);
     }
 
     // Whether this process is the child that a session started.

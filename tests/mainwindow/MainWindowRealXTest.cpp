@@ -29,25 +29,11 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
     return done();
 }
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool clickAt(QPoint global)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
-}
-
 TEST(MainWindowOnRealX, OpensTogglesRenamesAndLooks)
 {
     XvfbSession session(QStringLiteral("1280x800x24"));
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    const XvfbSession::ChildResult result =
-        session.runChildTest(QStringLiteral("MainWindowOnRealXChild.DISABLED_OpenClickRenameAndLook"));
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("MainWindowOnRealXChild.DISABLED_OpenClickRenameAndLook")));
 }
 
 class MainWindowOnRealXChild : public MainWindowFixture
@@ -81,7 +67,7 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
 
     // A real click on the archived-tasks toggle in the header.
     HVStatusbarButton* archived = window->showArchivedTasksButton();
-    ASSERT_TRUE(clickAt(archived->mapToGlobal(archived->rect().center())))
+    ASSERT_TRUE(XvfbSession::clickAt(archived->mapToGlobal(archived->rect().center())))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     ASSERT_TRUE(waitFor([&] { return HVUserDefaults2::showTasks() == HVShowTasks::All; }));
     ASSERT_TRUE(waitFor([&] { return tasks->arrangedObjects().size() == 9; }));
@@ -94,12 +80,12 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
     HVTaskTextField* field = table->nameFieldOfRow(row);
     ASSERT_TRUE(field && field->isEditing());
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field->fieldEditor(); }));
-    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Gamma")}));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Gamma")}));
     ASSERT_TRUE(waitFor([&] { return field->fieldEditor() && field->fieldEditor()->text() == QStringLiteral("Gamma"); }));
     // A look at the editing background while the name is typed.
     QTest::qWait(100);
     const QImage editing = window->screen()->grabWindow(0).toImage();
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     ASSERT_TRUE(waitFor([&] { return beta->taskName() == QStringLiteral("Gamma"); }));
     turn();
     EXPECT_EQ(delegate->undoManager()->undoActionName(), QStringLiteral("Rename Task"));

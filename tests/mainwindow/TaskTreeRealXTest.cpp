@@ -28,30 +28,11 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 8000)
     return done();
 }
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool clickAt(QPoint global, const QString& modifier = QString())
-{
-    QStringList arguments{QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
-    if (!modifier.isEmpty())
-        arguments << QStringLiteral("keydown") << modifier;
-    arguments << QStringLiteral("click") << QStringLiteral("1");
-    if (!modifier.isEmpty())
-        arguments << QStringLiteral("keyup") << modifier;
-    return xdotool(arguments);
-}
-
 TEST(TaskTreeOnRealX, SelectsExtendsHighlightsAndLooks)
 {
     XvfbSession session(QStringLiteral("1280x800x24"));
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    const XvfbSession::ChildResult result =
-        session.runChildTest(QStringLiteral("TaskTreeOnRealXChild.DISABLED_SelectExtendHighlightAndLook"));
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("TaskTreeOnRealXChild.DISABLED_SelectExtendHighlightAndLook")));
 }
 
 class TaskTreeOnRealXChild : public MainWindowFixture
@@ -92,11 +73,11 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
 
     // A real click on the box of row 1 selects that task alone.
     ASSERT_NE(box(1), nullptr);
-    ASSERT_TRUE(clickAt(box(1)->mapToGlobal(box(1)->rect().center())))
+    ASSERT_TRUE(XvfbSession::clickAt(box(1)->mapToGlobal(box(1)->rect().center())))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     ASSERT_TRUE(waitFor([&] { return task(1)->taskIsSelected(); }));
     // Shift-click on the box of row 4: rows 2 and 3 join.
-    ASSERT_TRUE(clickAt(box(4)->mapToGlobal(box(4)->rect().center()), QStringLiteral("shift")));
+    ASSERT_TRUE(XvfbSession::clickAt(box(4)->mapToGlobal(box(4)->rect().center()), 1, QStringLiteral("shift")));
     ASSERT_TRUE(waitFor([&] { return task(4)->taskIsSelected(); }));
     for (int row = 1; row <= 4; ++row)
         EXPECT_TRUE(task(row)->taskIsSelected()) << row;
@@ -104,7 +85,7 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     EXPECT_FALSE(task(5)->taskIsSelected());
     // A click on row 3's name selects the row: the highlight goes over it, drawn selected.
     const QPoint row3 = table->viewport()->mapToGlobal(table->mapFromContent(QPoint(200, 3 * 26 + 13)));
-    ASSERT_TRUE(clickAt(row3));
+    ASSERT_TRUE(XvfbSession::clickAt(row3));
     ASSERT_TRUE(waitFor([&] { return table->selectedRow() == 3 && table->highlightShown(); }));
     EXPECT_EQ(table->selectedTask(), task(3));
     EXPECT_TRUE(table->rowHighlightView()->rowSelected());

@@ -135,8 +135,9 @@ TEST_F(IdleTimePanelTest, ThePopUpListsRecentTasksThenTheTree)
               (QStringList{"Clients (heading)", "  Globex", "  Acme (heading)", "    Calls", "Meetings", "Design"}))
         << "archived children and a parent of archived children alone are left out";
     for (const IdlePutAwayItem& item : items)
-        if (item.kind == IdlePutAwayItem::Kind::Item)
+        if (item.kind == IdlePutAwayItem::Kind::Item) {
             EXPECT_EQ(item.enabled, !item.uuid.isEmpty()) << item.title.toStdString();
+        }
     Q_UNUSED(calls)
 }
 

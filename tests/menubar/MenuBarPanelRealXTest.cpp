@@ -23,19 +23,11 @@
 
 namespace {
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 TEST(MenuBarPanelOnRealX, AClickOnTheStripOpensThePanelTypingNarrowsEscapeCloses)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    const XvfbSession::ChildResult result =
-        session.runChildTest(QStringLiteral("MenuBarPanelOnRealXChild.DISABLED_OpensNarrowsCloses"));
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("MenuBarPanelOnRealXChild.DISABLED_OpensNarrowsCloses")));
 }
 
 // The child: real fonts, the real strip, the real panel; the manual clock moves while it
@@ -103,7 +95,7 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
 
     // A real click beside the strip's clock opens the panel under the strip.
     const QRect frame = strip->frameGeometry();
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 5),
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 5),
                          QString::number(frame.center().y()), QStringLiteral("click"), QStringLiteral("1")}))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow(); }))
@@ -117,7 +109,7 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     EXPECT_EQ(listed().size(), 5);
 
     // Typing goes to the search field and narrows the list.
-    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("gro")}));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("gro")}));
     ASSERT_TRUE(waitUntil([&] { return content->searchField()->text() == QStringLiteral("gro"); }))
         << "typed: " << content->searchField()->text().toStdString();
     EXPECT_TRUE(waitUntil([&] { return listed() == QStringList{QStringLiteral("Groceries")}; }))
@@ -137,7 +129,7 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     EXPECT_LT(arrowRoom.lightness(), background.lightness()) << arrowRoom.name().toStdString();
 
     // Escape closes it.
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); })) << "Escape did not close the panel";
 }
 

@@ -33,11 +33,6 @@ bool waitUntil(Predicate done, int timeoutMs = 5000)
     return done();
 }
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 QString windowTree()
 {
     QProcess process;
@@ -71,12 +66,6 @@ std::optional<QRect> dockedIconFrame()
     return std::nullopt;
 }
 
-bool clickAt(QPoint global, int button = 1)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                    QStringLiteral("click"), QString::number(button)});
-}
-
 QImage screenshot(const QRect& area, const QString& name)
 {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -98,10 +87,7 @@ TEST(StatusItemOnRealX, WithoutATrayTheStripShowsAndAnswersClicks)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    const XvfbSession::ChildResult result =
-        session.runChildTest(QStringLiteral("StatusItemOnRealXChild.DISABLED_TheStripShowsAndAnswersClicks"));
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("StatusItemOnRealXChild.DISABLED_TheStripShowsAndAnswersClicks")));
 }
 
 TEST(StatusItemOnRealX, WithATrayHostTheIconDocksInTheTray)
@@ -115,10 +101,7 @@ TEST(StatusItemOnRealX, WithATrayHostTheIconDocksInTheTray)
                                      QStringLiteral("0xd8d8d8"), QStringLiteral("--transparent"), QStringLiteral("true"),
                                      QStringLiteral("--alpha"), QStringLiteral("0")}))
         << "trayer could not be started; install the trayer package (scripts/setup.sh)";
-    const XvfbSession::ChildResult result =
-        session.runChildTest(QStringLiteral("StatusItemOnRealXChild.DISABLED_TheTrayIconDocksInTheTray"));
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("StatusItemOnRealXChild.DISABLED_TheTrayIconDocksInTheTray")));
 }
 
 // The child: the desktop's own fonts measure the item, as in the application.
@@ -170,23 +153,23 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheStripShowsAndAnswersClicks)
     EXPECT_EQ(screen.pixelColor(frame.topLeft() + QPoint(1, 1)), StatusItemPainter::barColour(false));
 
     // A real click beside the clock opens the panel (the panel's fake).
-    ASSERT_TRUE(clickAt(frame.topLeft() + QPoint(frame.width() - 6, 11)))
+    ASSERT_TRUE(XvfbSession::clickAt(frame.topLeft() + QPoint(frame.width() - 6, 11)))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     EXPECT_TRUE(waitUntil([&] { return panel.calls.contains(QStringLiteral("open")); }));
 
     // A right click opens the menu of running timings and recent tasks under the strip.
-    ASSERT_TRUE(clickAt(frame.topLeft() + QPoint(frame.width() - 6, 11), 3));
+    ASSERT_TRUE(XvfbSession::clickAt(frame.topLeft() + QPoint(frame.width() - 6, 11), 3));
     ASSERT_TRUE(waitUntil([&] { return strip->menuView() && strip->menuView()->isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(strip->menuView()));
     QTest::qWait(150);
     const QRect menuFrame = strip->menuView()->geometry();
     EXPECT_EQ(menuFrame.top(), frame.bottom() + 1);
     screenshot(frame.united(menuFrame).adjusted(-8, -4, 8, 8), QStringLiteral("status-item-menu-real-x.png"));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(waitUntil([&] { return !strip->menuView()->isVisible(); }));
 
     // A real click on the clock stops the shown task's timer.
-    ASSERT_TRUE(clickAt(frame.topLeft() + QPoint(9, 11)));
+    ASSERT_TRUE(XvfbSession::clickAt(frame.topLeft() + QPoint(9, 11)));
     EXPECT_TRUE(waitUntil([&] { return running().isEmpty(); }));
     EXPECT_FALSE(model().currentSelectedTaskIsRunning());
 }
@@ -221,7 +204,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheTrayIconDocksInTheTray)
     EXPECT_LT(middle.value(), 100) << "a filled clock while the timer runs";
 
     // A real left click on the icon opens the panel.
-    ASSERT_TRUE(clickAt(icon.center())) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
+    ASSERT_TRUE(XvfbSession::clickAt(icon.center())) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     EXPECT_TRUE(waitUntil([&] { return panel.calls.contains(QStringLiteral("open")); }));
 }
 

@@ -124,8 +124,9 @@ TEST_F(StoreIntegrityTest, JournalOfAnotherStoreIsSetAsideAndTheStoreOpensWithIt
             added.removeAll(f);
         // The journal, and its index (the one copied, or the one reading the journal made).
         ASSERT_EQ(added.filter("-wal.set-aside-").size(), 1) << added.join(", ").toStdString();
-        if (withIndex)
+        if (withIndex) {
             EXPECT_EQ(added.filter("-shm.set-aside-").size(), 1) << added.join(", ").toStdString();
+        }
         // Kept whole, never deleted.
         const QString journalAside = added.filter("-wal.").value(0);
         EXPECT_EQ(readAll(dir.filePath(journalAside)), foreignJournal);
