@@ -33,12 +33,12 @@
 #include "menubar/MenuBarTableKeyMap.h"
 #include "menubar/MenuBarTableServices.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 class AppDelegate;
 class HVCDTask;
 class MenuBarTableCommands;
-class QLineEdit;
 class QMenu;
 
 class HVMenuBarTableView : public RowTableView, public MenuBarTableServices
