@@ -7,6 +7,11 @@
 // window shown and painted once; the data displays are not built yet, as in the
 // application today) at most 150 ms. The "AndPaint" reload also turns the event loop that
 // paints the rows.
+//
+// The display column: a display switch (the old display released, the new one made and put
+// in place, the window painted; the new display is the placeholder, so its own loading is
+// next to nothing) at most 30 ms; one step of a divider drag (the layout of every column
+// and the window painted) at most 4 ms.
 #include "BenchSupport.h"
 #include "WidgetBenchMain.h"
 #include "AppBenchShell.h"
@@ -16,7 +21,10 @@
 #include "app/HVTasksArrayController.h"
 #include "mainwindow/HVDataSelectionTableView.h"
 #include "mainwindow/HVDataSelectionTableViewController.h"
+#include "controls/HVPlaceholderDataDisplay.h"
+#include "mainwindow/HVDividerView.h"
 #include "mainwindow/HVMainWindowController.h"
+#include "mainwindow/HVSidebarController.h"
 #include "mainwindow/HVWindow.h"
 #include "model/HVCDTask.h"
 #include "model/HVUserDefaults2.h"
@@ -124,6 +132,62 @@ void BM_OpenMainWindowToFirstPaintedFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenMainWindowToFirstPaintedFrame)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+// The main window shown with every task in the tree and its first display in place.
+struct ShownWindow
+{
+    std::unique_ptr<HVMainWindowController> controller;
+    ShownWindow()
+    {
+        AppDelegate& app = *shell().delegate;
+        ViewFactories factories = app.viewFactories();
+        factories.dataDisplay = [](AppDelegate&, const QString& name, const DataDisplayHost& host) {
+            return std::make_unique<HVPlaceholderDataDisplay>(name, host);
+        };
+        app.setViewFactories(factories);
+        controller = std::make_unique<HVMainWindowController>(app);
+        controller->window()->resize(1400, 900);
+        controller->showWindow();
+        ModelBench::sharedStore().clock().advance(0.3);
+        controller->dataSelectionController()->finishAnimations();
+        controller->sidebarController()->initiallyLoadDataDisplay();
+        controller->sidebarController()->allowSelect();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_DisplaySwitch(benchmark::State& state)
+{
+    ShownWindow shown;
+    HVSidebarController* sidebar = shown.controller->sidebarController();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 1) % 4;
+        sidebar->sideBar_didSelectButton(sidebar->sideBar(), row);
+        sidebar->continueSelectButton(row);
+        shown.controller->window()->repaint();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DisplaySwitch)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_DividerDragStep(benchmark::State& state)
+{
+    ShownWindow shown;
+    HVDividerView* divider = shown.controller->dividerView();
+    divider->pressAt(300);
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth over 40 points, one point a step.
+        ++step;
+        const int offset = (step / 40) % 2 == 0 ? step % 40 : 40 - step % 40;
+        divider->dragTo(300 + offset);
+        shown.controller->window()->repaint();
+        QCoreApplication::processEvents();
+    }
+    divider->release();
+}
+BENCHMARK(BM_DividerDragStep)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
 } // namespace
 

@@ -15,12 +15,13 @@
 // Main thread only; delayed calls are cancelled when it goes.
 #pragma once
 
+#include "mainwindow/HVStatusbarButton.h"
+
 #include <QObject>
 #include <QPointer>
 
 class DatePickerViewInterface;
 class HVDelegate;
-class HVStatusbarButton;
 class HVWindow;
 class UserDefaults;
 

@@ -29,6 +29,7 @@
 #pragma once
 
 #include "mainwindow/HVSideBar.h"
+#include "mainwindow/HVStatusbarButton.h"
 
 #include "app/DataDisplayInterfaces.h"
 
@@ -39,7 +40,6 @@
 #include <memory>
 
 class HVDataDisplayViewController;
-class HVStatusbarButton;
 class HVWindow;
 class UserDefaults;
 
