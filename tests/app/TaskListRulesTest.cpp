@@ -215,7 +215,9 @@ protected:
     ~TaskListModelTest() override { context()->setUndoManager(nullptr); }
 
     QList<HVCDTask*> arranged() { return HVCDTask::sortArrayOfTasksByViewPosition(allTasks(), context()).value(); }
-    QList<HVCDTask*> allTasks() { return {p, a, a1, a2, b, t}; }
+    // The fixture's tasks and those a test made and listed in `listedToo`.
+    QList<HVCDTask*> allTasks() { return QList<HVCDTask*>{p, a, a1, a2, b, t} + listedToo; }
+    QList<HVCDTask*> listedToo;
     int rowOf(HVCDTask* task) { return int(arranged().indexOf(task)); }
     bool drop(HVCDTask* dragged, HVCDTask* target, Mods mods = Qt::NoModifier)
     {
@@ -265,6 +267,7 @@ TEST_F(TaskListModelTest, aLeafDroppedOnALeafWithTimeGoesUnderANewUntitledParent
 {
     HVCDTask* timed = task("Timed");
     finished(timed, utcDate(2017, 3, 4, 9), utcDate(2017, 3, 4, 10));
+    listedToo.append(timed);
     context()->save(nullptr);
     undo.removeAllActions();
 
