@@ -58,7 +58,7 @@ public:
     virtual QWidget* addTimingButton() const { return nullptr; }
     // The display's export controller; may be null (the export button then does nothing).
     virtual ExportControllerInterface* exportActionTarget() const { return nullptr; }
-    // The timings table lets go of its views and removes its bar pieces (the others need not).
+    // The timings table lets go of its views and takes its buttons off the bottom bar (the others need not).
     virtual void releaseHostingView() {}
 };
 

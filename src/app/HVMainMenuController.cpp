@@ -32,8 +32,8 @@ HVMainMenuController::~HVMainMenuController()
 void HVMainMenuController::registerActions()
 {
     // Every item of the model, without a handler; then the controller's own handlers.
-    for (const MainMenuSpec& menu : MainMenuModel::menus())
-        for (const MainMenuItemSpec& item : menu.items)
+    for (const MainMenuEntry& menu : MainMenuModel::menus())
+        for (const MainMenuItemEntry& item : menu.items)
             if (!item.isSeparator() && !item.isSubmenu)
                 m_actions.add({item.name, item.title, item.shortcuts.value(0), {}});
 

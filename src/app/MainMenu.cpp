@@ -82,18 +82,18 @@ MainMenu::~MainMenu()
 void MainMenu::applyHiddenItems()
 {
     for (auto it = m_menuTags.cbegin(); it != m_menuTags.cend(); ++it)
-        for (const MainMenuItemSpec& item : MainMenuModel::menu(it.value()).items)
+        for (const MainMenuItemEntry& item : MainMenuModel::menu(it.value()).items)
             if (QAction* action = m_actions.value(item.name); action && item.tag >= 0)
                 action->setVisible(!m_controller.isSubmenuItemHidden(it.key(), item.tag));
 }
 
 void MainMenu::build()
 {
-    for (const MainMenuSpec& spec : MainMenuModel::menus()) {
-        QMenu* menu = addMenu(spec.title);
-        m_menus.insert(spec.id, menu);
+    for (const MainMenuEntry& entry : MainMenuModel::menus()) {
+        QMenu* menu = addMenu(entry.title);
+        m_menus.insert(entry.id, menu);
         QHash<QString, QMenu*> submenus;
-        for (const MainMenuItemSpec& item : spec.items) {
+        for (const MainMenuItemEntry& item : entry.items) {
             QMenu* into = item.submenu.isEmpty() ? menu : submenus.value(item.submenu, menu);
             if (item.isSeparator()) {
                 QAction* separator = into->addSeparator();
@@ -121,10 +121,10 @@ void MainMenu::build()
             connect(action, &QAction::triggered, this, [this, name] { m_controller.actions().trigger(name); });
             m_actions.insert(item.name, action);
         }
-        const MainMenuId id = spec.id;
+        const MainMenuId id = entry.id;
         connect(menu, &QMenu::aboutToShow, this, [this, id] { update(id); });
-        if (spec.tag >= 0)
-            m_menuTags.insert(spec.tag, spec.id);
+        if (entry.tag >= 0)
+            m_menuTags.insert(entry.tag, entry.id);
     }
     // Cut, copy and paste go to the widget with the focus.
     for (const char* slot : {"cut", "copy", "paste"}) {
@@ -151,8 +151,8 @@ void MainMenu::build()
     // A hidden item's key equivalent does not act either: the editor gets the keys.
     applyHiddenItems();
     connect(&m_controller, &HVMainMenuController::submenuItemHiddenChanged, this, [this] { applyHiddenItems(); });
-    for (const MainMenuSpec& spec : MainMenuModel::menus())
-        updateAvailability(spec.id);
+    for (const MainMenuEntry& entry : MainMenuModel::menus())
+        updateAvailability(entry.id);
     refresh();
 }
 
@@ -169,7 +169,7 @@ QMenu* MainMenu::menu(MainMenuId id) const
 void MainMenu::updateAvailability(MainMenuId id)
 {
     const bool exports = m_controller.exportItemEnabled();
-    for (const MainMenuItemSpec& item : MainMenuModel::menu(id).items) {
+    for (const MainMenuItemEntry& item : MainMenuModel::menu(id).items) {
         QAction* action = m_actions.value(item.name);
         if (!action || item.isSeparator() || item.isSubmenu)
             continue;
@@ -192,7 +192,7 @@ void MainMenu::apply(MainMenuId id, const MainMenuUpdate& update)
 {
     if (update.allEnabled) {
         const bool enabled = *update.allEnabled;
-        for (const MainMenuItemSpec& item : MainMenuModel::menu(id).items)
+        for (const MainMenuItemEntry& item : MainMenuModel::menu(id).items)
             if (QAction* action = m_actions.value(item.name); action && !item.isSeparator())
                 action->setEnabled(enabled && (item.isSubmenu || m_controller.actions().isAvailable(item.name)));
     }
@@ -263,9 +263,9 @@ void MainMenu::validateAll()
     // The menu of the focus's commands last, so its items keep Ctrl+I and Ctrl+Backspace.
     const bool timingsFocus = m_controller.currentState().timingsTableHasFocus;
     QList<MainMenuId> order;
-    for (const MainMenuSpec& spec : MainMenuModel::menus())
-        if (spec.id != MainMenuId::Task && spec.id != MainMenuId::Timings)
-            order << spec.id;
+    for (const MainMenuEntry& entry : MainMenuModel::menus())
+        if (entry.id != MainMenuId::Task && entry.id != MainMenuId::Timings)
+            order << entry.id;
     if (timingsFocus)
         order << MainMenuId::Task << MainMenuId::Timings;
     else

@@ -9,26 +9,26 @@ QString tr(const char* text)
     return QCoreApplication::translate("MainMenu", text);
 }
 
-MainMenuItemSpec item(const char* name, const QString& title, QList<QKeySequence> keys = {}, int tag = -1,
+MainMenuItemEntry item(const char* name, const QString& title, QList<QKeySequence> keys = {}, int tag = -1,
                       bool checkable = false)
 {
     return {QString::fromLatin1(name), title, std::move(keys), tag, checkable, QString(), false};
 }
 
-MainMenuItemSpec separator(const char* name = "")
+MainMenuItemEntry separator(const char* name = "")
 {
     return {QString::fromLatin1(name), QString(), {}, -1, false, QString(), false};
 }
 
-MainMenuItemSpec submenu(const char* name, const QString& title)
+MainMenuItemEntry submenu(const char* name, const QString& title)
 {
     return {QString::fromLatin1(name), title, {}, -1, false, QString(), true};
 }
 
-MainMenuItemSpec inSubmenu(const char* submenuName, MainMenuItemSpec spec)
+MainMenuItemEntry inSubmenu(const char* submenuName, MainMenuItemEntry entry)
 {
-    spec.submenu = QString::fromLatin1(submenuName);
-    return spec;
+    entry.submenu = QString::fromLatin1(submenuName);
+    return entry;
 }
 
 QKeySequence keys(const char* text)
@@ -36,7 +36,7 @@ QKeySequence keys(const char* text)
     return QKeySequence(QString::fromLatin1(text));
 }
 
-QList<MainMenuSpec> makeMenus()
+QList<MainMenuEntry> makeMenus()
 {
     using K = QList<QKeySequence>;
     return {
@@ -105,25 +105,25 @@ QList<QKeySequence> MainMenuModel::getInfoKeys()
     return {QKeySequence(QStringLiteral("Ctrl+I"))};
 }
 
-const QList<MainMenuSpec>& MainMenuModel::menus()
+const QList<MainMenuEntry>& MainMenuModel::menus()
 {
-    static const QList<MainMenuSpec> list = makeMenus();
+    static const QList<MainMenuEntry> list = makeMenus();
     return list;
 }
 
-const MainMenuSpec& MainMenuModel::menu(MainMenuId id)
+const MainMenuEntry& MainMenuModel::menu(MainMenuId id)
 {
-    for (const MainMenuSpec& spec : menus())
-        if (spec.id == id)
-            return spec;
+    for (const MainMenuEntry& entry : menus())
+        if (entry.id == id)
+            return entry;
     return menus().first();
 }
 
-const MainMenuSpec* MainMenuModel::menuOfItem(const QString& name)
+const MainMenuEntry* MainMenuModel::menuOfItem(const QString& name)
 {
-    for (const MainMenuSpec& spec : menus())
-        for (const MainMenuItemSpec& item : spec.items)
+    for (const MainMenuEntry& entry : menus())
+        for (const MainMenuItemEntry& item : entry.items)
             if (item.name == name)
-                return &spec;
+                return &entry;
     return nullptr;
 }

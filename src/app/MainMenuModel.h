@@ -11,7 +11,7 @@
 
 enum class MainMenuId { Application, File, Edit, View, Task, Timings, Help };
 
-struct MainMenuItemSpec
+struct MainMenuItemEntry
 {
     QString name;                  // empty for a separator
     QString title;
@@ -23,21 +23,21 @@ struct MainMenuItemSpec
     bool isSeparator() const { return name.isEmpty() || name.startsWith(QLatin1String("separator")); }
 };
 
-struct MainMenuSpec
+struct MainMenuEntry
 {
     MainMenuId id;
     QString title;
-    QList<MainMenuItemSpec> items;
+    QList<MainMenuItemEntry> items;
     int tag = -1; // the Edit menu is 1979 (editors hide its Undo 1980 and Redo 1981)
 };
 
 namespace MainMenuModel {
 
 // The menus in menu-bar order (the view menu is the fourth, then task and timings).
-const QList<MainMenuSpec>& menus();
-const MainMenuSpec& menu(MainMenuId id);
+const QList<MainMenuEntry>& menus();
+const MainMenuEntry& menu(MainMenuId id);
 // The menu an item is in; nullptr for an unknown name.
-const MainMenuSpec* menuOfItem(const QString& name);
+const MainMenuEntry* menuOfItem(const QString& name);
 // Command-Delete: Ctrl+Backspace and Ctrl+Delete.
 QList<QKeySequence> deleteKeys();
 // Command-I.

@@ -13,34 +13,34 @@
 
 namespace {
 
-DecorationPiece fillPiece(const QRectF& rect, const QColor& color)
+DecorationShape fillShape(const QRectF& rect, const QColor& color)
 {
-    DecorationPiece piece;
-    piece.kind = DecorationPiece::Kind::Fill;
-    piece.rect = rect;
-    piece.color = color;
-    return piece;
+    DecorationShape shape;
+    shape.kind = DecorationShape::Kind::Fill;
+    shape.rect = rect;
+    shape.color = color;
+    return shape;
 }
 
-DecorationPiece imagePiece(const QString& name, const QRectF& rect, const QRectF& source, double opacity)
+DecorationShape imageShape(const QString& name, const QRectF& rect, const QRectF& source, double opacity)
 {
-    DecorationPiece piece;
-    piece.kind = DecorationPiece::Kind::Image;
-    piece.image = name;
-    piece.rect = rect;
-    piece.source = source;
-    piece.opacity = opacity;
-    return piece;
+    DecorationShape shape;
+    shape.kind = DecorationShape::Kind::Image;
+    shape.image = name;
+    shape.rect = rect;
+    shape.source = source;
+    shape.opacity = opacity;
+    return shape;
 }
 
-DecorationPiece pathPiece(DecorationPiece::Kind kind, const QPainterPath& path, const QColor& color, double lineWidth)
+DecorationShape pathShape(DecorationShape::Kind kind, const QPainterPath& path, const QColor& color, double lineWidth)
 {
-    DecorationPiece piece;
-    piece.kind = kind;
-    piece.path = path;
-    piece.color = color;
-    piece.lineWidth = lineWidth;
-    return piece;
+    DecorationShape shape;
+    shape.kind = kind;
+    shape.path = path;
+    shape.color = color;
+    shape.lineWidth = lineWidth;
+    return shape;
 }
 
 // The notch's three curves, y upwards from the bottom of the view as drawn.
@@ -57,7 +57,7 @@ QPainterPath curve(double baseY, double peakY, bool closed)
 
 } // namespace
 
-bool DecorationPiece::operator==(const DecorationPiece& other) const
+bool DecorationShape::operator==(const DecorationShape& other) const
 {
     return kind == other.kind && rect == other.rect && color == other.color && stops == other.stops &&
            angle == other.angle && image == other.image && source == other.source && opacity == other.opacity &&
@@ -69,33 +69,33 @@ QRectF HVDataSelectionDecorations::flipped(const QRectF& rect, double viewHeight
     return QRectF(rect.x(), viewHeight - rect.y() - rect.height(), rect.width(), rect.height());
 }
 
-QList<DecorationPiece> HVDataSelectionDecorations::dropTarget(bool merge, int tier, bool rowIsSelected,
+QList<DecorationShape> HVDataSelectionDecorations::dropTarget(bool merge, int tier, bool rowIsSelected,
                                                               const HVColorManager& colors)
 {
     const double h = kDropTargetSize.height();
     if (!merge) {
         const QRectF arrow(QPointF(0, 0), kDropArrowSize);
-        return {imagePiece(HVDataSelectionDropArtwork::kArrow, flipped(arrow, h), arrow, kMarkerOpacity)};
+        return {imageShape(HVDataSelectionDropArtwork::kArrow, flipped(arrow, h), arrow, kMarkerOpacity)};
     }
     const QString name = HVDataSelectionDropArtwork::mergeImageName(tier);
     if (name.isEmpty())
         return {};
-    QList<DecorationPiece> pieces;
+    QList<DecorationShape> shapes;
     if (tier == 1 || tier == 2) {
         const QColor tierColor = tier == 1 ? colors.dataSelectionTier1Color() : colors.dataSelectionTier2Color();
         const double x = tier == 1 ? 11 : 26;
-        pieces << fillPiece(flipped(QRectF(x, 6, 10, 9), h), rowIsSelected ? tierColor : colors.outOfFocusColor());
+        shapes << fillShape(flipped(QRectF(x, 6, 10, 9), h), rowIsSelected ? tierColor : colors.outOfFocusColor());
     }
-    pieces << imagePiece(name, flipped(QRectF(QPointF(0, 3), kMergeMarkerSize), h),
+    shapes << imageShape(name, flipped(QRectF(QPointF(0, 3), kMergeMarkerSize), h),
                          QRectF(QPointF(0, 0), kMergeMarkerSize), kMarkerOpacity);
-    return pieces;
+    return shapes;
 }
 
-QList<DecorationPiece> HVDataSelectionDecorations::dropTargetTitlebarPart()
+QList<DecorationShape> HVDataSelectionDecorations::dropTargetTitlebarPart()
 {
     // The arrow's top 8 points: (0, 23, 20, 8) in the arrow's own upward coordinates.
     const QRectF source = flipped(QRectF(0, 23, 20, 8), kDropArrowSize.height());
-    return {imagePiece(HVDataSelectionDropArtwork::kArrow, QRectF(QPointF(0, 0), kDropTargetTitlebarSize), source,
+    return {imageShape(HVDataSelectionDropArtwork::kArrow, QRectF(QPointF(0, 0), kDropTargetTitlebarSize), source,
                        kTitlebarPartOpacity)};
 }
 
@@ -114,7 +114,7 @@ QPointF HVDataSelectionDecorations::dropTargetTitlebarOrigin(int headerHeight)
     return QPointF(25, headerHeight - kDropTargetTitlebarSize.height());
 }
 
-QList<DecorationPiece> HVDataSelectionDecorations::scrollViewFrame(QSizeF bounds, const HVColorManager& colors,
+QList<DecorationShape> HVDataSelectionDecorations::scrollViewFrame(QSizeF bounds, const HVColorManager& colors,
                                                                    int clearTop)
 {
     const double w = bounds.width();
@@ -122,25 +122,25 @@ QList<DecorationPiece> HVDataSelectionDecorations::scrollViewFrame(QSizeF bounds
     const double H = h - clearTop;
     if (H <= 0 || w <= 0)
         return {};
-    DecorationPiece bevel;
-    bevel.kind = DecorationPiece::Kind::Gradient;
+    DecorationShape bevel;
+    bevel.kind = DecorationShape::Kind::Gradient;
     bevel.rect = flipped(QRectF(w - 6, 0, 5, H), h);
     bevel.stops = colors.bevelSaperatorOverOutOfFocus();
     bevel.angle = 180;
     return {
-        fillPiece(flipped(QRectF(0, 0, w, H), h), colors.outOfFocusTint()),
+        fillShape(flipped(QRectF(0, 0, w, H), h), colors.outOfFocusTint()),
         bevel,
-        fillPiece(flipped(QRectF(0, 0, w - 2, 1), h), colors.bevelSeparatorMedium()),
-        fillPiece(flipped(QRectF(0, H - 1, w - 2, 1), h), colors.bevelSeparatorMedium()),
-        fillPiece(flipped(QRectF(0, 1, w - 3, 1), h), colors.bevelSeparatorLight()),
-        fillPiece(flipped(QRectF(0, H - 2, w - 3, 1), h), colors.bevelSeparatorLight()),
-        fillPiece(flipped(QRectF(w - 1, 0, 1, H), h), colors.bevelSeparatorDark()),
+        fillShape(flipped(QRectF(0, 0, w - 2, 1), h), colors.bevelSeparatorMedium()),
+        fillShape(flipped(QRectF(0, H - 1, w - 2, 1), h), colors.bevelSeparatorMedium()),
+        fillShape(flipped(QRectF(0, 1, w - 3, 1), h), colors.bevelSeparatorLight()),
+        fillShape(flipped(QRectF(0, H - 2, w - 3, 1), h), colors.bevelSeparatorLight()),
+        fillShape(flipped(QRectF(w - 1, 0, 1, H), h), colors.bevelSeparatorDark()),
     };
 }
 
-QList<DecorationPiece> HVDataSelectionDecorations::bottomBarEdge(QSizeF bounds, const HVColorManager& colors)
+QList<DecorationShape> HVDataSelectionDecorations::bottomBarEdge(QSizeF bounds, const HVColorManager& colors)
 {
-    return {fillPiece(flipped(QRectF(bounds.width() - 1, 0, 1, 36), bounds.height()),
+    return {fillShape(flipped(QRectF(bounds.width() - 1, 0, 1, 36), bounds.height()),
                       colors.bottomContentBorderSeparatorDark())};
 }
 
@@ -151,12 +151,12 @@ HVDataSelectionDecorations::NotchColors HVDataSelectionDecorations::notchColors(
     return {BarPaint::white(0.96), BarPaint::white(0.95), BarPaint::white(0.7)};
 }
 
-QList<DecorationPiece> HVDataSelectionDecorations::notch(const NotchColors& colors)
+QList<DecorationShape> HVDataSelectionDecorations::notch(const NotchColors& colors)
 {
     return {
-        pathPiece(DecorationPiece::Kind::Stroke, curve(1.5, 5.5, false), colors.dark, 1.4),
-        pathPiece(DecorationPiece::Kind::Stroke, curve(0.5, 4.5, false), colors.light, 1.2),
-        pathPiece(DecorationPiece::Kind::FillPath, curve(0, 3.8, true), colors.medium, 0),
+        pathShape(DecorationShape::Kind::Stroke, curve(1.5, 5.5, false), colors.dark, 1.4),
+        pathShape(DecorationShape::Kind::Stroke, curve(0.5, 4.5, false), colors.light, 1.2),
+        pathShape(DecorationShape::Kind::FillPath, curve(0, 3.8, true), colors.medium, 0),
     };
 }
 
@@ -165,20 +165,20 @@ QColor HVDataSelectionDecorations::glowColor()
     return QColor::fromRgbF(0.3239f, 0.2861f, 0.1880f, 1.0f);
 }
 
-QList<DecorationPiece> HVDataSelectionDecorations::notchGlow(double opacity)
+QList<DecorationShape> HVDataSelectionDecorations::notchGlow(double opacity)
 {
     if (opacity <= 0)
         return {};
     // A soft shadow of radius 4 around the notch's outer curve, 0.5 points higher: rings
     // of falling strength, widest first.
     QPainterPath outline = curve(1.5, 5.5, false).translated(0, -0.5);
-    QList<DecorationPiece> pieces;
+    QList<DecorationShape> shapes;
     for (int ring = 4; ring >= 1; --ring) {
         QColor color = glowColor();
         color.setAlphaF(float(std::clamp(opacity * 0.22, 0.0, 1.0)));
-        pieces << pathPiece(DecorationPiece::Kind::Stroke, outline, color, 1.4 + 2.0 * ring);
+        shapes << pathShape(DecorationShape::Kind::Stroke, outline, color, 1.4 + 2.0 * ring);
     }
-    return pieces;
+    return shapes;
 }
 
 double HVDataSelectionDecorations::glowOpacity(double elapsed)
@@ -191,43 +191,43 @@ double HVDataSelectionDecorations::glowOpacity(double elapsed)
     return 1 - easing.valueForProgress(elapsed / kGlowSeconds);
 }
 
-void HVDataSelectionDecorations::paint(QPainter& painter, const QList<DecorationPiece>& pieces)
+void HVDataSelectionDecorations::paint(QPainter& painter, const QList<DecorationShape>& shapes)
 {
-    for (const DecorationPiece& piece : pieces) {
-        switch (piece.kind) {
-        case DecorationPiece::Kind::Fill:
-            if (piece.rect.width() > 0 && piece.rect.height() > 0)
-                painter.fillRect(piece.rect, piece.color);
+    for (const DecorationShape& shape : shapes) {
+        switch (shape.kind) {
+        case DecorationShape::Kind::Fill:
+            if (shape.rect.width() > 0 && shape.rect.height() > 0)
+                painter.fillRect(shape.rect, shape.color);
             break;
-        case DecorationPiece::Kind::Gradient:
-            BarPaint::paint(painter, {BarPaint::gradient(piece.rect, piece.stops, piece.angle)});
+        case DecorationShape::Kind::Gradient:
+            BarPaint::paint(painter, {BarPaint::gradient(shape.rect, shape.stops, shape.angle)});
             break;
-        case DecorationPiece::Kind::Image: {
+        case DecorationShape::Kind::Image: {
             const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-            const QImage image = HVDataSelectionDropArtwork::image(piece.image, ratio);
+            const QImage image = HVDataSelectionDropArtwork::image(shape.image, ratio);
             if (image.isNull())
                 break;
-            const QRectF source(piece.source.topLeft() * ratio, piece.source.size() * ratio);
+            const QRectF source(shape.source.topLeft() * ratio, shape.source.size() * ratio);
             painter.save();
-            painter.setOpacity(painter.opacity() * piece.opacity);
-            painter.drawImage(piece.rect, image, source);
+            painter.setOpacity(painter.opacity() * shape.opacity);
+            painter.drawImage(shape.rect, image, source);
             painter.restore();
             break;
         }
-        case DecorationPiece::Kind::Stroke: {
+        case DecorationShape::Kind::Stroke: {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
-            QPen pen(piece.color, piece.lineWidth);
+            QPen pen(shape.color, shape.lineWidth);
             pen.setCapStyle(Qt::RoundCap);
             pen.setJoinStyle(Qt::RoundJoin);
-            painter.strokePath(piece.path, pen);
+            painter.strokePath(shape.path, pen);
             painter.restore();
             break;
         }
-        case DecorationPiece::Kind::FillPath:
+        case DecorationShape::Kind::FillPath:
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(piece.path, piece.color);
+            painter.fillPath(shape.path, shape.color);
             painter.restore();
             break;
         }

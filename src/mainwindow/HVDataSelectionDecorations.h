@@ -1,4 +1,4 @@
-// The small decorations around the task tree, as drawing recipes: plain lists of pieces
+// The small decorations around the task tree, as drawing recipes: plain lists of shapes
 // (fills, gradients, images at an opacity, strokes) in a view's own widget coordinates
 // (y downwards), so tests compare the lists and one painter replays them.
 //
@@ -31,7 +31,7 @@
 class HVColorManager;
 class QPainter;
 
-struct DecorationPiece
+struct DecorationShape
 {
     enum class Kind { Fill, Gradient, Image, Stroke, FillPath };
 
@@ -46,7 +46,7 @@ struct DecorationPiece
     QPainterPath path;       // strokes and filled paths
     double lineWidth = 0;    // strokes
 
-    bool operator==(const DecorationPiece& other) const;
+    bool operator==(const DecorationShape& other) const;
 };
 
 class HVDataSelectionDecorations
@@ -67,8 +67,8 @@ public:
 
     // ---- Drop target marker ----------------------------------------------------------------
     // `tier` the target row's tier (1…3); any other tier draws nothing in the merge look.
-    static QList<DecorationPiece> dropTarget(bool merge, int tier, bool rowIsSelected, const HVColorManager& colors);
-    static QList<DecorationPiece> dropTargetTitlebarPart();
+    static QList<DecorationShape> dropTarget(bool merge, int tier, bool rowIsSelected, const HVColorManager& colors);
+    static QList<DecorationShape> dropTargetTitlebarPart();
     // The marker's top-left in the tree's content coordinates for target row `row`:
     // a make-subtask target at x 25 over a top-level row, 35 over a child row; a merge
     // target at x 4 over a grandchild row, else 0.
@@ -80,9 +80,9 @@ public:
     // ---- Frames ----------------------------------------------------------------------------
     // `clearTop`: the points at the top left unpainted (the header strip over a tree that
     // reaches under it; 0 for a tree below the header).
-    static QList<DecorationPiece> scrollViewFrame(QSizeF bounds, const HVColorManager& colors,
+    static QList<DecorationShape> scrollViewFrame(QSizeF bounds, const HVColorManager& colors,
                                                   int clearTop = kHeaderHeight);
-    static QList<DecorationPiece> bottomBarEdge(QSizeF bounds, const HVColorManager& colors);
+    static QList<DecorationShape> bottomBarEdge(QSizeF bounds, const HVColorManager& colors);
 
     // ---- First-responder notch ---------------------------------------------------------------
     struct NotchColors
@@ -92,15 +92,15 @@ public:
     };
     // The colours while the window is the active one (or in full screen), and otherwise.
     static NotchColors notchColors(bool windowIsMain);
-    static QList<DecorationPiece> notch(const NotchColors& colors);
+    static QList<DecorationShape> notch(const NotchColors& colors);
     // The glow behind the notch at `opacity` (0: none).
-    static QList<DecorationPiece> notchGlow(double opacity);
+    static QList<DecorationShape> notchGlow(double opacity);
     // The glow's opacity `elapsed` seconds after the area took the focus: 1 at once, then
     // falling with ease in and out to 0 at 1.4 s (and after).
     static double glowOpacity(double elapsed);
     static QColor glowColor();
 
-    // Replays pieces on a painter in its current coordinates; images at the painter's
+    // Replays shapes on a painter in its current coordinates; images at the painter's
     // device pixel ratio.
-    static void paint(QPainter& painter, const QList<DecorationPiece>& pieces);
+    static void paint(QPainter& painter, const QList<DecorationShape>& shapes);
 };

@@ -84,7 +84,7 @@ struct TopViewStep
     bool operator==(const TopViewStep&) const = default;
 };
 // Nothing for fewer than two rows or without a view for row 0; the separator and the
-// bevel; with row 0 selected, the selection image's strip y 72-108 (in one piece at a
+// bevel; with row 0 selected, the selection image's strip y 72-108 (drawn whole at a
 // width of exactly 400, else caps of 175 and a stretched middle).
 QList<TopViewStep> topView(double width, int rowCount, bool rowZeroHasView, bool rowZeroSelected);
 

@@ -19,7 +19,7 @@
 namespace {
 
 using D = HVDataSelectionDecorations;
-using Kind = DecorationPiece::Kind;
+using Kind = DecorationShape::Kind;
 
 const HVColorManager& colors()
 {
@@ -62,16 +62,16 @@ TEST(TaskTreeDecorationsTest, DropTargetMarkersByLookTierAndSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<DecorationPiece> pieces = D::dropTarget(c.merge, c.tier, c.selected, colors());
-        QList<DecorationPiece> expected;
+        const QList<DecorationShape> shapes = D::dropTarget(c.merge, c.tier, c.selected, colors());
+        QList<DecorationShape> expected;
         if (!c.patch.isEmpty()) {
-            DecorationPiece patch;
+            DecorationShape patch;
             patch.rect = c.patch;
             patch.color = c.patchColor;
             expected << patch;
         }
         if (!c.image.isEmpty()) {
-            DecorationPiece image;
+            DecorationShape image;
             image.kind = Kind::Image;
             image.image = c.image;
             image.rect = c.imageRect;
@@ -79,18 +79,18 @@ TEST(TaskTreeDecorationsTest, DropTargetMarkersByLookTierAndSelection)
             image.opacity = 0.9;
             expected << image;
         }
-        EXPECT_EQ(pieces, expected);
+        EXPECT_EQ(shapes, expected);
     }
 }
 
 TEST(TaskTreeDecorationsTest, TitlebarPartIsTheArrowsTopAtSevenTenths)
 {
-    const QList<DecorationPiece> pieces = D::dropTargetTitlebarPart();
-    ASSERT_EQ(pieces.size(), 1);
-    EXPECT_EQ(pieces[0].image, HVDataSelectionDropArtwork::kArrow);
-    EXPECT_EQ(pieces[0].source, QRectF(0, 0, 20, 8));
-    EXPECT_EQ(pieces[0].rect, QRectF(0, 0, 20, 8));
-    EXPECT_DOUBLE_EQ(pieces[0].opacity, 0.7);
+    const QList<DecorationShape> shapes = D::dropTargetTitlebarPart();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_EQ(shapes[0].image, HVDataSelectionDropArtwork::kArrow);
+    EXPECT_EQ(shapes[0].source, QRectF(0, 0, 20, 8));
+    EXPECT_EQ(shapes[0].rect, QRectF(0, 0, 20, 8));
+    EXPECT_DOUBLE_EQ(shapes[0].opacity, 0.7);
     // In the 37-point header its bottom sits on the header's bottom edge, at x 25.
     EXPECT_EQ(D::dropTargetTitlebarOrigin(), QPointF(25, 29));
 }
@@ -114,27 +114,27 @@ TEST(TaskTreeDecorationsTest, DropTargetOrigins)
 
 TEST(TaskTreeDecorationsTest, BevelFrameLeavesTheHeaderClear)
 {
-    const QList<DecorationPiece> pieces = D::scrollViewFrame(QSizeF(300, 500), colors());
-    ASSERT_EQ(pieces.size(), 7);
+    const QList<DecorationShape> shapes = D::scrollViewFrame(QSizeF(300, 500), colors());
+    ASSERT_EQ(shapes.size(), 7);
     // H = 463 painted below the top 37 points.
-    EXPECT_EQ(pieces[0].rect, QRectF(0, 37, 300, 463));
-    EXPECT_EQ(pieces[0].color, colors().outOfFocusTint());
-    EXPECT_EQ(pieces[1].kind, Kind::Gradient);
-    EXPECT_EQ(pieces[1].rect, QRectF(294, 37, 5, 463));
-    EXPECT_EQ(pieces[1].angle, 180);
+    EXPECT_EQ(shapes[0].rect, QRectF(0, 37, 300, 463));
+    EXPECT_EQ(shapes[0].color, colors().outOfFocusTint());
+    EXPECT_EQ(shapes[1].kind, Kind::Gradient);
+    EXPECT_EQ(shapes[1].rect, QRectF(294, 37, 5, 463));
+    EXPECT_EQ(shapes[1].angle, 180);
     // Medium lines at the bottom and at the top of the painted part, light ones inside them,
     // the dark line down the right edge.
-    EXPECT_EQ(pieces[2].rect, QRectF(0, 499, 298, 1));
-    EXPECT_EQ(pieces[3].rect, QRectF(0, 37, 298, 1));
-    EXPECT_EQ(pieces[4].rect, QRectF(0, 498, 297, 1));
-    EXPECT_EQ(pieces[5].rect, QRectF(0, 38, 297, 1));
-    EXPECT_EQ(pieces[6].rect, QRectF(299, 37, 1, 463));
-    EXPECT_EQ(pieces[6].color, colors().bevelSeparatorDark());
-    for (const DecorationPiece& piece : pieces)
-        EXPECT_GE(piece.rect.top(), 37);
+    EXPECT_EQ(shapes[2].rect, QRectF(0, 499, 298, 1));
+    EXPECT_EQ(shapes[3].rect, QRectF(0, 37, 298, 1));
+    EXPECT_EQ(shapes[4].rect, QRectF(0, 498, 297, 1));
+    EXPECT_EQ(shapes[5].rect, QRectF(0, 38, 297, 1));
+    EXPECT_EQ(shapes[6].rect, QRectF(299, 37, 1, 463));
+    EXPECT_EQ(shapes[6].color, colors().bevelSeparatorDark());
+    for (const DecorationShape& shape : shapes)
+        EXPECT_GE(shape.rect.top(), 37);
     EXPECT_TRUE(D::scrollViewFrame(QSizeF(300, 30), colors()).isEmpty()) << "no room below the header";
 
-    const QList<DecorationPiece> edge = D::bottomBarEdge(QSizeF(300, 37), colors());
+    const QList<DecorationShape> edge = D::bottomBarEdge(QSizeF(300, 37), colors());
     ASSERT_EQ(edge.size(), 1);
     EXPECT_EQ(edge[0].rect, QRectF(299, 1, 1, 36));
     EXPECT_EQ(edge[0].color, colors().bottomContentBorderSeparatorDark());
@@ -187,7 +187,7 @@ TEST(TaskTreeDecorationsTest, NotchColoursAndGlow)
     EXPECT_EQ(D::notchColors(false).dark, QColor::fromRgbF(0.7f, 0.7f, 0.7f));
     EXPECT_EQ(D::notchColors(false).medium, QColor::fromRgbF(0.95f, 0.95f, 0.95f));
     // A 9-point notch at the bottom edge of the 24 × 8 view.
-    const QList<DecorationPiece> notch = D::notch(D::notchColors(true));
+    const QList<DecorationShape> notch = D::notch(D::notchColors(true));
     ASSERT_EQ(notch.size(), 3);
     EXPECT_EQ(notch[2].path.boundingRect(), QRectF(7.5, 4.2, 9, 3.8));
     EXPECT_DOUBLE_EQ(notch[0].lineWidth, 1.4);

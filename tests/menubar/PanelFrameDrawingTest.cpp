@@ -1,10 +1,10 @@
 // Recipes of the panel's frame (arrow, backgrounds, welcome view, top view, container), the
-// light buttons' code-drawn icons and the remove glyph, the status item's menu pieces and
+// light buttons' code-drawn icons and the remove glyph, the status item's menu header and titles and
 // the rotating pointer.
 #include "menubar/HVTimerStatusItemRotatingPointer.h"
 #include "menubar/PanelExtrasArtwork.h"
 #include "menubar/PanelFrameDrawing.h"
-#include "menubar/StatusItemMenuPieces.h"
+#include "menubar/StatusItemMenuLook.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ TEST(PanelFrameDrawingTest, TheTopViewAndTheContainer)
     ASSERT_EQ(plain.size(), 2);
     EXPECT_EQ(plain[0].rect, QRectF(0, 35, 400, 1));
     EXPECT_EQ(plain[1].kind, Kind::Bevel);
-    // At 400 in one piece, at 420 in three with a 70-point middle.
+    // At 400 whole, at 420 in three with a 70-point middle.
     const QList<TopViewStep> whole = topView(400, 5, true, true);
     ASSERT_EQ(whole.size(), 3);
     EXPECT_EQ(whole[2].rect, QRectF(0, 0, 400, 36));
@@ -131,7 +131,7 @@ TEST(PanelExtrasArtworkTest, LightIconsAndTheGlyph)
     EXPECT_TRUE(plusGlyph.contains(QPointF(13, 21)));
 }
 
-TEST(StatusItemMenuPiecesTest, HeaderAndItemTitles)
+TEST(StatusItemMenuLookTest, HeaderAndItemTitles)
 {
     using namespace HVStatusItemRecentTasksView;
     EXPECT_EQ(size(false), QSizeF(150, 24));

@@ -1,4 +1,4 @@
-// Pieces of the status item's menu of running timings and recent tasks:
+// The look of the status item's menu of running timings and recent tasks:
 //
 //   the header "Recent tasks:"   150 × 24 with the identifier "off" when the menu's first
 //                                entry is no running timing (the text at (21, 2) from the

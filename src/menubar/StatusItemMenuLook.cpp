@@ -1,4 +1,4 @@
-#include "menubar/StatusItemMenuPieces.h"
+#include "menubar/StatusItemMenuLook.h"
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
