@@ -10,6 +10,7 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdlib>
@@ -44,6 +45,26 @@ inline void showEveryTaskInTheTree(AppDelegate& delegate, HVSelectionState state
     delegate.saveContext(context);
     HVUserDefaults2::setShowTasks(HVShowTasks::All);
     HVUserDefaults2::setSelectionState(state);
+}
+
+// Every task of the open store listed in the menu-bar panel (visible there, not archived),
+// saved so that the panel loads them all.
+inline void listEveryTaskInThePanel(AppDelegate& delegate)
+{
+    HVManagedObjectContext* context = delegate.managedObjectContext();
+    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
+        task->setIsVisibleInMenuBar(true);
+        task->setIsArchived(false);
+    }
+    delegate.saveContext(context);
+}
+
+// Moves the shared store's clock by `seconds` (running what fell due), then turns the
+// event loop.
+inline void turn(double seconds = 0.0)
+{
+    sharedStore().clock().advance(seconds);
+    QCoreApplication::processEvents();
 }
 
 } // namespace ModelBench

@@ -60,19 +60,7 @@ Shell& shell()
 }
 
 // A painted frame of `window`: the event loop turns until the window has painted.
-class PaintWatcher : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-void waitForPaint(QWidget* window, PaintWatcher& watcher)
+void waitForPaint(QWidget* window, BenchSupport::PaintWatcher& watcher)
 {
     while (watcher.paints == 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -119,7 +107,7 @@ void BM_OpenMainWindowToFirstPaintedFrame(benchmark::State& state)
     AppDelegate& app = *shell().delegate;
     for (auto _ : state) {
         auto controller = std::make_unique<HVMainWindowController>(app);
-        PaintWatcher watcher;
+        BenchSupport::PaintWatcher watcher;
         controller->window()->installEventFilter(&watcher);
         controller->window()->resize(1200, 800);
         controller->showWindow();

@@ -9,6 +9,7 @@
 //  - one step of an attached live resize (the symmetric frame, the content's layout, the
 //    visible rows' cells, a repaint): at most 8 ms, to keep up with a 120 Hz pointer.
 #include "BenchSupport.h"
+#include "AppBenchShell.h"
 #include "WidgetBenchMain.h"
 #include "ModelBenchStore.h"
 
@@ -43,33 +44,17 @@ struct Shell
 
     Shell()
     {
-        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
-        AppPaths::setRootForTesting(home.path());
         delegate = std::make_unique<AppDelegate>();
-        delegate->setTerminator([](int) { std::abort(); });
-        if (!delegate->buildStoreStack(store.storePath()))
-            std::abort();
-        delegate->loadPreferences();
-        HVManagedObjectContext* context = delegate->managedObjectContext();
-        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
-            task->setIsVisibleInMenuBar(true);
-            task->setIsArchived(false);
-        }
-        delegate->saveContext(context);
+        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
+        ModelBench::listEveryTaskInThePanel(*delegate);
         panel = makeMenuBarPanelController(*delegate);
         delegate->setPanelController(panel.get());
         window = menuBarPanelWindowOf(panel.get());
         content = menuBarPanelContentOf(panel.get());
-        turn(0.3); // the table's first load
+        ModelBench::turn(0.3); // the table's first load
     }
     ~Shell() { delegate->setPanelController(nullptr); }
 
-    // Moves the store's clock and runs what fell due, then the event loop.
-    void turn(double seconds = 0.0)
-    {
-        ModelBench::sharedStore().clock().advance(seconds);
-        QCoreApplication::processEvents();
-    }
 };
 
 // Made on first use, dropped before the application object goes (its widgets need it).
@@ -82,22 +67,10 @@ Shell& shell()
     return *g_shell;
 }
 
-class PaintWatcher : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void BM_OpenPanelFromClickToFirstPaintedList(benchmark::State& state)
 {
     Shell& s = shell();
-    PaintWatcher watcher;
+    BenchSupport::PaintWatcher watcher;
     s.content->table()->viewport()->installEventFilter(&watcher);
     for (auto _ : state) {
         watcher.paints = 0;
@@ -106,7 +79,7 @@ void BM_OpenPanelFromClickToFirstPaintedList(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.PauseTiming();
         s.panel->closeMainPanel(false, false, false);
-        s.turn(0.02);
+        ModelBench::turn(0.02);
         state.ResumeTiming();
     }
     s.content->table()->viewport()->removeEventFilter(&watcher);
@@ -120,13 +93,13 @@ void BM_SearchKeystrokeToNarrowedList(benchmark::State& state)
 {
     Shell& s = shell();
     s.panel->openMainPanel();
-    s.turn(0.02);
+    ModelBench::turn(0.02);
     QLineEdit* field = s.content->searchField();
     int listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         field->clear();
-        s.turn(0.3); // a pause: the next keystroke searches at once
+        ModelBench::turn(0.3); // a pause: the next keystroke searches at once
         state.ResumeTiming();
         field->insert(QStringLiteral("7"));
         s.window->repaint();
@@ -135,7 +108,7 @@ void BM_SearchKeystrokeToNarrowedList(benchmark::State& state)
     }
     state.counters["listed"] = double(listed);
     field->clear();
-    s.turn(0.3);
+    ModelBench::turn(0.3);
     s.panel->closeMainPanel(false, false, false);
 }
 BENCHMARK(BM_SearchKeystrokeToNarrowedList)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
@@ -144,9 +117,9 @@ void BM_LiveResizeStep(benchmark::State& state)
 {
     Shell& s = shell();
     s.panel->openMainPanel();
-    s.turn(0.02);
+    ModelBench::turn(0.02);
     s.window->resize(400, s.window->height());
-    s.turn();
+    ModelBench::turn();
     const QPoint edge = s.window->mapToGlobal(QPoint(s.window->width(), 200));
     s.window->beginLiveResize(edge, Qt::RightEdge);
     int step = 0;

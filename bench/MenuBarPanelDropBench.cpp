@@ -8,6 +8,8 @@
 //  - a top-level task with 20 descendants dropped between rows: the rules, the model's move,
 //    the save and the panel's reload: at most 25 ms.
 #include "BenchSupport.h"
+#include "AppBenchShell.h"
+#include "WidgetBenchMain.h"
 #include "ModelBenchStore.h"
 
 #include "app/AppDelegate.h"
@@ -44,13 +46,8 @@ struct Shell
 
     Shell()
     {
-        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
-        AppPaths::setRootForTesting(home.path());
         delegate = std::make_unique<AppDelegate>();
-        delegate->setTerminator([](int) { std::abort(); });
-        if (!delegate->buildStoreStack(store.storePath()))
-            std::abort();
-        delegate->loadPreferences();
+        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         HVManagedObjectContext* context = delegate->managedObjectContext();
         moved = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Moved"), false, context);
         for (int c = 0; c < 2; ++c) {
@@ -62,28 +59,19 @@ struct Shell
                 grandchild->makeChildOfTask(child);
             }
         }
-        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
-            task->setIsVisibleInMenuBar(true);
-            task->setIsArchived(false);
-        }
-        delegate->saveContext(context);
+        ModelBench::listEveryTaskInThePanel(*delegate);
         panel = makeMenuBarPanelController(*delegate);
         delegate->setPanelController(panel.get());
         window = menuBarPanelWindowOf(panel.get());
         content = menuBarPanelContentOf(panel.get());
         table = content->table();
         content->tableDelegate().dragDrop().sourceIsTable = [](const QDropEvent*) { return true; };
-        turn(0.3);
+        ModelBench::turn(0.3);
         panel->openMainPanel();
-        turn(0.05);
+        ModelBench::turn(0.05);
     }
     ~Shell() { delegate->setPanelController(nullptr); }
 
-    void turn(double seconds = 0.0)
-    {
-        ModelBench::sharedStore().clock().advance(seconds);
-        QCoreApplication::processEvents();
-    }
     int rowOf(const HVCDTask* task) const
     {
         for (int row = 0; row < table->numberOfTaskRows(); ++row)
@@ -103,7 +91,7 @@ struct Shell
         HVMenuBarTableViewDelegate& rows = content->tableDelegate();
         rows.writeRows(*table, {row}, &data);
         rows.draggingSessionWillBegin(*table, QPoint(), {row});
-        turn();
+        ModelBench::turn();
         QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(table->viewport(), &enter);
     }
@@ -134,7 +122,7 @@ void BM_DropValidationAtPointerMove(benchmark::State& state)
 {
     Shell& s = shell();
     s.table->scrollToPoint(QPoint(0, 0));
-    s.turn();
+    ModelBench::turn();
     // A leaf near the top is dragged over the rows on screen; every move opens the gap at a
     // new row and closes it at the old one.
     const int dragged = 2;
@@ -163,7 +151,7 @@ void BM_DropTaskWith20DescendantsBetweenRows(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         s.table->scrollToPoint(QPoint(0, 0));
-        s.turn();
+        ModelBench::turn();
         const int from = s.rowOf(s.moved);
         QMimeData data;
         s.begin(from, data);
@@ -173,7 +161,7 @@ void BM_DropTaskWith20DescendantsBetweenRows(benchmark::State& state)
         s.move(s.above(to), data);
         state.ResumeTiming();
         s.drop(s.above(to), data);
-        s.turn();  // the panel's reload after the save
+        ModelBench::turn();  // the panel's reload after the save
         reloadedRows = s.table->numberOfRows();
     }
     state.counters["rows"] = double(reloadedRows);
@@ -186,16 +174,5 @@ BENCHMARK(BM_DropTaskWith20DescendantsBetweenRows)->Apply([](auto* b) {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    shell();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_shell.reset();
-    return 0;
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] { shell(); }, [] { g_shell.reset(); });
 }

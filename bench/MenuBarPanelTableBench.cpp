@@ -14,6 +14,8 @@
 //  - a recipe (a row background of any of the 35 painted vectors at any of its heights, or
 //    the highlight's at 400 or 420 points for any tier): at most 2 µs.
 #include "BenchSupport.h"
+#include "AppBenchShell.h"
+#include "WidgetBenchMain.h"
 #include "ModelBenchStore.h"
 
 #include "app/AppDelegate.h"
@@ -51,20 +53,11 @@ struct Shell
 
     Shell()
     {
-        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
-        AppPaths::setRootForTesting(home.path());
         delegate = std::make_unique<AppDelegate>();
-        delegate->setTerminator([](int) { std::abort(); });
-        if (!delegate->buildStoreStack(store.storePath()))
-            std::abort();
-        delegate->loadPreferences();
+        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         HVManagedObjectContext* context = delegate->managedObjectContext();
-        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
-            task->setIsVisibleInMenuBar(true);
-            task->setIsArchived(false);
-        }
         HVCDPreferences::setAllowMultipleTimersTo(true, context);
-        delegate->saveContext(context);
+        ModelBench::listEveryTaskInThePanel(*delegate);
     }
 
     // A panel's content, shown offscreen, its first load done.
@@ -73,16 +66,10 @@ struct Shell
         auto content = std::make_unique<HVMenuBarPanelContentView>(*delegate);
         content->resize(kPanelSize);
         content->show();
-        turn(0.3);
+        ModelBench::turn(0.3);
         return content;
     }
 
-    // Moves the store's clock (running what fell due) and turns the event loop.
-    static void turn(double seconds = 0.0)
-    {
-        ModelBench::sharedStore().clock().advance(seconds);
-        QCoreApplication::processEvents();
-    }
 };
 
 // Made on first use, dropped before the application object goes (its widgets need it).
@@ -95,18 +82,6 @@ Shell& shell()
     return *g_shell;
 }
 
-class PaintWatcher : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void BM_FirstLoadToFirstPaintedFrame(benchmark::State& state)
 {
     Shell& s = shell();
@@ -114,11 +89,11 @@ void BM_FirstLoadToFirstPaintedFrame(benchmark::State& state)
     for (auto _ : state) {
         auto content = std::make_unique<HVMenuBarPanelContentView>(*s.delegate);
         HVMenuBarTableView* table = content->table();
-        PaintWatcher watcher;
+        BenchSupport::PaintWatcher watcher;
         table->viewport()->installEventFilter(&watcher);
         content->resize(kPanelSize);
         content->show();
-        Shell::turn(HVMenuBarTableViewController::kFirstLoadDelay);
+        ModelBench::turn(HVMenuBarTableViewController::kFirstLoadDelay);
         if (!content->tableController().tableHasBeenLoadedForTheFirstTime()) {
             state.SkipWithError("the first load did not run");
             break;
@@ -158,7 +133,7 @@ void BM_TickWithThreeRunningTimers(benchmark::State& state)
         timings << HVCDTiming::createRunningTimingNowForTask(task, 0, context);
     }
     s.delegate->saveContext(context);
-    Shell::turn(1);
+    ModelBench::turn(1);
     content->repaint();
     for (auto _ : state) {
         state.PauseTiming();
@@ -171,7 +146,7 @@ void BM_TickWithThreeRunningTimers(benchmark::State& state)
     for (HVCDTiming* timing : timings)
         context->deleteObject(timing);
     s.delegate->saveContext(context);
-    Shell::turn();
+    ModelBench::turn();
 }
 BENCHMARK(BM_TickWithThreeRunningTimers)->Apply([](auto* b) {
     BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond);
@@ -263,16 +238,5 @@ BENCHMARK(BM_HighlightRecipe)->Apply([](auto* b) {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    shell();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_shell.reset();
-    return 0;
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] { shell(); }, [] { g_shell.reset(); });
 }

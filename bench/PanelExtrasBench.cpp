@@ -8,6 +8,7 @@
 //  - one tick of the seconds counter (count, picture, painting): at most 0.2 ms;
 //  - sizing and placing the additional-timers panel for 10 running timings: at most 1 ms.
 #include "BenchSupport.h"
+#include "WidgetBenchMain.h"
 #include "ModelBenchStore.h"
 
 #include "menubar/AdditionalTimersLayout.h"
@@ -193,15 +194,5 @@ BENCHMARK(BM_SizeAndPlaceTenTimers)->Arg(1)->Arg(2)->Apply([](auto* b) {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::AddCustomContext("cpus_allowed", std::to_string(BenchSupport::allowedCpus()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    store();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] { store(); });
 }

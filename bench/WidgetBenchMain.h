@@ -7,6 +7,8 @@
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 
 #include <functional>
 #include <string>
@@ -14,6 +16,20 @@
 #include <benchmark/benchmark.h>
 
 namespace BenchSupport {
+
+// Counts the paint events of the widgets it is installed on, so that a benchmark can turn
+// the event loop until a frame was painted.
+class PaintWatcher : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
                                const std::function<void()>& finish = {})

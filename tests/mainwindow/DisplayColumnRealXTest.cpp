@@ -25,15 +25,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 8000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QTest::qWait(20);
-    return done();
-}
-
 bool xdotool(const QStringList& arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
@@ -90,7 +81,7 @@ TEST_F(DisplayColumnOnRealXChild, DISABLED_RowDividerAndBarChart)
     window->setGeometry(40, 40, 1200, 600);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
     // The first display 1.5 s after loading, choices 0.75 s later.
     clock().advance(HVSidebarController::kInitialLoadDelay);
     clock().advance(HVSidebarController::kAllowSelectDelay);
@@ -106,19 +97,19 @@ TEST_F(DisplayColumnOnRealXChild, DISABLED_RowDividerAndBarChart)
     ASSERT_TRUE(xdotool(moveTo(row1) << QStringLiteral("click") << QStringLiteral("1")))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     HVCDTask* clicked = tasks->arrangedObjects().at(1);
-    ASSERT_TRUE(waitFor([&] { return table->selectedTask() == clicked; }));
+    ASSERT_TRUE(pumpUntil([&] { return table->selectedTask() == clicked; }));
 
     // A real drag of the divider 30 pixels to the right.
     HVDividerView* divider = controller->dividerView();
     const int treeBefore = window->dataSelectionWidth();
     const QPoint grip = divider->mapToGlobal(QPoint(divider->width() / 2, 200));
     ASSERT_TRUE(xdotool(moveTo(grip) << QStringLiteral("mousedown") << QStringLiteral("1")));
-    ASSERT_TRUE(waitFor([&] { return divider->underMouse(); }));
+    ASSERT_TRUE(pumpUntil([&] { return divider->underMouse(); }));
     for (int dx = 10; dx <= 30; dx += 10)
         ASSERT_TRUE(xdotool(moveTo(grip + QPoint(dx, 0))));
-    ASSERT_TRUE(waitFor([&] { return divider->isDragging() && QCursor::pos().x() == grip.x() + 30; }));
+    ASSERT_TRUE(pumpUntil([&] { return divider->isDragging() && QCursor::pos().x() == grip.x() + 30; }));
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    ASSERT_TRUE(waitFor([&] { return !divider->isDragging() && window->dataSelectionWidth() == treeBefore + 30; }))
+    ASSERT_TRUE(pumpUntil([&] { return !divider->isDragging() && window->dataSelectionWidth() == treeBefore + 30; }))
         << window->dataSelectionWidth();
     EXPECT_EQ(window->layoutModel().titleBarLeading, treeBefore + 30 - 151);
     EXPECT_EQ(table->width(), treeBefore + 30);
@@ -127,7 +118,7 @@ TEST_F(DisplayColumnOnRealXChild, DISABLED_RowDividerAndBarChart)
     HVSideBar* bar = sidebar->sideBar();
     ASSERT_TRUE(xdotool(moveTo(bar->mapToGlobal(QPoint(30, 2 * 60 + 30))) << QStringLiteral("click")
                                                                           << QStringLiteral("1")));
-    ASSERT_TRUE(waitFor([&] { return bar->selectedRow() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return bar->selectedRow() == 2; }));
     turn();
     clock().advance(HVSidebarController::kContinueDelay);
     turn();

@@ -20,15 +20,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QTest::qWait(20);
-    return done();
-}
-
 TEST(MainWindowOnRealX, OpensTogglesRenamesAndLooks)
 {
     XvfbSession session(QStringLiteral("1280x800x24"));
@@ -61,7 +52,7 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
     window->setGeometry(40, 40, 1100, 600);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
     HVTasksArrayController* tasks = controller->tasksArrayController();
     ASSERT_EQ(tasks->arrangedObjects().size(), 8);
 
@@ -69,8 +60,8 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
     HVStatusbarButton* archived = window->showArchivedTasksButton();
     ASSERT_TRUE(XvfbSession::clickAt(archived->mapToGlobal(archived->rect().center())))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
-    ASSERT_TRUE(waitFor([&] { return HVUserDefaults2::showTasks() == HVShowTasks::All; }));
-    ASSERT_TRUE(waitFor([&] { return tasks->arrangedObjects().size() == 9; }));
+    ASSERT_TRUE(pumpUntil([&] { return HVUserDefaults2::showTasks() == HVShowTasks::All; }));
+    ASSERT_TRUE(pumpUntil([&] { return tasks->arrangedObjects().size() == 9; }));
 
     // Beta's name into editing, typed over with real keys, Return.
     HVDataSelectionTableView* table = controller->dataSelectionTableView();
@@ -79,14 +70,14 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
     turn();
     HVTaskTextField* field = table->nameFieldOfRow(row);
     ASSERT_TRUE(field && field->isEditing());
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field->fieldEditor(); }));
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == field->fieldEditor(); }));
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Gamma")}));
-    ASSERT_TRUE(waitFor([&] { return field->fieldEditor() && field->fieldEditor()->text() == QStringLiteral("Gamma"); }));
+    ASSERT_TRUE(pumpUntil([&] { return field->fieldEditor() && field->fieldEditor()->text() == QStringLiteral("Gamma"); }));
     // A look at the editing background while the name is typed.
     QTest::qWait(100);
     const QImage editing = window->screen()->grabWindow(0).toImage();
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitFor([&] { return beta->taskName() == QStringLiteral("Gamma"); }));
+    ASSERT_TRUE(pumpUntil([&] { return beta->taskName() == QStringLiteral("Gamma"); }));
     turn();
     EXPECT_EQ(delegate->undoManager()->undoActionName(), QStringLiteral("Rename Task"));
     // The toggle's glow has faded by now.

@@ -19,15 +19,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 8000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QTest::qWait(20);
-    return done();
-}
-
 TEST(TaskTreeOnRealX, SelectsExtendsHighlightsAndLooks)
 {
     XvfbSession session(QStringLiteral("1280x800x24"));
@@ -60,7 +51,7 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     window->setGeometry(40, 40, 1100, 600);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
     HVTasksArrayController* tasks = controller->tasksArrayController();
     HVDataSelectionTableView* table = controller->dataSelectionTableView();
     // Projects 5 to 1, Beta, Alpha, Alpha 1.
@@ -75,10 +66,10 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     ASSERT_NE(box(1), nullptr);
     ASSERT_TRUE(XvfbSession::clickAt(box(1)->mapToGlobal(box(1)->rect().center())))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
-    ASSERT_TRUE(waitFor([&] { return task(1)->taskIsSelected(); }));
+    ASSERT_TRUE(pumpUntil([&] { return task(1)->taskIsSelected(); }));
     // Shift-click on the box of row 4: rows 2 and 3 join.
     ASSERT_TRUE(XvfbSession::clickAt(box(4)->mapToGlobal(box(4)->rect().center()), 1, QStringLiteral("shift")));
-    ASSERT_TRUE(waitFor([&] { return task(4)->taskIsSelected(); }));
+    ASSERT_TRUE(pumpUntil([&] { return task(4)->taskIsSelected(); }));
     for (int row = 1; row <= 4; ++row)
         EXPECT_TRUE(task(row)->taskIsSelected()) << row;
     EXPECT_FALSE(task(0)->taskIsSelected());
@@ -86,7 +77,7 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     // A click on row 3's name selects the row: the highlight goes over it, drawn selected.
     const QPoint row3 = table->viewport()->mapToGlobal(table->mapFromContent(QPoint(200, 3 * 26 + 13)));
     ASSERT_TRUE(XvfbSession::clickAt(row3));
-    ASSERT_TRUE(waitFor([&] { return table->selectedRow() == 3 && table->highlightShown(); }));
+    ASSERT_TRUE(pumpUntil([&] { return table->selectedRow() == 3 && table->highlightShown(); }));
     EXPECT_EQ(table->selectedTask(), task(3));
     EXPECT_TRUE(table->rowHighlightView()->rowSelected());
     QTest::qWait(300);
