@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowNotifications.h"
 #include "app/ShellServices.h"
+#include "controls/HVDataSelectionDrag.h"
 #include "controls/HVScroller.h"
 #include "controls/HVTaskDraggingFrame.h"
 #include "model/HVCDTask.h"
@@ -25,6 +26,7 @@
 #include "platform/Scheduler.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -45,6 +47,7 @@ HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableVi
     setAccessibleName(QStringLiteral("Tasks"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    registerForDraggedTypes({QString::fromLatin1(kDataSelectionDropType)});
     m_highlight = new HVDataSelectionRowHighlightView;
     m_topView = new HVDataSelectionTopView;
     addOverlay(m_topView, QRect(0, -kRowHeight, width(), kRowHeight), OverlayWidth::FullWidth);
@@ -343,6 +346,20 @@ QPixmap HVDataSelectionTableView::dragImageForRows(const QList<int>&, QPoint con
     if (hotSpot)
         *hotSpot = QPoint(contentPoint.x(), frame.height() / int(2 * devicePixelRatioF()));
     return frame;
+}
+
+void HVDataSelectionTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_dataSelectionDelegate)
+        m_dataSelectionDelegate->setDragEventState(event->modifiers(), event->position().toPoint());
+    RowTableView::dragMoveEvent(event);
+}
+
+void HVDataSelectionTableView::dropEvent(QDropEvent* event)
+{
+    if (m_dataSelectionDelegate)
+        m_dataSelectionDelegate->setDragEventState(event->modifiers(), event->position().toPoint());
+    RowTableView::dropEvent(event);
 }
 
 // ---- Menus -------------------------------------------------------------------------------

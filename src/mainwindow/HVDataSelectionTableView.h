@@ -72,6 +72,7 @@ public:
     // The view of the header strip beside which the title-bar part of the highlight shows
     // (in its parent); none: no title-bar part.
     void setTitleBarView(QWidget* view);
+    QWidget* titleBarView() const { return m_titleBarView; }
 
     bool justAddedTaskManually() const { return m_justAddedTaskManually; }
     void setJustAddedTaskManually(bool added) { m_justAddedTaskManually = added; }
@@ -134,6 +135,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A drag's moves and drop tell the delegate their modifiers and point first.
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

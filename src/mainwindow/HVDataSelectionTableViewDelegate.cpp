@@ -6,6 +6,7 @@
 #include "mainwindow/HVDataSelectionTableCellView.h"
 #include "mainwindow/HVDataSelectionTableRowModel.h"
 #include "mainwindow/HVDataSelectionTableView.h"
+#include "mainwindow/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/HVTaskRoundingView.h"
 #include "mainwindow/HVTaskSelectionButton.h"
 #include "mainwindow/HVTaskTextField.h"
@@ -96,6 +97,9 @@ HVDataSelectionTableViewDelegate::~HVDataSelectionTableViewDelegate()
 {
     Scheduler::shared().cancelAll(this);
     NotificationCenter::defaultCenter().removeObserver(this);
+    // A drop target taken out of the table is ours again.
+    if (m_rowDropTargetView && !m_rowDropTargetView->parentWidget())
+        delete m_rowDropTargetView.data();
 }
 
 void HVDataSelectionTableViewDelegate::setTableView(HVDataSelectionTableView* table)

@@ -28,6 +28,7 @@
 #include "app/HVTasksArrayController.h"
 #include "controls/HVSegmentedControl.h"
 #include "controls/RowTableDelegate.h"
+#include "mainwindow/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/HVDataSelectionSettingsView.h"
 #include "mainwindow/HVDataSelectionToggle.h"
 #include "mainwindow/rowdrawing/DraggedTaskTiersSource.h"
@@ -152,6 +153,33 @@ public:
     void configureRow(RowTableView& table, int row, QWidget* rowWidget, QWidget* cellWidget) override;
     bool shouldSelectRow(RowTableView& table, int row) override;
 
+    // ---- Drag and drop (HVDataSelectionTableViewDelegateDrag.cpp) ---------------------------
+    // A row dragged: its subtasks close, the drag carries the row (DataSelectionDropType)
+    // and, for a leaf, the task's uuid as plain text. At each move the rules shared with the
+    // panel (TaskListRules, the tree's policy) answer, and the tree opens the gap, lays the
+    // drop target (with its title-bar part for row 0) and shows the label beside the
+    // pointer. A drop that changes nothing answers false, so the drag's clean-up runs.
+    bool writeRows(RowTableView& table, const QList<int>& rows, QMimeData* data) override;
+    void draggingSessionWillBegin(RowTableView& table, QPoint contentPoint, const QList<int>& rows) override;
+    void draggingSessionEnded(RowTableView& table, DropOperation operation) override;
+    DropOperation validateDrop(RowTableView& table, const QMimeData* data, DropProposal proposal) override;
+    bool acceptDrop(RowTableView& table, const QMimeData* data, DropProposal proposal) override;
+    void draggingExited(RowTableView& table) override;
+    int dropGapOfRow(const RowTableView& table, int row) const override;
+    void cleanUpDragging();
+    // The modifiers and viewport point of the drag event being handled (the tree records
+    // them before each move and the drop).
+    void setDragEventState(Qt::KeyboardModifiers modifiers, QPoint viewportPoint);
+    qint64 draggingRow() const { return m_draggingRow; }
+    HVDataSelectionRowDropTargetView* rowDropTargetView() const { return m_rowDropTargetView; }
+    HVDataSelectionRowDropTargetTitlebarView* rowDropTargetTitlebarView() const
+    {
+        return m_rowDropTargetTitlebarView;
+    }
+    // The label beside the pointer while a drop on a row is offered ("" when none shows).
+    QString dragLabelText() const;
+    QWidget* dragLabel() const { return m_dragLabel; }
+
 private:
     void configureCell(HVDataSelectionTableCellView* cell, HVCDTask* task);
     void tasksChanged(const QList<HVCDTask*>& tasks);
@@ -160,6 +188,10 @@ private:
     void reloadAllRows() override;
     void showSelectionSegment(int segment) override;
     void setSettingsHeight(int height);
+    void closeDropGap();
+    void removeDropTargets();
+    void showDragLabel(const QString& text, QSize size);
+    void hideDragLabel();
 
     AppDelegate& m_app;
     UserDefaults* m_defaults;
@@ -178,4 +210,10 @@ private:
     qint64 m_wideRow = -2;
     qint64 m_draggingRow = -1;
     int m_draggedTaskNumberOfTiers = 0;
+    QPointer<HVDataSelectionRowDropTargetView> m_rowDropTargetView;
+    QPointer<HVDataSelectionRowDropTargetTitlebarView> m_rowDropTargetTitlebarView;
+    QPointer<QWidget> m_dragLabel;
+    QString m_dragLabelText;
+    Qt::KeyboardModifiers m_dragModifiers;
+    QPoint m_dragPoint;
 };

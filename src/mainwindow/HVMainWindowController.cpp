@@ -2,6 +2,7 @@
 
 #include "mainwindow/HVDataSelectionScrollFrameView.h"
 #include "mainwindow/HVDataSelectionSettingsView.h"
+#include "mainwindow/HVDataSelectionTableCommands.h"
 #include "mainwindow/HVDividerView.h"
 #include "mainwindow/HVMaxMinButtonController.h"
 #include "mainwindow/HVSidebarController.h"
@@ -43,6 +44,8 @@ HVMainWindowController::~HVMainWindowController()
 {
     m_maxMin.reset();
     m_sidebarController.reset();
+    if (m_table)
+        m_table->setCommands(nullptr);
     delete m_treeController;
     if (m_table)
         m_table->setDataSelectionDelegate(nullptr);
@@ -105,6 +108,11 @@ void HVMainWindowController::buildTree()
     m_treeController->setTableRowModel(m_rowModel.get());
     m_treeController->setAllSelector(m_allSelector);
     m_windowDelegate->setDataSelectionTableViewController(m_treeController);
+    m_treeCommands = new HVDataSelectionTableCommands(m_app, m_treeController);
+    m_treeCommands->setTableView(m_table);
+    m_treeCommands->setController(m_treeController);
+    m_treeCommands->setAllSelector(m_allSelector);
+    m_table->setCommands(m_treeCommands);
 
     HVDataSelectionTableViewController* tree = m_treeController;
     QObject::connect(m_window->showArchivedTasksButton(), &QAbstractButton::clicked, tree,

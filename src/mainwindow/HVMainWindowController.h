@@ -21,6 +21,7 @@
 class AppDelegate;
 class DatePickerViewInterface;
 class HVDataSelectionSettingsView;
+class HVDataSelectionTableCommands;
 class HVDataSelectionTableRowModel;
 class HVDataSelectionTableView;
 class HVDataSelectionTableViewController;
@@ -56,6 +57,7 @@ public:
     HVDataSelectionTableViewController* dataSelectionController() const { return m_treeController; }
     HVDataSelectionTableView* dataSelectionTableView() const { return m_table; }
     HVDataSelectionTableViewDelegate* dataSelectionDelegate() const { return m_treeDelegate; }
+    HVDataSelectionTableCommands* dataSelectionCommands() const { return m_treeCommands; }
     HVTasksArrayController* tasksArrayController() const { return m_arrayController; }
     HVDataSelectionTableRowModel* tableRowModel() const { return m_rowModel.get(); }
     HVSegmentedControl* selectionModeControl() const { return m_allSelector; }
@@ -96,6 +98,7 @@ private:
     HVDataSelectionTableView* m_table = nullptr;
     HVDataSelectionTableViewDelegate* m_treeDelegate = nullptr;
     HVDataSelectionTableViewController* m_treeController = nullptr;
+    HVDataSelectionTableCommands* m_treeCommands = nullptr;  // a child of the tree controller
     QWidget* m_treeFrame = nullptr;
     QPointer<QWidget> m_treeIndicator;
     HVSegmentedControl* m_allSelector = nullptr;
