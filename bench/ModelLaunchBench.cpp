@@ -71,7 +71,7 @@ Opened openAndReadFirstScreen(const QString& path)
     o.objects += o.context->executeFetchRequest(FetchRequest(HVEntity::Task)).size();
     o.objects += o.context->executeFetchRequest(FetchRequest(HVEntity::Preferences)).size();
     o.objects += o.context
-                     ->fetchRows(FetchRequest(HVEntity::Timing), RowFilter().where("endDate", RowFilter::IsNull))
+                     ->fetchRows(FetchRequest(HVEntity::Timing), RowFilter().where("endDate", RowFilter::Equal, QVariant::fromValue(Date::referenceDate())))
                      .size();
     o.objects += o.context
                      ->fetchRows(FetchRequest(HVEntity::TimingSet), RowFilter().between("absDay", first, today))
@@ -100,7 +100,7 @@ qsizetype rawFirstScreen(const QString& path)
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     qsizetype rows = 0;
     const char* queries[] = {"SELECT * FROM ZHVCDTask", "SELECT * FROM ZHVCDPreferences",
-                             "SELECT * FROM ZHVCDTiming WHERE endDate IS NULL",
+                             "SELECT * FROM ZHVCDTiming WHERE endDate = 0",
                              "SELECT * FROM ZHVCDTimingSet WHERE absDay >= ?1 AND absDay <= ?2"};
     for (const char* sql : queries) {
         sqlite3_stmt* st = nullptr;

@@ -9,16 +9,13 @@
 #include "model/HVTimingSupport.h"
 
 #include "platform/Clock.h"
+#include "platform/objectgraph/RowFilter.h"
 #include "util/DateAdditions.h"
 
 using namespace pred;
 
 namespace {
 
-Predicate isRunning()
-{
-    return key("endDate") == Date::referenceDate();
-}
 Predicate isUnarchived()
 {
     return key("task.isArchived") == false;
@@ -45,6 +42,29 @@ std::optional<QList<HVCDTiming*>> fetchTimings(HVManagedObjectContext* context, 
 qsizetype countTimings(HVManagedObjectContext* context, const Predicate& predicate)
 {
     return context ? context->count(HVEntity::Timing, predicate) : 0;
+}
+
+// The running timings, read from the store alone while the timings have not been read whole
+// (the launch and the first screen need only these, not ten years of finished timings);
+// pending changes count as in any fetch.
+std::optional<QList<HVCDTiming*>> fetchRunningTimings(HVManagedObjectContext* context,
+                                                      const QList<SortDescriptor>& sort = {}, qsizetype limit = 0)
+{
+    if (!context)
+        return std::nullopt;
+    FetchRequest request(HVEntity::Timing, {}, sort);
+    request.setFetchLimit(limit);
+    StoreError error;
+    const ObjectList objects = context->fetchRows(
+        request, RowFilter().where(QStringLiteral("endDate"), RowFilter::Equal, QVariant::fromValue(Date::referenceDate())),
+        &error);
+    if (error.isError())
+        return std::nullopt;
+    QList<HVCDTiming*> result;
+    result.reserve(objects.size());
+    for (ManagedObject* object : objects)
+        result.append(static_cast<HVCDTiming*>(object));
+    return result;
 }
 
 // The running timings the totals look at, without those of archived tasks when asked.
@@ -116,13 +136,13 @@ QList<HVCDTiming*> HVCDTiming::getAllUnarchivedTimings_inContext(HVManagedObject
 
 std::optional<QList<HVCDTiming*>> HVCDTiming::getRunningTimings_inContext(HVManagedObjectContext* context)
 {
-    return fetchTimings(context, isRunning());
+    return fetchRunningTimings(context);
 }
 
 std::optional<QList<HVCDTiming*>>
 HVCDTiming::getRunningTimingsSortedByLastModified_inContext(HVManagedObjectContext* context)
 {
-    return fetchTimings(context, isRunning(), {{QStringLiteral("modified"), false}});
+    return fetchRunningTimings(context, {{QStringLiteral("modified"), false}});
 }
 
 std::optional<QList<HVCDTiming*>>
@@ -149,12 +169,12 @@ HVCDTiming::getRecentlyEndedTimingsSortedByLastEndTime_inContext(HVManagedObject
 
 qsizetype HVCDTiming::numberOfRunningTimings_inContext(HVManagedObjectContext* context)
 {
-    return countTimings(context, isRunning());
+    return fetchRunningTimings(context).value_or(QList<HVCDTiming*>()).size();
 }
 
 bool HVCDTiming::aTimerIsRunning_inContext(HVManagedObjectContext* context)
 {
-    const auto found = fetchTimings(context, isRunning(), {}, 1);
+    const auto found = fetchRunningTimings(context, {}, 1);
     return found && !found->isEmpty();
 }
 
@@ -166,7 +186,7 @@ HVCDTiming* HVCDTiming::getLastModifiedTiming_inContext(HVManagedObjectContext* 
 
 HVCDTiming* HVCDTiming::getLastModifiedRunningTiming_inContext(HVManagedObjectContext* context)
 {
-    const auto found = fetchTimings(context, isRunning(), {{QStringLiteral("modified"), false}}, 1);
+    const auto found = fetchRunningTimings(context, {{QStringLiteral("modified"), false}}, 1);
     return found && !found->isEmpty() ? found->first() : nullptr;
 }
 

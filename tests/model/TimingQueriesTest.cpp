@@ -52,6 +52,45 @@ TEST_F(TimingQueriesTest, RunningAndRecentlyEndedTimings)
     EXPECT_EQ(HVCDTiming::getAllUnarchivedTimings_inContext(context()).size(), 13);
 }
 
+// A context that has not read the timings reads only the running rows for these queries,
+// and its own changes count: a timing stopped in memory is not running, one started in
+// memory is, and a later read of every timing keeps them as they are in memory.
+TEST_F(TimingQueriesTest, RunningTimingsOfAContextThatReadNoTimingYet)
+{
+    HVCDTask* a = task("A");
+    const Date now = clock().now();
+    for (int i = 0; i < 5; ++i)
+        finished(a, now.addingTimeInterval(-9000 + i * 1000), now.addingTimeInterval(-8500 + i * 1000));
+    const QString stillRunning = running(a)->uuid();
+    clock().advance(10);
+    const QString stoppedInMemory = running(a)->uuid();
+    ASSERT_TRUE(context()->save(nullptr));
+
+    const auto fresh = freshContext();
+    const auto found = HVCDTiming::getRunningTimings_inContext(fresh.get());
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->size(), 2);
+    HVCDTiming* stopping = (*found)[0]->uuid() == stoppedInMemory ? (*found)[0] : (*found)[1];
+    ASSERT_EQ(stopping->uuid(), stoppedInMemory);
+    stopping->setEndDate(clock().now());
+    HVCDTask* b = HVCDTask::createCoreDataTaskWithName(QStringLiteral("B"), false, fresh.get());
+    HVCDTiming* started = HVCDTiming::createRunningTimingNowForTask(b, 0, fresh.get());
+
+    const auto again = HVCDTiming::getRunningTimings_inContext(fresh.get());
+    ASSERT_TRUE(again.has_value());
+    QStringList uuids;
+    for (const HVCDTiming* t : *again)
+        uuids.append(t->uuid());
+    uuids.sort();
+    QStringList expected{stillRunning, started->uuid()};
+    expected.sort();
+    EXPECT_EQ(uuids, expected);
+    EXPECT_EQ(HVCDTiming::numberOfRunningTimings_inContext(fresh.get()), 2);
+    EXPECT_TRUE(HVCDTiming::aTimerIsRunning_inContext(fresh.get()));
+    EXPECT_EQ(HVCDTiming::getAllTimings_inContext(fresh.get()).size(), 8) << "the rest read once asked for";
+    EXPECT_EQ(HVCDTiming::numberOfRunningTimings_inContext(fresh.get()), 2);
+}
+
 TEST_F(TimingQueriesTest, StartRangeIncludesBothEnds)
 {
     HVCDTask* a = task("A");
