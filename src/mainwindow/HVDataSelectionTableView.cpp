@@ -277,6 +277,11 @@ void HVDataSelectionTableView::mousePressEvent(QMouseEvent* event)
         handleDoubleClick();
 }
 
+void HVDataSelectionTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
 void HVDataSelectionTableView::handleDoubleClick()
 {
     editNameOfRow(m_clicks.clickedRow(), false);

@@ -132,6 +132,9 @@ protected:
     void keyDown(QKeyEvent* event) override;
     QPixmap dragImageForRows(const QList<int>& rows, QPoint contentPoint, QPoint* hotSpot) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Qt hands the second press of a quick pair over as a double-click event only: it is a
+    // mouse-down like any other here (the tree tells double clicks by its own 0.3 s).
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

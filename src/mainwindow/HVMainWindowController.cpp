@@ -34,7 +34,7 @@ HVMainWindowController::HVMainWindowController(AppDelegate& app) : m_app(app)
     m_window = new HVWindow;
     m_windowDelegate = std::make_unique<HVMainWindowDelegate>(app, *m_window);
     m_window->setWindowDelegate(m_windowDelegate.get());
-    m_window->setMainMenuController(app.mainMenuController());
+    m_window->setMainMenuSource([&app] { return app.mainMenuController(); });
     buildTree();
     windowDidLoad();
     buildDisplayColumn();

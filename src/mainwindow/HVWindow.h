@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class HVBottomBarView;
 class HVBottomInfoController;
 class HVDataDisplayBottomBarView;
@@ -56,8 +58,14 @@ public:
     // left); the indicator view is placed into it with setSyncIndicator.
     QWidget* syncIndicator() const { return m_syncIndicator; }
     void setSyncIndicator(QWidget* indicator);
-    MainMenuControllerInterface* mainMenuController() const { return m_mainMenuController; }
+    MainMenuControllerInterface* mainMenuController() const
+    {
+        return m_mainMenuSource ? m_mainMenuSource() : m_mainMenuController;
+    }
     void setMainMenuController(MainMenuControllerInterface* controller) { m_mainMenuController = controller; }
+    // Asked whenever the main menu is wanted (the application's main menu can go before
+    // the window does, as at the program's end); it takes precedence over the setter's.
+    void setMainMenuSource(std::function<MainMenuControllerInterface*()> source) { m_mainMenuSource = std::move(source); }
     HVMainWindowContentView* contentView() const { return m_content; }
     HVBottomBarView* bottomBarView() const { return m_bottomBar; }
     HVTitleBarSeparatorView* titleBarSeparator() const { return m_separator; }
@@ -132,6 +140,7 @@ private:
     QLabel* m_infoText = nullptr;
     HVBottomInfoController* m_infoController = nullptr;
     MainMenuControllerInterface* m_mainMenuController = nullptr;
+    std::function<MainMenuControllerInterface*()> m_mainMenuSource;
     HVMainWindowDelegate* m_delegate = nullptr;
     QAction* m_fullScreen = nullptr;
     int m_collectionBehavior = MainWindowSizeLimits::kCollectionBehaviorFullScreenPrimary;

@@ -4,6 +4,7 @@
 // screenshot under the build folder's test-artifacts/ for a person to look at.
 #include "MainWindowTestSupport.h"
 
+#include "controls/HVTaskFieldEditor.h"
 #include "controls/XvfbSession.h"
 #include "mainwindow/HVDataSelectionRowHighlightView.h"
 #include "mainwindow/HVDataSelectionTableCellView.h"
@@ -102,6 +103,30 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     const QColor top = pixel(3, right, 1);
     EXPECT_LE(std::abs(top.blue() - frame.blue()) + std::abs(top.red() - frame.red()), 60)
         << top.name().toStdString();
+
+    // A real double click on row 3's name edits it: the typed keys reach the name's editor.
+    // The click above is long over (the clock moves on), so both clicks of the pair count:
+    // on an X server the second comes as a double-click event only.
+    clock().advance(0.35);
+    turn();
+    HVCDTask* renamed = task(3);
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(row3.x()), QString::number(row3.y()),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                         QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")}));
+    HVTaskTextField* field = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        turn();
+        field = table->nameFieldOfRow(3);
+        return field && field->isEditing() && QApplication::focusWidget() == field->fieldEditor();
+    })) << "focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    QTest::qWait(300);
+    turn();
+    ASSERT_TRUE(field->isEditing()) << "the editing outlasts the clicks";
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Plan")}));
+    ASSERT_TRUE(pumpUntil([&] { return field->fieldEditor() && field->fieldEditor()->text() == QStringLiteral("Plan"); }))
+        << (field->fieldEditor() ? field->fieldEditor()->text().toStdString() : std::string("no editor"));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(pumpUntil([&] { return renamed->taskName() == QStringLiteral("Plan"); }));
 }
 
 } // namespace
