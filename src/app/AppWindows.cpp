@@ -166,6 +166,8 @@ void AppWindows::closeMainWindow()
     m_delegate.setDatePickerManager(nullptr);
     m_datePickerManager.reset();
     if (m_mainWindow) {
+        // A name still being typed is the user's: it is committed before the window goes.
+        m_mainWindow->endInPlaceEditing();
         m_mainWindow->close();
         m_mainWindow.reset();
     }

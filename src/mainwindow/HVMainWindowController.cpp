@@ -15,6 +15,7 @@
 #include "mainwindow/HVMainWindowContentView.h"
 #include "mainwindow/HVMainWindowDelegate.h"
 #include "mainwindow/HVStatusbarButton.h"
+#include "mainwindow/HVTaskTextField.h"
 #include "mainwindow/HVTitleBarView.h"
 #include "mainwindow/HVWindow.h"
 #include "mainwindow/MainWindowSizeLimits.h"
@@ -212,7 +213,14 @@ void HVMainWindowController::setFrame(const QRect& frame)
 
 void HVMainWindowController::endInPlaceEditing()
 {
-    // The timings table's in-place edits end here once it exists.
+    // A task name being typed in the tree is committed (its own "Rename Task" step): the
+    // quit and a timer's stop save right after this. The timings table's in-place edits end
+    // here too once it exists.
+    if (!m_window)
+        return;
+    for (HVTaskTextField* field : m_window->findChildren<HVTaskTextField*>())
+        if (field->isEditing())
+            field->endEditing();
 }
 
 void HVMainWindowController::undo()

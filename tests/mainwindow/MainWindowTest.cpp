@@ -83,6 +83,49 @@ TEST_F(MainWindowTest, ArchivedToggleRefetchesAndANameIsEditedAndUndone)
     EXPECT_EQ(delegate->undoManager()->redoActionName(), QStringLiteral("Rename Task"));
 }
 
+TEST_F(MainWindowTest, ANameBeingTypedIsCommittedBeforeTheQuitSavesAndOutlivesTheMainMenu)
+{
+    makeTree();
+    // A main menu that goes before the window does, as at the program's end.
+    auto* menu = new FakeMainMenu;
+    delegate->setMainMenuController(menu);
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVDataSelectionTableView* table = controller->dataSelectionTableView();
+    const int row = int(controller->tasksArrayController()->arrangedObjects().indexOf(beta));
+    auto typeInto = [&](const QString& name) {
+        table->makeTaskAtRowEditing(row);
+        turn();
+        HVTaskTextField* field = table->nameFieldOfRow(row);
+        EXPECT_TRUE(field && field->isEditing());
+        if (!field || !field->fieldEditor())
+            return field;
+        field->fieldEditor()->selectAll();
+        QTest::keyClicks(field->fieldEditor(), name);
+        return field;
+    };
+
+    // The quit (and a timer's stop) ends in-place edits before it saves: the typed name is
+    // the task's, one "Rename Task" step.
+    HVTaskTextField* field = typeInto(QStringLiteral("Gamma"));
+    ASSERT_NE(field, nullptr);
+    delegate->endInPlaceEditing();
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(beta->taskName(), QStringLiteral("Gamma"));
+    EXPECT_EQ(delegate->undoManager()->undoActionName(), QStringLiteral("Rename Task"));
+    EXPECT_EQ(menu->log, (QStringList{"1979/1980 hidden", "1979/1981 hidden", "1979/1980 shown", "1979/1981 shown"}));
+
+    // Editing again, the main menu goes; the window closing ends the edit without it.
+    typeInto(QStringLiteral("Delta"));
+    delegate->setMainMenuController(nullptr);
+    delete menu;
+    delegate->windows().setAllowCloseMainWindow(true);
+    delegate->closeMainWindow();
+    turn();
+    EXPECT_FALSE(delegate->mainWindowIsOpen());
+    EXPECT_EQ(beta->taskName(), QStringLiteral("Delta"));
+}
+
 TEST_F(MainWindowTest, ClosingWaitsForTheDelegateAndKeepsTheTreeWidth)
 {
     makeTree();
