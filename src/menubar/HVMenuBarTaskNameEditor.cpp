@@ -70,6 +70,10 @@ void HVMenuBarTaskNameEditor::place(HVMenuBarTableCellView* cell)
 
 void HVMenuBarTaskNameEditor::editorFinished()
 {
+    // The panel's window losing its activation keeps the edit, as the focus inside the window
+    // stays with the editor; the edit ends when the focus moves within the window.
+    if (m_editor && m_editor->isVisible() && !m_editor->isActiveWindow())
+        return;
     // Hidden with its cell by a reload of the table: follow the task to its new cell.
     if (m_editor && !m_editor->isVisible() && m_table) {
         Scheduler::shared().cancel(this, kReseatKey);

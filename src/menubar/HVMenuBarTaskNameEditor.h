@@ -5,7 +5,8 @@
 // loop; an empty name becomes "Untitled Task"; an unchanged name opens no group. A task
 // deleted while its name is edited is left alone. A reload of the table that takes the cell
 // away from under the editor does not end the edit: the editor moves to the cell that shows
-// its task on the next turn (the edit ends when the task is no longer listed). Main thread only.
+// its task on the next turn (the edit ends when the task is no longer listed); the window
+// losing its activation does not end it either. Main thread only.
 #pragma once
 
 #include "controls/HVTaskFieldEditor.h"

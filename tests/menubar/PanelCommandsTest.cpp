@@ -303,6 +303,7 @@ TEST(PanelCommands, DuplicatingCopiesTheSubtasksByTheThreeBoxes)
         f.commands->newTaskWithDuplicateSubtasks();
         f.settle(0.6);
         ASSERT_EQ(f.listedNames().value(0), "Untitled Task");
+        EXPECT_TRUE(f.commands->nameEditor().isEditing());
         HVCDTask* copy = f.table->taskAtRow(0);
         EXPECT_EQ(copy->taskDescription() == "the parent", c.options.includeParent);
         EXPECT_EQ(copy->taskColor() == f.p->taskColor(), c.options.includeParent && c.options.colours);
