@@ -46,6 +46,8 @@ HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableVi
     setObjectName(QStringLiteral("dataSelectionTableView"));
     setAccessibleName(QStringLiteral("Tasks"));
     setFrameShape(QFrame::NoFrame);
+    // The tree draws no background of its own: below its rows the bevel frame under it shows.
+    viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
     registerForDraggedTypes({QString::fromLatin1(kDataSelectionDropType)});
     m_highlight = new HVDataSelectionRowHighlightView;
