@@ -138,7 +138,9 @@ bool RowSelection::clampTo(int rowCount)
 
 bool RowSelection::replace(QList<int> rows)
 {
-    if (rows == m_rows)
+    // Not QList's ==: for two empty lists, one holding storage and one not, it hands a null
+    // buffer to memcmp, which the sanitizers stop on.
+    if (std::ranges::equal(rows, m_rows))
         return false;
     m_rows = std::move(rows);
     if (m_rows.isEmpty())

@@ -105,6 +105,29 @@ TEST(RowSelection, ProgramSelectionIsNotVetoed)
     EXPECT_EQ(single.first(), -1);
 }
 
+TEST(RowSelection, EmptyListsCompareEqualWhetherOrNotTheyHoldStorage)
+{
+    // A cleared list keeps its storage, a fresh one has none: selecting nothing over nothing
+    // changes nothing either way (and compares no null buffer).
+    Rows emptied{3};
+    emptied.clear();
+    for (RowSelection s : {RowSelection(), extended()}) {
+        EXPECT_FALSE(s.select(emptied, false));
+        EXPECT_FALSE(s.select(Rows(), false));
+        EXPECT_TRUE(s.select({2}, false));
+        EXPECT_TRUE(s.select(emptied, false));
+        EXPECT_FALSE(s.select(Rows(), false));
+        // Rows going away leave a list that had storage.
+        EXPECT_TRUE(s.select({1}, false));
+        EXPECT_TRUE(s.clampTo(1));
+        EXPECT_FALSE(s.clear());
+        EXPECT_TRUE(s.select({0}, false));
+        EXPECT_TRUE(s.rowsRemoved(0, 1));
+        EXPECT_FALSE(s.select(Rows(), false));
+        EXPECT_TRUE(s.rows().isEmpty());
+    }
+}
+
 TEST(RowSelection, SelectAllInExtendedModeOnly)
 {
     RowSelection s = extended();
