@@ -561,7 +561,25 @@ void RowTableView::raiseOverlays()
 
 void RowTableView::keyPressEvent(QKeyEvent* event)
 {
-    keyDown(event);
+    // A modifier pressed alone is no key stroke: it reaches the table when a field editor in a
+    // row leaves it to its parents (the Shift of a capital), and must not act on the table.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        event->ignore();
+        return;
+    default:
+        keyDown(event);
+    }
 }
 
 void RowTableView::keyDown(QKeyEvent* event)

@@ -476,6 +476,14 @@ TEST(PanelSearchKeys, TypingDownReturnThenCtrlNAndANameOffscreen)
     f.settle(0.3);
     ASSERT_TRUE(f.commands->nameEditor().isEditing());
     HVTaskFieldEditor* editor = f.commands->nameEditor().editor();
+    // A capital begins with a bare Shift press, which the editor leaves to its parents: the
+    // table must not take the focus (and end the edit) for it.
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyPress(editor, Qt::Key_Shift, Qt::ShiftModifier);
+    f.settle(0.05);
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    ASSERT_TRUE(f.commands->nameEditor().isEditing());
+    QTest::keyRelease(editor, Qt::Key_Shift);
     QTest::keyClicks(editor, QStringLiteral("Draft"));
     QTest::keyClick(editor, Qt::Key_Return);
     f.settle(0.1);
