@@ -137,20 +137,76 @@ SameRowsRawCommit::SameRowsRawCommit(const QString& storePath)
 
 SameRowsRawCommit::~SameRowsRawCommit()
 {
+    clear();
     sqlite3_close(m_db);
+}
+
+void SameRowsRawCommit::clear()
+{
+    for (Row& row : m_rows) {
+        for (sqlite3_value* v : row.before)
+            sqlite3_value_free(v);
+        for (sqlite3_value* v : row.after)
+            sqlite3_value_free(v);
+    }
+    m_rows.clear();
+}
+
+namespace {
+
+QString quotedColumns(const QStringList& columns)
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << QStringLiteral("\"%1\"").arg(c);
+    return quoted.join(u',');
+}
+
+// Runs one statement with the key and the values bound (the key last when asked).
+void run(sqlite3* db, const QString& sql, const std::vector<sqlite3_value*>& values, qint64 pk, bool keyLast)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_prepare_v2(db, utf8.constData(), -1, &st, nullptr);
+    int i = 1;
+    if (!keyLast && pk != 0)
+        sqlite3_bind_int64(st, i++, pk);
+    for (sqlite3_value* v : values)
+        sqlite3_bind_value(st, i++, v);
+    if (keyLast)
+        sqlite3_bind_int64(st, i, pk);
+    if (sqlite3_step(st) != SQLITE_DONE)
+        std::fprintf(stderr, "raw commit: %s: %s\n", utf8.constData(), sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+}
+
+} // namespace
+
+std::vector<sqlite3_value*> SameRowsRawCommit::read(const QString& table, qint64 pk, const QStringList& columns)
+{
+    std::vector<sqlite3_value*> values;
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE Z_PK = ?")
+                               .arg(columns.isEmpty() ? QStringLiteral("*") : quotedColumns(columns), table)
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, pk);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+    sqlite3_finalize(st);
+    return values;
 }
 
 void SameRowsRawCommit::note(HVManagedObjectContext* context)
 {
-    m_rows.clear();
+    clear();
     for (ManagedObject* o : context->insertedObjects()) {
-        QStringList columns;
-        for (const auto& a : o->entity()->attributes())
-            columns << a.name;
-        for (const auto& r : o->entity()->relationships())
-            if (!r.toMany)
-                columns << r.name;
-        m_rows.push_back({o, columns});
+        Row row;
+        row.table = o->entity()->tableName();
+        row.inserted = true;
+        row.object = o;
+        m_rows.push_back(std::move(row));
     }
     for (ManagedObject* o : context->updatedObjects()) {
         QStringList columns;
@@ -160,27 +216,44 @@ void SameRowsRawCommit::note(HVManagedObjectContext* context)
             if (!r || !r->toMany)
                 columns << it.key();
         }
-        if (!columns.isEmpty())
-            m_rows.push_back({o, columns});
+        if (columns.isEmpty())
+            continue;
+        Row row;
+        row.table = o->entity()->tableName();
+        row.pk = o->objectID().primaryKey();
+        row.columns = columns;
+        row.object = o;
+        row.before = read(row.table, row.pk, columns);
+        m_rows.push_back(std::move(row));
     }
 }
 
 double SameRowsRawCommit::commitMs()
 {
+    // What the save wrote (an inserted row's key is known once it is saved).
+    for (Row& row : m_rows) {
+        if (row.inserted)
+            row.pk = row.object->objectID().primaryKey();
+        row.after = read(row.table, row.pk, row.inserted ? QStringList() : row.columns);
+    }
     BenchSupport::Stopwatch watch;
     sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const Row& row : m_rows) {
-        QStringList sets;
-        for (const QString& c : row.columns)
-            sets << QStringLiteral("\"%1\" = \"%1\"").arg(c);
-        const QByteArray sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE Z_PK = ?")
-                                   .arg(row.object->entity()->tableName(), sets.join(u','))
-                                   .toUtf8();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, row.object->objectID().primaryKey());
-        sqlite3_step(st);
-        sqlite3_finalize(st);
+        if (row.inserted) {
+            run(m_db, QStringLiteral("DELETE FROM \"%1\" WHERE Z_PK = ?").arg(row.table), {}, row.pk, false);
+            QString marks = QStringLiteral("?");
+            for (size_t i = 1; i < row.after.size(); ++i)
+                marks += QStringLiteral(",?");
+            run(m_db, QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(row.table, marks), row.after, 0, false);
+        } else {
+            QStringList sets;
+            for (const QString& c : row.columns)
+                sets << QStringLiteral("\"%1\" = ?").arg(c);
+            const QString sql =
+                QStringLiteral("UPDATE \"%1\" SET %2 WHERE Z_PK = ?").arg(row.table, sets.join(u','));
+            run(m_db, sql, row.before, row.pk, true);
+            run(m_db, sql, row.after, row.pk, true);
+        }
     }
     sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     return watch.wallMs();

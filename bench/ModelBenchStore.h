@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace ModelBench {
 
@@ -91,11 +92,17 @@ private:
     QList<HVCDTask*> m_leaves;
 };
 
-// Raw SQLite's own durable commit of the rows a save of the context writes: before the
-// save, note() takes the objects it will write and their changed columns; after it,
-// commitMs() has a second connection on the store file rewrite the same rows and columns
-// (each set to its own value, so the same pages and indexes are written) in one durable
-// transaction, and gives its wall time. The yardstick of the model's durable saves.
+// Raw SQLite's own durable commit of the change a save of the context writes: before the
+// save, note() takes the objects it will write, their changed columns and (for rows that
+// exist) the values those columns hold in the file then; after it, commitMs() has a
+// second connection on the store file change the same rows and columns in one durable
+// transaction and gives its wall time. A row written with the bytes it already holds
+// leaves its page clean (SQLite compares the record), so rewriting the saved values alone
+// would commit the index pages but not the table pages the save changed: the transaction
+// sets each updated row's columns back to their old values and then to the saved ones
+// again, and deletes and re-inserts each inserted row. The file ends as the save left
+// it, and the commit writes the pages the save wrote. The yardstick of the model's
+// durable saves.
 class SameRowsRawCommit
 {
 public:
@@ -110,9 +117,16 @@ public:
 private:
     struct Row
     {
-        ManagedObject* object;
+        ManagedObject* object = nullptr;
+        QString table;
+        qint64 pk = 0;
+        bool inserted = false;
         QStringList columns;
+        std::vector<sqlite3_value*> before; // the columns' values before the save
+        std::vector<sqlite3_value*> after;  // the row's values after it (all columns when inserted)
     };
+    void clear();
+    std::vector<sqlite3_value*> read(const QString& table, qint64 pk, const QStringList& columns);
     std::vector<Row> m_rows;
     sqlite3* m_db = nullptr;
 };

@@ -23,6 +23,8 @@ PACKAGES=(
   trayer
   # fonts for text measured and drawn in tests
   fonts-dejavu-core
+  # where a benchmark's time goes: samples (perf record) and instruction counts (callgrind)
+  linux-perf valgrind
 )
 
 missing=()
