@@ -197,7 +197,7 @@ TEST_F(StoreReadGuardTest, TheLaunchChecksTheStoreFileOnAWorkerOnceTheFirstWindo
     save();
     reopen();
     // An index nothing reads at launch: only the check of the whole file finds it.
-    damageRootPage(AppPaths::storePath(), "ZHVCDTimingSet_task");
+    damageRootPage(AppPaths::storePath(), "ZHVCDTiming_uuid");
     FakeViews views;
     delegate->setViewFactories(views.factories());
     LaunchServices services;

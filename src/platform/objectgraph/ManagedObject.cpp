@@ -145,7 +145,7 @@ qsizetype ManagedObject::toManyCount(const QString& key) const
     m_context->fire(this);
     if (m_state == State::Invalid)
         return 0;
-    m_context->ensureToManyComplete(r);
+    m_context->ensureToManyComplete(this, r);
     return qsizetype(OI::toMany(this, r->slot).size());
 }
 
@@ -157,7 +157,7 @@ bool ManagedObject::toManyContains(const QString& key, const ManagedObject* obje
     m_context->fire(this);
     if (m_state == State::Invalid)
         return false;
-    m_context->ensureToManyComplete(r);
+    m_context->ensureToManyComplete(this, r);
     return OI::toMany(this, r->slot).contains(object);
 }
 

@@ -109,7 +109,7 @@ void ContextPrivate::processPendingChanges()
             continue; // undeleted meanwhile
         for (const auto& r : o->m_entity->relationships()) {
             if (r.toMany) {
-                ensureToManyComplete(&r);
+                ensureToManyComplete(o, &r);
                 const ToManySet& set = OI::toMany(o, r.slot);
                 std::vector<ManagedObject*> items(set.begin(), set.end());
                 for (auto* x : items) {

@@ -19,7 +19,7 @@ QVariant ContextPrivate::currentValue(const ManagedObject* co, int number)
         return {};
     if (!p.relationship->toMany)
         return QVariant::fromValue(OI::toOne(o, p.relationship->slot));
-    ensureToManyComplete(p.relationship);
+    ensureToManyComplete(o, p.relationship);
     return QVariant::fromValue(OI::toMany(o, p.relationship->slot).toList());
 }
 
@@ -160,7 +160,7 @@ void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription
 void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
                                    int flags, bool adding)
 {
-    ensureToManyComplete(r);
+    ensureToManyComplete(o, r);
     ToManySet& m = OI::toMany(o, r->slot);
     if (m.contains(x) == adding)
         return;
@@ -194,7 +194,7 @@ void ContextPrivate::removeFromManyRaw(ManagedObject* o, const RelationshipDescr
 void ContextPrivate::setToManyRaw(ManagedObject* o, const RelationshipDescription* r, const ObjectList& list,
                                   int flags)
 {
-    ensureToManyComplete(r);
+    ensureToManyComplete(o, r);
     ToManySet& m = OI::toMany(o, r->slot);
     ObjectList old = m.toList();
     ObjectList a = old, b = list;
@@ -261,7 +261,7 @@ bool ContextPrivate::needsManyChange(ManagedObject* o, const RelationshipDescrip
     fire(o);
     if (!x || o->m_state == ManagedObject::State::Invalid || !usableInContext(this, x))
         return false;
-    ensureToManyComplete(r);
+    ensureToManyComplete(o, r);
     return OI::toMany(o, r->slot).contains(x) != adding;
 }
 
@@ -332,7 +332,7 @@ void ContextPrivate::setProperty(ManagedObject* o, int number, const QVariant& v
         setToManyRaw(o, r, list, flags);
         return;
     }
-    ensureToManyComplete(r);
+    ensureToManyComplete(o, r);
     ObjectList current = OI::toMany(o, r->slot).toList();
     QSet<ManagedObject*> wanted(list.begin(), list.end());
     for (auto* x : current)

@@ -245,6 +245,40 @@ void ContextPrivate::ensureToManyComplete(const RelationshipDescription* r)
         ensureLoaded(r->destination);
 }
 
+void ContextPrivate::ensureToManyComplete(const ManagedObject* o, const RelationshipDescription* r)
+{
+    if (parent)
+        return;
+    const RelationshipDescription* inverse = r->inverse;
+    if (r->isManyToMany() || !inverse || inverse->toMany || state(r->destination).loaded || !o ||
+        o->m_context != this) {
+        ensureToManyComplete(r);
+        return;
+    }
+    // A temporary key is in no row of the store: the set holds what memory holds.
+    if (!o->m_hasRow && o->m_pk <= 0)
+        return;
+    if (!o->m_hasRow) {
+        ensureToManyComplete(r);
+        return;
+    }
+    const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
+    if (toManyRead.contains(key))
+        return;
+    int& reads = toManyReads[r];
+    if (reads >= kToManyReadsBeforeWhole) {
+        ensureToManyComplete(r);
+        return;
+    }
+    ++reads;
+    // Rows already in memory are skipped (their place in sets was taken when they were
+    // read or changed); every row read now joins o's set through its to-one.
+    RowFilter rows;
+    rows.where(inverse->name, RowFilter::Equal, o->m_pk);
+    if (loadRows(r->destination, &rows, nullptr))
+        toManyRead.insert(key);
+}
+
 // --- fetching ----------------------------------------------------------------------------
 
 ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows)

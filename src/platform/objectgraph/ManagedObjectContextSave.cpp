@@ -247,6 +247,8 @@ void ManagedObjectContext::reset()
         st.changedUnnamed();
     }
     d->joinsLoaded.clear();
+    d->toManyRead.clear();
+    d->toManyReads.clear();
     d->byTempId.clear();
     d->byParentObject.clear();
     d->parentObjectOf.clear();

@@ -287,6 +287,13 @@ struct ContextPrivate
     };
     std::vector<EntityState> entities;
     QSet<const RelationshipDescription*> joinsLoaded; // join tables read (by owning side)
+    // To-many sets read for one object while their destination entity is unread: the rows
+    // that point at the object are in memory (see ensureToManyComplete).
+    QSet<std::pair<const ManagedObject*, const RelationshipDescription*>> toManyRead;
+    QHash<const RelationshipDescription*, int> toManyReads; // how many, by relationship
+    // Past this many sets of one relationship read one by one, the destination entity is
+    // read whole: the first screen reads a few, a view of every task reads once.
+    static constexpr int kToManyReadsBeforeWhole = 64;
     StoreError lastReadError; // the last read of the store that failed (see the header)
     // The objects and their value blocks live in the arena; the context destroys them
     // when it is destroyed (never earlier: pointers to them stay readable).
@@ -343,7 +350,14 @@ struct ContextPrivate
     bool loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error);
     bool loadFromParent(const EntityDescription* e);
     bool ensureJoinLoaded(const RelationshipDescription* r, StoreError* error = nullptr);
+    // Every member of `r` of every object in memory: the destination entity (or the join
+    // table) read whole.
     void ensureToManyComplete(const RelationshipDescription* r);
+    // The members of `r` of the object `o`: while the destination entity is unread, a store
+    // context reads only the rows whose inverse column holds o's key (an indexed column),
+    // once per object and for up to kToManyReadsBeforeWhole objects; an object not yet
+    // saved has none in the store. Many-to-many sets read their join table whole.
+    void ensureToManyComplete(const ManagedObject* o, const RelationshipDescription* r);
     void fire(const ManagedObject* o);
     ManagedObject* faultFor(const EntityDescription* e, qint64 pk);
     ManagedObject* newObject(const EntityDescription* e);

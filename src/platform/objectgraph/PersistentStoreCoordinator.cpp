@@ -193,6 +193,14 @@ QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilte
     if (rows) {
         for (const auto& c : rows->conditions()) {
             const AttributeDescription* a = e->attribute(c.attribute);
+            if (!a) {
+                // A to-one's key column (the context reads one object's to-many sets so):
+                // equality with a key.
+                const RelationshipDescription* r = e->relationship(c.attribute);
+                where << quoted(r->name) + QStringLiteral(" = ?");
+                binds->push_back(QVariant(c.value.toLongLong()));
+                continue;
+            }
             const QString column = quoted(a->name);
             switch (c.op) {
             case RowFilter::IsNull:

@@ -5,6 +5,8 @@
 
 #include "platform/objectgraph/RowFilter.h"
 
+#include <functional>
+
 using namespace pred;
 
 class RowFilterTest : public StoreFixture
@@ -133,4 +135,103 @@ TEST_F(RowFilterTest, AChildContextReadsWhole)
         EXPECT_EQ(days(found), QList<int>({2, 3}));
         EXPECT_EQ(child.registeredObjectCount(), 12);
     });
+}
+
+// One object's to-many set read while its members' entity is unread: only the rows that
+// point at the object are read, and the set holds what a whole read gives, with the changes
+// made in memory before and after it; a later whole read adds no member twice.
+TEST_F(RowFilterTest, OneObjectsToManySetReadsOnlyItsRows)
+{
+    auto noteOfDay = [this](int day) {
+        return ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, day)).front();
+    };
+    auto folderNamed = [this](const char* name) {
+        return fetch("Folder", key("name") == QString::fromLatin1(name)).front();
+    };
+    struct Case
+    {
+        const char* what;
+        // Changes made before the set of folder "f" is read.
+        std::function<void(ManagedObject* f, ManagedObject* g)> before;
+        QList<int> fDays;  // the days of f's notes
+        QList<int> gDays;  // and of g's
+        int notesRead;     // notes in memory right after f's set was read (-1: not checked)
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](ManagedObject*, ManagedObject*) {}, {1, 3, 5, 7, 9}, {2, 4, 6, 8, 10}, 5},
+        {"a note of g moved to f", [&](ManagedObject* f, ManagedObject*) { noteOfDay(2)->setToOne("folder", f); },
+         {1, 2, 3, 5, 7, 9}, {4, 6, 8, 10}, -1},
+        {"a note of f moved to g, read first",
+         [&](ManagedObject*, ManagedObject* g) { noteOfDay(3)->setToOne("folder", g); }, {1, 5, 7, 9},
+         {2, 3, 4, 6, 8, 10}, -1},
+        {"a new note in f", [&](ManagedObject* f, ManagedObject*) { newNote("new", f, 11); },
+         {1, 3, 5, 7, 9, 11}, {2, 4, 6, 8, 10}, -1},
+        {"a note of f deleted", [&](ManagedObject*, ManagedObject*) { ctx->deleteObject(noteOfDay(5)); },
+         {1, 3, 7, 9}, {2, 4, 6, 8, 10}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        ManagedObject* f = folderNamed("f");
+        ManagedObject* g = folderNamed("g");
+        c.before(f, g);
+        ctx->processPendingChanges();
+        EXPECT_EQ(days(f->toMany("notes")), c.fDays);
+        if (c.notesRead >= 0)
+            EXPECT_EQ(ctx->registeredObjectCount(), 2 + c.notesRead) << "the other folder's notes are not read";
+        EXPECT_EQ(days(g->toMany("notes")), c.gDays);
+        // The whole entity read afterwards: the same members, none twice.
+        fetch("Note");
+        EXPECT_EQ(days(f->toMany("notes")), c.fDays);
+        EXPECT_EQ(f->toManyCount("notes"), c.fDays.size());
+        EXPECT_EQ(days(g->toMany("notes")), c.gDays);
+        // And as the store has it once saved.
+        save();
+        open();
+        EXPECT_EQ(days(folderNamed("f")->toMany("notes")), c.fDays);
+        EXPECT_EQ(days(folderNamed("g")->toMany("notes")), c.gDays);
+        // Back to the fixture's notes for the next case.
+        open();
+        for (ManagedObject* n : fetch("Note"))
+            n->setToOne("folder", n->intValue("day") % 2 ? folderNamed("f") : folderNamed("g"));
+        for (int day = 1; day <= 10; ++day)
+            if (fetch("Note", key("day") == day).isEmpty())
+                newNote(QStringLiteral("n%1").arg(day), day % 2 ? folderNamed("f") : folderNamed("g"), day);
+        for (ManagedObject* n : fetch("Note", key("day") > 10))
+            ctx->deleteObject(n);
+        save();
+    }
+}
+
+TEST_F(RowFilterTest, ANewObjectsToManySetReadsNothing)
+{
+    auto* fresh = newFolder("new");
+    EXPECT_TRUE(fresh->toMany("notes").isEmpty());
+    EXPECT_EQ(ctx->registeredObjectCount(), 1) << "no note read for an object the store has no row of";
+    auto* n = newNote("n", fresh, 12);
+    EXPECT_EQ(fresh->toMany("notes"), ObjectList({n}));
+    save();
+    open();
+    EXPECT_EQ(days(fetch("Folder", key("name") == QStringLiteral("new")).front()->toMany("notes")), QList<int>({12}));
+}
+
+TEST_F(RowFilterTest, ManySetsReadOneByOneEndInAWholeRead)
+{
+    QList<TestFolder*> folders;
+    for (int i = 0; i < 80; ++i) {
+        folders << newFolder(QStringLiteral("many %1").arg(i));
+        newNote(QStringLiteral("m%1").arg(i), folders.back(), 100 + i);
+    }
+    save();
+    open();
+    const ObjectList all = fetch("Folder", key("name").beginsWith(QStringLiteral("many ")), {{"name", true}});
+    ASSERT_EQ(all.size(), 80);
+    const qsizetype foldersInMemory = ctx->registeredObjectCount();
+    for (ManagedObject* f : all) {
+        const ObjectList notes = f->toMany("notes");
+        ASSERT_EQ(notes.size(), 1) << f->stringValue("name").toStdString();
+        EXPECT_EQ(notes.front()->stringValue("text"), QStringLiteral("m%1").arg(f->stringValue("name").mid(5)));
+    }
+    EXPECT_EQ(ctx->registeredObjectCount(), foldersInMemory + 90) << "every note read, each once";
+    EXPECT_EQ(fetch("Note").size(), 90);
 }
