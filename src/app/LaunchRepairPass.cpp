@@ -12,6 +12,23 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The repairs run on their context's own thread, made for this pass and ended with it.
+// They yield to the main thread: at nice 10 the scheduler gives the worker about a tenth
+// of a core the main thread also wants, so on two cores shared with other programs the
+// launch and the first screens do not wait behind ten years of timings being checked.
+// The repairs still run on any core left idle. (Linux sets a thread's nice value by its
+// thread id.)
+void yieldToTheMainThread()
+{
+    setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
+}
+
+} // namespace
 
 QList<LaunchRepairPass::Repair> LaunchRepairPass::standardRepairs()
 {
@@ -75,6 +92,7 @@ void LaunchRepairPass::startProbe()
     m_probe->setDelegate(&m_delegate);
     HVManagedObjectContext* probe = m_probe.get();
     probe->perform([this, probe, main] {
+        yieldToTheMainThread();
         const bool found = runRepairs(probe);
         probe->reset(); // looked only: nothing of it is kept
         main->perform([this, found] {
@@ -95,6 +113,7 @@ void LaunchRepairPass::startChild()
     m_private->setDelegate(&m_delegate);
     HVManagedObjectContext* child = m_private.get();
     child->perform([this, child, main] {
+        yieldToTheMainThread();
         const bool changed = runRepairs(child);
         if (changed) {
             StoreError ignored;
