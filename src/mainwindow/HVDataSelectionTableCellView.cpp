@@ -1,5 +1,6 @@
 #include "mainwindow/HVDataSelectionTableCellView.h"
 
+#include "mainwindow/HVDisclosureButton.h"
 #include "mainwindow/HVTaskRoundingView.h"
 #include "mainwindow/HVTaskSelectionButton.h"
 #include "mainwindow/HVTaskTextField.h"
@@ -10,21 +11,18 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kDisclosureSize = 14;
+constexpr int kDisclosureSize = HVDisclosureButton::kSize;
 constexpr int kSelectionSize = 26;
 constexpr int kNameHeight = 20;
 constexpr int kRightMargin = 6;
 } // namespace
 
 HVDataSelectionTableCellView::HVDataSelectionTableCellView(QWidget* parent)
-    : QWidget(parent), m_disclosure(new QToolButton(this)), m_selectionButton(new HVTaskSelectionButton(this)),
+    : QWidget(parent), m_disclosure(new HVDisclosureButton(this)), m_selectionButton(new HVTaskSelectionButton(this)),
       m_colorButton(new QWidget(this)), m_nameBackground(new HVTaskTextFieldBackgroundView(this)),
       m_roundingView(new HVTaskRoundingView(this))
 {
     m_disclosure->setObjectName(QStringLiteral("childrenDisclosure"));
-    m_disclosure->setCheckable(true);
-    m_disclosure->setAutoRaise(true);
-    m_disclosure->setFocusPolicy(Qt::NoFocus);
     m_disclosure->setAccessibleName(QStringLiteral("Show subtasks"));
     m_disclosure->hide();
     m_colorButton->setObjectName(QStringLiteral("taskColorButton"));

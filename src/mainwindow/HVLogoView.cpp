@@ -82,10 +82,11 @@ void HVLogoView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_viewAlpha);
-    painter.save();
-    painter.translate(watermarkRect().topLeft());
-    painter.fillPath(HVMainWindowChrome::logoWatermark(), HVMainWindowChrome::logoWatermarkColor());
-    painter.restore();
+    m_watermark.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), 0, [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(watermarkRect().topLeft());
+        p.fillPath(HVMainWindowChrome::logoWatermark(), HVMainWindowChrome::logoWatermarkColor());
+    });
     if (m_labelAlpha <= 0)
         return;
     painter.setOpacity(m_viewAlpha * m_labelAlpha);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mainwindow/HVLogoState.h"
+#include "mainwindow/HVPaintCache.h"
 
 #include <QWidget>
 
@@ -45,4 +46,5 @@ private:
     double m_viewAlpha;
     double m_labelAlpha;
     QVariantAnimation* m_fade = nullptr;
+    HVPaintCache m_watermark;
 };

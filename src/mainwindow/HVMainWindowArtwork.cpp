@@ -1,5 +1,6 @@
 #include "mainwindow/HVMainWindowArtwork.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -46,6 +47,28 @@ void drawTaskList(QPainter& p)
     }
 }
 
+void drawExport(QPainter& p)
+{
+    p.setPen(QPen(kInk, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    // The tray, open at the top.
+    QPainterPath tray;
+    tray.moveTo(7.5, 10.5);
+    tray.lineTo(5.5, 10.5);
+    tray.lineTo(5.5, 18.5);
+    tray.lineTo(16.5, 18.5);
+    tray.lineTo(16.5, 10.5);
+    tray.lineTo(14.5, 10.5);
+    p.drawPath(tray);
+    // The arrow rising out of it.
+    p.drawLine(QPointF(11, 14.5), QPointF(11, 3.5));
+    QPainterPath head;
+    head.moveTo(7.8, 6.7);
+    head.lineTo(11, 3.5);
+    head.lineTo(14.2, 6.7);
+    p.drawPath(head);
+}
+
 void drawSelectionMode(QPainter& p, int segment)
 {
     p.setPen(QPen(kInk, 1.1));
@@ -72,7 +95,7 @@ QSize HVMainWindowArtwork::imageSize(const QString& name)
 {
     if (name == kCheckboxChecked || name == kCheckboxUnchecked || name == kCheckboxMixed)
         return QSize(15, 15);
-    if (name == kShowArchivedTasks || name == kShowCurrentTasks)
+    if (name == kShowArchivedTasks || name == kShowCurrentTasks || name == kExportButton)
         return QSize(22, 22);
     for (int segment = 0; segment < 4; ++segment)
         if (name == selectionModeImageName(segment))
@@ -81,6 +104,19 @@ QSize HVMainWindowArtwork::imageSize(const QString& name)
 }
 
 QImage HVMainWindowArtwork::image(const QString& name, qreal devicePixelRatio)
+{
+    // Every row's check box asks at every paint: each image is drawn once per pixel ratio.
+    static QHash<QPair<QString, qreal>, QImage> cache;
+    const QPair<QString, qreal> key(name, devicePixelRatio);
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd())
+        return *cached;
+    QImage drawn = draw(name, devicePixelRatio);
+    cache.insert(key, drawn);
+    return drawn;
+}
+
+QImage HVMainWindowArtwork::draw(const QString& name, qreal devicePixelRatio)
 {
     const QSize size = imageSize(name);
     if (size.isEmpty())
@@ -94,6 +130,8 @@ QImage HVMainWindowArtwork::image(const QString& name, qreal devicePixelRatio)
         drawArchiveBox(p);
     else if (name == kShowCurrentTasks)
         drawTaskList(p);
+    else if (name == kExportButton)
+        drawExport(p);
     else if (name.startsWith(QStringLiteral("HVSelectionMode")))
         for (int segment = 0; segment < 4; ++segment) {
             if (name == selectionModeImageName(segment))

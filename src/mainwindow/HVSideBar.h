@@ -14,6 +14,7 @@
 // only; delayed calls are cancelled when it goes.
 #pragma once
 
+#include "mainwindow/HVPaintCache.h"
 #include "mainwindow/HVSideBarChoice.h"
 
 #include <QPointer>
@@ -39,6 +40,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    HVPaintCache m_cache;
 };
 
 class HVSideBar : public QWidget
@@ -81,5 +85,7 @@ private:
     HVSideBarDelegate* m_delegate = nullptr;
     QPointer<HVSideBarSelectionImage> m_image;
     QVariantAnimation* m_slide = nullptr;
+    // The buttons' picture for the row drawn as chosen.
+    HVPaintCache m_cache;
     QPoint m_imageTarget;
 };

@@ -12,5 +12,7 @@ HVSidebarBottomView::HVSidebarBottomView(QWidget* parent) : QWidget(parent)
 void HVSidebarBottomView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    BarPaint::paint(painter, HVMainWindowChrome::sidebarBottom(size()));
+    const QSize shown = size();
+    m_cache.paint(painter, QPoint(0, 0), shown, devicePixelRatioF(), 0,
+                  [shown](QPainter& p) { BarPaint::paint(p, HVMainWindowChrome::sidebarBottom(shown)); });
 }

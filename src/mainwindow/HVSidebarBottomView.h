@@ -3,6 +3,8 @@
 // edge and two lines at its foot. Main thread only.
 #pragma once
 
+#include "mainwindow/HVPaintCache.h"
+
 #include <QWidget>
 
 class HVSidebarBottomView : public QWidget
@@ -14,4 +16,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    HVPaintCache m_cache;
 };

@@ -3,6 +3,7 @@
 #include "mainwindow/DataDisplayColumn.h"
 #include "mainwindow/HVDataDisplayViewController.h"
 #include "mainwindow/HVLogoView.h"
+#include "mainwindow/HVMainWindowArtwork.h"
 #include "mainwindow/HVSideBarLook.h"
 #include "mainwindow/HVStatusbarButton.h"
 #include "mainwindow/HVTitleBarView.h"
@@ -15,6 +16,8 @@
 #include "util/MainWindowKeys.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 
 namespace {
 const QString kInitialLoadKey = QStringLiteral("initiallyLoadDataDisplay");
@@ -41,7 +44,7 @@ HVSidebarController::HVSidebarController(HVWindow& window, DisplayFactory factor
     QWidget* bar = window.dataDisplayBottomBarContainerView();
     m_exportButton = new HVStatusbarButton(bar);
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
-    m_exportButton->setIconName(QStringLiteral("HVExportButton"));
+    m_exportButton->setIconName(HVMainWindowArtwork::kExportButton);
     m_exportButton->setAccessibleName(QStringLiteral("Export"));
     connect(m_exportButton, &QAbstractButton::clicked, this, [this] {
         if (m_viewController)
@@ -55,6 +58,7 @@ HVSidebarController::HVSidebarController(HVWindow& window, DisplayFactory factor
 HVSidebarController::~HVSidebarController()
 {
     Scheduler::shared().cancelAll(this);
+    stopFadeIn();
     if (m_sideBar)
         m_sideBar->setSidebarDelegate(nullptr);
     if (m_viewController) {
@@ -91,6 +95,15 @@ void HVSidebarController::awakeFromNib()
                        [this](const Notification&) { hideDataDisplay(); });
     center.addObserver(this, MainWindowNotifications::ShowDataDisplay, nullptr,
                        [this](const Notification&) { showDataDisplay(); });
+    // Nothing to export while the display shows the empty-display message.
+    center.addObserver(this, MainWindowNotifications::ShowLogo, nullptr, [this](const Notification&) {
+        if (m_exportButton)
+            m_exportButton->setEnabled(false);
+    });
+    center.addObserver(this, MainWindowNotifications::HideLogo, nullptr, [this](const Notification&) {
+        if (m_exportButton)
+            m_exportButton->setEnabled(true);
+    });
 }
 
 void HVSidebarController::initiallyLoadDataDisplay()
@@ -223,6 +236,7 @@ bool HVSidebarController::hideDataDisplay()
         return false;
     m_previousDataDisplayWidth = g.display.width();
 
+    stopFadeIn();
     releaseDisplay();
     if (m_sideBarContainer)
         m_sideBarContainer->hide();
@@ -253,6 +267,56 @@ bool HVSidebarController::showDataDisplay()
     m_window.resize(qRound(DataDisplayColumn::widthAfterShowing(m_previousDataDisplayWidth, tree)), m_window.height());
     m_window.relayout();
     m_window.update();
+    fadeInColumn();
     initiallyLoadDataDisplay();
     return true;
+}
+
+void HVSidebarController::fadeInColumn()
+{
+    QWidget* column = container();
+    if (!column)
+        return;
+    stopFadeIn();
+    // The whole column, the display made next included, comes up from transparent; the
+    // effect goes once the column is fully shown, so it paints without it again.
+    auto* fade = new QGraphicsOpacityEffect(column);
+    fade->setOpacity(0);
+    column->setGraphicsEffect(fade);
+    m_fade = fade;
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(kFadeInMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (m_fade)
+            m_fade->setOpacity(value.toDouble());
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this] { stopFadeIn(); });
+    m_fadeAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void HVSidebarController::stopFadeIn()
+{
+    if (m_fadeAnimation) {
+        QVariantAnimation* animation = m_fadeAnimation;
+        m_fadeAnimation = nullptr;
+        animation->stop();  // deletes it
+    }
+    QWidget* column = container();
+    if (m_fade && column && column->graphicsEffect() == m_fade)
+        column->setGraphicsEffect(nullptr);  // deletes the effect
+    m_fade = nullptr;
+}
+
+double HVSidebarController::dataDisplayAlpha() const
+{
+    return m_fade ? m_fade->opacity() : 1.0;
+}
+
+void HVSidebarController::finishAnimations()
+{
+    if (m_fadeAnimation)
+        m_fadeAnimation->setCurrentTime(m_fadeAnimation->duration());
 }

@@ -20,8 +20,11 @@
 // points (DataDisplayColumn); otherwise it drops the display, takes the column's width off
 // the window, applies the hidden size limits (no full screen) and sets
 // "HVDataDisplayHidden". Showing widens the window by the display's earlier width, applies
-// the shown limits and loads the display again. Hiding and showing tell whether the column
-// changed.
+// the shown limits and loads the display again; the column (display, message and focus
+// indicator) fades in over 0.2 s. Hiding and showing tell whether the column changed.
+//
+// The export button's icon is the main window's "HVExportButton" artwork; the button is
+// disabled on "ShowLogo" (the display has nothing to export) and enabled on "HideLogo".
 //
 // Main thread only. Delayed calls run on the shared scheduler and are cancelled when the
 // controller goes; it must go before the window. When it goes it stores the display shown
@@ -40,6 +43,8 @@
 #include <memory>
 
 class HVDataDisplayViewController;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
 class HVWindow;
 class UserDefaults;
 
@@ -57,6 +62,7 @@ public:
     static constexpr double kInitialLoadDelay = 1.5;
     static constexpr double kContinueDelay = 0.1;
     static constexpr double kAllowSelectDelay = 0.75;
+    static constexpr int kFadeInMs = 200;
 
     // Builds the sidebar (in the window's sidebar column) and the export button (in the
     // display's bar). `factory` may be empty (no displays). `defaults`: the standard ones
@@ -81,6 +87,10 @@ public:
     HVSideBar* sideBar() const { return m_sideBar; }
     QWidget* sideBarContainer() const { return m_sideBarContainer; }
     HVStatusbarButton* exportButton() const { return m_exportButton; }
+    // The column's opacity while it fades in after showing (1 otherwise).
+    double dataDisplayAlpha() const;
+    // Jumps a running fade-in to its end (tests).
+    void finishAnimations();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +105,8 @@ private:
     void pinView();
     void placeExportButton();
     bool focusIsOnWindowItself() const;
+    void fadeInColumn();
+    void stopFadeIn();
 
     HVWindow& m_window;
     DisplayFactory m_factory;
@@ -104,4 +116,6 @@ private:
     QPointer<QWidget> m_sideBarContainer;
     QPointer<HVSideBar> m_sideBar;
     QPointer<HVStatusbarButton> m_exportButton;
+    QPointer<QGraphicsOpacityEffect> m_fade;
+    QPointer<QVariantAnimation> m_fadeAnimation;
 };

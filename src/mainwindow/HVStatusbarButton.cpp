@@ -93,7 +93,8 @@ void HVStatusbarButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(m_alpha);
+    // A disabled button (the export button with nothing to export) shows its drawing dimmed.
+    painter.setOpacity(isEnabled() ? m_alpha : m_alpha * 0.4);
     // The drawing sits in a 24 × 24 square in the button's middle.
     painter.translate((width() - 24) / 2.0, (height() - 24) / 2.0);
     const QList<QPointF> chevron = HVStatusbarLooks::chevron(m_iconName, isChecked());

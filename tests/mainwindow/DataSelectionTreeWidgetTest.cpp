@@ -395,6 +395,52 @@ TEST_F(TreeWidgetTest, DisclosureClosesAndAltOpensGrandchildren)
     EXPECT_EQ(feedback.refusalCount(), refusals + 1);
 }
 
+// The disclosure is a plain triangle on the row's own background, down while open and
+// right while closed: no pressed panel or frame around an open one.
+TEST_F(TreeWidgetTest, TheDisclosureIsAPlainTriangleOpenOrClosed)
+{
+    build();
+    // The disclosure's square as drawn over its row, and the same square without it.
+    auto square = [this](int row, bool withDisclosure) {
+        QToolButton* disclosure = cell(row)->childrenDisclosure();
+        const QRect area(disclosure->mapTo(table->viewport(), QPoint(0, 0)), disclosure->size());
+        disclosure->setVisible(withDisclosure);
+        const QImage picture = table->viewport()->grab().toImage().copy(area);
+        disclosure->setVisible(true);
+        return picture;
+    };
+    struct Spots
+    {
+        int ringChange;  // how far the square's outer ring differs from the row without it
+        bool downInk;    // ink right of the middle near the top: only the down triangle has it
+        bool rightInk;   // ink left of the middle near the bottom: only the right triangle has it
+    };
+    auto spots = [&](int row) {
+        const QImage drawn = square(row, true);
+        const QImage ground = square(row, false);
+        int change = 0;
+        const int last = drawn.width() - 1;
+        for (int i = 0; i <= last; ++i)
+            for (QPoint p : {QPoint(i, 0), QPoint(i, last), QPoint(0, i), QPoint(last, i)})
+                change = std::max(change, std::abs(qGray(drawn.pixel(p)) - qGray(ground.pixel(p))));
+        auto inked = [&](int x, int y) { return qGray(drawn.pixel(x, y)) < qGray(ground.pixel(x, y)) - 60; };
+        return Spots{change, inked(9, 5), inked(5, 9)};
+    };
+    ASSERT_TRUE(cell(2)->childrenDisclosure()->isChecked());
+    const Spots open = spots(2);
+    EXPECT_LT(open.ringChange, 8) << "no panel or frame around the open triangle";
+    EXPECT_TRUE(open.downInk);
+    EXPECT_FALSE(open.rightInk);
+
+    cell(2)->childrenDisclosure()->click();
+    turn();
+    ASSERT_FALSE(cell(2)->childrenDisclosure()->isChecked());
+    const Spots closed = spots(2);
+    EXPECT_LT(closed.ringChange, 8);
+    EXPECT_FALSE(closed.downInk);
+    EXPECT_TRUE(closed.rightInk);
+}
+
 TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
 {
     build();

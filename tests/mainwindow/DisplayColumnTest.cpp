@@ -83,6 +83,38 @@ TEST_F(DisplayColumnTest, ClickingBarReplacesTheTableAndKeepsTheColumnsOwnViews)
               (QStringList{"release BarChart", "drop BarChart", "make BarChart"}));
 }
 
+// The export button draws its icon, and takes clicks only while the display has data to
+// export: "HideLogo" enables it, "ShowLogo" disables it (and dims the icon).
+TEST_F(DisplayColumnTest, TheExportButtonShowsItsIconAndFollowsTheEmptyDisplayMessage)
+{
+    HVMainWindowController* controller = openWithDisplay();
+    ASSERT_NE(controller, nullptr);
+    HVStatusbarButton* exportButton = controller->sidebarController()->exportButton();
+    ASSERT_TRUE(exportButton->usesPdfIcon());
+    auto darkestInk = [exportButton] {
+        const QImage picture = exportButton->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qAlpha(pixel) > 0)
+                    darkest = std::min(darkest, qGray(pixel));
+            }
+        return darkest;
+    };
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.post(MainWindowNotifications::HideLogo, this);
+    EXPECT_TRUE(exportButton->isEnabled());
+    const int enabledInk = darkestInk();
+    EXPECT_LT(enabledInk, 170) << "the icon is drawn";
+
+    center.post(MainWindowNotifications::ShowLogo, this);
+    EXPECT_FALSE(exportButton->isEnabled());
+    EXPECT_GT(darkestInk(), enabledInk) << "dimmed while there is nothing to export";
+    center.post(MainWindowNotifications::HideLogo, this);
+    EXPECT_TRUE(exportButton->isEnabled());
+}
+
 TEST_F(DisplayColumnTest, TheFocusOfARemovedDisplayGoesToTheTreeForThePieAndToTheNewDisplayOtherwise)
 {
     HVMainWindowController* controller = openWithDisplay();
@@ -227,6 +259,8 @@ TEST_F(DisplayColumnTest, HidingAndShowingTheColumnKeepsTheWidths)
     HVUserDefaults2::setTimeIntervalDuration(1);
     datePickerManager.flags.clear();
     QTest::mouseClick(button, Qt::LeftButton);
+    const double alphaAtShow = controller->sidebarController()->dataDisplayAlpha();
+    const bool fadingAtShow = window->dataDisplayColumn()->graphicsEffect() != nullptr;
     turn();
     EXPECT_FALSE(hidden());
     EXPECT_EQ(window->width(), 1100);
@@ -238,6 +272,16 @@ TEST_F(DisplayColumnTest, HidingAndShowingTheColumnKeepsTheWidths)
     EXPECT_EQ(displays.entries.mid(3), (QStringList{"make TimedEntries", "reload tiles"}));
     EXPECT_EQ(datePickerManager.flags, QList<bool>{false});
     EXPECT_EQ(button->tooltipString(), QStringLiteral("Hide extended view"));
+
+    // The column came back transparent, fading in over 0.2 s; then it paints without the fade.
+    EXPECT_EQ(alphaAtShow, 0.0);
+    EXPECT_TRUE(fadingAtShow);
+    HVSidebarController* sidebar = controller->sidebarController();
+    QWidget* column = window->dataDisplayColumn();
+    sidebar->finishAnimations();
+    turn();
+    EXPECT_EQ(sidebar->dataDisplayAlpha(), 1.0);
+    EXPECT_EQ(column->graphicsEffect(), nullptr);
 }
 
 TEST_F(DisplayColumnTest, AHideThatWouldLeaveTheWindowUnder520PointsChangesNothing)

@@ -1,0 +1,31 @@
+// A drawing kept as a pixmap: a view whose picture depends only on its size, its pixel ratio
+// and a small state (a selected row, a look) draws it once and then copies it at each paint,
+// instead of filling its gradients and paths again while the window around it repaints (a
+// divider drag repaints the whole window at every step). The drawing must not depend on what
+// lies below (no composition modes other than source-over): it is made on a clear pixmap.
+// Main thread only.
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+#include <functional>
+
+class QPainter;
+
+class HVPaintCache
+{
+public:
+    // Draws `draw`'s picture of `size` at `origin` through the kept pixmap, drawing it anew
+    // when the size, the pixel ratio or `state` changed since the last time.
+    void paint(QPainter& painter, QPoint origin, QSize size, qreal devicePixelRatio, quint64 state,
+               const std::function<void(QPainter&)>& draw);
+    void clear() { m_pixmap = QPixmap(); }
+    bool isKept() const { return !m_pixmap.isNull(); }
+
+private:
+    QPixmap m_pixmap;
+    QSize m_size;
+    qreal m_ratio = 0;
+    quint64 m_state = 0;
+};
