@@ -100,11 +100,16 @@ void BM_FullReload(benchmark::State& state)
     runningTimers(2);
     Fields f;
     const auto which = state.range(0) == 0 ? TotalTimeFields::One : TotalTimeFields::Two;
+    const int before = f.sums.fetches;
     for (auto _ : state) {
         f.fields->reload(which, false);
         benchmark::DoNotOptimize(f.fields->field(which).text);
     }
     state.SetLabel(which == TotalTimeFields::One ? "total" : "today");
+    // One fetch of finished time per reload, and the hours it found (so an empty day
+    // cannot pass for a fast one).
+    state.counters["fetches"] = benchmark::Counter(double(f.sums.fetches - before), benchmark::Counter::kAvgIterations);
+    state.counters["stored_h"] = f.fields->field(which).cachedSeconds / 3600.0;
 }
 BENCHMARK(BM_FullReload)->Arg(0)->Arg(1)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
@@ -137,7 +142,10 @@ void BM_SecondsCounterTick(benchmark::State& state)
     QImage image(82, 24, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     std::unique_ptr<HVStatusItemSecondsView> counter;
+    // The counter asks for a repaint while it is being made, before `counter` holds it.
     auto repaint = [&] {
+        if (!counter)
+            return;
         QPainter painter(&image);
         StatusItemPainter::paint(painter, counter->picture(QSizeF(41, 12)));
     };

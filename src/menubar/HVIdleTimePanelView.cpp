@@ -1,5 +1,7 @@
 #include "menubar/HVIdleTimePanelView.h"
 
+#include "menubar/PanelFrameViews.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +16,7 @@ constexpr QSize kContentSize(400, 240);
 } // namespace
 
 HVIdleTimePanelView::HVIdleTimePanelView(HVMenuBarPanel::ItemGeometry itemGeometry)
-    : m_content(new QWidget)
+    : m_content(new HVMenuBarBackgroundViewLight)
 {
     m_heading = new QLabel(QObject::tr("Idle time detected"), m_content);
     QFont bold = m_heading->font();
@@ -25,7 +27,10 @@ HVIdleTimePanelView::HVIdleTimePanelView(HVMenuBarPanel::ItemGeometry itemGeomet
     m_group = new QButtonGroup(m_content);
     m_group->setExclusive(true);
     auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(16, 12, 16, 12);
+    // The heading fills the light background's top band.
+    column->setContentsMargins(16, 0, 16, 12);
+    m_heading->setFixedHeight(42);
+    m_heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(m_heading);
     column->addWidget(m_message);
     const QString titles[4] = {QObject::tr("   Continue the timer (count the idle time)"), QString(), QString(),

@@ -1,8 +1,11 @@
 #include "menubar/HVMenuBarPanel.h"
 
 #include "menubar/MenuBarPanelGeometry.h"
+#include "menubar/PanelFrameDrawing.h"
 
 #include <QApplication>
+#include <QPen>
+#include <QVariant>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,12 +16,13 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace MenuBarPanelGeometry;
 
 namespace {
 const QColor kBackground(0xf6, 0xf6, 0xf6);
 const QColor kBorder(0xa8, 0xa8, 0xa8);
-constexpr double kArrowHalfWidth = 11;
 } // namespace
 
 HVMenuBarPanel::HVMenuBarPanel(const QString& identifier, QWidget* content, QSize contentSize,
@@ -176,28 +180,54 @@ void HVMenuBarPanel::layoutContent()
 
 // ---- Painting and events -----------------------------------------------------------------------------
 
+QColor HVMenuBarPanel::contentFillColour() const
+{
+    if (!m_content)
+        return {};
+    const QVariant colour = m_content->property("fillColor");
+    return colour.canConvert<QColor>() ? colour.value<QColor>() : QColor();
+}
+
+std::optional<QRectF> HVMenuBarPanel::arrowRect() const
+{
+    if (!attachedToMenuBar())
+        return std::nullopt;
+    std::optional<QRectF> anchor;
+    if (m_itemGeometry)
+        if (const auto item = m_itemGeometry(); item && item->isValid())
+            anchor = QRectF(*item);
+    const QColor fill = contentFillColour();
+    std::optional<QRectF> box = PanelFrameDrawing::arrowFrame(anchor, x(), fill.isValid());
+    if (!box)
+        return std::nullopt;
+    // The window is kept on its screen, so an item at the screen's very end may lie beyond
+    // the rounded corners: the arrow stays over the body.
+    const double margin = PanelFrameDrawing::kDarkRadius;
+    box->moveLeft(std::clamp(box->x(), margin, std::max(margin, QWidget::width() - margin - box->width())));
+    box->setHeight(arrowRoom(m_identifier));
+    return box;
+}
+
 void HVMenuBarPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double top = attachedToMenuBar() ? arrowRoom(m_identifier) : 0;
-    const QRectF body(0.5, top + 0.5, QWidget::width() - 1, height() - top - 1);
-    QPainterPath outline;
-    outline.addRoundedRect(body, 5, 5);
-    if (attachedToMenuBar()) {
-        // The arrow points at the status item's centre.
-        const double centre = std::clamp(anchorRect().center().x() + 0.5 - x(), 16.0, QWidget::width() - 16.0);
-        QPainterPath arrow;
-        arrow.moveTo(centre - kArrowHalfWidth, top + 1);
-        arrow.lineTo(centre, 0.5);
-        arrow.lineTo(centre + kArrowHalfWidth, top + 1);
-        arrow.closeSubpath();
-        outline = outline.united(arrow);
-    }
+    const QColor contentFill = contentFillColour();
+    const QColor fill = contentFill.isValid() ? contentFill : kBackground;
+    // Outside the rounded body (the arrow's band, the corners) the window shows its own
+    // colour: this desktop may not draw transparent windows.
     painter.fillRect(rect(), palette().color(QPalette::Window).darker(attachedToMenuBar() ? 160 : 100));
-    painter.setPen(kBorder);
-    painter.setBrush(kBackground);
-    painter.drawPath(outline);
+    QPainterPath body =
+        PanelFrameDrawing::darkBackgroundPath(QSizeF(QWidget::width(), height() - top)).translated(0, top);
+    // The arrow is drawn only when the item's place is known and the content has a fill
+    // colour; it takes that colour.
+    if (const auto arrow = arrowRect())
+        body = body.united(PanelFrameDrawing::arrowPath(arrow->size()).translated(arrow->topLeft() + QPointF(0, 0.5)));
+    // A light body keeps a thin border against the desktop; a dark one needs none.
+    painter.setPen(fill.lightness() > 160 ? QPen(kBorder) : QPen(Qt::NoPen));
+    painter.setBrush(fill);
+    painter.drawPath(body);
 }
 
 void HVMenuBarPanel::resizeEvent(QResizeEvent* event)

@@ -22,8 +22,10 @@
 #include "menubar/MenuBarPanelAttachment.h"
 #include "menubar/MenuBarPanelWindow.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -58,6 +60,11 @@ public:
     const MenuBarPanelAttachment& attachment() const { return m_attachment; }
     // The anchor the attached panel hangs under now (see the class comment).
     QRect anchorRect() const;
+    // The content's fill colour (its "fillColor" property); invalid when it has none.
+    QColor contentFillColour() const;
+    // Where the arrow is drawn (window coordinates): while attached, when the status item's
+    // place is known and the content has a fill colour; centred under the item's middle.
+    std::optional<QRectF> arrowRect() const;
     // The frame ("x y width height") kept under the panel's name; empty when none.
     static QString frameString(const QRect& frame);
     static std::optional<QRect> frameFromString(const QString& text);

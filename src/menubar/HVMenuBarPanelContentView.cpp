@@ -12,6 +12,9 @@
 #include "menubar/HVMenubarSearchFieldController.h"
 #include "menubar/MenuBarPanelGeometry.h"
 #include "menubar/MenuBarPanelNames.h"
+#include "menubar/HVStatusbarButtonLight.h"
+#include "menubar/PanelFrameDrawing.h"
+#include "menubar/PanelFrameViews.h"
 
 #include "app/AppDelegate.h"
 #include "app/HVTaskPredicates.h"
@@ -21,10 +24,12 @@
 #include "platform/NotificationCenter.h"
 #include "timer/TimerNames.h"
 #include "timer/HVTimerControllerOSX.h"
+#include "util/HVColorManager.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +66,11 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     m_searchField->setAccessibleName(tr("Search tasks"));
     m_searchField->setClearButtonEnabled(true);
     m_closePinBox = new QWidget(this);
+    // The close and pin glyphs are white on the dark background.
+    QPalette light = m_closePinBox->palette();
+    light.setColor(QPalette::ButtonText, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::white);
+    m_closePinBox->setPalette(light);
     m_closeButton = makeButton(QStringLiteral("✕"), tr("Close panel"), m_closePinBox);
     m_pinButton = makeButton(QStringLiteral("📌"), tr("Pin panel"), m_closePinBox);
     m_pinButton->setCheckable(true);
@@ -93,10 +103,22 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     m_tableCommands = std::make_unique<HVMenuBarTableCommands>(app, m_table, m_arrayController.get(), m_searchField);
     m_table->setCommands(m_tableCommands.get());
     m_searchFieldEditor = new HVMenuBarSearchFieldEditor(m_searchField, m_table);
+    auto* tableContainer = new HVMenuBarScrollViewContainerView(m_table, this);
+    m_topView = new HVMenuBarTopView([table = QPointer<HVMenuBarTableView>(m_table)] {
+        HVMenuBarTopView::TableState state;
+        if (!table)
+            return state;
+        state.rowCount = table->numberOfRows();
+        state.rowZeroHasView = table->viewAtRow(0, false) != nullptr;
+        state.rowZeroSelected = table->selectedRow() == 0;
+        return state;
+    });
+    m_table->addOverlay(m_topView, QRect(0, -HVMenuBarTableView::kRowHeight, 400, HVMenuBarTableView::kRowHeight),
+                        RowTableView::OverlayWidth::FullWidth);
 
     // ---- The bottom bar ----------------------------------------------------------------------------
-    m_mainWindowButton = makeButton(tr("Main Window"), tr("Open the main window"), this);
-    m_gearButton = makeButton(QStringLiteral("⚙"), tr("Settings and help"), this);
+    m_mainWindowButton = new HVStatusbarButtonLight(QStringLiteral("MainWindow"), tr("Open the main window"), this);
+    m_gearButton = new HVStatusbarButtonLight(QStringLiteral("Gear"), tr("Settings and help"), this);
     m_gearMenu = new QMenu(this);
     buildGearMenu();
     m_totalTime = new HVMenuBarTotalTimeView(
@@ -122,7 +144,7 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(top);
-    column->addWidget(m_table, 1);
+    column->addWidget(tableContainer, 1);
     column->addLayout(bottom);
 
     // ---- Actions ----------------------------------------------------------------------------------
@@ -153,6 +175,18 @@ HVMenuBarPanelContentView::~HVMenuBarPanelContentView()
     m_table->setDelegate(nullptr);
     m_tableController.reset();
     m_tableDelegate.reset();
+}
+
+QColor HVMenuBarPanelContentView::fillColor() const
+{
+    return HVColorManager::sharedColorManager().menuBarBackground();
+}
+
+void HVMenuBarPanelContentView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(PanelFrameDrawing::darkBackgroundPath(size()), fillColor());
 }
 
 void HVMenuBarPanelContentView::buildGearMenu()

@@ -1,7 +1,9 @@
 // What the menu-bar panel shows inside its window: the search field with the close and pin
 // buttons of the detached panel at its right, the task table, and at the bottom the button
 // that opens the main window and the gear button with its menu (preferences and its panes,
-// help and support links, about, quit).
+// help and support links, about, quit). It is the panel's dark background: a rounded
+// rectangle in the colour manager's menuBarBackground with white light buttons; the table
+// sits in its container, with the top view above its first row.
 //
 // It makes and owns the objects that fill the table: the panel's array controller (the tasks
 // shown in the menu bar, or those a search marked), the row model, the search controller
@@ -16,6 +18,7 @@
 #include "menubar/HVMenuBarPanelController.h"
 #include "menubar/MenuBarPanelContent.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -39,6 +42,8 @@ class QToolButton;
 class HVMenuBarPanelContentView : public QWidget, public MenuBarPanelContent
 {
     Q_OBJECT
+    // The dark background's colour; the window's arrow takes it.
+    Q_PROPERTY(QColor fillColor READ fillColor)
 
 public:
     static constexpr int kTopBarHeight = 40;
@@ -50,7 +55,10 @@ public:
     // The controller the gear menu's pane and link items and the close and pin buttons go to.
     void setPanelController(HVMenuBarPanelController* controller) { m_panelController = controller; }
 
+    QColor fillColor() const;
     HVMenuBarTableView* table() const { return m_table; }
+    // The strip above the table's first row (an overlay of the table).
+    QWidget* topView() const { return m_topView; }
     QLineEdit* searchField() const { return m_searchField; }
     QToolButton* closeButton() const { return m_closeButton; }
     QToolButton* pinButton() const { return m_pinButton; }
@@ -84,6 +92,9 @@ public:
     void reloadTaskRows(const QList<int>& rows) override;
     void reloadAllTaskRows() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void buildGearMenu();
 
@@ -98,6 +109,7 @@ private:
     QToolButton* m_closeButton;
     QToolButton* m_pinButton;
     HVMenuBarTableView* m_table;
+    QWidget* m_topView;
     QToolButton* m_mainWindowButton;
     QToolButton* m_gearButton;
     HVMenuBarTotalTimeView* m_totalTime;

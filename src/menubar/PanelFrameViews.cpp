@@ -4,15 +4,28 @@
 #include "menubar/StatusItemArtwork.h"
 
 #include "platform/Scheduler.h"
+#include "util/HVColorManager.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 const QString kMakeFrontKey = QStringLiteral("makeFrontProcess");
+
+// A fading gradient across `rect`, strongest at `strongest` (its top or bottom edge).
+void fillGradient(QPainter& painter, const QRectF& rect, const QGradientStops& stops, Qt::Edge strongest)
+{
+    const bool fromBottom = strongest == Qt::BottomEdge;
+    QLinearGradient gradient(QPointF(0, fromBottom ? rect.bottom() : rect.top()),
+                             QPointF(0, fromBottom ? rect.top() : rect.bottom()));
+    gradient.setStops(stops);
+    painter.fillRect(rect, gradient);
+}
 } // namespace
 
 // ---- The welcome view -------------------------------------------------------------------------------
@@ -29,6 +42,11 @@ HVMenuBarWelcomePanelView::HVMenuBarWelcomePanelView(std::function<void(const QU
 QSize HVMenuBarWelcomePanelView::sizeHint() const
 {
     return PanelFrameDrawing::kWelcomeSize.toSize();
+}
+
+QColor HVMenuBarWelcomePanelView::fillColor() const
+{
+    return PanelFrameDrawing::welcomeFillColour();
 }
 
 void HVMenuBarWelcomePanelView::paintEvent(QPaintEvent*)
@@ -68,6 +86,77 @@ void HVMenuBarWelcomePanelView::mousePressEvent(QMouseEvent* event)
     if (m_hidePanel)
         m_hidePanel();
     event->accept();
+}
+
+// ---- The light background ------------------------------------------------------------------------
+
+HVMenuBarBackgroundViewLight::HVMenuBarBackgroundViewLight(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HVMenuBarBackgroundViewLight"));
+}
+
+QColor HVMenuBarBackgroundViewLight::fillColor() const
+{
+    return HVColorManager::sharedColorManager().dataSelectionTier2Color();
+}
+
+void HVMenuBarBackgroundViewLight::paintEvent(QPaintEvent*)
+{
+    const HVColorManager& colors = HVColorManager::sharedColorManager();
+    const PanelFrameDrawing::LightBackground recipe = PanelFrameDrawing::lightBackground(size());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(recipe.top, colors.dataSelectionTier2Color());
+    painter.fillPath(recipe.bottom, colors.dataSelectionTier1Color());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(recipe.separator, colors.bevelSeparatorOverOutOfFocusDark());
+    fillGradient(painter, recipe.shadow, colors.minimalShadow(), Qt::BottomEdge);
+}
+
+// ---- The table's container and the top view --------------------------------------------------------------
+
+HVMenuBarScrollViewContainerView::HVMenuBarScrollViewContainerView(QWidget* scrollView, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HVMenuBarScrollViewContainerView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 1, 0, 1);
+    layout->setSpacing(0);
+    layout->addWidget(scrollView);
+}
+
+void HVMenuBarScrollViewContainerView::paintEvent(QPaintEvent*)
+{
+    const HVColorManager& colors = HVColorManager::sharedColorManager();
+    QPainter painter(this);
+    for (const PanelFrameDrawing::ContainerStep& step : PanelFrameDrawing::container(size()))
+        painter.fillRect(step.rect, step.kind == PanelFrameDrawing::ContainerStep::Kind::Background
+                                        ? colors.outOfFocusColor()
+                                        : colors.separatorOverOutOfFocusLight());
+}
+
+HVMenuBarTopView::HVMenuBarTopView(std::function<TableState()> table, QWidget* parent)
+    : QWidget(parent), m_table(std::move(table))
+{
+    setObjectName(QStringLiteral("HVMenuBarTopView"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void HVMenuBarTopView::paintEvent(QPaintEvent*)
+{
+    const TableState state = m_table ? m_table() : TableState();
+    const HVColorManager& colors = HVColorManager::sharedColorManager();
+    QPainter painter(this);
+    using Kind = PanelFrameDrawing::TopViewStep::Kind;
+    for (const PanelFrameDrawing::TopViewStep& step :
+         PanelFrameDrawing::topView(width(), state.rowCount, state.rowZeroHasView, state.rowZeroSelected)) {
+        if (step.kind == Kind::Fill)
+            painter.fillRect(step.rect, colors.bevelSeparatorOverOutOfFocusDark());
+        else if (step.kind == Kind::Bevel)
+            fillGradient(painter, step.rect, colors.bevelSaperatorOverOutOfFocus(), Qt::BottomEdge);
+        // Kind::Highlight: the row highlight overlay, which spans the row above the selected
+        // one, already draws it here.
+    }
 }
 
 // ---- Hover edges -----------------------------------------------------------------------------------------

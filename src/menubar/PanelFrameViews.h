@@ -3,6 +3,15 @@
 //   HVMenuBarWelcomePanelView   the welcome panel's content, 330 × 210: our own welcome
 //                               card clipped to corners of 14; a click on its button opens
 //                               the welcome page, and every click then hides the panel
+//   HVMenuBarBackgroundViewLight  a light content view: the 42-point top band and the lower
+//                               part, the separator and the shadow under the band; its
+//                               fill colour (the band's) is the arrow's
+//   HVMenuBarScrollViewContainerView  holds the panel's table 1 point inside a line at its
+//                               top and bottom, on the out-of-focus fill
+//   HVMenuBarTopView            the strip of one row above the table's first row, seen when
+//                               the list is pulled down past its top: the separator and the
+//                               bevel over row 0 (the row highlight overlay carries a
+//                               selected row 0's highlight on into it)
 //   PanelEdgeHover              resting the pointer 0.5 s on the left, right or bottom 7
 //                               points of a panel brings the application to the front
 //                               (activateWindow, raise); passing over them does not. It
@@ -12,6 +21,7 @@
 // Main thread only.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -24,6 +34,8 @@ class Scheduler;
 class HVMenuBarWelcomePanelView : public QWidget
 {
     Q_OBJECT
+    // The arrow's colour; the view draws its artwork, not this fill.
+    Q_PROPERTY(QColor fillColor READ fillColor)
 
 public:
     // `openUrl` opens the welcome page; `hidePanel` hides the welcome panel.
@@ -31,6 +43,7 @@ public:
                               QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    QColor fillColor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +52,53 @@ protected:
 private:
     std::function<void(const QUrl&)> m_openUrl;
     std::function<void()> m_hidePanel;
+};
+
+class HVMenuBarBackgroundViewLight : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor fillColor READ fillColor)
+
+public:
+    explicit HVMenuBarBackgroundViewLight(QWidget* parent = nullptr);
+    QColor fillColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class HVMenuBarScrollViewContainerView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Holds `scrollView` (reparented) between its two lines.
+    explicit HVMenuBarScrollViewContainerView(QWidget* scrollView, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class HVMenuBarTopView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What the strip shows depends on the table: its number of rows (the footer counts),
+    // whether row 0 has a view and whether it is selected.
+    struct TableState
+    {
+        int rowCount = 0;
+        bool rowZeroHasView = false;
+        bool rowZeroSelected = false;
+    };
+    explicit HVMenuBarTopView(std::function<TableState()> table, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<TableState()> m_table;
 };
 
 class PanelEdgeHover : public QObject

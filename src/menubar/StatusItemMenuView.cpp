@@ -1,7 +1,13 @@
 #include "menubar/StatusItemMenuView.h"
 
+#include "menubar/StatusItemMenuLook.h"
+
+#include "util/HVColorManager.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QWidgetAction>
 
 namespace {
 
@@ -10,13 +16,52 @@ using Kind = StatusItemMenuItem::Kind;
 
 const QString kAlternatePrefix = QStringLiteral("Add Timing to ");
 
+// What the menu shows of an item: a recent task's second line, anything else's title.
+QString shownTitle(const Item& item)
+{
+    const bool recent = item.kind == Kind::RecentTask || item.kind == Kind::RecentTaskAlternate;
+    return recent ? HVRecentTaskMenuItem::displayedLine(item.title) : item.title;
+}
+
 // The title with its key equivalent in the menu's shortcut column.
 QString titleWithKey(const Item& item)
 {
     if (item.keyEquivalent.isEmpty())
-        return item.title;
-    return item.title + QLatin1Char('\t') + (item.isAlternate ? QStringLiteral("Ctrl+") : QString()) + item.keyEquivalent;
+        return shownTitle(item);
+    return shownTitle(item) + QLatin1Char('\t') + (item.isAlternate ? QStringLiteral("Ctrl+") : QString()) +
+           item.keyEquivalent;
 }
+
+// The header "Recent tasks:": 150 × 24, or 150 × 18 when a running timing comes first.
+class RecentTasksHeader : public QWidget
+{
+public:
+    RecentTasksHeader(bool firstEntryIsRunningTiming, QWidget* parent)
+        : QWidget(parent), m_identifier(HVStatusItemRecentTasksView::identifier(firstEntryIsRunningTiming))
+    {
+        setObjectName(QStringLiteral("RecentTasksHeader"));
+        setAccessibleName(HVStatusItemRecentTasksView::kText);
+        setFixedSize(HVStatusItemRecentTasksView::size(firstEntryIsRunningTiming).toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFont font = HVColorManager::uiFont(HVStatusItemRecentTasksView::kFontSize);
+        painter.setFont(font);
+        const QPalette& colours = palette();
+        const bool dark = colours.color(QPalette::Window).lightness() < 128;
+        painter.setPen(HVStatusItemRecentTasksView::textColour(dark, colours.color(QPalette::Disabled, QPalette::Text)));
+        // The point is the text line's bottom-left corner, counted from the view's bottom.
+        const QPointF point = HVStatusItemRecentTasksView::textPoint(m_identifier);
+        const QFontMetricsF metrics(font, this);
+        painter.drawText(QPointF(point.x(), height() - point.y() - metrics.descent()), HVStatusItemRecentTasksView::kText);
+    }
+
+private:
+    QString m_identifier;
+};
 
 } // namespace
 
@@ -45,7 +90,8 @@ void StatusItemMenuView::setItems(const QList<StatusItemMenuItem>& items)
             if (!alternates)
                 alternates = new QMenu(QStringLiteral("Add Timing to"), this);
             Item plain = item;
-            plain.title = item.title.startsWith(kAlternatePrefix) ? item.title.mid(kAlternatePrefix.size()) : item.title;
+            const QString shown = shownTitle(item);
+            plain.title = shown.startsWith(kAlternatePrefix) ? shown.mid(kAlternatePrefix.size()) : shown;
             QAction* action = addItem(alternates, plain, {});
             if (!m_entries.empty() && m_entries.back().key == item.keyEquivalent)
                 m_entries.back().alternate = action;
@@ -74,6 +120,16 @@ QAction* StatusItemMenuView::addItem(QMenu* menu, const StatusItemMenuItem& item
 {
     if (item.kind == Kind::Separator)
         return menu->addSeparator();
+    if (item.kind == Kind::Header) {
+        // Drawn by its own view where our process shows the menu; its text stays the
+        // action's for a menu shown by the desktop and for assistive technology.
+        auto* header = new QWidgetAction(menu);
+        header->setText(item.title);
+        header->setDefaultWidget(new RecentTasksHeader(item.smallHeader, menu));
+        header->setEnabled(false);
+        menu->addAction(header);
+        return header;
+    }
     const bool group = item.kind == Kind::TaskGroup;
     if (item.kind == Kind::Submenu || (group && !item.children.isEmpty())) {
         QMenu* submenu = new QMenu(item.title, menu);

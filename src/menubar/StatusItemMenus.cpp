@@ -1,5 +1,6 @@
 #include "menubar/StatusItemMenus.h"
 
+#include "menubar/StatusItemMenuLook.h"
 #include "menubar/StatusItemModel.h"
 #include "menubar/StatusItemNames.h"
 #include "menubar/StatusItemPresenter.h"
@@ -49,11 +50,14 @@ HVCDTask* taskOf(ManagedObject* object)
     return nullptr;
 }
 
+// The entry's two-line title (" \n <path>", " \nAdd Timing to <path>"); a menu of one line
+// shows its second line.
 QString recentTaskTitle(ManagedObject* object, bool alternate)
 {
-    HVCDTask* task = taskOf(object);
-    const QString name = task ? task->getFullTaskNameForRecentTasks() : QString();
-    return alternate ? QStringLiteral("Add Timing to %1").arg(name) : name;
+    HVRecentTaskMenuItem::Item item = HVRecentTaskMenuItem::create(HVRecentTaskMenuItem::title(QString(), alternate),
+                                                                   alternate);
+    HVRecentTaskMenuItem::setRepresentedObject(item, object);
+    return item.title;
 }
 
 qint64 wholeSeconds(double seconds)

@@ -48,6 +48,8 @@ struct StatusItemMenuItem
     };
 
     Kind kind = Kind::Separator;
+    // A recent task and its alternate keep the two-line title of HVRecentTaskMenuItem
+    // (" \n <path>", " \nAdd Timing to <path>"); the menu shows its second line.
     QString title;
     // "1"-"9", "0" or empty; the alternates answer the same key with Ctrl.
     QString keyEquivalent;

@@ -12,6 +12,7 @@
 #include "menubar/MenuBarPanelFactory.h"
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemStripPresenter.h"
+#include "util/HVColorManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -121,12 +122,18 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
     QDir().mkpath(artifacts);
     EXPECT_TRUE(screen.copy(shot).save(artifacts + QStringLiteral("/menubar-panel-real-x.png")));
-    // The panel's light background in the bottom bar's middle, the darker arrow room beside
-    // the arrow at its top.
+    // The panel's dark background in the bottom bar's middle; beside the arrow at its top
+    // the arrow room, lighter than the panel; the arrow itself, under the strip's clock
+    // side, in the panel's colour.
+    const QColor dark = HVColorManager::sharedColorManager().menuBarBackground();
     const QColor background = screen.pixelColor(panelFrame.center().x(), panelFrame.bottom() - 3);
-    EXPECT_GT(background.lightness(), 235) << background.name().toStdString();
+    EXPECT_EQ(background.rgb(), dark.rgb()) << background.name().toStdString();
     const QColor arrowRoom = screen.pixelColor(panelFrame.left() + 3, panelFrame.top() + 3);
-    EXPECT_LT(arrowRoom.lightness(), background.lightness()) << arrowRoom.name().toStdString();
+    EXPECT_GT(arrowRoom.lightness(), background.lightness() + 40) << arrowRoom.name().toStdString();
+    const auto arrow = window->arrowRect();
+    ASSERT_TRUE(arrow.has_value()) << "the strip's place is known";
+    const QColor inArrow = screen.pixelColor(panelFrame.topLeft() + QPoint(int(arrow->center().x()), 8));
+    EXPECT_EQ(inArrow.rgb(), dark.rgb()) << inArrow.name().toStdString();
 
     // Escape closes it.
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));

@@ -14,15 +14,19 @@
 #include "menubar/HVMenuBarTableCellView.h"
 #include "menubar/HVMenuBarTableView.h"
 #include "menubar/HVMenuBarTableViewDelegate.h"
+#include "menubar/HVStatusbarButtonLight.h"
 #include "menubar/HVTimerToggleButton.h"
 #include "menubar/MenuBarPanelFactory.h"
 #include "menubar/MenuBarPanelGeometry.h"
 #include "menubar/MenuBarPanelNames.h"
 
+#include "util/HVColorManager.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -390,6 +394,54 @@ TEST(MenuBarPanelWidget, AClickIntoThePeriodStripCyclesThePeriod)
     // On the footer nothing changes.
     QTest::mouseClick(f.table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(width - 112 + 14, 36 + 5));
     EXPECT_EQ(qint64(HVUserDefaults2::menuBarCustomDuration()), 1);
+}
+
+TEST(MenuBarPanelWidget, TheDarkFrameItsArrowLightButtonsAndTheStripAboveTheFirstRow)
+{
+    PanelWidgetFixture f;
+    f.makeTask(QStringLiteral("Writing"));
+    f.makeTask(QStringLiteral("Reading"));
+    f.save();
+    f.makePanel();
+    f.open();
+    const HVColorManager& colours = HVColorManager::sharedColorManager();
+    const QColor dark = colours.menuBarBackground();
+
+    // The content is the dark background; the arrow takes its colour under the item's middle
+    // (the item lies at x 300 to 360).
+    EXPECT_EQ(f.window->contentFillColour(), dark);
+    const auto arrow = f.window->arrowRect();
+    ASSERT_TRUE(arrow.has_value());
+    EXPECT_DOUBLE_EQ(arrow->center().x(), 330 - f.window->x());
+    const QImage picture = f.window->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(QPoint(int(arrow->center().x()), 8)).rgb(), dark.rgb()) << "inside the arrow";
+    EXPECT_NE(picture.pixelColor(QPoint(int(arrow->left()) - 3, 8)).rgb(), dark.rgb()) << "beside the arrow";
+    EXPECT_EQ(picture.pixelColor(QPoint(f.window->width() / 2, f.window->height() - 2)).rgb(), dark.rgb())
+        << "the bottom bar";
+
+    // The buttons of the bottom bar are light buttons; the gear opens its menu.
+    auto* mainWindow = qobject_cast<HVStatusbarButtonLight*>(f.content->mainWindowButton());
+    auto* gear = qobject_cast<HVStatusbarButtonLight*>(f.content->gearButton());
+    ASSERT_TRUE(mainWindow && gear);
+    EXPECT_EQ(mainWindow->iconName(), QStringLiteral("MainWindow"));
+    EXPECT_EQ(gear->iconName(), QStringLiteral("Gear"));
+    QTest::mouseClick(gear, Qt::LeftButton);
+    EXPECT_TRUE(f.content->gearMenu()->isVisible());
+    f.content->gearMenu()->hide();
+
+    // Pulled down one row past its top, the list shows the strip above row 0: the separator
+    // touching the row and the bevel above it.
+    f.table->scrollToPoint(QPoint(0, -HVMenuBarTableView::kRowHeight));
+    QWidget* top = f.content->topView();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->mapTo(f.table->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(top->width(), f.table->viewport()->width());
+    const QImage strip = top->grab().toImage();
+    EXPECT_EQ(strip.pixelColor(QPoint(20, 35)).rgb(), colours.bevelSeparatorOverOutOfFocusDark().rgb());
+
+    // Without the item's place the arrow is not drawn.
+    f.placed->geometry = std::nullopt;
+    EXPECT_FALSE(f.window->arrowRect().has_value());
 }
 
 TEST(MenuBarPanelWidget, TheIdlePanelAsksAndPassesTheChoicesOn)

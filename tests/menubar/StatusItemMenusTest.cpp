@@ -6,6 +6,7 @@
 #include "model/HVUndoManager.h"
 
 #include <QTest>
+#include <QWidgetAction>
 
 namespace {
 
@@ -126,11 +127,12 @@ TEST_F(StatusItemMenusTest, TheMenuOfARunningTimingAndARecentTask)
     model().showRecentTasks();
     ASSERT_EQ(presenter->menus.size(), 1u);
     const QList<Item>& items = presenter->menus.front();
-    EXPECT_EQ(titles(items), (QStringList{QStringLiteral("Recent tasks:"), QStringLiteral("---"), QStringLiteral("Writing"),
-                                          QStringLiteral("Add Timing to Writing"), QStringLiteral("Edit note of Timing"),
+    // The entries keep their two-line titles: an almost empty first line, the path on the second.
+    EXPECT_EQ(titles(items), (QStringList{QStringLiteral("Recent tasks:"), QStringLiteral("---"), QStringLiteral(" \n Writing"),
+                                          QStringLiteral(" \nAdd Timing to Writing"), QStringLiteral("Edit note of Timing"),
                                           QStringLiteral("Assign to Task"), QStringLiteral("Move start back in time"),
-                                          QStringLiteral("Stop timer"), QStringLiteral("---"), QStringLiteral("Reading"),
-                                          QStringLiteral("Add Timing to Reading"), QStringLiteral("---"),
+                                          QStringLiteral("Stop timer"), QStringLiteral("---"), QStringLiteral(" \n Reading"),
+                                          QStringLiteral(" \nAdd Timing to Reading"), QStringLiteral("---"),
                                           QStringLiteral("Quit Horavant")}));
     EXPECT_TRUE(items[0].smallHeader) << "a running timing comes first";
     EXPECT_FALSE(items[0].enabled);
@@ -413,6 +415,11 @@ TEST_F(StatusItemMenusTest, TheTrayMenuListsTheAlternatesInASubmenuOfTheirOwn)
                                 QStringLiteral("Stop timer"), QStringLiteral("---"), QStringLiteral("Reading\t2"),
                                 QStringLiteral("Add Timing to"), QStringLiteral("---"), QStringLiteral("Quit Horavant")}));
     ASSERT_TRUE(alternates && alternates->menu());
+    // The header is drawn by its own view, the small one since a running timing comes first.
+    auto* header = qobject_cast<QWidgetAction*>(view.actions().first());
+    ASSERT_TRUE(header && header->defaultWidget());
+    EXPECT_EQ(header->defaultWidget()->size(), QSize(150, 18));
+    EXPECT_FALSE(header->isEnabled());
     QStringList inside;
     for (QAction* action : alternates->menu()->actions())
         inside << action->text();
