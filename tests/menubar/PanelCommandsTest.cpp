@@ -477,11 +477,13 @@ TEST(PanelSearchKeys, TypingDownReturnThenCtrlNAndANameOffscreen)
     ASSERT_TRUE(f.commands->nameEditor().isEditing());
     HVTaskFieldEditor* editor = f.commands->nameEditor().editor();
     // A capital begins with a bare Shift press, which the editor leaves to its parents: the
-    // table must not take the focus (and end the edit) for it.
-    ASSERT_EQ(QApplication::focusWidget(), editor);
+    // table must not take the focus (and end the edit) for it. The panel's own focus widget is
+    // watched, which does not depend on the window being the active one.
+    QWidget* panelWindow = editor->window();
+    ASSERT_EQ(panelWindow->focusWidget(), editor);
     QTest::keyPress(editor, Qt::Key_Shift, Qt::ShiftModifier);
     f.settle(0.05);
-    ASSERT_EQ(QApplication::focusWidget(), editor);
+    ASSERT_EQ(panelWindow->focusWidget(), editor);
     ASSERT_TRUE(f.commands->nameEditor().isEditing());
     QTest::keyRelease(editor, Qt::Key_Shift);
     QTest::keyClicks(editor, QStringLiteral("Draft"));
