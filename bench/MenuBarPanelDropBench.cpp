@@ -6,7 +6,9 @@
 //  - one validation at a pointer move (the move event, the rules, the gap opened at the new
 //    row and closed at the old one, the row heights): at most 1 ms;
 //  - a top-level task with 20 descendants dropped between rows: the rules, the model's move,
-//    the save and the panel's reload: at most 25 ms.
+//    the save and the panel's reload: at most 25 ms. The save is a durable commit: its time
+//    (the application delegate's whole save: analysis, commit, refresh pass) is stated beside
+//    raw SQLite's own durable commit of the same rows and columns in the same run.
 #include "BenchSupport.h"
 #include "AppBenchShell.h"
 #include "WidgetBenchMain.h"
@@ -22,22 +24,75 @@
 #include "menubar/MenuBarPanelFactory.h"
 #include "model/HVCDTask.h"
 #include "platform/AppPaths.h"
+#include "platform/objectgraph/StoreError.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+// The application delegate, timing its saves in their three steps: the change analysis,
+// the durable commit and the refresh pass (the steps of AppDelegate::saveContext, taken one by
+// one here so that the commit alone can be set beside raw SQLite's). With `raw` set, each
+// save's rows are noted first (outside the benchmark's time) for raw SQLite's commit of the
+// same rows.
+class TimedSaveDelegate : public AppDelegate
+{
+public:
+    void saveContext(HVManagedObjectContext* context) override
+    {
+        if (!context || !context->hasChanges())
+            return;
+        BenchSupport::Stopwatch analysis;
+        context->processPendingChanges();
+        const double pendingMs = analysis.wallMs();
+        if (raw) {
+            if (state)
+                state->PauseTiming();
+            raw->note(context);
+            if (state)
+                state->ResumeTiming();
+        }
+        BenchSupport::Stopwatch analysisProper;
+        processInsertedObjects(context->insertedObjects(), context->deletedObjects(), context->updatedObjects());
+        analysisMs += pendingMs + analysisProper.wallMs();
+        BenchSupport::Stopwatch commit;
+        StoreError error;
+        if (!context->save(&error))
+            std::abort();
+        commitMs += commit.wallMs();
+        BenchSupport::Stopwatch refresh;
+        if (automaticUIUpdate())
+            updateUI_inContext(context);
+        refreshMs += refresh.wallMs();
+        ++saves;
+    }
+    void reset()
+    {
+        analysisMs = commitMs = refreshMs = 0;
+        saves = 0;
+    }
+
+    ModelBench::SameRowsRawCommit* raw = nullptr;
+    benchmark::State* state = nullptr;
+    double analysisMs = 0;
+    double commitMs = 0;
+    double refreshMs = 0;
+    int saves = 0;
+};
+
 struct Shell
 {
     QTemporaryDir home;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<TimedSaveDelegate> delegate;
     std::unique_ptr<PanelControllerInterface> panel;
     HVMenuBarPanel* window = nullptr;
     HVMenuBarPanelContentView* content = nullptr;
@@ -46,7 +101,7 @@ struct Shell
 
     Shell()
     {
-        delegate = std::make_unique<AppDelegate>();
+        delegate = std::make_unique<TimedSaveDelegate>();
         ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         HVManagedObjectContext* context = delegate->managedObjectContext();
         moved = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Moved"), false, context);
@@ -146,8 +201,13 @@ BENCHMARK(BM_DropValidationAtPointerMove)->Apply([](auto* b) {
 void BM_DropTaskWith20DescendantsBetweenRows(benchmark::State& state)
 {
     Shell& s = shell();
+    static ModelBench::SameRowsRawCommit raw(ModelBench::sharedStore().storePath());
+    s.delegate->raw = &raw;
+    s.delegate->state = &state;
     int reloadedRows = 0;
     bool forth = true;
+    std::vector<double> analyses, commits, refreshes, rawCommits, rowCounts;
+    int savesPerDrop = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.table->scrollToPoint(QPoint(0, 0));
@@ -159,12 +219,32 @@ void BM_DropTaskWith20DescendantsBetweenRows(benchmark::State& state)
         const int to = forth ? from + 1 + 100 : 0;
         forth = !forth;
         s.move(s.above(to), data);
+        s.delegate->reset();
         state.ResumeTiming();
         s.drop(s.above(to), data);
         ModelBench::turn();  // the panel's reload after the save
         reloadedRows = s.table->numberOfRows();
+        state.PauseTiming();
+        analyses.push_back(s.delegate->analysisMs);
+        commits.push_back(s.delegate->commitMs);
+        refreshes.push_back(s.delegate->refreshMs);
+        savesPerDrop = s.delegate->saves;
+        rawCommits.push_back(raw.commitMs());
+        rowCounts.push_back(raw.rows());
+        state.ResumeTiming();
     }
+    s.delegate->raw = nullptr;
+    s.delegate->state = nullptr;
+    const double rawMedian = BenchSupport::median(rawCommits);
     state.counters["rows"] = double(reloadedRows);
+    const double commitMedian = BenchSupport::median(commits);
+    state.counters["analysis_median_ms"] = BenchSupport::median(analyses);
+    state.counters["commit_median_ms"] = commitMedian;
+    state.counters["refresh_median_ms"] = BenchSupport::median(refreshes);
+    state.counters["raw_commit_median_ms"] = rawMedian;
+    state.counters["commit_ratio_to_raw_commit"] = rawMedian > 0 ? commitMedian / rawMedian : 0;
+    state.counters["rows_saved"] = BenchSupport::median(rowCounts);
+    state.counters["saves_per_drop"] = savesPerDrop;
 }
 BENCHMARK(BM_DropTaskWith20DescendantsBetweenRows)->Apply([](auto* b) {
     BenchSupport::repeated(b->UseRealTime(), 9);

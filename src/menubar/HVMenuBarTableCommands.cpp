@@ -528,6 +528,9 @@ void HVMenuBarTableCommands::showTaskOfRowInMainWindow(int row)
 
 void HVMenuBarTableCommands::newTaskWithDuplicateSubtasks()
 {
+    // Chosen from the context menu (or a key while it is open): it closes first.
+    if (m_table)
+        m_table->closeContextMenu();
     HVCDTask* source = selectedTask();
     if (!source)
         return;
@@ -568,7 +571,7 @@ void HVMenuBarTableCommands::continueDuplicateTaskTwo(HVCDTask* source)
     HVCDTask* copy = nullptr;
     {
         HVNamedUndoGroup group(context, TaskListNames::kDuplicateTasksActionName);
-        copy = TaskListRules::duplicateTaskWithSubtasks(source, duplicateOptions, context);
+        copy = TaskListRules::duplicateTaskWithSubtasks(source, m_duplicateOptions, context);
         m_app.saveContext(context);
     }
     if (!copy)

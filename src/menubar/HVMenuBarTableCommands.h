@@ -77,6 +77,9 @@ public:
     void deleteTaskAndDescendants() override;
     void showTaskOfRowInMainWindow(int row) override;
     void performContextCommand(MenuBarContextCommand command, int row) override;
+    // The three check boxes of the context menu's duplicate submenu (colours, descriptions,
+    // include parent), all on at first; read when the copies are made.
+    TaskListRules::DuplicateOptions* duplicateOptions() override { return &m_duplicateOptions; }
 
     // ---- The other commands (on the selected row) -------------------------------------------
     void addChildTask();
@@ -89,9 +92,6 @@ public:
     void newTaskWithDuplicateSubtasks();
     // The recent-tasks menu's alternate pick of `task`.
     void recentTaskAlternateClicked(HVCDTask* task);
-
-    // The duplicate command's three check boxes (colours, descriptions, include parent).
-    TaskListRules::DuplicateOptions duplicateOptions;
 
     // ---- Name editing ---------------------------------------------------------------------
     TaskNameEditRetry& nameEditing() { return *m_retry; }
@@ -135,4 +135,5 @@ private:
     QPointer<QLineEdit> m_searchField;
     std::unique_ptr<HVMenuBarTaskNameEditor> m_nameEditor;
     std::unique_ptr<TaskNameEditRetry> m_retry;
+    TaskListRules::DuplicateOptions m_duplicateOptions;
 };

@@ -19,11 +19,13 @@
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWidgetAction>
 
 using namespace MenuBarPanelGeometry;
 
@@ -421,7 +423,7 @@ QMenu* HVMenuBarTableView::menuForPoint(QPoint contentPoint)
     item(tr("Unarchive Subtasks"), state.unarchiveSubtasks, MenuBarContextCommand::UnarchiveSubtasks);
     QAction* separator = m_contextMenu->addSeparator();
     separator->setVisible(state.lastSeparator.visible);
-    item(tr("Duplicate Subtasks"), state.duplicateSubtasks, MenuBarContextCommand::DuplicateSubtasks);
+    addDuplicateSubmenu(state.duplicateSubtasks, row);
     QMenu* moveBack = m_contextMenu->addMenu(tr("Move Start Back"));
     moveBack->menuAction()->setVisible(state.moveTimeBack.visible);
     QMenu* stopEarlier = m_contextMenu->addMenu(tr("Stop Timer"));
@@ -431,6 +433,58 @@ QMenu* HVMenuBarTableView::menuForPoint(QPoint contentPoint)
         m_rows->attachTimingSubmenu(stopEarlier, HVMenuBarTableViewDelegate::kStopTimerSubmenuTag);
     }
     return m_contextMenu;
+}
+
+void HVMenuBarTableView::addDuplicateSubmenu(const MenuBarContextMenuState::Item& rule, int row)
+{
+    QMenu* submenu = m_contextMenu->addMenu(tr("Duplicate Subtasks"));
+    submenu->setObjectName(QStringLiteral("duplicateSubtasksMenu"));
+    submenu->menuAction()->setVisible(rule.visible);
+    submenu->menuAction()->setEnabled(rule.enabled);
+    QAction* command = submenu->addAction(tr("New Task with Copies of Subtasks"));
+    command->setObjectName(QStringLiteral("newTaskWithDuplicateSubtasks"));
+    command->setEnabled(m_commands != nullptr);
+    connect(command, &QAction::triggered, this, [this, row] {
+        if (m_commands)
+            m_commands->performContextCommand(MenuBarContextCommand::DuplicateSubtasks, row);
+    });
+    submenu->addSeparator();
+    TaskListRules::DuplicateOptions* options = m_commands ? m_commands->duplicateOptions() : nullptr;
+    // Check boxes inside the menu (not checkable items, which close the menu when clicked),
+    // so that the options can be set before the command is chosen.
+    auto box = [this, submenu, options](const QString& name, const QString& title, const QString& toolTip,
+                                        bool TaskListRules::DuplicateOptions::*option) {
+        auto* check = new QCheckBox(title);
+        check->setObjectName(name);
+        check->setToolTip(toolTip);
+        check->setAccessibleName(title);
+        check->setEnabled(options != nullptr);
+        check->setChecked(options && options->*option);
+        check->setContentsMargins(22, 2, 12, 2);
+        QPointer<HVMenuBarTableView> self(this);
+        connect(check, &QCheckBox::toggled, check, [self, option](bool on) {
+            if (TaskListRules::DuplicateOptions* now = self && self->m_commands ? self->m_commands->duplicateOptions()
+                                                                                : nullptr)
+                now->*option = on;
+        });
+        auto* action = new QWidgetAction(submenu);
+        action->setObjectName(name);
+        action->setDefaultWidget(check);
+        submenu->addAction(action);
+    };
+    box(QStringLiteral("duplicateTaskColorsCheckbox"), tr("Copy Colors"),
+        tr("The copies take the colors of the subtasks"), &TaskListRules::DuplicateOptions::colours);
+    box(QStringLiteral("duplicateTaskDescriptionsCheckbox"), tr("Copy Descriptions"),
+        tr("The copies take the descriptions of the subtasks"), &TaskListRules::DuplicateOptions::descriptions);
+    box(QStringLiteral("duplicateIncludeParentCheckbox"), tr("Include Parent Task"),
+        tr("The new task also takes this task's rounding and, as chosen above, its color and description"),
+        &TaskListRules::DuplicateOptions::includeParent);
+}
+
+void HVMenuBarTableView::closeContextMenu()
+{
+    if (m_contextMenu && m_contextMenu->isVisible())
+        m_contextMenu->close();
 }
 
 void HVMenuBarTableView::contextMenuEvent(QContextMenuEvent* event)

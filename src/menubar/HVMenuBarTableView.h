@@ -99,7 +99,13 @@ public:
     bool handlePeriodStripClick(QPoint contentPoint);
     // The context menu for a click at `contentPoint`; nullptr when the row is not a task row.
     // The menu belongs to the table.
+    // A task with subtasks gets the submenu "Duplicate Subtasks": the command "New Task with
+    // Copies of Subtasks" and three check boxes for its options ("Copy Colors", "Copy
+    // Descriptions", "Include Parent Task"), which show and change the commands' options and
+    // keep the menu open when clicked.
     QMenu* menuForPoint(QPoint contentPoint);
+    // Closes the context menu when it shows.
+    void closeContextMenu();
 
 protected:
     void keyDown(QKeyEvent* event) override;
@@ -109,6 +115,7 @@ protected:
 private:
     void refuse() const;
     void closePanel();
+    void addDuplicateSubmenu(const MenuBarContextMenuState::Item& rule, int row);
     int tierOfRow(int row) const;
 
     AppDelegate& m_app;

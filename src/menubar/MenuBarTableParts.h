@@ -7,6 +7,8 @@
 
 #include "menubar/MenuBarContextMenuRules.h"
 
+#include "app/TaskListRules.h"
+
 #include <QSet>
 
 class HVCDTask;
@@ -26,4 +28,7 @@ public:
     virtual void showTaskOfRowInMainWindow(int row) = 0;
     // A context-menu command on the task of `row`.
     virtual void performContextCommand(MenuBarContextCommand command, int row) = 0;
+    // The duplicate command's three options, which the context menu's check boxes show and
+    // change; nullptr: the panel has none (the boxes are disabled).
+    virtual TaskListRules::DuplicateOptions* duplicateOptions() { return nullptr; }
 };

@@ -28,9 +28,11 @@
 #include "util/HVCalendar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -283,11 +285,16 @@ TEST(PanelCommands, ArchivingTheSelectedTaskHidesItWithItsSubtasks)
 
 TEST(PanelCommands, DuplicatingCopiesTheSubtasksByTheThreeBoxes)
 {
+    // The options are the check boxes of the context menu's duplicate submenu, set there and
+    // then the command chosen from the same submenu.
     const struct
     {
         const char* what;
         TaskListRules::DuplicateOptions options;
-    } cases[] = {{"all boxes", {true, true, true}}, {"no parent", {true, true, false}}, {"no colours", {false, true, true}}};
+    } cases[] = {{"all boxes", {true, true, true}},
+                 {"no parent", {true, true, false}},
+                 {"no colours", {false, true, true}},
+                 {"no descriptions", {true, false, true}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PanelCommandsFixture f;
@@ -295,17 +302,39 @@ TEST(PanelCommands, DuplicatingCopiesTheSubtasksByTheThreeBoxes)
         f.p->setTaskColor(QByteArray("\x10\x20\x30\x00", 4));
         f.p->setTaskDescription(QStringLiteral("the parent"));
         f.a->setTaskColor(QByteArray("\x01\x02\x03\x00", 4));
+        f.a->setTaskDescription(QStringLiteral("the child"));
         f.save();
         f.makePanel();
         f.open();
-        f.select(QStringLiteral("P"));
-        f.commands->duplicateOptions = c.options;
-        f.commands->newTaskWithDuplicateSubtasks();
+        auto menuOfP = [&f] {
+            QMenu* menu = f.table->menuForPoint(QPoint(40, f.rowOf(QStringLiteral("P")) * 36 + 18));
+            return menu ? menu->findChild<QMenu*>(QStringLiteral("duplicateSubtasksMenu")) : nullptr;
+        };
+        QMenu* submenu = menuOfP();
+        ASSERT_NE(submenu, nullptr);
+        EXPECT_TRUE(submenu->menuAction()->isVisible());
+        const struct
+        {
+            const char* name;
+            bool on;
+        } boxes[] = {{"duplicateTaskColorsCheckbox", c.options.colours},
+                     {"duplicateTaskDescriptionsCheckbox", c.options.descriptions},
+                     {"duplicateIncludeParentCheckbox", c.options.includeParent}};
+        for (const auto& b : boxes) {
+            auto* box = submenu->findChild<QCheckBox*>(QString::fromLatin1(b.name));
+            ASSERT_NE(box, nullptr) << b.name;
+            EXPECT_TRUE(box->isChecked()) << b.name << " starts on";
+            if (!b.on)
+                box->click();
+        }
+        auto* command = submenu->findChild<QAction*>(QStringLiteral("newTaskWithDuplicateSubtasks"));
+        ASSERT_NE(command, nullptr);
+        command->trigger();
         f.settle(0.6);
         ASSERT_EQ(f.listedNames().value(0), "Untitled Task");
         EXPECT_TRUE(f.commands->nameEditor().isEditing());
         HVCDTask* copy = f.table->taskAtRow(0);
-        EXPECT_EQ(copy->taskDescription() == "the parent", c.options.includeParent);
+        EXPECT_EQ(copy->taskDescription() == "the parent", c.options.includeParent && c.options.descriptions);
         EXPECT_EQ(copy->taskColor() == f.p->taskColor(), c.options.includeParent && c.options.colours);
         QStringList copied;
         const QList<HVCDTask*> order =
@@ -313,8 +342,23 @@ TEST(PanelCommands, DuplicatingCopiesTheSubtasksByTheThreeBoxes)
         for (HVCDTask* each : order)
             copied << each->taskName();
         EXPECT_EQ(copied, QStringList({"A", "A1", "B"}));
+        HVCDTask* copyOfA = order.value(0);
+        ASSERT_NE(copyOfA, nullptr);
+        EXPECT_EQ(copyOfA->taskColor() == f.a->taskColor(), c.options.colours);
+        EXPECT_EQ(copyOfA->taskDescription() == "the child", c.options.descriptions);
         EXPECT_FALSE(copy->childTasks().first()->isVisibleInMenuBar());
         EXPECT_EQ(f.undoName(), "Duplicate Tasks");
+
+        // The boxes keep what was chosen for the next time the menu opens.
+        f.commands->nameEditor().endEditing();
+        f.settle(0.1);
+        QMenu* again = menuOfP();
+        ASSERT_NE(again, nullptr);
+        for (const auto& b : boxes) {
+            auto* box = again->findChild<QCheckBox*>(QString::fromLatin1(b.name));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isChecked(), b.on) << b.name;
+        }
     }
 }
 
