@@ -1,6 +1,9 @@
 #include "menubar/HVMenuBarTableViewController.h"
 
+#include "menubar/HVMenuBarTableCellView.h"
 #include "menubar/HVMenuBarTableRowModel.h"
+#include "menubar/HVStringForTaskDescriptionTextFieldTransformer.h"
+#include "menubar/PanelCellState.h"
 #include "menubar/MenuBarTableServices.h"
 #include "menubar/PanelTableNames.h"
 #include "menubar/StatusItemNames.h"
@@ -15,6 +18,7 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/objectgraph/ObjectsDidChange.h"
 #include "timer/TimerNames.h"
 
 #include <QEvent>
@@ -107,6 +111,16 @@ void HVMenuBarTableViewController::awakeFromNib()
                        });
     center.addObserver(this, TimerNames::kTimeUpdateNotification, nullptr,
                        [this](const Notification&) { timeUpdate(); });
+    if (HVManagedObjectContext* context = m_app.managedObjectContext())
+        center.addObserver(this, QString::fromLatin1(kObjectsDidChangeNotification),
+                           static_cast<ManagedObjectContext*>(context), [this](const Notification& n) {
+                               QList<HVCDTask*> tasks;
+                               for (ManagedObject* object : ObjectsDidChange::fromNotification(n).updated)
+                                   if (auto* task = dynamic_cast<HVCDTask*>(object))
+                                       tasks.append(task);
+                               if (!tasks.isEmpty())
+                                   reloadRowsShowingOldTexts(tasks);
+                           });
     if (m_arrayController) {
         connectArrayController();
         m_arrayController->fetch();
@@ -269,6 +283,23 @@ void HVMenuBarTableViewController::reloadTaskRows(const QList<int>& rows)
             valid.append(row);
     if (!valid.isEmpty())
         m_table->reloadRows(valid);
+}
+
+void HVMenuBarTableViewController::reloadRowsShowingOldTexts(const QList<HVCDTask*>& updated)
+{
+    if (!m_loaded || !m_table || updated.isEmpty())
+        return;
+    static const HVStringForTaskDescriptionTextFieldTransformer transformer;
+    const QSet<HVCDTask*> changed(updated.cbegin(), updated.cend());
+    QList<int> rows;
+    for (const auto& [row, task] : visibleTaskRows()) {
+        if (!changed.contains(task) || !task->isValid() || task->isDeleted())
+            continue;
+        const auto* cell = dynamic_cast<HVMenuBarTableCellView*>(m_table->viewAtRow(row, false));
+        if (cell && cell->objectValue() == task && PanelCell::textsDiffer(cell->appliedState(), *task, transformer))
+            rows.append(row);
+    }
+    reloadTaskRows(rows);
 }
 
 // ---- Popovers --------------------------------------------------------------------------------

@@ -16,6 +16,11 @@
 //    grandparent reload; tasks that are not listed are skipped.
 //  - Tick: only the rows on screen of running tasks and their ancestors reload (a row off
 //    screen is filled afresh when it comes into view).
+//  - Names and descriptions: a row shows its task's name and description as the task holds
+//    them, as a binding would. When the main context reports updated tasks (a name typed in
+//    place, an undo, the main window, a script), the rows on screen whose cell shows another
+//    name or description than its task holds now reload; a change of a listed task's order
+//    or parent is the full reload's.
 //
 // The table's own services (MenuBarTableServices: the kept selection, the "just added"
 // flag, the info popover) are used when the table offers them. Delayed calls run on
@@ -88,6 +93,8 @@ public:
     QList<QPair<int, HVCDTask*>> visibleTaskRows() const;
     // Reloads these rows (rows beyond the table are skipped).
     void reloadTaskRows(const QList<int>& rows);
+    // The rows on screen among `updated` whose cells show an old name or description reload.
+    void reloadRowsShowingOldTexts(const QList<HVCDTask*>& updated);
 
     // ---- The empty-list hint ---------------------------------------------------------------
     void showAddTaskView();

@@ -132,4 +132,12 @@ PanelCellState state(const PanelCellFacts& facts, const PanelCellSettings& setti
     return s;
 }
 
+bool textsDiffer(const PanelCellState& shown, const HVCDTask& task,
+                 const HVStringForTaskDescriptionTextFieldTransformer& transformer)
+{
+    if (shown.name != task.taskName())
+        return true;
+    return shown.descriptionShown && shown.description != transformer.transformedValue(task.taskDescription());
+}
+
 } // namespace PanelCell

@@ -118,4 +118,9 @@ PanelCellState state(const PanelCellFacts& facts, const PanelCellSettings& setti
                      const PanelCellContext& context,
                      const HVStringForTaskDescriptionTextFieldTransformer& transformer);
 
+// Whether a cell that shows `shown` shows another name or description than `task` holds now
+// (the description only counts while it is shown). Cheap: no time is computed.
+bool textsDiffer(const PanelCellState& shown, const HVCDTask& task,
+                 const HVStringForTaskDescriptionTextFieldTransformer& transformer);
+
 } // namespace PanelCell

@@ -5,6 +5,7 @@
 #include "PanelTableTestSupport.h"
 
 #include "app/AppNotifications.h"
+#include "model/HVNamedUndoGroup.h"
 #include "model/HVUserDefaults2.h"
 #include "timer/TimerNames.h"
 
@@ -174,6 +175,58 @@ TEST_F(PanelTableControllerTest, ThreeRunningTimersOnScreenReloadTheirRowsAndAnc
     controller->timeUpdate();
     EXPECT_EQ(tableDelegate->configured.size(), 5) << "Alpha, Alpha 1, Alpha 1a, Alpha 2 and Beta, each once";
     EXPECT_EQ(configuredSorted(), (QList<int>{0, 1, 2, 3, 4}));
+}
+
+// A row shows its task's name and description as the task holds them: a rename (typed in
+// place, undone, made elsewhere) reloads the one row that shows the old text, with no full
+// reload, since the list's order is unchanged; a change the row does not show reloads nothing.
+TEST_F(PanelTableControllerTest, ARowShowsItsTasksNewNameOrDescriptionAtOnce)
+{
+    defaults().setBool(true, PanelTableNames::kShowTaskDescriptionUnderTaskName);
+    makeTree();
+    makeTable();
+    ASSERT_EQ(listedNames(), (QStringList{"Alpha", "Alpha 1", "Alpha 1a", "Alpha 2", "Beta"}));
+    const auto shownName = [this](int row) { return cellAt(row)->taskNameTextField()->text(); };
+    const auto shownDescription = [this](int row) { return cellAt(row)->taskDescriptionTextField()->text(); };
+    const auto renamed = [this](HVCDTask* task, const QString& name) {
+        HVNamedUndoGroup group(context(), QStringLiteral("Rename Task"));
+        task->setTaskName(name);
+        context()->processPendingChanges();
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        QList<int> reloaded;
+        int row;
+        QString name;
+        QString description;
+    };
+    const Case cases[] = {
+        {"a third-tier rename", [&] { renamed(alpha1a, QStringLiteral("Garden")); }, {2}, 2, "Garden", ""},
+        {"its undo", [&] { delegate->undoManager()->undo(); }, {2}, 2, "Alpha 1a", ""},
+        {"a top-level rename, saved",
+         [&] {
+             renamed(beta, QStringLiteral("Write report"));
+             save();
+         },
+         {4}, 4, "Write report", ""},
+        {"a new description, on one line",
+         [&] { alpha1->setTaskDescription(QStringLiteral("call  Bob\nat nine")); },
+         {1}, 1, "Alpha 1", "call Bob at nine"},
+        {"a change no row shows", [&] { alpha2->setIsVisibleDuringSearch(true); }, {}, 3, "Alpha 2", ""},
+    };
+    for (const Case& c : cases) {
+        tableDelegate->configured.clear();
+        const int reloads = table->reloads;
+        c.change();
+        settle();
+        EXPECT_EQ(configuredSorted(), c.reloaded) << c.what;
+        EXPECT_EQ(table->reloads, reloads) << c.what << ": no full reload";
+        EXPECT_EQ(shownName(c.row).toStdString(), c.name.toStdString()) << c.what;
+        EXPECT_EQ(shownDescription(c.row).toStdString(), c.description.toStdString()) << c.what;
+    }
 }
 
 TEST_F(PanelTableControllerTest, PopoversFollowTheirTaskAfterAFullReloadOrClose)
