@@ -8,6 +8,7 @@
 #include "menubar/HVMenuBarTableViewController.h"
 #include "menubar/HVMenuBarTableViewDelegate.h"
 #include "menubar/HVMenuBarTotalTimeView.h"
+#include "menubar/HVStatusbarButtonLight.h"
 #include "menubar/HVMenubarButtonController.h"
 #include "menubar/HVMenubarSearchFieldController.h"
 #include "menubar/MenuBarPanelGeometry.h"
@@ -134,8 +135,11 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
             }
         NotificationCenter::defaultCenter().post(TimerNames::kTimeUpdateNotification);
     });
+    // The add-task button first, at the bar's left, where the empty list's hint points.
+    m_addTaskButton = new HVStatusbarButtonLight(QStringLiteral("Plus"), tr("Add task"), this);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 0, 8, 0);
+    bottom->addWidget(m_addTaskButton);
     bottom->addWidget(m_mainWindowButton);
     bottom->addWidget(m_totalTime, 1);
     bottom->addWidget(m_gearButton);
@@ -161,6 +165,7 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
             m_panelController->pinClicked(checked);
     });
     connect(m_mainWindowButton, &QToolButton::clicked, this, [this] { m_buttons->openMainWindow(); });
+    connect(m_addTaskButton, &QToolButton::clicked, this, [this] { m_tableCommands->addTask(); });
     connect(m_gearButton, &QToolButton::clicked, this, &HVMenuBarPanelContentView::openGearMenu);
 
     m_tableController->awakeFromNib();

@@ -64,6 +64,8 @@ public:
     QToolButton* pinButton() const { return m_pinButton; }
     QToolButton* gearButton() const { return m_gearButton; }
     QToolButton* mainWindowButton() const { return m_mainWindowButton; }
+    // The bar's first button: adds a task (the empty list's "Add task" hint points at it).
+    QToolButton* addTaskButton() const { return m_addTaskButton; }
     // The total-time fields between the two bottom buttons.
     HVMenuBarTotalTimeView* totalTimeView() const { return m_totalTime; }
     QMenu* gearMenu() const { return m_gearMenu; }
@@ -118,4 +120,5 @@ private:
     std::unique_ptr<HVMenuBarTableViewController> m_tableController;
     std::unique_ptr<HVMenuBarTableCommands> m_tableCommands;
     HVMenuBarSearchFieldEditor* m_searchFieldEditor = nullptr;
+    QToolButton* m_addTaskButton = nullptr;
 };

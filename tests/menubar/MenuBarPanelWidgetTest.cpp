@@ -7,6 +7,7 @@
 // idle-time panel shows its question and passes the choices on.
 #include "PanelTestSupport.h"
 
+#include "controls/HVAddTaskView.h"
 #include "menubar/HVIdleTimePanelView.h"
 #include "menubar/HVMenuBarPanel.h"
 #include "menubar/HVMenuBarPanelContentView.h"
@@ -339,6 +340,41 @@ TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
     EXPECT_EQ(f.content->searchField()->selectedText(), QStringLiteral("zz"));
     QTest::keyClick(f.content->searchField(), Qt::Key_B);
     EXPECT_EQ(f.content->searchField()->text(), QStringLiteral("b"));
+}
+
+// The bar at the panel's foot begins with the add-task button: the empty list's "Add task"
+// hint points its arrow at it, and a click adds "Untitled Task" with its name in edit.
+TEST(MenuBarPanelWidget, TheEmptyListsHintPointsAtTheAddTaskButtonThatAddsATask)
+{
+    PanelWidgetFixture f;
+    f.makePanel();
+    f.open();
+    auto* hint = f.content->findChild<HVAddTaskView*>();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isVisible()) << "an empty list shows the hint";
+    QToolButton* add = f.content->addTaskButton();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->accessibleName().isEmpty());
+    EXPECT_LT(add->x(), f.content->mainWindowButton()->x()) << "the first button of the bar";
+    EXPECT_LT(add->x(), f.content->gearButton()->x());
+
+    // The arrow's head (the lower left of its frame) is over the add-task button.
+    const QRectF arrow = hint->toWidget(hint->arrowFrame());
+    const QPoint head = hint->mapTo(f.content, arrow.bottomLeft().toPoint());
+    const QRect button = add->geometry();
+    EXPECT_GE(head.x(), button.left() - 4) << head.x() << " " << button.left();
+    EXPECT_LE(head.x(), button.right()) << head.x() << " " << button.right();
+    EXPECT_GE(head.y(), button.top() - 12) << head.y() << " " << button.top();
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    for (int i = 0; i < 20; ++i) {
+        f.advance(0.05);
+        f.turn();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(f.listedNames(), QStringList{QStringLiteral("Untitled Task")});
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_NE(f.content->findChild<QLineEdit*>(QStringLiteral("taskNameEditor")), nullptr) << "its name is edited";
 }
 
 TEST(MenuBarPanelWidget, OneClickOnARowsTimerButtonStartsItsTimer)
