@@ -42,7 +42,9 @@ void paintBand(QPainter& painter, qreal x0, qreal x1)
     below.setColorAt(0, shadeColor(0.2));
     below.setColorAt(1, shadeColor(0));
     painter.fillRect(QRectF(x0, kRowTop + kRowHeight + 1, x1 - x0, kShadeDepth), below);
-    painter.fillRect(QRectF(x0, kRowTop, x1 - x0, kRowHeight), white(0.42));
+    // The highlight lies over the row's cell: a light wash keeps the name and the times dark
+    // enough to read as they do in any other row (a stronger one greyed them like a disabled row).
+    painter.fillRect(QRectF(x0, kRowTop, x1 - x0, kRowHeight), white(0.16));
     painter.fillRect(QRectF(x0, kRowTop, x1 - x0, 1), white(0.85));
 }
 

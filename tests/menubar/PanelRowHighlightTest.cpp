@@ -156,6 +156,19 @@ TEST_F(HighlightOverTable, PaintsTheSelectedRowLighterThanItsNeighbours)
     const QColor shadeBelow = image.pixelColor(200, 73);
     EXPECT_GT(row.lightness(), above.lightness());
     EXPECT_LT(shadeBelow.lightness(), above.lightness());
+
+    // The highlight lies over the row's cell: its text stays dark (it read as a disabled row
+    // under a strong wash). Every tier's artwork.
+    for (int tier : {1, 2, 3}) {
+        highlight.placeOverRow(table, 4, tier);
+        highlight.finishAnimations();
+        const QColor text = HVColorManager::sharedColorManager().darkText();
+        image.fill(text);
+        highlight.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QColor underHighlight = image.pixelColor(200, 54);
+        EXPECT_LT(underHighlight.lightness(), text.lightness() + 45)
+            << "tier " << tier << ": " << underHighlight.name().toStdString() << " over " << text.name().toStdString();
+    }
 }
 
 } // namespace
