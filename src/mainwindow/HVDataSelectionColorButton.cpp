@@ -1,5 +1,6 @@
 #include "mainwindow/HVDataSelectionColorButton.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -33,16 +34,33 @@ void HVDataSelectionColorButton::paintEvent(QPaintEvent*)
 {
     if (width() < 6)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor fill = shownColor();
-    // A round swatch with a shadow of the colour blended half with black.
-    const qreal d = std::min(width() - 6, height() - 2);
-    const QRectF swatch((width() - d) / 2.0, (height() - d) / 2.0, d, d);
-    QColor shadow = fill.darker(200);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shadow);
-    painter.drawEllipse(swatch.translated(0, 1));
-    painter.setBrush(fill);
-    painter.drawEllipse(swatch);
+    const QSize shown = size();
+    const qreal ratio = devicePixelRatioF();
+    // Every row of a colour shows the same swatch: each is drawn once per colour, size and
+    // pixel ratio.
+    static QHash<QString, QPixmap> swatches;
+    const QString key = QStringLiteral("%1 %2x%3 %4").arg(fill.name(QColor::HexArgb)).arg(shown.width()).arg(shown.height()).arg(ratio);
+    auto kept = swatches.find(key);
+    if (kept == swatches.end()) {
+        QPixmap picture(shown * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        // A round swatch with a shadow of the colour blended half with black.
+        const qreal d = std::min(shown.width() - 6, shown.height() - 2);
+        const QRectF swatch((shown.width() - d) / 2.0, (shown.height() - d) / 2.0, d, d);
+        onPicture.setPen(Qt::NoPen);
+        onPicture.setBrush(fill.darker(200));
+        onPicture.drawEllipse(swatch.translated(0, 1));
+        onPicture.setBrush(fill);
+        onPicture.drawEllipse(swatch);
+        onPicture.end();
+        if (swatches.size() > 256)
+            swatches.clear();
+        kept = swatches.insert(key, picture);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, *kept);
 }

@@ -17,7 +17,37 @@ HVDataSelectionScrollFrameView::HVDataSelectionScrollFrameView(int clearTop, QWi
 
 void HVDataSelectionScrollFrameView::paintEvent(QPaintEvent*)
 {
+    constexpr int kEdge = 7;    // the bevel and the lines' ends, measured from the right
+    constexpr int kBody = 128;  // uniform columns kept for copying across the width
     QPainter painter(this);
-    HVDataSelectionDecorations::paint(
-        painter, HVDataSelectionDecorations::scrollViewFrame(size(), HVColorManager::sharedColorManager(), m_clearTop));
+    const HVColorManager& colors = HVColorManager::sharedColorManager();
+    if (width() <= kEdge) {
+        HVDataSelectionDecorations::paint(painter, HVDataSelectionDecorations::scrollViewFrame(size(), colors, m_clearTop));
+        return;
+    }
+    const QSize pictureSize(kBody + kEdge, height());
+    const QList<DecorationShape> recipe = HVDataSelectionDecorations::scrollViewFrame(pictureSize, colors, m_clearTop);
+    const qreal ratio = devicePixelRatioF();
+    if (m_body.isNull() || recipe != m_pictureRecipe || ratio != m_pictureRatio) {
+        QImage picture((pictureSize * ratio), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        HVDataSelectionDecorations::paint(onPicture, recipe);
+        onPicture.end();
+        const int split = qRound(kBody * ratio);
+        m_body = QPixmap::fromImage(picture.copy(0, 0, split, picture.height()));
+        m_body.setDevicePixelRatio(ratio);
+        m_edge = QPixmap::fromImage(picture.copy(split, 0, picture.width() - split, picture.height()));
+        m_edge.setDevicePixelRatio(ratio);
+        m_pictureRecipe = recipe;
+        m_pictureRatio = ratio;
+    }
+    // Plain copies side by side (a tiled fill would go through the pattern fill).
+    const int bodyWidth = width() - kEdge;
+    for (int x = 0; x < bodyWidth; x += kBody) {
+        const int w = std::min(kBody, bodyWidth - x);
+        painter.drawPixmap(QRectF(x, 0, w, height()), m_body, QRectF(0, 0, w * ratio, m_body.height()));
+    }
+    painter.drawPixmap(bodyWidth, 0, m_edge);
 }

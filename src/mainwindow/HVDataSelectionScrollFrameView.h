@@ -1,8 +1,17 @@
 // The tinted bevel frame behind the task tree (HVDataSelectionDecorations::scrollViewFrame):
 // it shows wherever the tree's rows leave space. It lies under the tree, never takes the
-// mouse, and paints everything but its top `clearTop` points. Main thread only.
+// mouse, and paints everything but its top `clearTop` points.
+//
+// Every column of the frame left of its right-hand 7 points is the same (the tint and the
+// top and bottom lines), so the frame is drawn once, 135 points wide, for its height and
+// colours, and then painted from that picture: its first 128 columns copied across the
+// width, its last 7 at the right edge. A divider drag resizes the frame at every step.
+// Main thread only.
 #pragma once
 
+#include "mainwindow/HVDataSelectionDecorations.h"
+
+#include <QPixmap>
 #include <QWidget>
 
 class HVDataSelectionScrollFrameView : public QWidget
@@ -17,4 +26,8 @@ protected:
 
 private:
     int m_clearTop;
+    QPixmap m_body;
+    QPixmap m_edge;
+    QList<DecorationShape> m_pictureRecipe;
+    qreal m_pictureRatio = 0;
 };
