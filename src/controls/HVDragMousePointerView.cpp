@@ -56,7 +56,8 @@ void HVDragMousePointerView::paint(QPainter& painter) const
     const TextAttributes& attributes = HVColorManager::sharedColorManager().mousePointerLabelFontAttrs();
     painter.setFont(attributes.font());
     painter.setPen(attributes.foregroundColor().isValid() ? attributes.foregroundColor() : QColor(Qt::white));
-    painter.drawText(textRect(m_size), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, m_label);
+    // A line break in the label gives two lines, the last one on the text's baseline row.
+    painter.drawText(textRect(m_size), Qt::AlignLeft | Qt::AlignBottom, m_label);
     painter.restore();
 }
 

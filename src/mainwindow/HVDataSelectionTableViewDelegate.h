@@ -26,6 +26,7 @@
 #pragma once
 
 #include "app/HVTasksArrayController.h"
+#include "controls/HVDragPointerLabel.h"
 #include "controls/HVSegmentedControl.h"
 #include "controls/RowTableDelegate.h"
 #include "mainwindow/HVDataSelectionRowDropTargetView.h"
@@ -178,7 +179,7 @@ public:
     }
     // The label beside the pointer while a drop on a row is offered ("" when none shows).
     QString dragLabelText() const;
-    QWidget* dragLabel() const { return m_dragLabel; }
+    QWidget* dragLabel() const { return m_dragLabel.window(); }
 
 private:
     void configureCell(HVDataSelectionTableCellView* cell, HVCDTask* task);
@@ -212,8 +213,7 @@ private:
     int m_draggedTaskNumberOfTiers = 0;
     QPointer<HVDataSelectionRowDropTargetView> m_rowDropTargetView;
     QPointer<HVDataSelectionRowDropTargetTitlebarView> m_rowDropTargetTitlebarView;
-    QPointer<QWidget> m_dragLabel;
-    QString m_dragLabelText;
+    HVDragPointerLabel m_dragLabel;
     Qt::KeyboardModifiers m_dragModifiers;
     QPoint m_dragPoint;
 };

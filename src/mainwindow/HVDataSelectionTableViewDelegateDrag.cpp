@@ -9,12 +9,10 @@
 #include "app/AppDelegate.h"
 #include "app/TaskListRules.h"
 #include "controls/HVDataSelectionDrag.h"
-#include "controls/HVDragMousePointerView.h"
 #include "model/HVCDTask.h"
 #include "model/HVManagedObjectContext.h"
 #include "platform/UndoRegistrar.h"
 
-#include <QLabel>
 #include <QMimeData>
 
 namespace {
@@ -138,36 +136,23 @@ void HVDataSelectionTableViewDelegate::cleanUpDragging()
 
 QString HVDataSelectionTableViewDelegate::dragLabelText() const
 {
-    return m_dragLabel && !m_dragLabel->isHidden() ? m_dragLabelText : QString();
+    return m_dragLabel.text();
 }
 
 void HVDataSelectionTableViewDelegate::showDragLabel(const QString& text, QSize size)
 {
-    if (!m_table || text.isEmpty())
+    if (!m_table) {
+        hideDragLabel();
         return;
-    auto* label = qobject_cast<QLabel*>(m_dragLabel.data());
-    if (!label) {
-        label = new QLabel(m_table->viewport());
-        label->setObjectName(QStringLiteral("dragLabel"));
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setAttribute(Qt::WA_NoSystemBackground);
-        m_dragLabel = label;
     }
-    if (m_dragLabelText != text || label->size() != size) {
-        m_dragLabelText = text;
-        label->setPixmap(HVDragMousePointerView(size, text).pixmap(m_table->devicePixelRatioF()));
-        label->resize(size);
-    }
-    // The label's hot spot (15, 15) on the pointer.
-    label->move(m_dragPoint - QPoint(15, 15));
-    label->show();
-    label->raise();
+    // The label's window stays up from move to move (hiding and showing it again at each
+    // move would flicker); it goes when a move offers no label.
+    m_dragLabel.show(text, size, m_table->viewport()->mapToGlobal(m_dragPoint), m_table->devicePixelRatioF());
 }
 
 void HVDataSelectionTableViewDelegate::hideDragLabel()
 {
-    if (m_dragLabel)
-        m_dragLabel->hide();
+    m_dragLabel.hide();
 }
 
 DropOperation HVDataSelectionTableViewDelegate::validateDrop(RowTableView& table, const QMimeData* data,
@@ -176,9 +161,10 @@ DropOperation HVDataSelectionTableViewDelegate::validateDrop(RowTableView& table
     table.viewport()->setCursor(Qt::ClosedHandCursor);
     closeDropGap();
     removeDropTargets();
-    hideDragLabel();
-    if (!m_arrayController)
+    if (!m_arrayController) {
+        hideDragLabel();
         return DropOperation::None;
+    }
     m_draggingRow = draggedRowOf(data);
     const QList<HVCDTask*>& arranged = m_arrayController->arrangedObjects();
     const TaskDropRequest request = TaskListRules::makeDropRequest(arranged, int(m_draggingRow), proposal.row,
@@ -224,6 +210,8 @@ DropOperation HVDataSelectionTableViewDelegate::validateDrop(RowTableView& table
             m_rowDropTargetTitlebarView->raise();
         }
         showDragLabel(decision.label, decision.labelSize);
+    } else {
+        hideDragLabel();
     }
     return toOperation(decision.answer);
 }

@@ -8,14 +8,12 @@
 
 #include "app/AppDelegate.h"
 #include "app/HVTasksArrayController.h"
-#include "controls/HVDragMousePointerView.h"
 #include "controls/RowTableView.h"
 #include "model/HVCDTask.h"
 #include "model/HVManagedObjectContext.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 
@@ -59,8 +57,6 @@ HVMenuBarTableDragDrop::~HVMenuBarTableDragDrop()
 {
     if (m_target && !m_target->parent())
         delete m_target.data();
-    if (m_label)
-        delete m_label.data();
 }
 
 void HVMenuBarTableDragDrop::setTableView(RowTableView* table)
@@ -235,34 +231,12 @@ void HVMenuBarTableDragDrop::showLabel(const TaskDropDecision& d)
         hideLabel();
         return;
     }
-    QWidget* host = m_table->window();
-    if (!m_label || m_label->parentWidget() != host) {
-        delete m_label.data();
-        m_label = new QLabel(host);
-        m_label->setObjectName(QStringLiteral("dragPointerLabel"));
-        m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_label->setAttribute(Qt::WA_TranslucentBackground);
-    }
-    if (m_labelText != d.label || m_label->size() != d.labelSize) {
-        m_labelText = d.label;
-        const qreal ratio = host->devicePixelRatioF();
-        m_label->setPixmap(HVDragMousePointerView(d.labelSize, d.label).pixmap(ratio));
-        m_label->resize(d.labelSize);
-    }
-    m_label->move(m_table->viewport()->mapTo(host, m_pointer) - kLabelHotSpot);
-    m_label->show();
-    m_label->raise();
+    m_label.show(d.label, d.labelSize, m_table->viewport()->mapToGlobal(m_pointer), m_table->devicePixelRatioF());
 }
 
 void HVMenuBarTableDragDrop::hideLabel()
 {
-    if (m_label)
-        m_label->hide();
-}
-
-bool HVMenuBarTableDragDrop::pointerLabelShown() const
-{
-    return m_label && m_label->isVisible();
+    m_label.hide();
 }
 
 bool HVMenuBarTableDragDrop::dropTargetShown() const

@@ -7,9 +7,9 @@
 //     aboveWideRow, the drop target), then the decision's feedback is laid: the widened row
 //     (its height through the delegate's wideRow), the mark on the row above, the drop target
 //     view (HVMenuBarRowDropTargetView) as an overlay, and the pointer's label
-//     (HVDragMousePointerView) as a mouse-transparent overlay in the panel beside the pointer,
-//     its hot spot (15, 15) on the pointer (the drag cursor itself cannot change per target
-//     on X11);
+//     (HVDragPointerLabel) in a small input-transparent window of its own, above the drag's
+//     image of the row, its hot spot (15, 15) on the pointer (the drag cursor itself cannot
+//     change per target on X11);
 //   - a drop re-checks the rules with the drop's modifier keys and carries the action out
 //     (TaskListRules::performDrop, saved through the application delegate); when the rules
 //     fail at the drop, nothing changes and the drop is refused, so the drag's clean-up runs;
@@ -22,6 +22,7 @@
 #include "menubar/HVMenuBarRowDropTargetView.h"
 
 #include "app/TaskListRules.h"
+#include "controls/HVDragPointerLabel.h"
 #include "controls/RowTableDelegate.h"
 
 #include <QLabel>
@@ -43,7 +44,7 @@ class HVMenuBarTableDragDrop : public QObject
     Q_OBJECT
 
 public:
-    static constexpr QPoint kLabelHotSpot{15, 15};
+    static constexpr QPoint kLabelHotSpot = HVDragPointerLabel::kHotSpot;
 
     HVMenuBarTableDragDrop(AppDelegate& app, HVMenuBarTableViewDelegate& rows);
     ~HVMenuBarTableDragDrop() override;
@@ -65,10 +66,11 @@ public:
     const TaskDropDecision& lastDecision() const { return m_decision; }
     HVMenuBarRowDropTargetView* dropTargetView() const { return m_target; }
     bool dropTargetShown() const;
-    // The pointer's label overlay; nullptr before the first label.
-    QLabel* pointerLabel() const { return m_label; }
-    QString pointerLabelText() const { return m_labelText; }
-    bool pointerLabelShown() const;
+    // The pointer's label window; nullptr before the first label.
+    QLabel* pointerLabel() const { return m_label.window(); }
+    // The label's text; empty while it is hidden.
+    QString pointerLabelText() const { return m_label.text(); }
+    bool pointerLabelShown() const { return m_label.isShown(); }
     // The answer of the last drop (false before any).
     bool lastDropTaken() const { return m_lastDropTaken; }
 
@@ -92,8 +94,7 @@ private:
     HVMenuBarTableViewDelegate& m_rows;
     QPointer<RowTableView> m_table;
     QPointer<HVMenuBarRowDropTargetView> m_target;
-    QPointer<QLabel> m_label;
-    QString m_labelText;
+    HVDragPointerLabel m_label;
     TaskDropDecision m_decision;
     bool m_searchTermEntered = false;
     // The drag event under way.

@@ -4,11 +4,16 @@
 #include "controls/HVDottedSeparationLineHorizontal.h"
 #include "controls/HVDottedSeparationLineVertical.h"
 #include "controls/HVDragMousePointerView.h"
+#include "controls/HVDragPointerLabel.h"
 #include "controls/HVSeparationLine.h"
 #include "controls/HVSheetWindow.h"
+#include "controls/Compositing.h"
+#include "util/HVColorManager.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -109,6 +114,87 @@ TEST(SmallViews, DragLabelLayout)
     const QImage doubled = HVDragMousePointerView(size, QStringLiteral("Write report")).image(2.0);
     EXPECT_EQ(doubled.size(), QSize(198, 80));
     EXPECT_GT(doubled.pixelColor(180, 50).alpha(), 150);
+}
+
+TEST(SmallViews, ALineBreakInADragLabelGivesTwoLines)
+{
+    // Light text pixels in the band of the upper line (above the last line) only when the
+    // label has two lines.
+    const struct
+    {
+        const char* label;
+        QSize size;
+        bool upperLine;
+    } cases[] = {{"Make subtask\n(Press Ctrl to merge)", QSize(123, 52), true},
+                 {"Make subtask", QSize(99, 40), false},
+                 {"Merge tasks", QSize(92, 40), false}};
+    for (const auto& c : cases) {
+        const QImage image = HVDragMousePointerView(c.size, QString::fromUtf8(c.label)).image();
+        const QFontMetricsF metrics(HVColorManager::sharedColorManager().mousePointerLabelFontAttrs().font());
+        const int lastLineTop = int(c.size.height() - 6 - metrics.height());
+        int light = 0;
+        for (int y = 0; y < lastLineTop - 1; ++y)
+            for (int x = 27; x < c.size.width() - 4; ++x)
+                if (image.pixelColor(x, y).alpha() > 150 && image.pixelColor(x, y).lightness() > 170)
+                    ++light;
+        EXPECT_EQ(light > 0, c.upperLine) << c.label;
+    }
+}
+
+TEST(DragPointerLabel, GrowsToFitItsLinesInThisDesktopsFont)
+{
+    const QFontMetricsF metrics(HVColorManager::sharedColorManager().mousePointerLabelFontAttrs().font());
+    const struct
+    {
+        QString text;
+        QSize size;
+    } cases[] = {{QStringLiteral("Make subtask\n(Press Ctrl to merge)"), QSize(123, 52)},
+                 {QStringLiteral("Make subtask"), QSize(99, 40)},
+                 {QStringLiteral("Merge tasks"), QSize(92, 40)},
+                 {QStringLiteral("M"), QSize(200, 90)}, // never smaller than asked
+                 {QStringLiteral("Make subtask\nwith a second line far longer than the first"), QSize(123, 52)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QSize size = HVDragPointerLabel::sizeFor(c.text, c.size);
+        EXPECT_GE(size.width(), c.size.width());
+        EXPECT_GE(size.height(), c.size.height());
+        const QStringList lines = c.text.split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            EXPECT_LE(27 + metrics.horizontalAdvance(line) + 6, size.width() + 0.001);
+        // The lines stand inside the box, below its top (18).
+        EXPECT_GE(HVDragMousePointerView::textRect(size).bottom() - lines.size() * metrics.lineSpacing(), 18.0);
+    }
+}
+
+TEST(DragPointerLabel, AWindowOfItsOwnThatTakesNoInputAndFollowsThePointer)
+{
+    Compositing::setOverrideForTesting(false);
+    HVDragPointerLabel label;
+    EXPECT_EQ(label.window(), nullptr);
+    EXPECT_FALSE(label.isShown());
+    label.show(QStringLiteral("Merge tasks"), QSize(92, 40), QPoint(300, 200), 1.0);
+    ASSERT_NE(label.window(), nullptr);
+    QLabel* window = label.window();
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(label.isShown());
+    EXPECT_EQ(label.text(), QStringLiteral("Merge tasks"));
+    EXPECT_EQ(window->pos(), QPoint(300, 200) - HVDragPointerLabel::kHotSpot);
+    EXPECT_EQ(window->size(), HVDragPointerLabel::sizeFor(QStringLiteral("Merge tasks"), QSize(92, 40)));
+    // Without compositing, the window takes the label's shape: the box is in, the corner
+    // above it is out.
+    EXPECT_TRUE(window->mask().contains(QPoint(60, 30)));
+    EXPECT_FALSE(window->mask().contains(QPoint(window->width() - 1, 0)));
+    // It moves with the pointer in the same window, and an empty text hides it.
+    label.show(QStringLiteral("Make subtask"), QSize(99, 40), QPoint(320, 210), 1.0);
+    EXPECT_EQ(label.window(), window);
+    EXPECT_EQ(window->pos(), QPoint(305, 195));
+    EXPECT_EQ(label.text(), QStringLiteral("Make subtask"));
+    label.show(QString(), QSize(99, 40), QPoint(320, 210), 1.0);
+    EXPECT_FALSE(label.isShown());
+    EXPECT_EQ(label.text(), QString());
+    Compositing::setOverrideForTesting(std::nullopt);
 }
 
 TEST(SmallViews, FramelessSheetIsWindowModalAndTakesTyping)

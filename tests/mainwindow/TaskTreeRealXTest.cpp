@@ -1,22 +1,29 @@
 // The task tree on a real X server (Xvfb, started by the test): a real click on a row's
 // selection box, a Shift-click that extends the selection, a click that selects a row and
 // places the highlight, checked in the tasks' flags and at a few pixels, and saved as a
-// screenshot under the build folder's test-artifacts/ for a person to look at.
+// screenshot under the build folder's test-artifacts/ for a person to look at; and a real
+// drag of one task onto another, whose label beside the pointer shows above the drag's image
+// of the row.
 #include "MainWindowTestSupport.h"
 
 #include "controls/HVTaskFieldEditor.h"
 #include "controls/XvfbSession.h"
 #include "mainwindow/HVDataSelectionRowHighlightView.h"
 #include "mainwindow/HVDataSelectionTableCellView.h"
+#include "mainwindow/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/HVTaskSelectionButton.h"
 
+#include "app/TaskListRules.h"
+#include "controls/HVDragPointerLabel.h"
 #include "model/HVUserDefaults2.h"
 #include "util/HVColorManager.h"
 
 #include <QDir>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -27,8 +34,37 @@ TEST(TaskTreeOnRealX, SelectsExtendsHighlightsAndLooks)
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("TaskTreeOnRealXChild.DISABLED_SelectExtendHighlightAndLook")));
 }
 
+TEST(TaskTreeOnRealX, ARealDragShowsItsLabelAboveTheDraggedRowAndNests)
+{
+    XvfbSession session(QStringLiteral("1280x800x24"));
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("TaskTreeOnRealXChild.DISABLED_DragLabelAndNest")));
+}
+
 class TaskTreeOnRealXChild : public MainWindowFixture
 {
+protected:
+    // The tree of makeTree with five more top-level tasks, in the main window on the screen.
+    HVMainWindowController* openWithProjects()
+    {
+        makeTree();
+        alpha1->setIsVisibleInDataSelection(true);
+        for (int i = 1; i <= 5; ++i)
+            makeTask(QStringLiteral("Project %1").arg(i));
+        HVCDTask::deselectAllTasks_inContext(context());
+        HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
+        save();
+        scheduler().runDue();
+        HVMainWindowController* controller = openMainWindow();
+        if (!controller)
+            return nullptr;
+        HVWindow* window = controller->window();
+        window->setGeometry(40, 40, 1100, 600);
+        if (!QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        window->activateWindow();
+        return pumpUntil([&] { return window->isActiveWindow(); }) ? controller : nullptr;
+    }
 };
 
 TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
@@ -37,22 +73,9 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ScopedTextMeasurer fonts(TextMeasurer::shared());
     TextMeasurer::setShared(nullptr);
-    makeTree();
-    alpha1->setIsVisibleInDataSelection(true);
-    for (int i = 1; i <= 5; ++i)
-        makeTask(QStringLiteral("Project %1").arg(i));
-    HVCDTask::deselectAllTasks_inContext(context());
-    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
-    save();
-    scheduler().runDue();
-
-    HVMainWindowController* controller = openMainWindow();
+    HVMainWindowController* controller = openWithProjects();
     ASSERT_NE(controller, nullptr);
     HVWindow* window = controller->window();
-    window->setGeometry(40, 40, 1100, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow();
-    ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
     HVTasksArrayController* tasks = controller->tasksArrayController();
     HVDataSelectionTableView* table = controller->dataSelectionTableView();
     // Projects 5 to 1, Beta, Alpha, Alpha 1.
@@ -127,6 +150,84 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
         << (field->fieldEditor() ? field->fieldEditor()->text().toStdString() : std::string("no editor"));
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     ASSERT_TRUE(pumpUntil([&] { return renamed->taskName() == QStringLiteral("Plan"); }));
+}
+
+TEST_F(TaskTreeOnRealXChild, DISABLED_DragLabelAndNest)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ScopedTextMeasurer fonts(TextMeasurer::shared());
+    TextMeasurer::setShared(nullptr);
+    HVMainWindowController* controller = openWithProjects();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    HVTasksArrayController* tasks = controller->tasksArrayController();
+    HVDataSelectionTableView* table = controller->dataSelectionTableView();
+    HVDataSelectionTableViewDelegate* treeDelegate = controller->dataSelectionDelegate();
+    ASSERT_NE(treeDelegate, nullptr);
+    auto rowOf = [&](const QString& name) {
+        const QList<HVCDTask*>& arranged = tasks->arrangedObjects();
+        for (int row = 0; row < arranged.size(); ++row)
+            if (arranged.at(row)->taskName() == name)
+                return row;
+        return -1;
+    };
+    auto centreOf = [&](int row) { return table->viewport()->mapToGlobal(table->mapFromContent(QPoint(200, row * 26 + 13))); };
+    // "Project 1" (no time) onto the middle of "Beta" (no time): it becomes Beta's subtask.
+    HVCDTask* project1 = tasks->arrangedObjects().at(rowOf(QStringLiteral("Project 1")));
+    const QPoint from = centreOf(rowOf(QStringLiteral("Project 1")));
+    const QPoint to = centreOf(rowOf(QStringLiteral("Beta")));
+
+    // The drag runs its own event loop until the button is released: the input comes from a
+    // process of its own, and what shows meanwhile is looked at by a timer inside that loop.
+    QString labelSeen;
+    QPoint labelOffset;
+    QColor boxOnScreen;
+    bool shot = false;
+    QTimer watcher;
+    watcher.setInterval(30);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* label = treeDelegate->dragLabel();
+        if (shot || !label || !label->isVisible() || QCursor::pos() != to)
+            return;
+        labelSeen = treeDelegate->dragLabelText();
+        labelOffset = QCursor::pos() - label->mapToGlobal(QPoint(0, 0));
+        QTest::qWait(150); // the label and the drop target painted
+        // The label's grey box, left of its text and below it, shows on the screen: the
+        // label lies above the drag's image of the row.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        boxOnScreen = screen.pixelColor(label->mapToGlobal(QPoint(24, label->height() - 5)));
+        const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+        QDir().mkpath(folder);
+        shot = screen.copy(window->frameGeometry().adjusted(-6, -6, 6, 6) & screen.rect())
+                   .save(folder + QStringLiteral("/tasktree-realx-drag-label.png"));
+    });
+    watcher.start();
+    auto number = [](int value) { return QString::number(value); };
+    QProcess input;
+    input.start(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), number(from.x()), number(from.y()), QStringLiteral("sleep"),
+                 QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                 QStringLiteral("0.2"), QStringLiteral("mousemove"), number(from.x() + 4), number(from.y() + 12),
+                 QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"), number(to.x() + 2),
+                 number(to.y() - 3), QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"),
+                 number(to.x()), number(to.y()), QStringLiteral("sleep"), QStringLiteral("1.5"),
+                 QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(input.waitForStarted(5000)) << "xdotool is missing; install it (scripts/setup.sh)";
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return input.state() == QProcess::NotRunning && project1->parentTask() &&
+                   project1->parentTask()->taskName() == QStringLiteral("Beta");
+        },
+        15000))
+        << "the drop did not nest the task";
+    watcher.stop();
+    EXPECT_EQ(input.exitCode(), 0);
+    EXPECT_TRUE(shot) << "the pointer's label never showed over Beta during the drag";
+    EXPECT_EQ(labelSeen, TaskListNames::kMakeSubtaskOrMergeLabel);
+    EXPECT_EQ(labelOffset, HVDragPointerLabel::kHotSpot) << "the label's hot spot lies on the pointer";
+    EXPECT_LT(boxOnScreen.lightness(), 170) << "the label is hidden: " << boxOnScreen.name().toStdString();
+    EXPECT_EQ(treeDelegate->dragLabelText(), QString()) << "the label goes with the drag";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -142,6 +143,7 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
     // process of its own, and what shows meanwhile is looked at by a timer inside that loop.
     QString labelSeen;
     QPoint labelOffset;
+    QColor boxOnScreen;
     bool shot = false;
     QTimer watcher;
     watcher.setInterval(30);
@@ -151,7 +153,13 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
         labelSeen = dragDrop.pointerLabelText();
         labelOffset = QCursor::pos() - dragDrop.pointerLabel()->mapToGlobal(QPoint(0, 0));
         QTest::qWait(150);  // the label and the drop target painted
-        shot = saveShot(window->frameGeometry(), QStringLiteral("panel-real-x-drag-label.png"));
+        // The label's grey box, left of its text and below it, shows on the screen: the
+        // label lies above the drag's image of the row.
+        QLabel* label = dragDrop.pointerLabel();
+        const QPoint inBox = label->mapToGlobal(QPoint(24, label->height() - 5));
+        boxOnScreen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(inBox);
+        shot = saveShot(window->frameGeometry().united(label->frameGeometry()),
+                        QStringLiteral("panel-real-x-drag-label.png"));
     });
     watcher.start();
     QProcess input;
@@ -172,6 +180,7 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
     EXPECT_TRUE(shot) << "the pointer's label never showed during the drag";
     EXPECT_EQ(labelSeen, QStringLiteral("Make subtask\n(Press Ctrl to merge)"));
     EXPECT_EQ(labelOffset, HVMenuBarTableDragDrop::kLabelHotSpot) << "the label's hot spot lies on the pointer";
+    EXPECT_LT(boxOnScreen.lightness(), 170) << "the label is hidden: " << boxOnScreen.name().toStdString();
     EXPECT_FALSE(dragDrop.pointerLabelShown()) << "the label goes with the drag";
     EXPECT_FALSE(dragDrop.dropTargetShown());
     EXPECT_TRUE(window->isVisible());

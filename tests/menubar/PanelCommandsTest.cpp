@@ -598,13 +598,17 @@ TEST(PanelDragDrop, HoveringShowsTheLabelAndTheTargetAndDropsNest)
     EXPECT_TRUE(drag.move(drag.pointOn(tRow)));
     EXPECT_TRUE(dd.pointerLabelShown());
     EXPECT_EQ(dd.pointerLabelText(), "Make subtask\n(Press Ctrl to merge)");
-    EXPECT_EQ(dd.pointerLabel()->size(), QSize(123, 52));
+    // A window of its own (above the drag's image of the row), 123 × 52 or as large as the
+    // font needs.
+    EXPECT_TRUE(dd.pointerLabel()->isWindow());
+    EXPECT_EQ(dd.pointerLabel()->size(),
+              HVDragPointerLabel::sizeFor(dd.pointerLabelText(), QSize(123, 52)));
     EXPECT_TRUE(dd.dropTargetShown());
     EXPECT_EQ(dd.dropTargetView()->dropTargetRowTier(), 1);
     EXPECT_FALSE(dd.dropTargetView()->merge());
     // The label's hot spot (15, 15) lies on the pointer.
-    const QPoint pointerInWindow = f.table->viewport()->mapTo(f.window, drag.pointOn(tRow));
-    EXPECT_EQ(dd.pointerLabel()->pos(), pointerInWindow - QPoint(15, 15));
+    const QPoint pointer = f.table->viewport()->mapToGlobal(drag.pointOn(tRow));
+    EXPECT_EQ(dd.pointerLabel()->pos(), pointer - QPoint(15, 15));
     // A picture of the hovered panel for a person to look at.
     QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
     f.window->grab().save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/panel-drag-make-subtask.png"));
