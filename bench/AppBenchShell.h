@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdlib>
+#include <memory>
 
 namespace ModelBench {
 
@@ -29,6 +31,16 @@ inline void openDelegateOnBenchStore(AppDelegate& delegate, const QString& root)
         std::abort();
     delegate.loadPreferences();
 }
+
+// An application delegate opened on the shared store, its folders in a temporary home of
+// its own; each benchmark then readies the tasks it needs.
+struct BenchApp
+{
+    QTemporaryDir home;
+    std::unique_ptr<AppDelegate> delegate = std::make_unique<AppDelegate>();
+
+    BenchApp() { openDelegateOnBenchStore(*delegate, home.path()); }
+};
 
 // Every task of the open store shown in the main window's tree (visible, not archived;
 // with `deselect`, none of them selected either), all tasks listed, the selection state

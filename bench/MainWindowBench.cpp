@@ -40,15 +40,10 @@
 namespace {
 
 // The application delegate on the benchmark store's file, every task shown in the tree.
-struct Shell
+struct Shell : ModelBench::BenchApp
 {
-    QTemporaryDir home;
-    std::unique_ptr<AppDelegate> delegate;
-
     Shell()
     {
-        delegate = std::make_unique<AppDelegate>();
-        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         ModelBench::showEveryTaskInTheTree(*delegate, HVSelectionState::AllTasks, false);
     }
 };

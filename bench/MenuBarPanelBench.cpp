@@ -34,18 +34,14 @@ namespace {
 
 // The application delegate on the benchmark store's file, every task listed in the panel,
 // and the panel made as the launch makes it, its first load done.
-struct Shell
+struct Shell : ModelBench::BenchApp
 {
-    QTemporaryDir home;
-    std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<PanelControllerInterface> panel;
     HVMenuBarPanel* window = nullptr;
     HVMenuBarPanelContentView* content = nullptr;
 
     Shell()
     {
-        delegate = std::make_unique<AppDelegate>();
-        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         ModelBench::listEveryTaskInThePanel(*delegate);
         panel = makeMenuBarPanelController(*delegate);
         delegate->setPanelController(panel.get());

@@ -46,15 +46,10 @@ constexpr QSize kPanelSize(400, 560);
 
 // The application delegate on the benchmark store's file with every task listed in the
 // panel (none archived) and several timers allowed.
-struct Shell
+struct Shell : ModelBench::BenchApp
 {
-    QTemporaryDir home;
-    std::unique_ptr<AppDelegate> delegate;
-
     Shell()
     {
-        delegate = std::make_unique<AppDelegate>();
-        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         HVManagedObjectContext* context = delegate->managedObjectContext();
         HVCDPreferences::setAllowMultipleTimersTo(true, context);
         ModelBench::listEveryTaskInThePanel(*delegate);

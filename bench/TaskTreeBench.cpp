@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "WidgetBenchMain.h"
 #include "AppBenchShell.h"
+#include "TaskTreeBenchShell.h"
 #include "ModelBenchStore.h"
 
 #include "app/AppDelegate.h"
@@ -36,15 +37,10 @@ namespace {
 
 constexpr int kVisibleRows = 40;
 
-struct Shell
+struct Shell : ModelBench::BenchApp
 {
-    QTemporaryDir home;
-    std::unique_ptr<AppDelegate> delegate;
-
     Shell()
     {
-        delegate = std::make_unique<AppDelegate>();
-        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         ModelBench::showEveryTaskInTheTree(*delegate, HVSelectionState::SomeTasks, true);
     }
 };
@@ -56,27 +52,17 @@ Shell& shell()
 }
 
 // The main window with its tree loaded and shown, 40 rows visible.
-struct Tree
+struct Tree : ModelBench::BenchTree
 {
-    HVMainWindowController controller{*shell().delegate};
-    HVDataSelectionTableView* table = controller.dataSelectionTableView();
-    HVDataSelectionTableViewDelegate* rows = controller.dataSelectionDelegate();
-
-    Tree()
+    Tree() : BenchTree(*shell().delegate)
     {
-        controller.window()->resize(1200, 1000);
-        controller.showWindow();
-        ModelBench::sharedStore().clock().advance(0.3);
-        controller.dataSelectionController()->finishAnimations();
-        QCoreApplication::processEvents();
         // Enough height for 40 rows in the tree.
         const int missing = kVisibleRows * HVDataSelectionTableView::kRowHeight - table->viewport()->height();
         if (missing > 0) {
             controller.window()->resize(1200, 1000 + missing);
             QCoreApplication::processEvents();
+            scrollToTop();
         }
-        table->scrollToPoint(QPoint(0, 0));
-        QCoreApplication::processEvents();
     }
     // Repaints what a click changes: the row, its neighbours and the highlight over them.
     void repaintRows(int row)

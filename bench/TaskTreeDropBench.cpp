@@ -8,6 +8,7 @@
 #include "BenchSupport.h"
 #include "WidgetBenchMain.h"
 #include "AppBenchShell.h"
+#include "TaskTreeBenchShell.h"
 #include "ModelBenchStore.h"
 
 #include "app/AppDelegate.h"
@@ -31,16 +32,12 @@
 
 namespace {
 
-struct Shell
+struct Shell : ModelBench::BenchApp
 {
-    QTemporaryDir home;
-    std::unique_ptr<AppDelegate> delegate;
     HVCDTask* moved = nullptr;
 
     Shell()
     {
-        delegate = std::make_unique<AppDelegate>();
-        ModelBench::openDelegateOnBenchStore(*delegate, home.path());
         HVManagedObjectContext* context = delegate->managedObjectContext();
         for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
             task->setIsVisibleInDataSelection(true);
@@ -70,23 +67,11 @@ Shell& shell()
     return s;
 }
 
-struct Tree
+struct Tree : ModelBench::BenchTree
 {
-    HVMainWindowController controller{*shell().delegate};
-    HVDataSelectionTableView* table = controller.dataSelectionTableView();
-    HVDataSelectionTableViewDelegate* rows = controller.dataSelectionDelegate();
     HVTasksArrayController* tasks = controller.tasksArrayController();
 
-    Tree()
-    {
-        controller.window()->resize(1200, 1000);
-        controller.showWindow();
-        ModelBench::sharedStore().clock().advance(0.3);
-        controller.dataSelectionController()->finishAnimations();
-        QCoreApplication::processEvents();
-        table->scrollToPoint(QPoint(0, 0));
-        QCoreApplication::processEvents();
-    }
+    Tree() : BenchTree(*shell().delegate) {}
     std::unique_ptr<QMimeData> dragOf(int row)
     {
         auto data = std::make_unique<QMimeData>();

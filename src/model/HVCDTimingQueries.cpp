@@ -21,6 +21,18 @@ Predicate isUnarchived()
     return key("task.isArchived") == false;
 }
 
+// The fetched objects as timings; std::nullopt when the store failed.
+std::optional<QList<HVCDTiming*>> timingsOf(const ObjectList& objects, const StoreError& error)
+{
+    if (error.isError())
+        return std::nullopt;
+    QList<HVCDTiming*> result;
+    result.reserve(objects.size());
+    for (ManagedObject* object : objects)
+        result.append(static_cast<HVCDTiming*>(object));
+    return result;
+}
+
 std::optional<QList<HVCDTiming*>> fetchTimings(HVManagedObjectContext* context, const Predicate& predicate,
                                                const QList<SortDescriptor>& sort = {}, qsizetype limit = 0)
 {
@@ -30,13 +42,7 @@ std::optional<QList<HVCDTiming*>> fetchTimings(HVManagedObjectContext* context, 
     request.setFetchLimit(limit);
     StoreError error;
     const ObjectList objects = context->executeFetchRequest(request, &error);
-    if (error.isError())
-        return std::nullopt;
-    QList<HVCDTiming*> result;
-    result.reserve(objects.size());
-    for (ManagedObject* object : objects)
-        result.append(static_cast<HVCDTiming*>(object));
-    return result;
+    return timingsOf(objects, error);
 }
 
 qsizetype countTimings(HVManagedObjectContext* context, const Predicate& predicate)
@@ -58,13 +64,7 @@ std::optional<QList<HVCDTiming*>> fetchRunningTimings(HVManagedObjectContext* co
     const ObjectList objects = context->fetchRows(
         request, RowFilter().where(QStringLiteral("endDate"), RowFilter::Equal, QVariant::fromValue(Date::referenceDate())),
         &error);
-    if (error.isError())
-        return std::nullopt;
-    QList<HVCDTiming*> result;
-    result.reserve(objects.size());
-    for (ManagedObject* object : objects)
-        result.append(static_cast<HVCDTiming*>(object));
-    return result;
+    return timingsOf(objects, error);
 }
 
 // The running timings the totals look at, without those of archived tasks when asked.

@@ -61,7 +61,7 @@ public:
     QString hex;
 };
 
-class TreeWidgetTest : public MainWindowFixture
+class TreeWidgetTest : public TaskTreeFixture
 {
 protected:
     // Alpha > Alpha 1 (shown), Beta, Gamma, all current; nothing selected; state 2.
@@ -79,40 +79,19 @@ protected:
         save();
         scheduler().runDue();
 
-        arrays = std::make_unique<HVTasksArrayController>(context());
-        arrays->setOwner(QStringLiteral("tree"));
-        treeDelegate = std::make_unique<HVDataSelectionTableViewDelegate>(*delegate);
-        container = std::make_unique<QWidget>();
-        container->resize(400, 300);
+        makeContainer(QSize(400, 300));
         table = new HVDataSelectionTableView(container.get());
         table->setGeometry(0, 0, 400, 300);
-        treeDelegate->setTableView(table);
-        treeDelegate->setArrayController(arrays.get());
-        treeDelegate->setTableRowModel(&rows);
-        treeDelegate->setColorPicker(&picker);
-        table->setDataSelectionDelegate(treeDelegate.get());
-        table->setCommands(&commands);
         selector = new HVSegmentedControl(4, container.get());
+        mountTree(table, selector);
+        treeDelegate->setColorPicker(&picker);
         treeDelegate->setAllSelector(selector);
-        controller = std::make_unique<HVDataSelectionTableViewController>(*delegate);
-        controller->setTableView(table);
-        controller->setArrayController(arrays.get());
-        controller->setAllSelector(selector);
-        controller->setTableRowModel(&rows);
-        container->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
-        controller->awakeFromNib();
-        clock().advance(HVDataSelectionTableViewController::kFirstLoadDelay);
-        controller->finishAnimations();
-        turn();
+        table->setCommands(&commands);
+        ASSERT_TRUE(loadTree());
         ASSERT_EQ(names(arrays->arrangedObjects()), (QStringList{"Gamma", "Beta", "Alpha", "Alpha 1"}));
     }
-    ~TreeWidgetTest() override
-    {
-        controller.reset();
-        container.reset();
-        treeDelegate.reset();
-    }
+    // The tree goes before the commands and the colour picker it calls.
+    ~TreeWidgetTest() override { unmountTree(); }
     QPoint rowPoint(int row, int x = 200) const
     {
         return table->mapFromContent(QPoint(x, table->rectOfRow(row).center().y()));
@@ -141,14 +120,9 @@ protected:
         return result;
     }
 
-    HVDataSelectionTableRowModel rows;
     RecordingCommands commands;
     FakeColorPicker picker;
     HVCDTask* gamma = nullptr;
-    std::unique_ptr<HVTasksArrayController> arrays;
-    std::unique_ptr<HVDataSelectionTableViewDelegate> treeDelegate;
-    std::unique_ptr<QWidget> container;
-    std::unique_ptr<HVDataSelectionTableViewController> controller;
     HVDataSelectionTableView* table = nullptr;
     HVSegmentedControl* selector = nullptr;
 };

@@ -8,7 +8,10 @@
 
 #include "app/AppWindows.h"
 #include "app/ShellServices.h"
+#include "controls/HVSegmentedControl.h"
+#include "mainwindow/HVDataSelectionTableRowModel.h"
 #include "mainwindow/HVDataSelectionTableView.h"
+#include "mainwindow/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/HVDataSelectionTableViewController.h"
 #include "mainwindow/HVMainWindowController.h"
 #include "mainwindow/HVTaskTextField.h"
@@ -123,4 +126,62 @@ public:
 
 private:
     ScopedTextMeasurer m_scopedMeasurer;
+};
+
+// The task tree alone, with its delegate and controller, in a container of its own: the test
+// makes its tasks, then its table (a child of `container`), hands it to mountTree, and
+// loadTree shows the tree after its first load.
+class TaskTreeFixture : public MainWindowFixture
+{
+public:
+    ~TaskTreeFixture() override { unmountTree(); }
+
+protected:
+    // Takes the tree down (fixtures whose members the tree uses call it in their destructor).
+    void unmountTree()
+    {
+        controller.reset();
+        container.reset();
+        treeDelegate.reset();
+    }
+    // The container (`size`), the arranged tasks and the delegate, before the table.
+    void makeContainer(QSize size)
+    {
+        arrays = std::make_unique<HVTasksArrayController>(context());
+        arrays->setOwner(QStringLiteral("tree"));
+        treeDelegate = std::make_unique<HVDataSelectionTableViewDelegate>(*delegate);
+        container = std::make_unique<QWidget>();
+        container->resize(size);
+    }
+    // Joins `table` to the delegate and to a controller with `selector` as its "All" control.
+    void mountTree(HVDataSelectionTableView* table, HVSegmentedControl* selector)
+    {
+        treeDelegate->setTableView(table);
+        treeDelegate->setArrayController(arrays.get());
+        treeDelegate->setTableRowModel(&rows);
+        table->setDataSelectionDelegate(treeDelegate.get());
+        controller = std::make_unique<HVDataSelectionTableViewController>(*delegate);
+        controller->setTableView(table);
+        controller->setArrayController(arrays.get());
+        controller->setAllSelector(selector);
+        controller->setTableRowModel(&rows);
+    }
+    // Shows the container and runs the tree's first load (with its fade finished).
+    ::testing::AssertionResult loadTree()
+    {
+        container->show();
+        if (!QTest::qWaitForWindowExposed(container.get()))
+            return ::testing::AssertionFailure() << "the tree's window never showed";
+        controller->awakeFromNib();
+        clock().advance(HVDataSelectionTableViewController::kFirstLoadDelay);
+        controller->finishAnimations();
+        turn();
+        return ::testing::AssertionSuccess();
+    }
+
+    HVDataSelectionTableRowModel rows;
+    std::unique_ptr<HVTasksArrayController> arrays;
+    std::unique_ptr<HVDataSelectionTableViewDelegate> treeDelegate;
+    std::unique_ptr<QWidget> container;
+    std::unique_ptr<HVDataSelectionTableViewController> controller;
 };

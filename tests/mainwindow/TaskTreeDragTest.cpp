@@ -32,7 +32,7 @@ public:
     QObject* dragSource(const QDropEvent*) const override { return const_cast<DragTable*>(this); }
 };
 
-class TaskTreeDragTest : public MainWindowFixture
+class TaskTreeDragTest : public TaskTreeFixture
 {
 protected:
     // Rows: 0 Alpha > 1 Alpha 1 > 2 Alpha 1 a; 3 Beta; 4 Gamma (with time); 5 Delta > 6 Delta 1;
@@ -54,11 +54,7 @@ protected:
         save();
         scheduler().runDue();
 
-        arrays = std::make_unique<HVTasksArrayController>(context());
-        arrays->setOwner(QStringLiteral("tree"));
-        treeDelegate = std::make_unique<HVDataSelectionTableViewDelegate>(*delegate);
-        container = std::make_unique<QWidget>();
-        container->resize(400, 300);
+        makeContainer(QSize(400, 300));
         header = new QWidget(container.get());
         header->setGeometry(0, 0, 400, 37);
         titleBar = new QWidget(header);
@@ -66,31 +62,11 @@ protected:
         table = new DragTable(container.get());
         table->setGeometry(0, 37, 400, 263);
         table->setTitleBarView(titleBar);
-        treeDelegate->setTableView(table);
-        treeDelegate->setArrayController(arrays.get());
-        treeDelegate->setTableRowModel(&rows);
-        table->setDataSelectionDelegate(treeDelegate.get());
-        controller = std::make_unique<HVDataSelectionTableViewController>(*delegate);
-        controller->setTableView(table);
-        controller->setArrayController(arrays.get());
-        controller->setAllSelector(new HVSegmentedControl(4, container.get()));
-        controller->setTableRowModel(&rows);
-        container->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
-        controller->awakeFromNib();
-        clock().advance(HVDataSelectionTableViewController::kFirstLoadDelay);
-        controller->finishAnimations();
-        turn();
+        mountTree(table, new HVSegmentedControl(4, container.get()));
+        ASSERT_TRUE(loadTree());
         ASSERT_EQ(names(arrays->arrangedObjects()),
                   (QStringList{"Alpha", "Alpha 1", "Alpha 1 a", "Beta", "Gamma", "Delta", "Delta 1"}));
     }
-    ~TaskTreeDragTest() override
-    {
-        controller.reset();
-        container.reset();
-        treeDelegate.reset();
-    }
-
     // What a drag of `row` carries (the tree writes it as the drag starts).
     std::unique_ptr<QMimeData> dragData(int row)
     {
@@ -129,15 +105,10 @@ protected:
         return treeDelegate->rowDropTargetTitlebarView() && !treeDelegate->rowDropTargetTitlebarView()->isHidden();
     }
 
-    HVDataSelectionTableRowModel rows;
     HVCDTask* alpha1a = nullptr;
     HVCDTask* gamma = nullptr;
     HVCDTask* delta = nullptr;
     HVCDTask* delta1 = nullptr;
-    std::unique_ptr<HVTasksArrayController> arrays;
-    std::unique_ptr<HVDataSelectionTableViewDelegate> treeDelegate;
-    std::unique_ptr<QWidget> container;
-    std::unique_ptr<HVDataSelectionTableViewController> controller;
     QWidget* header = nullptr;
     QWidget* titleBar = nullptr;
     DragTable* table = nullptr;

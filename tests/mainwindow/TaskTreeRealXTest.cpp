@@ -7,6 +7,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "controls/HVTaskFieldEditor.h"
+#include "controls/RealDragSupport.h"
 #include "controls/XvfbSession.h"
 #include "mainwindow/HVDataSelectionRowHighlightView.h"
 #include "mainwindow/HVDataSelectionTableCellView.h"
@@ -19,11 +20,9 @@
 #include "util/HVColorManager.h"
 
 #include <QDir>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -41,9 +40,16 @@ TEST(TaskTreeOnRealX, ARealDragShowsItsLabelAboveTheDraggedRowAndNests)
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("TaskTreeOnRealXChild.DISABLED_DragLabelAndNest")));
 }
 
+// The child: real fonts on the display the session started.
 class TaskTreeOnRealXChild : public MainWindowFixture
 {
 protected:
+    TaskTreeOnRealXChild() { TextMeasurer::setShared(nullptr); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
     // The tree of makeTree with five more top-level tasks, in the main window on the screen.
     HVMainWindowController* openWithProjects()
     {
@@ -69,10 +75,6 @@ protected:
 
 TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
 {
-    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ScopedTextMeasurer fonts(TextMeasurer::shared());
-    TextMeasurer::setShared(nullptr);
     HVMainWindowController* controller = openWithProjects();
     ASSERT_NE(controller, nullptr);
     HVWindow* window = controller->window();
@@ -154,10 +156,6 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
 
 TEST_F(TaskTreeOnRealXChild, DISABLED_DragLabelAndNest)
 {
-    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ScopedTextMeasurer fonts(TextMeasurer::shared());
-    TextMeasurer::setShared(nullptr);
     HVMainWindowController* controller = openWithProjects();
     ASSERT_NE(controller, nullptr);
     HVWindow* window = controller->window();
@@ -178,42 +176,12 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_DragLabelAndNest)
     const QPoint from = centreOf(rowOf(QStringLiteral("Project 1")));
     const QPoint to = centreOf(rowOf(QStringLiteral("Beta")));
 
-    // The drag runs its own event loop until the button is released: the input comes from a
-    // process of its own, and what shows meanwhile is looked at by a timer inside that loop.
-    QString labelSeen;
-    QPoint labelOffset;
-    QColor boxOnScreen;
-    bool shot = false;
-    QTimer watcher;
-    watcher.setInterval(30);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        QWidget* label = treeDelegate->dragLabel();
-        if (shot || !label || !label->isVisible() || QCursor::pos() != to)
-            return;
-        labelSeen = treeDelegate->dragLabelText();
-        labelOffset = QCursor::pos() - label->mapToGlobal(QPoint(0, 0));
-        QTest::qWait(150); // the label and the drop target painted
-        // The label's grey box, left of its text and below it, shows on the screen: the
-        // label lies above the drag's image of the row.
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        boxOnScreen = screen.pixelColor(label->mapToGlobal(QPoint(24, label->height() - 5)));
-        const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
-        QDir().mkpath(folder);
-        shot = screen.copy(window->frameGeometry().adjusted(-6, -6, 6, 6) & screen.rect())
-                   .save(folder + QStringLiteral("/tasktree-realx-drag-label.png"));
-    });
-    watcher.start();
-    auto number = [](int value) { return QString::number(value); };
+    // The label is looked at once the pointer is on Beta.
+    DragLabelWatch watch([&] { return treeDelegate->dragLabel(); }, [&] { return treeDelegate->dragLabelText(); },
+                         [&] { return window->frameGeometry(); }, QStringLiteral("tasktree-realx-drag-label.png"),
+                         [&] { return QCursor::pos() == to; });
     QProcess input;
-    input.start(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), number(from.x()), number(from.y()), QStringLiteral("sleep"),
-                 QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-                 QStringLiteral("0.2"), QStringLiteral("mousemove"), number(from.x() + 4), number(from.y() + 12),
-                 QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"), number(to.x() + 2),
-                 number(to.y() - 3), QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"),
-                 number(to.x()), number(to.y()), QStringLiteral("sleep"), QStringLiteral("1.5"),
-                 QStringLiteral("mouseup"), QStringLiteral("1")});
-    ASSERT_TRUE(input.waitForStarted(5000)) << "xdotool is missing; install it (scripts/setup.sh)";
+    ASSERT_TRUE(startRealDrag(input, from, to)) << "xdotool is missing; install it (scripts/setup.sh)";
     EXPECT_TRUE(pumpUntil(
         [&] {
             return input.state() == QProcess::NotRunning && project1->parentTask() &&
@@ -221,12 +189,12 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_DragLabelAndNest)
         },
         15000))
         << "the drop did not nest the task";
-    watcher.stop();
+    watch.stop();
     EXPECT_EQ(input.exitCode(), 0);
-    EXPECT_TRUE(shot) << "the pointer's label never showed over Beta during the drag";
-    EXPECT_EQ(labelSeen, TaskListNames::kMakeSubtaskOrMergeLabel);
-    EXPECT_EQ(labelOffset, HVDragPointerLabel::kHotSpot) << "the label's hot spot lies on the pointer";
-    EXPECT_LT(boxOnScreen.lightness(), 170) << "the label is hidden: " << boxOnScreen.name().toStdString();
+    EXPECT_TRUE(watch.seen) << "the pointer's label never showed over Beta during the drag";
+    EXPECT_EQ(watch.labelText, TaskListNames::kMakeSubtaskOrMergeLabel);
+    EXPECT_EQ(watch.pointerInLabel, HVDragPointerLabel::kHotSpot) << "the label's hot spot lies on the pointer";
+    EXPECT_LT(watch.boxOnScreen.lightness(), 170) << "the label is hidden: " << watch.boxOnScreen.name().toStdString();
     EXPECT_EQ(treeDelegate->dragLabelText(), QString()) << "the label goes with the drag";
 }
 

@@ -105,7 +105,7 @@ TEST_F(IdleTimePanelTest, ThePopUpListsRecentTasksThenTheTree)
     HVCDTask* acme = makeTask(QStringLiteral("Acme"), clients);
     HVCDTask* calls = makeTask(QStringLiteral("Calls"), acme);
     HVCDTask* oldCalls = makeTask(QStringLiteral("Old calls"), acme);
-    HVCDTask* globex = makeTask(QStringLiteral("Globex"), clients);
+    makeTask(QStringLiteral("Globex"), clients);
     HVCDTask* archivedParent = makeTask(QStringLiteral("Past"));
     HVCDTask* pastChild = makeTask(QStringLiteral("Past child"), archivedParent);
     oldCalls->setIsArchived(true);

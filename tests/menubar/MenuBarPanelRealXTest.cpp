@@ -4,9 +4,8 @@
 // On an empty store, Ctrl+N and a typed name three times make three tiers, each row showing
 // its new name and the store holding the names and parents. Screenshots go to the build
 // folder's test-artifacts/.
-#include "PanelTestSupport.h"
+#include "PanelRealXSupport.h"
 
-#include "controls/XvfbSession.h"
 #include "platform/AppPaths.h"
 
 #include "menubar/HVMenuBarPanel.h"
@@ -47,37 +46,14 @@ TEST(MenuBarPanelOnRealX, CtrlNAndATypedNameThreeTimesMakeThreeTiersThatShowThei
 
 // The child: real fonts, the real strip, the real panel; the manual clock moves while it
 // waits, so that the panel's delayed steps and the postponed search run.
-class MenuBarPanelOnRealXChild : public StatusItemFixture
+class MenuBarPanelOnRealXChild : public PanelOnRealXFixture
 {
 protected:
-    MenuBarPanelOnRealXChild() { TextMeasurer::setShared(nullptr); }
-    ~MenuBarPanelOnRealXChild() override
-    {
-        delegate->setPanelController(&panel);
-        controller.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    }
     void makeFiveTasks()
     {
         for (const char* name : {"Quarterly report", "Groceries", "Garden", "Reading", "Writing"})
             makeTask(QString::fromUtf8(name));
         save();
-    }
-    template <typename Predicate>
-    bool waitUntil(Predicate done, int timeoutMs = 8000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
-            QTest::qWait(20);
-            advance(0.02);
-            turn();
-        }
-        return done();
     }
     // Waits `ms` of real time while the manual clock moves along.
     void pause(int ms)
@@ -108,13 +84,7 @@ protected:
         ASSERT_TRUE(strip) << "without a tray the strip shows";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
 
-        controller = makeMenuBarPanelController(*delegate);
-        delegate->setPanelController(controller.get());
-        window = menuBarPanelWindowOf(controller.get());
-        content = menuBarPanelContentOf(controller.get());
-        ASSERT_TRUE(window && content);
-        table = content->table();
-        ASSERT_TRUE(waitUntil([&] { return table->numberOfTaskRows() == rows; })) << "the first load";
+        ASSERT_TRUE(makePanel(rows));
 
         const QRect frame = strip->frameGeometry();
         ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 5),
@@ -149,11 +119,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<PanelControllerInterface> controller;
     StatusItemStripPresenter* strip = nullptr;
-    HVMenuBarPanel* window = nullptr;
-    HVMenuBarPanelContentView* content = nullptr;
-    HVMenuBarTableView* table = nullptr;
 };
 
 // The names and parents the store file holds, one "name < parent name" line each, read

@@ -4,9 +4,9 @@
 // drag runs and nests the task; deleting a task with archived subtasks asks in a real
 // message box above the panel, and its "Cancel" (a real click) keeps the task and the panel.
 // Screenshots of both go to the build folder's test-artifacts/.
-#include "PanelTestSupport.h"
+#include "PanelRealXSupport.h"
 
-#include "controls/XvfbSession.h"
+#include "controls/RealDragSupport.h"
 
 #include "menubar/HVMenuBarPanel.h"
 #include "menubar/HVMenuBarPanelContentView.h"
@@ -46,20 +46,15 @@ public:
 
 // The child: real fonts, real message boxes, the real panel under a status item placed at
 // the top of the screen; the manual clock moves while it waits.
-class PanelCommandsOnRealXChild : public StatusItemFixture
+class PanelCommandsOnRealXChild : public PanelOnRealXFixture
 {
 protected:
-    PanelCommandsOnRealXChild() { TextMeasurer::setShared(nullptr); }
-    ~PanelCommandsOnRealXChild() override
-    {
-        Alerts::setShared(&alerts);
-        delegate->setPanelController(&panel);
-        controller.reset();
-    }
+    ~PanelCommandsOnRealXChild() override { Alerts::setShared(&alerts); }
     void SetUp() override
     {
-        ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        PanelOnRealXFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Alerts::setShared(&messageBoxes);
         makeStatusItemWith([](StatusItemModel&) { return std::make_unique<PlacedStrip>(); });
         for (const char* name : {"Writing", "Reading", "Garden", "Groceries", "Quarterly report"}) {
@@ -70,18 +65,6 @@ protected:
         for (const char* name : {"Roses", "Hedge", "Pond"})
             makeTask(QString::fromUtf8(name), garden)->setIsArchived(true);
         save();
-    }
-    template <typename Predicate>
-    bool waitUntil(Predicate done, int timeoutMs = 8000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
-            QTest::qWait(20);
-            advance(0.02);
-            turn();
-        }
-        return done();
     }
     HVCDTask* taskNamed(const QString& name) const
     {
@@ -113,21 +96,11 @@ protected:
     }
 
     QtAlerts messageBoxes;
-    std::unique_ptr<PanelControllerInterface> controller;
-    HVMenuBarPanel* window = nullptr;
-    HVMenuBarPanelContentView* content = nullptr;
-    HVMenuBarTableView* table = nullptr;
 };
 
 TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
 {
-    controller = makeMenuBarPanelController(*delegate);
-    delegate->setPanelController(controller.get());
-    window = menuBarPanelWindowOf(controller.get());
-    content = menuBarPanelContentOf(controller.get());
-    ASSERT_TRUE(window && content);
-    table = content->table();
-    ASSERT_TRUE(waitUntil([&] { return table->numberOfTaskRows() == 5; })) << "the first load";
+    ASSERT_TRUE(makePanel(5));
     controller->openMainPanel();
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); })) << "the panel did not open";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -139,48 +112,19 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
     const QPoint from = globalCentreOf(rowOf(QStringLiteral("Writing")));
     const QPoint to = globalCentreOf(rowOf(QStringLiteral("Reading")));
     HVMenuBarTableDragDrop& dragDrop = content->tableDelegate().dragDrop();
-    // The drag runs its own event loop until the button is released: the input comes from a
-    // process of its own, and what shows meanwhile is looked at by a timer inside that loop.
-    QString labelSeen;
-    QPoint labelOffset;
-    QColor boxOnScreen;
-    bool shot = false;
-    QTimer watcher;
-    watcher.setInterval(30);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (shot || !dragDrop.pointerLabelShown())
-            return;
-        labelSeen = dragDrop.pointerLabelText();
-        labelOffset = QCursor::pos() - dragDrop.pointerLabel()->mapToGlobal(QPoint(0, 0));
-        QTest::qWait(150);  // the label and the drop target painted
-        // The label's grey box, left of its text and below it, shows on the screen: the
-        // label lies above the drag's image of the row.
-        QLabel* label = dragDrop.pointerLabel();
-        const QPoint inBox = label->mapToGlobal(QPoint(24, label->height() - 5));
-        boxOnScreen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(inBox);
-        shot = saveShot(window->frameGeometry().united(label->frameGeometry()),
-                        QStringLiteral("panel-real-x-drag-label.png"));
-    });
-    watcher.start();
+    DragLabelWatch watch([&] { return dragDrop.pointerLabel(); }, [&] { return dragDrop.pointerLabelText(); },
+                         [&] { return window->frameGeometry(); }, QStringLiteral("panel-real-x-drag-label.png"));
     QProcess input;
-    input.start(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), number(from.x()), number(from.y()), QStringLiteral("sleep"),
-                 QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-                 QStringLiteral("0.2"), QStringLiteral("mousemove"), number(from.x() + 4), number(from.y() - 12),
-                 QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"), number(to.x() + 2),
-                 number(to.y() + 3), QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"),
-                 number(to.x()), number(to.y()), QStringLiteral("sleep"), QStringLiteral("1.5"),
-                 QStringLiteral("mouseup"), QStringLiteral("1")});
-    ASSERT_TRUE(input.waitForStarted(5000)) << "xdotool is missing; install it (scripts/setup.sh)";
+    ASSERT_TRUE(startRealDrag(input, from, to)) << "xdotool is missing; install it (scripts/setup.sh)";
     EXPECT_TRUE(waitUntil([&] { return input.state() == QProcess::NotRunning && writing->parentTask() == reading; },
                           15000))
         << "the drop did not nest the task";
-    watcher.stop();
+    watch.stop();
     EXPECT_EQ(input.exitCode(), 0);
-    EXPECT_TRUE(shot) << "the pointer's label never showed during the drag";
-    EXPECT_EQ(labelSeen, QStringLiteral("Make subtask\n(Press Ctrl to merge)"));
-    EXPECT_EQ(labelOffset, HVMenuBarTableDragDrop::kLabelHotSpot) << "the label's hot spot lies on the pointer";
-    EXPECT_LT(boxOnScreen.lightness(), 170) << "the label is hidden: " << boxOnScreen.name().toStdString();
+    EXPECT_TRUE(watch.seen) << "the pointer's label never showed during the drag";
+    EXPECT_EQ(watch.labelText, QStringLiteral("Make subtask\n(Press Ctrl to merge)"));
+    EXPECT_EQ(watch.pointerInLabel, HVMenuBarTableDragDrop::kLabelHotSpot) << "the label's hot spot lies on the pointer";
+    EXPECT_LT(watch.boxOnScreen.lightness(), 170) << "the label is hidden: " << watch.boxOnScreen.name().toStdString();
     EXPECT_FALSE(dragDrop.pointerLabelShown()) << "the label goes with the drag";
     EXPECT_FALSE(dragDrop.dropTargetShown());
     EXPECT_TRUE(window->isVisible());

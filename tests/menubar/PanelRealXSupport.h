@@ -1,0 +1,61 @@
+// The menu-bar panel on a real X server: the child test's fixture, with real fonts and the
+// panel as the application makes it; the manual clock moves while it waits.
+#pragma once
+
+#include "PanelTestSupport.h"
+
+#include "controls/XvfbSession.h"
+#include "menubar/HVMenuBarPanel.h"
+#include "menubar/HVMenuBarPanelContentView.h"
+#include "menubar/HVMenuBarTableView.h"
+#include "menubar/MenuBarPanelFactory.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+class PanelOnRealXFixture : public StatusItemFixture
+{
+protected:
+    PanelOnRealXFixture() { TextMeasurer::setShared(nullptr); }
+    ~PanelOnRealXFixture() override
+    {
+        delegate->setPanelController(&panel);
+        controller.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
+    template <typename Predicate>
+    bool waitUntil(Predicate done, int timeoutMs = 8000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < timeoutMs) {
+            QTest::qWait(20);
+            advance(0.02);
+            turn();
+        }
+        return done();
+    }
+    // The panel as the application makes it, after its first load of `rows` rows.
+    ::testing::AssertionResult makePanel(int rows)
+    {
+        controller = makeMenuBarPanelController(*delegate);
+        delegate->setPanelController(controller.get());
+        window = menuBarPanelWindowOf(controller.get());
+        content = menuBarPanelContentOf(controller.get());
+        if (!window || !content)
+            return ::testing::AssertionFailure() << "the factory made no panel";
+        table = content->table();
+        if (!waitUntil([&] { return table->numberOfTaskRows() == rows; }))
+            return ::testing::AssertionFailure() << "the first load shows " << table->numberOfTaskRows() << " rows";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<PanelControllerInterface> controller;
+    HVMenuBarPanel* window = nullptr;
+    HVMenuBarPanelContentView* content = nullptr;
+    HVMenuBarTableView* table = nullptr;
+};
