@@ -4,6 +4,25 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// A kept swatch's key: its colour, size and pixel ratio (a divider drag repaints every
+// row's swatch at each step, so the key is built without text).
+struct SwatchKey
+{
+    QRgb colour;
+    QSize size;
+    qreal ratio;
+    bool operator==(const SwatchKey&) const = default;
+};
+
+size_t qHash(const SwatchKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.colour, key.size.width(), key.size.height(), key.ratio);
+}
+
+} // namespace
+
 HVDataSelectionColorButton::HVDataSelectionColorButton(QWidget* parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("taskColorButton"));
@@ -39,8 +58,8 @@ void HVDataSelectionColorButton::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     // Every row of a colour shows the same swatch: each is drawn once per colour, size and
     // pixel ratio.
-    static QHash<QString, QPixmap> swatches;
-    const QString key = QStringLiteral("%1 %2x%3 %4").arg(fill.name(QColor::HexArgb)).arg(shown.width()).arg(shown.height()).arg(ratio);
+    static QHash<SwatchKey, QPixmap> swatches;
+    const SwatchKey key{fill.rgba(), shown, ratio};
     auto kept = swatches.find(key);
     if (kept == swatches.end()) {
         QPixmap picture(shown * ratio);

@@ -13,7 +13,6 @@
 #include "menubar/HVMenubarSearchFieldController.h"
 #include "menubar/MenuBarPanelGeometry.h"
 #include "menubar/MenuBarPanelNames.h"
-#include "menubar/HVStatusbarButtonLight.h"
 #include "menubar/PanelFrameDrawing.h"
 #include "menubar/PanelFrameViews.h"
 

@@ -50,8 +50,9 @@ protected:
         ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     }
-    // The tree of makeTree with five more top-level tasks, in the main window on the screen.
-    HVMainWindowController* openWithProjects()
+    // The tree of makeTree with five more top-level tasks, in the main window on the screen:
+    // controller, window, tasks and table are set.
+    ::testing::AssertionResult openWithProjects()
     {
         makeTree();
         alpha1->setIsVisibleInDataSelection(true);
@@ -61,25 +62,30 @@ protected:
         HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
         save();
         scheduler().runDue();
-        HVMainWindowController* controller = openMainWindow();
+        controller = openMainWindow();
         if (!controller)
-            return nullptr;
-        HVWindow* window = controller->window();
+            return ::testing::AssertionFailure() << "the main window did not open";
+        window = controller->window();
+        tasks = controller->tasksArrayController();
+        table = controller->dataSelectionTableView();
         window->setGeometry(40, 40, 1100, 600);
         if (!QTest::qWaitForWindowExposed(window))
-            return nullptr;
+            return ::testing::AssertionFailure() << "the main window never showed";
         window->activateWindow();
-        return pumpUntil([&] { return window->isActiveWindow(); }) ? controller : nullptr;
+        if (!pumpUntil([&] { return window->isActiveWindow(); }))
+            return ::testing::AssertionFailure() << "the main window took no focus";
+        return ::testing::AssertionSuccess();
     }
+
+    HVMainWindowController* controller = nullptr;
+    HVWindow* window = nullptr;
+    HVTasksArrayController* tasks = nullptr;
+    HVDataSelectionTableView* table = nullptr;
 };
 
 TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
 {
-    HVMainWindowController* controller = openWithProjects();
-    ASSERT_NE(controller, nullptr);
-    HVWindow* window = controller->window();
-    HVTasksArrayController* tasks = controller->tasksArrayController();
-    HVDataSelectionTableView* table = controller->dataSelectionTableView();
+    ASSERT_TRUE(openWithProjects());
     // Projects 5 to 1, Beta, Alpha, Alpha 1.
     ASSERT_EQ(tasks->arrangedObjects().size(), 8);
     auto box = [&](int row) {
@@ -156,11 +162,7 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
 
 TEST_F(TaskTreeOnRealXChild, DISABLED_DragLabelAndNest)
 {
-    HVMainWindowController* controller = openWithProjects();
-    ASSERT_NE(controller, nullptr);
-    HVWindow* window = controller->window();
-    HVTasksArrayController* tasks = controller->tasksArrayController();
-    HVDataSelectionTableView* table = controller->dataSelectionTableView();
+    ASSERT_TRUE(openWithProjects());
     HVDataSelectionTableViewDelegate* treeDelegate = controller->dataSelectionDelegate();
     ASSERT_NE(treeDelegate, nullptr);
     auto rowOf = [&](const QString& name) {
