@@ -2,11 +2,16 @@
 #   make run   - set up, build the application and start it
 #   make test  - set up, build everything with sanitizers and run all tests
 #   make bench - build the benchmarks (Release) and run them pinned to two cores
-.PHONY: run test build bench setup clean
+.PHONY: run test build bench setup clean tsan-contexts
 
 JOBS ?= $(shell nproc)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
+# Paths below the checkout are hashed relative to it, so a fresh clone (or a second work
+# tree) of the same sources hits what another one compiled.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_MAXSIZE ?= 25G
 
 setup:
 	@bash scripts/setup.sh
@@ -44,6 +49,17 @@ bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_BUILD_TESTS=OFF -DHV_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bash scripts/run-benchmarks.sh build/bench "$(BENCH_CPUS)"
+
+# The object store's thread tests, built with ThreadSanitizer in a tree of their own and run
+# RUNS times pinned to two cores (TSAN_CPUS). Not part of make test: Qt itself is not built
+# for TSan, so this is a tool for hunting races in our own code.
+RUNS ?= 50
+TSAN_FILTER ?= ContextsTest.*:ObjectsDidChangeTest.*:StoreSnapshotTest.*
+TSAN_CPUS ?= 0,1
+tsan-contexts: setup
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_TSAN=ON -DHV_BUILD_TESTS=ON -DHV_BUILD_BENCH=OFF
+	cmake --build build/tsan -j $(JOBS) --target test_objectgraph
+	bash scripts/repeat-tests.sh build/tsan/tests/platform/objectgraph/test_objectgraph '$(TSAN_FILTER)' $(RUNS) "$(TSAN_CPUS)"
 
 clean:
 	rm -rf build

@@ -7,30 +7,58 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace {
 
-// Records every report of one context.
+// Records every report of one context. A child context reports on its own thread while the
+// test reads on the main thread, so each report and its thread are recorded together under a
+// lock, and the test reads copies.
 class ChangeRecorder
 {
 public:
+    struct Report
+    {
+        ObjectsDidChange change;
+        QThread* thread = nullptr;
+    };
+
     explicit ChangeRecorder(ManagedObjectContext* context)
     {
         m_id = NotificationCenter::defaultCenter().addObserver(
             nullptr, QLatin1String(kObjectsDidChangeNotification), context, [this](const Notification& n) {
-                posts.push_back(ObjectsDidChange::fromNotification(n));
-                threads.push_back(QThread::currentThread());
+                Report r{ObjectsDidChange::fromNotification(n), QThread::currentThread()};
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_reports.push_back(std::move(r));
             });
     }
     ~ChangeRecorder() { NotificationCenter::defaultCenter().removeObserver(m_id); }
     ChangeRecorder(const ChangeRecorder&) = delete;
     ChangeRecorder& operator=(const ChangeRecorder&) = delete;
 
-    std::vector<ObjectsDidChange> posts;
-    std::vector<QThread*> threads;
+    std::vector<Report> reports() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.clear();
+    }
+    std::vector<ObjectsDidChange> posts() const
+    {
+        std::vector<ObjectsDidChange> out;
+        for (const auto& r : reports())
+            out.push_back(r.change);
+        return out;
+    }
 
 private:
+    mutable std::mutex m_mutex;
+    std::vector<Report> m_reports;
     int m_id = 0;
 };
 
@@ -89,15 +117,15 @@ protected:
 TEST_F(ObjectsDidChangeTest, OneEventIsReportedOnceWithItsInsertedUpdatedAndDeletedObjects)
 {
     auto* c = changeSomething();
-    EXPECT_TRUE(recorder->posts.empty()) << "nothing is posted before the event ends";
+    EXPECT_TRUE(recorder->posts().empty()) << "nothing is posted before the event ends";
     ctx->processPendingChanges();
     ctx->processPendingChanges();
     scheduler->runDue();
     fetch("Folder");
-    ASSERT_EQ(recorder->posts.size(), 1u);
-    const auto& r = recorder->posts.front();
+    ASSERT_EQ(recorder->posts().size(), 1u);
+    const auto r = recorder->posts().front();
     EXPECT_EQ(r.context, ctx.get());
-    EXPECT_EQ(recorder->threads.front(), QThread::currentThread());
+    EXPECT_EQ(recorder->reports().front().thread, QThread::currentThread());
     // a: its rank, and its next link cut by b's deletion.
     expectReport(r, {c}, {a}, {b});
 }
@@ -106,28 +134,28 @@ TEST_F(ObjectsDidChangeTest, TheEndOfTheEventPostsThroughTheScheduler)
 {
     a->setValue("rank", 3);
     scheduler->runDue();
-    ASSERT_EQ(recorder->posts.size(), 1u);
-    expectReport(recorder->posts.front(), {}, {a}, {});
+    ASSERT_EQ(recorder->posts().size(), 1u);
+    expectReport(recorder->posts().front(), {}, {a}, {});
     scheduler->runDue();
-    EXPECT_EQ(recorder->posts.size(), 1u);
+    EXPECT_EQ(recorder->posts().size(), 1u);
     a->setValue("rank", 4);
     save(); // the save processes the event first
-    ASSERT_EQ(recorder->posts.size(), 2u);
-    expectReport(recorder->posts.back(), {}, {a}, {});
+    ASSERT_EQ(recorder->posts().size(), 2u);
+    expectReport(recorder->posts().back(), {}, {a}, {});
 }
 
 TEST_F(ObjectsDidChangeTest, CascadesAndInversesAreReported)
 {
     auto* child = newFolder("child", a);
     ctx->processPendingChanges();
-    ASSERT_EQ(recorder->posts.size(), 1u);
-    expectReport(recorder->posts.back(), {child}, {a}, {});
+    ASSERT_EQ(recorder->posts().size(), 1u);
+    expectReport(recorder->posts().back(), {child}, {a}, {});
 
     ctx->deleteObject(a);
     ctx->processPendingChanges();
-    ASSERT_EQ(recorder->posts.size(), 2u);
+    ASSERT_EQ(recorder->posts().size(), 2u);
     // The child and the note go with a; b loses its previous folder.
-    expectReport(recorder->posts.back(), {}, {b}, {a, child, note});
+    expectReport(recorder->posts().back(), {}, {b}, {a, child, note});
 }
 
 TEST_F(ObjectsDidChangeTest, EventsWithoutANetChangeAreNotReported)
@@ -164,8 +192,8 @@ TEST_F(ObjectsDidChangeTest, EventsWithoutANetChangeAreNotReported)
         c.run();
         ctx->processPendingChanges();
         scheduler->runDue();
-        EXPECT_TRUE(recorder->posts.empty());
-        recorder->posts.clear();
+        EXPECT_TRUE(recorder->posts().empty());
+        recorder->clear();
     }
 }
 
@@ -175,21 +203,21 @@ TEST_F(ObjectsDidChangeTest, UndoAndRedoReplaysAreReportedOncePerGroup)
     auto* c = changeSomething();
     ctx->processPendingChanges();
     undo.endEvent();
-    ASSERT_EQ(recorder->posts.size(), 1u);
+    ASSERT_EQ(recorder->posts().size(), 1u);
     ASSERT_EQ(undo.undoStack.size(), 1u);
     ASSERT_GE(undo.undoStack.back().calls.size(), 3u) << "one call per object: the replay has several";
 
     undo.undo();
-    ASSERT_EQ(recorder->posts.size(), 2u);
-    expectReport(recorder->posts.back(), {b}, {a}, {c});
+    ASSERT_EQ(recorder->posts().size(), 2u);
+    expectReport(recorder->posts().back(), {b}, {a}, {c});
     EXPECT_EQ(a->intValue("rank"), -1);
     EXPECT_EQ(a->toOne("next"), b);
 
     undo.redo();
-    ASSERT_EQ(recorder->posts.size(), 3u);
-    expectReport(recorder->posts.back(), {c}, {a}, {b});
+    ASSERT_EQ(recorder->posts().size(), 3u);
+    expectReport(recorder->posts().back(), {c}, {a}, {b});
     scheduler->runDue();
-    EXPECT_EQ(recorder->posts.size(), 3u);
+    EXPECT_EQ(recorder->posts().size(), 3u);
     ctx->setUndoManager(nullptr);
 }
 
@@ -223,57 +251,57 @@ TEST_F(ObjectsDidChangeTest, AReplayIsReportedAtTheEndOfTheEventWithoutACheckpoi
     } detach{ctx.get()};
     auto* c = changeSomething();
     ctx->processPendingChanges();
-    ASSERT_EQ(recorder->posts.size(), 1u);
+    ASSERT_EQ(recorder->posts().size(), 1u);
     auto calls = std::move(quiet.calls);
     quiet.calls.clear();
     for (auto it = calls.rbegin(); it != calls.rend(); ++it)
         (*it)();
-    EXPECT_EQ(recorder->posts.size(), 1u) << "the replay is reported as a whole";
+    EXPECT_EQ(recorder->posts().size(), 1u) << "the replay is reported as a whole";
     scheduler->runDue();
-    ASSERT_EQ(recorder->posts.size(), 2u);
-    expectReport(recorder->posts.back(), {b}, {a}, {c});
+    ASSERT_EQ(recorder->posts().size(), 2u);
+    expectReport(recorder->posts().back(), {b}, {a}, {c});
 }
 
 TEST_F(ObjectsDidChangeTest, RollbackReportsWhatItTakesBack)
 {
     auto* c = changeSomething();
     ctx->processPendingChanges();
-    ASSERT_EQ(recorder->posts.size(), 1u);
+    ASSERT_EQ(recorder->posts().size(), 1u);
     auto* d = newFolder("d"); // not processed yet: rolled back all the same
     ctx->rollback();
-    ASSERT_EQ(recorder->posts.size(), 2u);
-    expectReport(recorder->posts.back(), {b}, {a}, {c, d});
+    ASSERT_EQ(recorder->posts().size(), 2u);
+    expectReport(recorder->posts().back(), {b}, {a}, {c, d});
     ctx->rollback();
     scheduler->runDue();
-    EXPECT_EQ(recorder->posts.size(), 2u) << "nothing left to take back";
+    EXPECT_EQ(recorder->posts().size(), 2u) << "nothing left to take back";
 }
 
 TEST_F(ObjectsDidChangeTest, AChildReportsOnItsQueueAndItsSaveIsReportedByTheParent)
 {
     ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
     ChangeRecorder childRecorder(&child);
-    QThread* childThread = nullptr;
+    std::atomic<QThread*> childThread{nullptr};
     child.perform([&] {
         childThread = QThread::currentThread();
         auto* x = child.insertNewObject("Folder");
         x->setValue("name", "x");
     });
     // perform ends with processing the child's changes on the child's thread.
-    for (int i = 0; i < 500 && childRecorder.posts.empty(); ++i) {
+    for (int i = 0; i < 500 && childRecorder.posts().empty(); ++i) {
         QThread::msleep(2);
         QCoreApplication::processEvents();
     }
-    ASSERT_EQ(childRecorder.posts.size(), 1u);
-    EXPECT_EQ(childRecorder.posts.front().context, &child);
-    EXPECT_EQ(childRecorder.threads.front(), childThread);
-    EXPECT_NE(childThread, QThread::currentThread());
-    EXPECT_TRUE(recorder->posts.empty()) << "the parent sees nothing before the child saves";
+    ASSERT_EQ(childRecorder.posts().size(), 1u);
+    EXPECT_EQ(childRecorder.posts().front().context, &child);
+    EXPECT_EQ(childRecorder.reports().front().thread, childThread.load());
+    EXPECT_NE(childThread.load(), QThread::currentThread());
+    EXPECT_TRUE(recorder->posts().empty()) << "the parent sees nothing before the child saves";
 
     child.performAndWait([&] { ASSERT_TRUE(child.save()); });
-    ASSERT_EQ(recorder->posts.size(), 1u);
-    EXPECT_EQ(recorder->threads.front(), QThread::currentThread());
-    ASSERT_EQ(recorder->posts.front().inserted.size(), 1);
-    EXPECT_EQ(recorder->posts.front().inserted.front()->stringValue("name"), "x");
+    ASSERT_EQ(recorder->posts().size(), 1u);
+    EXPECT_EQ(recorder->reports().front().thread, QThread::currentThread());
+    ASSERT_EQ(recorder->posts().front().inserted.size(), 1);
+    EXPECT_EQ(recorder->posts().front().inserted.front()->stringValue("name"), "x");
 }
 
 } // namespace
