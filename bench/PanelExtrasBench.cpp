@@ -13,7 +13,7 @@
 
 #include "menubar/AdditionalTimersLayout.h"
 #include "menubar/HVStatusItemSecondsView.h"
-#include "menubar/StatusItemPainter.h"
+#include "menubar/StatusItemDrawing.h"
 #include "menubar/TotalTimeFields.h"
 #include "model/HVCDTiming.h"
 #include "model/HVUserDefaults2.h"
@@ -147,7 +147,7 @@ void BM_SecondsCounterTick(benchmark::State& state)
         if (!counter)
             return;
         QPainter painter(&image);
-        StatusItemPainter::paint(painter, counter->picture(QSizeF(41, 12)));
+        counter->picture(QSizeF(41, 12)).paint(painter);
     };
     counter = std::make_unique<HVStatusItemSecondsView>(host, repaint);
     counter->currentlyDisplayedSecondsChanged();

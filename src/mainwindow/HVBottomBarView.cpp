@@ -3,6 +3,8 @@
 #include "mainwindow/HVMainWindowChrome.h"
 #include "mainwindow/HVWindowLook.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <QPainter>
 
 HVBottomBarView::HVBottomBarView(QWidget* parent) : QWidget(parent)
@@ -39,5 +41,5 @@ bool HVBottomBarView::event(QEvent* event)
 void HVBottomBarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    BarPaint::paint(painter, HVMainWindowChrome::bottomBar(size(), m_isMain));
+    RecipeRenderer::shared().render(painter, HVMainWindowChrome::bottomBar(size(), m_isMain), size());
 }

@@ -2,6 +2,8 @@
 
 #include "mainwindow/HVMainWindowChrome.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <QPainter>
 
 HVDataDisplayBottomBarView::HVDataDisplayBottomBarView(QWidget* parent) : QWidget(parent)
@@ -12,5 +14,5 @@ HVDataDisplayBottomBarView::HVDataDisplayBottomBarView(QWidget* parent) : QWidge
 void HVDataDisplayBottomBarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    BarPaint::paint(painter, HVMainWindowChrome::dataDisplayBottomBar(size()));
+    RecipeRenderer::shared().render(painter, HVMainWindowChrome::dataDisplayBottomBar(size()), size());
 }

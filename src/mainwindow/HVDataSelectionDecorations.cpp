@@ -1,47 +1,14 @@
 #include "mainwindow/HVDataSelectionDecorations.h"
 
-#include "mainwindow/BarPaint.h"
 #include "mainwindow/HVDataSelectionDropArtwork.h"
 
 #include "util/HVColorManager.h"
 
 #include <QEasingCurve>
-#include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 
 namespace {
-
-DecorationShape fillShape(const QRectF& rect, const QColor& color)
-{
-    DecorationShape shape;
-    shape.kind = DecorationShape::Kind::Fill;
-    shape.rect = rect;
-    shape.color = color;
-    return shape;
-}
-
-DecorationShape imageShape(const QString& name, const QRectF& rect, const QRectF& source, double opacity)
-{
-    DecorationShape shape;
-    shape.kind = DecorationShape::Kind::Image;
-    shape.image = name;
-    shape.rect = rect;
-    shape.source = source;
-    shape.opacity = opacity;
-    return shape;
-}
-
-DecorationShape pathShape(DecorationShape::Kind kind, const QPainterPath& path, const QColor& color, double lineWidth)
-{
-    DecorationShape shape;
-    shape.kind = kind;
-    shape.path = path;
-    shape.color = color;
-    shape.lineWidth = lineWidth;
-    return shape;
-}
 
 // The notch's three curves, y upwards from the bottom of the view as drawn.
 QPainterPath curve(double baseY, double peakY, bool closed)
@@ -57,46 +24,43 @@ QPainterPath curve(double baseY, double peakY, bool closed)
 
 } // namespace
 
-bool DecorationShape::operator==(const DecorationShape& other) const
-{
-    return kind == other.kind && rect == other.rect && color == other.color && stops == other.stops &&
-           angle == other.angle && image == other.image && source == other.source && opacity == other.opacity &&
-           path == other.path && lineWidth == other.lineWidth;
-}
-
 QRectF HVDataSelectionDecorations::flipped(const QRectF& rect, double viewHeight)
 {
-    return QRectF(rect.x(), viewHeight - rect.y() - rect.height(), rect.width(), rect.height());
+    return turnedOver(rect, viewHeight);
 }
 
-QList<DecorationShape> HVDataSelectionDecorations::dropTarget(bool merge, int tier, bool rowIsSelected,
-                                                              const HVColorManager& colors)
+RecipeList HVDataSelectionDecorations::dropTarget(bool merge, int tier, bool rowIsSelected,
+                                                  const HVColorManager& colors)
 {
     const double h = kDropTargetSize.height();
+    RecipeList shapes;
     if (!merge) {
-        const QRectF arrow(QPointF(0, 0), kDropArrowSize);
-        return {imageShape(HVDataSelectionDropArtwork::kArrow, flipped(arrow, h), arrow, kMarkerOpacity)};
+        shapes.artworkImage(&HVDataSelectionDropArtwork::paint, HVDataSelectionDropArtwork::kArrow,
+                            flipped(QRectF(QPointF(0, 0), kDropArrowSize), h), kMarkerOpacityPerMille);
+        return shapes;
     }
     const QString name = HVDataSelectionDropArtwork::mergeImageName(tier);
     if (name.isEmpty())
-        return {};
-    QList<DecorationShape> shapes;
+        return shapes;
     if (tier == 1 || tier == 2) {
         const QColor tierColor = tier == 1 ? colors.dataSelectionTier1Color() : colors.dataSelectionTier2Color();
         const double x = tier == 1 ? 11 : 26;
-        shapes << fillShape(flipped(QRectF(x, 6, 10, 9), h), rowIsSelected ? tierColor : colors.outOfFocusColor());
+        shapes.fill(rowIsSelected ? tierColor : colors.outOfFocusColor(), flipped(QRectF(x, 6, 10, 9), h));
     }
-    shapes << imageShape(name, flipped(QRectF(QPointF(0, 3), kMergeMarkerSize), h),
-                         QRectF(QPointF(0, 0), kMergeMarkerSize), kMarkerOpacity);
+    shapes.artworkImage(&HVDataSelectionDropArtwork::paint, name,
+                        flipped(QRectF(QPointF(0, 3), kMergeMarkerSize), h), kMarkerOpacityPerMille);
     return shapes;
 }
 
-QList<DecorationShape> HVDataSelectionDecorations::dropTargetTitlebarPart()
+RecipeList HVDataSelectionDecorations::dropTargetTitlebarPart()
 {
-    // The arrow's top 8 points: (0, 23, 20, 8) in the arrow's own upward coordinates.
-    const QRectF source = flipped(QRectF(0, 23, 20, 8), kDropArrowSize.height());
-    return {imageShape(HVDataSelectionDropArtwork::kArrow, QRectF(QPointF(0, 0), kDropTargetTitlebarSize), source,
-                       kTitlebarPartOpacity)};
+    // The arrow's top 8 points: the whole arrow, its top at the part's, clipped to the part.
+    RecipeList shapes;
+    shapes.add(DrawingPrimitive::clip(QRectF(QPointF(0, 0), kDropTargetTitlebarSize)));
+    shapes.artworkImage(&HVDataSelectionDropArtwork::paint, HVDataSelectionDropArtwork::kArrow,
+                        QRectF(QPointF(0, 0), kDropArrowSize), kTitlebarPartOpacityPerMille);
+    shapes.add(DrawingPrimitive::endClip());
+    return shapes;
 }
 
 QPointF HVDataSelectionDecorations::dropTargetOrigin(int row, bool merge, int targetAncestorTiers)
@@ -114,50 +78,47 @@ QPointF HVDataSelectionDecorations::dropTargetTitlebarOrigin(int headerHeight)
     return QPointF(25, headerHeight - kDropTargetTitlebarSize.height());
 }
 
-QList<DecorationShape> HVDataSelectionDecorations::scrollViewFrame(QSizeF bounds, const HVColorManager& colors,
-                                                                   int clearTop)
+RecipeList HVDataSelectionDecorations::scrollViewFrame(QSizeF bounds, const HVColorManager& colors,
+                                                       int clearTop)
 {
     const double w = bounds.width();
     const double h = bounds.height();
     const double H = h - clearTop;
+    RecipeList shapes;
     if (H <= 0 || w <= 0)
-        return {};
-    DecorationShape bevel;
-    bevel.kind = DecorationShape::Kind::Gradient;
-    bevel.rect = flipped(QRectF(w - 6, 0, 5, H), h);
-    bevel.stops = colors.bevelSaperatorOverOutOfFocus();
-    bevel.angle = 180;
-    return {
-        fillShape(flipped(QRectF(0, 0, w, H), h), colors.outOfFocusTint()),
-        bevel,
-        fillShape(flipped(QRectF(0, 0, w - 2, 1), h), colors.bevelSeparatorMedium()),
-        fillShape(flipped(QRectF(0, H - 1, w - 2, 1), h), colors.bevelSeparatorMedium()),
-        fillShape(flipped(QRectF(0, 1, w - 3, 1), h), colors.bevelSeparatorLight()),
-        fillShape(flipped(QRectF(0, H - 2, w - 3, 1), h), colors.bevelSeparatorLight()),
-        fillShape(flipped(QRectF(w - 1, 0, 1, H), h), colors.bevelSeparatorDark()),
-    };
+        return shapes;
+    shapes.fill(colors.outOfFocusTint(), flipped(QRectF(0, 0, w, H), h));
+    shapes.gradient(colors.bevelSaperatorOverOutOfFocus(), flipped(QRectF(w - 6, 0, 5, H), h), 180);
+    shapes.fill(colors.bevelSeparatorMedium(), flipped(QRectF(0, 0, w - 2, 1), h));
+    shapes.fill(colors.bevelSeparatorMedium(), flipped(QRectF(0, H - 1, w - 2, 1), h));
+    shapes.fill(colors.bevelSeparatorLight(), flipped(QRectF(0, 1, w - 3, 1), h));
+    shapes.fill(colors.bevelSeparatorLight(), flipped(QRectF(0, H - 2, w - 3, 1), h));
+    shapes.fill(colors.bevelSeparatorDark(), flipped(QRectF(w - 1, 0, 1, H), h));
+    return shapes;
 }
 
-QList<DecorationShape> HVDataSelectionDecorations::bottomBarEdge(QSizeF bounds, const HVColorManager& colors)
+RecipeList HVDataSelectionDecorations::bottomBarEdge(QSizeF bounds, const HVColorManager& colors)
 {
-    return {fillShape(flipped(QRectF(bounds.width() - 1, 0, 1, 36), bounds.height()),
-                      colors.bottomContentBorderSeparatorDark())};
+    RecipeList shapes;
+    shapes.fill(colors.bottomContentBorderSeparatorDark(),
+                flipped(QRectF(bounds.width() - 1, 0, 1, 36), bounds.height()));
+    return shapes;
 }
 
 HVDataSelectionDecorations::NotchColors HVDataSelectionDecorations::notchColors(bool windowIsMain)
 {
     if (windowIsMain)
-        return {BarPaint::white(0.96), BarPaint::white(0.89), BarPaint::white(0.5)};
-    return {BarPaint::white(0.96), BarPaint::white(0.95), BarPaint::white(0.7)};
+        return {calibratedWhite(0.96), calibratedWhite(0.89), calibratedWhite(0.5)};
+    return {calibratedWhite(0.96), calibratedWhite(0.95), calibratedWhite(0.7)};
 }
 
-QList<DecorationShape> HVDataSelectionDecorations::notch(const NotchColors& colors)
+RecipeList HVDataSelectionDecorations::notch(const NotchColors& colors)
 {
-    return {
-        pathShape(DecorationShape::Kind::Stroke, curve(1.5, 5.5, false), colors.dark, 1.4),
-        pathShape(DecorationShape::Kind::Stroke, curve(0.5, 4.5, false), colors.light, 1.2),
-        pathShape(DecorationShape::Kind::FillPath, curve(0, 3.8, true), colors.medium, 0),
-    };
+    RecipeList shapes;
+    shapes.strokePath(colors.dark, curve(1.5, 5.5, false), 1.4).smooth = true;
+    shapes.strokePath(colors.light, curve(0.5, 4.5, false), 1.2).smooth = true;
+    shapes.fillPath(colors.medium, curve(0, 3.8, true)).smooth = true;
+    return shapes;
 }
 
 QColor HVDataSelectionDecorations::glowColor()
@@ -165,18 +126,18 @@ QColor HVDataSelectionDecorations::glowColor()
     return QColor::fromRgbF(0.3239f, 0.2861f, 0.1880f, 1.0f);
 }
 
-QList<DecorationShape> HVDataSelectionDecorations::notchGlow(double opacity)
+RecipeList HVDataSelectionDecorations::notchGlow(double opacity)
 {
+    RecipeList shapes;
     if (opacity <= 0)
-        return {};
+        return shapes;
     // A soft shadow of radius 4 around the notch's outer curve, 0.5 points higher: rings
     // of falling strength, widest first.
     QPainterPath outline = curve(1.5, 5.5, false).translated(0, -0.5);
-    QList<DecorationShape> shapes;
     for (int ring = 4; ring >= 1; --ring) {
         QColor color = glowColor();
         color.setAlphaF(float(std::clamp(opacity * 0.22, 0.0, 1.0)));
-        shapes << pathShape(DecorationShape::Kind::Stroke, outline, color, 1.4 + 2.0 * ring);
+        shapes.strokePath(color, outline, 1.4 + 2.0 * ring).smooth = true;
     }
     return shapes;
 }
@@ -189,47 +150,4 @@ double HVDataSelectionDecorations::glowOpacity(double elapsed)
         return 0;
     static const QEasingCurve easing(QEasingCurve::InOutQuad);
     return 1 - easing.valueForProgress(elapsed / kGlowSeconds);
-}
-
-void HVDataSelectionDecorations::paint(QPainter& painter, const QList<DecorationShape>& shapes)
-{
-    for (const DecorationShape& shape : shapes) {
-        switch (shape.kind) {
-        case DecorationShape::Kind::Fill:
-            if (shape.rect.width() > 0 && shape.rect.height() > 0)
-                painter.fillRect(shape.rect, shape.color);
-            break;
-        case DecorationShape::Kind::Gradient:
-            BarPaint::paint(painter, {BarPaint::gradient(shape.rect, shape.stops, shape.angle)});
-            break;
-        case DecorationShape::Kind::Image: {
-            const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-            const QImage image = HVDataSelectionDropArtwork::image(shape.image, ratio);
-            if (image.isNull())
-                break;
-            const QRectF source(shape.source.topLeft() * ratio, shape.source.size() * ratio);
-            painter.save();
-            painter.setOpacity(painter.opacity() * shape.opacity);
-            painter.drawImage(shape.rect, image, source);
-            painter.restore();
-            break;
-        }
-        case DecorationShape::Kind::Stroke: {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPen pen(shape.color, shape.lineWidth);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            painter.strokePath(shape.path, pen);
-            painter.restore();
-            break;
-        }
-        case DecorationShape::Kind::FillPath:
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(shape.path, shape.color);
-            painter.restore();
-            break;
-        }
-    }
 }

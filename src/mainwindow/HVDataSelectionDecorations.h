@@ -1,6 +1,6 @@
-// The small decorations around the task tree, as drawing recipes: plain lists of shapes
-// (fills, gradients, images at an opacity, strokes) in a view's own widget coordinates
-// (y downwards), so tests compare the lists and one painter replays them.
+// The small decorations around the task tree, as drawing recipes (controls/DrawingRecipe.h:
+// fills, gradients, images at an opacity, strokes) in a view's own widget coordinates
+// (y downwards), so tests compare the lists and RecipeRenderer replays them.
 //
 // - The drop target marker that a drag lays over its target row: a make-subtask arrow
 //   (20 × 31) or, for a merge, the target tier's merge marker (55 × 28, over a 10 × 9 patch
@@ -20,34 +20,14 @@
 // turns such a rect into widget coordinates. Pure functions; no widgets.
 #pragma once
 
+#include "controls/DrawingRecipe.h"
+
 #include <QColor>
-#include <QGradientStops>
-#include <QList>
-#include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QString>
 
 class HVColorManager;
-class QPainter;
-
-struct DecorationShape
-{
-    enum class Kind { Fill, Gradient, Image, Stroke, FillPath };
-
-    Kind kind = Kind::Fill;
-    QRectF rect;             // where it goes (fills, gradients, images)
-    QColor color;            // fills, strokes, paths
-    QGradientStops stops;    // gradients
-    double angle = 0;        // gradients, in the drawings' y-upwards degrees (BarPaint)
-    QString image;           // images: the artwork's name (HVDataSelectionDropArtwork)
-    QRectF source;           // images: the part of the artwork, in its own widget coordinates
-    double opacity = 1;      // images
-    QPainterPath path;       // strokes and filled paths
-    double lineWidth = 0;    // strokes
-
-    bool operator==(const DecorationShape& other) const;
-};
 
 class HVDataSelectionDecorations
 {
@@ -56,8 +36,8 @@ public:
     static constexpr QSizeF kDropTargetTitlebarSize{20, 8};
     static constexpr QSizeF kDropArrowSize{20, 31};
     static constexpr QSizeF kMergeMarkerSize{55, 28};
-    static constexpr double kMarkerOpacity = 0.9;
-    static constexpr double kTitlebarPartOpacity = 0.7;
+    static constexpr int kMarkerOpacityPerMille = 900;
+    static constexpr int kTitlebarPartOpacityPerMille = 700;
     static constexpr int kHeaderHeight = 37;
     static constexpr QSizeF kNotchSize{24, 8};
     static constexpr double kGlowSeconds = 1.4;
@@ -67,8 +47,9 @@ public:
 
     // ---- Drop target marker ----------------------------------------------------------------
     // `tier` the target row's tier (1…3); any other tier draws nothing in the merge look.
-    static QList<DecorationShape> dropTarget(bool merge, int tier, bool rowIsSelected, const HVColorManager& colors);
-    static QList<DecorationShape> dropTargetTitlebarPart();
+    static RecipeList dropTarget(bool merge, int tier, bool rowIsSelected, const HVColorManager& colors);
+    // The arrow's top 8 points (the whole arrow clipped to the part), at 0.7.
+    static RecipeList dropTargetTitlebarPart();
     // The marker's top-left in the tree's content coordinates for target row `row`:
     // a make-subtask target at x 25 over a top-level row, 35 over a child row; a merge
     // target at x 4 over a grandchild row, else 0.
@@ -80,9 +61,9 @@ public:
     // ---- Frames ----------------------------------------------------------------------------
     // `clearTop`: the points at the top left unpainted (the header strip over a tree that
     // reaches under it; 0 for a tree below the header).
-    static QList<DecorationShape> scrollViewFrame(QSizeF bounds, const HVColorManager& colors,
-                                                  int clearTop = kHeaderHeight);
-    static QList<DecorationShape> bottomBarEdge(QSizeF bounds, const HVColorManager& colors);
+    static RecipeList scrollViewFrame(QSizeF bounds, const HVColorManager& colors,
+                                      int clearTop = kHeaderHeight);
+    static RecipeList bottomBarEdge(QSizeF bounds, const HVColorManager& colors);
 
     // ---- First-responder notch ---------------------------------------------------------------
     struct NotchColors
@@ -92,15 +73,11 @@ public:
     };
     // The colours while the window is the active one (or in full screen), and otherwise.
     static NotchColors notchColors(bool windowIsMain);
-    static QList<DecorationShape> notch(const NotchColors& colors);
+    static RecipeList notch(const NotchColors& colors);
     // The glow behind the notch at `opacity` (0: none).
-    static QList<DecorationShape> notchGlow(double opacity);
+    static RecipeList notchGlow(double opacity);
     // The glow's opacity `elapsed` seconds after the area took the focus: 1 at once, then
     // falling with ease in and out to 0 at 1.4 s (and after).
     static double glowOpacity(double elapsed);
     static QColor glowColor();
-
-    // Replays shapes on a painter in its current coordinates; images at the painter's
-    // device pixel ratio.
-    static void paint(QPainter& painter, const QList<DecorationShape>& shapes);
 };

@@ -121,3 +121,11 @@ QImage HVDataSelectionDropArtwork::image(const QString& name, qreal devicePixelR
     }
     return image;
 }
+
+void HVDataSelectionDropArtwork::paint(QPainter& painter, QStringView name, const QRectF& rect)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage picture = image(name.toString(), ratio);
+    if (!picture.isNull())
+        painter.drawImage(rect, picture);
+}

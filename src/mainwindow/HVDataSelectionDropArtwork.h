@@ -11,6 +11,9 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringView>
+
+class QPainter;
 
 class HVDataSelectionDropArtwork
 {
@@ -25,4 +28,7 @@ public:
     // The hole of a merge marker, in its own coordinates (empty for tier 3 and the arrow).
     static QRectF patchHole(const QString& name);
     static QImage image(const QString& name, qreal devicePixelRatio = 1);
+    // Draws the image `name` whole into `rect`, made at the painter's device pixel ratio
+    // (the drawing recipes' painter of this artwork).
+    static void paint(QPainter& painter, QStringView name, const QRectF& rect);
 };

@@ -2,6 +2,7 @@
 
 #include "mainwindow/HVDataSelectionDecorations.h"
 
+#include "controls/RecipeRenderer.h"
 #include "util/HVColorManager.h"
 
 #include <QPainter>
@@ -51,9 +52,10 @@ void HVDataSelectionRowDropTargetView::setMerge(bool merge)
 void HVDataSelectionRowDropTargetView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    HVDataSelectionDecorations::paint(
-        painter, HVDataSelectionDecorations::dropTarget(m_merge, m_tier, m_selected,
-                                                        HVColorManager::sharedColorManager()));
+    RecipeRenderer::shared().render(painter,
+                                    HVDataSelectionDecorations::dropTarget(
+                                        m_merge, m_tier, m_selected, HVColorManager::sharedColorManager()),
+                                    size());
 }
 
 HVDataSelectionRowDropTargetTitlebarView::HVDataSelectionRowDropTargetTitlebarView(QWidget* parent) : QWidget(parent)
@@ -64,5 +66,5 @@ HVDataSelectionRowDropTargetTitlebarView::HVDataSelectionRowDropTargetTitlebarVi
 void HVDataSelectionRowDropTargetTitlebarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    HVDataSelectionDecorations::paint(painter, HVDataSelectionDecorations::dropTargetTitlebarPart());
+    RecipeRenderer::shared().render(painter, HVDataSelectionDecorations::dropTargetTitlebarPart(), size());
 }

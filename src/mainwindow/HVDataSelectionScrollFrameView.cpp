@@ -2,6 +2,7 @@
 
 #include "mainwindow/HVDataSelectionDecorations.h"
 
+#include "controls/RecipeRenderer.h"
 #include "util/HVColorManager.h"
 
 #include <QPainter>
@@ -22,18 +23,19 @@ void HVDataSelectionScrollFrameView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const HVColorManager& colors = HVColorManager::sharedColorManager();
     if (width() <= kEdge) {
-        HVDataSelectionDecorations::paint(painter, HVDataSelectionDecorations::scrollViewFrame(size(), colors, m_clearTop));
+        RecipeRenderer::shared().render(
+            painter, HVDataSelectionDecorations::scrollViewFrame(size(), colors, m_clearTop), size());
         return;
     }
     const QSize pictureSize(kBody + kEdge, height());
-    const QList<DecorationShape> recipe = HVDataSelectionDecorations::scrollViewFrame(pictureSize, colors, m_clearTop);
+    const RecipeList recipe = HVDataSelectionDecorations::scrollViewFrame(pictureSize, colors, m_clearTop);
     const qreal ratio = devicePixelRatioF();
     if (m_body.isNull() || recipe != m_pictureRecipe || ratio != m_pictureRatio) {
         QImage picture((pictureSize * ratio), QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         QPainter onPicture(&picture);
-        HVDataSelectionDecorations::paint(onPicture, recipe);
+        RecipeRenderer::shared().render(onPicture, recipe, pictureSize);
         onPicture.end();
         const int split = qRound(kBody * ratio);
         m_body = QPixmap::fromImage(picture.copy(0, 0, split, picture.height()));

@@ -28,6 +28,6 @@ private:
     int m_clearTop;
     QPixmap m_body;
     QPixmap m_edge;
-    QList<DecorationShape> m_pictureRecipe;
+    RecipeList m_pictureRecipe;
     qreal m_pictureRatio = 0;
 };

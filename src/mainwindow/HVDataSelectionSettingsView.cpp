@@ -1,8 +1,8 @@
 #include "mainwindow/HVDataSelectionSettingsView.h"
 
-#include "mainwindow/BarPaint.h"
 #include "mainwindow/HVTitleBarCheckBoxTextField.h"
 
+#include "controls/RecipeRenderer.h"
 #include "platform/UserDefaults.h"
 #include "util/HVColorManager.h"
 
@@ -43,12 +43,14 @@ void HVDataSelectionSettingsView::paintEvent(QPaintEvent*)
     light.setAlphaF(0.055f);
     QColor medium = colors.bevelSeparatorMedium();
     medium.setAlphaF(0.1f);
-    // Drawn with y upwards: (x, y, width, height) becomes (x, h − y − height, ...).
-    auto up = [h](double x, double y, double width, double height) { return QRectF(x, h - y - height, width, height); };
+    // Drawn with y upwards from the bottom edge.
+    RecipeList pieces;
+    pieces.setOrigin(RecipeOrigin::BottomLeft);
+    pieces.fill(calibratedWhite(0.9, 0.96f), QRectF(0, 35, w - 1, h - 37));
+    pieces.fill(calibratedWhite(0.95), QRectF(0, h - 4, w - 1, 1));
+    pieces.fill(calibratedWhite(0.61), QRectF(0, h - 3, w - 1, 1));
+    pieces.fill(light, QRectF(0, h - 1, w - 1, 1));
+    pieces.fill(medium, QRectF(0, h - 2, w - 1, 1));
     QPainter painter(this);
-    BarPaint::paint(painter, {BarPaint::fill(up(0, 35, w - 1, h - 37), BarPaint::white(0.9, 0.96f)),
-                              BarPaint::fill(up(0, h - 4, w - 1, 1), BarPaint::white(0.95)),
-                              BarPaint::fill(up(0, h - 3, w - 1, 1), BarPaint::white(0.61)),
-                              BarPaint::fill(up(0, h - 1, w - 1, 1), light),
-                              BarPaint::fill(up(0, h - 2, w - 1, 1), medium)});
+    RecipeRenderer::shared().render(painter, pieces, size());
 }

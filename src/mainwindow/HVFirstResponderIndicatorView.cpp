@@ -1,6 +1,7 @@
 #include "mainwindow/HVFirstResponderIndicatorView.h"
 
 #include "app/MainWindowNotifications.h"
+#include "controls/RecipeRenderer.h"
 #include "platform/NotificationCenter.h"
 
 #include <QEvent>
@@ -120,8 +121,8 @@ void HVFirstResponderIndicatorView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setClipRect(rect());
-    HVDataSelectionDecorations::paint(painter, HVDataSelectionDecorations::notchGlow(m_glowOpacity));
-    HVDataSelectionDecorations::paint(painter, HVDataSelectionDecorations::notch(m_colors));
+    RecipeRenderer::shared().render(painter, HVDataSelectionDecorations::notchGlow(m_glowOpacity), size());
+    RecipeRenderer::shared().render(painter, HVDataSelectionDecorations::notch(m_colors), size());
 }
 
 void HVFirstResponderIndicatorView::showEvent(QShowEvent* event)

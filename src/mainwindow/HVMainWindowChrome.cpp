@@ -11,32 +11,34 @@ QGradientStops twoStops(const QColor& from, const QColor& to)
 
 } // namespace
 
-QList<BarPaint> HVMainWindowChrome::titleBarSeparators(double height)
+RecipeList HVMainWindowChrome::titleBarSeparators(double height)
 {
-    const QGradientStops separator = twoStops(BarPaint::white(0, 0.18), BarPaint::white(0.45, 0.15));
-    const QColor whiteShadow = BarPaint::white(0.9497, 0.22);
-    QList<BarPaint> pieces;
+    const QGradientStops separator = twoStops(calibratedWhite(0, 0.18), calibratedWhite(0.45, 0.15));
+    const QColor whiteShadow = calibratedWhite(0.9497, 0.22);
+    RecipeList pieces;
     for (double x : {150.0, 435.0}) {
-        pieces.append(BarPaint::gradient(QRectF(x, 0, 1, height), separator, 90));
-        pieces.append(BarPaint::fill(QRectF(x + 1, 0, 1, height), whiteShadow));
+        pieces.gradient(separator, QRectF(x, 0, 1, height), -90);
+        pieces.fill(whiteShadow, QRectF(x + 1, 0, 1, height));
     }
     return pieces;
 }
 
 QColor HVMainWindowChrome::titleBarSeparatorColor(bool active)
 {
-    return BarPaint::white(active ? 0.6 : 0.8);
+    return calibratedWhite(active ? 0.6 : 0.8);
 }
 
-QList<BarPaint> HVMainWindowChrome::titleBarFade(QSizeF size, bool active)
+RecipeList HVMainWindowChrome::titleBarFade(QSizeF size, bool active)
 {
     const QRectF bounds(QPointF(0, 0), size);
+    RecipeList pieces;
     if (!active)
-        return {BarPaint::gradient(bounds, twoStops(BarPaint::white(0.956), BarPaint::white(0.956)), 90)};
-    return {BarPaint::gradient(bounds,
-                               twoStops(QColor::fromRgbF(0.804216f, 0.796373f, 0.804216f),
-                                        QColor::fromRgbF(0.860196f, 0.852353f, 0.860196f)),
-                               90)};
+        pieces.gradient(twoStops(calibratedWhite(0.956), calibratedWhite(0.956)), bounds, -90);
+    else
+        pieces.gradient(twoStops(QColor::fromRgbF(0.804216f, 0.796373f, 0.804216f),
+                                 QColor::fromRgbF(0.860196f, 0.852353f, 0.860196f)),
+                        bounds, -90);
+    return pieces;
 }
 
 QGradientStops HVMainWindowChrome::fadeMaskStops()
@@ -44,37 +46,45 @@ QGradientStops HVMainWindowChrome::fadeMaskStops()
     return {{0, QColor(0, 0, 0, 0)}, {0.75, QColor(0, 0, 0, 255)}, {1, QColor(0, 0, 0, 255)}};
 }
 
-QList<BarPaint> HVMainWindowChrome::bottomBar(QSizeF size, bool active)
+RecipeList HVMainWindowChrome::bottomBar(QSizeF size, bool active)
 {
     const double w = size.width();
     const double h = size.height();
-    if (!active)
-        return {BarPaint::fill(QRectF(0, h - 37, w, 1), BarPaint::white(0.75))};
+    RecipeList pieces;
+    if (!active) {
+        pieces.fill(calibratedWhite(0.75), QRectF(0, h - 37, w, 1));
+        return pieces;
+    }
     const QGradientStops stops = {{0, QColor::fromRgbF(0, 0, 0, 0.036f)},
                                   {0.9, QColor::fromRgbF(0, 0, 0, 0.142f)},
                                   {1.0, QColor::fromRgbF(0, 0, 0, 0.135f)}};
-    return {BarPaint::gradient(QRectF(0, h - 35, w, 35), stops, -90),
-            BarPaint::fill(QRectF(0, h - 36, w, 1), QColor::fromRgbF(1, 1, 1, 0.3f)),
-            BarPaint::fill(QRectF(0, h - 37, w, 1), BarPaint::white(0.61))};
+    pieces.gradient(stops, QRectF(0, h - 35, w, 35), 90);
+    pieces.fill(QColor::fromRgbF(1, 1, 1, 0.3f), QRectF(0, h - 36, w, 1));
+    pieces.fill(calibratedWhite(0.61), QRectF(0, h - 37, w, 1));
+    return pieces;
 }
 
-QList<BarPaint> HVMainWindowChrome::sidebarBottom(QSizeF size)
+RecipeList HVMainWindowChrome::sidebarBottom(QSizeF size)
 {
     const HVColorManager& colors = HVColorManager::sharedColorManager();
     const double w = size.width();
     const double h = size.height();
     const double block = h - 37;
-    return {BarPaint::fill(QRectF(0, 0, w, block), colors.outOfFocusTint()),
-            BarPaint::fill(QRectF(0, 0, 1, block), colors.bevelSeparatorDark()),
-            BarPaint::gradient(QRectF(1, 0, 5, block), colors.bevelSaperatorOverOutOfFocus(), 0),
-            BarPaint::fill(QRectF(2, h - 38, 58, 1), colors.bevelSeparatorMedium()),
-            BarPaint::fill(QRectF(3, h - 39, 57, 1), colors.bevelSeparatorLight())};
+    RecipeList pieces;
+    pieces.fill(colors.outOfFocusTint(), QRectF(0, 0, w, block));
+    pieces.fill(colors.bevelSeparatorDark(), QRectF(0, 0, 1, block));
+    pieces.gradient(colors.bevelSaperatorOverOutOfFocus(), QRectF(1, 0, 5, block), 0);
+    pieces.fill(colors.bevelSeparatorMedium(), QRectF(2, h - 38, 58, 1));
+    pieces.fill(colors.bevelSeparatorLight(), QRectF(3, h - 39, 57, 1));
+    return pieces;
 }
 
-QList<BarPaint> HVMainWindowChrome::dataDisplayBottomBar(QSizeF size)
+RecipeList HVMainWindowChrome::dataDisplayBottomBar(QSizeF size)
 {
-    return {BarPaint::fill(QRectF(0, size.height() - 36, 1, 36),
-                           HVColorManager::sharedColorManager().lightStatusbarLine())};
+    RecipeList pieces;
+    pieces.fill(HVColorManager::sharedColorManager().lightStatusbarLine(),
+                QRectF(0, size.height() - 36, 1, 36));
+    return pieces;
 }
 
 QColor HVMainWindowChrome::contentBackground()

@@ -4,12 +4,13 @@
 // data display's bar, and the watermark of the empty-display message.
 //
 // Several pieces have an active look (the window is the main window and the application is
-// active, or the window is full screen) and an inactive one. Every answer is in the
-// widget's own coordinates (y downwards) for a widget of the given size; the drawings they
-// come from have y upwards, so "the lowest 37 points" are H − 37 … H here. Pure functions.
+// active, or the window is full screen) and an inactive one. Every answer is a drawing
+// recipe (controls/DrawingRecipe.h) in the widget's own coordinates (y downwards) for a
+// widget of the given size; the drawings they come from have y upwards, so "the lowest 37
+// points" are H − 37 … H here. Pure functions.
 #pragma once
 
-#include "mainwindow/BarPaint.h"
+#include "controls/DrawingRecipe.h"
 
 #include <QPainterPath>
 #include <QSizeF>
@@ -19,20 +20,20 @@ class HVMainWindowChrome
 public:
     // The header's title-bar area: a separator (gradient, then a white shadow right of it)
     // at x 150 / 151 and at x 435 / 436, 1 × 37 each.
-    static QList<BarPaint> titleBarSeparators(double height = 37);
+    static RecipeList titleBarSeparators(double height = 37);
     // The 1-point line under the header.
     static QColor titleBarSeparatorColor(bool active);
     // The title bar's background, which the header strip paints, and the strip at the
     // header's right end: a vertical gradient, flat white 0.956 while inactive (the strip
     // fades in over its left three quarters, which it applies as a mask: fadeMaskStops()).
-    static QList<BarPaint> titleBarFade(QSizeF size, bool active);
+    static RecipeList titleBarFade(QSizeF size, bool active);
     static QGradientStops fadeMaskStops();
     // The window-wide bottom bar.
-    static QList<BarPaint> bottomBar(QSizeF size, bool active);
+    static RecipeList bottomBar(QSizeF size, bool active);
     // The sidebar's block under its buttons, leaving the lowest 37 points clear.
-    static QList<BarPaint> sidebarBottom(QSizeF size);
+    static RecipeList sidebarBottom(QSizeF size);
     // The data display's bar: a 1-point line at its left edge, 36 high, at the bottom.
-    static QList<BarPaint> dataDisplayBottomBar(QSizeF size);
+    static RecipeList dataDisplayBottomBar(QSizeF size);
     // The main window's content background.
     static QColor contentBackground();
 

@@ -3,6 +3,7 @@
 #include "mainwindow/HVSideBarLook.h"
 
 #include "app/MainWindowNotifications.h"
+#include "controls/RecipeRenderer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
@@ -46,8 +47,9 @@ HVSideBarSelectionImage::HVSideBarSelectionImage(QWidget* parent) : QWidget(pare
 void HVSideBarSelectionImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    m_cache.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), 0,
-                  [](QPainter& p) { BarPaint::paint(p, HVSideBarLook::selectionImage()); });
+    m_cache.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), 0, [this](QPainter& p) {
+        RecipeRenderer::shared().render(p, HVSideBarLook::selectionImage(), size());
+    });
 }
 
 HVSideBar::HVSideBar(QWidget* container) : QWidget(container)
@@ -163,36 +165,39 @@ void HVSideBar::paintEvent(QPaintEvent*)
 {
     QPainter outer(this);
     const int selected = m_choice.selectedRow();
-    m_cache.paint(outer, QPoint(0, 0), size(), devicePixelRatioF(), quint64(selected + 1), [&](QPainter& painter) {
-        BarPaint::paint(painter, HVSideBarLook::topEdge(size(), selected));
+    m_cache.paint(
+        outer, QPoint(0, 0), size(), devicePixelRatioF(), quint64(selected + 1), [&](QPainter& painter) {
+            RecipeRenderer::shared().render(painter, HVSideBarLook::topEdge(size(), selected), size());
 
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (int row = 0; row < HVSideBarChoice::kRowCount; ++row) {
-            const HVSideBarLook::IconStyle style = HVSideBarLook::iconStyle(row == selected);
-            const QPainterPath path = HVSideBarLook::drawingTransform(height()).map(HVSideBarLook::icon(row));
-            if (style.shadow.isValid()) {
-                // The shadow: the outline offset and softened by a wider, fainter stroke.
-                QColor soft = style.shadow;
-                soft.setAlphaF(soft.alphaF() * 0.35f);
-                painter.setPen(QPen(soft, 1 + style.shadowBlur, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(path.translated(style.shadowOffset));
-                painter.setPen(QPen(style.shadow, 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-                painter.drawPath(path.translated(style.shadowOffset));
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (int row = 0; row < HVSideBarChoice::kRowCount; ++row) {
+                const HVSideBarLook::IconStyle style = HVSideBarLook::iconStyle(row == selected);
+                const QPainterPath path =
+                    HVSideBarLook::drawingTransform(height()).map(HVSideBarLook::icon(row));
+                if (style.shadow.isValid()) {
+                    // The shadow: the outline offset and softened by a wider, fainter stroke.
+                    QColor soft = style.shadow;
+                    soft.setAlphaF(soft.alphaF() * 0.35f);
+                    painter.setPen(
+                        QPen(soft, 1 + style.shadowBlur, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawPath(path.translated(style.shadowOffset));
+                    painter.setPen(QPen(style.shadow, 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+                    painter.drawPath(path.translated(style.shadowOffset));
+                }
+                painter.setPen(QPen(style.stroke, 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+                painter.setBrush(style.fill.isValid() ? QBrush(style.fill) : QBrush(Qt::NoBrush));
+                painter.drawPath(path);
             }
-            painter.setPen(QPen(style.stroke, 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-            painter.setBrush(style.fill.isValid() ? QBrush(style.fill) : QBrush(Qt::NoBrush));
-            painter.drawPath(path);
-        }
 
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        QFont font = painter.font();
-        font.setPixelSize(11);
-        painter.setFont(font);
-        for (int row = 0; row < HVSideBarChoice::kRowCount; ++row) {
-            painter.setPen(HVSideBarLook::labelColor(row == selected));
-            painter.drawText(HVSideBarLook::labelRect(row, size()), Qt::AlignHCenter | Qt::AlignTop,
-                             HVSideBarLook::label(row));
-        }
-    });
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            QFont font = painter.font();
+            font.setPixelSize(11);
+            painter.setFont(font);
+            for (int row = 0; row < HVSideBarChoice::kRowCount; ++row) {
+                painter.setPen(HVSideBarLook::labelColor(row == selected));
+                painter.drawText(HVSideBarLook::labelRect(row, size()), Qt::AlignHCenter | Qt::AlignTop,
+                                 HVSideBarLook::label(row));
+            }
+        });
 }

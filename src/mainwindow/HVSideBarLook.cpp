@@ -14,7 +14,7 @@ namespace {
 // A rectangle of the drawings (y upwards in a view `height` high) in widget coordinates.
 QRectF flipped(double x, double y, double w, double h, double height)
 {
-    return QRectF(x, height - (y + h), w, h);
+    return turnedOver(QRectF(x, y, w, h), height);
 }
 
 QColor withAlpha(QColor color, double alpha)
@@ -40,23 +40,23 @@ void arc(QPainterPath& path, QPointF centre, double radius, double fromDegrees, 
 
 } // namespace
 
-QList<BarPaint> HVSideBarLook::selectionImage()
+RecipeList HVSideBarLook::selectionImage()
 {
     const HVColorManager& colors = HVColorManager::sharedColorManager();
     const double h = kImageHeight;
     const QGradientStops bevel = colors.bevelSaperatorOverOutOfFocus();
-    return {
-        BarPaint::fill(flipped(0, 0, 61, 372, h), colors.outOfFocusTint()),
-        BarPaint::fill(flipped(0, 431, 61, 370, h), colors.outOfFocusTint()),
-        BarPaint::gradient(flipped(2, 367, 59, 5, h), bevel, -90),
-        BarPaint::gradient(flipped(2, 431, 59, 5, h), bevel, 90),
-        BarPaint::gradient(flipped(2, 0, 5, 372, h), bevel, 0),
-        BarPaint::gradient(flipped(2, 430, 5, 372, h), bevel, 0),
-        BarPaint::fill(flipped(0, 372, 61, 1, h), colors.bevelSeparatorDark()),
-        BarPaint::fill(flipped(0, 430, 61, 1, h), colors.bevelSeparatorDark()),
-        BarPaint::fill(flipped(1, 0, 1, 372, h), colors.bevelSeparatorDark()),
-        BarPaint::fill(flipped(1, 430, 1, 372, h), colors.bevelSeparatorDark()),
-    };
+    RecipeList pieces;
+    pieces.fill(colors.outOfFocusTint(), flipped(0, 0, 61, 372, h));
+    pieces.fill(colors.outOfFocusTint(), flipped(0, 431, 61, 370, h));
+    pieces.gradient(bevel, flipped(2, 367, 59, 5, h), 90);
+    pieces.gradient(bevel, flipped(2, 431, 59, 5, h), -90);
+    pieces.gradient(bevel, flipped(2, 0, 5, 372, h), 0);
+    pieces.gradient(bevel, flipped(2, 430, 5, 372, h), 0);
+    pieces.fill(colors.bevelSeparatorDark(), flipped(0, 372, 61, 1, h));
+    pieces.fill(colors.bevelSeparatorDark(), flipped(0, 430, 61, 1, h));
+    pieces.fill(colors.bevelSeparatorDark(), flipped(1, 0, 1, 372, h));
+    pieces.fill(colors.bevelSeparatorDark(), flipped(1, 430, 1, 372, h));
+    return pieces;
 }
 
 QPointF HVSideBarLook::selectionImageOrigin(int row)
@@ -70,15 +70,17 @@ QPointF HVSideBarLook::initialImageOrigin()
     return QPointF(-1, kContainerHeight - (-120 + kImageHeight));
 }
 
-QList<BarPaint> HVSideBarLook::topEdge(QSizeF size, int selectedRow)
+RecipeList HVSideBarLook::topEdge(QSizeF size, int selectedRow)
 {
+    RecipeList pieces;
     if (selectedRow == 0)
-        return {};
+        return pieces;
     const HVColorManager& colors = HVColorManager::sharedColorManager();
     const double h = size.height();
     const double w = size.width();
-    return {BarPaint::fill(flipped(1, h - 1, w, 1, h), withAlpha(colors.bevelSeparatorMedium(), 0.07)),
-            BarPaint::fill(flipped(2, h - 2, w, 1, h), withAlpha(colors.bevelSeparatorLight(), 0.026))};
+    pieces.fill(withAlpha(colors.bevelSeparatorMedium(), 0.07), flipped(1, h - 1, w, 1, h));
+    pieces.fill(withAlpha(colors.bevelSeparatorLight(), 0.026), flipped(2, h - 2, w, 1, h));
+    return pieces;
 }
 
 QTransform HVSideBarLook::drawingTransform(double height)
@@ -140,7 +142,7 @@ HVSideBarLook::IconStyle HVSideBarLook::iconStyle(bool selected)
     IconStyle style;
     if (selected) {
         style.fill = QColor::fromRgbF(0.459f, 0.454f, 0.438f);
-        style.stroke = BarPaint::white(0.4);
+        style.stroke = calibratedWhite(0.4);
         return style;
     }
     style.stroke = QColor::fromRgbF(0.518f, 0.518f, 0.518f);

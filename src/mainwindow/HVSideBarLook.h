@@ -8,7 +8,7 @@
 // (`drawingTransform` turns them into the widget's). Pure functions.
 #pragma once
 
-#include "mainwindow/BarPaint.h"
+#include "controls/DrawingRecipe.h"
 #include "mainwindow/MainWindowLayout.h"
 
 #include <QPainterPath>
@@ -33,7 +33,7 @@ public:
     static constexpr double kSlideSeconds = 0.15;
     static constexpr double kRedisplayDelay = 0.075;
 
-    static QList<BarPaint> selectionImage();
+    static RecipeList selectionImage();
     // The image's top-left corner in the container (y downwards) for the chosen `row`
     // (0…3): x = 60 − image width, y from the image's height and the row.
     static QPointF selectionImageOrigin(int row);
@@ -41,7 +41,7 @@ public:
     static QPointF initialImageOrigin();
 
     // The faint top edge, drawn unless row 0 is chosen; `size` is the sidebar's.
-    static QList<BarPaint> topEdge(QSizeF size, int selectedRow);
+    static RecipeList topEdge(QSizeF size, int selectedRow);
 
     // The icon of `row` in drawing coordinates (y upwards), its closed outlines.
     static QPainterPath icon(int row);

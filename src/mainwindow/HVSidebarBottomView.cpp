@@ -2,6 +2,8 @@
 
 #include "mainwindow/HVMainWindowChrome.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <QPainter>
 
 HVSidebarBottomView::HVSidebarBottomView(QWidget* parent) : QWidget(parent)
@@ -13,6 +15,7 @@ void HVSidebarBottomView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QSize shown = size();
-    m_cache.paint(painter, QPoint(0, 0), shown, devicePixelRatioF(), 0,
-                  [shown](QPainter& p) { BarPaint::paint(p, HVMainWindowChrome::sidebarBottom(shown)); });
+    m_cache.paint(painter, QPoint(0, 0), shown, devicePixelRatioF(), 0, [shown](QPainter& p) {
+        RecipeRenderer::shared().render(p, HVMainWindowChrome::sidebarBottom(shown), shown);
+    });
 }

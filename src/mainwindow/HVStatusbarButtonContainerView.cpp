@@ -3,6 +3,7 @@
 #include "mainwindow/HVStatusbarLooks.h"
 #include "mainwindow/HVWindowLook.h"
 
+#include "controls/RecipeRenderer.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
 
@@ -57,5 +58,6 @@ bool HVStatusbarButtonContainerView::event(QEvent* event)
 void HVStatusbarButtonContainerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    BarPaint::paint(painter, HVStatusbarLooks::containerPieces(m_identifier, currentValue(), height(), m_active));
+    RecipeRenderer::shared().render(
+        painter, HVStatusbarLooks::containerPieces(m_identifier, currentValue(), height(), m_active), size());
 }

@@ -6,7 +6,7 @@ QGradientStops stops(const double (&locations)[4], const double (&alphas)[4])
 {
     QGradientStops result;
     for (int i = 0; i < 4; ++i)
-        result.append({locations[i], BarPaint::white(0.385, alphas[i])});
+        result.append({locations[i], calibratedWhite(0.385, alphas[i])});
     return result;
 }
 
@@ -29,8 +29,8 @@ QGradientStops HVStatusbarLooks::gradientStops(Line line, bool active)
     return {};
 }
 
-QList<BarPaint> HVStatusbarLooks::containerPieces(const QString& identifier, qint64 value, double height,
-                                                  bool active)
+RecipeList HVStatusbarLooks::containerPieces(const QString& identifier, qint64 value, double height,
+                                             bool active)
 {
     struct Strip
     {
@@ -57,13 +57,13 @@ QList<BarPaint> HVStatusbarLooks::containerPieces(const QString& identifier, qin
     } else {
         return {};
     }
-    QList<BarPaint> pieces;
+    RecipeList pieces;
     auto strip = [&](const Strip& s) {
-        pieces.append(BarPaint::gradient(QRectF(s.x, 0, 1, height), gradientStops(s.line, active), 90));
+        pieces.gradient(gradientStops(s.line, active), QRectF(s.x, 0, 1, height), -90);
     };
     for (const Strip& s : before)
         strip(s);
-    pieces.append(BarPaint::gradient(fill, gradientStops(Line::Fill, active), 90));
+    pieces.gradient(gradientStops(Line::Fill, active), fill, -90);
     for (const Strip& s : after)
         strip(s);
     return pieces;

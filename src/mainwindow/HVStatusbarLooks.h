@@ -13,7 +13,7 @@
 // Pure functions.
 #pragma once
 
-#include "mainwindow/BarPaint.h"
+#include "controls/DrawingRecipe.h"
 
 #include <QList>
 #include <QPointF>
@@ -30,8 +30,9 @@ public:
     static QGradientStops gradientStops(Line line, bool active);
 
     // The pieces of a container with `identifier` whose setting is `value` (the show-tasks
-    // mode, or 0 / 1 for the compact-timings flag), `height` points high, in drawing order.
-    static QList<BarPaint> containerPieces(const QString& identifier, qint64 value, double height, bool active);
+    // mode, or 0 / 1 for the compact-timings flag), `height` points high, in drawing order
+    // (widget coordinates).
+    static RecipeList containerPieces(const QString& identifier, qint64 value, double height, bool active);
 
     // The chevron of a bar button without an image; empty when nothing is drawn. Points in
     // the button's coordinates (y downwards), stroked 2 wide.

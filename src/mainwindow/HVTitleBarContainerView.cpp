@@ -4,6 +4,8 @@
 #include "mainwindow/HVTitleBarView.h"
 #include "mainwindow/HVWindowLook.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -25,7 +27,7 @@ bool HVTitleBarContainerView::event(QEvent* event)
 void HVTitleBarContainerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    BarPaint::paint(painter, HVMainWindowChrome::titleBarFade(size(), m_active));
+    RecipeRenderer::shared().render(painter, HVMainWindowChrome::titleBarFade(size(), m_active), size());
 }
 
 void HVTitleBarContainerView::mouseDoubleClickEvent(QMouseEvent* event)

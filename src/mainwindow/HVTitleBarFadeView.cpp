@@ -3,6 +3,8 @@
 #include "mainwindow/HVMainWindowChrome.h"
 #include "mainwindow/HVWindowLook.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -33,7 +35,7 @@ void HVTitleBarFadeView::paintEvent(QPaintEvent*)
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
-        BarPaint::paint(painter, HVMainWindowChrome::titleBarFade(size(), m_active));
+        RecipeRenderer::shared().render(painter, HVMainWindowChrome::titleBarFade(size(), m_active), size());
         QLinearGradient mask(0, 0, width(), 0);
         mask.setStops(HVMainWindowChrome::fadeMaskStops());
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);

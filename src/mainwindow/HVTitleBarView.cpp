@@ -2,6 +2,8 @@
 
 #include "mainwindow/HVMainWindowChrome.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,7 +25,7 @@ void HVTitleBarView::toggleMaximized(QWidget* window)
 void HVTitleBarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    BarPaint::paint(painter, HVMainWindowChrome::titleBarSeparators(height()));
+    RecipeRenderer::shared().render(painter, HVMainWindowChrome::titleBarSeparators(height()), size());
 }
 
 void HVTitleBarView::mouseDoubleClickEvent(QMouseEvent* event)

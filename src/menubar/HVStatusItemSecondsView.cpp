@@ -116,22 +116,17 @@ StatusItemPicture HVStatusItemSecondsView::picture(QSizeF size)
     picture.bounds = size;
     picture.highlighted = m_host.isHighlighted();
     picture.darkMode = m_host.isDarkMode();
-    using Kind = StatusItemDrawOp::Kind;
-    auto op = [&picture](Kind kind, QRectF rect) -> StatusItemDrawOp& {
-        StatusItemDrawOp o;
-        o.kind = kind;
-        o.rect = rect;
-        picture.ops.append(o);
-        return picture.ops.last();
-    };
     if (picture.highlighted)
-        op(Kind::HighlightFill, QRectF(0, 1, size.width(), size.height() - 2));
+        picture.ops
+            .fill(StatusItemAppearance::highlightColour(), QRectF(0, 1, size.width(), size.height() - 2))
+            .smooth = true;
     QRectF textRect;
     if (picture.darkMode || m_host.isSimpleStatusItem()) {
         textRect = QRectF(0, 2, size.width(), size.height() - 1);
     } else {
-        const double angle = m_host.showTaskName() && m_host.statusIconDuration() >= 7 ? -90 : 90;
-        op(Kind::Gradient, QRectF(2, 0, size.width() - 2, size.height())).angle = angle;
+        const int angle = m_host.showTaskName() && m_host.statusIconDuration() >= 7 ? -90 : 90;
+        picture.ops.add(
+            StatusItemDrawing::fillGradient(QRectF(2, 0, size.width() - 2, size.height()), angle));
         textRect = QRectF(0, 1, size.width() - 2, size.height() - 1);
     }
     if (m_hasAttributes) {
@@ -140,10 +135,8 @@ StatusItemPicture HVStatusItemSecondsView::picture(QSizeF size)
         // points above the item's bottom, the frame's 5 below it).
         const double width = TextMeasurer::shared().widthOfString(m_string, m_attributes.font())
                              + kKern * std::max<qsizetype>(0, m_string.size() - 1);
-        StatusItemDrawOp& t = op(Kind::Text, textRect);
-        t.text = m_string;
-        t.point = QPointF(textRect.right() - width, 4 - kVerticalInset);
-        t.attributes = m_attributes;
+        picture.ops.text(m_string, QPointF(textRect.right() - width, 4 - kVerticalInset), m_attributes)
+            .smooth = true;
     }
     return picture;
 }

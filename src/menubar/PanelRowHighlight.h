@@ -41,7 +41,7 @@ struct HighlightStep
     DrawingPrimitive primitive;
     RecipeRect rect;
 
-    friend constexpr bool operator==(const HighlightStep&, const HighlightStep&) = default;
+    friend bool operator==(const HighlightStep&, const HighlightStep&) = default;
 };
 
 using HighlightRecipe = std::span<const HighlightStep>;

@@ -28,6 +28,16 @@ QColor yellow() { return calibrated(0.866667, 0.886275, 0.333333, 0.9); }
 QColor fillGradientStart() { return calibrated(0.2517, 0.2549, 0.2548); }
 QColor fillGradientEnd() { return calibrated(0.0906, 0.101, 0.1034); }
 
+QColor highlightColour()
+{
+    return QColor(48, 120, 210);
+}
+
+QColor barColour(bool darkMode)
+{
+    return darkMode ? QColor(38, 38, 40) : QColor(232, 232, 232);
+}
+
 StatusItemDesign design(bool showTime, bool showTaskName, bool isSimpleStatusItem, bool isDarkMode)
 {
     if (!showTime && !showTaskName)

@@ -62,6 +62,11 @@ QColor yellow();
 QColor fillGradientStart();
 QColor fillGradientEnd();
 
+// The colour of a highlighted item (the desktop's selected-menu-item colour).
+QColor highlightColour();
+// The bar behind the item in the strip: a light or a dark bar.
+QColor barColour(bool darkMode);
+
 StatusItemDesign design(bool showTime, bool showTaskName, bool isSimpleStatusItem, bool isDarkMode);
 
 StatusItemFonts fonts(StatusItemDesign design, bool isSimpleStatusItem, bool isDarkMode);

@@ -22,7 +22,7 @@ const QColor kBlack = QColor(0, 0, 0, 204);
 const QColor kWhite = QColor(255, 255, 255, 230);
 const QColor kDarkHands = QColor(20, 20, 20);
 
-bool lookUp(const QString& name, Art* art)
+bool lookUp(QStringView name, Art* art)
 {
     const QColor green = runningGreen();
     const struct { const char* name; Art art; } table[] = {
@@ -70,7 +70,7 @@ bool isKnown(const QString& name)
     return lookUp(name, &art);
 }
 
-void paint(QPainter& painter, const QString& name, const QRectF& rect)
+void paint(QPainter& painter, QStringView name, const QRectF& rect)
 {
     Art art;
     if (!lookUp(name, &art) || rect.isEmpty())

@@ -14,13 +14,15 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QStringView>
 
 class QPainter;
 
 namespace StatusItemArtwork {
 
-// Draws the image `name` into `rect`; an unknown or empty name draws nothing.
-void paint(QPainter& painter, const QString& name, const QRectF& rect);
+// Draws the image `name` into `rect`; an unknown or empty name draws nothing. The painter is
+// as it was afterwards (the drawing recipes' painter of this artwork).
+void paint(QPainter& painter, QStringView name, const QRectF& rect);
 // Whether `name` is one of ours.
 bool isKnown(const QString& name);
 // The disc colour of the running coloured clock (the green of "HVStatusItemGreen").

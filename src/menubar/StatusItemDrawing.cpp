@@ -1,70 +1,48 @@
 #include "menubar/StatusItemDrawing.h"
 
+#include "menubar/StatusItemArtwork.h"
 #include "menubar/StatusItemModel.h"
 #include "menubar/StatusItemPresenter.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <cmath>
 
-QList<StatusItemDrawOp> StatusItemPicture::opsOfKind(StatusItemDrawOp::Kind kind) const
+void StatusItemPicture::paint(QPainter& painter) const
 {
-    QList<StatusItemDrawOp> result;
-    for (const StatusItemDrawOp& op : ops)
-        if (op.kind == kind)
-            result.append(op);
-    return result;
-}
-
-QStringList StatusItemPicture::texts() const
-{
-    QStringList result;
-    for (const StatusItemDrawOp& op : ops)
-        if (op.kind == StatusItemDrawOp::Kind::Text)
-            result.append(op.text);
-    return result;
+    RecipeRenderer::shared().render(painter, ops, bounds);
 }
 
 namespace StatusItemDrawing {
 
+DrawingPrimitive fillGradient(const QRectF& rect, int angle)
+{
+    static const QGradientStop stops[] = {{0, StatusItemAppearance::fillGradientStart()},
+                                          {1, StatusItemAppearance::fillGradientEnd()}};
+    return DrawingPrimitive::gradient(RecipeStops(stops), rect, angle).smoothed();
+}
+
 namespace {
 
-using Op = StatusItemDrawOp;
-using Kind = StatusItemDrawOp::Kind;
-
-Op image(const QString& name, const QRectF& rect)
+// Everything the item draws is smooth (fractional rects, curves, texts).
+void image(RecipeList& ops, const QString& name, const QRectF& rect)
 {
-    Op op;
-    op.kind = Kind::Image;
-    op.name = name;
-    op.rect = rect;
-    return op;
+    ops.artworkImage(&StatusItemArtwork::paint, name, rect).smooth = true;
 }
 
-Op text(const QString& string, QPointF point, const TextAttributes& attributes)
+void text(RecipeList& ops, const QString& string, QPointF point, const TextAttributes& attributes)
 {
-    Op op;
-    op.kind = Kind::Text;
-    op.text = string;
-    op.point = point;
-    op.attributes = attributes;
-    return op;
+    ops.text(string, point, attributes).smooth = true;
 }
 
-Op gradient(const QRectF& rect, double angle)
+void gradient(RecipeList& ops, const QRectF& rect, int angle)
 {
-    Op op;
-    op.kind = Kind::Gradient;
-    op.rect = rect;
-    op.angle = angle;
-    return op;
+    ops.add(fillGradient(rect, angle));
 }
 
-Op fill(const QRectF& rect, const QColor& colour)
+void fill(RecipeList& ops, const QRectF& rect, const QColor& colour)
 {
-    Op op;
-    op.kind = Kind::FillRect;
-    op.rect = rect;
-    op.colour = colour;
-    return op;
+    ops.fill(colour, rect).smooth = true;
 }
 
 QString badgeText(quint64 count)
@@ -73,9 +51,10 @@ QString badgeText(quint64 count)
 }
 
 // The count at `digitPoint` below ten, else the "+" at `plusPoint`.
-Op badge(quint64 count, QPointF digitPoint, QPointF plusPoint, const TextAttributes& attributes)
+void badge(RecipeList& ops, quint64 count, QPointF digitPoint, QPointF plusPoint,
+           const TextAttributes& attributes)
 {
-    return text(badgeText(count), count < 10 ? digitPoint : plusPoint, attributes);
+    text(ops, badgeText(count), count < 10 ? digitPoint : plusPoint, attributes);
 }
 
 } // namespace
@@ -95,25 +74,24 @@ StatusItemPicture picture(const StatusItemModel& m, double width, bool highlight
     const bool lightHighlight = highlighted && !m.isDarkMode();
 
     // 2. The highlight.
-    if (lightHighlight) {
-        Op op;
-        op.kind = Kind::HighlightFill;
-        op.rect = QRectF(QPointF(0, 0), p.bounds);
-        p.ops.append(op);
-    }
+    if (lightHighlight)
+        fill(p.ops, QRectF(QPointF(0, 0), p.bounds), StatusItemAppearance::highlightColour());
 
     // 4. The icon alone.
     if (p.design == StatusItemDesign::IconOnly) {
         const QRectF iconRect(2, -1, 23, 23);
         if (hasBadge) {
-            p.ops.append(image(lightHighlight ? (running ? img.lightCircleImage : img.lightImage)
-                                              : (running ? img.circleImage : img.image),
-                               iconRect));
-            p.ops.append(badge(count, QPointF(10, 4), QPointF(8, 4), lightHighlight ? f.lightTextAttrs : f.textSmallAttrs));
+            image(p.ops,
+                  lightHighlight ? (running ? img.lightCircleImage : img.lightImage)
+                                 : (running ? img.circleImage : img.image),
+                  iconRect);
+            badge(p.ops, count, QPointF(10, 4), QPointF(8, 4),
+                  lightHighlight ? f.lightTextAttrs : f.textSmallAttrs);
         } else {
-            p.ops.append(image(lightHighlight ? (running ? img.lightAlternateImage : img.lightImage)
-                                              : (running ? img.alternateImage : img.image),
-                               iconRect));
+            image(p.ops,
+                  lightHighlight ? (running ? img.lightAlternateImage : img.lightImage)
+                                 : (running ? img.alternateImage : img.image),
+                  iconRect);
         }
         return p;
     }
@@ -123,48 +101,37 @@ StatusItemPicture picture(const StatusItemModel& m, double width, bool highlight
     if (p.design == StatusItemDesign::Coloured) {
         // 5. The background.
         const QRectF r(3, 3, w - 6, 16);
-        Op clip;
-        clip.kind = Kind::ClipRounded;
-        clip.rect = r;
-        clip.radius = 2.5;
-        p.ops.append(clip);
-        p.ops.append(gradient(r, 90));
+        p.ops.add(DrawingPrimitive::clip(r, 2.5).smoothed());
+        gradient(p.ops, r, 90);
         if (m.showTaskName() && m.showTime() && m.statusIconDuration() >= 7) {
             const double t = std::round(tx);
-            p.ops.append(gradient(QRectF(t - 2, r.y() + 1, w - tx, 14), -90));
-            p.ops.append(fill(QRectF(t - 3, 4, 1, 15), Qt::black));
+            gradient(p.ops, QRectF(t - 2, r.y() + 1, w - tx, 14), -90);
+            fill(p.ops, QRectF(t - 3, 4, 1, 15), Qt::black);
         }
-        p.ops.append(gradient(QRectF(0, r.y() + 1, 22, 14), -90));
-        p.ops.append(fill(QRectF(22, 4, 1, 15), Qt::black));
-        Op stroke;
-        stroke.kind = Kind::StrokeRounded;
-        stroke.rect = r;
-        stroke.radius = 2.5;
-        stroke.lineWidth = 2.0;
-        stroke.colour = Qt::black;
-        p.ops.append(stroke);
-        Op restore;
-        restore.kind = Kind::Restore;
-        p.ops.append(restore);
+        gradient(p.ops, QRectF(0, r.y() + 1, 22, 14), -90);
+        fill(p.ops, QRectF(22, 4, 1, 15), Qt::black);
+        p.ops.add(DrawingPrimitive::stroke(Qt::black, r, 2.5, 2.0).smoothed());
+        p.ops.add(DrawingPrimitive::endClip());
         // 6. The icon.
         const QRectF iconRect(5.5, 3.5, 15, 15);
         if (hasBadge) {
-            p.ops.append(image(img.circleImage, iconRect));
-            p.ops.append(badge(count, QPointF(10, 6), QPointF(8.5, 6), f.lightTextSmallAttrs));
+            image(p.ops, img.circleImage, iconRect);
+            badge(p.ops, count, QPointF(10, 6), QPointF(8.5, 6), f.lightTextSmallAttrs);
         } else {
-            p.ops.append(image(running ? img.alternateImage : img.image, iconRect));
+            image(p.ops, running ? img.alternateImage : img.image, iconRect);
         }
     } else {
         // 7. The icon of the plain design.
         const bool lightVariants = m.isSimpleStatusItem() && lightHighlight;
         const QRectF iconRect(2, -1, 23, 23);
         if (hasBadge) {
-            p.ops.append(image(img.circleImage, iconRect));
-            p.ops.append(badge(count, QPointF(10, 4), QPointF(8, 4), f.textSmallAttrs));
+            image(p.ops, img.circleImage, iconRect);
+            badge(p.ops, count, QPointF(10, 4), QPointF(8, 4), f.textSmallAttrs);
         } else {
-            p.ops.append(image(lightVariants ? (running ? img.lightAlternateImage : img.lightImage)
-                                             : (running ? img.alternateImage : img.image),
-                               iconRect));
+            image(p.ops,
+                  lightVariants ? (running ? img.lightAlternateImage : img.lightImage)
+                                : (running ? img.alternateImage : img.image),
+                  iconRect);
         }
     }
 
@@ -176,7 +143,7 @@ StatusItemPicture picture(const StatusItemModel& m, double width, bool highlight
 
     // 9. The name.
     if (m.showTaskName())
-        p.ops.append(text(m.displayedTaskName(), QPointF(coloured ? 25 : 27, 4), t));
+        text(p.ops, m.displayedTaskName(), QPointF(coloured ? 25 : 27, 4), t);
 
     // 10. The time.
     if (m.showTime()) {
@@ -184,18 +151,18 @@ StatusItemPicture picture(const StatusItemModel& m, double width, bool highlight
         if (coloured) {
             if (!time) {
                 const TextAttributes dash = f.lightDashAttrs.value_or(t);
-                p.ops.append(text(kHeavyDash, QPointF(tx + 2.8, 5), dash));
-                p.ops.append(text(kHeavyDash, QPointF(tx + 17.8, 5), dash));
+                text(p.ops, kHeavyDash, QPointF(tx + 2.8, 5), dash);
+                text(p.ops, kHeavyDash, QPointF(tx + 17.8, 5), dash);
             } else {
-                p.ops.append(text(*time, QPointF(tx, 4), mono));
+                text(p.ops, *time, QPointF(tx, 4), mono);
             }
         } else if (!time) {
-            p.ops.append(text(QStringLiteral("-"), QPointF(tx + 3, 4), t));
-            p.ops.append(text(QStringLiteral("h"), QPointF(tx + 8.5, 4), t));
-            p.ops.append(text(QStringLiteral("-"), QPointF(tx + 19, 4), t));
-            p.ops.append(text(QStringLiteral("m"), QPointF(tx + 24.8, 4), t));
+            text(p.ops, QStringLiteral("-"), QPointF(tx + 3, 4), t);
+            text(p.ops, QStringLiteral("h"), QPointF(tx + 8.5, 4), t);
+            text(p.ops, QStringLiteral("-"), QPointF(tx + 19, 4), t);
+            text(p.ops, QStringLiteral("m"), QPointF(tx + 24.8, 4), t);
         } else if (!m.secondsView() || m.secondsView()->isHidden()) {
-            p.ops.append(text(*time, QPointF(tx + 2, 4), mono));
+            text(p.ops, *time, QPointF(tx + 2, 4), mono);
         }
     }
     return p;
@@ -229,7 +196,7 @@ StatusItemPicture trayPicture(const StatusItemModel& m, double side)
     const quint64 count = m.numberOfRunningTimings();
     const QRectF iconRect(0, 0, side, side);
     if (count >= 2) {
-        p.ops.append(image(img.circleImage, iconRect));
+        image(p.ops, img.circleImage, iconRect);
         // The count in the middle of the ring, in the bar's text colour.
         TextAttributes attributes = f.textSmallAttrs;
         attributes.charFormat.setForeground(m.isDarkMode() ? StatusItemAppearance::lightText() : QColor(Qt::black));
@@ -237,9 +204,9 @@ StatusItemPicture trayPicture(const StatusItemModel& m, double side)
         QFont font = attributes.font();
         font.setPointSizeF(font.pointSizeF() * scale);
         attributes.charFormat.setFont(font);
-        p.ops.append(badge(count, QPointF(8 * scale, 5 * scale), QPointF(6 * scale, 5 * scale), attributes));
+        badge(p.ops, count, QPointF(8 * scale, 5 * scale), QPointF(6 * scale, 5 * scale), attributes);
     } else {
-        p.ops.append(image(running ? img.alternateImage : img.image, iconRect));
+        image(p.ops, running ? img.alternateImage : img.image, iconRect);
     }
     return p;
 }

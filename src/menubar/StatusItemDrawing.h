@@ -1,7 +1,8 @@
-// What the status item draws, as a list of operations in the item's own coordinates, in
-// points, origin at the bottom left (x to the right, y upward), the item as high as the bar
-// (kBarHeight). A text's point is the bottom-left corner of its line box. StatusItemPainter
-// replays a picture on any QPainter; tests read the operations.
+// What the status item draws, as a drawing recipe (controls/DrawingRecipe.h) in the item's
+// own coordinates, in points, origin at the bottom left (x to the right, y upward), the
+// item as high as the bar (kBarHeight). A text's point is the bottom-left corner of its
+// line box; images are StatusItemArtwork's. RecipeRenderer replays a picture on any
+// QPainter (a widget, an image, a tray icon's pixmap); tests read the primitives.
 //
 // drawingPass() is the drawing pass proper: besides the picture it makes the pass's
 // decisions on the model (the highlight, the monospaced attributes in use, the brief
@@ -10,40 +11,13 @@
 
 #include "menubar/StatusItemAppearance.h"
 
-#include "util/TextAttributes.h"
+#include "controls/DrawingRecipe.h"
 
-#include <QColor>
-#include <QList>
-#include <QPointF>
-#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+class QPainter;
 class StatusItemModel;
-
-struct StatusItemDrawOp
-{
-    enum class Kind {
-        HighlightFill,  // the bounds in the selected-menu-item colour
-        ClipRounded,    // save the state; clip to `rect` rounded by `radius`
-        Gradient,       // the item's fill gradient in `rect` at `angle` degrees (90: upward)
-        FillRect,       // `rect` in `colour`
-        StrokeRounded,  // `rect` rounded by `radius` stroked `lineWidth` wide in `colour`
-        Restore,        // the state saved by ClipRounded
-        Image,          // the image `name` drawn into `rect`
-        Text,           // `text` at `point` with `attributes`
-    };
-    Kind kind = Kind::FillRect;
-    QRectF rect;
-    double radius = 0;
-    double angle = 0;
-    double lineWidth = 0;
-    QColor colour;
-    QString name;
-    QString text;
-    QPointF point;
-    TextAttributes attributes;
-};
 
 struct StatusItemPicture
 {
@@ -51,12 +25,22 @@ struct StatusItemPicture
     QSizeF bounds;
     bool highlighted = false;
     bool darkMode = false;
-    QList<StatusItemDrawOp> ops;
+    RecipeList ops = bottomUp();
 
-    // The operations of one kind, in order (tests).
-    QList<StatusItemDrawOp> opsOfKind(StatusItemDrawOp::Kind kind) const;
+    // The primitives of one kind, in order (tests).
+    QList<DrawingPrimitive> opsOfKind(DrawingPrimitive::Kind kind) const { return ops.ofKind(kind); }
     // The texts drawn, in order (tests).
-    QStringList texts() const;
+    QStringList texts() const { return ops.texts(); }
+    // Paints the picture over whatever the painter holds, its bottom-left corner at the
+    // painter's (0, bounds.height()).
+    void paint(QPainter& painter) const;
+
+    static RecipeList bottomUp()
+    {
+        RecipeList list;
+        list.setOrigin(RecipeOrigin::BottomLeft);
+        return list;
+    }
 };
 
 namespace StatusItemDrawing {
@@ -67,6 +51,10 @@ inline constexpr double kBarHeight = 22;
 inline const QString kManyTimers = QStringLiteral("\uFF0B");
 // The placeholder dash of the coloured design.
 inline const QString kHeavyDash = QStringLiteral("\u2501");
+
+// The item's fill gradient (from fillGradientStart to fillGradientEnd) in `rect` at `angle`
+// degrees (90: upward).
+DrawingPrimitive fillGradient(const QRectF& rect, int angle);
 
 // The picture of the item, `width` points wide, as the model stands.
 StatusItemPicture picture(const StatusItemModel& model, double width, bool highlighted);

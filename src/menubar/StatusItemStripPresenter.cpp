@@ -4,7 +4,6 @@
 #include "menubar/StatusItemDrawing.h"
 #include "menubar/StatusItemMenuView.h"
 #include "menubar/StatusItemModel.h"
-#include "menubar/StatusItemPainter.h"
 
 #include "platform/Clock.h"
 
@@ -146,19 +145,18 @@ void StatusItemStripPresenter::popUpRecentTasksMenu(const QList<StatusItemMenuIt
 void StatusItemStripPresenter::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), StatusItemPainter::barColour(m_model.isDarkMode()));
-    StatusItemPainter::paint(painter, StatusItemDrawing::drawingPass(m_model, width()));
+    painter.fillRect(rect(), StatusItemAppearance::barColour(m_model.isDarkMode()));
+    StatusItemDrawing::drawingPass(m_model, width()).paint(painter);
     if (m_pointer) {
         // The pointer's frame counts from the item's bottom.
-        const QRectF f = m_pointer->frame();
-        m_pointer->paint(painter, QPointF(f.x(), height() - f.y() - f.height()),
+        m_pointer->paint(painter, turnedOver(m_pointer->frame(), height()).topLeft(),
                          Clock::shared().now().timeIntervalSinceReferenceDate());
     }
     if (m_seconds && !m_seconds->isHidden()) {
         // The counter's frame counts from the item's bottom; it is as far from the top.
         const QRectF frame = HVStatusItemSecondsView::frame(width(), height());
-        painter.translate(frame.x(), height() - frame.y() - frame.height());
-        StatusItemPainter::paint(painter, m_seconds->picture(frame.size()));
+        painter.translate(turnedOver(frame, height()).topLeft());
+        m_seconds->picture(frame.size()).paint(painter);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "menubar/StatusItemDrawing.h"
 #include "menubar/StatusItemMenuView.h"
 #include "menubar/StatusItemModel.h"
-#include "menubar/StatusItemPainter.h"
 #include "menubar/StatusItemStripPresenter.h"
 
 #include "model/HVCDTask.h"
@@ -58,7 +57,7 @@ QImage StatusItemTrayPresenter::iconImage(const StatusItemModel& model, int side
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    StatusItemPainter::paint(painter, StatusItemDrawing::trayPicture(model, side));
+    StatusItemDrawing::trayPicture(model, side).paint(painter);
     return image;
 }
 

@@ -7,6 +7,8 @@
 #include "mainwindow/HVSideBarChoice.h"
 #include "mainwindow/HVSideBarLook.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -189,7 +191,7 @@ TEST(SideBarLook, TheImageWindowStandsOnTheChosenRow)
     QImage image(int(HVSideBarLook::kImageWidth), int(HVSideBarLook::kImageHeight), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    BarPaint::paint(painter, HVSideBarLook::selectionImage());
+    RecipeRenderer::shared().render(painter, HVSideBarLook::selectionImage(), image.size());
     painter.end();
     // Clear inside the window, tinted above and below it.
     EXPECT_EQ(image.pixelColor(30, 400).alpha(), 0);

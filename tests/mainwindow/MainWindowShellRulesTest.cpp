@@ -3,6 +3,8 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/MainWindowSizeLimits.h"
 
+#include "controls/RecipeRenderer.h"
+
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -108,27 +110,25 @@ TEST(HVMainWindowChrome, BottomBarByLook)
 {
     const auto active = HVMainWindowChrome::bottomBar({500, 47}, true);
     ASSERT_EQ(active.size(), 3);
-    EXPECT_EQ(active[0].rect, QRectF(0, 12, 500, 35));
-    // −90: the gradient starts at the top of its rectangle.
-    QPointF start;
-    QPointF end;
-    BarPaint::gradientLine(active[0].rect, active[0].angle, &start, &end);
-    EXPECT_NEAR(start.y(), 12, 1e-9);
-    EXPECT_NEAR(end.y(), 47, 1e-9);
-    EXPECT_EQ(active[2].rect, QRectF(0, 10, 500, 1));
-    EXPECT_EQ(active[2].color, BarPaint::white(0.61));
+    EXPECT_EQ(active[0].rect.constant(), QRectF(0, 12, 500, 35));
+    // The gradient starts at the top of its rectangle.
+    const QLineF line = RecipeRenderer::gradientLine(active[0].rect.constant(), active[0].angle);
+    EXPECT_NEAR(line.p1().y(), 12, 1e-9);
+    EXPECT_NEAR(line.p2().y(), 47, 1e-9);
+    EXPECT_EQ(active[2].rect.constant(), QRectF(0, 10, 500, 1));
+    EXPECT_EQ(active[2].colour, calibratedWhite(0.61));
     const auto inactive = HVMainWindowChrome::bottomBar({500, 47}, false);
     ASSERT_EQ(inactive.size(), 1);
-    EXPECT_EQ(inactive[0].rect, QRectF(0, 10, 500, 1));
-    EXPECT_EQ(inactive[0].color, BarPaint::white(0.75));
-    EXPECT_EQ(HVMainWindowChrome::titleBarSeparatorColor(false), BarPaint::white(0.8));
+    EXPECT_EQ(inactive[0].rect.constant(), QRectF(0, 10, 500, 1));
+    EXPECT_EQ(inactive[0].colour, calibratedWhite(0.75));
+    EXPECT_EQ(HVMainWindowChrome::titleBarSeparatorColor(false), calibratedWhite(0.8));
     // The separators fall on x 150 and 435, each with its shadow just right of it.
     const auto separators = HVMainWindowChrome::titleBarSeparators();
     ASSERT_EQ(separators.size(), 4);
-    EXPECT_EQ(separators[0].rect, QRectF(150, 0, 1, 37));
-    EXPECT_EQ(separators[3].rect, QRectF(436, 0, 1, 37));
+    EXPECT_EQ(separators[0].rect.constant(), QRectF(150, 0, 1, 37));
+    EXPECT_EQ(separators[3].rect.constant(), QRectF(436, 0, 1, 37));
     // The sidebar's block leaves its lowest 37 points to the bar.
-    EXPECT_EQ(HVMainWindowChrome::sidebarBottom({60, 300})[0].rect, QRectF(0, 0, 60, 263));
+    EXPECT_EQ(HVMainWindowChrome::sidebarBottom({60, 300})[0].rect.constant(), QRectF(0, 0, 60, 263));
 }
 
 } // namespace

@@ -156,8 +156,11 @@ TEST(HVStatusbarLooks, PressedSegmentsOfTheShowTasksGroup)
 {
     auto strips = [](qint64 mode) {
         QList<double> xs;
-        for (const BarPaint& piece : HVStatusbarLooks::containerPieces(HVStatusbarLooks::kShowTasksIdentifier, mode, 22, true))
-            xs.append(piece.rect.width() == 1 ? piece.rect.x() : -piece.rect.width());
+        for (const DrawingPrimitive& piece :
+             HVStatusbarLooks::containerPieces(HVStatusbarLooks::kShowTasksIdentifier, mode, 22, true)) {
+            const QRectF rect = piece.rect.constant();
+            xs.append(rect.width() == 1 ? rect.x() : -rect.width());
+        }
         return xs;
     };
     // Negative entries are the fill's width.
@@ -167,7 +170,8 @@ TEST(HVStatusbarLooks, PressedSegmentsOfTheShowTasksGroup)
     EXPECT_TRUE(strips(0).isEmpty());
     // Merged segments have one medium line between them.
     const auto both = HVStatusbarLooks::containerPieces(HVStatusbarLooks::kShowTasksIdentifier, 3, 22, true);
-    EXPECT_EQ(both[4].stops, HVStatusbarLooks::gradientStops(HVStatusbarLooks::Line::Medium, true));
+    EXPECT_EQ(QGradientStops(both[4].stops.begin(), both[4].stops.end()),
+              HVStatusbarLooks::gradientStops(HVStatusbarLooks::Line::Medium, true));
     // The compact-timings group presses its one segment while the flag is on.
     EXPECT_EQ(HVStatusbarLooks::containerPieces(HVStatusbarLooks::kCompactTimingsIdentifier, 1, 22, true).size(), 7);
     EXPECT_TRUE(HVStatusbarLooks::containerPieces(HVStatusbarLooks::kCompactTimingsIdentifier, 0, 22, true).isEmpty());

@@ -19,7 +19,7 @@
 namespace {
 
 using D = HVDataSelectionDecorations;
-using Kind = DecorationShape::Kind;
+using Kind = DrawingPrimitive::Kind;
 
 const HVColorManager& colors()
 {
@@ -62,35 +62,27 @@ TEST(TaskTreeDecorationsTest, DropTargetMarkersByLookTierAndSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<DecorationShape> shapes = D::dropTarget(c.merge, c.tier, c.selected, colors());
-        QList<DecorationShape> expected;
-        if (!c.patch.isEmpty()) {
-            DecorationShape patch;
-            patch.rect = c.patch;
-            patch.color = c.patchColor;
-            expected << patch;
-        }
-        if (!c.image.isEmpty()) {
-            DecorationShape image;
-            image.kind = Kind::Image;
-            image.image = c.image;
-            image.rect = c.imageRect;
-            image.source = QRectF(QPointF(0, 0), c.imageRect.size());
-            image.opacity = 0.9;
-            expected << image;
-        }
-        EXPECT_EQ(shapes, expected);
+        const RecipeList shapes = D::dropTarget(c.merge, c.tier, c.selected, colors());
+        RecipeList expected;
+        if (!c.patch.isEmpty())
+            expected.fill(c.patchColor, c.patch);
+        if (!c.image.isEmpty())
+            expected.artworkImage(&HVDataSelectionDropArtwork::paint, c.image, c.imageRect, 900);
+        EXPECT_EQ(shapes, expected) << describeRecipe(shapes).toStdString();
     }
 }
 
 TEST(TaskTreeDecorationsTest, TitlebarPartIsTheArrowsTopAtSevenTenths)
 {
-    const QList<DecorationShape> shapes = D::dropTargetTitlebarPart();
-    ASSERT_EQ(shapes.size(), 1);
-    EXPECT_EQ(shapes[0].image, HVDataSelectionDropArtwork::kArrow);
-    EXPECT_EQ(shapes[0].source, QRectF(0, 0, 20, 8));
-    EXPECT_EQ(shapes[0].rect, QRectF(0, 0, 20, 8));
-    EXPECT_DOUBLE_EQ(shapes[0].opacity, 0.7);
+    // The whole arrow, its top at the part's top, clipped to the part's 20 × 8.
+    const RecipeList shapes = D::dropTargetTitlebarPart();
+    ASSERT_EQ(shapes.size(), 3);
+    EXPECT_EQ(shapes[0].kind, Kind::Clip);
+    EXPECT_EQ(shapes[0].rect.constant(), QRectF(0, 0, 20, 8));
+    EXPECT_EQ(shapes[1].imageName, HVDataSelectionDropArtwork::kArrow);
+    EXPECT_EQ(shapes[1].rect.constant(), QRectF(0, 0, 20, 31));
+    EXPECT_DOUBLE_EQ(shapes[1].opacity(), 0.7);
+    EXPECT_EQ(shapes[2].kind, Kind::EndClip);
     // In the 37-point header its bottom sits on the header's bottom edge, at x 25.
     EXPECT_EQ(D::dropTargetTitlebarOrigin(), QPointF(25, 29));
 }
@@ -114,30 +106,30 @@ TEST(TaskTreeDecorationsTest, DropTargetOrigins)
 
 TEST(TaskTreeDecorationsTest, BevelFrameLeavesTheHeaderClear)
 {
-    const QList<DecorationShape> shapes = D::scrollViewFrame(QSizeF(300, 500), colors());
+    const RecipeList shapes = D::scrollViewFrame(QSizeF(300, 500), colors());
     ASSERT_EQ(shapes.size(), 7);
     // H = 463 painted below the top 37 points.
-    EXPECT_EQ(shapes[0].rect, QRectF(0, 37, 300, 463));
-    EXPECT_EQ(shapes[0].color, colors().outOfFocusTint());
+    EXPECT_EQ(shapes[0].rect.constant(), QRectF(0, 37, 300, 463));
+    EXPECT_EQ(shapes[0].colour, colors().outOfFocusTint());
     EXPECT_EQ(shapes[1].kind, Kind::Gradient);
-    EXPECT_EQ(shapes[1].rect, QRectF(294, 37, 5, 463));
+    EXPECT_EQ(shapes[1].rect.constant(), QRectF(294, 37, 5, 463));
     EXPECT_EQ(shapes[1].angle, 180);
     // Medium lines at the bottom and at the top of the painted part, light ones inside them,
     // the dark line down the right edge.
-    EXPECT_EQ(shapes[2].rect, QRectF(0, 499, 298, 1));
-    EXPECT_EQ(shapes[3].rect, QRectF(0, 37, 298, 1));
-    EXPECT_EQ(shapes[4].rect, QRectF(0, 498, 297, 1));
-    EXPECT_EQ(shapes[5].rect, QRectF(0, 38, 297, 1));
-    EXPECT_EQ(shapes[6].rect, QRectF(299, 37, 1, 463));
-    EXPECT_EQ(shapes[6].color, colors().bevelSeparatorDark());
-    for (const DecorationShape& shape : shapes)
-        EXPECT_GE(shape.rect.top(), 37);
+    EXPECT_EQ(shapes[2].rect.constant(), QRectF(0, 499, 298, 1));
+    EXPECT_EQ(shapes[3].rect.constant(), QRectF(0, 37, 298, 1));
+    EXPECT_EQ(shapes[4].rect.constant(), QRectF(0, 498, 297, 1));
+    EXPECT_EQ(shapes[5].rect.constant(), QRectF(0, 38, 297, 1));
+    EXPECT_EQ(shapes[6].rect.constant(), QRectF(299, 37, 1, 463));
+    EXPECT_EQ(shapes[6].colour, colors().bevelSeparatorDark());
+    for (const DrawingPrimitive& shape : shapes)
+        EXPECT_GE(shape.rect.constant().top(), 37);
     EXPECT_TRUE(D::scrollViewFrame(QSizeF(300, 30), colors()).isEmpty()) << "no room below the header";
 
-    const QList<DecorationShape> edge = D::bottomBarEdge(QSizeF(300, 37), colors());
+    const RecipeList edge = D::bottomBarEdge(QSizeF(300, 37), colors());
     ASSERT_EQ(edge.size(), 1);
-    EXPECT_EQ(edge[0].rect, QRectF(299, 1, 1, 36));
-    EXPECT_EQ(edge[0].color, colors().bottomContentBorderSeparatorDark());
+    EXPECT_EQ(edge[0].rect.constant(), QRectF(299, 1, 1, 36));
+    EXPECT_EQ(edge[0].colour, colors().bottomContentBorderSeparatorDark());
 }
 
 TEST(TaskTreeDecorationsTest, DraggingFrameOutlinesAllButTheTopPointRow)
@@ -187,9 +179,10 @@ TEST(TaskTreeDecorationsTest, NotchColoursAndGlow)
     EXPECT_EQ(D::notchColors(false).dark, QColor::fromRgbF(0.7f, 0.7f, 0.7f));
     EXPECT_EQ(D::notchColors(false).medium, QColor::fromRgbF(0.95f, 0.95f, 0.95f));
     // A 9-point notch at the bottom edge of the 24 × 8 view.
-    const QList<DecorationShape> notch = D::notch(D::notchColors(true));
+    const RecipeList notch = D::notch(D::notchColors(true));
     ASSERT_EQ(notch.size(), 3);
-    EXPECT_EQ(notch[2].path.boundingRect(), QRectF(7.5, 4.2, 9, 3.8));
+    ASSERT_NE(notch[2].path, nullptr);
+    EXPECT_EQ(notch[2].path->boundingRect(), QRectF(7.5, 4.2, 9, 3.8));
     EXPECT_DOUBLE_EQ(notch[0].lineWidth, 1.4);
     EXPECT_DOUBLE_EQ(notch[1].lineWidth, 1.2);
 

@@ -7,7 +7,6 @@
 #include "menubar/StatusItemDrawing.h"
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemMenuView.h"
-#include "menubar/StatusItemPainter.h"
 #include "menubar/StatusItemStripPresenter.h"
 #include "menubar/StatusItemTrayPresenter.h"
 
@@ -18,7 +17,16 @@
 
 namespace {
 
-using Op = StatusItemDrawOp;
+using Op = DrawingPrimitive;
+
+// The fills of the highlight colour.
+int highlightFills(const StatusItemPicture& p)
+{
+    int count = 0;
+    for (const Op& op : p.opsOfKind(Op::Kind::Fill))
+        count += op.colour == StatusItemAppearance::highlightColour();
+    return count;
+}
 
 class StatusItemDrawingTest : public StatusItemFixture
 {
@@ -42,7 +50,7 @@ protected:
     {
         QStringList names;
         for (const Op& op : p.opsOfKind(Op::Kind::Image))
-            names << op.name;
+            names << op.imageName.toString();
         return names;
     }
 };
@@ -56,12 +64,12 @@ TEST_F(StatusItemDrawingTest, TheCountBadgeShowsTheNumberOrAPlus)
     EXPECT_EQ(imageNames(p), QStringList{QStringLiteral("HVStatusItemCircleGreen")});
     ASSERT_FALSE(p.texts().isEmpty());
     EXPECT_EQ(p.texts().first(), QStringLiteral("9"));
-    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().point, QPointF(10, 6));
+    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().point(), QPointF(10, 6));
 
     runTimers(3);
     p = picture();
     EXPECT_EQ(p.texts().first(), StatusItemDrawing::kManyTimers);
-    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().point, QPointF(8.5, 6));
+    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().point(), QPointF(8.5, 6));
 
     // With the animation on there is no badge, whatever the number.
     defaults().setBool(true, StatusItemNames::kAnimateStatusItem);
@@ -79,18 +87,18 @@ TEST_F(StatusItemDrawingTest, TheColouredDesignDrawsItsBackgroundIconNameAndTime
     ASSERT_EQ(p.design, StatusItemDesign::Coloured);
     const QList<Op> gradients = p.opsOfKind(Op::Kind::Gradient);
     ASSERT_EQ(gradients.size(), 2);
-    EXPECT_EQ(gradients[0].rect, QRectF(3, 3, model().itemWidth() - 6, 16));
+    EXPECT_EQ(gradients[0].rect.constant(), QRectF(3, 3, model().itemWidth() - 6, 16));
     EXPECT_EQ(gradients[0].angle, 90);
-    EXPECT_EQ(gradients[1].rect, QRectF(0, 4, 22, 14));
+    EXPECT_EQ(gradients[1].rect.constant(), QRectF(0, 4, 22, 14));
     EXPECT_EQ(gradients[1].angle, -90);
     EXPECT_EQ(imageNames(p), QStringList{QStringLiteral("HVStatusItemGreen")});
-    EXPECT_EQ(p.opsOfKind(Op::Kind::Image).first().rect, QRectF(5.5, 3.5, 15, 15));
+    EXPECT_EQ(p.opsOfKind(Op::Kind::Image).first().rect.constant(), QRectF(5.5, 3.5, 15, 15));
     const QList<Op> texts = p.opsOfKind(Op::Kind::Text);
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0].text, QStringLiteral("Task 0"));
-    EXPECT_EQ(texts[0].point, QPointF(25, 4));
-    EXPECT_EQ(texts[1].point, QPointF(model().timeXOrigin(), 4));
-    EXPECT_EQ(texts[1].attributes.foregroundColor(), StatusItemAppearance::lightText());
+    EXPECT_EQ(texts[0].point(), QPointF(25, 4));
+    EXPECT_EQ(texts[1].point(), QPointF(model().timeXOrigin(), 4));
+    EXPECT_EQ(texts[1].attributes->foregroundColor(), StatusItemAppearance::lightText());
 
     // All-task totals (code 7 and more) get a reversed gradient and a line before the time.
     setCode(7);
@@ -98,9 +106,10 @@ TEST_F(StatusItemDrawingTest, TheColouredDesignDrawsItsBackgroundIconNameAndTime
     const QList<Op> allGradients = all.opsOfKind(Op::Kind::Gradient);
     ASSERT_EQ(allGradients.size(), 3);
     const double t = std::round(model().timeXOrigin());
-    EXPECT_EQ(allGradients[1].rect, QRectF(t - 2, 4, model().itemWidth() - model().timeXOrigin(), 14));
+    EXPECT_EQ(allGradients[1].rect.constant(),
+              QRectF(t - 2, 4, model().itemWidth() - model().timeXOrigin(), 14));
     EXPECT_EQ(allGradients[1].angle, -90);
-    EXPECT_EQ(all.opsOfKind(Op::Kind::FillRect).first().rect, QRectF(t - 3, 4, 1, 15));
+    EXPECT_EQ(all.opsOfKind(Op::Kind::Fill).first().rect.constant(), QRectF(t - 3, 4, 1, 15));
 }
 
 TEST_F(StatusItemDrawingTest, ThePlainDesignsPlaceholderAndTexts)
@@ -116,12 +125,12 @@ TEST_F(StatusItemDrawingTest, ThePlainDesignsPlaceholderAndTexts)
                                       QStringLiteral("-"), QStringLiteral("m")}));
     const double tx = model().timeXOrigin();
     const QList<Op> texts = p.opsOfKind(Op::Kind::Text);
-    EXPECT_EQ(texts[0].point, QPointF(27, 4));
-    EXPECT_EQ(texts[4].point, QPointF(tx + 24.8, 4));
+    EXPECT_EQ(texts[0].point(), QPointF(27, 4));
+    EXPECT_EQ(texts[4].point(), QPointF(tx + 24.8, 4));
     // The simple design on a light bar writes in dark text.
-    EXPECT_EQ(texts[0].attributes.foregroundColor(), StatusItemAppearance::darkText());
+    EXPECT_EQ(texts[0].attributes->foregroundColor(), StatusItemAppearance::darkText());
     EXPECT_EQ(imageNames(p), QStringList{QStringLiteral("HVStatusItemFullOffNew")});
-    EXPECT_EQ(p.opsOfKind(Op::Kind::Image).first().rect, QRectF(2, -1, 23, 23));
+    EXPECT_EQ(p.opsOfKind(Op::Kind::Image).first().rect.constant(), QRectF(2, -1, 23, 23));
 }
 
 TEST_F(StatusItemDrawingTest, HighlightOnlyInTheSimpleAndIconOnlyDesignsWhileThePanelHangsUnderTheItem)
@@ -135,8 +144,9 @@ TEST_F(StatusItemDrawingTest, HighlightOnlyInTheSimpleAndIconOnlyDesignsWhileThe
     EXPECT_TRUE(model().wantsHighlight());
     StatusItemPicture p = StatusItemDrawing::drawingPass(model(), model().itemWidth());
     EXPECT_TRUE(model().isHighlighted());
-    EXPECT_EQ(p.opsOfKind(Op::Kind::HighlightFill).size(), 1);
-    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().attributes.foregroundColor(), StatusItemAppearance::lightText());
+    EXPECT_EQ(highlightFills(p), 1);
+    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().attributes->foregroundColor(),
+              StatusItemAppearance::lightText());
     panel.attached = false;
     StatusItemDrawing::drawingPass(model(), model().itemWidth());
     EXPECT_FALSE(model().isHighlighted());
@@ -146,9 +156,10 @@ TEST_F(StatusItemDrawingTest, HighlightOnlyInTheSimpleAndIconOnlyDesignsWhileThe
     model().handleInterfaceStyleChanged(true);
     runTimers(3);
     p = StatusItemDrawing::drawingPass(model(), model().itemWidth());
-    EXPECT_TRUE(p.opsOfKind(Op::Kind::HighlightFill).isEmpty());
+    EXPECT_EQ(highlightFills(p), 0);
     EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().text, QStringLiteral("3"));
-    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().attributes.foregroundColor(), StatusItemAppearance::lightText());
+    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().attributes->foregroundColor(),
+              StatusItemAppearance::lightText());
 }
 
 TEST_F(StatusItemDrawingTest, TheIconAloneWithItsBadge)
@@ -162,11 +173,12 @@ TEST_F(StatusItemDrawingTest, TheIconAloneWithItsBadge)
     StatusItemPicture p = picture();
     EXPECT_EQ(imageNames(p), QStringList{QStringLiteral("HVStatusItemFullCircleOnNew")});
     EXPECT_EQ(p.texts(), QStringList{QStringLiteral("2")});
-    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().point, QPointF(10, 4));
+    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().point(), QPointF(10, 4));
     // Highlighted on a light bar: the white variants and the light text.
     p = picture(true);
     EXPECT_EQ(imageNames(p), QStringList{QStringLiteral("HVStatusItemFullCircleWhiteNew")});
-    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().attributes.foregroundColor(), StatusItemAppearance::lightText());
+    EXPECT_EQ(p.opsOfKind(Op::Kind::Text).first().attributes->foregroundColor(),
+              StatusItemAppearance::lightText());
 }
 
 // ---- The strip offscreen -------------------------------------------------------------------
@@ -205,7 +217,7 @@ TEST_F(StatusItemStripTest, TheStripDrawsTheRunningClockInGreen)
     EXPECT_NEAR(pixel.green(), 169, 12);
     EXPECT_NEAR(pixel.blue(), 61, 12);
     // The bar beside the item's rounded background.
-    EXPECT_EQ(image.pixelColor(1, 1), StatusItemPainter::barColour(false));
+    EXPECT_EQ(image.pixelColor(1, 1), StatusItemAppearance::barColour(false));
 }
 
 TEST_F(StatusItemStripTest, ALongerItemMovesTheStripAndThePanelsHearOfIt)
@@ -232,9 +244,9 @@ TEST_F(StatusItemStripTest, TwiceThePixelsStayCrisp)
     const double w = model().itemWidth();
     QImage image(QSize(int(std::ceil(w)) * 2, 44), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
-    image.fill(StatusItemPainter::barColour(false));
+    image.fill(StatusItemAppearance::barColour(false));
     QPainter painter(&image);
-    StatusItemPainter::paint(painter, StatusItemDrawing::picture(model(), w, false));
+    StatusItemDrawing::picture(model(), w, false).paint(painter);
     painter.end();
     const QColor pixel = image.pixelColor(18, 22);
     EXPECT_NEAR(pixel.green(), 169, 12);

@@ -9,7 +9,6 @@
 
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemMenuView.h"
-#include "menubar/StatusItemPainter.h"
 #include "menubar/StatusItemStripPresenter.h"
 #include "menubar/StatusItemTrayPresenter.h"
 
@@ -150,7 +149,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheStripShowsAndAnswersClicks)
     const QImage screen = screenshot(frame.adjusted(-8, -4, 4, 8), QStringLiteral("status-item-strip-real-x.png"));
     // The running clock is green, the bar beside the rounded background light.
     expectRunningGreen(screen.pixelColor(frame.topLeft() + QPoint(9, 11)));
-    EXPECT_EQ(screen.pixelColor(frame.topLeft() + QPoint(1, 1)), StatusItemPainter::barColour(false));
+    EXPECT_EQ(screen.pixelColor(frame.topLeft() + QPoint(1, 1)), StatusItemAppearance::barColour(false));
 
     // A real click beside the clock opens the panel (the panel's fake).
     ASSERT_TRUE(XvfbSession::clickAt(frame.topLeft() + QPoint(frame.width() - 6, 11)))

@@ -160,23 +160,25 @@ TEST_F(SecondsViewTest, ThePictureIsRightAlignedOverTheItemsGradient)
     host.code = 8;
     StatusItemPicture p = c.picture(size);
     ASSERT_EQ(p.ops.size(), 2);
-    EXPECT_EQ(p.ops[0].kind, StatusItemDrawOp::Kind::Gradient);
-    EXPECT_EQ(p.ops[0].rect, QRectF(2, 0, 39, 12));
+    EXPECT_EQ(p.ops[0].kind, DrawingPrimitive::Kind::Gradient);
+    EXPECT_EQ(p.ops[0].rect.constant(), QRectF(2, 0, 39, 12));
     EXPECT_EQ(p.ops[0].angle, -90);
-    const StatusItemDrawOp& text = p.ops[1];
+    const DrawingPrimitive& text = p.ops[1];
     EXPECT_EQ(text.text, QStringLiteral("0m 12s"));
     EXPECT_EQ(c.string(), QStringLiteral("0m 12s"));
     // Six characters of 6.5 points, kerned -0.3 between them.
-    EXPECT_NEAR(text.point.x(), 39 - (6 * 6.5 - 5 * 0.3), 1e-9);
-    EXPECT_EQ(text.attributes.paragraphStyle->alignment, Qt::AlignRight);
-    EXPECT_NEAR(text.attributes.font().letterSpacing(), -0.3, 0.01);
+    EXPECT_NEAR(text.point().x(), 39 - (6 * 6.5 - 5 * 0.3), 1e-9);
+    ASSERT_NE(text.attributes, nullptr);
+    EXPECT_EQ(text.attributes->paragraphStyle->alignment, Qt::AlignRight);
+    EXPECT_NEAR(text.attributes->font().letterSpacing(), -0.3, 0.01);
     // Dark bar, highlighted: the highlight, no gradient, the full width.
     host.dark = true;
     host.highlighted = true;
     p = c.picture(size);
     ASSERT_EQ(p.ops.size(), 2);
-    EXPECT_EQ(p.ops[0].kind, StatusItemDrawOp::Kind::HighlightFill);
-    EXPECT_NEAR(p.ops[1].point.x(), 41 - (6 * 6.5 - 5 * 0.3), 1e-9);
+    EXPECT_EQ(p.ops[0].kind, DrawingPrimitive::Kind::Fill);
+    EXPECT_EQ(p.ops[0].colour, StatusItemAppearance::highlightColour());
+    EXPECT_NEAR(p.ops[1].point().x(), 41 - (6 * 6.5 - 5 * 0.3), 1e-9);
 }
 
 // The strip shows the counter for the status item.
