@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace {
 struct Run
@@ -47,7 +48,7 @@ void runScenario(const char* name)
         << "\nThe tmpfs tests of AtomicFile need user and mount namespaces (kernel.unprivileged_userns_clone=1, "
            "user.max_user_namespaces > 0, a container or seccomp profile that allows unshare); they did not run.";
 
-    const Run scenario = run(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral(HV_TMPFS_SCENARIOS),
+    const Run scenario = run(QStringLiteral("unshare"), {QStringLiteral("-rm"), hvtest::tmpfsScenariosPath(),
                                                          QStringLiteral("--gtest_filter=SmallTmpfs.%1").arg(name),
                                                          QStringLiteral("--gtest_color=no")});
     ASSERT_TRUE(scenario.finished) << "the scenario did not finish in time:\n" << scenario.output.toStdString();
