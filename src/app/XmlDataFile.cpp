@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 
@@ -32,13 +33,43 @@ struct ParserContextFree
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
+// What a parse keeps beside libxml2's context (its _private).
+struct ParseGuard
+{
+    bool documentType = false;
+};
+
 // A document type declaration stops the parse at once (nothing it declares is read).
 void refuseDocumentType(void* data, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     auto* context = static_cast<xmlParserCtxt*>(data);
-    context->_private = context; // marks the refusal
+    static_cast<ParseGuard*>(context->_private)->documentType = true;
     xmlStopParser(context);
 }
+
+void useDataFileRules(xmlParserCtxt* context, ParseGuard* guard)
+{
+    xmlCtxtUseOptions(context, XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    context->_private = guard;
+    context->sax->internalSubset = refuseDocumentType;
+}
+
+QString parseFailure(xmlParserCtxt* context)
+{
+    const xmlError* last = xmlCtxtGetLastError(context);
+    QString reason = last && last->message ? QString::fromUtf8(last->message).trimmed()
+                                           : QStringLiteral("the file is not well-formed XML");
+    if (last && last->line > 0)
+        reason += QStringLiteral(" (line %1)").arg(last->line);
+    return reason;
+}
+
+QString tooLarge(qint64 maxSize)
+{
+    return QStringLiteral("the file is larger than %1 MiB").arg(maxSize / (1024 * 1024));
+}
+
+const QString kDocumentType = QStringLiteral("the file has a document type declaration");
 
 int hashOutput(void* context, const char* buffer, int length)
 {
@@ -130,26 +161,20 @@ XmlDataFile::Document XmlDataFile::parse(QByteArrayView bytes, QString* error)
         return Document();
     };
     if (bytes.size() > kMaxDocumentSize)
-        return fail(QStringLiteral("the file is larger than %1 MiB").arg(kMaxDocumentSize / (1024 * 1024)));
+        return fail(tooLarge(kMaxDocumentSize));
     std::unique_ptr<xmlParserCtxt, ParserContextFree> context(
         xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())));
     if (!context)
         return fail(QStringLiteral("the XML parser could not be made"));
-    xmlCtxtUseOptions(context.get(), XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    context->sax->internalSubset = refuseDocumentType;
+    ParseGuard guard;
+    useDataFileRules(context.get(), &guard);
     xmlParseDocument(context.get());
     Document doc(context->myDoc);
     context->myDoc = nullptr;
-    if (context->_private)
-        return fail(QStringLiteral("the file has a document type declaration"));
-    if (!context->wellFormed || !doc) {
-        const xmlError* last = xmlCtxtGetLastError(context.get());
-        QString reason = last && last->message ? QString::fromUtf8(last->message).trimmed()
-                                               : QStringLiteral("the file is not well-formed XML");
-        if (last && last->line > 0)
-            reason += QStringLiteral(" (line %1)").arg(last->line);
-        return fail(reason);
-    }
+    if (guard.documentType)
+        return fail(kDocumentType);
+    if (!context->wellFormed || !doc)
+        return fail(parseFailure(context.get()));
     return doc;
 }
 
@@ -196,4 +221,212 @@ QString XmlDataFile::storedIntegrityId(QByteArrayView document)
 {
     Document doc = parse(document);
     return storedIntegrityId(doc.get());
+}
+
+namespace {
+
+// Marks an element whose start tag went into the id (its children follow one by one).
+char g_streaming;
+
+bool isRoot(const xmlNode* node)
+{
+    return node->parent && node->parent->type == XML_DOCUMENT_NODE;
+}
+
+// Only plain elements stream: no namespace, no attribute (the root may carry "id").
+bool plainElement(const xmlNode* node)
+{
+    if (node->type != XML_ELEMENT_NODE || node->ns || node->nsDef)
+        return false;
+    for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
+        if (!isRoot(node) || attribute->ns || !xmlStrEqual(attribute->name, x("id")))
+            return false;
+    return true;
+}
+
+// The state of a piecewise reading, in the parser context's _private. Each element goes
+// into the id when it ends: one without element children as libxml2 dumps it, one with
+// them as its start tag (when its first child ended), its children one by one, and its end
+// tag. The tree keeps the open elements and, of each, the last child done, emptied: the
+// parser decides on blank text by what an element holds, so it must see the same there
+// as in the whole tree (no children yet, or an element last).
+struct Piecewise : ParseGuard
+{
+    const XmlDataFile::PieceSource& source;
+    const XmlDataFile::ElementVisitor& visit;
+    qint64 maxSize;
+    qint64 read = 0;
+    QString sourceError;
+    QString shapeError;
+    XmlDataFile::IdHash hash;
+    xmlOutputBuffer* out = nullptr;
+    QString storedId;
+
+    Piecewise(const XmlDataFile::PieceSource& s, const XmlDataFile::ElementVisitor& v, qint64 max)
+        : source(s), visit(v), maxSize(max)
+    {
+    }
+
+    void hashText(const QByteArray& text) { xmlOutputBufferWrite(out, int(text.size()), text.constData()); }
+    static QByteArray nameOf(const xmlNode* node) { return QByteArray(reinterpret_cast<const char*>(node->name)); }
+    static bool streaming(const xmlNode* node) { return node->_private == &g_streaming; }
+
+    bool wrongShape(const xmlNode* node)
+    {
+        if (shapeError.isEmpty())
+            shapeError = QStringLiteral("the file is not a data file: <%1> holds more than plain elements")
+                             .arg(QString::fromUtf8(nameOf(node)));
+        return false;
+    }
+
+    // Nothing but the element done before it (if any) precedes `node` in its parent.
+    static bool nextChild(const xmlNode* node)
+    {
+        const xmlNode* before = node->prev;
+        return !before || (before->type == XML_ELEMENT_NODE && !before->prev && !before->children);
+    }
+
+    // Nothing is left in `node` but its last child done.
+    static bool onlyLastDone(const xmlNode* node)
+    {
+        const xmlNode* last = node->children;
+        return last && !last->next && last->type == XML_ELEMENT_NODE && !last->children;
+    }
+
+    // The start tag of `node` is in the id, after everything before it.
+    bool ensureStreaming(xmlNode* node)
+    {
+        if (streaming(node))
+            return true;
+        if (!plainElement(node))
+            return wrongShape(node);
+        if (!isRoot(node) && (!ensureStreaming(node->parent) || !nextChild(node)))
+            return wrongShape(node->parent);
+        hashText("<" + nameOf(node) + ">");
+        node->_private = &g_streaming;
+        return true;
+    }
+
+    void rootEnded(xmlNode* root)
+    {
+        if (streaming(root) ? !onlyLastDone(root) : (!plainElement(root) || root->children)) {
+            wrongShape(root);
+            return;
+        }
+        hashText(streaming(root) ? "</" + nameOf(root) + ">" : "<" + nameOf(root) + "/>");
+        if (xmlChar* id = xmlGetProp(root, x("id"))) {
+            storedId = QString::fromUtf8(reinterpret_cast<const char*>(id));
+            xmlFree(id);
+        }
+        if (visit)
+            visit(root);
+    }
+
+    void elementEnded(xmlNode* element)
+    {
+        if (isRoot(element)) {
+            rootEnded(element);
+            return;
+        }
+        if (!ensureStreaming(element->parent))
+            return;
+        if (!nextChild(element)) {
+            wrongShape(element->parent);
+            return;
+        }
+        if (!streaming(element))
+            xmlNodeDumpOutput(out, element->doc, element, 0, 0, nullptr);
+        else if (onlyLastDone(element))
+            hashText("</" + nameOf(element) + ">");
+        else {
+            wrongShape(element);
+            return;
+        }
+        if (visit)
+            visit(element);
+        // It takes the place of the element done before it, emptied.
+        if (xmlNode* before = element->prev) {
+            xmlUnlinkNode(before);
+            xmlFreeNode(before);
+        }
+        xmlFreeNodeList(element->children);
+        element->children = element->last = nullptr;
+    }
+};
+
+void endPiecewiseElement(void* data, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
+{
+    auto* context = static_cast<xmlParserCtxt*>(data);
+    xmlNode* ended = context->node;
+    xmlSAX2EndElementNs(data, localname, prefix, uri);
+    auto* state = static_cast<Piecewise*>(context->_private);
+    if (!ended || ended->type != XML_ELEMENT_NODE || !state->shapeError.isEmpty())
+        return;
+    state->elementEnded(ended);
+    if (!state->shapeError.isEmpty())
+        xmlStopParser(context);
+}
+
+// Fills the parser's buffer, as far as the source has bytes: the parser takes a short
+// read at the start of a document for its end.
+int readPiece(void* data, char* buffer, int size)
+{
+    auto* state = static_cast<Piecewise*>(data);
+    qsizetype n = 0;
+    while (n < size) {
+        const qsizetype got = state->source(buffer + n, size - n, &state->sourceError);
+        if (got < 0) {
+            if (state->sourceError.isEmpty())
+                state->sourceError = QStringLiteral("the file could not be read");
+            return -1;
+        }
+        if (got == 0)
+            break;
+        n += got;
+    }
+    state->read += n;
+    if (state->read > state->maxSize) {
+        state->sourceError = tooLarge(state->maxSize);
+        return -1;
+    }
+    return int(n);
+}
+
+} // namespace
+
+XmlDataFile::PiecewiseReading XmlDataFile::readPiecewise(const PieceSource& source, const ElementVisitor& visit,
+                                                         qint64 maxSize)
+{
+    initialiseOnce();
+    PiecewiseReading reading;
+    Piecewise state(source, visit, maxSize);
+    std::unique_ptr<xmlParserCtxt, ParserContextFree> context(
+        xmlCreateIOParserCtxt(nullptr, nullptr, readPiece, nullptr, &state, XML_CHAR_ENCODING_NONE));
+    state.out = xmlOutputBufferCreateIO(hashOutput, nullptr, &state.hash, nullptr);
+    if (!context || !state.out) {
+        if (state.out)
+            xmlOutputBufferClose(state.out);
+        reading.error = QStringLiteral("the XML parser could not be made");
+        return reading;
+    }
+    useDataFileRules(context.get(), &state);
+    context->sax->endElementNs = endPiecewiseElement;
+    xmlParseDocument(context.get());
+    xmlOutputBufferClose(state.out); // hands the rest to the hash
+    const Document doc(context->myDoc);
+    context->myDoc = nullptr;
+    if (!state.sourceError.isEmpty())
+        reading.error = state.sourceError;
+    else if (state.documentType)
+        reading.error = kDocumentType;
+    else if (!state.shapeError.isEmpty())
+        reading.error = state.shapeError;
+    else if (!context->wellFormed || !doc || !xmlDocGetRootElement(doc.get()))
+        reading.error = parseFailure(context.get());
+    if (!reading.error.isEmpty())
+        return reading;
+    reading.rootName = QString::fromUtf8(reinterpret_cast<const char*>(xmlDocGetRootElement(doc.get())->name));
+    reading.storedId = state.storedId;
+    reading.computedId = state.hash.result();
+    return reading;
 }

@@ -25,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct _xmlDoc;
@@ -76,5 +77,29 @@ QString storedIntegrityId(_xmlDoc* doc);
 // The same over a document's bytes; empty when it cannot be parsed.
 QString integrityId(QByteArrayView document);
 QString storedIntegrityId(QByteArrayView document);
+
+// A document read in pieces without keeping its tree, for files as large as a whole store
+// (the tree of one takes several times the file's size). It is parsed by the rules above
+// (document types and documents over `maxSize` refused), and its id is the one
+// computeIntegrityId() takes of the whole tree: each element goes into it as it ends, one
+// without element children as libxml2 dumps it, one with them as its tags around its
+// children; then it is freed. `visit` sees each element as it ends, in document order,
+// with its ancestors and, when it has no element children, its content. Only documents of
+// the data format's shape are read so: elements that hold elements hold nothing else and
+// carry no attribute (the root may carry "id") and no namespace. Any other shape is an
+// error: this reading cannot promise its id.
+struct PiecewiseReading
+{
+    QString error; // why the document could not be read; empty when it was
+    QString rootName;
+    QString storedId;
+    QString computedId;
+};
+// Fills `buffer` with up to `size` next bytes: how many (0 at the end), or -1 on failure
+// (with the reason in `error`).
+using PieceSource = std::function<qsizetype(char* buffer, qsizetype size, QString* error)>;
+using ElementVisitor = std::function<void(const _xmlNode* element)>;
+PiecewiseReading readPiecewise(const PieceSource& source, const ElementVisitor& visit,
+                               qint64 maxSize = kMaxDocumentSize);
 
 } // namespace XmlDataFile

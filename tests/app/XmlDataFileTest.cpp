@@ -6,6 +6,9 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,8 +113,9 @@ TEST(XmlDataFile, ParsingRefusesDocumentTypesOversizedAndBrokenDocuments)
         QString error;
         EXPECT_EQ(XmlDataFile::parse(c.document, &error), nullptr) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
-        if (!c.reason.isEmpty())
+        if (!c.reason.isEmpty()) {
             EXPECT_TRUE(error.contains(c.reason)) << c.name << ": " << error.toStdString();
+        }
         EXPECT_TRUE(XmlDataFile::integrityId(c.document).isEmpty()) << c.name;
     }
     // The size is refused before a byte is read.
@@ -132,4 +136,106 @@ TEST(XmlDataFile, TheIdIsTakenOverTheCompactTreeWithoutTheIdAttribute)
     QByteArray changed = pretty;
     changed.replace("<c>  </c>", "<c> </c>");
     EXPECT_NE(XmlDataFile::integrityId(changed), id);
+}
+
+namespace {
+
+// A source that hands `bytes` over `piece` bytes at a time.
+XmlDataFile::PieceSource piecesOf(const QByteArray& bytes, qsizetype piece)
+{
+    return [bytes, piece, at = qsizetype(0)](char* buffer, qsizetype size, QString*) mutable -> qsizetype {
+        const qsizetype n = std::min({piece, size, bytes.size() - at});
+        std::memcpy(buffer, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+}
+
+XmlDataFile::PiecewiseReading readInPieces(const QByteArray& bytes, qsizetype piece, QStringList* visited = nullptr,
+                                           qint64 maxSize = XmlDataFile::kMaxDocumentSize)
+{
+    return XmlDataFile::readPiecewise(
+        piecesOf(bytes, piece),
+        [visited](const xmlNode* element) {
+            const xmlNode* parent = element->parent;
+            if (visited)
+                visited->append(QStringLiteral("%1/%2").arg(
+                    parent->type == XML_ELEMENT_NODE ? reinterpret_cast<const char*>(parent->name) : "",
+                    reinterpret_cast<const char*>(element->name)));
+        },
+        maxSize);
+}
+
+} // namespace
+
+TEST(XmlDataFile, ReadInPiecesTheIdIsTheOneOfTheWholeTree)
+{
+    const QByteArray documents[] = {
+        "<d/>",
+        "<d id=\"x\"><o/><t/></d>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<d id=\"abc\">\n  <o>\n    <e><a>1</a><b/></e>\n  </o>\n"
+        "  <t>\n    <e>\n      <n>é &amp; 😀 &lt;x&gt;&#13;</n>\n      <w>   </w>\n      <c><e><n>deep</n></e></c>\n"
+        "    </e>\n    <e><n/></e>\n  </t>\n</d>\n",
+        // White space alone, before the end of an element and of each container.
+        "<d>\n<o>\n<e>\n</e>\n</o>\n<t>\n<e> <x> </x> </e>\n \n</t>\n</d>",
+        "<d><o></o><t>  </t></d>",
+    };
+    for (const QByteArray& document : documents) {
+        const QString whole = XmlDataFile::integrityId(document);
+        ASSERT_FALSE(whole.isEmpty()) << document.constData();
+        for (qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(64), qsizetype(1 << 16)}) {
+            const XmlDataFile::PiecewiseReading reading = readInPieces(document, piece);
+            EXPECT_TRUE(reading.error.isEmpty()) << document.constData() << ": " << reading.error.toStdString();
+            EXPECT_EQ(reading.computedId, whole) << document.constData() << " in pieces of " << piece;
+            EXPECT_EQ(reading.storedId, XmlDataFile::storedIntegrityId(document));
+            EXPECT_EQ(reading.rootName, QStringLiteral("d"));
+        }
+    }
+    QStringList visited;
+    readInPieces(documents[2], 5, &visited);
+    EXPECT_EQ(visited, (QStringList{"e/a", "e/b", "o/e", "d/o", "e/n", "e/w", "e/n", "c/e", "e/c", "t/e", "e/n",
+                                    "t/e", "d/t", "/d"}))
+        << "each element once, as it ends, with its ancestors";
+}
+
+TEST(XmlDataFile, ReadInPiecesOtherShapesAndBadFilesAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray document;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"attribute on the root", "<d id=\"1\" v=\"2\"><t/></d>", QStringLiteral("more than plain elements")},
+        {"attribute on a container", "<d><t a=\"1\"><e/></t></d>", QStringLiteral("<t> holds more")},
+        {"text in a container", "<d><t>text<e/></t></d>", QStringLiteral("<t> holds more")},
+        {"text in the root", "<d>text<t/></d>", QStringLiteral("<d> holds more")},
+        {"comment in a container", "<d><t><e/><!-- c --></t></d>", QStringLiteral("<t> holds more")},
+        {"text after an element", "<d><t><e><n>1</n>text</e></t></d>", QStringLiteral("<e> holds more")},
+        {"comment between elements", "<d><t><e/><!-- c --><e/></t></d>", QStringLiteral("<t> holds more")},
+        {"namespace", "<d xmlns=\"urn:x\"><t/></d>", QStringLiteral("more than plain elements")},
+        {"document type", "<!DOCTYPE d [<!ENTITY a \"aaaa\">]><d>&a;</d>", QStringLiteral("document type declaration")},
+        {"not closed", "<d><t><e></t></d>", QString()},
+        {"not XML", "Horavant", QString()},
+        {"empty", "", QString()},
+    };
+    for (const Case& c : cases) {
+        const XmlDataFile::PiecewiseReading reading = readInPieces(c.document, 4);
+        EXPECT_FALSE(reading.error.isEmpty()) << c.name;
+        EXPECT_TRUE(reading.computedId.isEmpty()) << c.name;
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(reading.error.contains(c.reason)) << c.name << ": " << reading.error.toStdString();
+        }
+    }
+    // Too large: the reading stops at the limit; a failing source says why.
+    const XmlDataFile::PiecewiseReading large = readInPieces("<d><t><e/><e/><e/></t></d>", 4, nullptr, 10);
+    EXPECT_TRUE(large.error.contains(QStringLiteral("larger than"))) << large.error.toStdString();
+    const XmlDataFile::PiecewiseReading failed = XmlDataFile::readPiecewise(
+        [](char*, qsizetype, QString* error) -> qsizetype {
+            *error = QStringLiteral("Input/output error");
+            return -1;
+        },
+        {});
+    EXPECT_EQ(failed.error, QStringLiteral("Input/output error"));
 }
