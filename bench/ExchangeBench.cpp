@@ -3,7 +3,7 @@
 //
 // Figures to meet (median): the whole store exported and written durably (fsync) at most
 // 1 s; an automatic backup with its proof and the rotation among 32 backups at most 1.6 s,
-// the main thread never held more than 20 ms meanwhile (the longest gap between its 1-ms
+// the main thread never held more than 20 ms meanwhile (the longest gap between its 5-ms
 // timer's turns is reported); the export of one month's selection at most 100 ms. Memory:
 // a whole-store backup adds at most 250 MB at its peak and gives it back when done (the
 // peak above the resident memory before it, and what it keeps, are reported in MB).
@@ -16,18 +16,16 @@
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/DataFileBackup.h"
 #include "exchange/xml/SelectionExport.h"
-#include "exchange/xml/WholeStoreExport.h"
 #include "model/HVModelSchema.h"
 #include "model/HVUserDefaults2.h"
-#include "platform/AtomicFile.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
-#include "platform/objectgraph/StoreSnapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -74,22 +72,17 @@ void resetPeak()
         clear.write("5");
 }
 
+// What a backup writes before its proof: the store read on the second connection and
+// written into the file as it is read, then synced.
 void WholeStoreExportWritten(benchmark::State& state)
 {
     const QString path = folder(QStringLiteral("export")) + QStringLiteral("/whole.xml");
-    qint64 bytes = 0;
     for (auto _ : state) {
-        HVManagedObjectContext context(ConcurrencyType::PrivateQueue, &background());
-        XmlDataDocument document;
-        context.performAndWait([&] {
-            StoreSnapshot snapshot(&context);
-            document = WholeStoreExport::document(&context);
-        });
-        if (AtomicFile::writeFile(path, document.bytes))
-            state.SkipWithError("the export could not be written");
-        bytes = document.bytes.size();
+        const DataFileBackup::Result result = DataFileBackup::writeWholeStore(&background(), path);
+        if (result.error)
+            state.SkipWithError(qPrintable(*result.error));
     }
-    state.counters["MB"] = double(bytes) / (1024 * 1024);
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
 }
 
 void WholeStoreBackupMemory(benchmark::State& state)
@@ -134,7 +127,9 @@ void AutomaticBackupAmong32(benchmark::State& state)
         QElapsedTimer gap;
         double longest = 0;
         QTimer ticker;
-        ticker.setInterval(1);
+        // Every 5 ms: a turn of the main thread held 20 ms shows as a gap over 20 ms, and the
+        // ticks themselves take little from the backup (a 1-ms timer cost it a fifth).
+        ticker.setInterval(5);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
             gap.restart();

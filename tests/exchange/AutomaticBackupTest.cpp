@@ -173,6 +173,7 @@ TEST_F(AutomaticBackupTest, AFailedWriteLeavesNoFileAndDeletesNothing)
     };
     const Case cases[] = {
         {"open", {Step::Open, 1, ENOSPC}},   {"first write", {Step::Write, 1, ENOSPC}},
+        {"the id filled in last", {Step::Write, 2, ENOSPC}},
         {"file sync", {Step::SyncFile, 1, EIO}}, {"rename", {Step::Rename, 1, EROFS}},
         {"folder sync", {Step::SyncFolder, 1, EIO}},
     };
@@ -214,7 +215,7 @@ TEST_F(AutomaticBackupTest, ABackupThatDoesNotProveItselfIsRemovedAndDeletesNoth
              b.replace(b.indexOf("id=\"") + 4, 32, XmlDataFile::integrityId(b).toLatin1());
          },
          "does not carry the id it was written with"},
-        {"cut short", [](QByteArray& b) { b.chop(20); }, "not a readable XML file"},
+        {"cut short", [](QByteArray& b) { b.chop(20); }, "could not be read back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

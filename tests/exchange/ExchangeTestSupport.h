@@ -18,6 +18,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 // The schema errors of `document` against resources/schemas/horavantv3.xsd (from the
@@ -54,7 +56,21 @@ inline QString schemaErrors(const QByteArray& document)
     return errors;
 }
 
-// Valid against the schema, and its id is the one a reader computes.
+// The id of `document` read in pieces, as a backup's proof reads it; empty when it cannot.
+inline QString piecewiseIdOf(const QByteArray& document)
+{
+    qsizetype at = 0;
+    const auto source = [&](char* buffer, qsizetype size, QString*) -> qsizetype {
+        const qsizetype n = std::min({size, qsizetype(4096), document.size() - at});
+        std::memcpy(buffer, document.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+    return XmlDataFile::readPiecewise(source, {}).computedId;
+}
+
+// Valid against the schema, and its id is the one a reader computes, of the whole tree and
+// read in pieces.
 inline ::testing::AssertionResult isProvenV3(const QByteArray& document)
 {
     const QString errors = schemaErrors(document);
@@ -65,6 +81,9 @@ inline ::testing::AssertionResult isProvenV3(const QByteArray& document)
     if (stored.size() != 32 || stored != computed)
         return ::testing::AssertionFailure() << "the id " << stored.toStdString() << " is not the computed "
                                              << computed.toStdString();
+    if (const QString piecewise = piecewiseIdOf(document); piecewise != computed)
+        return ::testing::AssertionFailure() << "read in pieces, the id is " << piecewise.toStdString()
+                                             << " instead of " << computed.toStdString();
     return ::testing::AssertionSuccess();
 }
 

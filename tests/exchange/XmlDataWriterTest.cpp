@@ -216,3 +216,71 @@ TEST_F(XmlDataWriterTest, IdsOfTextsThatAreNotPlainAsciiMatchTheLibxmlTreeAndThe
         EXPECT_EQ(doc.id, XmlDataFile::integrityId(doc.bytes));
     }
 }
+
+namespace {
+
+// Takes the pieces of a document, 100 bytes or more each; refuses the piece after the
+// first `refuseAfter` when set.
+class PieceSink final : public XmlDataSink
+{
+public:
+    qsizetype pieceSize() const override { return 100; }
+    bool append(QByteArrayView bytes) override
+    {
+        ++attempts;
+        if (refuseAfter >= 0 && pieces.size() >= refuseAfter)
+            return false;
+        pieces.append(bytes.toByteArray());
+        return true;
+    }
+    bool rewriteHead(QByteArrayView head) override
+    {
+        heads.append(head.toByteArray());
+        return true;
+    }
+    QByteArray file() const
+    {
+        QByteArray all;
+        for (const QByteArray& piece : pieces)
+            all += piece;
+        if (!heads.isEmpty())
+            all.replace(0, heads.last().size(), heads.last());
+        return all;
+    }
+
+    QList<QByteArray> pieces;
+    QList<QByteArray> heads;
+    int attempts = 0;
+    int refuseAfter = -1;
+};
+
+} // namespace
+
+TEST_F(XmlDataWriterTest, HandedToASinkInPiecesTheFileIsTheSame)
+{
+    HVCDTask* website = task(QStringLiteral("Website"), QStringLiteral("T1"));
+    HVCDTask* design = task(QStringLiteral("Design 😀"), QStringLiteral("T2"), website);
+    for (int hour = 8; hour < 16; ++hour)
+        timing(design, appTestDate(2017, 3, 4, hour), appTestDate(2017, 3, 4, hour, 30),
+               QStringLiteral("G%1").arg(hour), QStringLiteral("note é %1").arg(hour));
+    const XmlDataDocument whole = written();
+
+    PieceSink sink;
+    const XmlDataDocument streamed = WholeStoreExport::document(context(), &sink);
+    EXPECT_TRUE(streamed.bytes.isEmpty());
+    EXPECT_EQ(streamed.id, whole.id);
+    EXPECT_EQ(streamed.counts, whole.counts);
+    ASSERT_GT(sink.pieces.size(), 5);
+    for (qsizetype i = 0; i + 1 < sink.pieces.size(); ++i)
+        EXPECT_GE(sink.pieces.at(i).size(), 100) << "piece " << i;
+    ASSERT_EQ(sink.heads.size(), 1) << "the head with the id comes once, at the end";
+    EXPECT_TRUE(sink.heads.first().contains(whole.id.toLatin1()));
+    EXPECT_EQ(sink.file(), whole.bytes);
+
+    // Once the sink refuses a piece it is handed nothing more, not even the head.
+    PieceSink refusing;
+    refusing.refuseAfter = 2;
+    WholeStoreExport::document(context(), &refusing);
+    EXPECT_EQ(refusing.attempts, 3);
+    EXPECT_TRUE(refusing.heads.isEmpty());
+}

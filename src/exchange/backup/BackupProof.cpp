@@ -13,35 +13,30 @@ bool named(const xmlNode* node, const char* name)
     return node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name));
 }
 
-void countTasks(const xmlNode* list, XmlDataCounts& counts)
+bool isRoot(const xmlNode* node)
 {
-    for (const xmlNode* task = list->children; task; task = task->next) {
-        if (!named(task, "task"))
-            continue;
-        ++counts.tasks;
-        for (const xmlNode* child = task->children; child; child = child->next) {
-            if (named(child, "timings")) {
-                for (const xmlNode* timing = child->children; timing; timing = timing->next)
-                    counts.timings += named(timing, "timing") ? 1 : 0;
-            } else if (named(child, "childTasks")) {
-                countTasks(child, counts);
-            }
-        }
-    }
+    return node && node->parent && node->parent->type == XML_DOCUMENT_NODE;
 }
 
-XmlDataCounts countsOf(const xmlNode* root)
+// A "task" of the task tree: in "tasks" below the root, or in the "childTasks" of one.
+bool isTask(const xmlNode* node)
 {
-    XmlDataCounts counts;
-    for (const xmlNode* child = root->children; child; child = child->next) {
-        if (named(child, "origins")) {
-            for (const xmlNode* origin = child->children; origin; origin = origin->next)
-                counts.origins += named(origin, "originDescription") ? 1 : 0;
-        } else if (named(child, "tasks")) {
-            countTasks(child, counts);
-        }
-    }
-    return counts;
+    if (!node || !named(node, "task") || !node->parent)
+        return false;
+    const xmlNode* list = node->parent;
+    return (named(list, "tasks") && isRoot(list->parent)) || (named(list, "childTasks") && isTask(list->parent));
+}
+
+// What an element that ended adds to the counts.
+void count(const xmlNode* element, XmlDataCounts& counts)
+{
+    const xmlNode* parent = element->parent;
+    if (named(element, "originDescription"))
+        counts.origins += named(parent, "origins") && isRoot(parent->parent) ? 1 : 0;
+    else if (named(element, "task"))
+        counts.tasks += isTask(element) ? 1 : 0;
+    else if (named(element, "timing"))
+        counts.timings += named(parent, "timings") && isTask(parent->parent) ? 1 : 0;
 }
 
 QString countsText(const XmlDataCounts& counts)
@@ -60,33 +55,22 @@ BackupProof::Reading BackupProof::read(const QString& path)
         return reading;
     }
     reading.size = file.size();
-    if (reading.size > XmlDataFile::kMaxDocumentSize) {
-        reading.error = QStringLiteral("%1 is larger than %2 MiB").arg(path).arg(XmlDataFile::kMaxDocumentSize >> 20);
+    const auto source = [&file](char* buffer, qsizetype size, QString* error) -> qsizetype {
+        const qint64 n = file.read(buffer, size);
+        if (n < 0)
+            *error = file.errorString();
+        return qsizetype(n);
+    };
+    const XmlDataFile::PiecewiseReading piecewise =
+        XmlDataFile::readPiecewise(source, [&reading](const xmlNode* element) { count(element, reading.counts); });
+    if (!piecewise.error.isEmpty()) {
+        reading.counts = {};
+        reading.error = QStringLiteral("%1 could not be read back: %2").arg(path, piecewise.error);
         return reading;
     }
-    XmlDataFile::Document doc;
-    {
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() != reading.size) {
-            reading.error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-            return reading;
-        }
-        QString error;
-        doc = XmlDataFile::parse(bytes, &error);
-        if (!doc) {
-            reading.error = QStringLiteral("%1 is not a readable XML file: %2").arg(path, error);
-            return reading;
-        }
-    }
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!root) {
-        reading.error = QStringLiteral("%1 has no root element").arg(path);
-        return reading;
-    }
-    reading.rootName = QString::fromUtf8(reinterpret_cast<const char*>(root->name));
-    reading.counts = countsOf(root);
-    reading.storedId = XmlDataFile::storedIntegrityId(doc.get());
-    reading.computedId = XmlDataFile::computeIntegrityId(doc.get());
+    reading.rootName = piecewise.rootName;
+    reading.storedId = piecewise.storedId;
+    reading.computedId = piecewise.computedId;
     return reading;
 }
 

@@ -21,14 +21,27 @@ std::function<void(const QString&)>& afterWriteHook()
     return hook;
 }
 
-// The document of the store as last saved; the read's error when it failed.
-XmlDataDocument readStore(PersistentStoreCoordinator* coordinator, StoreError& readError)
+// The document's pieces go straight into the file.
+class FileSink final : public XmlDataSink
+{
+public:
+    explicit FileSink(AtomicFile& file) : m_file(file) {}
+    bool append(QByteArrayView bytes) override { return !m_file.write(bytes); }
+    bool rewriteHead(QByteArrayView head) override { return !m_file.overwrite(0, head); }
+
+private:
+    AtomicFile& m_file;
+};
+
+// The store as last saved, written into `file` as it is read; the read's error when it failed.
+XmlDataDocument writeStore(PersistentStoreCoordinator* coordinator, AtomicFile& file, StoreError& readError)
 {
     XmlDataDocument document;
+    FileSink sink(file);
     HVManagedObjectContext context(ConcurrencyType::PrivateQueue, coordinator);
     context.performAndWait([&] {
         StoreSnapshot snapshot(&context);
-        document = WholeStoreExport::document(&context);
+        document = WholeStoreExport::document(&context, &sink);
         readError = context.lastReadError();
     });
     return document;
@@ -41,9 +54,18 @@ void giveMemoryBack()
 #endif
 }
 
+DataFileBackup::Result writeFailed(const AtomicFile::Error& error)
+{
+    qWarning().noquote() << "Could not write document out..." << error.toString();
+    DataFileBackup::Result result;
+    result.error = error.toString();
+    return result;
+}
+
 } // namespace
 
-DataFileBackup::Result DataFileBackup::backupToXML(PersistentStoreCoordinator* coordinator, const QString& path)
+DataFileBackup::Result DataFileBackup::writeWholeStore(PersistentStoreCoordinator* coordinator, const QString& path,
+                                                       QString* id)
 {
     Result result;
     if (!coordinator) {
@@ -51,25 +73,35 @@ DataFileBackup::Result DataFileBackup::backupToXML(PersistentStoreCoordinator* c
         result.readFailed = true;
         return result;
     }
+    AtomicFile file(path);
+    if (const std::optional<AtomicFile::Error> error = file.open())
+        return writeFailed(*error);
     StoreError readError;
-    XmlDataDocument document = readStore(coordinator, readError);
-    giveMemoryBack();
+    const XmlDataDocument document = writeStore(coordinator, file, readError);
     if (readError) {
+        file.discard();
         result.error = QStringLiteral("the data could not be read (%1)").arg(readError.message);
         result.readFailed = true;
         return result;
     }
+    if (const std::optional<AtomicFile::Error> error = file.commit())
+        return writeFailed(*error);
     result.counts = document.counts;
-    if (const std::optional<AtomicFile::Error> error = AtomicFile::writeFile(path, document.bytes)) {
-        qWarning().noquote() << "Could not write document out..." << error->toString();
-        result.error = error->toString();
-        return result;
-    }
-    document.bytes = QByteArray();
+    if (id)
+        *id = document.id;
+    return result;
+}
+
+DataFileBackup::Result DataFileBackup::backupToXML(PersistentStoreCoordinator* coordinator, const QString& path)
+{
+    QString id;
+    Result result = writeWholeStore(coordinator, path, &id);
     giveMemoryBack();
+    if (result.error)
+        return result;
     if (afterWriteHook())
         afterWriteHook()(path);
-    if (const std::optional<QString> failure = BackupProof::check(path, document.id, document.counts)) {
+    if (const std::optional<QString> failure = BackupProof::check(path, id, result.counts)) {
         qWarning().noquote() << "The backup written did not prove itself and is removed:" << *failure;
         QFile::remove(path);
         result.error = QStringLiteral("the file written could not be read back as written: %1").arg(*failure);

@@ -33,7 +33,7 @@ XmlDataPlan WholeStoreExport::plan(HVManagedObjectContext* context)
     return plan;
 }
 
-XmlDataDocument WholeStoreExport::document(HVManagedObjectContext* context)
+XmlDataDocument WholeStoreExport::document(HVManagedObjectContext* context, XmlDataSink* sink)
 {
-    return writeXmlData(plan(context));
+    return writeXmlData(plan(context), sink);
 }

@@ -12,6 +12,7 @@ class HVManagedObjectContext;
 namespace WholeStoreExport {
 
 XmlDataPlan plan(HVManagedObjectContext* context);
-XmlDataDocument document(HVManagedObjectContext* context);
+// With a sink, the bytes go there (XmlDataWriter).
+XmlDataDocument document(HVManagedObjectContext* context, XmlDataSink* sink = nullptr);
 
 } // namespace WholeStoreExport

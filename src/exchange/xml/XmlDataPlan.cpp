@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -34,9 +35,9 @@ double sortKey(const std::optional<Date>& date)
 
 } // namespace
 
-XmlDataDocument writeXmlData(const XmlDataPlan& plan)
+XmlDataDocument writeXmlData(const XmlDataPlan& plan, XmlDataSink* sink)
 {
-    XmlDataWriter writer;
+    XmlDataWriter writer(sink);
     for (const HVCDOrigin* origin : plan.origins)
         writer.writeOrigin(origin);
     for (const XmlTaskPlan& task : plan.tasks)
@@ -75,14 +76,26 @@ QList<HVCDOrigin*> XmlDataOrder::origins(QList<HVCDOrigin*> origins) const
 
 QList<HVCDTiming*> XmlDataOrder::timings(QList<HVCDTiming*> timings)
 {
-    std::sort(timings.begin(), timings.end(), [](const HVCDTiming* a, const HVCDTiming* b) {
-        const double aStart = sortKey(a->startDate()), bStart = sortKey(b->startDate());
-        if (aStart != bStart)
-            return aStart < bStart;
-        const double aEnd = sortKey(a->endDate()), bEnd = sortKey(b->endDate());
-        if (aEnd != bEnd)
-            return aEnd < bEnd;
-        return a->uuid() < b->uuid();
+    // The keys are read once each (a read goes through the object store).
+    struct Keyed
+    {
+        double start;
+        double end;
+        QString uuid;
+        HVCDTiming* timing;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(timings.size()));
+    for (HVCDTiming* timing : timings)
+        keyed.push_back({sortKey(timing->startDate()), sortKey(timing->endDate()), timing->uuid(), timing});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        if (a.end != b.end)
+            return a.end < b.end;
+        return a.uuid < b.uuid;
     });
+    for (qsizetype i = 0; i < timings.size(); ++i)
+        timings[i] = keyed[size_t(i)].timing;
     return timings;
 }

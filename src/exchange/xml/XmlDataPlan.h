@@ -37,7 +37,8 @@ struct XmlDataPlan
     QList<XmlTaskPlan> tasks;
 };
 
-XmlDataDocument writeXmlData(const XmlDataPlan& plan);
+// With a sink, the bytes go there (XmlDataWriter).
+XmlDataDocument writeXmlData(const XmlDataPlan& plan, XmlDataSink* sink = nullptr);
 
 // The orders above.
 class XmlDataOrder

@@ -31,10 +31,10 @@ QByteArray date(const std::optional<Date>& value)
 
 } // namespace
 
-XmlDataWriter::XmlDataWriter()
+XmlDataWriter::XmlDataWriter(XmlDataSink* sink) : m_sink(sink)
 {
     m_body = head(QByteArray(kIdLength, '0')); // the id takes its place at the end
-    m_body.reserve(64 * 1024);
+    m_body.reserve(m_sink ? m_sink->pieceSize() + 64 * 1024 : 64 * 1024);
     m_hash.add("<" + kRoot + ">");
     start("origins");
 }
@@ -61,6 +61,20 @@ void XmlDataWriter::openParent()
     m_element = "<" + QByteArray(parent.name) + ">";
     m_body.append(m_open.size() * 2, ' ').append(m_element).append('\n');
     m_hash.add(m_element);
+    added();
+}
+
+void XmlDataWriter::added()
+{
+    if (m_sink && m_body.size() >= m_sink->pieceSize())
+        flush();
+}
+
+void XmlDataWriter::flush()
+{
+    if (!m_sinkFailed && !m_body.isEmpty())
+        m_sinkFailed = !m_sink->append(m_body);
+    m_body.truncate(0); // the memory stays for the next piece
 }
 
 void XmlDataWriter::start(const char* name)
@@ -76,6 +90,7 @@ void XmlDataWriter::end()
     m_element = open.empty ? "<" + name + "/>" : "</" + name + ">";
     m_body.append((m_open.size() + 1) * 2, ' ').append(m_element).append('\n');
     m_hash.add(m_element);
+    added();
 }
 
 void XmlDataWriter::value(const char* name, const QByteArray& utf8)
@@ -91,6 +106,7 @@ void XmlDataWriter::value(const char* name, const QByteArray& utf8)
     }
     m_body.append((m_open.size() + 1) * 2, ' ').append(m_element).append('\n');
     m_hash.add(m_element);
+    added();
 }
 
 void XmlDataWriter::value(const char* name, const QString& text)
@@ -188,8 +204,15 @@ XmlDataDocument XmlDataWriter::finish()
     document.counts = m_counts;
     const QByteArray start = head(document.id.toLatin1());
     Q_ASSERT(start.size() == head(QByteArray(kIdLength, '0')).size());
-    m_body.replace(0, start.size(), start);
     m_body.append("</" + kRoot + ">\n");
+    if (m_sink) {
+        flush();
+        if (!m_sinkFailed)
+            m_sinkFailed = !m_sink->rewriteHead(start);
+        m_body = QByteArray();
+        return document;
+    }
+    m_body.replace(0, start.size(), start);
     document.bytes = std::move(m_body);
     m_body = QByteArray();
     return document;

@@ -21,10 +21,14 @@
 // two spaces a level, an element without content as "<x/>". The id is MD5String of the
 // root's compact form without "id" (app/XmlDataFile.h), computed while the elements are
 // written, so that it equals what a reader computes from the parsed file; no tree is kept.
+// The bytes are kept in the document, or, with a sink, handed to it in pieces (of 1 MiB
+// unless it asks for others) as they are written (a whole store's file is not kept in memory): the head with the
+// id comes first with a placeholder, and again, filled in, at the end.
 // Not thread-bound; one writer per document.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -47,15 +51,30 @@ struct XmlDataCounts
 
 struct XmlDataDocument
 {
-    QByteArray bytes;
+    QByteArray bytes; // empty when the bytes went to a sink
     QString id;
     XmlDataCounts counts;
+};
+
+// Where a document goes piece by piece.
+class XmlDataSink
+{
+public:
+    virtual ~XmlDataSink() = default;
+    // The size the pieces reach before they are handed over (the last one may be smaller).
+    virtual qsizetype pieceSize() const { return qsizetype(1) << 20; }
+    // The next piece; false when it could not be taken (nothing more is handed over).
+    virtual bool append(QByteArrayView bytes) = 0;
+    // The head with the id, over the document's first head.size() bytes (handed over
+    // before); the last call.
+    virtual bool rewriteHead(QByteArrayView head) = 0;
 };
 
 class XmlDataWriter
 {
 public:
-    XmlDataWriter();
+    // Without a sink the document keeps its bytes.
+    explicit XmlDataWriter(XmlDataSink* sink = nullptr);
     XmlDataWriter(const XmlDataWriter&) = delete;
     XmlDataWriter& operator=(const XmlDataWriter&) = delete;
 
@@ -85,6 +104,8 @@ private:
     void value(const char* name, const QString& text);
     void openParent();
     void endOrigins();
+    void added();
+    void flush();
 
     struct Open
     {
@@ -96,5 +117,7 @@ private:
     QByteArray m_element;   // scratch
     XmlDataFile::IdHash m_hash;
     XmlDataCounts m_counts;
+    XmlDataSink* m_sink;
+    bool m_sinkFailed = false;
     bool m_inTasks = false;
 };
