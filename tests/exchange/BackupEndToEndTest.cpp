@@ -3,8 +3,10 @@
 // That half writes a store with a task and timings into a temporary XDG home and starts
 // the built `horavant` there with a maintenance tick of two seconds (the program's own
 // test interval); the tick's backup appears in the default backup folder, validates
-// against the version-3 schema, carries the id a reader computes and holds the store. A
-// screenshot is kept in test-artifacts/. Without Xvfb or dbus-run-session the test fails
+// against the version-3 schema, carries the id a reader computes and holds the store. Then
+// xdotool presses Ctrl+B in the panel, the way to the backup pane, which this version
+// refuses (no preferences window yet) with one line in the log. A screenshot is kept in
+// test-artifacts/. Without Xvfb or dbus-run-session the test fails
 // and says which is missing.
 #include "ExchangeTestSupport.h"
 
@@ -23,6 +25,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
 
@@ -55,6 +58,31 @@ bool writeStore(const QString& home)
     HVCDTiming::createCoreDataTimingWithStartDate(now.addingTimeInterval(-3000), now.addingTimeInterval(-2000), task,
                                                   QString(), 0, QString(), &context);
     return context.save();
+}
+
+// xdotool's output, trimmed.
+QString xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(20000))
+        tool.kill();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+// The first of the program's visible windows named `name`, waited for; empty when none came.
+QString visibleWindow(qint64 pid, const QString& name)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       QString::number(pid), QStringLiteral("--all"), QStringLiteral("--name"), name});
+        if (!found.isEmpty())
+            return found.section(QLatin1Char('\n'), 0, 0);
+        QThread::msleep(200);
+    }
+    return QString();
 }
 
 } // namespace
@@ -135,6 +163,24 @@ TEST(BackupEndToEnd, DISABLED_Child)
     EXPECT_EQ(reading.counts.tasks, 1);
     EXPECT_EQ(reading.counts.timings, 2);
     EXPECT_GE(reading.counts.origins, 1);
+
+    // The user's way to the backup pane: Ctrl+B in the panel. The preferences window that
+    // holds the pane is not in this version, so the key is refused and the log says so once.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "xdotool is not installed (bash scripts/setup.sh installs it)";
+    const QString panel = visibleWindow(program.processId(), QStringLiteral("^Horavant panel$"));
+    ASSERT_FALSE(panel.isEmpty()) << "the panel did not show:\n" << output.toStdString();
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), panel});
+    const QString refused =
+        QStringLiteral("\"Preferences\" is not available: the preferences window is not built in this version yet");
+    for (int press = 0; press < 2; ++press)
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+b")});
+    timer.restart();
+    while (!output.contains(refused) && timer.elapsed() < 20000 && program.state() != QProcess::NotRunning) {
+        program.waitForReadyRead(200);
+        output += QString::fromLocal8Bit(program.readAll());
+    }
+    EXPECT_EQ(output.count(refused), 1) << output.toStdString();
 
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));
