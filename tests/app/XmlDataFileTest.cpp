@@ -36,6 +36,33 @@ QByteArray libxmlDumpOf(const QByteArray& utf8)
     return text;
 }
 
+
+// A source that hands `bytes` over `piece` bytes at a time.
+XmlDataFile::PieceSource piecesOf(const QByteArray& bytes, qsizetype piece)
+{
+    return [bytes, piece, at = qsizetype(0)](char* buffer, qsizetype size, QString*) mutable -> qsizetype {
+        const qsizetype n = std::min({piece, size, bytes.size() - at});
+        std::memcpy(buffer, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+}
+
+XmlDataFile::PiecewiseReading readInPieces(const QByteArray& bytes, qsizetype piece, QStringList* visited = nullptr,
+                                           qint64 maxSize = XmlDataFile::kMaxDocumentSize)
+{
+    return XmlDataFile::readPiecewise(
+        piecesOf(bytes, piece),
+        [visited](const xmlNode* element) {
+            const xmlNode* parent = element->parent;
+            if (visited)
+                visited->append(QStringLiteral("%1/%2").arg(
+                    parent->type == XML_ELEMENT_NODE ? reinterpret_cast<const char*>(parent->name) : "",
+                    reinterpret_cast<const char*>(element->name)));
+        },
+        maxSize);
+}
+
 } // namespace
 
 TEST(XmlDataFile, TheIdHashOfPiecesIsMd5StringOfTheWholeText)
@@ -94,6 +121,7 @@ TEST(XmlDataFile, ContentIsEscapedAsLibxmlDumpsIt)
     }
 }
 
+// Whole or in pieces.
 TEST(XmlDataFile, ParsingRefusesDocumentTypesOversizedAndBrokenDocuments)
 {
     struct Case
@@ -117,6 +145,12 @@ TEST(XmlDataFile, ParsingRefusesDocumentTypesOversizedAndBrokenDocuments)
             EXPECT_TRUE(error.contains(c.reason)) << c.name << ": " << error.toStdString();
         }
         EXPECT_TRUE(XmlDataFile::integrityId(c.document).isEmpty()) << c.name;
+        const XmlDataFile::PiecewiseReading reading = readInPieces(c.document, 4);
+        EXPECT_TRUE(reading.computedId.isEmpty()) << c.name;
+        EXPECT_FALSE(reading.error.isEmpty()) << c.name;
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(reading.error.contains(c.reason)) << c.name << ": " << reading.error.toStdString();
+        }
     }
     // The size is refused before a byte is read.
     const QByteArray small("<r/>");
@@ -138,35 +172,6 @@ TEST(XmlDataFile, TheIdIsTakenOverTheCompactTreeWithoutTheIdAttribute)
     EXPECT_NE(XmlDataFile::integrityId(changed), id);
 }
 
-namespace {
-
-// A source that hands `bytes` over `piece` bytes at a time.
-XmlDataFile::PieceSource piecesOf(const QByteArray& bytes, qsizetype piece)
-{
-    return [bytes, piece, at = qsizetype(0)](char* buffer, qsizetype size, QString*) mutable -> qsizetype {
-        const qsizetype n = std::min({piece, size, bytes.size() - at});
-        std::memcpy(buffer, bytes.constData() + at, size_t(n));
-        at += n;
-        return n;
-    };
-}
-
-XmlDataFile::PiecewiseReading readInPieces(const QByteArray& bytes, qsizetype piece, QStringList* visited = nullptr,
-                                           qint64 maxSize = XmlDataFile::kMaxDocumentSize)
-{
-    return XmlDataFile::readPiecewise(
-        piecesOf(bytes, piece),
-        [visited](const xmlNode* element) {
-            const xmlNode* parent = element->parent;
-            if (visited)
-                visited->append(QStringLiteral("%1/%2").arg(
-                    parent->type == XML_ELEMENT_NODE ? reinterpret_cast<const char*>(parent->name) : "",
-                    reinterpret_cast<const char*>(element->name)));
-        },
-        maxSize);
-}
-
-} // namespace
 
 TEST(XmlDataFile, ReadInPiecesTheIdIsTheOneOfTheWholeTree)
 {
@@ -198,7 +203,7 @@ TEST(XmlDataFile, ReadInPiecesTheIdIsTheOneOfTheWholeTree)
         << "each element once, as it ends, with its ancestors";
 }
 
-TEST(XmlDataFile, ReadInPiecesOtherShapesAndBadFilesAreRefused)
+TEST(XmlDataFile, ReadInPiecesOtherShapesAreRefused)
 {
     struct Case
     {
@@ -215,9 +220,6 @@ TEST(XmlDataFile, ReadInPiecesOtherShapesAndBadFilesAreRefused)
         {"text after an element", "<d><t><e><n>1</n>text</e></t></d>", QStringLiteral("<e> holds more")},
         {"comment between elements", "<d><t><e/><!-- c --><e/></t></d>", QStringLiteral("<t> holds more")},
         {"namespace", "<d xmlns=\"urn:x\"><t/></d>", QStringLiteral("more than plain elements")},
-        {"document type", "<!DOCTYPE d [<!ENTITY a \"aaaa\">]><d>&a;</d>", QStringLiteral("document type declaration")},
-        {"not closed", "<d><t><e></t></d>", QString()},
-        {"not XML", "Horavant", QString()},
         {"empty", "", QString()},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,7 @@
 #include "model/HVModelSchema.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
-#include "../timer/XvfbServer.h"
+#include "controls/XvfbSession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,8 +30,6 @@
 #include <csignal>
 
 namespace {
-
-const char* const kChildVariable = "HV_BACKUP_END_TO_END_CHILD";
 
 QString storePath(const QString& home)
 {
@@ -60,24 +58,16 @@ bool writeStore(const QString& home)
     return context.save();
 }
 
-// xdotool's output, trimmed.
-QString xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(20000))
-        tool.kill();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
 // The first of the program's visible windows named `name`, waited for; empty when none came.
 QString visibleWindow(qint64 pid, const QString& name)
 {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 30000) {
-        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(pid), QStringLiteral("--all"), QStringLiteral("--name"), name});
+        QString found;
+        XvfbSession::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(pid), QStringLiteral("--all"), QStringLiteral("--name"), name},
+                             &found);
         if (!found.isEmpty())
             return found.section(QLatin1Char('\n'), 0, 0);
         QThread::msleep(200);
@@ -89,36 +79,15 @@ QString visibleWindow(qint64 pid, const QString& name)
 
 TEST(BackupEndToEnd, TheMaintenanceTickOfTheRealProgramWritesAProvenBackup)
 {
-    ASSERT_FALSE(qEnvironmentVariableIsSet(kChildVariable));
-    XvfbServer server;
-    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-    const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    ASSERT_FALSE(session.isEmpty()) << "dbus-run-session is not installed (bash scripts/setup.sh installs dbus)";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), server.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(session, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_also_run_disabled_tests"),
-                          QStringLiteral("--gtest_filter=BackupEndToEnd.DISABLED_Child")});
-    ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
-    const bool finished = child.waitForFinished(180000);
-    if (!finished) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << "the program's run did not end in time:\n" << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    XvfbSession session(QStringLiteral("640x480x24"));
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    session.giveChildrenASessionBus();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("BackupEndToEnd.DISABLED_Child"), {}, 180000));
 }
 
 TEST(BackupEndToEnd, DISABLED_Child)
 {
-    ASSERT_TRUE(qEnvironmentVariableIsSet(kChildVariable)) << "run by the test above";
+    ASSERT_TRUE(XvfbSession::isChild()) << "run by the test above";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(writeStore(home.path()));
@@ -129,7 +98,6 @@ TEST(BackupEndToEnd, DISABLED_Child)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("HV_MAINTENANCE_INTERVAL"), QStringLiteral("2"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program chooses xcb itself
-    env.remove(QString::fromLatin1(kChildVariable));
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
     program.setProcessEnvironment(env);
@@ -170,11 +138,11 @@ TEST(BackupEndToEnd, DISABLED_Child)
         << "xdotool is not installed (bash scripts/setup.sh installs it)";
     const QString panel = visibleWindow(program.processId(), QStringLiteral("^Horavant panel$"));
     ASSERT_FALSE(panel.isEmpty()) << "the panel did not show:\n" << output.toStdString();
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), panel});
+    XvfbSession::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), panel});
     const QString refused =
         QStringLiteral("\"Preferences\" is not available: the preferences window is not built in this version yet");
     for (int press = 0; press < 2; ++press)
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+b")});
+        XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+b")});
     timer.restart();
     while (!output.contains(refused) && timer.elapsed() < 20000 && program.state() != QProcess::NotRunning) {
         program.waitForReadyRead(200);
