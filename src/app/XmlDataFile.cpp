@@ -244,12 +244,13 @@ bool plainElement(const xmlNode* node)
     return true;
 }
 
-// The state of a piecewise reading, in the parser context's _private. Each element goes
-// into the id when it ends: one without element children as libxml2 dumps it, one with
-// them as its start tag (when its first child ended), its children one by one, and its end
-// tag. The tree keeps the open elements and, of each, the last child done, emptied: the
-// parser decides on blank text by what an element holds, so it must see the same there
-// as in the whole tree (no children yet, or an element last).
+// The state of a piecewise reading, in the parser context's _private. An element is kept
+// whole until one of its children ends holding elements itself; from then on it streams:
+// its start tag and the children before that one go into the id, and each later child as
+// it ends, as libxml2 dumps it (a timing with its values in one piece), or, streaming
+// itself, by its end tag. What a streaming element keeps is its last child, emptied: the
+// parser decides on blank text by what an element holds, so it must see the same there as
+// in the whole tree (no children yet, or an element last).
 struct Piecewise : ParseGuard
 {
     const XmlDataFile::PieceSource& source;
@@ -268,6 +269,7 @@ struct Piecewise : ParseGuard
     }
 
     void hashText(const QByteArray& text) { xmlOutputBufferWrite(out, int(text.size()), text.constData()); }
+    void hashWhole(xmlNode* node) { xmlNodeDumpOutput(out, node->doc, node, 0, 0, nullptr); }
     static QByteArray nameOf(const xmlNode* node) { return QByteArray(reinterpret_cast<const char*>(node->name)); }
     static bool streaming(const xmlNode* node) { return node->_private == &g_streaming; }
 
@@ -279,18 +281,53 @@ struct Piecewise : ParseGuard
         return false;
     }
 
-    // Nothing but the element done before it (if any) precedes `node` in its parent.
-    static bool nextChild(const xmlNode* node)
+    static bool holdsElements(const xmlNode* node)
     {
-        const xmlNode* before = node->prev;
-        return !before || (before->type == XML_ELEMENT_NODE && !before->prev && !before->children);
+        for (const xmlNode* child = node->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE)
+                return true;
+        return false;
     }
 
-    // Nothing is left in `node` but its last child done.
+    static void empty(xmlNode* node)
+    {
+        xmlFreeNodeList(node->children);
+        node->children = node->last = nullptr;
+    }
+
+    // Nothing is left in `node` but its last child, emptied.
     static bool onlyLastDone(const xmlNode* node)
     {
         const xmlNode* last = node->children;
         return last && !last->next && last->type == XML_ELEMENT_NODE && !last->children;
+    }
+
+    // The parent of `node` streams, and everything in it before `node` is in the id.
+    bool openInParent(xmlNode* node)
+    {
+        xmlNode* parent = node->parent;
+        if (streaming(parent)) {
+            const xmlNode* before = node->prev;
+            return !before || (before->type == XML_ELEMENT_NODE && !before->prev && !before->children) ||
+                   wrongShape(parent);
+        }
+        if (!ensureStreaming(parent))
+            return false;
+        // The children before `node`, kept whole until now; the last stays, emptied.
+        for (xmlNode* child = parent->children; child != node;) {
+            if (child->type != XML_ELEMENT_NODE)
+                return wrongShape(parent);
+            hashWhole(child);
+            xmlNode* next = child->next;
+            if (next == node) {
+                empty(child);
+            } else {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            }
+            child = next;
+        }
+        return true;
     }
 
     // The start tag of `node` is in the id, after everything before it.
@@ -300,8 +337,8 @@ struct Piecewise : ParseGuard
             return true;
         if (!plainElement(node))
             return wrongShape(node);
-        if (!isRoot(node) && (!ensureStreaming(node->parent) || !nextChild(node)))
-            return wrongShape(node->parent);
+        if (!isRoot(node) && !openInParent(node))
+            return false;
         hashText("<" + nameOf(node) + ">");
         node->_private = &g_streaming;
         return true;
@@ -309,48 +346,47 @@ struct Piecewise : ParseGuard
 
     void rootEnded(xmlNode* root)
     {
-        if (streaming(root) ? !onlyLastDone(root) : (!plainElement(root) || root->children)) {
-            wrongShape(root);
-            return;
-        }
-        hashText(streaming(root) ? "</" + nameOf(root) + ">" : "<" + nameOf(root) + "/>");
         if (xmlChar* id = xmlGetProp(root, x("id"))) {
             storedId = QString::fromUtf8(reinterpret_cast<const char*>(id));
             xmlFree(id);
         }
-        if (visit)
-            visit(root);
+        if (!streaming(root)) { // small: the whole tree's own id
+            if (xmlAttr* id = xmlHasProp(root, x("id")))
+                xmlRemoveProp(id);
+            hashWhole(root);
+        } else if (onlyLastDone(root)) {
+            hashText("</" + nameOf(root) + ">");
+        } else {
+            wrongShape(root);
+        }
     }
 
     void elementEnded(xmlNode* element)
     {
+        if (visit)
+            visit(element);
         if (isRoot(element)) {
             rootEnded(element);
             return;
         }
-        if (!ensureStreaming(element->parent))
+        if (!streaming(element->parent) && !holdsElements(element))
+            return; // kept whole for now
+        if (!openInParent(element))
             return;
-        if (!nextChild(element)) {
-            wrongShape(element->parent);
-            return;
-        }
         if (!streaming(element))
-            xmlNodeDumpOutput(out, element->doc, element, 0, 0, nullptr);
+            hashWhole(element);
         else if (onlyLastDone(element))
             hashText("</" + nameOf(element) + ">");
         else {
             wrongShape(element);
             return;
         }
-        if (visit)
-            visit(element);
-        // It takes the place of the element done before it, emptied.
+        // It takes the place of the child before it, emptied.
         if (xmlNode* before = element->prev) {
             xmlUnlinkNode(before);
             xmlFreeNode(before);
         }
-        xmlFreeNodeList(element->children);
-        element->children = element->last = nullptr;
+        empty(element);
     }
 };
 

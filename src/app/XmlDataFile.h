@@ -81,13 +81,13 @@ QString storedIntegrityId(QByteArrayView document);
 // A document read in pieces without keeping its tree, for files as large as a whole store
 // (the tree of one takes several times the file's size). It is parsed by the rules above
 // (document types and documents over `maxSize` refused), and its id is the one
-// computeIntegrityId() takes of the whole tree: each element goes into it as it ends, one
-// without element children as libxml2 dumps it, one with them as its tags around its
-// children; then it is freed. `visit` sees each element as it ends, in document order,
-// with its ancestors and, when it has no element children, its content. Only documents of
-// the data format's shape are read so: elements that hold elements hold nothing else and
-// carry no attribute (the root may carry "id") and no namespace. Any other shape is an
-// error: this reading cannot promise its id.
+// computeIntegrityId() takes of the whole tree: an element is kept until it ends inside an
+// element that holds elements of elements, then it goes into the id as libxml2 dumps it
+// and is freed; the elements around it go in by their tags. `visit` sees each element as it
+// ends, in document order, with its ancestors and, unless it holds elements of elements,
+// its whole content. An element that holds elements of elements must hold nothing but
+// elements and carry no attribute (but "id" on the root) and no namespace: for any other
+// shape this reading cannot promise the id, and says so.
 struct PiecewiseReading
 {
     QString error; // why the document could not be read; empty when it was

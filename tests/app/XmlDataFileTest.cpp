@@ -184,6 +184,9 @@ TEST(XmlDataFile, ReadInPiecesTheIdIsTheOneOfTheWholeTree)
         // White space alone, before the end of an element and of each container.
         "<d>\n<o>\n<e>\n</e>\n</o>\n<t>\n<e> <x> </x> </e>\n \n</t>\n</d>",
         "<d><o></o><t>  </t></d>",
+        // Shapes read whole where they hold no elements of elements.
+        "<d v=\"1\" xmlns=\"urn:x\">text<t a=\"1\">x</t><!-- c --><u/></d>",
+        "<d><t><e a=\"1\">x<b/>y</e><e><!-- c --></e></t></d>",
     };
     for (const QByteArray& document : documents) {
         const QString whole = XmlDataFile::integrityId(document);
@@ -212,14 +215,14 @@ TEST(XmlDataFile, ReadInPiecesOtherShapesAreRefused)
         QString reason;
     };
     const Case cases[] = {
-        {"attribute on the root", "<d id=\"1\" v=\"2\"><t/></d>", QStringLiteral("more than plain elements")},
-        {"attribute on a container", "<d><t a=\"1\"><e/></t></d>", QStringLiteral("<t> holds more")},
-        {"text in a container", "<d><t>text<e/></t></d>", QStringLiteral("<t> holds more")},
-        {"text in the root", "<d>text<t/></d>", QStringLiteral("<d> holds more")},
-        {"comment in a container", "<d><t><e/><!-- c --></t></d>", QStringLiteral("<t> holds more")},
-        {"text after an element", "<d><t><e><n>1</n>text</e></t></d>", QStringLiteral("<e> holds more")},
-        {"comment between elements", "<d><t><e/><!-- c --><e/></t></d>", QStringLiteral("<t> holds more")},
-        {"namespace", "<d xmlns=\"urn:x\"><t/></d>", QStringLiteral("more than plain elements")},
+        {"attribute on the root", "<d id=\"1\" v=\"2\"><t><e/></t></d>", QStringLiteral("<d> holds more")},
+        {"attribute on a container", "<d><t a=\"1\"><e><x/></e></t></d>", QStringLiteral("<t> holds more")},
+        {"text in a container", "<d><t>text<e><x/></e></t></d>", QStringLiteral("<t> holds more")},
+        {"text in the root", "<d>text<t><e/></t></d>", QStringLiteral("<d> holds more")},
+        {"comment in a container", "<d><t><e><x/></e><!-- c --></t></d>", QStringLiteral("<t> holds more")},
+        {"text after an element", "<d><t><e><n><x/></n>text</e></t></d>", QStringLiteral("<e> holds more")},
+        {"comment between elements", "<d><t><e><x/></e><!-- c --><e/></t></d>", QStringLiteral("<t> holds more")},
+        {"namespace", "<d xmlns=\"urn:x\"><t><e/></t></d>", QStringLiteral("<d> holds more")},
         {"empty", "", QString()},
     };
     for (const Case& c : cases) {
