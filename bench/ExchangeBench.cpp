@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 namespace {
 
 ModelBench::ModelBenchStore& store()
@@ -102,24 +104,38 @@ void WholeStoreBackupMemory(benchmark::State& state)
     state.counters["kept_MB"] = kept;
 }
 
-void AutomaticBackupAmong32(benchmark::State& state)
+// The 32 backups of earlier days (copies of one real backup) in `backups`, as they were
+// before the last run: the new backup removed, the one it rotated out copied back. What
+// is written here is synced before the run is timed, so the run does not wait for the
+// disk to take the setup's writes (32 copies are 1.2 GB).
+void restoreEarlierBackups(const QString& backups)
 {
-    const QString backups = folder(QStringLiteral("backups"));
-    HVUserDefaults::setChosenAutoBackupLocation(backups);
-    HVUserDefaults2::setAutoBackupCount(32);
-    // 32 backups of earlier days (copies of one real backup), so every run rotates one out.
-    // Each repetition starts from these 32 alone.
     static const QString sample = [] {
         const QString path = folder(QStringLiteral("sample")) + QStringLiteral("/sample.xml");
         DataFileBackup::backupToXML(&background(), path);
         return path;
     }();
-    for (const QString& name : QDir(backups).entryList(QDir::Files))
-        QFile::remove(QDir(backups).filePath(name));
+    QStringList earlier;
     for (int day = 1; day <= 32; ++day)
-        QFile::copy(sample, QDir(backups).filePath(
-                                BackupNames::fileName(ModelBench::ModelBenchStore::now().addingTimeInterval(-86400.0 * day),
-                                                      QTimeZone::utc())));
+        earlier << BackupNames::fileName(ModelBench::ModelBenchStore::now().addingTimeInterval(-86400.0 * day),
+                                         QTimeZone::utc());
+    const QDir dir(backups);
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (!earlier.contains(name))
+            QFile::remove(dir.filePath(name));
+    for (const QString& name : earlier)
+        if (!QFile::exists(dir.filePath(name)))
+            QFile::copy(sample, dir.filePath(name));
+    ::sync();
+}
+
+void AutomaticBackupAmong32(benchmark::State& state)
+{
+    const QString backups = folder(QStringLiteral("backups"));
+    HVUserDefaults::setChosenAutoBackupLocation(backups);
+    HVUserDefaults2::setAutoBackupCount(32);
+    // Each repetition starts from the same 32, so every run rotates one out.
+    restoreEarlierBackups(backups);
     BackupController controller([] { return &background(); });
     std::vector<double> gaps;
     for (auto _ : state) {

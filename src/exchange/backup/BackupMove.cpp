@@ -1,7 +1,7 @@
 #include "exchange/backup/BackupMove.h"
 
-#include "app/XmlDataFile.h"
 #include "exchange/backup/BackupNames.h"
+#include "exchange/backup/BackupProof.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -15,34 +15,44 @@
 
 namespace {
 
-QByteArray readAll(const QString& path, QString* error)
+// Copies `source` into `target` through an AtomicFile, in pieces (a whole-store backup is
+// never held in memory); the reason when it could not.
+std::optional<QString> copyInPieces(const QString& source, const QString& target)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return {};
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read it: %1").arg(in.errorString());
+    AtomicFile out(target);
+    if (const std::optional<AtomicFile::Error> failed = out.open())
+        return failed->toString();
+    QByteArray piece(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(piece.data(), piece.size());
+        if (n < 0)
+            return QStringLiteral("cannot read it: %1").arg(in.errorString()); // `out` discards
+        if (n == 0)
+            break;
+        if (const std::optional<AtomicFile::Error> failed = out.write(QByteArrayView(piece.constData(), n)))
+            return failed->toString();
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size())
-        *error = file.errorString();
-    return bytes;
+    if (const std::optional<AtomicFile::Error> failed = out.commit())
+        return failed->toString();
+    return std::nullopt;
 }
 
-// Copies `source` to `target` (which must not exist), verifies the copy, then deletes the
-// source; the reason when the backup stays where it was.
+// Copies `source` to `target` (which must not exist), verifies the copy (the same size and
+// the same id, both read back from disk), then deletes the source; the reason when the
+// backup stays where it was.
 std::optional<QString> copyAcross(const QString& source, const QString& target)
 {
-    QString error;
-    const QByteArray original = readAll(source, &error);
-    if (!error.isEmpty())
-        return QStringLiteral("cannot read it: %1").arg(error);
-    const QString originalId = XmlDataFile::integrityId(original);
-    if (originalId.isEmpty())
-        return QStringLiteral("it is not a readable data file, so a copy could not be verified");
-    if (const std::optional<AtomicFile::Error> failed = AtomicFile::writeFile(target, original))
-        return failed->toString();
-    const QByteArray copy = readAll(target, &error);
-    if (!error.isEmpty() || copy.size() != original.size() || XmlDataFile::integrityId(copy) != originalId) {
+    const BackupProof::Reading original = BackupProof::read(source);
+    if (!original.error.isEmpty())
+        return QStringLiteral("it is not a readable data file, so a copy could not be verified (%1)")
+            .arg(original.error);
+    if (const std::optional<QString> failed = copyInPieces(source, target))
+        return failed;
+    const BackupProof::Reading copy = BackupProof::read(target);
+    if (!copy.error.isEmpty() || copy.size != original.size || copy.computedId != original.computedId) {
         QFile::remove(target);
         return QStringLiteral("the copy could not be verified");
     }
