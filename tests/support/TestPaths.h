@@ -17,5 +17,6 @@ QString artifactsDir();  // test-artifacts/ of the build tree: pictures for a pe
 QString programPath();   // the built horavant
 QString tmpfsScenariosPath();  // the small-tmpfs scenarios of the platform tests
 QString saveLoopPath();        // the object store's save-until-killed child
+QString backupTmpfsScenariosPath();  // the small-tmpfs scenarios of the backups
 
 }  // namespace hvtest
