@@ -15,8 +15,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -31,39 +29,6 @@ bool waitUntil(Predicate done, int timeoutMs = 5000)
     while (!done() && timer.elapsed() < timeoutMs)
         QTest::qWait(20);
     return done();
-}
-
-QString windowTree()
-{
-    QProcess process;
-    process.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    process.waitForFinished(5000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// The frame, in root coordinates, of our window inside trayer's panel; none when there is
-// none.
-std::optional<QRect> dockedIconFrame()
-{
-    const QStringList lines = windowTree().split(QLatin1Char('\n'));
-    const QString ours = QStringLiteral("\"%1\"").arg(QCoreApplication::applicationName());
-    const QRegularExpression frame(QStringLiteral("(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
-    int panelIndent = -1;
-    for (const QString& line : lines) {
-        const int indent = int(line.size() - line.trimmed().size());
-        if (line.contains(QStringLiteral("(\"panel\" \"trayer\")"))) {
-            panelIndent = indent;
-            continue;
-        }
-        if (panelIndent < 0 || line.trimmed().isEmpty())
-            continue;
-        if (indent <= panelIndent)
-            break;
-        const QRegularExpressionMatch m = frame.match(line);
-        if (line.contains(ours) && m.hasMatch())
-            return QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-    }
-    return std::nullopt;
 }
 
 QImage screenshot(const QRect& area, const QString& name)
@@ -187,8 +152,8 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheTrayIconDocksInTheTray)
     // The icon's window hangs inside the tray host's panel (where it sits on the screen is
     // the X server's word: an embedded window's own idea of its place is relative).
     std::optional<QRect> docked;
-    ASSERT_TRUE(waitUntil([&] { return (docked = dockedIconFrame()).has_value(); }))
-        << "no window of ours inside the tray host's panel:\n" << windowTree().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return (docked = XvfbSession::dockedIconFrame(QCoreApplication::applicationName())).has_value(); }))
+        << "no window of ours inside the tray host's panel:\n" << XvfbSession::windowTree().toStdString();
     const QRect icon = *docked;
     EXPECT_LE(icon.top(), 24) << "in the tray at the top of the screen";
     EXPECT_GE(icon.left(), 900) << "at the right end";
