@@ -286,22 +286,21 @@ TEST_F(JourneyChild, DISABLED_FirstDay)
         << "the panel's arrow points at the icon: panel " << panelFrame.x() << "," << panelFrame.y() << " "
         << panelFrame.width() << "x" << panelFrame.height() << ", icon at " << icon->center().x();
 
-    // Ctrl+N, a name typed, Return: the task keeps the name.
-    ASSERT_TRUE(key(QStringLiteral("ctrl+n")));
-    ASSERT_TRUE(find(QStringLiteral("text"), QStringLiteral("Task name"), QStringLiteral("Horavant panel")));
-    ASSERT_TRUE(type(QStringLiteral("Write the report")));
-    ASSERT_TRUE(key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitUntil([&] { return scripting.tasks().contains(QStringLiteral("Write the report")); }))
-        << "the typed name was not kept; the tasks: " << scripting.tasks().keys().join(QStringLiteral(", ")).toStdString();
+    // Ctrl+N, a name typed, Return: the task keeps the name. With the task selected, Ctrl+N
+    // adds a subtask under it.
+    const auto addByKeys = [&](const QString& name) -> ::testing::AssertionResult {
+        if (!key(QStringLiteral("ctrl+n")) ||
+            !find(QStringLiteral("text"), QStringLiteral("Task name"), QStringLiteral("Horavant panel")) ||
+            !type(name) || !key(QStringLiteral("Return")))
+            return ::testing::AssertionFailure() << "no name editor for " << name.toStdString();
+        if (!waitUntil([&] { return scripting.tasks().contains(name); }))
+            return ::testing::AssertionFailure() << "the typed name " << name.toStdString() << " was not kept; the tasks: "
+                                                 << scripting.tasks().keys().join(QStringLiteral(", ")).toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(addByKeys(QStringLiteral("Write the report")));
     const QString parent = scripting.idOf(QStringLiteral("Write the report"));
-
-    // With the task selected, Ctrl+N adds a subtask under it.
-    ASSERT_TRUE(key(QStringLiteral("ctrl+n")));
-    ASSERT_TRUE(find(QStringLiteral("text"), QStringLiteral("Task name"), QStringLiteral("Horavant panel")));
-    ASSERT_TRUE(type(QStringLiteral("Draft")));
-    ASSERT_TRUE(key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitUntil([&] { return scripting.tasks().contains(QStringLiteral("Draft")); }))
-        << "the tasks: " << scripting.tasks().keys().join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(addByKeys(QStringLiteral("Draft")));
     EXPECT_EQ(scripting.tasks().value(QStringLiteral("Draft")).value(QStringLiteral("parentTaskID")).toString(), parent);
     EXPECT_EQ(scripting.tasks().size(), 2);
     const QString draft = scripting.idOf(QStringLiteral("Draft"));
