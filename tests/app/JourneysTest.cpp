@@ -62,8 +62,6 @@ TEST(Journeys, FirstDay)
 
 TEST(Journeys, TheMainWindow)
 {
-    GTEST_SKIP() << "until the two classes named HVDisclosureButton are one each (the main window aborts when it "
-                    "shows a task) and the main menu bar is installed; the fixes are on their way into main";
     EXPECT_TRUE(travel(QStringLiteral("TheMainWindow"), true));
 }
 
@@ -410,8 +408,7 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     for (const AccessibleNode& node : a11y.read(window))
         if (node.parent == menuBar->path)
             menus << node.name;
-    for (const char* menu : {"File", "Edit", "View", "Window", "Help"})
-        EXPECT_TRUE(menus.contains(QString::fromLatin1(menu))) << menu << " in " << menus.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(menus.join(QLatin1Char(' ')), QStringLiteral("Horavant File Edit View Task Timings Help"));
     ASSERT_TRUE(rename(QStringLiteral("Draft"), QStringLiteral("Second draft"))) << nameOfDraft().toStdString();
     std::optional<AccessibleNode> edit = find(QStringLiteral("menu item"), QStringLiteral("Edit"), window);
     ASSERT_TRUE(edit && click(*edit));
