@@ -110,7 +110,7 @@ public:
             return nodes;
         std::vector<AccessibleNode> level;
         for (const QString& path : childrenOf(m_program, kRoot))
-            level.push_back(AccessibleNode{m_program, path});
+            level.push_back(AccessibleNode{m_program, path, {}, {}, {}, 0, 0, {}, {}});
         for (int depth = 0; !level.empty() && depth < 40; ++depth) {
             readDetails(level);
             std::vector<AccessibleNode> next;

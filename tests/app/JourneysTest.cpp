@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using namespace RealProgram;
@@ -128,6 +129,12 @@ private:
     }
 };
 
+// In the tray icon's menu while a timer runs, Up four times from the top reaches "Move
+// start back in time" (below it: "Stop timer", "Add Timing to", "Quit Horavant"); Right
+// opens it on its first choice.
+const QStringList kMoveStartBack{QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+                                 QStringLiteral("Right"), QStringLiteral("Return")};
+
 QPoint centreOf(const QRect& frame)
 {
     return frame.center();
@@ -164,10 +171,12 @@ protected:
     }
     void TearDown() override
     {
-        if (program && program->running())
+        if (program && program->running()) {
             EXPECT_EQ(program->end(SIGTERM), 0) << program->output().toStdString();
-        if (program)
+        }
+        if (program) {
             EXPECT_EQ(program->sanitizerReports(), QString()) << "the sanitizers reported";
+        }
         expectSoundStore();
     }
 
@@ -243,6 +252,48 @@ protected:
             }
         }
         return largest;
+    }
+
+    // A right click on the tray icon opens its menu, then `pressed` are pressed in it (and
+    // the screen is kept as `step` when given); it passes once the menu has closed. A pop-up
+    // menu is no child of any window a screen reader walks to, so the keyboard chooses: Up
+    // from the top reaches the last item.
+    ::testing::AssertionResult fromTrayMenu(const QRect& icon, const QStringList& pressed, const QString& step = QString())
+    {
+        const QStringList before = visibleWindows(program->pid());
+        QStringList menu;
+        if (!XvfbSession::clickAt(icon.center(), 3))
+            return ::testing::AssertionFailure() << "xdotool could not click";
+        if (!waitUntil([&] {
+                menu.clear();
+                for (const QString& window : visibleWindows(program->pid()))
+                    if (!before.contains(window))
+                        menu << window;
+                return !menu.isEmpty();
+            }))
+            return ::testing::AssertionFailure() << "the tray icon's menu did not open";
+        if (!step.isEmpty())
+            shot(step);
+        if (!keys(pressed))
+            return ::testing::AssertionFailure() << "xdotool could not press " << pressed.join(QLatin1Char(' ')).toStdString();
+        if (!waitUntil([&] {
+                const QStringList shown = visibleWindows(program->pid());
+                return std::none_of(menu.begin(), menu.end(), [&](const QString& w) { return shown.contains(w); });
+            }))
+            return ::testing::AssertionFailure() << "the tray icon's menu stays open after " << pressed.join(QLatin1Char(' ')).toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Seconds since the start of the running timing of the task named `task`, as the store
+    // holds it; -1 when it holds none.
+    double runningFor(const QString& task)
+    {
+        constexpr double kReferenceDate = 978307200; // 2001-01-01 00:00:00 UTC, in Unix time
+        StoreFile store(home);
+        for (const QVariantList& timing : store.timingsOf(task))
+            if (timing[1].toDouble() == 0.0)
+                return double(QDateTime::currentMSecsSinceEpoch()) / 1000 - kReferenceDate - timing[0].toDouble();
+        return -1;
     }
 
     void expectSoundStore()
@@ -427,8 +478,9 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     EXPECT_TRUE(waitUntil([&] { return mainWindow().isEmpty(); })) << "Ctrl+W closes the main window";
     const std::optional<QRect> icon = trayIcon();
     ASSERT_TRUE(icon.has_value());
-    if (visibleWindows(program->pid(), kPanel).isEmpty())
+    if (visibleWindows(program->pid(), kPanel).isEmpty()) {
         ASSERT_TRUE(XvfbSession::clickAt(icon->center()));
+    }
     button = find(QStringLiteral("push button"), QStringLiteral("Open the main window"), panel);
     ASSERT_TRUE(button && click(*button));
     ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); }));
@@ -438,7 +490,9 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
 
 // Quitting with a timer running asks whether to stop it and stops it when told; the next
 // start finds every task and timing. Killed with a timer running, the next start offers
-// the timing back. The store passes SQLite's integrity check after each.
+// the timing back. The store passes SQLite's integrity check after each. A timing stopped
+// within ten seconds of its start is dropped by design, so each timer's start is moved back
+// from the tray icon's menu, as a user who started late would, instead of waiting.
 TEST_F(JourneyChild, DISABLED_QuittingAndCrashing)
 {
     ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
@@ -450,24 +504,19 @@ TEST_F(JourneyChild, DISABLED_QuittingAndCrashing)
                                                                     {QStringLiteral("startDate"), yesterday},
                                                                     {QStringLiteral("endDate"), yesterday + 3600}}));
     ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), draft}}));
-    QElapsedTimer running;
-    running.start();
     ASSERT_EQ(scripting.running(), QStringList{draft});
-    const std::optional<QRect> icon = trayIcon();
+    std::optional<QRect> icon = trayIcon();
     ASSERT_TRUE(icon.has_value());
     ASSERT_TRUE(joinAccessibility());
 
-    // Quit from the tray icon's menu, once the timer has run long enough to be kept. A
-    // pop-up menu is no child of any window a screen reader can walk to, so the keyboard
-    // chooses its last item, "Quit Horavant".
-    ASSERT_TRUE(waitUntil([&] { return running.elapsed() > 11000; }, 15000));
-    const QStringList before = visibleWindows(program->pid());
-    ASSERT_TRUE(XvfbSession::clickAt(icon->center(), 3));
-    ASSERT_TRUE(waitUntil([&] { return visibleWindows(program->pid()).size() > before.size(); }))
-        << "the tray icon's menu did not open";
-    shot(QStringLiteral("tray-menu"));
-    ASSERT_TRUE(key(QStringLiteral("Up")));
-    ASSERT_TRUE(key(QStringLiteral("Return")));
+    // "Move start back in time" > "2 minutes" (the last timing ended yesterday, so nothing
+    // comes before it).
+    ASSERT_TRUE(fromTrayMenu(*icon, kMoveStartBack, QStringLiteral("tray-menu")));
+    ASSERT_TRUE(waitUntil([&] { return runningFor(QStringLiteral("Draft")) >= 120; }))
+        << "the start did not move back: running for " << runningFor(QStringLiteral("Draft")) << " s";
+
+    // Quit from the same menu (its last item, "Quit Horavant"); the question, and its answer.
+    ASSERT_TRUE(fromTrayMenu(*icon, {QStringLiteral("Up"), QStringLiteral("Return")}));
     std::optional<AccessibleNode> stop = find(QStringLiteral("push button"), QStringLiteral("Stop Timers"));
     ASSERT_TRUE(stop.has_value());
     shot(QStringLiteral("quit-question"));
@@ -478,7 +527,7 @@ TEST_F(JourneyChild, DISABLED_QuittingAndCrashing)
         EXPECT_EQ(store.integrity(), QStringLiteral("ok"));
         const QList<QVariantList> timings = store.timingsOf(QStringLiteral("Draft"));
         ASSERT_EQ(timings.size(), 2);
-        EXPECT_GT(timings[1][1].toDouble(), timings[1][0].toDouble() + 10) << "stopped, not running";
+        EXPECT_GE(timings[1][1].toDouble(), timings[1][0].toDouble() + 120) << "stopped, not running";
     }
 
     // The next start finds every task and timing; killed with a timer running.
@@ -487,15 +536,14 @@ TEST_F(JourneyChild, DISABLED_QuittingAndCrashing)
     ASSERT_TRUE(scripting.command(QStringLiteral("GetTimingIDs"), {{QStringLiteral("taskID"), draft}}));
     EXPECT_EQ(qdbus_cast<QStringList>(scripting.property(QStringLiteral("PreviousTimingIDs"))).size(), 2);
     ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), draft}}));
-    running.restart();
-    ASSERT_TRUE(waitUntil([&] {
-        StoreFile store(home);
-        const QList<QVariantList> timings = store.timingsOf(QStringLiteral("Draft"));
-        return timings.size() == 3 && timings[2][1].toDouble() == 0.0;
-    }))
-        << "the running timing is saved";
-    // A timer killed within ten seconds of its start is dropped at the next start, by design.
-    ASSERT_TRUE(waitUntil([&] { return running.elapsed() > 11000; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return runningFor(QStringLiteral("Draft")) >= 0; })) << "the running timing is saved";
+    icon = trayIcon();
+    ASSERT_TRUE(icon.has_value());
+    // The menu's first choice is "2 minutes", or the end of the last timing when that lies more
+    // than ten seconds back: either moves the start ten seconds back or more.
+    ASSERT_TRUE(fromTrayMenu(*icon, kMoveStartBack));
+    ASSERT_TRUE(waitUntil([&] { return runningFor(QStringLiteral("Draft")) >= 10; }))
+        << "the start did not move back: running for " << runningFor(QStringLiteral("Draft")) << " s";
     EXPECT_EQ(program->end(SIGKILL), -1);
     {
         StoreFile store(home);
@@ -506,10 +554,10 @@ TEST_F(JourneyChild, DISABLED_QuittingAndCrashing)
     ASSERT_TRUE(start(QString()));
     ASSERT_FALSE(waitForWindow(program->pid(), QStringLiteral("^Horavant$")).isEmpty())
         << "no crash-recovery alert appeared:\n" << program->output().toStdString();
-    shot(QStringLiteral("crash-recovery"));
     ASSERT_TRUE(joinAccessibility());
     std::optional<AccessibleNode> add = find(QStringLiteral("push button"), QStringLiteral("Add timing"));
     ASSERT_TRUE(add.has_value()) << program->output().toStdString();
+    shot(QStringLiteral("crash-recovery"));
     ASSERT_TRUE(click(*add));
     ASSERT_TRUE(program->waitForOutput(QStringLiteral(": 2 tasks, 0 running timers")))
         << "the answer \"Add timing\" did not stop the timer:\n"
@@ -517,7 +565,7 @@ TEST_F(JourneyChild, DISABLED_QuittingAndCrashing)
     StoreFile store(home);
     const QList<QVariantList> timings = store.timingsOf(QStringLiteral("Draft"));
     ASSERT_EQ(timings.size(), 3);
-    EXPECT_GT(timings[2][1].toDouble(), timings[2][0].toDouble()) << "the offered timing ends";
+    EXPECT_GE(timings[2][1].toDouble(), timings[2][0].toDouble() + 10) << "the offered timing ends";
 }
 
 // Without a tray host the status item is a strip at the top right of the screen; a click on

@@ -47,13 +47,41 @@ inline QString artifactsDir()
     return QStringLiteral(HV_TEST_ARTIFACTS_DIR);
 }
 
-// The whole screen, saved as test-artifacts/<name>.png; the image.
+// The number of pixels in which two pictures of the screen differ.
+inline qint64 pixelsThatDiffer(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return qint64(a.width()) * a.height();
+    qint64 differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            differ += lineA[x] != lineB[x];
+    }
+    return differ;
+}
+
+// The whole screen once it has settled (a fade or a slide ended), saved as
+// test-artifacts/<name>.png; the image. Settled means two pictures 100 ms apart differ in no
+// more than a text cursor's blink; after two seconds the last picture is taken as it is.
 inline QImage screenshot(const QString& name)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return QImage();
-    const QImage shot = screen->grabWindow(0).toImage();
+    const auto grab = [screen] { return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); };
+    QImage shot = grab();
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 2000) {
+        QThread::msleep(100);
+        QImage next = grab();
+        const bool settled = pixelsThatDiffer(shot, next) <= 64;
+        shot = std::move(next);
+        if (settled)
+            break;
+    }
     shot.save(artifactsDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
     return shot;
 }
@@ -200,6 +228,11 @@ inline QString xClient(const QString& program, const QStringList& arguments, int
 inline bool key(const QString& keys)
 {
     return XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
+}
+// Keys pressed one after the other ({"Up", "Right", "Return"}).
+inline bool keys(const QStringList& keys)
+{
+    return XvfbSession::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
 }
 inline bool type(const QString& text)
 {
