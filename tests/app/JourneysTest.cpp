@@ -441,16 +441,28 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
     EXPECT_TRUE(waitUntil([&] { return nameOfDraft() == QLatin1String("Draft"); })) << nameOfDraft().toStdString();
 
-    // The sidebar switches the display: its second row is the pie chart, its first the timings.
-    std::optional<AccessibleNode> sidebar = find(QString(), QStringLiteral("Data displays"), window);
-    ASSERT_TRUE(sidebar.has_value());
-    const QRect rows = a11y.frame(*sidebar);
-    const int rowHeight = rows.height() / 4;
-    ASSERT_TRUE(XvfbSession::clickAt(QPoint(rows.center().x(), rows.top() + rowHeight + rowHeight / 2)));
-    EXPECT_TRUE(find(QString(), QStringLiteral("Pie chart"), window).has_value());
+    // The sidebar switches the display: its tab "Pie" shows the pie chart, "Timings" the
+    // timings again.
+    const auto chosen = [&](const QString& tab) {
+        return a11y
+            .waitForAny(
+                [&](const AccessibleNode& n) {
+                    return n.role == QLatin1String("page tab") && n.name == tab && n.has(AccessibleNode::Selected);
+                },
+                window)
+            .has_value();
+    };
+    const auto choose = [&](const QString& tab, const QString& display) {
+        std::optional<AccessibleNode> node = find(QStringLiteral("page tab"), tab, window);
+        if (!node || !click(*node))
+            return false;
+        EXPECT_TRUE(chosen(tab)) << "the tab " << tab.toStdString() << " is not shown chosen";
+        return find(QString(), display, window).has_value();
+    };
+    ASSERT_TRUE(chosen(QStringLiteral("Timings"))) << "the first display is the timings";
+    EXPECT_TRUE(choose(QStringLiteral("Pie"), QStringLiteral("Pie chart")));
     shot(QStringLiteral("pie-chart"));
-    ASSERT_TRUE(XvfbSession::clickAt(QPoint(rows.center().x(), rows.top() + rowHeight / 2)));
-    EXPECT_TRUE(find(QString(), QStringLiteral("Timings"), window).has_value());
+    EXPECT_TRUE(choose(QStringLiteral("Timings"), QStringLiteral("Timings")));
 
     // The menu bar shows its menus; Edit > Undo undoes a rename as Ctrl+Z did.
     std::optional<AccessibleNode> menuBar = find(QStringLiteral("menu bar"), QString(), window);
@@ -485,6 +497,8 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     ASSERT_TRUE(button && click(*button));
     ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); }));
     EXPECT_EQ(windowFrame(mainWindow()), frame);
+    // The display comes a moment after the window, as at the first opening.
+    EXPECT_TRUE(chosen(QStringLiteral("Timings"))) << "the display chosen last comes back";
     shot(QStringLiteral("reopened"));
 }
 
