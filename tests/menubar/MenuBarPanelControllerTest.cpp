@@ -47,6 +47,37 @@ TEST_F(PanelControllerTest, OpeningShowsTheAttachedPanelAndFadesItIn)
     EXPECT_TRUE(statusItem->host().mainPanelIsOpenAndAttached()) << "the status item asks the panel";
 }
 
+TEST_F(PanelControllerTest, OpeningWaitsBrieflyForTheStatusItemToTellItsPlace)
+{
+    // A tray icon docks a moment after it shows: the first opening waits for its place (at
+    // most a second) instead of opening at the pointer.
+    bool coming = true;
+    controller->setItemPlaceIsComing([&coming] { return coming; });
+    controller->openMainPanel();
+    advance(0.3);
+    EXPECT_FALSE(window.visible);
+    coming = false;
+    advance(HVMenuBarPanelController::kOpenWaitStep);
+    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(window.attached);
+
+    // A place that never comes: it opens after the second anyway.
+    controller->closeMainPanel(false, false, false);
+    coming = true;
+    controller->openMainPanel();
+    advance(HVMenuBarPanelController::kOpenWaitForPlace - 0.1);
+    EXPECT_FALSE(window.visible);
+    advance(0.15);
+    EXPECT_TRUE(window.visible);
+
+    // Closed while it waits: it does not open.
+    controller->closeMainPanel(false, false, false);
+    controller->openMainPanel();
+    controller->closeMainPanel(false, true, false);
+    advance(2);
+    EXPECT_FALSE(window.visible);
+}
+
 TEST_F(PanelControllerTest, OpeningOnALaterDayReloadsTheTableOnce)
 {
     controller->openMainPanel();
