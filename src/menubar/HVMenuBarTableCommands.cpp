@@ -158,6 +158,16 @@ TaskNameEditRetry::Attempt HVMenuBarTableCommands::tryEditing(int row)
     return TaskNameEditRetry::Attempt::Editing;
 }
 
+bool HVMenuBarTableCommands::editNameOfTaskAtRow(int row)
+{
+    if (!m_table || !m_table->isTaskRow(row))
+        return false;
+    m_retry->cancelAll();
+    endNameEditing();
+    m_table->scrollRowToVisible(row);
+    return tryEditing(row) == TaskNameEditRetry::Attempt::Editing;
+}
+
 // ---- Adding a task ----------------------------------------------------------------------------
 
 void HVMenuBarTableCommands::addTask()
@@ -205,17 +215,17 @@ void HVMenuBarTableCommands::addChildTask()
         addChildTaskToTaskAtRow(m_table->selectedRow());
 }
 
-void HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
+bool HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
 {
     if (row < 0)
-        return;
+        return false;
     endNameEditing();
     HVCDTask* parent = m_table ? m_table->taskAtRow(row) : nullptr;
     HVManagedObjectContext* context = m_app.managedObjectContext();
     if (!parent || !context ||
         !TaskListRules::mayAddSubtask(parent, TaskListPolicy::menuBarPanel(), qint64(HVUserDefaults2::showTasks()))) {
         refuse();
-        return;
+        return false;
     }
     const bool searching = searchEntered();
     const bool hasChildren = parent->hasARegularChild();
@@ -239,7 +249,7 @@ void HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
     }
     m_app.saveContext(context);
     if (!subtask)
-        return;
+        return false;
     if (m_arrayController)
         m_arrayController->fetch();
     const int subtaskRow = rowOfTask(subtask);
@@ -252,6 +262,7 @@ void HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
                 continueAddSubtaskWithSearchTermEnteredAtRow(row, task);
         });
     }
+    return true;
 }
 
 void HVMenuBarTableCommands::continueAddSubtaskWithSearchTermEnteredAtRow(int parentRow, HVCDTask* subtask)
@@ -602,6 +613,9 @@ void HVMenuBarTableCommands::performContextCommand(MenuBarContextCommand command
         break;
     case MenuBarContextCommand::DeleteTask:
         deleteTaskAndDescendants();
+        break;
+    case MenuBarContextCommand::DeleteTaskKeepSubtasks:
+        deleteTaskAndKeepDescendants();
         break;
     case MenuBarContextCommand::ArchiveTask:
         archiveTask();

@@ -73,7 +73,8 @@ public:
 
     // ---- MenuBarTableCommands ---------------------------------------------------------------
     void addTask() override;
-    void addChildTaskToTaskAtRow(int row) override;
+    bool addChildTaskToTaskAtRow(int row) override;
+    bool editNameOfTaskAtRow(int row) override;
     void deleteTaskAndDescendants() override;
     void showTaskOfRowInMainWindow(int row) override;
     void performContextCommand(MenuBarContextCommand command, int row) override;
