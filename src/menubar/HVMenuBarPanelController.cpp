@@ -169,6 +169,12 @@ void HVMenuBarPanelController::closeMainPanel(bool activateNextApp, bool ignoreI
     if (!m_panel)
         return;
     if (!m_panel->attachedToMenuBar() && ignoreIfDetached) {
+        // The toggle (a click on the status item, the hot key) on a detached panel that is in
+        // front with the focus closes it: bringing it forward would change nothing.
+        if (showIfDetachedAndIgnored && m_panel->isVisible() && m_panel->isKeyWindow()) {
+            closeClicked();
+            return;
+        }
         if (showIfDetachedAndIgnored) {
             ApplicationState::shared().activateIgnoringOtherApps();
             if (m_panel->level() != WindowLevel::Floating)
@@ -184,6 +190,12 @@ void HVMenuBarPanelController::closeMainPanel(bool activateNextApp, bool ignoreI
 
 void HVMenuBarPanelController::cancelOperation()
 {
+    // Escape closes a detached panel too, as its close button does: the user pressed it in
+    // the panel, which has the focus.
+    if (m_panel && !m_panel->attachedToMenuBar() && m_panel->isVisible()) {
+        closeClicked();
+        return;
+    }
     closeMainPanel(true, true, false);
 }
 

@@ -11,9 +11,10 @@
 //   open, detached            free window, close and pin shown    NO
 //   open, detached, pinned    floating level                      NO
 // Opening always re-attaches, and waits up to a second for the status item to tell its place
-// when it is about to (a tray icon docking at the start). A toggle on a detached panel only
-// brings it forward (a pinned one is already above); Escape, Ctrl+W, the loss of the focus
-// and another panel opening close an attached panel and leave a detached one.
+// when it is about to (a tray icon docking at the start). A toggle on a detached panel brings
+// it forward (a pinned one is already above), or closes it when it is in front with the
+// focus; Escape closes a detached panel as its close button does. The loss of the focus and
+// another panel opening close an attached panel and leave a detached one.
 //
 // The class decides; it draws nothing and includes no widget: it drives its windows through
 // MenuBarPanelWindow and MenuBarPanelContent (the widgets of MenuBarPanelFactory, fakes in

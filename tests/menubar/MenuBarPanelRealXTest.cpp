@@ -154,6 +154,7 @@ QStringList storedTasks(const QString& path)
 TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
 {
     makeFiveTasks();
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     openPanelByClickingTheStrip(5);
     const QRect frame = strip->frameGeometry();
     const QRect panelFrame = window->frameGeometry();
@@ -177,13 +178,15 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     QDir().mkpath(artifacts);
     EXPECT_TRUE(screen.copy(shot).save(artifacts + QStringLiteral("/menubar-panel-real-x.png")));
     // The panel's dark background in the bottom bar's middle; beside the arrow at its top
-    // the arrow room, lighter than the panel; the arrow itself, under the strip's clock
-    // side, in the panel's colour.
+    // what lay there before the panel opened (no opaque band); the arrow itself, under the
+    // strip's clock side, in the panel's colour.
     const QColor dark = HVColorManager::sharedColorManager().menuBarBackground();
     const QColor background = screen.pixelColor(panelFrame.center().x(), panelFrame.bottom() - 3);
     EXPECT_EQ(background.rgb(), dark.rgb()) << background.name().toStdString();
-    const QColor arrowRoom = screen.pixelColor(panelFrame.left() + 3, panelFrame.top() + 3);
-    EXPECT_GT(arrowRoom.lightness(), background.lightness() + 40) << arrowRoom.name().toStdString();
+    for (const QPoint beside : {panelFrame.topLeft() + QPoint(3, 3), panelFrame.topRight() + QPoint(-3, 5)}) {
+        const QColor shown = screen.pixelColor(beside);
+        EXPECT_EQ(shown.rgb(), before.pixelColor(beside).rgb()) << shown.name().toStdString();
+    }
     const auto arrow = window->arrowRect();
     ASSERT_TRUE(arrow.has_value()) << "the strip's place is known";
     const QColor inArrow = screen.pixelColor(panelFrame.topLeft() + QPoint(int(arrow->center().x()), 8));
