@@ -341,6 +341,16 @@ TEST(PanelCommands, UnarchivingSubtasksListsThemAgainAndTheirParentOpensAndClose
     QTest::keyClick(f.table, Qt::Key_Right);
     f.settle(0.1);
     EXPECT_EQ(f.listedNames(), QStringList({"P", "A", "B", "T", "U"}));
+
+    // Folded, its subtasks archived: no row moves, yet the parent's triangle goes.
+    QTest::keyClick(f.table, Qt::Key_Left);
+    f.settle(0.1);
+    ASSERT_EQ(f.listedNames(), QStringList({"P", "T", "U"}));
+    ASSERT_FALSE(cellOf(QStringLiteral("P"))->appliedState().disclosureHidden);
+    f.select(QStringLiteral("P"));
+    f.commands->archiveSubtasks();
+    f.settle(0.1);
+    EXPECT_TRUE(cellOf(QStringLiteral("P"))->appliedState().disclosureHidden);
 }
 
 TEST(PanelCommands, DuplicatingCopiesTheSubtasksByTheThreeBoxes)
