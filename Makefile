@@ -29,7 +29,7 @@ run:
 	./build/run/src/app/horavant
 
 build/test/build.ninja: | setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_DEBUG_INFO=lines -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON
 
 # strict_string_checks is left out: system libraries the real-X tests load (xkbcommon-x11,
 # libdbus) hand counted, unterminated buffers to strndup, which it reports as overflows.
@@ -59,7 +59,7 @@ TSAN_CPUS ?= 0,1
 tsan-contexts: setup
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_TSAN=ON -DHV_BUILD_TESTS=ON -DHV_BUILD_BENCH=OFF
 	cmake --build build/tsan -j $(JOBS) --target test_objectgraph
-	bash scripts/repeat-tests.sh build/tsan/tests/platform/objectgraph/test_objectgraph '$(TSAN_FILTER)' $(RUNS) "$(TSAN_CPUS)"
+	QT_NO_GLIB=1 bash scripts/repeat-tests.sh build/tsan/tests/platform/objectgraph/test_objectgraph '$(TSAN_FILTER)' $(RUNS) "$(TSAN_CPUS)"
 
 clean:
 	rm -rf build
