@@ -35,7 +35,9 @@ build/test/build.ninja: | setup
 # libdbus) hand counted, unterminated buffers to strndup, which it reports as overflows.
 test: setup build/test/build.ninja
 	bash scripts/check-layers.sh
+	bash scripts/check-duplicate-names.sh
 	cmake --build build/test -j $(JOBS)
+	bash scripts/check-duplicate-names.sh build/test
 	cd build/test && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
