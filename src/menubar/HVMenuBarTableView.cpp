@@ -382,6 +382,11 @@ void HVMenuBarTableView::makeTaskAtRowEditing(int row)
 
 void HVMenuBarTableView::keyDown(QKeyEvent* event)
 {
+    // Typed while a new task's name editor is on its way: the name's, kept for the editor.
+    if (m_commands && m_commands->takeKeyForComingName(event->key(), event->modifiers(), event->text())) {
+        event->accept();
+        return;
+    }
     const MenuBarTableKeyAction action = MenuBarTableKeyMap::actionFor(event->key(), event->modifiers(), event->text());
     // Only typed text continues the burst after a refused add.
     if (action != MenuBarTableKeyAction::TypeIntoSearch && action != MenuBarTableKeyAction::NewTaskOrSubtask)

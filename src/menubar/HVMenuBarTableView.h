@@ -19,7 +19,8 @@
 //     MenuBarContextMenuRules for the clicked task.
 //   - Return, or a double click on a row's name, edits the task's name in place; after a
 //     refused Ctrl+N the name the user goes on to type is dropped (TypingAfterRefusedAdd)
-//     instead of narrowing the list through the search field.
+//     instead of narrowing the list through the search field; what is typed while an
+//     accepted add's name editor is on its way goes to that editor (the commands keep it).
 // Commands that add, delete or show tasks go to the table controller's MenuBarTableCommands
 // when the panel has one; without one they are refused with the refusal sound. The task info
 // and add-timing popovers come with the popovers; until then their keys are refused.

@@ -10,6 +10,8 @@
 #include "app/TaskListRules.h"
 
 #include <QSet>
+#include <QString>
+#include <Qt>
 
 class HVCDTask;
 
@@ -26,6 +28,10 @@ public:
     // selected, the editor focused on the next turn of the event loop); false when the row
     // shows no task or has no cell.
     virtual bool editNameOfTaskAtRow(int row) = 0;
+    // Whether a key pressed in the table belongs to the name of a task whose add was
+    // accepted and whose name editor has not opened yet (NameTypedAhead): then it is kept for
+    // the editor and goes no further.
+    virtual bool takeKeyForComingName(int key, Qt::KeyboardModifiers modifiers, const QString& text) = 0;
     // Deletes the selected task with its descendants (asking first when archived subtasks
     // would go too); the refusal sound without a selection.
     virtual void deleteTaskAndDescendants() = 0;

@@ -197,20 +197,21 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); })) << "Escape did not close the panel";
 }
 
-// Ctrl+N on a selected leaf adds a subtask, so three rounds make three tiers. Each row shows
-// the name typed into it once Return ends its edit, also the last one, which no later
-// command reloads.
+// Ctrl+N on a selected leaf adds a subtask, so three rounds make three tiers. The name is
+// typed right after Ctrl+N, as a quick typist does, before the new row's editor opens. Each
+// row shows the name typed into it once Return ends its edit, also the last one, which no
+// later command reloads.
 TEST_F(MenuBarPanelOnRealXChild, DISABLED_AddsThreeTiersByKeys)
 {
     openPanelByClickingTheStrip(0);
     const QStringList names{QStringLiteral("Write report"), QStringLiteral("Email Bob"), QStringLiteral("Garden")};
     for (int tier = 0; tier < names.size(); ++tier) {
         ASSERT_TRUE(press(QStringLiteral("ctrl+n")));
-        pause(1000);
-        ASSERT_EQ(table->numberOfTaskRows(), tier + 1) << "Ctrl+N added no task";
         ASSERT_TRUE(type(names.at(tier)));
         ASSERT_TRUE(press(QStringLiteral("Return")));
         pause(1000);
+        ASSERT_EQ(table->numberOfTaskRows(), tier + 1) << "Ctrl+N added no task";
+        EXPECT_TRUE(content->searchField()->text().isEmpty()) << "typed into the search";
         EXPECT_EQ(shownName(tier).toStdString(), names.at(tier).toStdString()) << "tier " << tier + 1 << " after its Return";
     }
     ASSERT_EQ(table->numberOfTaskRows(), 3);

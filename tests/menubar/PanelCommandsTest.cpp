@@ -601,6 +601,109 @@ TEST(PanelCommands, TheNameTypedAfterARefusedAddGoesNowhere)
     EXPECT_TRUE(field->text().isEmpty());
 }
 
+TEST(PanelCommands, TheNameTypedBeforeItsEditorOpensGoesIntoIt)
+{
+    // Ctrl+N makes the row and opens its editor some tenths of a second later; a name typed
+    // at once went into the search field (the list narrowed to nothing) and its blank started
+    // the selected task's timer.
+    PanelCommandsFixture f;
+    f.makeTree();
+    f.makePanel();
+    f.open();
+    const struct
+    {
+        const char* selected; // empty: none, a new task; else a subtask of it
+        bool withReturn;
+        const char* expectedName;
+    } cases[] = {{"", true, "Tax plan"}, {"T", true, "Tax plan"}, {"U", false, "Tax plan"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        f.content->searchField()->clear();
+        f.settle(0.4);
+        const QString selected = QString::fromLatin1(c.selected);
+        if (selected.isEmpty())
+            f.table->selectRowIndexes({}, false);
+        else
+            f.select(selected);
+        f.table->setFocus();
+        const int refusals = f.feedback.refusalCount();
+        QTest::keyClick(f.table, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClicks(f.table, QStringLiteral("Tax plam"));
+        QTest::keyClick(f.table, Qt::Key_Backspace);
+        QTest::keyClick(f.table, Qt::Key_N);
+        if (c.withReturn)
+            QTest::keyClick(f.table, Qt::Key_Return);
+        ASSERT_FALSE(f.commands->nameEditor().isEditing()) << "typed before the editor opened";
+        f.settle(0.8);
+
+        EXPECT_TRUE(f.content->searchField()->text().isEmpty());
+        EXPECT_TRUE(f.running().isEmpty()) << "the blank started a timer";
+        EXPECT_EQ(f.feedback.refusalCount(), refusals);
+        const int row = f.table->selectedRow();
+        ASSERT_GE(row, 0);
+        HVCDTask* added = f.table->taskAtRow(row);
+        ASSERT_NE(added, nullptr);
+        if (!selected.isEmpty())
+            EXPECT_EQ(added->parentTask() ? added->parentTask()->taskName() : QString(), selected);
+        if (c.withReturn) {
+            EXPECT_FALSE(f.commands->nameEditor().isEditing());
+            EXPECT_EQ(added->taskName(), QString::fromLatin1(c.expectedName));
+            EXPECT_EQ(f.undoName(), "Rename Task");
+            EXPECT_EQ(f.window->focusWidget(), f.table);
+        } else {
+            // The edit goes on with the typed text in it.
+            ASSERT_TRUE(f.commands->nameEditor().isEditing());
+            HVTaskFieldEditor* editor = f.commands->nameEditor().editor();
+            EXPECT_EQ(editor->text(), QString::fromLatin1(c.expectedName));
+            EXPECT_FALSE(editor->hasSelectedText());
+            QTest::keyClick(editor, Qt::Key_Return);
+            f.settle(0.1);
+            EXPECT_EQ(added->taskName(), QString::fromLatin1(c.expectedName));
+        }
+    }
+
+    // Once the editor is there, typing goes into it as always; after the edit the table
+    // searches again.
+    f.table->setFocus();
+    QTest::keyClick(f.table, Qt::Key_B);
+    f.settle(0.4);
+    EXPECT_EQ(f.content->searchField()->text(), "b");
+}
+
+TEST(PanelNameTypedAhead, KeepsTextBackspaceAndReturnUntilAnotherKeyOrTheLimit)
+{
+    NameTypedAhead typed;
+    const auto take = [&](int key, const QString& text, double at, Qt::KeyboardModifiers modifiers = {}) {
+        return typed.take(key, modifiers, text, Date(at));
+    };
+    EXPECT_FALSE(take(Qt::Key_A, QStringLiteral("a"), 0)) << "nothing is on its way";
+    typed.begin(Date(10));
+    EXPECT_TRUE(take(Qt::Key_A, QStringLiteral("A"), 10.1, Qt::ShiftModifier));
+    EXPECT_TRUE(take(Qt::Key_Space, QStringLiteral(" "), 10.2));
+    EXPECT_TRUE(take(Qt::Key_Ampersand, QStringLiteral("&"), 10.3, Qt::ShiftModifier));
+    EXPECT_TRUE(take(Qt::Key_X, QStringLiteral("x"), 10.4));
+    EXPECT_TRUE(take(Qt::Key_Backspace, QString(), 10.5));
+    EXPECT_FALSE(take(Qt::Key_Z, QStringLiteral("\x1a"), 10.6, Qt::ControlModifier)) << "a command ends it";
+    EXPECT_FALSE(typed.isActive(Date(10.7)));
+    EXPECT_EQ(typed.finish().text, QString()) << "ended: nothing for the editor";
+
+    typed.begin(Date(20));
+    EXPECT_TRUE(take(Qt::Key_B, QStringLiteral("b"), 20.1));
+    EXPECT_TRUE(take(Qt::Key_Return, QStringLiteral("\r"), 20.2));
+    EXPECT_FALSE(take(Qt::Key_C, QStringLiteral("c"), 20.3)) << "the name ended with Return";
+    NameTypedAhead::Typed kept = typed.finish();
+    EXPECT_EQ(kept.text, "b");
+    EXPECT_TRUE(kept.returnPressed);
+    EXPECT_FALSE(typed.isActive(Date(20.4)));
+
+    typed.begin(Date(30));
+    EXPECT_TRUE(take(Qt::Key_D, QStringLiteral("d"), 30 + NameTypedAhead::kLimit - 0.01));
+    EXPECT_FALSE(take(Qt::Key_E, QStringLiteral("e"), 30 + NameTypedAhead::kLimit)) << "no editor came in time";
+    typed.begin(Date(40));
+    EXPECT_FALSE(take(Qt::Key_Down, QString(), 40.1));
+    EXPECT_FALSE(take(Qt::Key_F, QStringLiteral("f"), 40.2)) << "another key ended it";
+}
+
 TEST(PanelTypingAfterRefusedAdd, DropsABurstAndEndsWithAPause)
 {
     using V = TypingAfterRefusedAdd::Verdict;
