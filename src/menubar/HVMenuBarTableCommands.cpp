@@ -224,8 +224,10 @@ void HVMenuBarTableCommands::continueAddTask()
 void HVMenuBarTableCommands::continueAddTaskTwo()
 {
     HVManagedObjectContext* context = m_app.managedObjectContext();
-    if (!context)
+    if (!context) {
+        m_typedAhead.cancel();
         return;
+    }
     if (MenuBarTableServices* services = MenuBarTableServices::of(m_table))
         services->setJustAddedTaskManually(true);
     context->processPendingChanges();
@@ -299,8 +301,10 @@ bool HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
 void HVMenuBarTableCommands::continueAddSubtaskWithSearchTermEnteredAtRow(int parentRow, HVCDTask* subtask)
 {
     auto* cell = m_table ? dynamic_cast<HVMenuBarTableCellView*>(m_table->viewAtRow(parentRow, false)) : nullptr;
-    if (!cell)
+    if (!cell) {
+        m_typedAhead.cancel();
         return;
+    }
     HVDisclosureButton* disclosure = cell->childrenDisclosure();
     HVMenuBarTableViewDelegate* delegate = rows();
     // One toggle opens it; a hidden disclosure refuses and the attempt ends.
@@ -314,6 +318,8 @@ void HVMenuBarTableCommands::continueAddSubtaskWithSearchTermEnteredAtRow(int pa
     const int subtaskRow = rowOfTask(subtask);
     if (subtaskRow >= 0)
         makeTaskAtRowEditing(subtaskRow, kEditSubtaskDelay);
+    else
+        m_typedAhead.cancel();
 }
 
 // ---- Deleting ---------------------------------------------------------------------------------

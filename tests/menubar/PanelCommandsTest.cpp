@@ -578,23 +578,23 @@ TEST(PanelCommands, TheNameTypedAfterARefusedAddGoesNowhere)
     f.settle(0.4);
     EXPECT_EQ(field->text(), "b");
 
+    // Ctrl+N on A1 again, pressed in `where`, the search emptied first.
+    const auto refuseAgainIn = [&](QWidget* where) {
+        field->clear();
+        f.settle(0.4);
+        f.select(QStringLiteral("A1"));
+        where->setFocus();
+        QTest::keyClick(where, Qt::Key_N, Qt::ControlModifier);
+    };
     // Any other key ends the dropping at once.
-    field->clear();
-    f.settle(0.4);
-    f.select(QStringLiteral("A1"));
-    f.table->setFocus();
-    QTest::keyClick(f.table, Qt::Key_N, Qt::ControlModifier);
+    refuseAgainIn(f.table);
     QTest::keyClick(f.table, Qt::Key_Down);
     QTest::keyClick(f.table, Qt::Key_B);
     f.settle(0.4);
     EXPECT_EQ(field->text(), "b");
 
     // The same from the search field, whose Ctrl+N goes to the table.
-    field->clear();
-    f.settle(0.4);
-    f.select(QStringLiteral("A1"));
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+    refuseAgainIn(field);
     EXPECT_EQ(f.window->focusWidget(), f.table) << "the refused add leaves the keys with the table";
     QTest::keyClicks(f.table, QStringLiteral("draft"));
     f.settle(0.4);

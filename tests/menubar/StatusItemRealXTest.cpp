@@ -117,20 +117,6 @@ protected:
         startTimer(task);
         advance(65 * 60);
     }
-    // Waits up to `timeoutMs` of real time while the manual clock moves along with it, so that
-    // the status item's own looks (the tray's coming and going, the icon's place) run.
-    template <typename Predicate>
-    bool waitMoving(Predicate done, int timeoutMs = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
-            QTest::qWait(20);
-            advance(0.02);
-            turn();
-        }
-        return done();
-    }
     // Our icon's frame inside the tray host's panel; none while it is not docked.
     static std::optional<QRect> dockedIcon()
     {
