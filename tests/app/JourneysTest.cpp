@@ -56,8 +56,6 @@ const char* const kTrayVariable = "HV_JOURNEY_TRAY";
 
 TEST(Journeys, FirstDay)
 {
-    GTEST_SKIP() << "until the first start opens the panel under the tray icon (it opens centred on the pointer); "
-                    "the fix is on its way into main";
     EXPECT_TRUE(travel(QStringLiteral("FirstDay"), true));
 }
 
