@@ -383,7 +383,8 @@ TEST_F(JourneyChild, DISABLED_FirstDay)
 
 // The main window from the panel's button: the tree lists the task and opens its subtask,
 // Ctrl+Z undoes a rename, the sidebar switches the display, the menu bar shows its menus and
-// Edit > Undo undoes a rename too, and the window comes back at the frame it closed at.
+// Edit > Undo undoes a rename too, the window comes back at the frame it closed at, and
+// Ctrl+Q closes it while the program stays.
 TEST_F(JourneyChild, DISABLED_TheMainWindow)
 {
     ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
@@ -498,6 +499,14 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     // The display comes a moment after the window, as at the first opening.
     EXPECT_TRUE(chosen(QStringLiteral("Timings"))) << "the display chosen last comes back";
     shot(QStringLiteral("reopened"));
+
+    // Quit Horavant (Ctrl+Q) while the main window is open closes the window; the program
+    // stays in the tray.
+    ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
+    EXPECT_TRUE(waitUntil([&] { return mainWindow().isEmpty(); })) << "Ctrl+Q closes the main window";
+    EXPECT_EQ(program->waitForExit(3000), -1) << "the program ended:\n" << program->output().toStdString();
+    EXPECT_TRUE(program->running());
+    EXPECT_TRUE(trayIcon().has_value()) << "the tray icon stays";
 }
 
 // Quitting with a timer running asks whether to stop it and stops it when told; the next
