@@ -75,18 +75,24 @@ function(hv_add_library name)
   endif()
 endfunction()
 
-# hv_add_test_dir(<name> [WIDGETS] [LIBS libs...])
-# One GoogleTest executable from every .cpp of the calling folder; each test case
+# hv_add_test_dir(<name> [WIDGETS] [LIBS libs...] [SUBDIRS subfolders...])
+# One GoogleTest executable from every .cpp of the calling folder and its listed subfolders; each test case
 # becomes one ctest entry, so ctest -j runs them in parallel. Tests of the layers below
 # the windows run under a QGuiApplication and must not reach Qt Widgets; WIDGETS gives a
 # QApplication with the window layer's defaults installed (view folders).
 function(hv_add_test_dir name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS;SUBDIRS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARG_SUBDIRS})
+    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND sources ${s})
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  # The folder's support headers serve the tests of its subfolders too.
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${HV_WARNINGS})
   if(ARG_WIDGETS)
     set(main hv_testmain_widgets)

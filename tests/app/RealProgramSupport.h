@@ -4,7 +4,7 @@
 // read with SQLite itself.
 #pragma once
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include <QDir>
 #include <QElapsedTimer>

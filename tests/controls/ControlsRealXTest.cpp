@@ -1,7 +1,7 @@
 // The popover, the progress indicator and the segmented control on a real X server:
 // shown in a small window, clicked with real X input (xdotool), checked at a few pixels,
 // and saved as a screenshot under the build folder's test-artifacts/.
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "controls/ArrowPopoverController.h"
 #include "controls/ArrowPopoverWindow.h"

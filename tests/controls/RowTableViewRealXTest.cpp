@@ -4,7 +4,7 @@
 // drag from another widget is refused, and a screenshot is saved under the build folder's
 // test-artifacts/ for a person to look at.
 #include "DemoRowDelegate.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include <QApplication>
 #include <QDir>

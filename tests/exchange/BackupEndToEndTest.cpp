@@ -15,7 +15,7 @@
 #include "model/HVModelSchema.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include <QDir>
 #include <QElapsedTimer>

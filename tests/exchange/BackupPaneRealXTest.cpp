@@ -4,7 +4,7 @@
 // under the build folder's test-artifacts/.
 #include "BackupTestSupport.h"
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "exchange/backup/BackupFolderLabel.h"
 #include "exchange/backup/BackupPane.h"
 

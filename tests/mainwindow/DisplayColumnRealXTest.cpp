@@ -6,7 +6,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "controls/HVPlaceholderDataDisplay.h"
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "mainwindow/HVDividerView.h"
 #include "mainwindow/HVSideBar.h"
 #include "mainwindow/HVSidebarController.h"

@@ -5,7 +5,7 @@
 // and Ctrl+W closing the window. Screenshots go to the build folder's test-artifacts/.
 #include "MainWindowTestSupport.h"
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "mainwindow/HVDataSelectionTableCellView.h"
 
 #include "model/HVUndoManager.h"

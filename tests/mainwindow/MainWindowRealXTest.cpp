@@ -4,7 +4,7 @@
 // test-artifacts/ for a person to look at.
 #include "MainWindowTestSupport.h"
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "mainwindow/HVStatusbarButton.h"
 #include "mainwindow/HVStatusbarButtonContainerView.h"
 #include "mainwindow/HVTitleBarView.h"

@@ -7,8 +7,8 @@
 #include "MainWindowTestSupport.h"
 
 #include "controls/HVTaskFieldEditor.h"
-#include "controls/RealDragSupport.h"
-#include "controls/XvfbSession.h"
+#include "support/RealDragSupport.h"
+#include "support/XvfbSession.h"
 #include "mainwindow/HVDataSelectionRowHighlightView.h"
 #include "mainwindow/HVDataSelectionTableCellView.h"
 #include "mainwindow/HVDataSelectionTableViewDelegate.h"

@@ -6,7 +6,7 @@
 // Screenshots of both go to the build folder's test-artifacts/.
 #include "PanelRealXSupport.h"
 
-#include "controls/RealDragSupport.h"
+#include "support/RealDragSupport.h"
 
 #include "menubar/HVMenuBarPanel.h"
 #include "menubar/HVMenuBarPanelContentView.h"

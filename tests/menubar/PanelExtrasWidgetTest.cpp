@@ -5,7 +5,7 @@
 // and the additional-timers panel on a real X server (Xvfb) and keeps a picture of them.
 #include "StatusItemTestSupport.h"
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "platform/FontMetricsTextMeasurer.h"
 #include "menubar/HVMenuBarTotalTimeView.h"
 #include "menubar/HVStatusItemPanel.h"

@@ -4,7 +4,7 @@
 
 #include "PanelTestSupport.h"
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "menubar/HVMenuBarPanel.h"
 #include "menubar/HVMenuBarPanelContentView.h"
 #include "menubar/HVMenuBarTableView.h"

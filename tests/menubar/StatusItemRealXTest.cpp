@@ -7,7 +7,7 @@
 // test-artifacts/.
 #include "StatusItemTestSupport.h"
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "menubar/HVMenuBarPanel.h"
 #include "menubar/MenuBarPanelFactory.h"

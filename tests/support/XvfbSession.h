@@ -1,7 +1,9 @@
-// Runs part of a test on a real X server: starts Debian's Xvfb on a free display (the
-// server picks it and tells us), runs this test executable again there with one disabled
-// test case enabled, and stops the server. The child's output comes back for the failure
-// message. A server that cannot be started is an error, never a pass.
+// A real X server for a test, the one helper of every real-X test: starts Debian's Xvfb on
+// a free display (the server picks it and tells us) and stops it when the object goes. On
+// it a test runs X clients (runClient), helpers for the session's length (a compositing
+// manager, a tray host), or this test executable again with one disabled test case
+// enabled; the child's output comes back for the failure message. A server that cannot be
+// started is an error, never a pass.
 #pragma once
 
 #include <QByteArray>
@@ -72,6 +74,7 @@ public:
     XvfbSession& operator=(const XvfbSession&) = delete;
 
     bool started() const { return !m_display.isEmpty(); }
+    bool isRunning() const { return started() && m_server.state() == QProcess::Running; }
     QString error() const { return m_error; }
     QString display() const { return m_display; }
 
@@ -87,6 +90,31 @@ public:
         helper->start(program, arguments);
         m_helpers.push_back(helper);
         return helper->waitForStarted(5000);
+    }
+
+    // Runs an X client (xdotool, ...) on this display; its exit code, or -1 when it did not
+    // run; `output` gets what it wrote.
+    int runClient(const QString& program, const QStringList& arguments, QString* output = nullptr) const
+    {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) {
+            if (output)
+                *output = program + QStringLiteral(" is not installed (bash scripts/setup.sh installs it)");
+            return -1;
+        }
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        client.setProcessEnvironment(environment);
+        client.start(path, arguments);
+        if (!client.waitForFinished(10000) || client.exitStatus() != QProcess::NormalExit) {
+            if (output)
+                *output = program + QStringLiteral(" did not finish: ") + client.errorString();
+            return -1;
+        }
+        if (output)
+            *output = QString::fromLocal8Bit(client.readAllStandardError() + client.readAllStandardOutput());
+        return client.exitCode();
     }
 
     struct ChildResult
