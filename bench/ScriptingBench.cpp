@@ -6,7 +6,8 @@
 // Figure to meet (median, pinned to two cores): one ToggleTask call's round trip (the call
 // over the bus, the toggle with its undo group and durable save, the refresh pass, the
 // reply) at most 5 ms. Measured for starts and stops alternately; beside it the round trip
-// of a property read, the bus alone.
+// of a property read, the bus alone. Hostile calls (a name or a note of a megabyte, dates no
+// one means) are answered, with their error, within 50 ms each.
 #include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 
 namespace {
@@ -143,8 +145,55 @@ void BM_PropertyReadRoundTrip(benchmark::State& state)
     }
 }
 
+// The hostile calls, by index: each is refused with InvalidArgs before any work.
+struct HostileCall
+{
+    const char* label;
+    QString method;
+    QVariantMap arguments;
+};
+
+QList<HostileCall> hostileCalls(const QString& leaf)
+{
+    const QString megabyte(1 << 20, u'x');
+    const double start = 1488358800.0; // 2017-03-01 09:00 UTC
+    const double infinity = std::numeric_limits<double>::infinity();
+    const auto timing = [&](const QVariant& from, const QVariant& to, const QString& note = QString()) {
+        QVariantMap arguments{{QStringLiteral("taskID"), leaf}, {QStringLiteral("startDate"), from},
+                              {QStringLiteral("endDate"), to}};
+        if (!note.isNull())
+            arguments.insert(QStringLiteral("note"), note);
+        return arguments;
+    };
+    return {
+        {"name of 1 MB", QStringLiteral("CreateTask"), {{QStringLiteral("name"), megabyte}}},
+        {"note of 1 MB", QStringLiteral("CreateTiming"), timing(start, start + 3600, megabyte)},
+        {"end +inf", QStringLiteral("CreateTiming"), timing(start, infinity)},
+        {"start -inf", QStringLiteral("CreateTiming"), timing(-infinity, start)},
+        {"end 1e308", QStringLiteral("CreateTiming"), timing(start, 1e308)},
+        {"end INT64_MAX", QStringLiteral("CreateTiming"), timing(start, qlonglong(std::numeric_limits<qint64>::max()))},
+        {"end in the year 10000", QStringLiteral("CreateTiming"), timing(start, 253402300800.0)},
+        {"end in milliseconds", QStringLiteral("CreateTiming"), timing(start, start * 1000)},
+    };
+}
+
+void BM_HostileCallRoundTrip(benchmark::State& state)
+{
+    ScriptingOverTheBus& b = bench();
+    const HostileCall hostile = hostileCalls(b.leafIDs.value(0)).value(state.range(0));
+    state.SetLabel(hostile.label);
+    for (auto _ : state) {
+        const QDBusMessage reply = b.call(ScriptingAdaptor::kInterface, hostile.method, {hostile.arguments});
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.InvalidArgs")) {
+            state.SkipWithError("the hostile call was not refused");
+            return;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_HostileCallRoundTrip)->DenseRange(0, 7)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 BENCHMARK(BM_ToggleTaskRoundTrip)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 BENCHMARK(BM_PropertyReadRoundTrip)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 

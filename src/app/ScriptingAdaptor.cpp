@@ -10,6 +10,7 @@
 #include "app/HVScriptTask.h"
 #include "app/HVScriptTiming.h"
 #include "app/HVToggleTaskCommand.h"
+#include "app/ScriptChange.h"
 #include "platform/Date.h"
 
 #include <QDBusMetaType>
@@ -18,9 +19,6 @@
 
 
 namespace {
-
-// The name Qt gives its connection to the system bus.
-const QString kSystemBusConnectionName = QStringLiteral("qt_default_system_bus");
 
 QVariant scriptValue(const QVariant& value)
 {
@@ -49,7 +47,7 @@ QVariant busDate(const std::optional<Date>& date)
 } // namespace
 
 ScriptingAdaptor::ScriptingAdaptor(HVApplication& application, QObject* parent)
-    : QObject(parent), m_application(application)
+    : QObject(parent), m_application(application), m_busObject(*this, kInterface)
 {
     qDBusRegisterMetaType<QList<QVariantMap>>();
 }
@@ -58,17 +56,7 @@ ScriptingAdaptor::~ScriptingAdaptor() = default;
 
 bool ScriptingAdaptor::registerOn(QDBusConnection bus)
 {
-    if (bus.name() == kSystemBusConnectionName) {
-        qWarning() << "The scripting interface is served on the session bus only";
-        return false;
-    }
-    if (!bus.isConnected())
-        return false;
-    if (!bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties)) {
-        qWarning().noquote() << "The scripting interface could not be served:" << bus.lastError().message();
-        return false;
-    }
-    return true;
+    return m_busObject.registerOn(bus, kPath);
 }
 
 // ---- Conversions ----------------------------------------------------------------------------
@@ -144,98 +132,117 @@ bool ScriptingAdaptor::userScriptFound() const
 
 // ---- Commands ---------------------------------------------------------------------------------
 
-bool ScriptingAdaptor::callerAllowed()
-{
-    if (!calledFromDBus() || m_callers.allow(connection(), message()))
-        return true;
-    setDelayedReply(true); // the refusal is the reply
-    return false;
-}
-
 bool ScriptingAdaptor::run(HVScriptCommand& command)
 {
     const bool result = command.performDefaultImplementation();
-    if (command.scriptErrorNumber() == HVScriptCommand::kParameterErrorNumber && calledFromDBus())
-        sendErrorReply(QDBusError::InvalidArgs, command.scriptErrorString());
+    replyWithScriptError(command.scriptErrorNumber(), command.scriptErrorString());
     return result;
+}
+
+void ScriptingAdaptor::replyWithScriptError(int number, const QString& text)
+{
+    if (number == 0 || text.isEmpty())
+        return;
+    switch (number) {
+    case HVScriptCommand::kNotSavedErrorNumber:
+        SameUserBusObject::replyWithError(kNotSavedError, text);
+        return;
+    default: // the parameter error and the invalid-argument error
+        SameUserBusObject::replyWithError(QDBusError::InvalidArgs, text);
+        return;
+    }
 }
 
 bool ScriptingAdaptor::CreateTask(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVCreateTaskCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::CreateTiming(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVCreateTimingCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::GetTaskWithID(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVGetTaskWithIDCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::GetTimingWithID(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVGetTimingWithIDCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::ToggleTask(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVToggleTaskCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::GetTaskIDs(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVGetTaskIDsCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::GetTimingIDs(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVGetTimingIDsCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 QVariantMap ScriptingAdaptor::MakeTask()
 {
-    if (!callerAllowed())
+    ScriptChange change(m_application);
+    if (const QString refusal = change.refusal(); !refusal.isEmpty()) {
+        replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, refusal);
         return {};
+    }
     const std::shared_ptr<HVScriptTask> task = HVScriptTask::makeNew(m_application);
+    replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, change.notSaved());
     return describeTask(task.get());
 }
 
 void ScriptingAdaptor::SetTaskName(const QString& uniqueID, const QString& name)
 {
-    if (!callerAllowed())
+    const QString invalid = HVScriptCommand::checkText(QStringLiteral("uniqueID"), uniqueID)
+                                + HVScriptCommand::checkText(QStringLiteral("name"), name, HVScriptCommand::kLongestName);
+    if (!invalid.isEmpty()) {
+        replyWithScriptError(HVScriptCommand::kInvalidArgumentErrorNumber, invalid);
         return;
-    if (const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID))
-        task->setName(name);
+    }
+    const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID);
+    if (!task)
+        return;
+    ScriptChange change(m_application);
+    if (const QString refusal = change.refusal(); !refusal.isEmpty()) {
+        replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, refusal);
+        return;
+    }
+    task->setName(HVScriptCommand::fittedName(name));
+    replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, change.notSaved());
 }
 
 void ScriptingAdaptor::SetTaskParentTaskID(const QString& uniqueID, const QString& parentTaskID)
 {
-    if (!callerAllowed())
+    const QString invalid = HVScriptCommand::checkText(QStringLiteral("uniqueID"), uniqueID)
+                                + HVScriptCommand::checkText(QStringLiteral("parentTaskID"), parentTaskID);
+    if (!invalid.isEmpty()) {
+        replyWithScriptError(HVScriptCommand::kInvalidArgumentErrorNumber, invalid);
         return;
-    if (const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID))
-        task->setParentTaskID(parentTaskID);
+    }
+    const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID);
+    if (!task)
+        return;
+    ScriptChange change(m_application);
+    if (const QString refusal = change.refusal(); !refusal.isEmpty()) {
+        replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, refusal);
+        return;
+    }
+    task->setParentTaskID(parentTaskID);
+    replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, change.notSaved());
 }

@@ -91,10 +91,12 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
     if (timing->isCompleteForTimingSets()) {
         const QString zone = timing->timezone();
         const qint32 offset = timing->newDayOffset();
-        const HVDate firstDay =
-            DateAdditions::hvDateWithTimeZoneName(timing->startDate(), zone, offset, false);
-        const HVDate lastDay =
-            DateAdditions::hvDateWithTimeZoneName(timing->currentEndDate(), zone, offset, true);
+        // The walk stays within the span of dates the program takes: a timing that reaches
+        // beyond it (however it came to be stored) has no days outside it.
+        const HVDate firstDay = DateAdditions::hvDateWithTimeZoneName(
+            DateAdditions::clampedToTakenSpan(*timing->startDate()), zone, offset, false);
+        const HVDate lastDay = DateAdditions::hvDateWithTimeZoneName(
+            DateAdditions::clampedToTakenSpan(timing->currentEndDate()), zone, offset, true);
         for (HVDate day = firstDay; day <= lastDay; ++day) {
             HVCDTimingSet* set = task->timingSetForAbsDay(day, inContext);
             // The day's set may be in what could not be read: no second set for it, and the
