@@ -8,7 +8,7 @@ pin=()
 if [ -n "$cpus" ]; then pin=(taskset -c "$cpus"); fi
 log="$(dirname "$bin")/repeat-failure.log"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 for i in $(seq 1 "$runs"); do
   if ! "${pin[@]}" "$bin" --gtest_filter="$filter" >"$log" 2>&1; then

@@ -5,6 +5,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/objectgraph/ObjectGraphPrivate.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/objectgraph/ObjectsDidChange.h"
 #include "platform/Scheduler.h"
 
@@ -211,9 +212,11 @@ static void initContext(ContextPrivate* d)
     if (d->type == ConcurrencyType::PrivateQueue) {
         d->thread = new QThread();
         d->thread->setObjectName(QStringLiteral("ManagedObjectContext"));
-        d->threadObject = new QObject();
+        d->threadObject = new og::CallReceiver();
         d->threadObject->moveToThread(d->thread);
         d->thread->start();
+    } else if (auto* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread()) {
+        d->mainReceiver = new og::CallReceiver();
     }
 }
 
@@ -238,13 +241,17 @@ ManagedObjectContext::~ManagedObjectContext()
 {
     if (d->thread) {
         // Let queued work finish (it may need the main thread meanwhile).
-        QMetaObject::invokeMethod(
-            d->threadObject, [t = d->thread] { t->quit(); }, Qt::QueuedConnection);
+        og::CallReceiver::post(d->threadObject, [t = d->thread] {
+            ThreadHandoff::release(t);
+            t->quit();
+        });
         while (!d->thread->wait(5))
             og::drainMainThreadCalls();
+        ThreadHandoff::acquire(d->thread);
         delete d->threadObject;
         delete d->thread;
     }
+    delete d->mainReceiver;
 }
 
 ConcurrencyType ManagedObjectContext::concurrencyType() const

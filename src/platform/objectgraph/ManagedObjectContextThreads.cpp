@@ -3,6 +3,7 @@
 #include "platform/objectgraph/ManagedObjectContext.h"
 
 #include "platform/objectgraph/ObjectGraphPrivate.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -276,28 +277,28 @@ void ManagedObjectContext::perform(std::function<void()> work)
             return;
         }
         std::weak_ptr<bool> weakAlive = d->alive;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, weakAlive, work = std::move(work)] {
-                auto a = weakAlive.lock();
-                if (a && *a)
-                    work();
-            },
-            Qt::QueuedConnection);
+        auto run = [weakAlive, work = std::move(work)] {
+            auto a = weakAlive.lock();
+            if (a && *a)
+                work();
+        };
+        if (d->mainReceiver)
+            og::CallReceiver::post(d->mainReceiver, std::move(run));
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(run), Qt::QueuedConnection);
         return;
     }
     std::weak_ptr<bool> weakAlive = d->alive;
-    QMetaObject::invokeMethod(
-        d->threadObject,
-        [this, weakAlive, work = std::move(work)] {
-            auto a = weakAlive.lock();
-            if (!a || !*a)
-                return;
-            QMutexLocker lock(&d->execMutex);
-            work();
-            d->processPendingChanges();
-        },
-        Qt::QueuedConnection);
+    og::CallReceiver::post(d->threadObject, [this, weakAlive, work = std::move(work)] {
+        auto a = weakAlive.lock();
+        if (!a || !*a)
+            return;
+        QMutexLocker lock(&d->execMutex);
+        ThreadHandoff::acquire(&d->execMutex);
+        work();
+        d->processPendingChanges();
+        ThreadHandoff::release(&d->execMutex);
+    });
 }
 
 void ManagedObjectContext::performAndWait(const std::function<void()>& work)
@@ -313,6 +314,8 @@ void ManagedObjectContext::performAndWait(const std::function<void()>& work)
         d->execMutex.lock();
     }
     std::unique_lock<QRecursiveMutex> lock(d->execMutex, std::adopt_lock);
+    ThreadHandoff::acquire(&d->execMutex);
     work();
     d->processPendingChanges();
+    ThreadHandoff::release(&d->execMutex);
 }

@@ -7,6 +7,7 @@
 #include "platform/objectgraph/RowFilter.h"
 #include "platform/objectgraph/ToManySet.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
@@ -146,6 +147,20 @@ private:
 void runOnMainThread(const std::function<void()>& fn);
 // Runs the calls other threads are waiting for (the main thread's wait loops call it).
 void drainMainThreadCalls();
+
+// An object that runs calls posted to it on its own thread, in the order posted. The call is
+// handed over in an event the poster makes itself, so the hand-over is visible to
+// ThreadSanitizer (see platform/ThreadHandoff.h).
+class CallReceiver : public QObject
+{
+public:
+    using QObject::QObject;
+    // Queues `fn` to run on `receiver`'s thread; returns at once.
+    static void post(CallReceiver* receiver, std::function<void()> fn);
+
+protected:
+    bool event(QEvent* e) override;
+};
 
 } // namespace og
 
@@ -330,7 +345,10 @@ struct ContextPrivate
 
     // Private queue.
     QThread* thread = nullptr;
-    QObject* threadObject = nullptr;
+    og::CallReceiver* threadObject = nullptr;
+    // Main queue: receives the work other threads perform on this context (null when the
+    // context was made without an application or off its thread).
+    og::CallReceiver* mainReceiver = nullptr;
     QRecursiveMutex execMutex;
 
     ContextPrivate(ManagedObjectContext* q, ConcurrencyType type);

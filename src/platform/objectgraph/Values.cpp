@@ -1,6 +1,7 @@
 // Value helpers of the object graph: comparison, conversion to stored form, index keys,
 // and calls run on the main thread for other threads.
 #include "platform/objectgraph/ObjectGraphPrivate.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -282,7 +283,9 @@ void drainMainThreadCalls()
             call = g_mainCalls.front();
             g_mainCalls.pop_front();
         }
+        ThreadHandoff::acquire(call);
         call->fn();
+        ThreadHandoff::release(call);
         call->done.release();
     }
 }
@@ -295,6 +298,7 @@ void runOnMainThread(const std::function<void()>& fn)
         return;
     }
     MainCall call{fn, QSemaphore(0)};
+    ThreadHandoff::release(&call);
     {
         QMutexLocker lock(&g_mainCallsMutex);
         g_mainCalls.push_back(&call);
@@ -302,6 +306,33 @@ void runOnMainThread(const std::function<void()>& fn)
     QMetaObject::invokeMethod(
         app, [] { drainMainThreadCalls(); }, Qt::QueuedConnection);
     call.done.acquire();
+    ThreadHandoff::acquire(&call);
+}
+
+namespace {
+const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct CallEvent : QEvent
+{
+    explicit CallEvent(std::function<void()> f) : QEvent(kCallEvent), fn(std::move(f)) {}
+    std::function<void()> fn;
+};
+} // namespace
+
+void CallReceiver::post(CallReceiver* receiver, std::function<void()> fn)
+{
+    auto* e = new CallEvent(std::move(fn));
+    ThreadHandoff::release(e);
+    QCoreApplication::postEvent(receiver, e);
+}
+
+bool CallReceiver::event(QEvent* e)
+{
+    ThreadHandoff::acquire(e); // before the event is read at all
+    if (e->type() != kCallEvent)
+        return QObject::event(e);
+    static_cast<CallEvent*>(e)->fn();
+    return true;
 }
 
 } // namespace og
