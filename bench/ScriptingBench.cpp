@@ -174,6 +174,7 @@ QList<HostileCall> hostileCalls(const QString& leaf)
         {"end INT64_MAX", QStringLiteral("CreateTiming"), timing(start, qlonglong(std::numeric_limits<qint64>::max()))},
         {"end in the year 10000", QStringLiteral("CreateTiming"), timing(start, 253402300800.0)},
         {"end in milliseconds", QStringLiteral("CreateTiming"), timing(start, start * 1000)},
+        {"timing of two centuries", QStringLiteral("CreateTiming"), timing(0.0, 7258118400.0)},
     };
 }
 
@@ -193,7 +194,7 @@ void BM_HostileCallRoundTrip(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HostileCallRoundTrip)->DenseRange(0, 7)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+BENCHMARK(BM_HostileCallRoundTrip)->DenseRange(0, 8)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 BENCHMARK(BM_ToggleTaskRoundTrip)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 BENCHMARK(BM_PropertyReadRoundTrip)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 

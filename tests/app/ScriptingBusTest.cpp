@@ -270,6 +270,8 @@ TEST_F(ScriptingBus, DISABLED_HostileDatesAreRefusedWithInvalidArgs)
         {"an end in the year 10000", start, 253402300800.0},
         {"a start before 1970", -1.0, start},
         {"an end at the data file's mark of a running timing", 978300000.0, 978307200.0},
+        {"a timing longer than 96 hours", start, start + 345601},
+        {"a timing of two centuries", 0.0, 7258118400.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -284,11 +286,11 @@ TEST_F(ScriptingBus, DISABLED_HostileDatesAreRefusedWithInvalidArgs)
     EXPECT_TRUE(task->timings().isEmpty());
     EXPECT_FALSE(task->hasARunningTiming()) << "no end became a running timer";
 
-    // The first and the last hour of the span are taken.
+    // The first and the last hours of the span are taken, and a timing of 96 hours.
     QStringList answeredTrue;
-    for (const double from : {0.0, 7258118400.0 - 3600}) {
-        ASSERT_TRUE(callBool(QStringLiteral("CreateTiming"),
-                             {{"taskID", id}, {"startDate", from}, {"endDate", from + 3600}}));
+    for (const auto& [from, to] : {std::pair{0.0, 3600.0}, std::pair{7258118400.0 - 3600, 7258118400.0},
+                                   std::pair{start, start + 345600}}) {
+        ASSERT_TRUE(callBool(QStringLiteral("CreateTiming"), {{"taskID", id}, {"startDate", from}, {"endDate", to}}));
         answeredTrue << mapProperty(QStringLiteral("PreviousTiming")).value(QStringLiteral("uniqueID")).toString();
     }
     answeredTrue.sort();
