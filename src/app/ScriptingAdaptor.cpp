@@ -197,52 +197,42 @@ bool ScriptingAdaptor::GetTimingIDs(const QVariantMap& arguments)
 
 QVariantMap ScriptingAdaptor::MakeTask()
 {
-    ScriptChange change(m_application);
-    if (const QString refusal = change.refusal(); !refusal.isEmpty()) {
-        replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, refusal);
-        return {};
-    }
-    const std::shared_ptr<HVScriptTask> task = HVScriptTask::makeNew(m_application);
-    replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, change.notSaved());
+    std::shared_ptr<HVScriptTask> task;
+    makeChange([&] { task = HVScriptTask::makeNew(m_application); });
     return describeTask(task.get());
 }
 
 void ScriptingAdaptor::SetTaskName(const QString& uniqueID, const QString& name)
 {
-    const QString invalid = HVScriptCommand::checkText(QStringLiteral("uniqueID"), uniqueID)
-                                + HVScriptCommand::checkText(QStringLiteral("name"), name, HVScriptCommand::kLongestName);
-    if (!invalid.isEmpty()) {
-        replyWithScriptError(HVScriptCommand::kInvalidArgumentErrorNumber, invalid);
-        return;
-    }
-    const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID);
-    if (!task)
-        return;
-    ScriptChange change(m_application);
-    if (const QString refusal = change.refusal(); !refusal.isEmpty()) {
-        replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, refusal);
-        return;
-    }
-    task->setName(HVScriptCommand::fittedName(name));
-    replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, change.notSaved());
+    changeTask(uniqueID, HVScriptCommand::checkText(QStringLiteral("name"), name, HVScriptCommand::kLongestName),
+               [&](HVScriptTask& task) { task.setName(HVScriptCommand::fittedName(name)); });
 }
 
 void ScriptingAdaptor::SetTaskParentTaskID(const QString& uniqueID, const QString& parentTaskID)
 {
-    const QString invalid = HVScriptCommand::checkText(QStringLiteral("uniqueID"), uniqueID)
-                                + HVScriptCommand::checkText(QStringLiteral("parentTaskID"), parentTaskID);
+    changeTask(uniqueID, HVScriptCommand::checkText(QStringLiteral("parentTaskID"), parentTaskID),
+               [&](HVScriptTask& task) { task.setParentTaskID(parentTaskID); });
+}
+
+void ScriptingAdaptor::makeChange(const std::function<void()>& change)
+{
+    ScriptChange kept(m_application);
+    if (const QString refusal = kept.refusal(); !refusal.isEmpty()) {
+        replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, refusal);
+        return;
+    }
+    change();
+    replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, kept.notSaved());
+}
+
+void ScriptingAdaptor::changeTask(const QString& uniqueID, const QString& invalidArgument,
+                                  const std::function<void(HVScriptTask&)>& change)
+{
+    const QString invalid = HVScriptCommand::checkText(QStringLiteral("uniqueID"), uniqueID) + invalidArgument;
     if (!invalid.isEmpty()) {
         replyWithScriptError(HVScriptCommand::kInvalidArgumentErrorNumber, invalid);
         return;
     }
-    const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID);
-    if (!task)
-        return;
-    ScriptChange change(m_application);
-    if (const QString refusal = change.refusal(); !refusal.isEmpty()) {
-        replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, refusal);
-        return;
-    }
-    task->setParentTaskID(parentTaskID);
-    replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, change.notSaved());
+    if (const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID))
+        makeChange([&] { change(*task); });
 }

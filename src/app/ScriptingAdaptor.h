@@ -25,6 +25,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 #include <memory>
 
 class HVApplication;
@@ -94,6 +96,14 @@ private:
     bool run(HVScriptCommand& command);
     // Answers the bus call with the D-Bus error of a script error (none for 0 or no text).
     static void replyWithScriptError(int number, const QString& text);
+    // Makes `change` unless it would not be kept; answers with the not-saved error when it
+    // is refused, or when its save fails.
+    void makeChange(const std::function<void()>& change);
+    // A change of the task `uniqueID` through makeChange(), after the id and the argument
+    // (`invalidArgument`: its error text, empty when taken) are checked. An unknown id
+    // changes nothing, silently.
+    void changeTask(const QString& uniqueID, const QString& invalidArgument,
+                    const std::function<void(HVScriptTask&)>& change);
 
     HVApplication& m_application;
     SameUserBusObject m_busObject;

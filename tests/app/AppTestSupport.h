@@ -73,39 +73,40 @@ inline Date appTestDate(int year, int month, int day, int hour = 12, int minute 
     return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc()));
 }
 
-// What a fresh connection reads from the store's file (a restart would find): the tasks'
-// names and the timings' ids, sorted; "<unreadable>" when the file cannot be opened.
-inline StoreOptions readingOnly()
-{
-    StoreOptions options;
-    options.readOnly = true;
-    return options;
-}
-
-inline QStringList taskNamesOnDisk(const QString& storePath = AppPaths::storePath())
+// What a fresh connection reads from the store's file (what a restart would find): `read`'s
+// list, sorted; "<unreadable>" when the file cannot be opened.
+inline QStringList readOnDisk(const QString& storePath, const std::function<QStringList(HVManagedObjectContext*)>& read)
 {
     PersistentStoreCoordinator coordinator(&HVModelSchema::model());
-    if (!coordinator.addStore(storePath, readingOnly()))
+    StoreOptions readingOnly;
+    readingOnly.readOnly = true;
+    if (!coordinator.addStore(storePath, readingOnly))
         return {QStringLiteral("<unreadable>")};
     HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
-    QStringList names;
-    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(&context))
-        names << task->taskName();
-    names.sort();
-    return names;
+    QStringList found = read(&context);
+    found.sort();
+    return found;
+}
+
+// The tasks' names and the timings' ids in the store's file.
+inline QStringList taskNamesOnDisk(const QString& storePath = AppPaths::storePath())
+{
+    return readOnDisk(storePath, [](HVManagedObjectContext* context) {
+        QStringList names;
+        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context))
+            names << task->taskName();
+        return names;
+    });
 }
 
 inline QStringList timingIDsOnDisk(const QString& storePath = AppPaths::storePath())
 {
-    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
-    if (!coordinator.addStore(storePath, readingOnly()))
-        return {QStringLiteral("<unreadable>")};
-    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
-    QStringList ids;
-    for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(&context))
-        ids << timing->uuid();
-    ids.sort();
-    return ids;
+    return readOnDisk(storePath, [](HVManagedObjectContext* context) {
+        QStringList ids;
+        for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context))
+            ids << timing->uuid();
+        return ids;
+    });
 }
 
 // Records, in order, the names of the refresh notifications posted while it lives.
