@@ -211,6 +211,13 @@ TEST_F(AppOnSmallTmpfs, AReadOnlyStoreOpensReadOnlyAndRefusesChanges)
     EXPECT_TRUE(alerts.requests()[1].informativeText.contains(QStringLiteral("The data file is read-only")));
     EXPECT_TRUE(context()->hasChanges());
 
+    // Quitting says why the edit cannot be kept, and asks.
+    alerts.setAnswers({0, 1});
+    EXPECT_EQ(delegate->quitCoordinator().quitExplicitly(), QuitCoordinator::Answer::Cancel);
+    ASSERT_EQ(alerts.requests().size(), 4);
+    EXPECT_TRUE(alerts.requests()[2].informativeText.contains(QStringLiteral("The data file is read-only")))
+        << alerts.requests()[2].informativeText.toStdString();
+
     startAgain();
     EXPECT_EQ(taskNamesOnDisk(storePath()), QStringList{QStringLiteral("Before")});
 }
