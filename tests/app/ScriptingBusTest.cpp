@@ -165,6 +165,17 @@ TEST_F(ScriptingBus, DISABLED_EveryCommandAndPropertyFromAnotherConnection)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Call"), QStringLiteral("Client"), QStringLiteral("Review")}));
     EXPECT_FALSE(property(QStringLiteral("UserScriptFound")).toBool());
+
+    // Every change answered true is in the store's file, as the next start finds it.
+    EXPECT_EQ(taskNamesOnDisk(), names);
+    const QStringList timings = timingIDsOnDisk();
+    EXPECT_EQ(timings.size(), 2) << "the new timing and the running one";
+    EXPECT_TRUE(timings.contains(timingID));
+    EXPECT_TRUE(readOnDisk(AppPaths::storePath(), [&](HVManagedObjectContext* onDisk) {
+                    HVCDTask* task = HVCDTask::getCoreDataTaskWithUUID(madeID, onDisk);
+                    return QStringList{task && task->parentTask() ? task->parentTask()->uuid() : QString()};
+                }) == QStringList{clientID})
+        << "the moved task is under the client";
 }
 
 TEST_F(ScriptingBus, DISABLED_TheParameterErrorIsInvalidArgsWithItsMessage)
@@ -205,6 +216,7 @@ TEST_F(ScriptingBus, DISABLED_WronglyTypedArgumentsCountAsAbsentOrRefuse)
     const QDBusMessage wrong = call(QStringLiteral("CreateTask"), {QStringLiteral("Write")});
     EXPECT_EQ(wrong.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(HVCDTask::numberOfTasks_inContext(context()), 2);
+    EXPECT_EQ(taskNamesOnDisk(), (QStringList{QStringLiteral("Old"), QStringLiteral("Untitled Task")}));
 }
 
 // The live interface is the one shipped in resources/.

@@ -196,4 +196,8 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
     ::kill(pid_t(program.processId()), SIGTERM);
     EXPECT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+    // The task answered true is in the store the next start reads.
+    EXPECT_EQ(taskNamesOnDisk(home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2/"
+                                                    "HoravantDB.sqlite")),
+              QStringList{QStringLiteral("Write report")});
 }
