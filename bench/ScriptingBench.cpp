@@ -7,7 +7,10 @@
 // over the bus, the toggle with its undo group and durable save, the refresh pass, the
 // reply) at most 5 ms. Measured for starts and stops alternately; beside it the round trip
 // of a property read, the bus alone. Hostile calls (a name or a note of a megabyte, dates no
-// one means) are answered, with their error, within 50 ms each.
+// one means) are answered, with their error, within 50 ms each; beside them a megabyte's
+// text carried to a slot that does nothing, the bus alone (libdbus reads its sockets in small
+// pieces, in the daemon and in both programs, so a megabyte costs tens of milliseconds
+// before the application sees it).
 #include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
@@ -68,6 +71,15 @@ private:
     QProcess m_process;
 };
 
+// A slot that takes a text and does nothing with it: the bus alone carries it.
+class Sink : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.horavant.Bench.Sink")
+public slots:
+    void Take(const QString& text) { benchmark::DoNotOptimize(text.size()); }
+};
+
 struct ScriptingOverTheBus
 {
     ScriptingOverTheBus()
@@ -82,13 +94,15 @@ struct ScriptingOverTheBus
                 leafIDs.append(task->uuid());
         service = QDBusConnection::connectToBus(bus.address, QStringLiteral("bench-service"));
         client = QDBusConnection::connectToBus(bus.address, QStringLiteral("bench-client"));
-        if (!adaptor.registerOn(service) || !service.registerService(kService))
+        if (!adaptor.registerOn(service) || !service.registerService(kService) ||
+            !service.registerObject(kSinkPath, &sink, QDBusConnection::ExportAllSlots))
             std::abort();
     }
     // One call from the client, answered while the event loop turns.
-    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments)
+    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments,
+                      const QString& path = ScriptingAdaptor::kPath)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, ScriptingAdaptor::kPath, interface, method);
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
         message.setArguments(arguments);
         QDBusPendingCall pending = client.asyncCall(message, 10000);
         while (!pending.isFinished())
@@ -96,8 +110,10 @@ struct ScriptingOverTheBus
         return pending.reply();
     }
 
+    static inline const QString kSinkPath = QStringLiteral("/org/horavant/Bench/Sink");
     QTemporaryDir dir;
     PrivateSessionBus bus;
+    Sink sink;
     AppDelegate delegate;
     FakeMenubarController menubar;
     FakePanel panel;
@@ -192,8 +208,24 @@ void BM_HostileCallRoundTrip(benchmark::State& state)
     }
 }
 
+// The floor under the calls of a megabyte: the same text to a slot that does nothing.
+void BM_MegabyteOverTheBusAlone(benchmark::State& state)
+{
+    ScriptingOverTheBus& b = bench();
+    const QString megabyte(1 << 20, u'x');
+    for (auto _ : state) {
+        const QDBusMessage reply =
+            b.call(QStringLiteral("org.horavant.Bench.Sink"), QStringLiteral("Take"), {megabyte}, ScriptingOverTheBus::kSinkPath);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            state.SkipWithError("the sink did not answer");
+            return;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_MegabyteOverTheBusAlone)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 BENCHMARK(BM_HostileCallRoundTrip)->DenseRange(0, 8)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 BENCHMARK(BM_ToggleTaskRoundTrip)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 BENCHMARK(BM_PropertyReadRoundTrip)->Apply(ModelBench::tenRepetitionsInMilliseconds);
@@ -202,3 +234,5 @@ int main(int argc, char** argv)
 {
     return ModelBench::runBenchmarks(argc, argv);
 }
+
+#include "ScriptingBench.moc"
