@@ -83,8 +83,11 @@ function(hv_add_test_dir name)
   target_compile_definitions(${name} PRIVATE
     HV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     HV_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+  # Listing the tests of a large sanitizer binary takes more than the default 5 s on a
+  # machine under load; a listing that times out fails the whole run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC")
 endfunction()
 
