@@ -4,11 +4,12 @@
 // mount a tmpfs). Without user namespaces the tests fail and say why: they never pass
 // without running.
 #include "../platform/TmpfsScenarioRunner.h"
+#include "support/TestPaths.h"
 
 namespace {
 void runScenario(const char* name)
 {
-    TmpfsScenarioRunner::runScenario(QStringLiteral(HV_APP_TMPFS_SCENARIOS), QStringLiteral("AppOnSmallTmpfs"), name);
+    TmpfsScenarioRunner::runScenario(hvtest::appTmpfsScenariosPath(), QStringLiteral("AppOnSmallTmpfs"), name);
 }
 } // namespace
 

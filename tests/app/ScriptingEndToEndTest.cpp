@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
     QProcess program;
     program.setProcessEnvironment(programEnvironment(home));
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(HV_PROGRAM), {});
+    program.start(hvtest::programPath(), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     QString log;
     const auto output = [&] {
@@ -150,7 +151,7 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
 
     // A second start with an action hands it over and ends.
     QString second;
-    EXPECT_EQ(runToEnd(QStringLiteral(HV_PROGRAM), {QStringLiteral("--toggle-timer-add-note")}, &second,
+    EXPECT_EQ(runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer-add-note")}, &second,
                        programEnvironment(home)),
               0)
         << second.toStdString();
@@ -177,7 +178,7 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
     // action is not carried out when the program goes on.
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGSTOP), 0);
     QString refused;
-    const int refusedCode = runToEnd(QStringLiteral(HV_PROGRAM), {QStringLiteral("--toggle-timer-add-note")}, &refused,
+    const int refusedCode = runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer-add-note")}, &refused,
                                      programEnvironment(home));
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGCONT), 0);
     EXPECT_EQ(refusedCode, 1) << refused.toStdString();
@@ -186,7 +187,7 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
     QThread::msleep(1000);
     EXPECT_FALSE(property(QStringLiteral("RunningTaskIDs")).contains(uuid)) << "the refused action never runs";
     // Going again, it reaches the program.
-    EXPECT_EQ(runToEnd(QStringLiteral(HV_PROGRAM), {QStringLiteral("--toggle-timer-add-note")}, &second,
+    EXPECT_EQ(runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer-add-note")}, &second,
                        programEnvironment(home)),
               0)
         << second.toStdString();

@@ -3,11 +3,12 @@
 // and mount namespace of its own, where it may mount a tmpfs). A machine that does not
 // allow user namespaces fails these tests with the reason: they never pass without running.
 #include "TmpfsScenarioRunner.h"
+#include "support/TestPaths.h"
 
 namespace {
 void runScenario(const char* name)
 {
-    TmpfsScenarioRunner::runScenario(QStringLiteral(HV_TMPFS_SCENARIOS), QStringLiteral("AtomicFileTmpfs"), name);
+    TmpfsScenarioRunner::runScenario(hvtest::tmpfsScenariosPath(), QStringLiteral("AtomicFileTmpfs"), name);
 }
 } // namespace
 
