@@ -18,5 +18,6 @@ QString programPath();   // the built horavant
 QString tmpfsScenariosPath();  // the small-tmpfs scenarios of the platform tests
 QString appTmpfsScenariosPath();  // the small-tmpfs scenarios of the application tests
 QString saveLoopPath();        // the object store's save-until-killed child
+QString backupTmpfsScenariosPath();  // the small-tmpfs scenarios of the backups
 
 }  // namespace hvtest
