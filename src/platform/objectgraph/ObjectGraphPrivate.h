@@ -192,6 +192,10 @@ struct CoordinatorPrivate
     QString uuid;
     int version = 0;
     bool readOnly = false;
+    // How a connection of its own reads the file as this one does (a read-only store on a
+    // file system that cannot take its journal index is read as immutable).
+    QByteArray readName;
+    int readFlags = 0;
     QString failurePoint;
     // What opening did besides opening (a foreign journal set aside); none when nothing.
     StoreError openingNotice;
