@@ -49,35 +49,44 @@ private:
     qint64 m_first = 0;
 };
 
-struct Record
+struct Entry
 {
     qint32 column;
     qint32 stack;
     double seconds;
 };
 
-// The records sorted by column (stably: each column's stacks stay in stack order) into
+// The entries sorted by column, each column's by stack (two stable counting sorts), into
 // the result's compact columns.
-void fillColumns(BarChartData& data, qsizetype columns, double firstX, const std::vector<Record>& records)
+void fillColumns(BarChartData& data, qsizetype columns, qint32 stacks, double firstX, const std::vector<Entry>& entries)
 {
-    std::vector<qint32> start(size_t(columns) + 1, 0);
-    for (const Record& r : records)
-        ++start[size_t(r.column) + 1];
-    for (size_t c = 1; c < start.size(); ++c)
-        start[c] += start[c - 1];
-    std::vector<qint32> order(records.size());
-    std::vector<qint32> next(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < records.size(); ++i)
-        order[size_t(next[size_t(records[i].column)]++)] = qint32(i);
+    const auto countingSort = [&](const std::vector<qint32>& order, qsizetype buckets, auto keyOf) {
+        std::vector<qint32> start(size_t(buckets) + 1, 0);
+        for (const Entry& e : entries)
+            ++start[size_t(keyOf(e)) + 1];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        std::vector<qint32> sorted(order.size());
+        for (qint32 i : order)
+            sorted[size_t(start[size_t(keyOf(entries[size_t(i)]))]++)] = i;
+        return sorted;
+    };
+    std::vector<qint32> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qint32(i);
+    order = countingSort(order, stacks, [](const Entry& e) { return e.stack; });
+    order = countingSort(order, columns, [](const Entry& e) { return e.column; });
 
     data.setColumns(columns, firstX);
-    data.reserveEntries(qsizetype(records.size()));
-    for (qsizetype c = 0; c < columns; ++c) {
-        data.beginColumn(c);
-        for (qint32 i = start[size_t(c)]; i < start[size_t(c) + 1]; ++i) {
-            const Record& r = records[size_t(order[size_t(i)])];
-            data.add(r.stack, r.seconds);
+    data.reserveEntries(qsizetype(entries.size()));
+    qint32 column = -1;
+    for (qint32 i : order) {
+        const Entry& e = entries[size_t(i)];
+        if (e.column != column) {
+            column = e.column;
+            data.beginColumn(column);
         }
+        data.add(e.stack, e.seconds);
     }
     data.endColumns();
 }
@@ -90,40 +99,37 @@ BarChartData getBarChartData(HVManagedObjectContext* context, const ChartRequest
 {
     ChartTasks tasks(context, request);
     const QList<HVCDTask*> candidates = tasks.candidates();
-    const HVDayRange days = chartedDays(candidates, context, request);
+    const QList<HVCDTask*> counted = tasks.counted(candidates);
+    std::vector<ChartTasks::Record> records;
+    const HVDayRange days = tasks.recordsOfChartedDays(candidates, counted, records);
     const ColumnRule rule(request.period, days.earliest, request.calendar.firstWeekday());
     const qsizetype columns = rule.column(days.latest) + 1;
 
     BarChartData data;
     data.period = request.period;
     data.earliestHVDate = days.earliest;
-    data.taskColors.reserve(candidates.size());
-    data.taskUUIDs.reserve(candidates.size());
-    std::vector<Record> records;
-    qint32 stack = 0;
-    for (const HVCDTask* task : candidates) {
-        if (!tasks.counts(task))
+    // A counted task with a set on the charted days is a stack, numbered in tree order.
+    std::vector<qint32> stackOf(size_t(counted.size()), -1);
+    for (const ChartTasks::Record& r : records)
+        stackOf[size_t(r.task)] = 0;
+    qint32 stacks = 0;
+    for (qsizetype i = 0; i < counted.size(); ++i) {
+        if (stackOf[size_t(i)] < 0)
             continue;
-        tasks.noteRounding(task);
-        bool hasSets = false;
-        tasks.forEachTimingSet(task, days.earliest, days.latest, [&](const HVCDTimingSet* set, double seconds) {
-            const qint64 column = rule.column(set->absDay());
-            if (column < 0 || column >= columns)
-                return; // outside the fetched days: cannot happen
-            hasSets = true;
-            records.push_back({qint32(column), stack, seconds});
-            data.totalTime += seconds;
-            if (seconds > 0)
-                data.dataAvailable = true;
-        });
-        if (!hasSets)
-            continue;
-        data.taskColors.append(ColorHoravant::colorFromInt2(task->taskColor()));
-        data.taskUUIDs.append(task->uuid());
-        ++stack;
+        stackOf[size_t(i)] = stacks++;
+        data.taskColors.append(ColorHoravant::colorFromInt2(counted.at(i)->taskColor()));
+        data.taskUUIDs.append(counted.at(i)->uuid());
     }
-    fillColumns(data, columns, request.period == ChartPeriod::Daily ? double(days.earliest) : 0.0, records);
-    data.hasRoundedTimes = tasks.hasRoundedTimes();
+    std::vector<Entry> entries;
+    entries.reserve(records.size());
+    for (const ChartTasks::Record& r : records) {
+        entries.push_back({qint32(rule.column(r.day)), stackOf[size_t(r.task)], r.seconds});
+        data.totalTime += r.seconds;
+        if (r.seconds > 0)
+            data.dataAvailable = true;
+    }
+    fillColumns(data, columns, stacks, request.period == ChartPeriod::Daily ? double(days.earliest) : 0.0, entries);
+    data.hasRoundedTimes = tasks.roundsTimesOfAny(counted);
     data.ignoredTimingSets = tasks.ignoredSets();
     tasks.done("bar chart");
     return data;

@@ -26,17 +26,14 @@ namespace ChartComputations {
 HVDayRange getMinAndMaxAbsDay(const QList<HVCDTask*>& tasks, HVManagedObjectContext* context,
                               const ChartRequest& request);
 
-// The days the bar and line charts chart: the request's range, or the span of the data of
-// `tasks` (getMinAndMaxAbsDay) when the range is open, inverted or overlong.
-HVDayRange chartedDays(const QList<HVCDTask*>& tasks, HVManagedObjectContext* context, const ChartRequest& request);
-
 // The stacked columns of the bar chart: per day, week (from the calendar's first weekday),
-// month or year of the charted days, one stack per counted task with a timing set in the
-// range, in the order of the task tree. A running timing counts with its set's live
-// duration.
+// month or year of the charted days (the range, or the span of the data of the candidate
+// tasks when the range is open, inverted or overlong), one stack per counted task with a
+// timing set in those days, in the order of the task tree. A running timing counts with
+// its set's live duration.
 BarChartData getBarChartData(HVManagedObjectContext* context, const ChartRequest& request);
 
-// The seconds of each charted day, over the counted tasks.
+// The seconds of each charted day (as the bar chart's days), over the counted tasks.
 LineChartData getLineChartData(HVManagedObjectContext* context, const ChartRequest& request);
 
 // One entry per counted task with more than 0 seconds in the range as stored (all time for

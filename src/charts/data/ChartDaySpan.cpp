@@ -1,24 +1,20 @@
-// The days the bar and line charts chart.
+// The first and last day with time of tasks and their descendants.
 #include "charts/data/ChartComputations.h"
 
-#include "model/HVCDTask.h"
+#include "charts/data/ChartTasks.h"
 
 namespace ChartComputations {
 
-HVDayRange getMinAndMaxAbsDay(const QList<HVCDTask*>& tasks, HVManagedObjectContext* context,
-                              const ChartRequest& request)
+HVDayRange getMinAndMaxAbsDay(const QList<HVCDTask*>& tasks, HVManagedObjectContext*, const ChartRequest& request)
 {
-    // The tasks' own sets and those of every child and grandchild, archived or not.
-    if (const std::optional<HVDayRange> span = HVCDTask::getEarliestAndLatestHVDateOfTasks(tasks, context))
-        return *span;
+    // Each task of the trees once, archived or not; each of its sets once.
+    ChartDaySpan span;
+    for (const HVCDTask* task : ChartTasks::trees(tasks))
+        for (const HVCDTimingSet* set : task->timingSets())
+            span.add(set->absDay());
+    if (span.usable())
+        return {span.first, span.last};
     return {request.today, request.today};
-}
-
-HVDayRange chartedDays(const QList<HVCDTask*>& tasks, HVManagedObjectContext* context, const ChartRequest& request)
-{
-    if (request.chartsSpanOfData())
-        return getMinAndMaxAbsDay(tasks, context, request);
-    return {request.startDay, request.endDay};
 }
 
 } // namespace ChartComputations

@@ -1,9 +1,15 @@
 #include "charts/data/ChartTasks.h"
 
 #include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+
+#include "util/HVDate.h"
+
+#include "platform/objectgraph/RowFilter.h"
 
 #include <QDebug>
-#include <QSet>
+#include <QHash>
+#include <QVarLengthArray>
 
 #include <atomic>
 
@@ -33,6 +39,15 @@ bool ChartTasks::counts(const HVCDTask* task) const
     return !task->hasASelectedDescendantTask2(m_context, state);
 }
 
+QList<HVCDTask*> ChartTasks::counted(const QList<HVCDTask*>& candidates) const
+{
+    QList<HVCDTask*> result;
+    for (HVCDTask* task : candidates)
+        if (counts(task))
+            result.append(task);
+    return result;
+}
+
 QList<HVCDTask*> ChartTasks::sources(const HVCDTask* task) const
 {
     if (!task->hasChildren())
@@ -47,10 +62,108 @@ QList<HVCDTask*> ChartTasks::sources(const HVCDTask* task) const
     return result;
 }
 
-void ChartTasks::noteRounding(const HVCDTask* task)
+QSet<const HVCDTask*> ChartTasks::trees(const QList<HVCDTask*>& roots)
 {
-    if (m_request.queryState.roundingEnabled && !m_hasRoundedTimes)
-        m_hasRoundedTimes = task->thisTaskOrAnyDescendantRoundsTimes();
+    QSet<const HVCDTask*> result;
+    for (const HVCDTask* root : roots) {
+        if (!root || result.contains(root))
+            continue;
+        result.insert(root);
+        for (const HVCDTask* child : root->childTasks()) {
+            result.insert(child);
+            for (const HVCDTask* grandchild : child->childTasks())
+                result.insert(grandchild);
+        }
+    }
+    return result;
+}
+
+QList<HVCDTimingSet*> ChartTasks::fetchSets(qint64 first, qint64 last, bool allDays) const
+{
+    if (allDays)
+        return m_context->fetch<HVCDTimingSet>(HVEntity::TimingSet);
+    // Only the rows of those days are read, unless the context has read every set before.
+    const RowFilter days = RowFilter().between(QStringLiteral("absDay"), first, last);
+    QList<HVCDTimingSet*> sets;
+    for (ManagedObject* object : m_context->fetchRows(FetchRequest(HVEntity::TimingSet), days))
+        sets.append(static_cast<HVCDTimingSet*>(object));
+    return sets;
+}
+
+void ChartTasks::forEachTimingSet(const QList<HVCDTask*>& counted, qint64 first, qint64 last, const AddSet& add,
+                                  ChartDaySpan* span, const QList<HVCDTask*>& spanRoots)
+{
+    // Each task whose sets count, with the counted tasks they count for.
+    QHash<const HVCDTask*, QVarLengthArray<qint32, 1>> owners;
+    for (qsizetype i = 0; i < counted.size(); ++i) {
+        for (HVCDTask* source : sources(counted.at(i))) {
+            QList<HVCDTask*> sameUUID;
+            if (!source->uuid().isNull())
+                sameUUID = m_context->fetch<HVCDTask>(HVEntity::Task, pred::key("uuid") == source->uuid());
+            else
+                sameUUID = {source};
+            for (const HVCDTask* owner : sameUUID) {
+                QVarLengthArray<qint32, 1>& of = owners[owner];
+                if (of.isEmpty() || of.last() != qint32(i))
+                    of.append(qint32(i));
+            }
+        }
+    }
+    const QSet<const HVCDTask*> spanTasks = span ? trees(spanRoots) : QSet<const HVCDTask*>();
+    if (owners.isEmpty() && spanTasks.isEmpty())
+        return;
+
+    const bool allDays = span || (first <= HVDateRange::kAllTimeStart && last >= HVDateRange::kAllTimeEnd);
+    for (const HVCDTimingSet* set : fetchSets(first, last, allDays)) {
+        const HVCDTask* task = set->task();
+        if (!task)
+            continue;
+        const qint64 day = set->absDay();
+        if (span && spanTasks.contains(task))
+            span->add(day);
+        if (day < first || day > last)
+            continue;
+        const auto it = owners.constFind(task);
+        if (it == owners.constEnd())
+            continue;
+        const double seconds = m_rounded ? set->durationWithRounding() : set->duration();
+        if (!addsToChart(seconds)) {
+            ++m_ignored;
+            continue;
+        }
+        for (qint32 i : *it)
+            add(i, day, seconds);
+    }
+}
+
+HVDayRange ChartTasks::recordsOfChartedDays(const QList<HVCDTask*>& candidates, const QList<HVCDTask*>& counted,
+                                            std::vector<Record>& records)
+{
+    const auto keep = [&](qsizetype i, qint64 day, double seconds) {
+        records.push_back({qint32(i), qint32(day), seconds});
+    };
+    if (!m_request.chartsSpanOfData()) {
+        forEachTimingSet(counted, m_request.startDay, m_request.endDay, keep);
+        return {m_request.startDay, m_request.endDay};
+    }
+    ChartDaySpan span;
+    forEachTimingSet(counted, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), keep, &span,
+                     candidates);
+    const HVDayRange days = span.usable() ? HVDayRange{span.first, span.last}
+                                          : HVDayRange{m_request.today, m_request.today};
+    // Sets of a task sharing a source's uuid outside the candidates' trees may lie beyond.
+    std::erase_if(records, [&](const Record& r) { return r.day < days.earliest || r.day > days.latest; });
+    return days;
+}
+
+bool ChartTasks::roundsTimesOfAny(const QList<HVCDTask*>& tasks) const
+{
+    if (!m_request.queryState.roundingEnabled)
+        return false;
+    for (const HVCDTask* task : tasks)
+        if (task->thisTaskOrAnyDescendantRoundsTimes())
+            return true;
+    return false;
 }
 
 void ChartTasks::done(const char* chart) const

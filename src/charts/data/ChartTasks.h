@@ -2,6 +2,10 @@
 // themselves, where a task's time comes from, and what a timing set adds. Bar, line and
 // pie agree on them, so each task's time counts once and the charts add up alike.
 //
+// The timing sets are read in one fetch (only the rows of the days asked for, unless all
+// days are asked for) and visited once each: a chart over many tasks touches each set
+// object once, not once per task and question.
+//
 // Used on the worker, in the computation's context, with the request's state only.
 #pragma once
 
@@ -9,12 +13,31 @@
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTimingSet.h"
+#include "model/HVDayRange.h"
 
 #include <QList>
+#include <QSet>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
 
 class HVManagedObjectContext;
+
+// The first and last day of the timing sets seen.
+struct ChartDaySpan
+{
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
+    void add(qint64 day)
+    {
+        first = std::min(first, day);
+        last = std::max(last, day);
+    }
+    // Some set was seen, and neither end is day 0 (which stands for no day).
+    bool usable() const { return first <= last && first != 0 && last != 0; }
+};
 
 class ChartTasks
 {
@@ -31,6 +54,8 @@ public:
     // Under the other states: a task none of whose descendants counts as selected, so of a
     // selected branch only the deepest selected tasks stand, and no time counts twice.
     bool counts(const HVCDTask* task) const;
+    // The candidates that count, in order.
+    QList<HVCDTask*> counted(const QList<HVCDTask*>& candidates) const;
 
     // The tasks whose timing sets make `task`'s time: the task itself when it has no
     // children; else its children the show-tasks mode keeps, a child with children
@@ -38,39 +63,47 @@ public:
     // own.
     QList<HVCDTask*> sources(const HVCDTask* task) const;
 
-    // Calls add(set, seconds) for each timing set of `task`'s sources from day `first` to
-    // `last` (unsorted), with its rounded or plain duration as the request says. A set whose
-    // duration is negative, infinite or not a number is left out and counted in ignoredSets().
-    template <class Add> void forEachTimingSet(const HVCDTask* task, HVDate first, HVDate last, Add add)
-    {
-        for (const HVCDTask* source : sources(task)) {
-            for (const HVCDTimingSet* set : source->getTimingSetsBetweenWithStartHVDate(first, last, m_context)) {
-                const double seconds = m_rounded ? set->durationWithRounding() : set->duration();
-                if (!addsToChart(seconds)) {
-                    ++m_ignored;
-                    continue;
-                }
-                add(set, seconds);
-            }
-        }
-    }
+    // `roots` with all their children and grandchildren, whatever the show-tasks mode.
+    static QSet<const HVCDTask*> trees(const QList<HVCDTask*>& roots);
 
     // Whether a duration can be added: a finite number of seconds, 0 or more.
     static bool addsToChart(double seconds) { return seconds >= 0.0 && !std::isinf(seconds); }
 
-    // Asks, once per computation until it answers yes, whether rounding touches `task`
-    // or its descendants; always false while the application does not round.
-    void noteRounding(const HVCDTask* task);
-    bool hasRoundedTimes() const { return m_hasRoundedTimes; }
+    // Calls add(i, day, seconds) for each timing set of days `first` to `last` of the
+    // sources of counted[i] (the sets of every task sharing a source's uuid, as the chart
+    // queries take them), with its rounded or plain duration as the request says; a set of
+    // the sources of two counted tasks is given to both. A set whose duration is negative,
+    // infinite or not a number is left out and counted in ignoredSets(). When `span` is
+    // given, it also takes the day of every set of trees(spanRoots), of any day.
+    using AddSet = std::function<void(qsizetype, qint64, double)>;
+    void forEachTimingSet(const QList<HVCDTask*>& counted, qint64 first, qint64 last, const AddSet& add,
+                          ChartDaySpan* span = nullptr, const QList<HVCDTask*>& spanRoots = {});
+
+    // The sets of the counted tasks on the days the bar and line charts chart, and those
+    // days: the request's range, or, when the range is open, inverted or overlong, the first
+    // to the last day with a set of the candidates' trees (today alone without one).
+    struct Record
+    {
+        qint32 task; // the index in `counted`
+        qint32 day;
+        double seconds;
+    };
+    HVDayRange recordsOfChartedDays(const QList<HVCDTask*>& candidates, const QList<HVCDTask*>& counted,
+                                    std::vector<Record>& records);
+
+    // Whether the application rounds and rounding touches one of `tasks` or their
+    // descendants (asked task by task until one answers yes).
+    bool roundsTimesOfAny(const QList<HVCDTask*>& tasks) const;
 
     // The sets left out so far. done() logs them, once per run of the program.
     qint64 ignoredSets() const { return m_ignored; }
     void done(const char* chart) const;
 
 private:
+    QList<HVCDTimingSet*> fetchSets(qint64 first, qint64 last, bool allDays) const;
+
     HVManagedObjectContext* m_context;
     const ChartRequest& m_request;
     bool m_rounded;
-    bool m_hasRoundedTimes = false;
     qint64 m_ignored = 0;
 };
