@@ -29,13 +29,15 @@ run:
 	./build/run/src/app/horavant
 
 build/test/build.ninja: | setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_DEBUG_INFO=lines -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON
 
 # strict_string_checks is left out: system libraries the real-X tests load (xkbcommon-x11,
 # libdbus) hand counted, unterminated buffers to strndup, which it reports as overflows.
 test: setup build/test/build.ninja
 	bash scripts/check-layers.sh
+	bash scripts/check-duplicate-names.sh
 	cmake --build build/test -j $(JOBS)
+	bash scripts/check-duplicate-names.sh build/test
 	cd build/test && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -59,7 +61,7 @@ TSAN_CPUS ?= 0,1
 tsan-contexts: setup
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_TSAN=ON -DHV_BUILD_TESTS=ON -DHV_BUILD_BENCH=OFF
 	cmake --build build/tsan -j $(JOBS) --target test_objectgraph
-	bash scripts/repeat-tests.sh build/tsan/tests/platform/objectgraph/test_objectgraph '$(TSAN_FILTER)' $(RUNS) "$(TSAN_CPUS)"
+	QT_NO_GLIB=1 bash scripts/repeat-tests.sh build/tsan/tests/platform/objectgraph/test_objectgraph '$(TSAN_FILTER)' $(RUNS) "$(TSAN_CPUS)"
 
 clean:
 	rm -rf build

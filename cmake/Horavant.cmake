@@ -72,6 +72,11 @@ function(hv_add_test_dir name)
     set(main hv_testmain)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} hv_platform_testing GTest::gmock GTest::gtest)
+  # ctest starts a test binary once per case. Linked as a position-dependent executable it
+  # has no relative relocations for the loader to apply at each start (a sanitized view
+  # test binary has millions, about a second of CPU per start). The code stays -fPIC, as
+  # Qt asks.
+  target_link_options(${name} PRIVATE -no-pie)
   if(NOT ARG_WIDGETS)
     hv_check_no_widgets(${name})
   endif()

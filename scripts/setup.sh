@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and build
   g++ cmake ninja-build ccache make pkg-config
+  # the duplicate-name check of make test finds type definitions with ctags
+  universal-ctags
   # toolkit: Core, Gui, Widgets, DBus, Concurrent, Test and the platform plugins
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   # store, XML, locale formats and encodings

@@ -7,6 +7,7 @@
 #include "app/CalendarLockAlert.h"
 #include "app/CalendarProvider.h"
 #include "app/GlobalHotKeyCenter.h"
+#include "app/MissingViews.h"
 #include "model/HVCDTask.h"
 #include "platform/Feedback.h"
 #include "platform/Scheduler.h"
@@ -141,6 +142,8 @@ void AppController::hitAddNoteHotKey()
 {
     if (TimerAddNoteRequests* addNote = m_delegate.addNoteController())
         addNote->openAddTimingNotePanelWithType(HVAddNoteType::ExplicitRequest, nullptr, false);
+    else
+        MissingViews::refuse(QStringLiteral("Add note"), MissingViews::AddNotePanel);
 }
 
 void AppController::hitToggleMenuBarPanelHotKey()

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationState.h"
+#include "app/MissingViews.h"
 #include "model/HVCDTask.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVUndoManager.h"
@@ -48,7 +49,7 @@ void AppWindows::launchPreferencePanelWithFirstID(int index)
         if (make)
             m_preferences = make(m_delegate, [this] { preferencesWindowDidClose(); });
         if (!m_preferences) {
-            qInfo() << "There is no preferences window in this version yet";
+            MissingViews::refuse(QStringLiteral("Preferences"), MissingViews::PreferencesWindow);
             return;
         }
         Scheduler::shared().cancel(this, kDropPreferencesKey);

@@ -46,12 +46,14 @@ namespace {
 
 // The views of the other folders join here as they are built (status item, panel, main
 // window, preferences, date picker, considered tasks).
-ViewFactories viewFactories()
+ViewFactories viewFactories(AppDelegate& app)
 {
     ViewFactories factories;
     factories.menubarController = [](AppDelegate& delegate) { return makeStatusItemController(delegate); };
     factories.panelController = [](AppDelegate& delegate) { return makeMenuBarPanelController(delegate); };
-    factories.aboutWindow = [] { return std::make_unique<HVAboutWindowController>(); };
+    factories.aboutWindow = [&app] {
+        return std::make_unique<HVAboutWindowController>(QString(), [&app] { app.quitCoordinator().terminate(); });
+    };
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
     factories.mainWindowController = [](AppDelegate& delegate) {
         return std::make_unique<HVMainWindowController>(delegate);
@@ -111,8 +113,11 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     ProgramEntry::prepareDefaults();
     LogindPowerEvents power(QDBusConnection::systemBus());
     TerminationSignals terminationSignals;
+    // The main menu goes after the delegate: an open main window (which the delegate drops)
+    // takes its menu bar back from it.
+    std::unique_ptr<HVMainMenuController> mainMenu;
     AppDelegate delegate;
-    delegate.setViewFactories(viewFactories());
+    delegate.setViewFactories(viewFactories(delegate));
     QuitCoordinator& quit = delegate.quitCoordinator();
 
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&quit](int number) {
@@ -147,8 +152,8 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     scripting.registerOn(QDBusConnection::sessionBus());
     actionsAdaptor.registerOn(QDBusConnection::sessionBus());
     // The main menu, installed by the main window when it opens.
-    HVMainMenuController mainMenu(delegate, nullptr);
-    delegate.setMainMenuController(&mainMenu);
+    mainMenu = std::make_unique<HVMainMenuController>(delegate, nullptr);
+    delegate.setMainMenuController(mainMenu.get());
     // The import's version-1 reader joins when the import is built.
     UpdatingDatabaseWindow updatingWindow;
     FirstVersionMigration migration(delegate, nullptr, &updatingWindow);

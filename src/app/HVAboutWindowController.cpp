@@ -1,5 +1,6 @@
 #include "app/HVAboutWindowController.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFont>
@@ -15,7 +16,7 @@ QString tr(const char* text)
 }
 } // namespace
 
-HVAboutWindowController::HVAboutWindowController(const QString& shortVersion)
+HVAboutWindowController::HVAboutWindowController(const QString& shortVersion, std::function<void()> quit)
     : m_window(std::make_unique<QWidget>(nullptr, Qt::Dialog))
 {
     m_window->setObjectName(QStringLiteral("About"));
@@ -52,6 +53,19 @@ HVAboutWindowController::HVAboutWindowController(const QString& shortVersion)
     QObject::connect(link, &QPushButton::clicked, m_window.get(), [this] { websiteLinkClicked(); });
     layout->addWidget(link, 0, Qt::AlignHCenter);
     m_window->setFixedSize(m_window->sizeHint().expandedTo(QSize(300, 0)));
+
+    auto* close = new QAction(tr("Close"), m_window.get());
+    close->setObjectName(QStringLiteral("closeWindow"));
+    close->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+    QObject::connect(close, &QAction::triggered, m_window.get(), &QWidget::close);
+    m_window->addAction(close);
+    if (quit) {
+        auto* terminate = new QAction(tr("Quit Horavant"), m_window.get());
+        terminate->setObjectName(QStringLiteral("terminate"));
+        terminate->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        QObject::connect(terminate, &QAction::triggered, m_window.get(), std::move(quit));
+        m_window->addAction(terminate);
+    }
 }
 
 HVAboutWindowController::~HVAboutWindowController() = default;

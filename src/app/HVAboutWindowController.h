@@ -1,5 +1,7 @@
 // The about window: the program's name, "Version <short version>" and a link to the
 // product's web site. Made on first use and kept; showing it again brings it forward.
+// It has no menu bar of its own; it answers the two keys of the main menu that concern any
+// window of the program: Ctrl+W closes it, Ctrl+Q quits (when it was given the quit).
 // Main thread only.
 #pragma once
 
@@ -8,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -20,7 +23,8 @@ public:
     static inline const QUrl kWebsite = QUrl(QStringLiteral("https://horavant.org/"));
 
     // `shortVersion`: the version shown ("Version %1"); the application's version when empty.
-    explicit HVAboutWindowController(const QString& shortVersion = QString());
+    // `quit`: what Ctrl+Q does (the main menu's Quit); empty: nothing.
+    explicit HVAboutWindowController(const QString& shortVersion = QString(), std::function<void()> quit = {});
     ~HVAboutWindowController() override;
 
     void showWindow() override;

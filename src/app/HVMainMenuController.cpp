@@ -2,9 +2,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainMenuHost.h"
+#include "app/MissingViews.h"
 #include "app/QuitCoordinator.h"
+#include "app/UndoCommands.h"
 #include "model/HVCDTask.h"
-#include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
@@ -47,14 +48,8 @@ void HVMainMenuController::registerActions()
     set("import", [this] { import(); });
     set("backup", [this] { backup(); });
     set("closeMainWindow", [this] { closeMainWindow(); });
-    set("undo", [this] {
-        if (HVUndoManager* undo = m_delegate.undoManager(); undo && undo->canUndo())
-            undo->undo();
-    });
-    set("redo", [this] {
-        if (HVUndoManager* undo = m_delegate.undoManager(); undo && undo->canRedo())
-            undo->redo();
-    });
+    set("undo", [this] { UndoCommands::undo(m_delegate.undoManager()); });
+    set("redo", [this] { UndoCommands::redo(m_delegate.undoManager()); });
     set("notesOnlyCopy", [this] { copySpecial(); });
     const QList<const char*> selection = {"deselectAllTasks", "selectOneTask", "selectSomeTasks", "selectAllTasks"};
     for (int tag = 0; tag < selection.size(); ++tag)
@@ -81,6 +76,24 @@ void HVMainMenuController::registerActions()
     set("bugReports", [this] { bugReports(); });
     set("emailUs", [this] { emailUs(); });
     set("visitWebsite", [this] { visitWebsite(); });
+}
+
+// ---- Availability --------------------------------------------------------------------------------
+
+bool HVMainMenuController::isItemAvailable(const QString& name) const
+{
+    static const QStringList preferenceItems = {QStringLiteral("launchPreferencePanel"), QStringLiteral("synchronize"),
+                                                QStringLiteral("backup"), QStringLiteral("import")};
+    QString missing;
+    if (preferenceItems.contains(name) && !m_delegate.viewFactories().preferencesController)
+        missing = MissingViews::PreferencesWindow;
+    else if (m_host)
+        missing = m_host->missingViewOf(name);
+    if (!missing.isEmpty()) {
+        const ActionRegistry::Action* action = m_actions.find(name);
+        return MissingViews::logOnce(action ? action->text : name, missing);
+    }
+    return m_actions.isAvailable(name);
 }
 
 // ---- Validation ---------------------------------------------------------------------------------
@@ -147,7 +160,10 @@ void HVMainMenuController::import()
 
 void HVMainMenuController::closeMainWindow()
 {
-    m_delegate.closeMainWindow();
+    // On the next turn: the window (and this menu's bar in it) goes with the close, and the
+    // item or key that asked is still being handled now.
+    AppDelegate* app = &m_delegate;
+    Scheduler::shared().scheduleAfter(this, QStringLiteral("closeMainWindow"), 0, [app] { app->closeMainWindow(); });
 }
 
 void HVMainMenuController::aboutHoravant()

@@ -9,7 +9,8 @@
 // whose work belongs to the main window's parts (get info, delete, archive and the other
 // task and timing commands, full screen, the exports) are registered without a handler,
 // and the main window gives them theirs with actions().setTrigger(name, ...); until then
-// their items are disabled.
+// their items are disabled. So is an item that leads to a view this version has not built
+// (isItemAvailable).
 //
 // One controller lives for the whole run; the application delegate holds it as its
 // mainMenuController() (MainMenuControllerInterface, through which the text editors hide
@@ -101,6 +102,11 @@ public:
     void menuBarRemoved() { --m_menuBars; }
     AppDelegate& delegate() const { return m_delegate; }
 
+    // Whether the item `name` can act now: it has a handler, and the view it leads to exists
+    // (the preferences window; the host's views, MainMenuHost::missingViewOf). An item that
+    // leads to a view not built yet says so in the log, once (MissingViews).
+    bool isItemAvailable(const QString& name) const;
+
     // ---- Validation -----------------------------------------------------------------------
     // The state the menus are validated against, read now.
     MainMenuState currentState() const;
@@ -112,6 +118,7 @@ public:
     void synchronize();
     void backup();
     void import();
+    // Closes the main window on the next turn (its menu bar goes with it).
     void closeMainWindow();
     void aboutHoravant();
     void toggleDataDisplay();

@@ -173,7 +173,7 @@ void MainMenu::updateAvailability(MainMenuId id)
         QAction* action = m_actions.value(item.name);
         if (!action || item.isSeparator() || item.isSubmenu)
             continue;
-        bool enabled = m_controller.actions().isAvailable(item.name);
+        bool enabled = m_controller.isItemAvailable(item.name);
         if (item.name == QLatin1String("exportData") || item.name == QLatin1String("exportChart"))
             enabled = enabled && exports;
         action->setEnabled(enabled);
@@ -194,7 +194,7 @@ void MainMenu::apply(MainMenuId id, const MainMenuUpdate& update)
         const bool enabled = *update.allEnabled;
         for (const MainMenuItemEntry& item : MainMenuModel::menu(id).items)
             if (QAction* action = m_actions.value(item.name); action && !item.isSeparator())
-                action->setEnabled(enabled && (item.isSubmenu || m_controller.actions().isAvailable(item.name)));
+                action->setEnabled(enabled && (item.isSubmenu || m_controller.isItemAvailable(item.name)));
     }
     for (auto it = update.items.cbegin(); it != update.items.cend(); ++it) {
         QAction* action = m_actions.value(it.key());
@@ -202,7 +202,7 @@ void MainMenu::apply(MainMenuId id, const MainMenuUpdate& update)
             continue;
         const MainMenuItemState& state = it.value();
         if (state.enabled)
-            action->setEnabled(*state.enabled && (action->menu() || m_controller.actions().isAvailable(it.key())));
+            action->setEnabled(*state.enabled && (action->menu() || m_controller.isItemAvailable(it.key())));
         if (state.checked)
             action->setChecked(*state.checked);
         if (state.visible)
@@ -225,13 +225,23 @@ void MainMenu::updateEditMenu()
         item->setEnabled(undo && undo->canRedo());
         item->setText(undo ? undo->redoMenuItemTitle() : tr("Redo"));
     }
+    // Cut, copy and paste act on the widget with the focus: enabled while it has them.
+    for (const char* slot : {"cut", "copy", "paste"})
+        if (QAction* item = action(QString::fromLatin1(slot)))
+            item->setEnabled(m_controller.isItemAvailable(QString::fromLatin1(slot)) && focusAnswers(slot));
     if (QAction* item = action(QStringLiteral("selectAll"))) {
         const int focus = m_controller.host() ? m_controller.host()->focusNumber() : 0;
         item->setText(HVSelectAllTitleTransformer::transformedValue(focus));
         const ValueTransformer* enable = ValueTransformer::forName(QStringLiteral("HVEnableSelectAllTransformer"));
-        item->setEnabled(m_controller.actions().isAvailable(QStringLiteral("selectAll")) &&
+        item->setEnabled(m_controller.isItemAvailable(QStringLiteral("selectAll")) &&
                          (!enable || enable->transformedValue(focus).toBool()));
     }
+}
+
+bool MainMenu::focusAnswers(const char* slot)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus->metaObject()->indexOfMethod(QByteArray(slot).append("()").constData()) >= 0;
 }
 
 void MainMenu::refresh()

@@ -72,6 +72,8 @@ private:
     void build();
     void apply(MainMenuId id, const MainMenuUpdate& update);
     void updateEditMenu();
+    // The widget with the focus has the slot `slot` (cut, copy, paste, selectAll).
+    static bool focusAnswers(const char* slot);
     void updateAvailability(MainMenuId id);
     // Gives `action` the keys `keys`, less those an action of the window carries.
     void setKeys(QAction* action, const QList<QKeySequence>& keys);

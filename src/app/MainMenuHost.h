@@ -3,6 +3,8 @@
 // asks these each time the view, task or timings menu opens. Main thread only.
 #pragma once
 
+#include <QString>
+
 class HVCDTask;
 
 class MainMenuHost
@@ -45,4 +47,13 @@ public:
     // Which area of the window has the focus: 1 task tree, 2 date range picker, 3 data
     // display, 4 sidebar, 0 none.
     virtual int focusNumber() const = 0;
+
+    // ---- Views not built yet ------------------------------------------------------------------
+    // The view (as MissingViews names it) that the item `name` leads to when the window does
+    // not have it now; empty when the item's work can be done. Such an item is disabled.
+    virtual QString missingViewOf(const QString& name) const
+    {
+        Q_UNUSED(name);
+        return QString();
+    }
 };

@@ -2,6 +2,8 @@
 
 #include "mainwindow/HVDataSelectionCommands.h"
 
+#include "app/MissingViews.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -57,8 +59,8 @@ HVDataSelectionContextMenus::HVDataSelectionContextMenus(QWidget* owner, std::fu
         return sub;
     };
     add(m_menu, "addChildTaskMenuItem", QStringLiteral("Add Subtask"), C::addChildTask);
-    add(m_menu, "addTimedEntryMenuItem", QStringLiteral("Add Time…"), C::addTimedEntry);
-    add(m_menu, "getInfoMenuItem", QStringLiteral("Get Info"), C::getInfo);
+    add(m_menu, "addTimedEntryMenuItem", kAddTimeTitle, C::addTimedEntry);
+    add(m_menu, "getInfoMenuItem", kGetInfoTitle, C::getInfo);
     m_menu->addSeparator();
     add(m_menu, "archiveTaskMenuItem", HVDataSelectionMenuRules::kArchiveTaskTitle, C::toggleArchiveTask);
     QMenu* archive = submenu("archiveMenuMenuItem", QStringLiteral("Archive"));
@@ -114,4 +116,16 @@ void HVDataSelectionContextMenus::apply(const HVDataSelectionMenuRules::TaskMenu
         &rules.deselectAllDescendantTasks};
     for (size_t i = 0; i < std::size(kItemNames); ++i)
         applyRule(item(kItemNames[i]), *items[i]);
+}
+
+void HVDataSelectionContextMenus::disableItemsWithoutViews(bool hasInfoPopover, bool hasAddTimingPopover)
+{
+    if (!hasAddTimingPopover) {
+        item("addTimedEntryMenuItem")->setEnabled(false);
+        MissingViews::logOnce(kAddTimeTitle, MissingViews::AddTimingPopover);
+    }
+    if (!hasInfoPopover) {
+        item("getInfoMenuItem")->setEnabled(false);
+        MissingViews::logOnce(kGetInfoTitle, MissingViews::TaskInfoPopover);
+    }
 }

@@ -21,6 +21,9 @@ class HVDataSelectionContextMenus : public QObject
     Q_OBJECT
 
 public:
+    static inline const QString kAddTimeTitle = QStringLiteral("Add Time…");
+    static inline const QString kGetInfoTitle = QStringLiteral("Get Info");
+
     HVDataSelectionContextMenus(QWidget* owner, std::function<void(const QString&)> sendCommand);
 
     QMenu* taskMenu() const { return m_menu; }
@@ -32,6 +35,9 @@ public:
     // Before each right click: the two add items start enabled.
     void enableAddItems();
     void apply(const HVDataSelectionMenuRules::TaskMenu& rules);
+    // After apply: the items of a popover that does not exist are disabled, and the log
+    // says so once.
+    void disableItemsWithoutViews(bool hasInfoPopover, bool hasAddTimingPopover);
 
 private:
     QMenu* m_menu;

@@ -1,6 +1,6 @@
 #include "mainwindow/HVDataSelectionTableCellView.h"
 
-#include "mainwindow/HVDisclosureButton.h"
+#include "mainwindow/TaskTreeDisclosureButton.h"
 #include "mainwindow/HVTaskRoundingView.h"
 #include "mainwindow/HVTaskSelectionButton.h"
 #include "mainwindow/HVTaskTextField.h"
@@ -11,14 +11,14 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kDisclosureSize = HVDisclosureButton::kSize;
+constexpr int kDisclosureSize = TaskTreeDisclosureButton::kSize;
 constexpr int kSelectionSize = 26;
 constexpr int kNameHeight = 20;
 constexpr int kRightMargin = 6;
 } // namespace
 
 HVDataSelectionTableCellView::HVDataSelectionTableCellView(QWidget* parent)
-    : QWidget(parent), m_disclosure(new HVDisclosureButton(this)), m_selectionButton(new HVTaskSelectionButton(this)),
+    : QWidget(parent), m_disclosure(new TaskTreeDisclosureButton(this)), m_selectionButton(new HVTaskSelectionButton(this)),
       m_colorButton(new QWidget(this)), m_nameBackground(new HVTaskTextFieldBackgroundView(this)),
       m_roundingView(new HVTaskRoundingView(this))
 {

@@ -15,6 +15,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindowNotifications.h"
+#include "app/MissingViews.h"
 #include "app/ShellServices.h"
 #include "controls/HVDataSelectionDrag.h"
 #include "controls/HVScroller.h"
@@ -113,8 +114,12 @@ void HVDataSelectionTableView::setSelectedTask(HVCDTask* task)
 
 void HVDataSelectionTableView::showTaskGetInfoForTask(HVCDTask* task, int row)
 {
-    if (!m_infoPopover || !task)
+    if (!task)
         return;
+    if (!m_infoPopover) {
+        MissingViews::refuse(HVDataSelectionContextMenus::kGetInfoTitle, MissingViews::TaskInfoPopover);
+        return;
+    }
     m_infoPopover->showRelativeToRect(QRect(0, kRowHeight * row, width(), kRowHeight), this);
     setFocus(Qt::OtherFocusReason);
 }
@@ -401,6 +406,8 @@ void HVDataSelectionTableView::fillTaskMenu()
     const HVDataSelectionMenuRules::TaskMenu rules =
         HVDataSelectionMenuRules::taskMenu(facts, HVUserDefaults2::showTasks(), HVUserDefaults2::selectionState());
     m_menus->apply(rules);
+    m_menus->disableItemsWithoutViews(m_infoPopover != nullptr,
+                                      m_dataSelectionDelegate && m_dataSelectionDelegate->addTimingPopover());
 }
 
 QMenu* HVDataSelectionTableView::menuForRow(int row)

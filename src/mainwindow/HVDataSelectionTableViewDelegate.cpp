@@ -2,6 +2,7 @@
 
 #include "mainwindow/HVDataSelectionCellLook.h"
 #include "mainwindow/HVDataSelectionColorButton.h"
+#include "mainwindow/HVDataSelectionContextMenus.h"
 #include "mainwindow/HVDataSelectionSettingsView.h"
 #include "mainwindow/HVDataSelectionTableCellView.h"
 #include "mainwindow/HVDataSelectionTableRowModel.h"
@@ -16,6 +17,7 @@
 #include "app/AppNotifications.h"
 #include "app/HVTasksArrayController.h"
 #include "app/ShellServices.h"
+#include "app/MissingViews.h"
 #include "app/TaskColorPickerInterface.h"
 #include "controls/HVSegmentedControl.h"
 #include "model/HVCDTask.h"
@@ -272,8 +274,12 @@ void HVDataSelectionTableViewDelegate::showAddTimingPopoverForRow(int row)
 {
     TaskPopoverInterface* popover = m_app.addTimingPopover();
     HVCDTask* task = taskAtRow(row);
-    if (!popover || !task || !m_table)
+    if (!task || !m_table)
         return;
+    if (!popover) {
+        MissingViews::refuse(HVDataSelectionContextMenus::kAddTimeTitle, MissingViews::AddTimingPopover);
+        return;
+    }
     if (task->hasChildren()) {
         popover->close();
         return;
@@ -343,8 +349,12 @@ void HVDataSelectionTableViewDelegate::updateVisibilityOfShowAdvancedSettingsBut
 
 void HVDataSelectionTableViewDelegate::colorButtonClicked(QWidget* sender)
 {
-    if (!m_colorPicker || !sender || !m_table)
+    if (!sender || !m_table)
         return;
+    if (!m_colorPicker) {
+        MissingViews::refuse(QStringLiteral("Task colour"), MissingViews::ColorPicker);
+        return;
+    }
     if (m_colorPicker->isShown()) {
         m_colorPicker->close();
         if (sender == m_previousColorButtonClickedSender)

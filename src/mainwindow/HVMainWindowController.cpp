@@ -18,13 +18,14 @@
 #include "mainwindow/HVTaskTextField.h"
 #include "mainwindow/HVTitleBarView.h"
 #include "mainwindow/HVWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MainWindowSizeLimits.h"
 
 #include "app/AppDelegate.h"
+#include "app/HVMainMenuController.h"
 #include "app/HVTasksArrayController.h"
+#include "app/UndoCommands.h"
 #include "controls/HVSegmentedControl.h"
-#include "model/HVUndoManager.h"
-#include "platform/Feedback.h"
 #include "platform/UserDefaults.h"
 #include "util/MainWindowKeys.h"
 
@@ -39,10 +40,12 @@ HVMainWindowController::HVMainWindowController(AppDelegate& app) : m_app(app)
     buildTree();
     windowDidLoad();
     buildDisplayColumn();
+    installMainMenu();
 }
 
 HVMainWindowController::~HVMainWindowController()
 {
+    m_menu.reset();
     m_maxMin.reset();
     m_sidebarController.reset();
     if (m_table)
@@ -121,17 +124,28 @@ void HVMainWindowController::buildTree()
     QObject::connect(m_window->showCurrentTasksButton(), &QAbstractButton::clicked, tree,
                      &HVDataSelectionTableViewController::toggleCurrentTasks);
     QObject::connect(m_window, &HVWindow::windowDidResize, tree, [this] { layoutTreeColumn(); });
+}
 
-    if (!m_app.mainMenuController() || !m_app.mainMenuController()->handlesUndoAndRedo()) {
-        m_undo = new QAction(QStringLiteral("Undo"), m_window);
-        m_undo->setShortcut(QKeySequence::Undo);
-        QObject::connect(m_undo, &QAction::triggered, tree, [this] { undo(); });
-        m_redo = new QAction(QStringLiteral("Redo"), m_window);
-        m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
-        QObject::connect(m_redo, &QAction::triggered, tree, [this] { redo(); });
-        m_window->addAction(m_undo);
-        m_window->addAction(m_redo);
+void HVMainWindowController::installMainMenu()
+{
+    if (auto* menu = dynamic_cast<HVMainMenuController*>(m_app.mainMenuController())) {
+        m_menu = std::make_unique<MainWindowMenu>(m_app, *menu, *this);
+        return;
     }
+    // No menu bar: the window's own keys, each once (the desktop's Redo is often
+    // Ctrl+Shift+Z itself, and one key on one action twice is ambiguous to Qt).
+    m_undo = new QAction(QStringLiteral("Undo"), m_window);
+    m_undo->setShortcut(QKeySequence::Undo);
+    QObject::connect(m_undo, &QAction::triggered, m_treeController, [this] { undo(); });
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(key))
+            redoKeys << key;
+    m_redo = new QAction(QStringLiteral("Redo"), m_window);
+    m_redo->setShortcuts(redoKeys);
+    QObject::connect(m_redo, &QAction::triggered, m_treeController, [this] { redo(); });
+    m_window->addAction(m_undo);
+    m_window->addAction(m_redo);
 }
 
 void HVMainWindowController::windowDidLoad()
@@ -225,29 +239,10 @@ void HVMainWindowController::endInPlaceEditing()
 
 void HVMainWindowController::undo()
 {
-    HVUndoManager* manager = m_app.undoManager();
-    if (!manager)
-        return;
-    // The group of the present event closes first, as at the end of the event.
-    if (manager->groupingLevel() == 1 && manager->groupsByEvent())
-        manager->endUndoGrouping();
-    if (manager->groupingLevel() > 0 || !manager->canUndo()) {
-        Feedback::shared().playRefusalSound();
-        return;
-    }
-    manager->undo();
+    UndoCommands::undo(m_app.undoManager());
 }
 
 void HVMainWindowController::redo()
 {
-    HVUndoManager* manager = m_app.undoManager();
-    if (!manager)
-        return;
-    if (manager->groupingLevel() == 1 && manager->groupsByEvent())
-        manager->endUndoGrouping();
-    if (manager->groupingLevel() > 0 || !manager->canRedo()) {
-        Feedback::shared().playRefusalSound();
-        return;
-    }
-    manager->redo();
+    UndoCommands::redo(m_app.undoManager());
 }

@@ -6,8 +6,9 @@
 // controller, the selection-mode control in the tree's bar and the advanced settings
 // strip. Loading follows "HVDataDisplayHidden": hidden, the window cannot be wider than
 // 916 points nor go full screen; shown, the stored tree width (251…1000) comes back. The
-// sync indicator starts hidden (no sync runs). Undo and redo (Ctrl+Z, Ctrl+Shift+Z) act on
-// the main context's undo manager while the main menu does not provide them.
+// sync indicator starts hidden (no sync runs). With the application's main menu controller
+// it installs the menu bar (MainWindowMenu), whose Edit menu undoes and redoes; with any
+// other main menu (tests) the window carries its own Undo and Redo (Ctrl+Z, Ctrl+Shift+Z).
 //
 // Main thread only. The application delegate (with its store) must outlive it.
 #pragma once
@@ -33,6 +34,7 @@ class HVSegmentedControl;
 class HVSidebarController;
 class HVTasksArrayController;
 class HVWindow;
+class MainWindowMenu;
 class QAction;
 
 class HVMainWindowController : public MainWindowControllerInterface
@@ -65,6 +67,9 @@ public:
     HVSidebarController* sidebarController() const { return m_sidebarController.get(); }
     HVMaxMinButtonController* maxMinButtonController() const { return m_maxMin.get(); }
     HVDividerView* dividerView() const { return m_divider; }
+    DatePickerViewInterface* datePickerView() const { return m_datePickerView.get(); }
+    // The main menu's side in this window; nullptr without the application's main menu.
+    MainWindowMenu* mainMenu() const { return m_menu.get(); }
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }
 
@@ -80,6 +85,9 @@ private:
     // The date picker's column, the sidebar with the data display, the divider and the
     // extended-view button.
     void buildDisplayColumn();
+    // The menu bar when the application's main menu controller is there, else the window's
+    // own Undo and Redo.
+    void installMainMenu();
 
     AppDelegate& m_app;
     // Destroyed in the order the destructor gives: the display column's controllers, the
@@ -93,6 +101,7 @@ private:
     std::unique_ptr<DatePickerViewInterface> m_datePickerView;
     std::unique_ptr<HVSidebarController> m_sidebarController;
     std::unique_ptr<HVMaxMinButtonController> m_maxMin;
+    std::unique_ptr<MainWindowMenu> m_menu;
     HVDividerView* m_divider = nullptr;
     HVTasksArrayController* m_arrayController = nullptr;
     HVDataSelectionTableView* m_table = nullptr;

@@ -10,6 +10,7 @@
 #include "mainwindow/HVWindow.h"
 
 #include "app/MainWindowNotifications.h"
+#include "app/MissingViews.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
@@ -46,9 +47,13 @@ HVSidebarController::HVSidebarController(HVWindow& window, DisplayFactory factor
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
     m_exportButton->setIconName(HVMainWindowArtwork::kExportButton);
     m_exportButton->setAccessibleName(QStringLiteral("Export"));
+    // Nothing to export until a display with data says so ("HideLogo").
+    m_exportButton->setEnabled(false);
     connect(m_exportButton, &QAbstractButton::clicked, this, [this] {
-        if (m_viewController)
+        if (m_viewController && m_viewController->exportActionTarget())
             m_viewController->exportButtonPressed();
+        else
+            MissingViews::refuse(QStringLiteral("Export"), MissingViews::ExportSheet);
     });
     bar->installEventFilter(this);
     container()->installEventFilter(this);
@@ -101,8 +106,12 @@ void HVSidebarController::awakeFromNib()
             m_exportButton->setEnabled(false);
     });
     center.addObserver(this, MainWindowNotifications::HideLogo, nullptr, [this](const Notification&) {
-        if (m_exportButton)
-            m_exportButton->setEnabled(true);
+        if (!m_exportButton)
+            return;
+        const bool exports = m_viewController && m_viewController->exportActionTarget();
+        if (!exports)
+            MissingViews::logOnce(QStringLiteral("Export"), MissingViews::ExportSheet);
+        m_exportButton->setEnabled(exports);
     });
 }
 
@@ -228,7 +237,7 @@ bool HVSidebarController::hideDataDisplay()
 {
     if (m_defaults->boolForKey(MainWindowKeys::HVDataDisplayHidden))
         return false;
-    const MainWindowLayout::Geometry g = m_window.layoutModel().solve(m_window.size());
+    const MainWindowLayout::Geometry g = m_window.layoutModel().solve(m_window.contentSize());
     // The floor first: a refused hide changes nothing, the full-screen behaviour included.
     const std::optional<double> width =
         DataDisplayColumn::widthAfterHiding(m_window.width(), g.display.width(), g.sidebar.width());

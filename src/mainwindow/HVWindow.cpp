@@ -130,16 +130,43 @@ int HVWindow::dataSelectionWidth() const
     return m_treeColumn->width();
 }
 
+void HVWindow::setMenuBar(QWidget* bar)
+{
+    if (m_menuBar == bar)
+        return;
+    if (m_menuBar)
+        m_menuBar->hide();
+    m_menuBar = bar;
+    if (bar) {
+        bar->setParent(this);
+        bar->show();
+    }
+    if (m_sizeLimits)
+        applySizeLimits(*m_sizeLimits);
+    relayout();
+}
+
+QSize HVWindow::contentSize() const
+{
+    const int top = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    return QSize(width(), std::max(0, height() - top));
+}
+
 void HVWindow::relayout()
 {
-    MainWindowLayout::Geometry g = m_layout.solve(size());
+    const QSize content = contentSize();
+    if (m_menuBar) {
+        m_menuBar->setGeometry(0, 0, width(), height() - content.height());
+        m_menuBar->raise();
+    }
+    MainWindowLayout::Geometry g = m_layout.solve(content);
     // The tree's column keeps the title-bar area 151 points left of its right edge.
     const double offset = g.tree.width() - MainWindowLayout::kTitleOffsetFromTreeEdge;
     if (m_layout.titleBarLeading != offset) {
         m_layout.titleBarLeading = offset;
-        g = m_layout.solve(size());
+        g = m_layout.solve(content);
     }
-    m_content->setGeometry(rect());
+    m_content->setGeometry(0, height() - content.height(), content.width(), content.height());
     m_header->setGeometry(g.header);
     m_titleBarView->setGeometry(g.titleBar);
     m_separator->setGeometry(0, g.header.height() - 1, g.header.width(), 1);
@@ -175,8 +202,13 @@ void HVWindow::relayout()
 
 void HVWindow::applySizeLimits(const MainWindowSizeLimits& limits)
 {
-    setMinimumSize(MainWindowSizeLimits::widgetSize(limits.minimum));
-    setMaximumSize(MainWindowSizeLimits::widgetSize(limits.maximum));
+    m_sizeLimits = limits;
+    // The limits are the content's; the menu bar comes on top.
+    const int bar = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    const QSize minimum = MainWindowSizeLimits::widgetSize(limits.minimum);
+    const QSize maximum = MainWindowSizeLimits::widgetSize(limits.maximum);
+    setMinimumSize(minimum.width(), std::min(minimum.height() + bar, QWIDGETSIZE_MAX));
+    setMaximumSize(maximum.width(), std::min(maximum.height() + bar, QWIDGETSIZE_MAX));
     setCollectionBehavior(limits.collectionBehavior);
 }
 

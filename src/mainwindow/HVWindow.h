@@ -7,7 +7,8 @@
 //
 // It is marked as the main window (the property "hvMainWindow", and its class name), so
 // that views which change their look with the main window tell it from other windows.
-// Size limits come from MainWindowSizeLimits; full screen is F11, enabled only while the
+// The main menu's bar sits across the window's top, above all of this (setMenuBar). Size
+// limits come from MainWindowSizeLimits; full screen is F11, enabled only while the
 // collection behaviour is 128, announced by windowWillEnterFullScreen and
 // windowWillExitFullScreen. A close request goes to the window delegate, which decides on
 // the next turn (the application delegate closes and drops the window itself).
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class HVBottomBarView;
 class HVBottomInfoController;
@@ -85,8 +87,17 @@ public:
     QWidget* datePickerBottomBar() const { return m_datePickerBar; }
     QWidget* sidebarBottomBar() const { return m_sidebarBar; }
 
+    // ---- The menu bar ---------------------------------------------------------------------
+    // Puts `bar` (the main menu's bar; the window takes it) across the window's top, above
+    // the content; the size limits grow by its height. nullptr takes the bar away (without
+    // deleting it).
+    void setMenuBar(QWidget* bar);
+    QWidget* menuBar() const { return m_menuBar; }
+
     // ---- Layout ---------------------------------------------------------------------------
     MainWindowLayout& layoutModel() { return m_layout; }
+    // The size the layout model lays out: the window's, less the menu bar.
+    QSize contentSize() const;
     // Places everything by the layout model (after a change of its constants).
     void relayout();
     int dataSelectionWidth() const;
@@ -139,6 +150,8 @@ private:
     HVDataDisplayBottomBarView* m_displayBar = nullptr;
     QLabel* m_infoText = nullptr;
     HVBottomInfoController* m_infoController = nullptr;
+    QPointer<QWidget> m_menuBar;
+    std::optional<MainWindowSizeLimits> m_sizeLimits; // the last applied
     MainMenuControllerInterface* m_mainMenuController = nullptr;
     std::function<MainMenuControllerInterface*()> m_mainMenuSource;
     HVMainWindowDelegate* m_delegate = nullptr;

@@ -12,6 +12,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppTimer.h"
+#include "app/MissingViews.h"
 #include "app/ShellServices.h"
 #include "model/HVCDTask.h"
 #include "model/HVUndoManager.h"
@@ -87,6 +88,7 @@ void HVMenuBarTableView::refuse() const
 void HVMenuBarTableView::showTaskGetInfoForTask(HVCDTask*, int)
 {
     // The task info popover comes with the popovers; the table keeps the focus.
+    MissingViews::refuse(QStringLiteral("Get Info"), MissingViews::TaskInfoPopover);
     makeTableViewFirstResponder();
 }
 
@@ -268,7 +270,7 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
     case A::AddTiming:
         // The add-timing popover comes with the popovers.
         if (task)
-            refuse();
+            MissingViews::refuse(QStringLiteral("Add Timing…"), MissingViews::AddTimingPopover);
         return task != nullptr;
     case A::ClosePanel:
         if (PanelControllerInterface* panel = m_app.panelController(); panel && panel->isPanelVisible()) {
@@ -337,8 +339,11 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
         if (m_searchField)
             m_searchField->backspace();
         return true;
-    case A::InfoPopover:
     case A::GetInfo:
+        if (task)
+            showTaskGetInfoForTask(task, row);
+        return task != nullptr;
+    case A::InfoPopover:
     case A::Tab:
     case A::Inherited:
         return false;
@@ -405,6 +410,8 @@ QMenu* HVMenuBarTableView::menuForPoint(QPoint contentPoint)
         QAction* action = m_contextMenu->addAction(title);
         action->setVisible(rule.visible);
         action->setEnabled(rule.enabled && command.has_value() && m_commands != nullptr);
+        if (command == MenuBarContextCommand::AddTiming && !m_app.addTimingPopover())
+            action->setEnabled(MissingViews::logOnce(title, MissingViews::AddTimingPopover));
         if (command)
             connect(action, &QAction::triggered, this, [this, row, c = *command] {
                 if (m_commands)

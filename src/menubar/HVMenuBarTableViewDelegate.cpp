@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppNotifications.h"
 #include "app/HVTasksArrayController.h"
+#include "app/MissingViews.h"
 #include "app/TimerControllerAdapter.h"
 #include "controls/HVScroller.h"
 #include "controls/RowTableView.h"
@@ -438,8 +439,12 @@ void HVMenuBarTableViewDelegate::showAddTimingPopoverForRow(qint64 row)
 {
     HVCDTask* task = taskAtRow(row);
     TaskPopoverInterface* popover = m_app.addTimingPopover();
-    if (!task || !popover || !m_table)
+    if (!task || !m_table)
         return;
+    if (!popover) {
+        MissingViews::refuse(QStringLiteral("Add Timing…"), MissingViews::AddTimingPopover);
+        return;
+    }
     if (task->hasChildren()) {
         popover->close();
         return;

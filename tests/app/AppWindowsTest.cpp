@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "app/AppWindows.h"
+#include "app/MissingViews.h"
 #include "model/HVUserDefaults2.h"
 
 class AppWindowsTest : public AppFixture
@@ -180,16 +181,21 @@ TEST_F(AppWindowsTest, ASecondStartAsksThisOneToShowItself)
     EXPECT_EQ(views.windowLog, QStringList{"main window shown"});
 }
 
+// Windows this version does not have are missing, nothing more; the preferences, which the
+// panel's gear menu and keys ask for, refuse with the refusal sound and say so in the log.
 TEST_F(AppWindowsTest, WindowsThatDoNotExistYetAreOnlyMissing)
 {
     delegate->setViewFactories({});
     delegate->setPreferenceController(nullptr);
+    MissingViews::forgetLogged();
     delegate->openMainWindow();
-    delegate->launchPreferencePanelWithFirstID(4);
     delegate->showAboutWindow();
     EXPECT_FALSE(delegate->mainWindowIsOpen());
-    EXPECT_EQ(delegate->preferenceController(), nullptr);
     EXPECT_EQ(feedback.refusalCount(), 0);
+    delegate->launchPreferencePanelWithFirstID(4);
+    EXPECT_EQ(delegate->preferenceController(), nullptr);
+    EXPECT_EQ(feedback.refusalCount(), 1);
+    EXPECT_TRUE(MissingViews::wasLogged(QStringLiteral("Preferences")));
 }
 
 TEST_F(AppWindowsTest, AChangeOfTheScreensPutsAnAttachedPanelBackInPlace)

@@ -4,12 +4,16 @@
 // are disabled; installed in a window, keys pressed with the menus closed.
 #include "ScriptingTestSupport.h"
 
+#include "app/HVAboutWindowController.h"
 #include "app/HVMainMenuController.h"
 #include "app/MainMenu.h"
 #include "app/MainMenuHost.h"
+#include "app/MissingViews.h"
+#include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -367,4 +371,124 @@ TEST_F(MainMenuBar, KeysActAsTheMenusWouldShowThemAndTheWindowKeepsItsOwn)
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ownUndo, 1);
     EXPECT_EQ(task->taskName(), QStringLiteral("Write")) << "the menu's Undo";
+}
+
+// Items that lead to a view this version does not have are disabled, and the log names
+// each once: the preferences items without a preferences window, any item the window says
+// its view is missing for, even with a handler.
+TEST_F(MainMenuBar, ItemsOfViewsNotBuiltAreDisabledAndLoggedOnce)
+{
+    class HostWithoutInfoPopover : public FakeMainMenuHost
+    {
+    public:
+        QString missingViewOf(const QString& name) const override
+        {
+            return name == QLatin1String("taskGetInfo") ? MissingViews::TaskInfoPopover : QString();
+        }
+    } window;
+    HVCDTask* task = makeTask(QStringLiteral("Write"));
+    save();
+    window.tasks = {task};
+    window.taskRow = 0;
+    controller.setHost(&window);
+    controller.actions().setTrigger(QStringLiteral("taskGetInfo"), [] {});
+    MissingViews::forgetLogged();
+    delegate->setViewFactories({});
+    std::unique_ptr<MainMenu> bar(MainMenu::create(controller));
+    bar->update(MainMenuId::Task);
+    bar->update(MainMenuId::Application);
+    EXPECT_FALSE(bar->action(QStringLiteral("taskGetInfo"))->isEnabled());
+    EXPECT_TRUE(MissingViews::wasLogged(QStringLiteral("Get Info")));
+    for (const char* item : {"launchPreferencePanel", "synchronize", "backup", "import"})
+        EXPECT_FALSE(bar->action(QString::fromLatin1(item))->isEnabled()) << item;
+    EXPECT_TRUE(MissingViews::wasLogged(QStringLiteral("Preferences…")));
+    EXPECT_TRUE(bar->action(QStringLiteral("aboutHoravant"))->isEnabled());
+
+    // With a preferences window the four items act.
+    FakeViews views;
+    delegate->setViewFactories(views.factories());
+    bar->update(MainMenuId::Application);
+    bar->update(MainMenuId::File);
+    EXPECT_TRUE(bar->action(QStringLiteral("launchPreferencePanel"))->isEnabled());
+    EXPECT_TRUE(bar->action(QStringLiteral("import"))->isEnabled());
+    controller.setHost(&host);
+}
+
+// Undo and Redo from the menu: the event's open group is closed first, so the change just
+// made is undone; the items follow the undo manager, and asked with nothing to do (a key
+// before the menu was validated) they refuse with the refusal sound.
+TEST_F(MainMenuBar, UndoAndRedoCloseTheEventsGroupAndRefuseWithNothingToDo)
+{
+    HVCDTask* task = makeTask(QStringLiteral("Write"));
+    save();
+    std::unique_ptr<MainMenu> bar(MainMenu::create(controller));
+    HVUndoManager* undo = delegate->undoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->removeAllActions();
+    feedback.reset();
+    bar->update(MainMenuId::Edit);
+    EXPECT_FALSE(bar->action(QStringLiteral("undo"))->isEnabled());
+    controller.actions().trigger(QStringLiteral("undo"));
+    EXPECT_EQ(feedback.refusalCount(), 1) << "nothing to undo";
+
+    HVScriptTask(*application, task).setName(QStringLiteral("Rewrite"));
+    bar->update(MainMenuId::Edit);
+    bar->action(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(task->taskName(), QStringLiteral("Write"));
+    context()->processPendingChanges();
+    bar->update(MainMenuId::Edit);
+    bar->action(QStringLiteral("redo"))->trigger();
+    EXPECT_EQ(task->taskName(), QStringLiteral("Rewrite"));
+    context()->processPendingChanges();
+    controller.actions().trigger(QStringLiteral("redo"));
+    EXPECT_EQ(feedback.refusalCount(), 2) << "nothing to redo";
+}
+
+// Cut, Copy and Paste act on the widget with the focus: enabled only while it has them.
+TEST_F(MainMenuBar, CutCopyAndPasteFollowTheFocus)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* plain = new QWidget(&window);
+    plain->setFocusPolicy(Qt::StrongFocus);
+    plain->move(0, 40);
+    MainMenu* bar = MainMenu::install(controller, &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto editItemsEnabled = [&] {
+        bar->update(MainMenuId::Edit);
+        QList<bool> enabled;
+        for (const char* item : {"cut", "copy", "paste"})
+            enabled << bar->action(QString::fromLatin1(item))->isEnabled();
+        return enabled;
+    };
+    field->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return field->hasFocus(); }));
+    EXPECT_EQ(editItemsEnabled(), (QList<bool>{true, true, true}));
+    field->setText(QStringLiteral("Report"));
+    field->selectAll();
+    bar->action(QStringLiteral("cut"))->trigger();
+    EXPECT_TRUE(field->text().isEmpty());
+    bar->action(QStringLiteral("paste"))->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("Report"));
+    plain->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return plain->hasFocus(); }));
+    EXPECT_EQ(editItemsEnabled(), (QList<bool>{false, false, false})) << "a widget without them";
+}
+
+// The about window has no menu bar: Ctrl+W closes it, Ctrl+Q quits.
+TEST(AboutWindowKeys, CtrlWClosesItAndCtrlQQuits)
+{
+    int quits = 0;
+    HVAboutWindowController about(QStringLiteral("2.4"), [&] { ++quits; });
+    about.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about.window()));
+    QTest::keyClick(about.window(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    QTest::keyClick(about.window(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(about.window()->isVisible());
+
+    HVAboutWindowController withoutQuit(QStringLiteral("2.4"));
+    EXPECT_EQ(withoutQuit.window()->findChild<QAction*>(QStringLiteral("terminate")), nullptr);
 }

@@ -219,6 +219,8 @@ TEST_F(TreeWidgetTest, DoubleClickEditsTheNameSingleClicksDoNot)
 
 TEST_F(TreeWidgetTest, RightClickOpensTheMenuByItsRules)
 {
+    FakeTaskPopover addTiming;
+    delegate->setAddTimingPopover(&addTiming);
     build();
     gamma->archive();
     save();
@@ -254,6 +256,17 @@ TEST_F(TreeWidgetTest, RightClickOpensTheMenuByItsRules)
     rightClick(QPoint(200, 280));  // below the rows
     EXPECT_TRUE(table->addTaskMenu()->isVisible());
     table->addTaskMenu()->close();
+
+    // Without the popovers (not built yet) their items are disabled, and the log says why.
+    delegate->setAddTimingPopover(nullptr);
+    MissingViews::forgetLogged();
+    rightClick(rowPoint(2));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->findChild<QAction*>("addTimedEntryMenuItem")->isEnabled());
+    EXPECT_FALSE(menu->findChild<QAction*>("getInfoMenuItem")->isEnabled());
+    EXPECT_TRUE(MissingViews::wasLogged(QStringLiteral("Add Time…")));
+    EXPECT_TRUE(MissingViews::wasLogged(QStringLiteral("Get Info")));
+    menu->close();
 }
 
 TEST_F(TreeWidgetTest, KeysRouteToTheCommandsByName)

@@ -113,6 +113,9 @@ TEST_F(DisplayColumnTest, TheExportButtonShowsItsIconAndFollowsTheEmptyDisplayMe
     EXPECT_GT(darkestInk(), enabledInk) << "dimmed while there is nothing to export";
     center.post(MainWindowNotifications::HideLogo, this);
     EXPECT_TRUE(exportButton->isEnabled());
+    exportButton->click();
+    EXPECT_TRUE(displays.entries.contains(QStringLiteral("export TimedEntries")))
+        << displays.entries.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(DisplayColumnTest, TheFocusOfARemovedDisplayGoesToTheTreeForThePieAndToTheNewDisplayOtherwise)

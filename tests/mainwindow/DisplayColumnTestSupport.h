@@ -47,11 +47,24 @@ public:
     }
     QWidget* view() const override { return m_view; }
     void releaseHostingView() override { m_log.entries << QStringLiteral("release ") + m_name; }
+    // Every fake display can export: it logs "export <name>".
+    ExportControllerInterface* exportActionTarget() const override { return &m_export; }
 
 private:
+    class Export : public ExportControllerInterface
+    {
+    public:
+        explicit Export(FakeDataDisplay& display) : m_display(display) {}
+        void exportAction() override { m_display.m_log.entries << QStringLiteral("export ") + m_display.m_name; }
+
+    private:
+        FakeDataDisplay& m_display;
+    };
+
     QString m_name;
     DisplayLog& m_log;
     QPointer<QWidget> m_view;
+    mutable Export m_export{*this};
 };
 
 class RecordingDatePickerManager : public HVDatePickerManagerService

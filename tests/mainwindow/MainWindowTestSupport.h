@@ -7,6 +7,9 @@
 #include "app/AppTestSupport.h"
 
 #include "app/AppWindows.h"
+#include "app/HVMainMenuController.h"
+#include "app/MainMenu.h"
+#include "app/MissingViews.h"
 #include "app/ShellServices.h"
 #include "controls/HVSegmentedControl.h"
 #include "mainwindow/HVDataSelectionTableRowModel.h"
@@ -16,6 +19,7 @@
 #include "mainwindow/HVMainWindowController.h"
 #include "mainwindow/HVTaskTextField.h"
 #include "mainwindow/HVWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "platform/TextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
 
@@ -126,6 +130,33 @@ public:
 
 private:
     ScopedTextMeasurer m_scopedMeasurer;
+};
+
+// The main window with the application's own main menu controller, so the window installs
+// its menu bar. The window is closed before the controller goes.
+class MainMenuWindowFixture : public MainWindowFixture
+{
+public:
+    MainMenuWindowFixture() : menuController(std::make_unique<HVMainMenuController>(*delegate, nullptr))
+    {
+        menuController->setUrlOpener([](const QUrl&) { return true; });
+        delegate->setMainMenuController(menuController.get());
+        MissingViews::forgetLogged();
+    }
+    ~MainMenuWindowFixture() override
+    {
+        if (delegate->mainWindowIsOpen()) {
+            delegate->windows().setAllowCloseMainWindow(true);
+            delegate->closeMainWindow();
+        }
+        delegate->setMainMenuController(&mainMenu);
+    }
+    static MainMenu* menuBarOf(HVMainWindowController* controller)
+    {
+        return controller && controller->mainMenu() ? controller->mainMenu()->menuBar() : nullptr;
+    }
+
+    std::unique_ptr<HVMainMenuController> menuController;
 };
 
 // The task tree alone, with its delegate and controller, in a container of its own: the test

@@ -8,12 +8,12 @@
 #include <QPolygonF>
 #include <QToolButton>
 
-class HVDisclosureButton : public QToolButton
+class TaskTreeDisclosureButton : public QToolButton
 {
 public:
     static constexpr int kSize = 14;
 
-    explicit HVDisclosureButton(QWidget* parent = nullptr);
+    explicit TaskTreeDisclosureButton(QWidget* parent = nullptr);
 
     // The triangle in the button's 14 × 14 square.
     static QPolygonF triangle(bool open);

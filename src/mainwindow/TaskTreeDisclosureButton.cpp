@@ -1,27 +1,27 @@
-#include "mainwindow/HVDisclosureButton.h"
+#include "mainwindow/TaskTreeDisclosureButton.h"
 
 #include <QPainter>
 
-HVDisclosureButton::HVDisclosureButton(QWidget* parent) : QToolButton(parent)
+TaskTreeDisclosureButton::TaskTreeDisclosureButton(QWidget* parent) : QToolButton(parent)
 {
     setCheckable(true);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
 }
 
-QPolygonF HVDisclosureButton::triangle(bool open)
+QPolygonF TaskTreeDisclosureButton::triangle(bool open)
 {
     if (open)
         return QPolygonF({QPointF(3, 4.5), QPointF(11, 4.5), QPointF(7, 10)});
     return QPolygonF({QPointF(4.5, 3), QPointF(10, 7), QPointF(4.5, 11)});
 }
 
-QColor HVDisclosureButton::ink(bool pressed)
+QColor TaskTreeDisclosureButton::ink(bool pressed)
 {
     return pressed ? QColor::fromRgbF(0.2f, 0.2f, 0.2f) : QColor::fromRgbF(0.42f, 0.42f, 0.42f);
 }
 
-void HVDisclosureButton::paintEvent(QPaintEvent*)
+void TaskTreeDisclosureButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
