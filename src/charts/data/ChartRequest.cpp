@@ -8,8 +8,9 @@
 
 bool ChartRequest::chartsSpanOfData() const
 {
+    // The length in unsigned arithmetic: any two stored numbers, however far apart.
     return startDay > endDay || startDay == HVDateRange::kAllTimeStart || endDay == HVDateRange::kAllTimeEnd
-        || endDay - startDay >= kLongestRange;
+        || quint64(endDay) - quint64(startDay) >= quint64(kLongestRange);
 }
 
 ChartRequest ChartRequest::current(ChartKind kind, quint64 number)

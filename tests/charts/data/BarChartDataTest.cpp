@@ -5,6 +5,7 @@
 #include "util/ColorHoravant.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace ChartComputations;
 
@@ -43,6 +44,8 @@ TEST_F(BarChartDataTest, ChartedDaysOfOpenHalfOpenInvertedAndCustomRanges)
         {"end open", jan(12), 99999999, 4, 17176, nullptr},
         {"inverted", jan(13), jan(11), 4, 17176, nullptr},
         {"longer than any calendar", 1, 99999998, 4, 17176, nullptr},
+        {"the widest stored numbers", std::numeric_limits<qint64>::min() + 1, std::numeric_limits<qint64>::max() - 1,
+         4, 17176, nullptr},
         {"custom", jan(11), jan(12), 2, 17177, "17178:[30] | A2"},
         {"custom, one day", jan(13), jan(13), 1, 17179, "17179:[10] | T"},
     };
