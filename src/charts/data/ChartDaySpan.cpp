@@ -5,16 +5,11 @@
 
 namespace ChartComputations {
 
-HVDayRange getMinAndMaxAbsDay(const QList<HVCDTask*>& tasks, HVManagedObjectContext*, const ChartRequest& request)
+HVDayRange getMinAndMaxAbsDay(const QList<HVCDTask*>& tasks, HVManagedObjectContext* context,
+                              const ChartRequest& request)
 {
-    // Each task of the trees once, archived or not; each of its sets once.
-    ChartDaySpan span;
-    for (const HVCDTask* task : ChartTasks::trees(tasks))
-        for (const HVCDTimingSet* set : task->timingSets())
-            span.add(set->absDay());
-    if (span.usable())
-        return {span.first, span.last};
-    return {request.today, request.today};
+    // The same pass the bar and line charts take their span in.
+    return ChartTasks(context, request).daySpan(tasks);
 }
 
 } // namespace ChartComputations

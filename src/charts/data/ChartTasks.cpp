@@ -62,24 +62,38 @@ QList<HVCDTask*> ChartTasks::sources(const HVCDTask* task) const
     return result;
 }
 
-QSet<const HVCDTask*> ChartTasks::trees(const QList<HVCDTask*>& roots)
+QList<const HVCDTask*> ChartTasks::trees(const QList<HVCDTask*>& roots)
 {
-    QSet<const HVCDTask*> result;
+    QList<const HVCDTask*> result;
+    QSet<const HVCDTask*> seen;
+    const auto take = [&](const HVCDTask* task) {
+        if (!seen.contains(task)) {
+            seen.insert(task);
+            result.append(task);
+        }
+    };
     for (const HVCDTask* root : roots) {
-        if (!root || result.contains(root))
+        if (!root || seen.contains(root))
             continue;
-        result.insert(root);
+        take(root);
         for (const HVCDTask* child : root->childTasks()) {
-            result.insert(child);
+            take(child);
             for (const HVCDTask* grandchild : child->childTasks())
-                result.insert(grandchild);
+                take(grandchild);
         }
     }
     return result;
 }
 
-QList<HVCDTimingSet*> ChartTasks::fetchSets(qint64 first, qint64 last, bool allDays) const
+QList<HVCDTimingSet*> ChartTasks::fetchSets(qint64 first, qint64 last, bool allDays,
+                                            const QList<const HVCDTask*>& tasks) const
 {
+    if (allDays && tasks.size() <= kFewTasks) {
+        QList<HVCDTimingSet*> sets;
+        for (const HVCDTask* task : tasks)
+            sets.append(task->timingSets());
+        return sets;
+    }
     if (allDays)
         return m_context->fetch<HVCDTimingSet>(HVEntity::TimingSet);
     // Only the rows of those days are read, unless the context has read every set before.
@@ -93,8 +107,10 @@ QList<HVCDTimingSet*> ChartTasks::fetchSets(qint64 first, qint64 last, bool allD
 void ChartTasks::forEachTimingSet(const QList<HVCDTask*>& counted, qint64 first, qint64 last, const AddSet& add,
                                   ChartDaySpan* span, const QList<HVCDTask*>& spanRoots)
 {
-    // Each task whose sets count, with the counted tasks they count for.
+    // Each task whose sets count, with the counted tasks they count for; and every task
+    // whose sets are visited, in the order met.
     QHash<const HVCDTask*, QVarLengthArray<qint32, 1>> owners;
+    QList<const HVCDTask*> visited;
     for (qsizetype i = 0; i < counted.size(); ++i) {
         for (HVCDTask* source : sources(counted.at(i))) {
             QList<HVCDTask*> sameUUID;
@@ -103,18 +119,26 @@ void ChartTasks::forEachTimingSet(const QList<HVCDTask*>& counted, qint64 first,
             else
                 sameUUID = {source};
             for (const HVCDTask* owner : sameUUID) {
-                QVarLengthArray<qint32, 1>& of = owners[owner];
-                if (of.isEmpty() || of.last() != qint32(i))
-                    of.append(qint32(i));
+                const auto it = owners.find(owner);
+                if (it == owners.end()) {
+                    owners.insert(owner, {qint32(i)});
+                    visited.append(owner);
+                } else if (it->last() != qint32(i)) {
+                    it->append(qint32(i));
+                }
             }
         }
     }
-    const QSet<const HVCDTask*> spanTasks = span ? trees(spanRoots) : QSet<const HVCDTask*>();
-    if (owners.isEmpty() && spanTasks.isEmpty())
+    const QList<const HVCDTask*> spanList = span ? trees(spanRoots) : QList<const HVCDTask*>();
+    const QSet<const HVCDTask*> spanTasks(spanList.cbegin(), spanList.cend());
+    for (const HVCDTask* task : spanList)
+        if (!owners.contains(task))
+            visited.append(task);
+    if (visited.isEmpty())
         return;
 
     const bool allDays = span || (first <= HVDateRange::kAllTimeStart && last >= HVDateRange::kAllTimeEnd);
-    for (const HVCDTimingSet* set : fetchSets(first, last, allDays)) {
+    for (const HVCDTimingSet* set : fetchSets(first, last, allDays, visited)) {
         const HVCDTask* task = set->task();
         if (!task)
             continue;
@@ -136,6 +160,11 @@ void ChartTasks::forEachTimingSet(const QList<HVCDTask*>& counted, qint64 first,
     }
 }
 
+HVDayRange ChartTasks::rangeOf(const ChartDaySpan& span) const
+{
+    return span.usable() ? HVDayRange{span.first, span.last} : HVDayRange{m_request.today, m_request.today};
+}
+
 HVDayRange ChartTasks::recordsOfChartedDays(const QList<HVCDTask*>& candidates, const QList<HVCDTask*>& counted,
                                             std::vector<Record>& records)
 {
@@ -149,11 +178,18 @@ HVDayRange ChartTasks::recordsOfChartedDays(const QList<HVCDTask*>& candidates, 
     ChartDaySpan span;
     forEachTimingSet(counted, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), keep, &span,
                      candidates);
-    const HVDayRange days = span.usable() ? HVDayRange{span.first, span.last}
-                                          : HVDayRange{m_request.today, m_request.today};
+    const HVDayRange days = rangeOf(span);
     // Sets of a task sharing a source's uuid outside the candidates' trees may lie beyond.
     std::erase_if(records, [&](const Record& r) { return r.day < days.earliest || r.day > days.latest; });
     return days;
+}
+
+HVDayRange ChartTasks::daySpan(const QList<HVCDTask*>& roots)
+{
+    ChartDaySpan span;
+    forEachTimingSet({}, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                     [](qsizetype, qint64, double) {}, &span, roots);
+    return rangeOf(span);
 }
 
 bool ChartTasks::roundsTimesOfAny(const QList<HVCDTask*>& tasks) const

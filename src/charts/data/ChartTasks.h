@@ -2,9 +2,11 @@
 // themselves, where a task's time comes from, and what a timing set adds. Bar, line and
 // pie agree on them, so each task's time counts once and the charts add up alike.
 //
-// The timing sets are read in one fetch (only the rows of the days asked for, unless all
-// days are asked for) and visited once each: a chart over many tasks touches each set
-// object once, not once per task and question.
+// The timing sets are read in one pass and visited once each: the rows of the days asked
+// for, or, when all days are asked for, the sets of a few tasks through their
+// relationships (only their rows are read) and those of many tasks in one read of every
+// set, in the order they lie in memory. A chart over many tasks touches each set object
+// once, not once per task and question.
 //
 // Used on the worker, in the computation's context, with the request's state only.
 #pragma once
@@ -63,8 +65,9 @@ public:
     // own.
     QList<HVCDTask*> sources(const HVCDTask* task) const;
 
-    // `roots` with all their children and grandchildren, whatever the show-tasks mode.
-    static QSet<const HVCDTask*> trees(const QList<HVCDTask*>& roots);
+    // `roots` with all their children and grandchildren, whatever the show-tasks mode; each
+    // task once, in the order met.
+    static QList<const HVCDTask*> trees(const QList<HVCDTask*>& roots);
 
     // Whether a duration can be added: a finite number of seconds, 0 or more.
     static bool addsToChart(double seconds) { return seconds >= 0.0 && !std::isinf(seconds); }
@@ -91,6 +94,13 @@ public:
     HVDayRange recordsOfChartedDays(const QList<HVCDTask*>& candidates, const QList<HVCDTask*>& counted,
                                     std::vector<Record>& records);
 
+    // The first and last day with a timing set of trees(roots), whatever the show-tasks
+    // mode shows; (today, today) when there is none, or when either end would be day 0.
+    HVDayRange daySpan(const QList<HVCDTask*>& roots);
+
+    // Up to this many tasks, all days' sets are read through the tasks' relationships.
+    static constexpr qsizetype kFewTasks = 32;
+
     // Whether the application rounds and rounding touches one of `tasks` or their
     // descendants (asked task by task until one answers yes).
     bool roundsTimesOfAny(const QList<HVCDTask*>& tasks) const;
@@ -100,7 +110,9 @@ public:
     void done(const char* chart) const;
 
 private:
-    QList<HVCDTimingSet*> fetchSets(qint64 first, qint64 last, bool allDays) const;
+    // The sets to visit: those of days `first` to `last`, or of all days of `tasks`.
+    QList<HVCDTimingSet*> fetchSets(qint64 first, qint64 last, bool allDays, const QList<const HVCDTask*>& tasks) const;
+    HVDayRange rangeOf(const ChartDaySpan& span) const;
 
     HVManagedObjectContext* m_context;
     const ChartRequest& m_request;

@@ -111,3 +111,35 @@ TEST_F(ChartTasksTest, DaySpanOfTasksTheirChildrenAndGrandchildren)
     finished(old, utcDate(1970, 1, 1, 9), utcDate(1970, 1, 1, 10));
     EXPECT_EQ(getMinAndMaxAbsDay({old, t}, context(), r), (HVDayRange{r.today, r.today}));
 }
+
+TEST_F(ChartTasksTest, FewAndManyTasksReadTheSameSets)
+{
+    // Up to kFewTasks tasks, all days' sets are read through the tasks' relationships;
+    // beyond, in one read of every set. The span and the charts come out alike either way.
+    QList<HVCDTask*> many;
+    for (qsizetype i = 0; i < ChartTasks::kFewTasks + 8; ++i) {
+        HVCDTask* w = task(QStringLiteral("W%1").arg(i));
+        finished(w, utcDate(2018, 1, 1, 9).addingTimeInterval(double(i) * 86400),
+                 utcDate(2018, 1, 1, 9, 10).addingTimeInterval(double(i) * 86400));
+        many.append(w);
+    }
+    const qint64 first = dayNumber(2018, 1, 1);
+    for (HVCDTask* other : {p, a, a1, a2, b, t})
+        other->setTaskIsSelected(false);
+    for (qsizetype n : {qsizetype(1), ChartTasks::kFewTasks, ChartTasks::kFewTasks + 1, many.size()}) {
+        SCOPED_TRACE(n);
+        const QList<HVCDTask*> tasks = many.first(n);
+        ChartRequest r = request();
+        EXPECT_EQ(getMinAndMaxAbsDay(tasks, context(), r), (HVDayRange{first, first + n - 1}));
+        r.queryState.selectionState = HVSelectionState::SomeTasks;
+        for (HVCDTask* w : many)
+            w->setTaskIsSelected(tasks.contains(w));
+        const BarChartData bar = getBarChartData(context(), r);
+        EXPECT_EQ(bar.earliestHVDate, first);
+        EXPECT_EQ(bar.numberOfColumns(), n);
+        EXPECT_EQ(bar.taskUUIDs.size(), n);
+        EXPECT_EQ(bar.totalTime, double(n) * 600);
+        EXPECT_EQ(getLineChartData(context(), r).totalTime, double(n) * 600);
+        EXPECT_EQ(getPieChartData(context(), r).entries.size(), n);
+    }
+}

@@ -22,6 +22,7 @@ TEST_F(LineChartDataTest, DayTotalsOfTheChartedDays)
         {"all time", 0, 99999999, HVShowTasks::Current, 17176, 4, "0:60 2:30 3:10"},
         {"two tasks on one day add up", 0, 99999999, HVShowTasks::All, 17176, 4, "0:80 2:30 3:10"},
         {"inverted", jan(13), jan(12), HVShowTasks::Current, 17176, 4, "0:60 2:30 3:10"},
+        {"end open", jan(12), 99999999, HVShowTasks::Current, 17176, 4, "0:60 2:30 3:10"},
         {"custom", jan(12), jan(13), HVShowTasks::Current, 17178, 2, "0:30 1:10"},
         {"thirty days without time", dayNumber(2017, 2, 1), dayNumber(2017, 3, 2), HVShowTasks::Current,
          dayNumber(2017, 2, 1), 30, ""},
@@ -76,4 +77,18 @@ TEST_F(LineChartDataTest, RoundingAndBadSets)
         EXPECT_EQ(data.hasRoundedTimes, c.hasRoundedTimes);
         EXPECT_EQ(data.ignoredTimingSets, 1);
     }
+}
+
+TEST_F(LineChartDataTest, TheSpanReachesTheDaysOfHiddenChildren)
+{
+    // B is archived, so the current tasks' chart shows none of its time; its day still
+    // opens the span of its parent's data, which then begins with empty days.
+    finished(b, utcDate(2017, 1, 5, 9), utcDate(2017, 1, 5, 10));
+    const LineChartData data = getLineChartData(context(), request());
+    EXPECT_EQ(data.earliestHVDate, jan(5));
+    EXPECT_EQ(data.numberOfColumns(), 9);
+    EXPECT_EQ(describe(data), QStringLiteral("5:60 7:30 8:10"));
+    const BarChartData bars = getBarChartData(context(), request());
+    EXPECT_EQ(bars.earliestHVDate, jan(5));
+    EXPECT_EQ(bars.numberOfColumns(), 9);
 }

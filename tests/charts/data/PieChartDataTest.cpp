@@ -107,7 +107,7 @@ TEST_F(PieChartDataTest, RoundedTimesAreAskedOnlyOfTasksWithASlice)
 TEST_F(PieChartDataTest, ATaskWhoseOnlySetIsBadGetsNoSlice)
 {
     setOf(t, jan(13))->setDurationExcludingRunningTimings(-600.0);
-    setOf(a2, jan(12))->setDurationExcludingRunningTimings(qInf());
+    setOf(a2, jan(12))->setDurationExcludingRunningTimings(-qInf());
     const PieChartData data = getPieChartData(context(), request());
     EXPECT_EQ(describe(data), QStringLiteral("A1:60"));
     EXPECT_EQ(data.ignoredTimingSets, 2);
