@@ -113,7 +113,7 @@ void BM_PieChartDataWarm(benchmark::State& state) { warm(state, allTime(), &getP
 BENCHMARK(BM_PieChartDataWarm)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 // The span of the data of every shown task (the candidates taken once, as the charts take
-// them before they ask).
+// them before they ask). The bar and line charts take it in the pass that reads their sets.
 void BM_DaySpanWarm(benchmark::State& state)
 {
     ModelBench::sharedStore();
@@ -128,6 +128,35 @@ void BM_DaySpanWarm(benchmark::State& state)
         worker.performAndWait([&] { benchmark::DoNotOptimize(getMinAndMaxAbsDay(candidates, &worker, r)); });
 }
 BENCHMARK(BM_DaySpanWarm)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+
+// The span of one task with its children on a fresh worker, as a chart of that task alone
+// takes it (the first in the tree with children and at most ChartTasks::kFewTasks tasks
+// in its tree: their sets are read through their relationships); the span's time alone.
+void BM_DaySpanOfOneTaskFresh(benchmark::State& state)
+{
+    ModelBench::sharedStore();
+    const ChartRequest r = allTime();
+    for (auto _ : state) {
+        HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &ModelBench::secondCoordinator());
+        worker.performAndWait([&] {
+            const StoreSnapshot snapshot(&worker);
+            QList<HVCDTask*> one;
+            for (HVCDTask* task : ChartTasks(&worker, r).candidates()) {
+                if (task->hasChildren() && ChartTasks::trees({task}).size() <= ChartTasks::kFewTasks) {
+                    one = {task};
+                    break;
+                }
+            }
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(getMinAndMaxAbsDay(one, &worker, r));
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        });
+    }
+}
+BENCHMARK(BM_DaySpanOfOneTaskFresh)
+    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 10, benchmark::kMillisecond); })
+    ->Iterations(5)
+    ->UseManualTime();
 
 // From the worker's hand-over of the all-time daily result to the chart taking it on the
 // main thread (an idle event loop, as the application's is between events).
