@@ -98,10 +98,10 @@ namespace ChartComputations {
 BarChartData getBarChartData(HVManagedObjectContext* context, const ChartRequest& request)
 {
     ChartTasks tasks(context, request);
-    const QList<HVCDTask*> candidates = tasks.candidates();
-    const QList<HVCDTask*> counted = tasks.counted(candidates);
-    std::vector<ChartTasks::Record> records;
-    const HVDayRange days = tasks.recordsOfChartedDays(candidates, counted, records);
+    const ChartTasks::ChartedDays charted = tasks.recordsOfChartedDays();
+    const QList<HVCDTask*>& counted = charted.counted;
+    const std::vector<ChartTasks::Record>& records = charted.records;
+    const HVDayRange& days = charted.days;
     const ColumnRule rule(request.period, days.earliest, request.calendar.firstWeekday());
     const qsizetype columns = rule.column(days.latest) + 1;
 

@@ -165,23 +165,27 @@ HVDayRange ChartTasks::rangeOf(const ChartDaySpan& span) const
     return span.usable() ? HVDayRange{span.first, span.last} : HVDayRange{m_request.today, m_request.today};
 }
 
-HVDayRange ChartTasks::recordsOfChartedDays(const QList<HVCDTask*>& candidates, const QList<HVCDTask*>& counted,
-                                            std::vector<Record>& records)
+ChartTasks::ChartedDays ChartTasks::recordsOfChartedDays()
 {
+    const QList<HVCDTask*> candidates = this->candidates();
+    ChartedDays charted;
+    charted.counted = counted(candidates);
+    std::vector<Record>& records = charted.records;
     const auto keep = [&](qsizetype i, qint64 day, double seconds) {
         records.push_back({qint32(i), qint32(day), seconds});
     };
     if (!m_request.chartsSpanOfData()) {
-        forEachTimingSet(counted, m_request.startDay, m_request.endDay, keep);
-        return {m_request.startDay, m_request.endDay};
+        forEachTimingSet(charted.counted, m_request.startDay, m_request.endDay, keep);
+        charted.days = {m_request.startDay, m_request.endDay};
+        return charted;
     }
     ChartDaySpan span;
-    forEachTimingSet(counted, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), keep, &span,
-                     candidates);
-    const HVDayRange days = rangeOf(span);
+    forEachTimingSet(charted.counted, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), keep,
+                     &span, candidates);
+    const HVDayRange days = charted.days = rangeOf(span);
     // Sets of a task sharing a source's uuid outside the candidates' trees may lie beyond.
     std::erase_if(records, [&](const Record& r) { return r.day < days.earliest || r.day > days.latest; });
-    return days;
+    return charted;
 }
 
 HVDayRange ChartTasks::daySpan(const QList<HVCDTask*>& roots)

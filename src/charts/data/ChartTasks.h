@@ -82,17 +82,23 @@ public:
     void forEachTimingSet(const QList<HVCDTask*>& counted, qint64 first, qint64 last, const AddSet& add,
                           ChartDaySpan* span = nullptr, const QList<HVCDTask*>& spanRoots = {});
 
-    // The sets of the counted tasks on the days the bar and line charts chart, and those
-    // days: the request's range, or, when the range is open, inverted or overlong, the first
-    // to the last day with a set of the candidates' trees (today alone without one).
+    // What the bar and line charts chart: the counted candidates, the sets of their sources
+    // on the charted days, and those days: the request's range, or, when the range is open,
+    // inverted or overlong, the first to the last day with a set of the candidates' trees
+    // (today alone without one).
     struct Record
     {
         qint32 task; // the index in `counted`
         qint32 day;
         double seconds;
     };
-    HVDayRange recordsOfChartedDays(const QList<HVCDTask*>& candidates, const QList<HVCDTask*>& counted,
-                                    std::vector<Record>& records);
+    struct ChartedDays
+    {
+        QList<HVCDTask*> counted;
+        std::vector<Record> records;
+        HVDayRange days;
+    };
+    ChartedDays recordsOfChartedDays();
 
     // The first and last day with a timing set of trees(roots), whatever the show-tasks
     // mode shows; (today, today) when there is none, or when either end would be day 0.

@@ -8,21 +8,19 @@ namespace ChartComputations {
 LineChartData getLineChartData(HVManagedObjectContext* context, const ChartRequest& request)
 {
     ChartTasks tasks(context, request);
-    const QList<HVCDTask*> candidates = tasks.candidates();
-    const QList<HVCDTask*> counted = tasks.counted(candidates);
-    std::vector<ChartTasks::Record> records;
-    const HVDayRange days = tasks.recordsOfChartedDays(candidates, counted, records);
+    const ChartTasks::ChartedDays charted = tasks.recordsOfChartedDays();
+    const HVDayRange& days = charted.days;
 
     LineChartData data;
     data.earliestHVDate = days.earliest;
     data.dayTotals = QList<double>(days.latest - days.earliest + 1, 0.0);
-    for (const ChartTasks::Record& r : records) {
+    for (const ChartTasks::Record& r : charted.records) {
         data.dayTotals[r.day - days.earliest] += r.seconds;
         data.totalTime += r.seconds;
         if (r.seconds > 0)
             data.dataAvailable = true;
     }
-    data.hasRoundedTimes = tasks.roundsTimesOfAny(counted);
+    data.hasRoundedTimes = tasks.roundsTimesOfAny(charted.counted);
     data.ignoredTimingSets = tasks.ignoredSets();
     tasks.done("line chart");
     return data;

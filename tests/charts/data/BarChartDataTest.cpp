@@ -90,48 +90,22 @@ TEST_F(BarChartDataTest, StacksOfEverySelectionStateAndShowTasksMode)
         std::function<void(ChartRequest&)> setUp;
         const char* stacks;
     };
-    auto selectOnly = [this](std::initializer_list<HVCDTask*> selected) {
-        for (HVCDTask* task : {p, a, a1, a2, b, t})
-            task->setTaskIsSelected(std::find(selected.begin(), selected.end(), task) != selected.end());
-    };
     const Case cases[] = {
         {"no task", [](ChartRequest& r) { r.queryState.selectionState = HVSelectionState::NoTask; }, " | "},
-        {"the parent alone, current tasks",
-         [this](ChartRequest& r) {
-             r.queryState.selectionState = HVSelectionState::OneTask;
-             r.queryState.selectedTaskUUID = p->uuid();
-         },
+        {"the parent alone, current tasks", [this](ChartRequest& r) { selectAlone(r, p); },
          "17176:[60] 17178:[30] | P"},
         {"the parent alone, all tasks",
          [this](ChartRequest& r) {
-             r.queryState.selectionState = HVSelectionState::OneTask;
-             r.queryState.selectedTaskUUID = p->uuid();
+             selectAlone(r, p);
              r.queryState.showTasks = HVShowTasks::All;
          },
          "17176:[80] 17178:[30] | P"},
-        {"a grandchild alone",
-         [this](ChartRequest& r) {
-             r.queryState.selectionState = HVSelectionState::OneTask;
-             r.queryState.selectedTaskUUID = a1->uuid();
-         },
-         "17176:[60] | A1"},
-        {"a selected parent and its selected child",
-         [&](ChartRequest& r) {
-             r.queryState.selectionState = HVSelectionState::SomeTasks;
-             selectOnly({p, a});
-         },
+        {"a grandchild alone", [this](ChartRequest& r) { selectAlone(r, a1); }, "17176:[60] | A1"},
+        {"a selected parent and its selected child", [this](ChartRequest& r) { selectOnly(r, {p, a}); },
          "17176:[60] 17178:[30] | A"},
         {"a selected parent and its selected grandchild under an unselected child",
-         [&](ChartRequest& r) {
-             r.queryState.selectionState = HVSelectionState::SomeTasks;
-             selectOnly({p, a1});
-         },
-         "17176:[60] | A1"},
-        {"selected tasks of two branches",
-         [&](ChartRequest& r) {
-             r.queryState.selectionState = HVSelectionState::SomeTasks;
-             selectOnly({a, t});
-         },
+         [this](ChartRequest& r) { selectOnly(r, {p, a1}); }, "17176:[60] | A1"},
+        {"selected tasks of two branches", [this](ChartRequest& r) { selectOnly(r, {a, t}); },
          "17176:[60] 17178:[30] 17179:[0,10] | A T"},
         {"all visible, the child closed",
          [this](ChartRequest&) {
@@ -234,8 +208,7 @@ TEST_F(BarChartDataTest, ColumnsOfEachPeriodWithSeveralFirstWeekdays)
         ChartRequest r = request(dayNumber(c.start.year(), c.start.month(), c.start.day()),
                                  dayNumber(c.end.year(), c.end.month(), c.end.day()), c.firstWeekday);
         r.period = c.period;
-        r.queryState.selectionState = HVSelectionState::OneTask;
-        r.queryState.selectedTaskUUID = w->uuid();
+        selectAlone(r, w);
         const BarChartData data = getBarChartData(context(), r);
         EXPECT_EQ(data.numberOfColumns(), c.columns);
         EXPECT_EQ(data.period, c.period);
@@ -255,8 +228,7 @@ TEST_F(BarChartDataTest, NewDayHourAtTheEdgeOfAMonth)
     ChartRequest r = request(dayNumber(2024, 1, 1), dayNumber(2024, 2, 29));
     r.newDayHour = 4;
     r.period = ChartPeriod::Monthly;
-    r.queryState.selectionState = HVSelectionState::OneTask;
-    r.queryState.selectedTaskUUID = w->uuid();
+    selectAlone(r, w);
     EXPECT_EQ(describe(getBarChartData(context(), r)), QStringLiteral("0:[60] 1:[30] | W"));
     r.period = ChartPeriod::Daily;
     EXPECT_EQ(describe(getBarChartData(context(), r)), QStringLiteral("19753:[60] 19754:[30] | W"));

@@ -50,6 +50,21 @@ protected:
         return r;
     }
 
+    // Selection state "one task": `task` alone.
+    static void selectAlone(ChartRequest& r, const HVCDTask* task)
+    {
+        r.queryState.selectionState = HVSelectionState::OneTask;
+        r.queryState.selectedTaskUUID = task->uuid();
+    }
+    // Selection state "some tasks": of the fixture's tasks and `others`, exactly `selected`
+    // carry the selection flag.
+    void selectOnly(ChartRequest& r, const QList<HVCDTask*>& selected, const QList<HVCDTask*>& others = {})
+    {
+        r.queryState.selectionState = HVSelectionState::SomeTasks;
+        for (HVCDTask* task : QList<HVCDTask*>{p, a, a1, a2, b, t} + others)
+            task->setTaskIsSelected(selected.contains(task));
+    }
+
     // The task names of uuids (the fixture's and those a test made).
     QString nameOf(const QString& uuid)
     {

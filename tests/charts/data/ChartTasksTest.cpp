@@ -124,16 +124,12 @@ TEST_F(ChartTasksTest, FewAndManyTasksReadTheSameSets)
         many.append(w);
     }
     const qint64 first = dayNumber(2018, 1, 1);
-    for (HVCDTask* other : {p, a, a1, a2, b, t})
-        other->setTaskIsSelected(false);
     for (qsizetype n : {qsizetype(1), ChartTasks::kFewTasks, ChartTasks::kFewTasks + 1, many.size()}) {
         SCOPED_TRACE(n);
         const QList<HVCDTask*> tasks = many.first(n);
         ChartRequest r = request();
         EXPECT_EQ(getMinAndMaxAbsDay(tasks, context(), r), (HVDayRange{first, first + n - 1}));
-        r.queryState.selectionState = HVSelectionState::SomeTasks;
-        for (HVCDTask* w : many)
-            w->setTaskIsSelected(tasks.contains(w));
+        selectOnly(r, tasks, many);
         const BarChartData bar = getBarChartData(context(), r);
         EXPECT_EQ(bar.earliestHVDate, first);
         EXPECT_EQ(bar.numberOfColumns(), n);

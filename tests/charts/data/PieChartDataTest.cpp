@@ -42,18 +42,11 @@ TEST_F(PieChartDataTest, SlicesOfTheSelectionStates)
     };
     const Case cases[] = {
         {"no task", [](ChartRequest& r) { r.queryState.selectionState = HVSelectionState::NoTask; }, ""},
-        {"the parent alone",
-         [this](ChartRequest& r) {
-             r.queryState.selectionState = HVSelectionState::OneTask;
-             r.queryState.selectedTaskUUID = p->uuid();
-         },
-         "P:90"},
+        {"the parent alone", [this](ChartRequest& r) { selectAlone(r, p); }, "P:90"},
         {"a selected parent and child: the parent's other children are in no slice",
          [this](ChartRequest& r) {
-             r.queryState.selectionState = HVSelectionState::SomeTasks;
+             selectOnly(r, {p, a});
              r.queryState.showTasks = HVShowTasks::All;
-             p->setTaskIsSelected(true);
-             a->setTaskIsSelected(true);
          },
          "A:90"},
         {"a closed parent is one slice",
