@@ -84,13 +84,7 @@ TEST_F(BarChartDataTest, AllTimeWithoutDataIsTodayAlone)
 
 TEST_F(BarChartDataTest, StacksOfEverySelectionStateAndShowTasksMode)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(ChartRequest&)> setUp;
-        const char* stacks;
-    };
-    const Case cases[] = {
+    const SelectionCase cases[] = {
         {"no task", [](ChartRequest& r) { r.queryState.selectionState = HVSelectionState::NoTask; }, " | "},
         {"the parent alone, current tasks", [this](ChartRequest& r) { selectAlone(r, p); },
          "17176:[60] 17178:[30] | P"},
@@ -127,16 +121,13 @@ TEST_F(BarChartDataTest, StacksOfEverySelectionStateAndShowTasksMode)
          "17176:[20] | B"},
         {"all visible, no mode", [](ChartRequest& r) { r.queryState.showTasks = HVShowTasks::None; }, " | "},
     };
-    for (const Case& c : cases) {
+    for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (HVCDTask* task : {p, a, a1, a2, b, t}) {
-            task->setIsVisibleInDataSelection(true);
-            task->setTaskIsSelected(false);
-        }
+        showAllUnselected();
         ChartRequest r = request();
         c.setUp(r);
         const BarChartData data = getBarChartData(context(), r);
-        EXPECT_EQ(describe(data), QString::fromLatin1(c.stacks));
+        EXPECT_EQ(describe(data), QString::fromLatin1(c.shown));
         double sum = 0;
         for (qsizetype column = 0; column < data.numberOfColumns(); ++column)
             sum += data.y(column);

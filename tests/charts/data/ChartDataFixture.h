@@ -1,5 +1,5 @@
-// A task tree with time for the chart computations, and short ways to ask for a chart's
-// data and to read it back as text:
+// The task tree of the model's tests with time, for the chart computations, and short
+// ways to ask for a chart's data and to read it back as text:
 //   P ─ A ─ A1, A2
 //     └ B (archived)
 //   T
@@ -8,7 +8,7 @@
 // its own on the 11th (a task with children adds none of its own).
 #pragma once
 
-#include "TimingTestSupport.h"
+#include "TaskTreeFixture.h"
 
 #include "charts/data/ChartComputations.h"
 #include "charts/data/ChartRequest.h"
@@ -16,23 +16,37 @@
 #include <QHash>
 #include <QTimeZone>
 
-class ChartDataFixture : public TimingFixture
+#include <functional>
+
+class ChartDataFixture : public TaskTreeFixture
 {
 protected:
     void SetUp() override
     {
-        t = task("T");
-        p = task("P");
-        b = child("B", p);
-        a = child("A", p);
-        a2 = child("A2", a);
-        a1 = child("A1", a);
+        TaskTreeFixture::SetUp();
         b->setIsArchived(true);
         finished(a1, utcDate(2017, 1, 10, 9), utcDate(2017, 1, 10, 10));
         finished(a2, utcDate(2017, 1, 12, 9), utcDate(2017, 1, 12, 9, 30));
         finished(b, utcDate(2017, 1, 10, 11), utcDate(2017, 1, 10, 11, 20));
         finished(t, utcDate(2017, 1, 13, 8), utcDate(2017, 1, 13, 8, 10));
         finished(p, utcDate(2017, 1, 11, 8), utcDate(2017, 1, 11, 8, 5));
+    }
+
+    // A row of a table of selections: how the request (and the tasks) are set up, and what
+    // the chart shows then.
+    struct SelectionCase
+    {
+        const char* name;
+        std::function<void(ChartRequest&)> setUp;
+        const char* shown;
+    };
+    // Every fixture task shown in the task tree and unselected.
+    void showAllUnselected()
+    {
+        for (HVCDTask* task : {p, a, a1, a2, b, t}) {
+            task->setIsVisibleInDataSelection(true);
+            task->setTaskIsSelected(false);
+        }
     }
 
     static qint64 jan(int day) { return dayNumber(2017, 1, day); }
@@ -110,11 +124,4 @@ protected:
                 days.append(QStringLiteral("%1:%2").arg(i).arg(data.dayTotals.at(i) / 60.0));
         return days.join(u' ');
     }
-
-    HVCDTask* t = nullptr;
-    HVCDTask* p = nullptr;
-    HVCDTask* a = nullptr;
-    HVCDTask* b = nullptr;
-    HVCDTask* a1 = nullptr;
-    HVCDTask* a2 = nullptr;
 };

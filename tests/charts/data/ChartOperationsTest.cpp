@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -279,9 +280,10 @@ TEST_F(ChartOperationsTest, EveryResultAppliedWhileTheMainThreadSavesIsASavedSta
 {
     // Each save adds a minute to T; the charts' total is 100 minutes plus the saves seen.
     FakeChart<BarChartData> chart;
+    FakeChart<LineChartData> lines;
     std::set<double> savedTotals{100 * 60.0};
     OperationQueue& shared = SharedQueue::sharedOperationQueue();
-    std::vector<std::shared_ptr<HVBarChartOperation>> ops;
+    std::vector<std::shared_ptr<ChartDataOperation>> ops;
     for (int i = 1; i <= 40; ++i) {
         const Date start = utcDate(2017, 2, 1 + i % 28, 9, i);
         finished(t, start, start.addingTimeInterval(60));
@@ -290,6 +292,10 @@ TEST_F(ChartOperationsTest, EveryResultAppliedWhileTheMainThreadSavesIsASavedSta
         savedTotals.insert((100 + i) * 60.0);
         if (i % 4 == 1) {
             ops.push_back(barOperation(chart));
+            ChartRequest r = request();
+            r.number = lines.nextRequestNumber();
+            ops.push_back(HVLineChartOperation::create(&lines, r, background.get()));
+            shared.addOperation(ops.end()[-2]);
             shared.addOperation(ops.back());
         }
         QCoreApplication::processEvents();
@@ -298,12 +304,18 @@ TEST_F(ChartOperationsTest, EveryResultAppliedWhileTheMainThreadSavesIsASavedSta
         op->waitUntilFinished();
     drainEvents();
     ASSERT_FALSE(chart.numbers.empty());
+    ASSERT_FALSE(lines.numbers.empty());
     EXPECT_TRUE(std::is_sorted(chart.numbers.begin(), chart.numbers.end()));
+    EXPECT_TRUE(std::is_sorted(lines.numbers.begin(), lines.numbers.end()));
     for (const auto& result : chart.results) {
         EXPECT_TRUE(savedTotals.count(result->totalTime)) << result->totalTime / 60 << " minutes";
         double columns = 0;
         for (qsizetype c = 0; c < result->numberOfColumns(); ++c)
             columns += result->y(c);
         EXPECT_DOUBLE_EQ(columns, result->totalTime);
+    }
+    for (const auto& result : lines.results) {
+        EXPECT_TRUE(savedTotals.count(result->totalTime)) << result->totalTime / 60 << " minutes";
+        EXPECT_DOUBLE_EQ(std::accumulate(result->dayTotals.cbegin(), result->dayTotals.cend(), 0.0), result->totalTime);
     }
 }

@@ -34,13 +34,7 @@ TEST_F(PieChartDataTest, SlicesLargestFirstOverTheRangeAsStored)
 
 TEST_F(PieChartDataTest, SlicesOfTheSelectionStates)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(ChartRequest&)> setUp;
-        const char* slices;
-    };
-    const Case cases[] = {
+    const SelectionCase cases[] = {
         {"no task", [](ChartRequest& r) { r.queryState.selectionState = HVSelectionState::NoTask; }, ""},
         {"the parent alone", [this](ChartRequest& r) { selectAlone(r, p); }, "P:90"},
         {"a selected parent and child: the parent's other children are in no slice",
@@ -57,15 +51,12 @@ TEST_F(PieChartDataTest, SlicesOfTheSelectionStates)
          "P:90 T:10"},
         {"an open parent gets no slice", [](ChartRequest&) {}, "A1:60 A2:30 T:10"},
     };
-    for (const Case& c : cases) {
+    for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (HVCDTask* task : {p, a, a1, a2, b, t}) {
-            task->setIsVisibleInDataSelection(true);
-            task->setTaskIsSelected(false);
-        }
+        showAllUnselected();
         ChartRequest r = request();
         c.setUp(r);
-        EXPECT_EQ(describe(getPieChartData(context(), r)), QString::fromLatin1(c.slices));
+        EXPECT_EQ(describe(getPieChartData(context(), r)), QString::fromLatin1(c.shown));
     }
 }
 
