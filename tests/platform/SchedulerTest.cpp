@@ -215,7 +215,9 @@ TEST(QtScheduler, RunsOnTheEventLoopInDelayOrderAndHonoursCancel)
     QtScheduler scheduler;
     int t = 0;
     QStringList log;
-    scheduler.scheduleAfter(&t, "slow", 0.06, [&] { log << "slow"; });
+    // "slow" is due long after "fast", so that a busy machine pausing this thread between
+    // the two calls cannot make "slow" due first.
+    scheduler.scheduleAfter(&t, "slow", 0.5, [&] { log << "slow"; });
     scheduler.scheduleAfter(&t, "fast", 0.02, [&] { log << "fast"; });
     scheduler.scheduleAfter(&t, "now", 0.0, [&] { log << "now"; });
     scheduler.scheduleAfter(&t, "cancelled", 0.0, [&] { log << "cancelled"; });
