@@ -100,6 +100,9 @@ BENCHMARK(BM_BarChartDataWarm)->DenseRange(0, 3)->Apply(ModelBench::tenRepetitio
 void BM_BarChartDataOneMonthDailyWarm(benchmark::State& state) { warm(state, lastMonth(), &getBarChartData); }
 BENCHMARK(BM_BarChartDataOneMonthDailyWarm)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
+void BM_BarChartDataOneMonthDailyFresh(benchmark::State& state) { fresh(state, lastMonth(), &getBarChartData); }
+BENCHMARK(BM_BarChartDataOneMonthDailyFresh)->Apply(freshRuns);
+
 void BM_LineChartDataFresh(benchmark::State& state) { fresh(state, allTime(), &getLineChartData); }
 BENCHMARK(BM_LineChartDataFresh)->Apply(freshRuns);
 
@@ -112,8 +115,52 @@ BENCHMARK(BM_PieChartDataFresh)->Apply(freshRuns);
 void BM_PieChartDataWarm(benchmark::State& state) { warm(state, allTime(), &getPieChartData); }
 BENCHMARK(BM_PieChartDataWarm)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
-// The span of the data of every shown task (the candidates taken once, as the charts take
-// them before they ask). The bar and line charts take it in the pass that reads their sets.
+// The day span (the store's first and last day of the given tasks' trees; no set is read)
+// on a fresh worker, as a chart request makes one, with the tasks read first; the span's
+// time alone.
+template <class ChooseTasks> void daySpanFresh(benchmark::State& state, ChooseTasks choose)
+{
+    ModelBench::sharedStore();
+    const ChartRequest r = allTime();
+    for (auto _ : state) {
+        HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &ModelBench::secondCoordinator());
+        worker.performAndWait([&] {
+            const StoreSnapshot snapshot(&worker);
+            const QList<HVCDTask*> tasks = choose(ChartTasks(&worker, r).candidates());
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(getMinAndMaxAbsDay(tasks, &worker, r));
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        });
+    }
+}
+
+void daySpanRuns(benchmark::internal::Benchmark* b)
+{
+    BenchSupport::repeated(b, 10, benchmark::kMillisecond);
+    b->Iterations(5)->UseManualTime();
+}
+
+// Every shown task: the store walks its day index from each end.
+void BM_DaySpanOfEveryShownTaskFresh(benchmark::State& state)
+{
+    daySpanFresh(state, [](const QList<HVCDTask*>& candidates) { return candidates; });
+}
+BENCHMARK(BM_DaySpanOfEveryShownTaskFresh)->Apply(daySpanRuns);
+
+// One task with its children (the first in the tree with children): the store reads their
+// rows through the task index.
+void BM_DaySpanOfOneTaskFresh(benchmark::State& state)
+{
+    daySpanFresh(state, [](const QList<HVCDTask*>& candidates) {
+        for (HVCDTask* task : candidates)
+            if (task->hasChildren())
+                return QList<HVCDTask*>{task};
+        return QList<HVCDTask*>();
+    });
+}
+BENCHMARK(BM_DaySpanOfOneTaskFresh)->Apply(daySpanRuns);
+
+// Every shown task on a worker that has read every set before (the store still answers).
 void BM_DaySpanWarm(benchmark::State& state)
 {
     ModelBench::sharedStore();
@@ -122,41 +169,12 @@ void BM_DaySpanWarm(benchmark::State& state)
     QList<HVCDTask*> candidates;
     worker.performAndWait([&] {
         candidates = ChartTasks(&worker, r).candidates();
-        getMinAndMaxAbsDay(candidates, &worker, r);
+        getBarChartData(&worker, r);
     });
     for (auto _ : state)
         worker.performAndWait([&] { benchmark::DoNotOptimize(getMinAndMaxAbsDay(candidates, &worker, r)); });
 }
 BENCHMARK(BM_DaySpanWarm)->Apply(ModelBench::tenRepetitionsInMilliseconds);
-
-// The span of one task with its children on a fresh worker, as a chart of that task alone
-// takes it (the first in the tree with children and at most ChartTasks::kFewTasks tasks
-// in its tree: their sets are read through their relationships); the span's time alone.
-void BM_DaySpanOfOneTaskFresh(benchmark::State& state)
-{
-    ModelBench::sharedStore();
-    const ChartRequest r = allTime();
-    for (auto _ : state) {
-        HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &ModelBench::secondCoordinator());
-        worker.performAndWait([&] {
-            const StoreSnapshot snapshot(&worker);
-            QList<HVCDTask*> one;
-            for (HVCDTask* task : ChartTasks(&worker, r).candidates()) {
-                if (task->hasChildren() && ChartTasks::trees({task}).size() <= ChartTasks::kFewTasks) {
-                    one = {task};
-                    break;
-                }
-            }
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(getMinAndMaxAbsDay(one, &worker, r));
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        });
-    }
-}
-BENCHMARK(BM_DaySpanOfOneTaskFresh)
-    ->Apply([](benchmark::internal::Benchmark* b) { BenchSupport::repeated(b, 10, benchmark::kMillisecond); })
-    ->Iterations(5)
-    ->UseManualTime();
 
 // From the worker's hand-over of the all-time daily result to the chart taking it on the
 // main thread (an idle event loop, as the application's is between events).

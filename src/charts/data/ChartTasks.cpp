@@ -191,6 +191,18 @@ ChartTasks::ChartedDays ChartTasks::recordsOfChartedDays()
 HVDayRange ChartTasks::daySpan(const QList<HVCDTask*>& roots)
 {
     ChartDaySpan span;
+    if (!m_context->parentContext() && !m_context->hasChanges()) {
+        // What the context would read is what the store holds: the store takes the first
+        // and last day without reading a set (a failed read counts as no data).
+        const QList<const HVCDTask*> tasks = trees(roots);
+        const QList<const ManagedObject*> owners(tasks.cbegin(), tasks.cend());
+        if (const auto days = m_context->storeRange(HVEntity::TimingSet, QStringLiteral("absDay"),
+                                                    QStringLiteral("task"), owners)) {
+            span.add(days->min);
+            span.add(days->max);
+        }
+        return rangeOf(span);
+    }
     forEachTimingSet({}, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
                      [](qsizetype, qint64, double) {}, &span, roots);
     return rangeOf(span);

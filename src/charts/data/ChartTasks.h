@@ -102,6 +102,8 @@ public:
 
     // The first and last day with a timing set of trees(roots), whatever the show-tasks
     // mode shows; (today, today) when there is none, or when either end would be day 0.
+    // Asked of the store (no set is read) unless the context holds unsaved changes, which
+    // the store does not know of: then by the pass over the sets.
     HVDayRange daySpan(const QList<HVCDTask*>& roots);
 
     // Up to this many tasks, all days' sets are read through the tasks' relationships.

@@ -89,6 +89,7 @@ TEST_F(ChartTasksTest, DaySpanOfTasksTheirChildrenAndGrandchildren)
 {
     // B is archived: its time counts for its parent's span whatever the mode shows.
     finished(b, utcDate(2017, 1, 5, 9), utcDate(2017, 1, 5, 10));
+    HVCDTask* old = task("Old");
     const ChartRequest r = request();
     struct Case
     {
@@ -98,18 +99,28 @@ TEST_F(ChartTasksTest, DaySpanOfTasksTheirChildrenAndGrandchildren)
     };
     const Case cases[] = {
         {"no task", {}, {r.today, r.today}},
+        {"a task without sets", {old}, {r.today, r.today}},
         {"a leaf with one day", {t}, {jan(13), jan(13)}},
         {"a parent: its children's and grandchildren's days", {p}, {jan(5), jan(12)}},
         {"a child: its children's days", {a}, {jan(10), jan(12)}},
         {"several", {a2, t}, {jan(12), jan(13)}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(getMinAndMaxAbsDay(c.tasks, context(), r), c.span) << c.name;
+    // With unsaved changes the sets are visited; once saved, the store answers.
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "unsaved");
+        if (saved)
+            ASSERT_TRUE(context()->save());
+        for (const Case& c : cases)
+            EXPECT_EQ(getMinAndMaxAbsDay(c.tasks, context(), r), c.span) << c.name;
+    }
 
     // A set on day 0 (1970-01-01) makes the span unusable: today.
-    HVCDTask* old = task("Old");
     finished(old, utcDate(1970, 1, 1, 9), utcDate(1970, 1, 1, 10));
-    EXPECT_EQ(getMinAndMaxAbsDay({old, t}, context(), r), (HVDayRange{r.today, r.today}));
+    for (bool saved : {false, true}) {
+        if (saved)
+            ASSERT_TRUE(context()->save());
+        EXPECT_EQ(getMinAndMaxAbsDay({old, t}, context(), r), (HVDayRange{r.today, r.today})) << saved;
+    }
 }
 
 TEST_F(ChartTasksTest, FewAndManyTasksReadTheSameSets)
