@@ -71,7 +71,7 @@ function(hv_add_test_dir name)
   else()
     set(main hv_testmain)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} hv_platform_testing GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} hv_platform_testing hv_test_paths GTest::gmock GTest::gtest)
   # ctest starts a test binary once per case. Linked as a position-dependent executable it
   # has no relative relocations for the loader to apply at each start (a sanitized view
   # test binary has millions, about a second of CPU per start). The code stays -fPIC, as
@@ -80,9 +80,6 @@ function(hv_add_test_dir name)
   if(NOT ARG_WIDGETS)
     hv_check_no_widgets(${name})
   endif()
-  target_compile_definitions(${name} PRIVATE
-    HV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    HV_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC")

@@ -13,6 +13,8 @@
 #include "app/HVMainMenuController.h"
 #include "app/LaunchSequence.h"
 #include "app/LogindPowerEvents.h"
+#include "app/MaintenanceTick.h"
+#include "app/PreferencePanes.h"
 #include "app/ProgramEntry.h"
 #include "app/QuitCoordinator.h"
 #include "app/ScriptingAdaptor.h"
@@ -24,6 +26,8 @@
 #include "app/UserScriptHook.h"
 #include "app/XcbHotKeyCenter.h"
 #include "controls/HVPlaceholderDataDisplay.h"
+#include "exchange/backup/BackupController.h"
+#include "exchange/backup/BackupPane.h"
 #include "mainwindow/HVMainWindowController.h"
 #include "menubar/MenuBarPanelFactory.h"
 #include "menubar/StatusItemFactory.h"
@@ -117,6 +121,14 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // takes its menu bar back from it.
     std::unique_ptr<HVMainMenuController> mainMenu;
     AppDelegate delegate;
+    // The backups live for the whole run (the tick's, and the ones the backup pane starts).
+    BackupController backups([&delegate] { return delegate.persistentStoreCoordinatorForBackground(); });
+    delegate.maintenanceTick().setBackup([&backups](bool force) { backups.backupForce(force); });
+    if (const double interval = qEnvironmentVariable("HV_MAINTENANCE_INTERVAL").toDouble(); interval >= 1.0)
+        delegate.maintenanceTick().setInterval(interval); // a test run of the program
+    // The panes other folders build, for the preferences window once it is built.
+    PreferencePanes preferencePanes;
+    preferencePanes.backupPane = [&backups](QWidget* window) { return BackupPane::make(backups, window); };
     delegate.setViewFactories(viewFactories(delegate));
     QuitCoordinator& quit = delegate.quitCoordinator();
 
@@ -178,5 +190,6 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
         quit.computerWillShutdownRestartLogout();
     delegate.setApplicationObject(nullptr);
     delegate.setMainMenuController(nullptr);
+    delegate.maintenanceTick().setBackup({});
     return code;
 }

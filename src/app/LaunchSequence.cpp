@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/CrashRecovery.h"
 #include "app/HVConsideredTasks.h"
+#include "app/HVUserDefaults.h"
 #include "app/MaintenanceTick.h"
 #include "app/QuitCoordinator.h"
 #include "model/HVCDOrigin.h"
@@ -25,7 +26,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("LaunchSequence", text);
 }
 
-const QString kAutoBackupLocationData = QStringLiteral("HVAutoBackupLocationData");
 const QString kNewDay = QStringLiteral("HVNewDay");
 const QString kOpenMainWindowKey = QStringLiteral("openMainWindow");
 const QString kCheckStoreKey = QStringLiteral("checkStore");
@@ -106,7 +106,7 @@ bool LaunchSequence::versionCheck()
         if (stored < 1500 && !HVUserDefaults2::autoBackupEnabled()) {
             HVUserDefaults2::setAutoBackupEnabled(true);
             HVUserDefaults2::setAutoBackupCount(4);
-            UserDefaults::standard().removeObjectForKey(kAutoBackupLocationData);
+            UserDefaults::standard().removeObjectForKey(HVUserDefaults::kAutoBackupLocationData);
         }
         HVUserDefaults2::setVersionNumber(bundle);
     } else if (stored > bundle) {

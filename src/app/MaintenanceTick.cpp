@@ -32,7 +32,7 @@ void MaintenanceTick::start()
     if (m_started)
         return;
     m_started = true;
-    Scheduler::shared().scheduleRepeating(this, kTickKey, kInterval, [this] { fire(); });
+    Scheduler::shared().scheduleRepeating(this, kTickKey, m_interval, [this] { fire(); });
 }
 
 bool MaintenanceTick::isScheduled() const

@@ -33,6 +33,8 @@ public:
 
     // Schedules the repeating tick (once; later calls change nothing).
     void start();
+    // Another interval than kInterval, set before start() (a test run of the program).
+    void setInterval(double seconds) { m_interval = seconds; }
     bool isScheduled() const;
     // The backup the tick calls; empty: there is no backup yet (the tick says so in the log
     // once).
@@ -52,6 +54,7 @@ private:
 
     AppDelegate& m_delegate;
     Backup m_backup;
+    double m_interval = kInterval;
     bool m_started = false;
     bool m_deferred = false;
     bool m_reportedNoBackup = false;

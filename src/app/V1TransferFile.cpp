@@ -1,11 +1,11 @@
 #include "app/V1TransferFile.h"
 
+#include "app/XmlDataFile.h"
+
 #include "model/CoreDataTask.h"
 #include "model/CoreDataTimedEntry.h"
 #include "model/CoreDataUniqueID.h"
-#include "util/StringAdditions.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -13,40 +13,9 @@
 
 namespace {
 
-struct DocFree
-{
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using Doc = std::unique_ptr<xmlDoc, DocFree>;
-
 const xmlChar* x(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
-}
-
-bool allowedInXml(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The text as XML can carry it: characters it cannot become U+FFFD.
-QByteArray xmlText(const QString& text)
-{
-    QString clean;
-    clean.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            clean.append(c);
-            clean.append(text.at(++i));
-        } else if (c.isSurrogate() || !allowedInXml(c.unicode())) {
-            clean.append(QChar(0xFFFD));
-        } else {
-            clean.append(c);
-        }
-    }
-    return clean.toUtf8();
 }
 
 // A child element with `text`; an empty text gives an empty element without a text node.
@@ -56,7 +25,7 @@ void append(xmlNode* parent, const char* name, const QString& text)
         xmlNewChild(parent, nullptr, x(name), nullptr);
         return;
     }
-    const QByteArray bytes = xmlText(text);
+    const QByteArray bytes = XmlDataFile::xmlText(text);
     xmlNewTextChild(parent, nullptr, x(name), reinterpret_cast<const xmlChar*>(bytes.constData()));
 }
 
@@ -140,37 +109,16 @@ void appendTask(xmlNode* parent, CoreDataTask* task, int tier)
         appendTask(childTasks, child, tier + 1);
 }
 
-// The root without "id", without indentation.
-QByteArray compactRoot(xmlDoc* doc, xmlNode* root)
-{
-    xmlBuffer* buffer = xmlBufferCreate();
-    xmlNodeDump(buffer, doc, root, 0, 0);
-    const QByteArray text(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return text;
-}
-
-QString md5Of(const QByteArray& utf8)
-{
-    return StringAdditions::MD5String(QString::fromUtf8(utf8));
-}
-
-Doc parse(const QByteArray& document)
-{
-    return Doc(xmlReadMemory(document.constData(), int(document.size()), nullptr, "UTF-8",
-                             XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-}
-
 } // namespace
 
 QByteArray V1TransferFile::write(ManagedObjectContext* context)
 {
-    Doc doc(xmlNewDoc(x("1.0")));
+    XmlDataFile::Document doc(xmlNewDoc(x("1.0")));
     xmlNode* root = xmlNewNode(nullptr, x("tasks"));
     xmlDocSetRootElement(doc.get(), root);
     for (CoreDataTask* task : CoreDataTask::getAllTier1CoreDataTasks_inContext(context))
         appendTask(root, task, 1);
-    const QString id = md5Of(compactRoot(doc.get(), root));
+    const QString id = XmlDataFile::integrityIdOfNode(doc.get(), root);
     xmlNewProp(root, x("id"), reinterpret_cast<const xmlChar*>(id.toLatin1().constData()));
     xmlChar* memory = nullptr;
     int size = 0;
@@ -182,23 +130,10 @@ QByteArray V1TransferFile::write(ManagedObjectContext* context)
 
 QString V1TransferFile::integrityId(const QByteArray& document)
 {
-    Doc doc = parse(document);
-    xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (!root)
-        return {};
-    if (xmlAttr* id = xmlHasProp(root, x("id")))
-        xmlRemoveProp(id);
-    return md5Of(compactRoot(doc.get(), root));
+    return XmlDataFile::integrityId(document);
 }
 
 QString V1TransferFile::storedIntegrityId(const QByteArray& document)
 {
-    Doc doc = parse(document);
-    xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (!root)
-        return {};
-    xmlChar* id = xmlGetProp(root, x("id"));
-    const QString text = id ? QString::fromUtf8(reinterpret_cast<const char*>(id)) : QString();
-    xmlFree(id);
-    return text;
+    return XmlDataFile::storedIntegrityId(document);
 }

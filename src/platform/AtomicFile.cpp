@@ -195,6 +195,7 @@ std::optional<AtomicFile::Error> AtomicFile::open()
     removeTemporary();
     m_error.reset();
     m_writeCalls = 0;
+    m_written = 0;
     m_targetExisted = false;
     m_mode = 0600;
 
@@ -262,6 +263,35 @@ std::optional<AtomicFile::Error> AtomicFile::write(QByteArrayView data)
             return fail(Step::Write, EIO, m_tempPath);
         p += n;
         left -= n;
+        m_written += n;
+    }
+    return std::nullopt;
+}
+
+std::optional<AtomicFile::Error> AtomicFile::overwrite(qint64 offset, QByteArrayView data)
+{
+    if (m_error)
+        return m_error;
+    if (m_fd < 0)
+        return Error{Step::Write, EBADF, m_target, m_target, false};
+    if (offset < 0 || data.size() > kMaxWriteCall || offset + data.size() > m_written)
+        return fail(Step::Write, EINVAL, m_tempPath);
+    if (const int e = injected(Step::Write, ++m_writeCalls))
+        return fail(Step::Write, e, m_tempPath);
+    const char* p = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, size_t(left), off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(Step::Write, errno, m_tempPath);
+        }
+        if (n == 0)
+            return fail(Step::Write, EIO, m_tempPath);
+        p += n;
+        left -= n;
+        offset += n;
     }
     return std::nullopt;
 }

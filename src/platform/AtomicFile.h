@@ -78,6 +78,11 @@ public:
     std::optional<Error> open();
     // Errors with Step::Write and EBADF when the file is not open.
     std::optional<Error> write(QByteArrayView data);
+    // Writes `data` over bytes written before, from `offset` (a header filled in once the
+    // rest is known). The range must lie within what was written: else it errors with
+    // Step::Write and EINVAL (and the write is over, as after any failure). Counts as one
+    // write(2) call for the failure injector.
+    std::optional<Error> overwrite(qint64 offset, QByteArrayView data);
     // Errors with Step::SyncFile and EBADF when the file is not open.
     std::optional<Error> commit();
     // Removes the temporary file; the target stays as it was. Harmless when not open.
@@ -114,5 +119,6 @@ private:
     unsigned m_mode = 0600;
     bool m_targetExisted = false;
     int m_writeCalls = 0;
+    qint64 m_written = 0;   // bytes written to the temporary file
     std::optional<Error> m_error;
 };

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <thread>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hv-client"));
     const QDBusMessage reply = callAndWait(client, kService, ActionsAdaptor::kPath,
                                            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"), {});
-    QFile shipped(QStringLiteral(HV_RESOURCES_DIR "/org.horavant.Horavant.Actions.xml"));
+    QFile shipped(hvtest::resourcesDir() + QStringLiteral("/org.horavant.Horavant.Actions.xml"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_EQ(membersOf(QString::fromUtf8(shipped.readAll()), ActionsAdaptor::kInterface),
               membersOf(reply.arguments().value(0).toString(), ActionsAdaptor::kInterface));

@@ -40,6 +40,7 @@
 
 #include <csignal>
 #include <utility>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ public:
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(HV_PROGRAM), {});
+        m_process.start(hvtest::programPath(), {});
     }
     ~Program()
     {
@@ -207,8 +208,8 @@ std::optional<Date> storedEnd(const QString& home, const QString& uuid)
 
 QString artifactsDir()
 {
-    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
-    return QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    QDir().mkpath(hvtest::artifactsDir());
+    return hvtest::artifactsDir();
 }
 
 } // namespace
@@ -303,7 +304,7 @@ TEST(EndToEnd, WithoutADisplayTheProgramAndMakeRunFailAtOnceWithOneLine)
         SCOPED_TRACE(c.name);
         QElapsedTimer timer;
         timer.start();
-        const auto [code, err] = runWithoutDisplay(QStringLiteral(HV_PROGRAM), {}, c.display);
+        const auto [code, err] = runWithoutDisplay(hvtest::programPath(), {}, c.display);
         EXPECT_EQ(code, 1) << err.toStdString();
         EXPECT_EQ(err.trimmed().count(QLatin1Char('\n')), 0) << "one line:\n" << err.toStdString();
         EXPECT_TRUE(err.startsWith(QStringLiteral("Horavant needs a display"))) << err.toStdString();
@@ -315,7 +316,7 @@ TEST(EndToEnd, WithoutADisplayTheProgramAndMakeRunFailAtOnceWithOneLine)
     const QString make = QStandardPaths::findExecutable(QStringLiteral("make"));
     ASSERT_FALSE(make.isEmpty()) << "make is not installed";
     const auto [code, err] = runWithoutDisplay(make, {QStringLiteral("--no-print-directory"), QStringLiteral("run")},
-                                               QString(), QStringLiteral(HV_SOURCE_DIR));
+                                               QString(), hvtest::sourceDir());
     EXPECT_NE(code, 0);
     EXPECT_EQ(err.trimmed().count(QLatin1Char('\n')), 0) << "one line:\n" << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("Horavant needs a display"))) << err.toStdString();

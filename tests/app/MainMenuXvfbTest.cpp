@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ bool exposed(QWidget& widget)
 
 QString artifact(const QString& name)
 {
-    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
-    return QStringLiteral(HV_TEST_ARTIFACTS_DIR "/") + name;
+    QDir().mkpath(hvtest::artifactsDir());
+    return hvtest::artifactsDir() + QStringLiteral("/") + name;
 }
 
 // The main window's answers: one leaf task selected in a tree of two rows.

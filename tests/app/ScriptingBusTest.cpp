@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QXmlStreamReader>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST_F(ScriptingBus, DISABLED_WronglyTypedArgumentsCountAsAbsentOrRefuse)
 // The live interface is the one shipped in resources/.
 TEST_F(ScriptingBus, DISABLED_ServesTheShippedInterface)
 {
-    QFile file(QStringLiteral(HV_RESOURCES_DIR "/org.horavant.Horavant.Scripting.xml"));
+    QFile file(hvtest::resourcesDir() + QStringLiteral("/org.horavant.Horavant.Scripting.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the introspection file is shipped";
     const QString shipped = QString::fromUtf8(file.readAll());
     const QDBusMessage reply =

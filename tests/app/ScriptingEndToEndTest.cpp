@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
     QProcess program;
     program.setProcessEnvironment(programEnvironment(home));
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(HV_PROGRAM), {});
+    program.start(hvtest::programPath(), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     QString log;
     const auto output = [&] {
@@ -146,7 +147,7 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
 
     // A second start with an action hands it over and ends.
     QString second;
-    EXPECT_EQ(runToEnd(QStringLiteral(HV_PROGRAM), {QStringLiteral("--toggle-timer-add-note")}, &second,
+    EXPECT_EQ(runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer-add-note")}, &second,
                        programEnvironment(home)),
               0)
         << second.toStdString();

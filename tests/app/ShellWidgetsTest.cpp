@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include "support/TestPaths.h"
 
 using ShellWidgetsTest = AppFixture;
 
@@ -20,9 +21,9 @@ namespace {
 // Saves a picture of `window` under test-artifacts/ for a person to look at; the image.
 QImage keepPicture(QWidget* window, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
+    QDir().mkpath(hvtest::artifactsDir());
     const QImage image = window->grab().toImage();
-    image.save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/") + name);
+    image.save(hvtest::artifactsDir() + QStringLiteral("/") + name);
     return image;
 }
 

@@ -2,6 +2,7 @@
 // path and SQLite's message, nothing saved until the user has seen it; the check of the
 // file on a worker; a journal of another store set aside at opening.
 #include "AppTestSupport.h"
+#include "../model/StoreDamage.h"
 
 #include "app/LaunchSequence.h"
 #include "app/StoreReadGuard.h"
@@ -13,36 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 namespace {
-
-// Breaks the root page of the table or index named `table` in the closed store at `path`.
-void damageRootPage(const QString& path, const QByteArray& table)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    qint64 root = 0;
-    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            root = sqlite3_column_int64(st, 0);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    ASSERT_GT(root, 1);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek((root - 1) * 4096));
-    f.write(QByteArray(1, '\x01'));
-}
-
-// Breaks the root page of `entity`'s table in the closed store at `path`.
-void damageTable(const QString& path, const QString& entity)
-{
-    damageRootPage(path, HVModelSchema::model().entity(entity)->tableName().toUtf8());
-}
 
 // The task names a fresh connection reads from the file.
 QStringList namesOnDisk()

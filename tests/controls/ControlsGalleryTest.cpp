@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -116,8 +117,8 @@ TEST_F(ControlsGalleryTest, RendersTheControlsTogether)
     tablePicker->minutes()->setFocus();
 
     const QImage image = window.grab().toImage();
-    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
-    const QString file = QStringLiteral(HV_TEST_ARTIFACTS_DIR "/controls-gallery.png");
+    QDir().mkpath(hvtest::artifactsDir());
+    const QString file = hvtest::artifactsDir() + QStringLiteral("/controls-gallery.png");
     ASSERT_TRUE(image.save(file)) << file.toStdString();
 
     // A few pixels: the picker's grey lozenge, the checked radio icon, the drop highlight.

@@ -23,6 +23,7 @@
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
 
     QTest::qWait(100);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    const QString artifacts = hvtest::artifactsDir();
     QDir().mkpath(artifacts);
     const QString path = artifacts
         + (composited ? QStringLiteral("/controls-real-x-composited.png") : QStringLiteral("/controls-real-x.png"));

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include "support/TestPaths.h"
 
 // Starts a slow drag with button 1 from `from` onto `to`: a press, a first step of 12 points
 // towards `to` (past the drag distance), a step just beside `to`, then onto it, where the
@@ -56,7 +57,7 @@ public:
             QTest::qWait(150); // the label and the drop target painted
             const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
             boxOnScreen = screen.pixelColor(shown->mapToGlobal(QPoint(24, shown->height() - 5)));
-            const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+            const QString folder = hvtest::artifactsDir();
             QDir().mkpath(folder);
             const QRect around = area().united(shown->frameGeometry()).adjusted(-6, -6, 6, 6) & screen.rect();
             seen = screen.copy(around).save(folder + QLatin1Char('/') + file);

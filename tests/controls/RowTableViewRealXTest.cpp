@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST(RowTableViewOnRealXChild, DISABLED_ClickDragAndLook)
     table->addOverlay(marker, QRect(0, table->rectOfRow(4).top() + 8, 24, 10));
     QTest::qWait(300);
     const QImage shot = window.screen()->grabWindow(0).toImage();
-    const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    const QString folder = hvtest::artifactsDir();
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/rowtableview-realx.png")));
     const auto pixel = [&](QPoint global) { return shot.pixelColor(global - window.screen()->geometry().topLeft()); };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QPoint>
 #include <QStringList>
@@ -91,11 +92,24 @@ public:
         QString output;
     };
 
+    // Later child tests run under dbus-run-session: a session bus of their own (a program
+    // they start owns its name there, and no other bus sees it).
+    void giveChildrenASessionBus() { m_sessionBus = true; }
+
     // Runs the disabled test `testName` ("Suite.DISABLED_Case") of this executable on the
     // server's display with the xcb platform, within `timeoutMs`.
     ChildResult runChildTest(const QString& testName, const QStringList& extraEnvironment = {},
                              int timeoutMs = 60000) const
     {
+        QStringList arguments{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                              QStringLiteral("--gtest_filter=") + testName};
+        if (m_sessionBus) {
+            const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+            if (session.isEmpty())
+                return {-1, QStringLiteral("dbus-run-session is not installed (bash scripts/setup.sh installs dbus)")};
+            arguments.prepend(QStringLiteral("--"));
+            arguments.prepend(session);
+        }
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& variable : extraEnvironment)
@@ -105,8 +119,7 @@ public:
         environment.insert(QStringLiteral("HV_REAL_X_CHILD"), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + testName});
+        child.start(arguments.takeFirst(), arguments);
         ChildResult result;
         if (!child.waitForStarted(10000)) {
             result.output = QStringLiteral("the child test did not start: ") + child.errorString();
@@ -133,8 +146,9 @@ public:
     }
 
     // Real input through XTEST on the display this process runs on; false when xdotool is
-    // missing, fails or takes more than ten seconds.
-    static bool xdotool(const QStringList& arguments)
+    // missing, fails or takes more than ten seconds. `output`, when given, takes what it
+    // printed, trimmed.
+    static bool xdotool(const QStringList& arguments, QString* output = nullptr)
     {
         QProcess process;
         process.start(QStringLiteral("xdotool"), arguments);
@@ -143,6 +157,8 @@ public:
             process.waitForFinished(2000);
             return false;
         }
+        if (output)
+            *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
@@ -166,4 +182,5 @@ private:
     std::vector<QProcess*> m_helpers;
     QString m_display;
     QString m_error;
+    bool m_sessionBus = false;
 };

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QCursor>
 #include <QScreen>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(DisplayColumnOnRealXChild, DISABLED_RowDividerAndBarChart)
     QTest::qWait(400);
 
     const QImage shot = window->screen()->grabWindow(0).toImage();
-    const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    const QString folder = hvtest::artifactsDir();
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/displaycolumn-realx.png")));
 

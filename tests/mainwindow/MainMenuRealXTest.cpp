@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ protected:
     }
     bool saveScreen(const QString& name) const
     {
-        const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+        const QString folder = hvtest::artifactsDir();
         QDir().mkpath(folder);
         return window->screen()->grabWindow(0).toImage().save(folder + QLatin1Char('/') + name);
     }

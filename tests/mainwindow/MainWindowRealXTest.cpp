@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
     QTest::qWait(200);
 
     const QImage shot = window->screen()->grabWindow(0).toImage();
-    const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    const QString folder = hvtest::artifactsDir();
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/mainwindow-realx.png")));
     EXPECT_TRUE(editing.save(folder + QStringLiteral("/mainwindow-realx-editing.png")));

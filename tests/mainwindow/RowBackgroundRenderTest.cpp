@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int lightness(QRgb pixel) { return QColor(pixel).lightness(); }
 
 void save(const QImage& image, const QString& name)
 {
-    const QDir dir(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
+    const QDir dir(hvtest::artifactsDir());
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     const QString path = dir.filePath(name);
     ASSERT_TRUE(image.save(path)) << path.toStdString();

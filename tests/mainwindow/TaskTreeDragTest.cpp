@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ TEST_F(TaskTreeDragTest, ADropThatChangesNothingIsRefusedAndCleansUp)
 TEST_F(TaskTreeDragTest, MarkersShowOverTheirRows)
 {
     build();
-    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
+    QDir().mkpath(hvtest::artifactsDir());
     auto inkAt = [](const QImage& picture, QRect area) {
         int darkest = 255;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -282,7 +283,7 @@ TEST_F(TaskTreeDragTest, MarkersShowOverTheirRows)
     enter(data.get(), pointIn(0, 0.5));
     ASSERT_TRUE(move(data.get(), pointIn(0, 0.5)));
     QImage picture = container->grab().toImage();
-    picture.save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/task-tree-drop-subtask.png"));
+    picture.save(hvtest::artifactsDir() + QStringLiteral("/task-tree-drop-subtask.png"));
     // The arrow's ink below the header (x 25…45 of the tree) and its top in the header.
     EXPECT_LT(inkAt(picture, QRect(25, 37, 20, 23)), 120);
     EXPECT_LT(inkAt(picture, QRect(25, 29, 20, 8)), 160);
@@ -290,7 +291,7 @@ TEST_F(TaskTreeDragTest, MarkersShowOverTheirRows)
 
     ASSERT_TRUE(move(data.get(), pointIn(2, 0.5)));
     picture = container->grab().toImage();
-    picture.save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/task-tree-drop-merge.png"));
+    picture.save(hvtest::artifactsDir() + QStringLiteral("/task-tree-drop-merge.png"));
     const QPoint marker = table->mapTo(container.get(), target()->geometry().topLeft());
     EXPECT_LT(inkAt(picture, QRect(marker, QSize(55, 28))), 120);
     treeDelegate->draggingSessionEnded(*table, DropOperation::None);

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     QTest::qWait(300);
 
     const QImage shot = window->screen()->grabWindow(0).toImage();
-    const QString folder = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    const QString folder = hvtest::artifactsDir();
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/tasktree-realx.png")));
 

@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ protected:
     {
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         const QRect shot = strip->frameGeometry().united(window->frameGeometry()).adjusted(-4, -4, 4, 4) & screen.rect();
-        const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+        const QString artifacts = hvtest::artifactsDir();
         QDir().mkpath(artifacts);
         EXPECT_TRUE(screen.copy(shot).save(artifacts + QLatin1Char('/') + fileName));
         return screen;
@@ -173,7 +174,7 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     QTest::qWait(200);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QRect shot = frame.united(panelFrame).adjusted(-4, -4, 4, 4) & screen.rect();
-    const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    const QString artifacts = hvtest::artifactsDir();
     QDir().mkpath(artifacts);
     EXPECT_TRUE(screen.copy(shot).save(artifacts + QStringLiteral("/menubar-panel-real-x.png")));
     // The panel's dark background in the bottom bar's middle; beside the arrow at its top

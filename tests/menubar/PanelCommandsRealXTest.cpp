@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ protected:
     static bool saveShot(const QRect& area, const QString& file)
     {
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+        const QString artifacts = hvtest::artifactsDir();
         QDir().mkpath(artifacts);
         return screen.copy(area.adjusted(-6, -6, 6, 6) & screen.rect()).save(artifacts + QLatin1Char('/') + file);
     }

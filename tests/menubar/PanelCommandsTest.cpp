@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -610,13 +611,13 @@ TEST(PanelDragDrop, HoveringShowsTheLabelAndTheTargetAndDropsNest)
     const QPoint pointer = f.table->viewport()->mapToGlobal(drag.pointOn(tRow));
     EXPECT_EQ(dd.pointerLabel()->pos(), pointer - QPoint(15, 15));
     // A picture of the hovered panel for a person to look at.
-    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
-    f.window->grab().save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/panel-drag-make-subtask.png"));
+    QDir().mkpath(hvtest::artifactsDir());
+    f.window->grab().save(hvtest::artifactsDir() + QStringLiteral("/panel-drag-make-subtask.png"));
 
     EXPECT_TRUE(drag.move(drag.pointOn(tRow), Qt::AltModifier));
     EXPECT_EQ(dd.pointerLabelText(), "Merge tasks");
     EXPECT_TRUE(dd.dropTargetView()->merge());
-    f.window->grab().save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/panel-drag-merge.png"));
+    f.window->grab().save(hvtest::artifactsDir() + QStringLiteral("/panel-drag-merge.png"));
 
     // Above a row: the gap opens there and the row above is marked.
     const int bRow = f.rowOf(QStringLiteral("B"));

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QTest>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ TEST_F(PanelExtrasWidgetTest, DISABLED_ShowTheExtrasOnX)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     QTest::qWait(300);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    const QString artifacts = hvtest::artifactsDir();
     QDir().mkpath(artifacts);
     EXPECT_TRUE(screen.copy(QRect(80, 80, 440, 80)).scaled(880, 160).save(artifacts + QStringLiteral("/panel-total-time-fields.png")));
     EXPECT_TRUE(screen.copy(panel.frameGeometry().adjusted(-10, -10, 10, 10)).scaled(panel.width() * 3 + 60, panel.height() * 3 + 60)

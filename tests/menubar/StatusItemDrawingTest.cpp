@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -197,8 +198,8 @@ TEST_F(StatusItemStripTest, TheStripDrawsTheRunningClockInGreen)
     EXPECT_TRUE(strip->isListed());
     EXPECT_EQ(model().itemGeometry(), strip->frameGeometry()) << "the panel hangs under it";
     const QImage image = strip->grab().toImage();
-    QDir().mkpath(QStringLiteral(HV_TEST_ARTIFACTS_DIR));
-    image.scaled(image.size() * 4).save(QStringLiteral(HV_TEST_ARTIFACTS_DIR "/status-item-strip-offscreen.png"));
+    QDir().mkpath(hvtest::artifactsDir());
+    image.scaled(image.size() * 4).save(hvtest::artifactsDir() + QStringLiteral("/status-item-strip-offscreen.png"));
     // Inside the clock's disc, clear of its hands.
     const QColor pixel = image.pixelColor(9, 11);
     EXPECT_NEAR(pixel.red(), 66, 12);

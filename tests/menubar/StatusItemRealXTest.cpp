@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ QImage screenshot(const QRect& area, const QString& name)
 {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QImage part = screen.copy(area);
-    const QString artifacts = QStringLiteral(HV_TEST_ARTIFACTS_DIR);
+    const QString artifacts = hvtest::artifactsDir();
     QDir().mkpath(artifacts);
     EXPECT_TRUE(part.scaled(part.size() * 3).save(artifacts + QLatin1Char('/') + name)) << name.toStdString();
     return screen;

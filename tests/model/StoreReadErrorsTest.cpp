@@ -1,6 +1,7 @@
 // A failed fetch is not an absence: where the model makes a record because a read found
 // none, a read error of that record's rows leaves the store without a second record.
 #include "ModelTestSupport.h"
+#include "StoreDamage.h"
 
 #include "model/HVCDExportPreferences.h"
 #include "model/HVCDOrigin.h"
@@ -10,40 +11,9 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
-
 #include <functional>
 
 namespace {
-
-// Breaks the root page of `entity`'s table in the closed store at `path` (an invalid page
-// type): the file opens, and reading that table fails.
-void damageTable(const QString& path, const QString& entity)
-{
-    const QString table = HVModelSchema::model().entity(entity)->tableName();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    qint64 root = 0;
-    int pageSize = 0;
-    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            root = sqlite3_column_int64(st, 0);
-    }
-    sqlite3_finalize(st);
-    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        pageSize = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    ASSERT_GT(root, 1) << table.toStdString();
-    ASSERT_GT(pageSize, 0);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek((root - 1) * pageSize));
-    f.write(QByteArray(1, '\x01'));
-}
 
 qsizetype insertedOf(ManagedObjectContext* context, const QString& entity)
 {

@@ -240,6 +240,52 @@ TEST_F(AtomicFileTest, StreamingWritesCommitDiscardAndKeepTheirFirstError)
     EXPECT_EQ(readFile(target), "again");
 }
 
+TEST_F(AtomicFileTest, AHeaderIsFilledInOverWhatWasWrittenAndNeverBeyondIt)
+{
+    putFile(target, "old");
+    {
+        AtomicFile file(target);
+        ASSERT_TRUE(succeeded(file.open()));
+        ASSERT_TRUE(succeeded(file.write("id=????\n")));
+        ASSERT_TRUE(succeeded(file.write("body\n")));
+        ASSERT_TRUE(succeeded(file.overwrite(3, "1234")));
+        ASSERT_TRUE(succeeded(file.write("end")));
+        ASSERT_TRUE(succeeded(file.commit()));
+    }
+    EXPECT_EQ(readFile(target), "id=1234\nbody\nend");
+
+    // A range past what was written is refused, and the write is over; the target stays.
+    struct Case
+    {
+        qint64 offset;
+        const char* data;
+    };
+    for (const Case& c : {Case{2, "long"}, Case{6, "x"}, Case{-1, "x"}}) {
+        SCOPED_TRACE(c.offset);
+        AtomicFile file(target);
+        ASSERT_TRUE(succeeded(file.open()));
+        ASSERT_TRUE(succeeded(file.write("12345")));
+        const auto refused = file.overwrite(c.offset, c.data);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->step, Step::Write);
+        EXPECT_EQ(refused->errorNumber, EINVAL);
+        EXPECT_TRUE(file.commit().has_value());
+        EXPECT_EQ(readFile(target), "id=1234\nbody\nend");
+        EXPECT_EQ(listing(dir.path()), QStringList{"data.json"});
+    }
+
+    // It fails like any write: the injected failure reaches it, and the target stays.
+    AtomicFile file(target);
+    ScopedAtomicFileFailure failure(Step::Write, 2, ENOSPC);
+    ASSERT_TRUE(succeeded(file.open()));
+    ASSERT_TRUE(succeeded(file.write("12345")));
+    const auto failed = file.overwrite(0, "a");
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->errorNumber, ENOSPC);
+    EXPECT_EQ(readFile(target), "id=1234\nbody\nend");
+    EXPECT_EQ(listing(dir.path()), QStringList{"data.json"});
+}
+
 TEST_F(AtomicFileTest, ASymbolicLinkAtTheTargetIsFollowedAndKept)
 {
     QDir(dir.path()).mkpath("real");

@@ -12,26 +12,10 @@
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QStringList>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
+#include "SmallTmpfs.h"
 
 namespace {
 using Step = AtomicFile::Step;
-
-constexpr unsigned long kMountFlags = MS_NOSUID | MS_NODEV;
 
 ::testing::AssertionResult succeeded(const std::optional<AtomicFile::Error>& error)
 {
@@ -40,55 +24,13 @@ constexpr unsigned long kMountFlags = MS_NOSUID | MS_NODEV;
     return ::testing::AssertionSuccess();
 }
 
-struct SmallTmpfs : ::testing::Test
+struct AtomicFileTmpfs : SmallTmpfs
 {
-    QTemporaryDir base;
-    QString root = base.filePath("tmpfs");
     QString target = root + "/data.json";
-    QString filler = root + "/filler";
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(base.isValid());
-        ASSERT_TRUE(QDir().mkpath(root));
-        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(root).constData(), "tmpfs", kMountFlags, "size=64k,mode=0755"), 0)
-            << "cannot mount a tmpfs: " << std::strerror(errno);
-    }
-    void TearDown() override { ::umount2(QFile::encodeName(root).constData(), MNT_DETACH); }
-
-    // Writes a file until the file system is full.
-    void fill()
-    {
-        const int fd = ::open(QFile::encodeName(filler).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        ASSERT_GE(fd, 0) << std::strerror(errno);
-        const QByteArray block(4096, 'f');
-        ssize_t n;
-        while ((n = ::write(fd, block.constData(), size_t(block.size()))) > 0) {
-        }
-        const int e = errno;
-        ::close(fd);
-        ASSERT_EQ(n, -1);
-        ASSERT_EQ(e, ENOSPC);
-    }
-    void remount(bool readOnly)
-    {
-        ASSERT_EQ(::mount(nullptr, QFile::encodeName(root).constData(), nullptr,
-                          MS_REMOUNT | kMountFlags | (readOnly ? MS_RDONLY : 0), nullptr), 0)
-            << "cannot remount: " << std::strerror(errno);
-    }
-    QByteArray readFile(const QString& p) const
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-    QStringList listing() const
-    {
-        return QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    }
 };
 } // namespace
 
-TEST_F(SmallTmpfs, AFullFileSystemFailsTheWriteAndKeepsTheOldFile)
+TEST_F(AtomicFileTmpfs, AFullFileSystemFailsTheWriteAndKeepsTheOldFile)
 {
     const QByteArray old(1000, 'o');
     ASSERT_TRUE(succeeded(AtomicFile::writeFile(target, old)));
@@ -130,7 +72,7 @@ TEST_F(SmallTmpfs, AFullFileSystemFailsTheWriteAndKeepsTheOldFile)
     EXPECT_EQ(listing(), QStringList{"data.json"});
 }
 
-TEST_F(SmallTmpfs, AReadOnlyFileSystemFailsTheWriteAndKeepsTheOldFile)
+TEST_F(AtomicFileTmpfs, AReadOnlyFileSystemFailsTheWriteAndKeepsTheOldFile)
 {
     ASSERT_TRUE(succeeded(AtomicFile::writeFile(target, "old")));
     remount(true);
@@ -153,7 +95,7 @@ TEST_F(SmallTmpfs, AReadOnlyFileSystemFailsTheWriteAndKeepsTheOldFile)
     EXPECT_EQ(listing(), QStringList{"data.json"});
 }
 
-TEST_F(SmallTmpfs, UserDefaultsKeepTheirValuesUntilTheFileSystemTakesThem)
+TEST_F(AtomicFileTmpfs, UserDefaultsKeepTheirValuesUntilTheFileSystemTakesThem)
 {
     ManualClock clock;
     ManualScheduler scheduler{clock};
@@ -186,28 +128,4 @@ TEST_F(SmallTmpfs, UserDefaultsKeepTheirValuesUntilTheFileSystemTakesThem)
     EXPECT_EQ(QDir(root + "/config/Horavant").entryList(QDir::Files | QDir::Hidden), QStringList{"UserDefaults.json"});
 }
 
-namespace {
-QByteArray mountNamespaceOf(const QString& pid)
-{
-    char buffer[128] = {};
-    const QByteArray link = QFile::encodeName("/proc/" + pid + "/ns/mnt");
-    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer - 1);
-    return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
-}
-} // namespace
-
-int main(int argc, char** argv)
-{
-    // Before anything else: never mount in the parent's (the host's) mount namespace.
-    const QByteArray mine = mountNamespaceOf(QStringLiteral("self"));
-    const QByteArray parents = mountNamespaceOf(QString::number(::getppid()));
-    if (mine.isEmpty() || mine == parents) {
-        std::fprintf(stderr, "%s: run me as `unshare -rm %s`: I mount file systems and need a mount namespace "
-                             "of my own (mine: %s, my parent's: %s)\n",
-                     argv[0], argv[0], mine.constData(), parents.constData());
-        return 3;
-    }
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+HV_TMPFS_SCENARIO_MAIN()

@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include <sqlite3.h>
+#include "support/TestPaths.h"
 
 using namespace pred;
 
@@ -288,7 +289,7 @@ TEST_F(StoreFileTest, KilledInTheMiddleOfSavingLeavesTheLastCompletedSave)
         SCOPED_TRACE(round);
         QString p = dir.filePath(QString("crash%1.sqlite").arg(round));
         QProcess child;
-        child.start(HV_SAVE_LOOP, {p});
+        child.start(hvtest::saveLoopPath(), {p});
         ASSERT_TRUE(child.waitForStarted());
         qint64 last = -1;
         QByteArray out;

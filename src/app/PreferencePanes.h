@@ -1,0 +1,18 @@
+// The panes of the preferences window that other folders build. The composition root fills
+// this and hands it to the preferences window, which puts each pane into its toolbar's
+// place when it builds its panes, and owns it from then on. Work a pane starts belongs to
+// the composition root (made for the whole run), so closing the window never ends it.
+// Main thread only.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+struct PreferencePanes
+{
+    // The backup pane (pane 4, "Backup"), for the window `window`: its dialogs are
+    // window-modal on it. Empty: no backup pane in this build.
+    std::function<std::unique_ptr<QWidget>(QWidget* window)> backupPane;
+};

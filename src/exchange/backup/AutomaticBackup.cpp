@@ -1,0 +1,41 @@
+#include "exchange/backup/AutomaticBackup.h"
+
+#include "exchange/backup/BackupNames.h"
+#include "exchange/backup/DataFileBackup.h"
+
+#include <QDir>
+#include <QFile>
+
+AutomaticBackupResult AutomaticBackup::backupForce(bool force, PersistentStoreCoordinator* coordinator, Date now,
+                                                   const QTimeZone& zone, qint64 count)
+{
+    AutomaticBackupResult result;
+    HVUserDefaults::FolderFallback fallback;
+    result.folder = HVUserDefaults::getAutoBackupLocation(&fallback);
+    if (!fallback.lostFolder.isEmpty() || !fallback.defaultFolder.isEmpty())
+        result.fallback = fallback;
+    const QDir folder(result.folder);
+    QStringList backups =
+        BackupNames::backups(folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
+    if (!force && BackupNames::backupOfDayExists(backups, BackupNames::dateText(now, zone))) {
+        result.outcome = AutomaticBackupResult::Outcome::SkippedToday;
+        return result;
+    }
+    result.fileName = BackupNames::fileName(now, zone);
+    const DataFileBackup::Result written = DataFileBackup::backupToXML(coordinator, folder.filePath(result.fileName));
+    result.counts = written.counts;
+    if (written.error) {
+        result.error = *written.error;
+        result.readFailed = written.readFailed;
+        return result;
+    }
+    result.outcome = AutomaticBackupResult::Outcome::Written;
+    backups.removeAll(result.fileName); // replaced by the new one
+    for (const QString& name : BackupNames::rotation(backups, count)) {
+        if (QFile::remove(folder.filePath(name)))
+            result.deleted.append(name);
+        else
+            result.notDeleted.append(name);
+    }
+    return result;
+}

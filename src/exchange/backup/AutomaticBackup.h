@@ -1,0 +1,47 @@
+// The automatic backup: at most one a day unless forced, the oldest beyond the kept count
+// deleted, but only once the new one is written and proven.
+//
+//   1. The backup folder (HVUserDefaults::getAutoBackupLocation: the chosen one, else the
+//      default folder; a chosen one that is gone falls back and says so once).
+//   2. The folder's backups (BackupNames), listed before anything is written (a folder
+//      that cannot be listed holds none).
+//   3. Unforced, with a backup of today's date there: nothing is written, nothing deleted.
+//   4. The whole store is written and proven (DataFileBackup). A failed or unproven write
+//      deletes nothing.
+//   5. Rotation: the oldest backups beyond `count` (the new one counts as one; a listed
+//      backup the new one replaced is not counted twice) are deleted; a deletion that fails
+//      is noted and the rotation goes on.
+// Runs on the calling thread (the backup controller's worker).
+#pragma once
+
+#include "app/HVUserDefaults.h"
+#include "exchange/xml/XmlDataWriter.h"
+#include "platform/Date.h"
+
+#include <QStringList>
+#include <QTimeZone>
+
+#include <optional>
+
+class PersistentStoreCoordinator;
+
+struct AutomaticBackupResult
+{
+    enum class Outcome { Written, SkippedToday, Failed };
+    Outcome outcome = Outcome::Failed;
+    QString folder;
+    QString fileName;
+    QString error; // Failed: why
+    bool readFailed = false;
+    XmlDataCounts counts;
+    QStringList deleted;
+    QStringList notDeleted;
+    std::optional<HVUserDefaults::FolderFallback> fallback;
+};
+
+namespace AutomaticBackup {
+
+AutomaticBackupResult backupForce(bool force, PersistentStoreCoordinator* coordinator, Date now,
+                                  const QTimeZone& zone, qint64 count);
+
+} // namespace AutomaticBackup

@@ -1,0 +1,263 @@
+// The automatic backup in a temporary home: once a day unless forced, the rotation, the
+// folder that falls back to the default one, and failures (every step of the write, a file
+// that does not prove itself, a store that cannot be read) that write nothing and delete
+// nothing.
+#include "ExchangeTestSupport.h"
+#include "../model/StoreDamage.h"
+
+#include "app/MaintenanceTick.h"
+#include "exchange/backup/AutomaticBackup.h"
+#include "exchange/backup/BackupNames.h"
+#include "exchange/backup/BackupProof.h"
+#include "exchange/backup/DataFileBackup.h"
+#include "model/HVModelSchema.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "platform/testing/ScopedAtomicFileFailure.h"
+
+#include <QDir>
+
+namespace {
+
+using Outcome = AutomaticBackupResult::Outcome;
+
+QString backupName(qint64 seconds, const char* date = "2017-03-01")
+{
+    return QStringLiteral("Horavant Backup %1 (%2).xml").arg(QString::fromUtf8(date)).arg(seconds);
+}
+
+class AutomaticBackupTest : public ExchangeFixture
+{
+public:
+    AutomaticBackupTest()
+    {
+        HVCDTask* website = task(QStringLiteral("Website"), QStringLiteral("T1"));
+        HVCDTask* design = task(QStringLiteral("Design"), QStringLiteral("T2"), website);
+        timing(design, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10), QStringLiteral("G1"));
+        timing(design, appTestDate(2017, 3, 5, 9), appTestDate(2017, 3, 5, 10), QStringLiteral("G2"));
+        save();
+        folder = AppPaths::defaultBackupFolder();
+        QDir().mkpath(folder);
+    }
+    ~AutomaticBackupTest() override { DataFileBackup::setAfterWriteHookForTesting({}); }
+
+    AutomaticBackupResult backup(bool force, qint64 count = 4)
+    {
+        return AutomaticBackup::backupForce(force, delegate->persistentStoreCoordinatorForBackground(),
+                                            clock().now(), QTimeZone::utc(), count);
+    }
+    void place(const QString& name, const QByteArray& content = "old backup")
+    {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QStringList files() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    QString todaysName() const { return BackupNames::fileName(appTestDate(2017, 3, 5, 12), QTimeZone::utc()); }
+
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(AutomaticBackupTest, OnceADayUnlessForced)
+{
+    AutomaticBackupResult first = backup(false);
+    ASSERT_EQ(first.outcome, Outcome::Written) << first.error.toStdString();
+    EXPECT_EQ(first.fileName, QStringLiteral("Horavant Backup 2017-03-05 (1488715200).xml"));
+    EXPECT_EQ(first.counts, (XmlDataCounts{1, 2, 2}));
+    EXPECT_EQ(files(), QStringList{first.fileName});
+    QFile written(QDir(folder).filePath(first.fileName));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(isProvenV3(written.readAll()));
+
+    clock().advance(MaintenanceTick::kInterval);
+    EXPECT_EQ(backup(false).outcome, Outcome::SkippedToday);
+    EXPECT_EQ(files(), QStringList{first.fileName}) << "nothing written, nothing deleted";
+
+    const AutomaticBackupResult forced = backup(true);
+    EXPECT_EQ(forced.outcome, Outcome::Written);
+    EXPECT_EQ(files().size(), 2) << "a second backup of the day";
+
+    // The next day (in the zone of the name) writes again.
+    clock().advance(12 * 3600);
+    EXPECT_EQ(backup(false).outcome, Outcome::Written);
+    EXPECT_EQ(files().size(), 3);
+}
+
+TEST_F(AutomaticBackupTest, ABackupOfTodayWithOtherSeparatorsDoesNotCountAsTodays)
+{
+    place(QStringLiteral("Horavant Backup 2017.03.05 (1488700000).xml"));
+    EXPECT_EQ(backup(false).outcome, Outcome::Written);
+}
+
+TEST_F(AutomaticBackupTest, RotationKeepsTheNewestUpToTheCountAndNeverTouchesOtherFiles)
+{
+    struct Case
+    {
+        const char* name;
+        QList<qint64> present;
+        qint64 count;
+        QList<qint64> left; // besides the new one
+    };
+    const Case cases[] = {
+        {"four present, four kept", {1400000003, 1400000001, 1400000004, 1400000002}, 4,
+         {1400000002, 1400000003, 1400000004}},
+        {"seven present, four kept", {1400000001, 1400000002, 1400000003, 1400000004, 1400000005, 1400000006, 1400000007},
+         4, {1400000005, 1400000006, 1400000007}},
+        {"count lowered to two", {1400000001, 1400000002, 1400000003, 1400000004}, 2, {1400000004}},
+        {"fewer than the count", {1400000001}, 32, {1400000001}},
+    };
+    const QStringList others{QStringLiteral("Horavant Backup 2117-03-01 (1400000000).xml"),
+                             QStringLiteral("Horavant Backup 2017-03-01 (140000000).xml"),
+                             QStringLiteral("Horavant Backup 2017-03.01 (1300000000).xml"), QStringLiteral("notes.txt")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : files())
+            QFile::remove(QDir(folder).filePath(name));
+        for (const QString& name : others)
+            place(name);
+        for (qint64 seconds : c.present)
+            place(backupName(seconds));
+        const AutomaticBackupResult result = backup(false, c.count);
+        ASSERT_EQ(result.outcome, Outcome::Written) << result.error.toStdString();
+        QStringList expected = others;
+        expected << result.fileName;
+        for (qint64 seconds : c.left)
+            expected << backupName(seconds);
+        expected.sort();
+        EXPECT_EQ(files(), expected);
+    }
+}
+
+TEST_F(AutomaticBackupTest, AChosenFolderThatIsGoneFallsBackToTheDefaultFolderAndIsForgotten)
+{
+    const QString file = dir() + QStringLiteral("/a-file");
+    QFile(file).open(QIODevice::WriteOnly);
+    for (const QVariant& choice : {QVariant(dir() + QStringLiteral("/gone")), QVariant(file),
+                                   QVariant(QStringLiteral("relative/path")), QVariant(QByteArray("bookmark data"))}) {
+        SCOPED_TRACE(choice.toString().toStdString());
+        QDir(folder).removeRecursively();
+        defaults().setObject(choice, HVUserDefaults::kAutoBackupLocationData);
+        const AutomaticBackupResult result = backup(true);
+        EXPECT_EQ(result.outcome, Outcome::Written) << result.error.toStdString();
+        EXPECT_EQ(result.folder, folder);
+        ASSERT_TRUE(result.fallback.has_value());
+        EXPECT_EQ(result.fallback->defaultFolder, folder);
+        EXPECT_FALSE(defaults().hasKey(HVUserDefaults::kAutoBackupLocationData));
+        EXPECT_FALSE(UserDefaults(defaults().filePath()).hasKey(HVUserDefaults::kAutoBackupLocationData))
+            << "forgotten on disk at once";
+        EXPECT_EQ(files().size(), 1) << "the default folder is made";
+        EXPECT_FALSE(backup(true).fallback.has_value()) << "told once";
+    }
+    // A chosen folder that exists is used.
+    const QString chosen = dir() + QStringLiteral("/chosen");
+    QDir().mkpath(chosen);
+    ASSERT_TRUE(HVUserDefaults::setChosenAutoBackupLocation(chosen));
+    const AutomaticBackupResult result = backup(false);
+    EXPECT_EQ(result.folder, chosen);
+    EXPECT_FALSE(result.fallback.has_value());
+    EXPECT_TRUE(QFile::exists(QDir(chosen).filePath(result.fileName)));
+}
+
+TEST_F(AutomaticBackupTest, AFailedWriteLeavesNoFileAndDeletesNothing)
+{
+    using Step = AtomicFile::Step;
+    struct Case
+    {
+        const char* name;
+        AtomicFile::InjectedFailure failure;
+    };
+    const Case cases[] = {
+        {"open", {Step::Open, 1, ENOSPC}},   {"first write", {Step::Write, 1, ENOSPC}},
+        {"the id filled in last", {Step::Write, 2, ENOSPC}},
+        {"file sync", {Step::SyncFile, 1, EIO}}, {"rename", {Step::Rename, 1, EROFS}},
+        {"folder sync", {Step::SyncFolder, 1, EIO}},
+    };
+    const QStringList old{backupName(1400000001), backupName(1400000002), backupName(1400000003), backupName(1400000004)};
+    for (const QString& name : old)
+        place(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutomaticBackupResult result;
+        {
+            ScopedAtomicFileFailure failure(c.failure.step, c.failure.writeCall, c.failure.errorNumber);
+            result = backup(true, 2);
+        }
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_FALSE(result.readFailed);
+        EXPECT_TRUE(result.error.contains(folder)) << "the message names the folder: " << result.error.toStdString();
+        EXPECT_TRUE(result.deleted.isEmpty());
+        EXPECT_EQ(files(), old) << "every older backup survives, no partial or temporary file";
+    }
+}
+
+TEST_F(AutomaticBackupTest, ABackupThatDoesNotProveItselfIsRemovedAndDeletesNothing)
+{
+    const QStringList old{backupName(1400000001), backupName(1400000002)};
+    for (const QString& name : old)
+        place(name);
+    struct Case
+    {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a value changed", [](QByteArray& b) { b.replace("<name>Design</name>", "<name>Desing</name>"); }, "id"},
+        {"a timing gone with its id recomputed",
+         [](QByteArray& b) {
+             const qsizetype from = b.indexOf("<timing>");
+             b.remove(from, b.indexOf("</timing>") + 9 - from);
+             b.replace(b.indexOf("id=\"") + 4, 32, XmlDataFile::integrityId(b).toLatin1());
+         },
+         "does not carry the id it was written with"},
+        {"cut short", [](QByteArray& b) { b.chop(20); }, "could not be read back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileBackup::setAfterWriteHookForTesting([&c](const QString& path) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            c.damage(bytes);
+            file.resize(0);
+            file.seek(0);
+            file.write(bytes);
+        });
+        const AutomaticBackupResult result = backup(true, 2);
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.says))) << result.error.toStdString();
+        EXPECT_EQ(files(), old);
+    }
+}
+
+TEST_F(AutomaticBackupTest, AStoreThatCannotBeReadWritesNoFile)
+{
+    const QString path = dir() + QStringLiteral("/damaged.sqlite");
+    {
+        PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+        ASSERT_TRUE(coordinator.addStore(path));
+        HVManagedObjectContext writer(ConcurrencyType::MainQueue, &coordinator);
+        HVCDTask* t = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Work"), false, &writer);
+        HVCDTiming::createCoreDataTimingWithStartDate(appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10), t,
+                                                      QString(), 0, QString(), &writer);
+        ASSERT_TRUE(writer.save());
+    }
+    damageTable(path, HVEntity::Timing);
+    PersistentStoreCoordinator damaged(&HVModelSchema::model());
+    ASSERT_TRUE(damaged.addStore(path));
+    const AutomaticBackupResult result =
+        AutomaticBackup::backupForce(true, &damaged, clock().now(), QTimeZone::utc(), 4);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_TRUE(result.readFailed);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("could not be read"))) << result.error.toStdString();
+    EXPECT_TRUE(files().isEmpty());
+
+    const AutomaticBackupResult noStore = AutomaticBackup::backupForce(true, nullptr, clock().now(), QTimeZone::utc(), 4);
+    EXPECT_EQ(noStore.outcome, Outcome::Failed);
+    EXPECT_TRUE(files().isEmpty());
+}
