@@ -23,6 +23,10 @@ PACKAGES=(
   xvfb xdotool x11-utils xcompmgr
   # an XEmbed system tray host (the status item's tray icon docks in it)
   trayer
+  # what a screen reader uses: the accessibility bus the journeys read the program through
+  at-spi2-core
+  # a small window manager for the journeys through the real program (frames, focus)
+  openbox
   # fonts for text measured and drawn in tests
   fonts-dejavu-core
   # where a benchmark's time goes: samples (perf record) and instruction counts (callgrind)

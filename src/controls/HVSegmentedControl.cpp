@@ -89,8 +89,11 @@ QString HVSegmentedControl::segmentToolTip(int segment) const
 
 void HVSegmentedControl::setIdentifier(const QString& identifier)
 {
+    // The identifier names the control for assistive technology only where the caller gave
+    // it no name of its own.
+    if (accessibleName().isEmpty() || accessibleName() == m_identifier)
+        setAccessibleName(identifier);
     m_identifier = identifier;
-    setAccessibleName(identifier);
     if (identifier == kDataSelectionMode) {
         setSelectedSegment(int(HVUserDefaults2::selectionState()), false);
         const QString tips[] = {QStringLiteral("Deselect all tasks"), QStringLiteral("Select one task"),

@@ -158,9 +158,16 @@ void HVDataSelectionTableView::reloadData()
         return;
     }
     RowTableView::reloadData();
-    HVCDTask* task = selectedTask();
-    if (!task || !m_dataSelectionDelegate || !m_dataSelectionDelegate->arrayController())
+    if (!m_dataSelectionDelegate || !m_dataSelectionDelegate->arrayController())
         return;
+    HVCDTask* task = selectedTask();
+    if (!task) {
+        // The selected task was deleted: the selection goes with it, and the highlight with
+        // it (it stayed over the next row, or below the rows as a stray frame).
+        if (selectedRow() >= 0 || highlightShown())
+            deselectAll();
+        return;
+    }
     const qsizetype row = m_dataSelectionDelegate->arrayController()->arrangedObjects().indexOf(task);
     if (row >= 0) {
         selectRowIndexes({int(row)}, false);

@@ -30,6 +30,7 @@
 #include "util/MainWindowKeys.h"
 
 #include <QAction>
+#include <QScreen>
 
 HVMainWindowController::HVMainWindowController(AppDelegate& app) : m_app(app)
 {
@@ -208,6 +209,15 @@ void HVMainWindowController::showWindow()
 {
     if (!m_window)
         return;
+    // The first opening, without a saved frame, fits the screen: the window's own size is
+    // wider than a 1024-point screen, where its right edge and close button would be out of
+    // reach.
+    if (!m_framePlaced) {
+        if (const QScreen* screen = m_window->screen())
+            m_window->resize(MainWindowSizeLimits::fittedToScreen(m_window->size(), m_window->minimumSize(),
+                                                                  screen->availableGeometry().size()));
+        m_framePlaced = true;
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -221,8 +231,10 @@ void HVMainWindowController::close()
 
 void HVMainWindowController::setFrame(const QRect& frame)
 {
-    if (m_window)
-        m_window->setGeometry(frame);
+    if (!m_window)
+        return;
+    m_window->setGeometry(frame);
+    m_framePlaced = true;
 }
 
 void HVMainWindowController::endInPlaceEditing()

@@ -114,4 +114,6 @@ private:
     HVDataSelectionSettingsView* m_settings = nullptr;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
+    // A frame was given (the saved one) or the window has shown: its size is the user's.
+    bool m_framePlaced = false;
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/HVSideBar.h"
 
 #include "mainwindow/HVSideBarLook.h"
+#include "mainwindow/SideBarAccessible.h"
 
 #include "app/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
@@ -52,6 +53,7 @@ void HVSideBarSelectionImage::paintEvent(QPaintEvent*)
 
 HVSideBar::HVSideBar(QWidget* container) : QWidget(container)
 {
+    SideBarAccessible::install();
     setObjectName(QStringLiteral("sideBarDefault"));
     setAccessibleName(QStringLiteral("Data displays"));
     setFocusPolicy(Qt::NoFocus);
@@ -150,6 +152,20 @@ void HVSideBar::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (const std::optional<int> chosen = m_choice.click(height() - event->position().y()))
         tellDelegate(*chosen);
+}
+
+void HVSideBar::chooseRow(int row)
+{
+    if (row < 0 || row >= HVSideBarChoice::kRowCount)
+        return;
+    if (const std::optional<int> chosen = m_choice.click(height() - rowRect(row).center().y()))
+        tellDelegate(*chosen);
+}
+
+QRect HVSideBar::rowRect(int row) const
+{
+    return QRect(0, height() - (HVSideBarChoice::kRowCount - row) * HVSideBarChoice::kRowHeight, width(),
+                 HVSideBarChoice::kRowHeight);
 }
 
 void HVSideBar::focusInEvent(QFocusEvent* event)

@@ -66,6 +66,10 @@ public:
     // may be made, chooses it.
     void changeDataDisplay();
     void makeSelfFirstResponder();
+    // Chooses `row` as a click on it does (assistive technology's press).
+    void chooseRow(int row);
+    // The part of the sidebar that `row` (0…3, top to bottom) takes.
+    QRect rowRect(int row) const;
 
     HVSideBarSelectionImage* selectionImageView() const { return m_image; }
     // Where the image is going (its position once the slide has ended).

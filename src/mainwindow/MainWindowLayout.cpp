@@ -71,7 +71,12 @@ MainWindowLayout::Geometry MainWindowLayout::solve(QSize windowSize) const
 
     g.bottomBar = QRect(0, height - kBottomBarHeight, width, kBottomBarHeight);
     const int barTop = height - kColumnBarHeight;
-    const int treeBar = dataSelectionBottomBarWidthActive ? qRound(dataSelectionBottomBarWidth) : tree;
+    int treeBar = dataSelectionBottomBarWidthActive ? qRound(dataSelectionBottomBarWidth) : tree;
+    // A tree narrowed for want of room takes its bar with it, so the bars' dividers stay under
+    // the columns'.
+    if (dataSelectionWidthActive && displayWidthRule != DisplayWidthRule::FixedZero &&
+        tree < clampTreeWidth(dataSelectionWidth))
+        treeBar = std::min(treeBar, tree);
     const int datePickerBar = qRound(datePickerBottomBarWidth);
     const int sidebarBar = qRound(sidebarBottomBarWidth);
     g.treeBar = QRect(0, barTop, treeBar, kColumnBarHeight);

@@ -45,3 +45,12 @@ QSize MainWindowSizeLimits::widgetSize(QSizeF size)
     };
     return QSize(clamp(size.width()), clamp(size.height()));
 }
+
+QSize MainWindowSizeLimits::fittedToScreen(QSize size, QSize minimum, QSize available)
+{
+    if (available.isEmpty())
+        return size;
+    const QSize room = available - kFrameAllowance;
+    return QSize(std::max(minimum.width(), std::min(size.width(), room.width())),
+                 std::max(minimum.height(), std::min(size.height(), room.height())));
+}

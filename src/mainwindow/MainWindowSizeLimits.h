@@ -40,4 +40,12 @@ public:
     }
     // A size in points as a widget's size limit.
     static QSize widgetSize(QSizeF size);
+
+    // Room left around a window for the window manager's frame (title bar and borders),
+    // which is not known before the window shows.
+    static constexpr QSize kFrameAllowance{16, 48};
+    // The size a window opened without a saved frame takes on a screen whose free area is
+    // `available`: `size`, made smaller where the area less kFrameAllowance is smaller, but
+    // never below `minimum`. An unknown area (empty) leaves `size`.
+    static QSize fittedToScreen(QSize size, QSize minimum, QSize available);
 };

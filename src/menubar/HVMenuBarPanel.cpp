@@ -3,6 +3,8 @@
 #include "menubar/MenuBarPanelGeometry.h"
 #include "menubar/PanelFrameDrawing.h"
 
+#include "controls/Compositing.h"
+
 #include <QApplication>
 #include <QPen>
 #include <QVariant>
@@ -118,6 +120,7 @@ void HVMenuBarPanel::makeKeyAndOrderFront()
     // A loss of the focus counts only once the shown window has had it (the deactivation of
     // an earlier closing may arrive after the window shows again).
     m_hadFocusSinceShown = false;
+    configureTranslucency();
     show();
     raise();
     activateWindow();
@@ -128,6 +131,7 @@ void HVMenuBarPanel::statusItemViewDidMove()
     if (!isVisible() || !attachedToMenuBar() || m_attachment.isDragging() || inLiveResize())
         return;
     m_attachment.reposition();
+    updateShape();
     update(); // the arrow points at the item's new centre
 }
 
@@ -161,6 +165,7 @@ QRectF HVMenuBarPanel::availableArea(QPointF point) const
 void HVMenuBarPanel::attachmentChanged(bool attached)
 {
     layoutContent();
+    updateShape();
     update();
     if (!m_delegate)
         return;
@@ -208,32 +213,79 @@ std::optional<QRectF> HVMenuBarPanel::arrowRect() const
     return box;
 }
 
-void HVMenuBarPanel::paintEvent(QPaintEvent*)
+QPainterPath HVMenuBarPanel::bodyPath() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double top = attachedToMenuBar() ? arrowRoom(m_identifier) : 0;
-    const QColor contentFill = contentFillColour();
-    const QColor fill = contentFill.isValid() ? contentFill : kBackground;
-    // Outside the rounded body (the arrow's band, the corners) the window shows its own
-    // colour: this desktop may not draw transparent windows.
-    painter.fillRect(rect(), palette().color(QPalette::Window).darker(attachedToMenuBar() ? 160 : 100));
     QPainterPath body =
         PanelFrameDrawing::darkBackgroundPath(QSizeF(QWidget::width(), height() - top)).translated(0, top);
     // The arrow is drawn only when the item's place is known and the content has a fill
     // colour; it takes that colour.
     if (const auto arrow = arrowRect())
         body = body.united(PanelFrameDrawing::arrowPath(arrow->size()).translated(arrow->topLeft() + QPointF(0, 0.5)));
+    return body;
+}
+
+void HVMenuBarPanel::configureTranslucency()
+{
+    const bool translucent = Compositing::isCompositingManagerRunning();
+    if (translucent != isTranslucent() && !QWidget::isVisible()) {
+        setAttribute(Qt::WA_TranslucentBackground, translucent);
+        if (windowHandle())
+            destroy(true, false); // the next show makes a window with (or without) alpha
+    }
+    updateShape();
+}
+
+bool HVMenuBarPanel::isTranslucent() const
+{
+    return testAttribute(Qt::WA_TranslucentBackground);
+}
+
+void HVMenuBarPanel::updateShape()
+{
+    // A compositing manager draws what lies outside the body (the arrow's band, the rounded
+    // corners) as see-through; without one, the window takes the body's shape instead of
+    // showing an opaque band there.
+    if (isTranslucent()) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    const QRegion shape(bodyPath().toFillPolygon().toPolygon());
+    if (shape != mask())
+        setMask(shape);
+}
+
+void HVMenuBarPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor contentFill = contentFillColour();
+    const QColor fill = contentFill.isValid() ? contentFill : kBackground;
+    if (isTranslucent()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     // A light body keeps a thin border against the desktop; a dark one needs none.
     painter.setPen(fill.lightness() > 160 ? QPen(kBorder) : QPen(Qt::NoPen));
     painter.setBrush(fill);
-    painter.drawPath(body);
+    painter.drawPath(bodyPath());
+}
+
+void HVMenuBarPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The arrow stays over the item: the shape follows it.
+    if (attachedToMenuBar())
+        updateShape();
 }
 
 void HVMenuBarPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutContent();
+    updateShape();
     if (m_delegate)
         m_delegate->windowDidResize(*this, QWidget::width());
 }

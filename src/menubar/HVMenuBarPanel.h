@@ -23,6 +23,7 @@
 #include "menubar/MenuBarPanelWindow.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
@@ -65,6 +66,9 @@ public:
     // Where the arrow is drawn (window coordinates): while attached, when the status item's
     // place is known and the content has a fill colour; centred under the item's middle.
     std::optional<QRectF> arrowRect() const;
+    // Whether the window draws with alpha (a compositing manager runs); else it takes the
+    // body's shape as its mask.
+    bool isTranslucent() const;
     // The frame ("x y width height") kept under the panel's name; empty when none.
     static QString frameString(const QRect& frame);
     static std::optional<QRect> frameFromString(const QString& text);
@@ -97,6 +101,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -117,6 +122,12 @@ private:
     Qt::Edges edgesAt(QPoint windowPoint) const;
     void layoutContent();
     void reportFocusChange();
+    // The rounded body with the arrow (while it is drawn), in the window's coordinates.
+    QPainterPath bodyPath() const;
+    // Translucent where a compositing manager runs (set while hidden, before a show), else
+    // shaped to the body.
+    void configureTranslucency();
+    void updateShape();
 
     QString m_identifier;
     QPointer<QWidget> m_content;

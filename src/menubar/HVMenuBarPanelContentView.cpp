@@ -14,6 +14,7 @@
 #include "menubar/MenuBarPanelGeometry.h"
 #include "menubar/MenuBarPanelNames.h"
 #include "menubar/PanelFrameDrawing.h"
+#include "menubar/PanelExtrasArtwork.h"
 #include "menubar/PanelFrameViews.h"
 
 #include "app/AppDelegate.h"
@@ -47,6 +48,14 @@ QToolButton* makeButton(const QString& text, const QString& accessibleName, QWid
     return button;
 }
 
+constexpr int kClosePinIconSide = 16;
+
+// The close and pin glyphs: our own drawing, white on the dark background.
+QIcon closePinIcon(const QString& name)
+{
+    return PanelExtrasArtwork::iconImage(PanelExtrasArtwork::closePinIcon(name), Qt::white, kClosePinIconSide);
+}
+
 } // namespace
 
 HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* parent)
@@ -71,9 +80,13 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     light.setColor(QPalette::ButtonText, Qt::white);
     light.setColor(QPalette::WindowText, Qt::white);
     m_closePinBox->setPalette(light);
-    m_closeButton = makeButton(QStringLiteral("✕"), tr("Close panel"), m_closePinBox);
-    m_pinButton = makeButton(QStringLiteral("📌"), tr("Pin panel"), m_closePinBox);
+    m_closeButton = makeButton(QString(), tr("Close panel"), m_closePinBox);
+    m_pinButton = makeButton(QString(), tr("Pin panel"), m_closePinBox);
     m_pinButton->setCheckable(true);
+    for (QToolButton* button : {m_closeButton, m_pinButton})
+        button->setIconSize(QSize(kClosePinIconSide, kClosePinIconSide));
+    m_closeButton->setIcon(closePinIcon(QStringLiteral("HVCloseTemplate")));
+    m_pinButton->setIcon(closePinIcon(QStringLiteral("HVPinTemplate")));
     auto* closePin = new QHBoxLayout(m_closePinBox);
     closePin->setContentsMargins(0, 0, 0, 0);
     closePin->setSpacing(0);
@@ -238,6 +251,7 @@ void HVMenuBarPanelContentView::setClosePinButtonsShown(bool shown)
 void HVMenuBarPanelContentView::setPinButtonPinned(bool pinned)
 {
     m_pinButton->setChecked(pinned);
+    m_pinButton->setIcon(closePinIcon(pinned ? QStringLiteral("HVUnpinTemplate") : QStringLiteral("HVPinTemplate")));
     const QString tip = pinned ? tr("Unpin panel") : tr("Pin panel");
     m_pinButton->setToolTip(tip);
     m_pinButton->setAccessibleName(tip);

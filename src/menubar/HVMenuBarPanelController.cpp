@@ -23,6 +23,7 @@ using namespace MenuBarPanelNames;
 
 namespace {
 const QString kAlphaKey = QStringLiteral("setAlphaV");
+const QString kOpenWhenPlacedKey = QStringLiteral("openWhenPlaced");
 } // namespace
 
 HVMenuBarPanelController::HVMenuBarPanelController(AppDelegate& delegate, QObject* parent)
@@ -120,6 +121,20 @@ void HVMenuBarPanelController::openMainPanel()
         ApplicationState::shared().activateIgnoringOtherApps();
         return;
     }
+    // The status item is about to tell its place (a tray icon docking at the start): the
+    // panel waits for it a moment, so that it opens under the item instead of at the pointer.
+    if (!m_panel->isVisible() && m_itemPlaceIsComing && m_itemPlaceIsComing()) {
+        const Date now = Clock::shared().now();
+        if (!m_openWaitStarted)
+            m_openWaitStarted = now;
+        if (now.timeIntervalSinceDate(*m_openWaitStarted) < kOpenWaitForPlace) {
+            m_scheduler.cancel(this, kOpenWhenPlacedKey);
+            m_scheduler.scheduleAfter(this, kOpenWhenPlacedKey, kOpenWaitStep, [this] { openMainPanel(); });
+            return;
+        }
+    }
+    m_openWaitStarted.reset();
+    m_scheduler.cancel(this, kOpenWhenPlacedKey);
     NotificationCenter::defaultCenter().post(kMainPanelChangedVisibility, nullptr, {{kVisibleKey, true}});
     m_mainPanelIsOpenAndAttached = true;
     refreshStatusItem();
@@ -147,11 +162,19 @@ void HVMenuBarPanelController::closeMainPanel(bool activateNextApp, bool ignoreI
                                               bool showIfDetachedAndIgnored)
 {
     Q_UNUSED(activateNextApp)  // no application owns the menu bar here to hand the focus to
+    m_openWaitStarted.reset();
+    m_scheduler.cancel(this, kOpenWhenPlacedKey);
     m_mainPanelIsOpenAndAttached = false;
     refreshStatusItem();
     if (!m_panel)
         return;
     if (!m_panel->attachedToMenuBar() && ignoreIfDetached) {
+        // The toggle (a click on the status item, the hot key) on a detached panel that is in
+        // front with the focus closes it: bringing it forward would change nothing.
+        if (showIfDetachedAndIgnored && m_panel->isVisible() && m_panel->isKeyWindow()) {
+            closeClicked();
+            return;
+        }
         if (showIfDetachedAndIgnored) {
             ApplicationState::shared().activateIgnoringOtherApps();
             if (m_panel->level() != WindowLevel::Floating)
@@ -167,6 +190,12 @@ void HVMenuBarPanelController::closeMainPanel(bool activateNextApp, bool ignoreI
 
 void HVMenuBarPanelController::cancelOperation()
 {
+    // Escape closes a detached panel too, as its close button does: the user pressed it in
+    // the panel, which has the focus.
+    if (m_panel && !m_panel->attachedToMenuBar() && m_panel->isVisible()) {
+        closeClicked();
+        return;
+    }
     closeMainPanel(true, true, false);
 }
 

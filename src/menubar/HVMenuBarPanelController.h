@@ -10,9 +10,11 @@
 //   open, attached            under the status item, key          YES
 //   open, detached            free window, close and pin shown    NO
 //   open, detached, pinned    floating level                      NO
-// Opening always re-attaches; a toggle on a detached panel only brings it forward (a
-// pinned one is already above); Escape, Ctrl+W, the loss of the focus and another panel
-// opening close an attached panel and leave a detached one.
+// Opening always re-attaches, and waits up to a second for the status item to tell its place
+// when it is about to (a tray icon docking at the start). A toggle on a detached panel brings
+// it forward (a pinned one is already above), or closes it when it is in front with the
+// focus; Escape closes a detached panel as its close button does. The loss of the focus and
+// another panel opening close an attached panel and leave a detached one.
 //
 // The class decides; it draws nothing and includes no widget: it drives its windows through
 // MenuBarPanelWindow and MenuBarPanelContent (the widgets of MenuBarPanelFactory, fakes in
@@ -62,6 +64,9 @@ public:
     static constexpr double kAlphaDelay = 0.01;
     static constexpr double kStatusItemHighlightWidth = 36;
     static constexpr double kClosePinBoxWidth = 45;
+    // How long an opening waits for the status item to tell its place, and in what steps.
+    static constexpr double kOpenWaitForPlace = 1.0;
+    static constexpr double kOpenWaitStep = 0.05;
 
     explicit HVMenuBarPanelController(AppDelegate& delegate, QObject* parent = nullptr);
     ~HVMenuBarPanelController() override;
@@ -78,6 +83,9 @@ public:
     // The additional-timers panel's view; without one there is no such panel.
     void setAdditionalTimersView(AdditionalTimersView* view);
     void setWelcomePanel(MenuBarPanelWindow* window) { m_welcome = window; }
+    // Whether the status item's place is unknown but about to be told (the factory asks the
+    // status item; none: never).
+    void setItemPlaceIsComing(std::function<bool()> coming) { m_itemPlaceIsComing = std::move(coming); }
     // How a link opens (QDesktopServices by default); tests record.
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
@@ -172,6 +180,8 @@ private:
     std::unique_ptr<HVIdleTimePanelController> m_idle;
     std::unique_ptr<AdditionalTimersPanelController> m_additional;
     std::function<void(const QUrl&)> m_openUrl;
+    std::function<bool()> m_itemPlaceIsComing;
+    std::optional<Date> m_openWaitStarted;
 
     bool m_mainPanelIsOpenAndAttached = false;
     bool m_dontClosePanelWhenResignKey = false;

@@ -33,6 +33,9 @@ QLabel* makeLabel(QWidget* parent, const QFont& font, const QColor& color, Qt::A
     label->setAlignment(alignment);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The tier's colour goes to the Window role: without a role of its own the label would
+    // fill with the role it inherits from the table's viewport (Base, white).
+    label->setBackgroundRole(QPalette::Window);
     return label;
 }
 

@@ -18,6 +18,7 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVNamedUndoGroup.h"
 #include "model/HVUserDefaults2.h"
+#include "platform/Clock.h"
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
@@ -72,6 +73,9 @@ HVMenuBarTableCommands::HVMenuBarTableCommands(AppDelegate& app, HVMenuBarTableV
         [this] {
             if (MenuBarTableServices* services = MenuBarTableServices::of(m_table))
                 services->setJustAddedTaskManually(false);
+            // The last attempt gave up: no editor comes for what was typed meanwhile.
+            if (m_retry->counter() <= 0)
+                m_typedAhead.cancel();
         },
         [this](int row) { return tryEditing(row); });
     NotificationCenter::defaultCenter().addObserver(this, StatusItemNames::kRecentTaskAlternateClicked, nullptr,
@@ -144,18 +148,52 @@ void HVMenuBarTableCommands::makeTaskAtRowEditing(int row, double delaySeconds)
 
 TaskNameEditRetry::Attempt HVMenuBarTableCommands::tryEditing(int row)
 {
-    if (!m_table || m_table->numberOfRows() == 0)
+    if (!m_table || m_table->numberOfRows() == 0) {
+        m_typedAhead.cancel();
         return TaskNameEditRetry::Attempt::Stop;
+    }
     auto* cell = dynamic_cast<HVMenuBarTableCellView*>(m_table->viewAtRow(row, false));
     if (!cell || !cell->taskNameTextField() || !cell->objectValue())
         return TaskNameEditRetry::Attempt::NotReady;
     m_table->selectRowIndexes({row}, false);
     QPointer<HVMenuBarTableCellView> kept(cell);
     Scheduler::shared().scheduleAfter(this, kFocusEditor, 0, [this, kept] {
-        if (kept)
-            m_nameEditor->beginEditing(kept);
+        const NameTypedAhead::Typed typed = m_typedAhead.finish();
+        if (kept && m_nameEditor->beginEditing(kept))
+            continueWithTypedAhead(typed);
     });
     return TaskNameEditRetry::Attempt::Editing;
+}
+
+void HVMenuBarTableCommands::continueWithTypedAhead(const NameTypedAhead::Typed& typed)
+{
+    HVTaskFieldEditor* editor = m_nameEditor->editor();
+    if (!editor)
+        return;
+    // In place of the selected name, as if typed into the editor.
+    if (!typed.text.isEmpty())
+        editor->insert(typed.text);
+    if (typed.returnPressed) {
+        m_nameEditor->endEditing();
+        if (m_table)
+            m_table->makeTableViewFirstResponder();
+    }
+}
+
+bool HVMenuBarTableCommands::takeKeyForComingName(int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    return m_typedAhead.take(key, modifiers, text, Clock::shared().now());
+}
+
+bool HVMenuBarTableCommands::editNameOfTaskAtRow(int row)
+{
+    if (!m_table || !m_table->isTaskRow(row))
+        return false;
+    m_retry->cancelAll();
+    m_typedAhead.cancel();
+    endNameEditing();
+    m_table->scrollRowToVisible(row);
+    return tryEditing(row) == TaskNameEditRetry::Attempt::Editing;
 }
 
 // ---- Adding a task ----------------------------------------------------------------------------
@@ -164,6 +202,7 @@ void HVMenuBarTableCommands::addTask()
 {
     m_retry->cancel(0);
     endNameEditing();
+    m_typedAhead.begin(Clock::shared().now());
     if (!searchEntered()) {
         Scheduler::shared().scheduleAfter(this, kContinueAddTask, 0, [this] { continueAddTask(); });
         return;
@@ -185,8 +224,10 @@ void HVMenuBarTableCommands::continueAddTask()
 void HVMenuBarTableCommands::continueAddTaskTwo()
 {
     HVManagedObjectContext* context = m_app.managedObjectContext();
-    if (!context)
+    if (!context) {
+        m_typedAhead.cancel();
         return;
+    }
     if (MenuBarTableServices* services = MenuBarTableServices::of(m_table))
         services->setJustAddedTaskManually(true);
     context->processPendingChanges();
@@ -205,17 +246,17 @@ void HVMenuBarTableCommands::addChildTask()
         addChildTaskToTaskAtRow(m_table->selectedRow());
 }
 
-void HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
+bool HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
 {
     if (row < 0)
-        return;
+        return false;
     endNameEditing();
     HVCDTask* parent = m_table ? m_table->taskAtRow(row) : nullptr;
     HVManagedObjectContext* context = m_app.managedObjectContext();
     if (!parent || !context ||
         !TaskListRules::mayAddSubtask(parent, TaskListPolicy::menuBarPanel(), qint64(HVUserDefaults2::showTasks()))) {
         refuse();
-        return;
+        return false;
     }
     const bool searching = searchEntered();
     const bool hasChildren = parent->hasARegularChild();
@@ -239,10 +280,12 @@ void HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
     }
     m_app.saveContext(context);
     if (!subtask)
-        return;
+        return false;
     if (m_arrayController)
         m_arrayController->fetch();
     const int subtaskRow = rowOfTask(subtask);
+    if (subtaskRow >= 0 || searching)
+        m_typedAhead.begin(Clock::shared().now());
     if (subtaskRow >= 0) {
         makeTaskAtRowEditing(subtaskRow, kEditSubtaskDelay);
     } else if (searching) {
@@ -252,13 +295,16 @@ void HVMenuBarTableCommands::addChildTaskToTaskAtRow(int row)
                 continueAddSubtaskWithSearchTermEnteredAtRow(row, task);
         });
     }
+    return true;
 }
 
 void HVMenuBarTableCommands::continueAddSubtaskWithSearchTermEnteredAtRow(int parentRow, HVCDTask* subtask)
 {
     auto* cell = m_table ? dynamic_cast<HVMenuBarTableCellView*>(m_table->viewAtRow(parentRow, false)) : nullptr;
-    if (!cell)
+    if (!cell) {
+        m_typedAhead.cancel();
         return;
+    }
     HVDisclosureButton* disclosure = cell->childrenDisclosure();
     HVMenuBarTableViewDelegate* delegate = rows();
     // One toggle opens it; a hidden disclosure refuses and the attempt ends.
@@ -272,6 +318,8 @@ void HVMenuBarTableCommands::continueAddSubtaskWithSearchTermEnteredAtRow(int pa
     const int subtaskRow = rowOfTask(subtask);
     if (subtaskRow >= 0)
         makeTaskAtRowEditing(subtaskRow, kEditSubtaskDelay);
+    else
+        m_typedAhead.cancel();
 }
 
 // ---- Deleting ---------------------------------------------------------------------------------
@@ -602,6 +650,9 @@ void HVMenuBarTableCommands::performContextCommand(MenuBarContextCommand command
         break;
     case MenuBarContextCommand::DeleteTask:
         deleteTaskAndDescendants();
+        break;
+    case MenuBarContextCommand::DeleteTaskKeepSubtasks:
+        deleteTaskAndKeepDescendants();
         break;
     case MenuBarContextCommand::ArchiveTask:
         archiveTask();

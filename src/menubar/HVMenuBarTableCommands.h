@@ -15,6 +15,8 @@
 //     parent opens first when its subtasks are collapsed; "Untitled Subtask" in an undo
 //     group "Add Subtask", saved; its name into editing 0.1 s later (during a search whose
 //     term hides it, the parent's disclosure is opened 0.2 s later, then edited);
+//   - what is typed in the table while a new task or subtask waits for its name editor is
+//     kept for that editor (NameTypedAhead), which starts with it;
 //   - duplicate: like add task, then TaskListRules::duplicateTaskWithSubtasks in an undo
 //     group "Duplicate Tasks" with the three options, saved, and the new task's name edited.
 // Deleting asks through Alerts (a sheet on the panel's window, so it stays above the panel,
@@ -29,6 +31,7 @@
 #pragma once
 
 #include "app/TaskListRules.h"
+#include "menubar/MenuBarTableKeyMap.h"
 #include "menubar/MenuBarTableParts.h"
 #include "platform/Alerts.h"
 
@@ -73,7 +76,9 @@ public:
 
     // ---- MenuBarTableCommands ---------------------------------------------------------------
     void addTask() override;
-    void addChildTaskToTaskAtRow(int row) override;
+    bool addChildTaskToTaskAtRow(int row) override;
+    bool editNameOfTaskAtRow(int row) override;
+    bool takeKeyForComingName(int key, Qt::KeyboardModifiers modifiers, const QString& text) override;
     void deleteTaskAndDescendants() override;
     void showTaskOfRowInMainWindow(int row) override;
     void performContextCommand(MenuBarContextCommand command, int row) override;
@@ -120,6 +125,8 @@ private:
     void refuse() const;
     void endNameEditing();
     TaskNameEditRetry::Attempt tryEditing(int row);
+    // The name editor just opened for a new task: it takes what was typed while it came.
+    void continueWithTypedAhead(const NameTypedAhead::Typed& typed);
     void continueAddTask();
     void continueAddTaskTwo();
     void continueAddSubtaskWithSearchTermEnteredAtRow(int parentRow, HVCDTask* subtask);
@@ -135,5 +142,6 @@ private:
     QPointer<QLineEdit> m_searchField;
     std::unique_ptr<HVMenuBarTaskNameEditor> m_nameEditor;
     std::unique_ptr<TaskNameEditRetry> m_retry;
+    NameTypedAhead m_typedAhead;
     TaskListRules::DuplicateOptions m_duplicateOptions;
 };

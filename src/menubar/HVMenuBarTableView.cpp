@@ -17,12 +17,14 @@
 #include "model/HVCDTask.h"
 #include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"
+#include "platform/Clock.h"
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -39,6 +41,7 @@ HVMenuBarTableView::HVMenuBarTableView(AppDelegate& app, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_highlight->hide();
+    connect(this, &RowTableView::focusLost, this, [this] { m_typingAfterRefusedAdd.otherInput(); });
 }
 
 HVMenuBarTableView::~HVMenuBarTableView()
@@ -205,7 +208,13 @@ void HVMenuBarTableView::typeIntoSearchField(const QString& text)
 
 void HVMenuBarTableView::closePanel()
 {
-    if (PanelControllerInterface* panel = m_app.panelController())
+    PanelControllerInterface* panel = m_app.panelController();
+    if (!panel)
+        return;
+    // Escape closes a detached panel too, as its close button does.
+    if (panel->isPanelVisible() && !panel->attachedToMenuBar())
+        panel->closeClicked();
+    else
         panel->closeMainPanel(true, true, false);
 }
 
@@ -261,12 +270,18 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
     case A::OpenMainWindow:
         m_app.openMainWindow();
         return true;
-    case A::NewTaskOrSubtask:
-        if (!task || !task->getRunningTimings().isEmpty())
-            withCommands([](MenuBarTableCommands& c) { c.addTask(); });
+    case A::NewTaskOrSubtask: {
+        bool added = m_commands != nullptr;
+        if (!m_commands)
+            refuse();
+        else if (!task || !task->getRunningTimings().isEmpty())
+            m_commands->addTask();
         else
-            withCommands([row](MenuBarTableCommands& c) { c.addChildTaskToTaskAtRow(row); });
+            added = m_commands->addChildTaskToTaskAtRow(row);
+        if (!added)
+            m_typingAfterRefusedAdd.addRefused(Clock::shared().now());
         return true;
+    }
     case A::AddTiming:
         // The add-timing popover comes with the popovers.
         if (task)
@@ -287,7 +302,16 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
         withCommands([](MenuBarTableCommands& c) { c.deleteTaskAndDescendants(); });
         return true;
     case A::TypeIntoSearch:
-        typeIntoSearchField(text);
+        switch (m_typingAfterRefusedAdd.typed(Clock::shared().now())) {
+        case TypingAfterRefusedAdd::Verdict::Search:
+            typeIntoSearchField(text);
+            break;
+        case TypingAfterRefusedAdd::Verdict::DropWithSound:
+            refuse();
+            break;
+        case TypingAfterRefusedAdd::Verdict::Drop:
+            break;
+        }
         return true;
     case A::Up:
         if (row == 0 && !autoRepeat) {
@@ -332,8 +356,7 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
         return true;
     }
     case A::EditName:
-        // Editing a name in place comes with the name editor of the popovers.
-        refuse();
+        makeTaskAtRowEditing(row);
         return true;
     case A::BackspaceToSearch:
         if (m_searchField)
@@ -351,9 +374,23 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
     return false;
 }
 
+void HVMenuBarTableView::makeTaskAtRowEditing(int row)
+{
+    if (!isTaskRow(row) || !m_commands || !m_commands->editNameOfTaskAtRow(row))
+        refuse();
+}
+
 void HVMenuBarTableView::keyDown(QKeyEvent* event)
 {
+    // Typed while a new task's name editor is on its way: the name's, kept for the editor.
+    if (m_commands && m_commands->takeKeyForComingName(event->key(), event->modifiers(), event->text())) {
+        event->accept();
+        return;
+    }
     const MenuBarTableKeyAction action = MenuBarTableKeyMap::actionFor(event->key(), event->modifiers(), event->text());
+    // Only typed text continues the burst after a refused add.
+    if (action != MenuBarTableKeyAction::TypeIntoSearch && action != MenuBarTableKeyAction::NewTaskOrSubtask)
+        m_typingAfterRefusedAdd.otherInput();
     const bool handled = performKeyAction(action, event->isAutoRepeat(), event->text());
     if (!handled) {
         RowTableView::keyDown(event);
@@ -386,11 +423,34 @@ bool HVMenuBarTableView::handlePeriodStripClick(QPoint contentPoint)
 
 void HVMenuBarTableView::mousePressEvent(QMouseEvent* event)
 {
+    m_typingAfterRefusedAdd.otherInput();
     if (event->button() == Qt::LeftButton && handlePeriodStripClick(mapToContent(event->position().toPoint()))) {
         event->accept();
         return;
     }
     RowTableView::mousePressEvent(event);
+}
+
+void HVMenuBarTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint content = mapToContent(event->position().toPoint());
+    const int row = rowAtPoint(content);
+    if (event->button() != Qt::LeftButton || !isTaskRow(row)
+        || clickZone(content.x(), viewport()->width()) != ClickZone::Name) {
+        RowTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    // A double click on the description under a raised name asks for the task info, which
+    // has no view yet: refused, as its key is.
+    auto* cell = dynamic_cast<HVMenuBarTableCellView*>(viewAtRow(row, false));
+    QLabel* name = cell ? cell->taskNameTextField() : nullptr;
+    if (name && doubleClickOpensInfo(kRowHeight, QRectF(name->geometry()),
+                                     QPointF(cell->mapFrom(viewport(), event->position().toPoint())))) {
+        refuse();
+        return;
+    }
+    makeTaskAtRowEditing(row);
 }
 
 QMenu* HVMenuBarTableView::menuForPoint(QPoint contentPoint)
@@ -405,9 +465,9 @@ QMenu* HVMenuBarTableView::menuForPoint(QPoint contentPoint)
 
     delete m_contextMenu;
     m_contextMenu = new QMenu(this);
-    auto item = [this, row](const QString& title, const MenuBarContextMenuState::Item& rule,
-                            std::optional<MenuBarContextCommand> command) {
-        QAction* action = m_contextMenu->addAction(title);
+    auto itemIn = [this, row](QMenu* menu, const QString& title, const MenuBarContextMenuState::Item& rule,
+                              std::optional<MenuBarContextCommand> command) {
+        QAction* action = menu->addAction(title);
         action->setVisible(rule.visible);
         action->setEnabled(rule.enabled && command.has_value() && m_commands != nullptr);
         if (command == MenuBarContextCommand::AddTiming && !m_app.addTimingPopover())
@@ -419,15 +479,28 @@ QMenu* HVMenuBarTableView::menuForPoint(QPoint contentPoint)
             });
         return action;
     };
+    auto item = [this, &itemIn](const QString& title, const MenuBarContextMenuState::Item& rule,
+                                std::optional<MenuBarContextCommand> command) {
+        return itemIn(m_contextMenu, title, rule, command);
+    };
+    // A task with subtasks: what goes with it is chosen in a submenu.
+    auto submenu = [this](const QString& title, const MenuBarContextMenuState::Item& rule) {
+        QMenu* menu = m_contextMenu->addMenu(title);
+        menu->menuAction()->setVisible(rule.visible);
+        return menu;
+    };
     item(tr("Add Subtask"), state.addChildTask, MenuBarContextCommand::AddChildTask);
     item(tr("Add Timing…"), state.addTiming, MenuBarContextCommand::AddTiming);
     m_contextMenu->addSeparator();
     item(tr("Delete Task"), state.deleteTask, MenuBarContextCommand::DeleteTask);
-    item(tr("Delete Task and Subtasks"), state.deleteMenu, MenuBarContextCommand::DeleteTask);
+    QMenu* deleteMenu = submenu(tr("Delete"), state.deleteMenu);
+    itemIn(deleteMenu, tr("Delete Task and Subtasks"), {}, MenuBarContextCommand::DeleteTask);
+    itemIn(deleteMenu, tr("Delete Task, Keep Subtasks"), {}, MenuBarContextCommand::DeleteTaskKeepSubtasks);
     item(tr("Archive Task"), state.archiveTask, MenuBarContextCommand::ArchiveTask);
-    item(tr("Archive Task and Subtasks"), state.archiveMenu, MenuBarContextCommand::ArchiveTask);
-    item(tr("Archive Subtasks"), state.archiveSubtasks, MenuBarContextCommand::ArchiveSubtasks);
-    item(tr("Unarchive Subtasks"), state.unarchiveSubtasks, MenuBarContextCommand::UnarchiveSubtasks);
+    QMenu* archiveMenu = submenu(tr("Archive"), state.archiveMenu);
+    itemIn(archiveMenu, tr("Archive Task and Subtasks"), {}, MenuBarContextCommand::ArchiveTask);
+    itemIn(archiveMenu, tr("Archive Subtasks"), state.archiveSubtasks, MenuBarContextCommand::ArchiveSubtasks);
+    itemIn(archiveMenu, tr("Unarchive Subtasks"), state.unarchiveSubtasks, MenuBarContextCommand::UnarchiveSubtasks);
     QAction* separator = m_contextMenu->addSeparator();
     separator->setVisible(state.lastSeparator.visible);
     addDuplicateSubmenu(state.duplicateSubtasks, row);

@@ -17,10 +17,13 @@
 //     Up on the first row and Down on the last deselect, Page Up/Down move by a page and a row;
 //   - the context menu shows, hides, enables and disables its items by
 //     MenuBarContextMenuRules for the clicked task.
+//   - Return, or a double click on a row's name, edits the task's name in place; after a
+//     refused Ctrl+N the name the user goes on to type is dropped (TypingAfterRefusedAdd)
+//     instead of narrowing the list through the search field; what is typed while an
+//     accepted add's name editor is on its way goes to that editor (the commands keep it).
 // Commands that add, delete or show tasks go to the table controller's MenuBarTableCommands
 // when the panel has one; without one they are refused with the refusal sound. The task info
-// and add-timing popovers and editing a name in place come with the popovers; until then
-// their keys are refused.
+// and add-timing popovers come with the popovers; until then their keys are refused.
 //
 // It offers the delegate and the controller MenuBarTableServices. Main thread only; the
 // application delegate must outlive the view, the other collaborators are held weakly.
@@ -91,6 +94,9 @@ public:
     // Types `text` at the end of the search field's text (the search follows), and leaves the
     // keyboard focus in the field.
     void typeIntoSearchField(const QString& text);
+    // Edits the name of the row's task in place; the refusal sound for a row without a
+    // task or a panel without commands.
+    void makeTaskAtRowEditing(int row);
     // Carries out one key action; false when the inherited handling should take the key.
     bool performKeyAction(MenuBarTableKeyAction action, bool autoRepeat, const QString& text);
 
@@ -110,6 +116,8 @@ public:
 protected:
     void keyDown(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A double click on a task row's name edits it.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -126,4 +134,5 @@ private:
     QMenu* m_contextMenu = nullptr;
     bool m_keepRowSelection = false;
     bool m_justAddedTaskManually = false;
+    TypingAfterRefusedAdd m_typingAfterRefusedAdd;
 };

@@ -119,7 +119,7 @@ void HVMenuBarTableViewController::awakeFromNib()
                                    if (auto* task = dynamic_cast<HVCDTask*>(object))
                                        tasks.append(task);
                                if (!tasks.isEmpty())
-                                   reloadRowsShowingOldTexts(tasks);
+                                   reloadRowsShowingOldContent(tasks);
                            });
     if (m_arrayController) {
         connectArrayController();
@@ -285,18 +285,28 @@ void HVMenuBarTableViewController::reloadTaskRows(const QList<int>& rows)
         m_table->reloadRows(valid);
 }
 
-void HVMenuBarTableViewController::reloadRowsShowingOldTexts(const QList<HVCDTask*>& updated)
+void HVMenuBarTableViewController::reloadRowsShowingOldContent(const QList<HVCDTask*>& updated)
 {
     if (!m_loaded || !m_table || updated.isEmpty())
         return;
     static const HVStringForTaskDescriptionTextFieldTransformer transformer;
     const QSet<HVCDTask*> changed(updated.cbegin(), updated.cend());
+    // A parent's triangle follows its children's archived state: a change there that moves
+    // no row (the children folded away) reaches no other reload.
+    QSet<HVCDTask*> parents;
+    for (HVCDTask* task : updated)
+        if (task->isValid() && !task->isDeleted())
+            if (HVCDTask* parent = task->parentTask())
+                parents.insert(parent);
     QList<int> rows;
     for (const auto& [row, task] : visibleTaskRows()) {
-        if (!changed.contains(task) || !task->isValid() || task->isDeleted())
+        if ((!changed.contains(task) && !parents.contains(task)) || !task->isValid() || task->isDeleted())
             continue;
         const auto* cell = dynamic_cast<HVMenuBarTableCellView*>(m_table->viewAtRow(row, false));
-        if (cell && cell->objectValue() == task && PanelCell::textsDiffer(cell->appliedState(), *task, transformer))
+        if (!cell || cell->objectValue() != task)
+            continue;
+        if ((changed.contains(task) && PanelCell::textsDiffer(cell->appliedState(), *task, transformer))
+            || (parents.contains(task) && PanelCell::disclosureDiffers(cell->appliedState(), *task)))
             rows.append(row);
     }
     reloadTaskRows(rows);

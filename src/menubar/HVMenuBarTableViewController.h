@@ -93,8 +93,10 @@ public:
     QList<QPair<int, HVCDTask*>> visibleTaskRows() const;
     // Reloads these rows (rows beyond the table are skipped).
     void reloadTaskRows(const QList<int>& rows);
-    // The rows on screen among `updated` whose cells show an old name or description reload.
-    void reloadRowsShowingOldTexts(const QList<HVCDTask*>& updated);
+    // The rows on screen among `updated` whose cells show an old name or description reload,
+    // and the rows of their parents whose triangle no longer fits their children (archived or
+    // unarchived).
+    void reloadRowsShowingOldContent(const QList<HVCDTask*>& updated);
 
     // ---- The empty-list hint ---------------------------------------------------------------
     void showAddTaskView();

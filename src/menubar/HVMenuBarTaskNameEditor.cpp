@@ -9,6 +9,7 @@
 #include "model/HVNamedUndoGroup.h"
 #include "platform/Scheduler.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -47,7 +48,27 @@ bool HVMenuBarTaskNameEditor::beginEditing(HVMenuBarTableCellView* cell)
     m_editor = editor;
     place(cell);
     connect(editor, &QLineEdit::editingFinished, this, &HVMenuBarTaskNameEditor::editorFinished);
+    editor->installEventFilter(this);
     return true;
+}
+
+bool HVMenuBarTaskNameEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return ends the edit here and goes no further: a line edit passes the key on to its
+    // parents after it finished, where the table would take it for its own Return (edit the
+    // selected name again).
+    if (event->type() == QEvent::KeyPress && watched == m_editor) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            QPointer<HVMenuBarTableView> table = m_table;
+            endEditing();
+            if (table)
+                table->makeTableViewFirstResponder();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void HVMenuBarTaskNameEditor::place(HVMenuBarTableCellView* cell)
@@ -113,6 +134,7 @@ void HVMenuBarTaskNameEditor::endEditing()
     m_editor = nullptr;
     const QString typed = editor->text();
     disconnect(editor, nullptr, this, nullptr);
+    editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
     commit(typed);

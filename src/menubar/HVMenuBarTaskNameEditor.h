@@ -1,6 +1,7 @@
 // Editing a task's name in place in a row of the menu-bar panel's task table: the editor
 // (an HVTaskFieldEditor) lies over the row cell's name label with the name selected. The end
-// of the edit (Return, the focus leaving, Escape handing the focus to the table) commits:
+// of the edit (Return, which then goes no further and hands the focus to the table, the
+// focus leaving, Escape handing the focus to the table) commits:
 // one undo group "Rename Task" around the change, then a save on the next turn of the event
 // loop; an empty name becomes "Untitled Task"; an unchanged name opens no group. A task
 // deleted while its name is edited is left alone. A reload of the table that takes the cell
@@ -40,6 +41,9 @@ public:
 
 signals:
     void editingEnded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void commit(const QString& typed);

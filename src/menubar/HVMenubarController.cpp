@@ -12,8 +12,11 @@
 #include "platform/Scheduler.h"
 #include "util/DateAdditions.h"
 
+#include <QDebug>
+
 namespace {
 const QString kNewDayTimerKey = QStringLiteral("newDayTimer");
+const QString kPresenterCheckKey = QStringLiteral("presenterCheck");
 }
 
 HVMenubarController::HVMenubarController(std::unique_ptr<StatusItemHost> host, const PresenterFactory& makePresenter,
@@ -46,8 +49,46 @@ StatusItemViewInterface* HVMenubarController::statusItemView()
 
 void HVMenubarController::close()
 {
+    m_scheduler.cancel(this, kPresenterCheckKey);
     if (m_presenter)
         m_presenter->close();
+}
+
+void HVMenubarController::replacePresenter(std::unique_ptr<StatusItemPresenter> presenter)
+{
+    // The model lets go of the old one before it goes.
+    std::unique_ptr<StatusItemPresenter> old = std::move(m_presenter);
+    m_presenter = std::move(presenter);
+    m_model->replacePresenter(m_presenter.get());
+    if (old)
+        old->close();
+    old.reset();
+}
+
+void HVMenubarController::followPresenterChoice(StatusItemPresenterKind shown, PresenterChoice choose,
+                                                PresenterMaker make)
+{
+    m_shownKind = shown;
+    m_choose = std::move(choose);
+    m_make = std::move(make);
+    m_scheduler.cancel(this, kPresenterCheckKey);
+    if (m_choose && m_make)
+        m_scheduler.scheduleRepeating(this, kPresenterCheckKey, kPresenterCheckInterval,
+                                      [this] { checkPresenterChoice(); });
+}
+
+void HVMenubarController::checkPresenterChoice()
+{
+    if (!m_choose || !m_make)
+        return;
+    const StatusItemPresenterKind wanted = m_choose();
+    if (m_shownKind == wanted)
+        return;
+    qInfo() << (wanted == StatusItemPresenterKind::Tray ? "A system tray is there again: the status item shows in it"
+                                                        : "The system tray went away: the status item shows as a "
+                                                          "strip window");
+    m_shownKind = wanted;
+    replacePresenter(m_make(wanted, *m_model));
 }
 
 void HVMenubarController::setNewDayTimer()

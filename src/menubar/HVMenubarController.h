@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/ShellServices.h"
+#include "menubar/StatusItemPresenter.h"
 #include "menubar/SystemClockWatcher.h"
 
 #include "platform/Date.h"
@@ -25,7 +26,6 @@
 class Scheduler;
 class StatusItemHost;
 class StatusItemModel;
-class StatusItemPresenter;
 
 class HVMenubarController : public QObject, public MenubarControllerInterface
 {
@@ -33,9 +33,14 @@ class HVMenubarController : public QObject, public MenubarControllerInterface
 
 public:
     using PresenterFactory = std::function<std::unique_ptr<StatusItemPresenter>(StatusItemModel&)>;
+    // Which presenter the desktop allows now, and the making of one of a kind.
+    using PresenterChoice = std::function<StatusItemPresenterKind()>;
+    using PresenterMaker = std::function<std::unique_ptr<StatusItemPresenter>(StatusItemPresenterKind, StatusItemModel&)>;
 
     // Seconds after the end of a day at which the timer fires.
     static constexpr double kNewDayTimerSlack = 2.0;
+    // How often the presenter's choice is looked at again.
+    static constexpr double kPresenterCheckInterval = 1.0;
 
     // `host`: owned. `makePresenter`: makes the presenter for the model; empty or returning
     // nullptr runs without one (nothing shows). `clockWatcher`: owned, may be nullptr (the
@@ -51,6 +56,19 @@ public:
     StatusItemHost& host() { return *m_host; }
     // Removes the item from the screen (the application ends).
     void close() override;
+
+    // The item moves to `presenter` (owned from now on; nullptr: nothing shows); the one
+    // shown before goes.
+    void replacePresenter(std::unique_ptr<StatusItemPresenter> presenter);
+    // Follows the desktop while the program runs, as the start chose: every
+    // kPresenterCheckInterval seconds `choose` names the presenter wanted now (the tray host
+    // went away: the strip; a tray came back: the tray icon again), and when it differs from
+    // `shown`, the kind shown now, `make` makes one and it replaces the shown one. Stops at
+    // close().
+    void followPresenterChoice(StatusItemPresenterKind shown, PresenterChoice choose, PresenterMaker make);
+    // One look at the choice now (the repeating look's step).
+    void checkPresenterChoice();
+    std::optional<StatusItemPresenterKind> shownPresenterKind() const { return m_shownKind; }
 
     // Arms the new-day timer for the end of the present day + 2 s, replacing a pending one.
     void setNewDayTimer();
@@ -71,4 +89,7 @@ private:
     std::unique_ptr<StatusItemPresenter> m_presenter;
     std::unique_ptr<SystemClockWatcher> m_clockWatcher;
     std::optional<Date> m_fireDate;
+    PresenterChoice m_choose;
+    PresenterMaker m_make;
+    std::optional<StatusItemPresenterKind> m_shownKind;
 };

@@ -13,8 +13,8 @@ MenuBarContextMenuState stateFor(const MenuBarContextMenuFacts& facts)
     s.deleteMenu.visible = !leaf;
     s.archiveMenu.visible = !leaf;
     s.duplicateSubtasks.visible = !leaf;
-    // The subtask items sit in the archive submenu of a task with subtasks; a leaf never
-    // reaches them.
+    // The subtask items sit in the "Archive" submenu of a task with subtasks (its "Delete"
+    // submenu deletes the subtasks with it or keeps them); a leaf never reaches them.
     s.archiveSubtasks.enabled = !leaf && facts.archivedStateOfDescendantLeafTasks != 1;
     s.unarchiveSubtasks.enabled = !leaf && facts.archivedStateOfDescendantLeafTasks != 0;
 

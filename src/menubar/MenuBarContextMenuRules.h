@@ -10,6 +10,7 @@ enum class MenuBarContextCommand {
     AddChildTask,
     AddTiming,
     DeleteTask,           // the task (with its subtasks, when it has any)
+    DeleteTaskKeepSubtasks,  // the task; its children move up to its parent
     ArchiveTask,          // the task (with its subtasks, when it has any)
     ArchiveSubtasks,
     UnarchiveSubtasks,

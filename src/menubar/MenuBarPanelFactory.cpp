@@ -32,6 +32,10 @@ public:
             StatusItemModel* model = statusItemModelOf(delegate);
             return model ? model->itemGeometry() : std::nullopt;
         };
+        setItemPlaceIsComing([&delegate] {
+            StatusItemModel* model = statusItemModelOf(delegate);
+            return model && model->itemPlaceIsComing();
+        });
         content = new HVMenuBarPanelContentView(delegate);
         QSize size = kContentSize;
         const QString kept = UserDefaults::standard().stringForKey(MenuBarPanelNames::kFrameKey);

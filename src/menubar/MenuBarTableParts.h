@@ -10,6 +10,8 @@
 #include "app/TaskListRules.h"
 
 #include <QSet>
+#include <QString>
+#include <Qt>
 
 class HVCDTask;
 
@@ -19,8 +21,17 @@ public:
     virtual ~MenuBarTableCommands() = default;
     // A new top-tier task (clears a search first).
     virtual void addTask() = 0;
-    // A new subtask of the row's task, or the refusal sound where it may have none.
-    virtual void addChildTaskToTaskAtRow(int row) = 0;
+    // A new subtask of the row's task, or the refusal sound where it may have none (then
+    // false).
+    virtual bool addChildTaskToTaskAtRow(int row) = 0;
+    // Puts the name of the row's task into editing (the row scrolled into view and
+    // selected, the editor focused on the next turn of the event loop); false when the row
+    // shows no task or has no cell.
+    virtual bool editNameOfTaskAtRow(int row) = 0;
+    // Whether a key pressed in the table belongs to the name of a task whose add was
+    // accepted and whose name editor has not opened yet (NameTypedAhead): then it is kept for
+    // the editor and goes no further.
+    virtual bool takeKeyForComingName(int key, Qt::KeyboardModifiers modifiers, const QString& text) = 0;
     // Deletes the selected task with its descendants (asking first when archived subtasks
     // would go too); the refusal sound without a selection.
     virtual void deleteTaskAndDescendants() = 0;

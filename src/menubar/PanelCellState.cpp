@@ -140,4 +140,9 @@ bool textsDiffer(const PanelCellState& shown, const HVCDTask& task,
     return shown.descriptionShown && shown.description != transformer.transformedValue(task.taskDescription());
 }
 
+bool disclosureDiffers(const PanelCellState& shown, const HVCDTask& task)
+{
+    return task.hasChildren() && shown.disclosureHidden == task.hasARegularChild();
+}
+
 } // namespace PanelCell

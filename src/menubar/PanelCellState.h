@@ -122,5 +122,9 @@ PanelCellState state(const PanelCellFacts& facts, const PanelCellSettings& setti
 // (the description only counts while it is shown). Cheap: no time is computed.
 bool textsDiffer(const PanelCellState& shown, const HVCDTask& task,
                  const HVStringForTaskDescriptionTextFieldTransformer& transformer);
+// Whether a cell that shows `shown` for a task with subtasks shows its disclosure triangle
+// where the task has no unarchived child any more, or hides it where it has one again (its
+// children were archived or unarchived). Cheap: no time is computed.
+bool disclosureDiffers(const PanelCellState& shown, const HVCDTask& task);
 
 } // namespace PanelCell

@@ -1,6 +1,9 @@
 #include "menubar/PanelExtrasArtwork.h"
 
 #include <QColor>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
 #include <QTransform>
 
 #include <cmath>
@@ -40,10 +43,14 @@ LightIcon mainWindowIcon()
 
 LightIcon plusIcon()
 {
+    // One outline of the two bars' union: two overlapping rectangles in one path would leave
+    // their crossing empty under the path's odd-even fill.
+    QPainterPath upright;
+    upright.addRect(QRectF(16, 9, 3, 15));
+    QPainterPath across;
+    across.addRect(QRectF(10, 15, 15, 3));
     LightIcon icon;
-    icon.fill.addRect(QRectF(16, 9, 3, 15));
-    icon.fill.addRect(QRectF(10, 15, 15, 3));
-    icon.fill = icon.fill.simplified();
+    icon.fill = upright.united(across);
     return icon;
 }
 
@@ -83,7 +90,69 @@ LightIcon gearIcon()
     return icon;
 }
 
+// An upright pushpin in the 20 × 20 box: a flat head, a barrel, a wide collar and the
+// needle below, its point at (10, 18.5).
+LightIcon uprightPin()
+{
+    LightIcon icon;
+    icon.fill.addRoundedRect(QRectF(5.5, 1.5, 9, 3), 1, 1);
+    icon.fill.addRect(QRectF(7.5, 4, 5, 5.5));
+    icon.fill.addRoundedRect(QRectF(4.5, 9, 11, 2.5), 1, 1);
+    icon.fill = icon.fill.simplified();
+    icon.stroke.moveTo(10, 11.5);
+    icon.stroke.lineTo(10, 18.5);
+    return icon;
+}
+
+LightIcon turned(const LightIcon& icon, double degrees)
+{
+    QTransform turn;
+    turn.translate(10, 10);
+    turn.rotate(degrees);
+    turn.translate(-10, -10);
+    return {turn.map(icon.fill), turn.map(icon.stroke)};
+}
+
+LightIcon closeIcon()
+{
+    LightIcon icon;
+    icon.stroke.moveTo(5.5, 5.5);
+    icon.stroke.lineTo(14.5, 14.5);
+    icon.stroke.moveTo(14.5, 5.5);
+    icon.stroke.lineTo(5.5, 14.5);
+    return icon;
+}
+
 } // namespace
+
+LightIcon closePinIcon(const QString& name)
+{
+    if (name == QLatin1String("HVUnpinTemplate"))
+        return uprightPin();
+    if (name == QLatin1String("HVPinTemplate"))
+        return turned(uprightPin(), 45);
+    if (name == QLatin1String("HVCloseTemplate"))
+        return closeIcon();
+    return {};
+}
+
+QIcon iconImage(const LightIcon& icon, const QColor& colour, int side)
+{
+    QIcon result;
+    for (const double ratio : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(side, side) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 20.0, side / 20.0);
+        painter.fillPath(icon.fill, colour);
+        painter.strokePath(icon.stroke, QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
+}
 
 LightIcon lightIcon(const QString& name)
 {

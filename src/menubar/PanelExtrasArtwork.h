@@ -6,10 +6,13 @@
 //                              plus button's glyph, an upright plus cut out
 //   the light buttons' icons   "MainWindow", "Gear", "Plus" in a 34 × 34 box centred
 //                              near (17, 17)
+//   the close and pin icons    "HVCloseTemplate", "HVPinTemplate", "HVUnpinTemplate" in a
+//                              20 × 20 box (no font has to carry a pin)
 //
 // QtGui only; each call builds its path afresh (they are small).
 #pragma once
 
+#include <QIcon>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
@@ -30,5 +33,13 @@ struct LightIcon
 };
 // "MainWindow", "Gear" or "Plus"; an empty icon for any other name.
 LightIcon lightIcon(const QString& name);
+
+// The detached panel's close and pin buttons, in a 20 × 20 box (strokes 2 wide):
+// "HVPinTemplate" (not pinned: a pushpin leaning over, ready to pin), "HVUnpinTemplate"
+// (pinned: the pin upright, stuck in) and "HVCloseTemplate" (an X). An empty icon for any
+// other name.
+LightIcon closePinIcon(const QString& name);
+// `icon` drawn in `colour` at 1 and 2 pixels per point, `side` points square.
+QIcon iconImage(const LightIcon& icon, const QColor& colour, int side);
 
 } // namespace PanelExtrasArtwork

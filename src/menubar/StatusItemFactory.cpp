@@ -26,17 +26,22 @@ PresenterKind choosePresenter(bool systemTrayAvailable, const UserDefaults& defa
 
 std::unique_ptr<MenubarControllerInterface> makeStatusItemController(AppDelegate& delegate)
 {
-    const auto kind =
-        StatusItemFactory::choosePresenter(QSystemTrayIcon::isSystemTrayAvailable(), UserDefaults::standard());
-    qInfo() << "The status item shows" << (kind == StatusItemFactory::PresenterKind::Tray ? "in the system tray"
-                                                                                           : "as a strip window");
-    auto makePresenter = [kind](StatusItemModel& model) -> std::unique_ptr<StatusItemPresenter> {
-        if (kind == StatusItemFactory::PresenterKind::Tray)
+    using Kind = StatusItemFactory::PresenterKind;
+    auto choose = [] {
+        return StatusItemFactory::choosePresenter(QSystemTrayIcon::isSystemTrayAvailable(), UserDefaults::standard());
+    };
+    auto make = [](Kind kind, StatusItemModel& model) -> std::unique_ptr<StatusItemPresenter> {
+        if (kind == Kind::Tray)
             return std::make_unique<StatusItemTrayPresenter>(model);
         return std::make_unique<StatusItemStripPresenter>(model);
     };
-    return std::make_unique<HVMenubarController>(std::make_unique<AppStatusItemHost>(delegate), makePresenter,
-                                                 std::make_unique<SystemClockWatcher>());
+    const Kind kind = choose();
+    qInfo() << "The status item shows" << (kind == Kind::Tray ? "in the system tray" : "as a strip window");
+    auto controller = std::make_unique<HVMenubarController>(
+        std::make_unique<AppStatusItemHost>(delegate), [&](StatusItemModel& model) { return make(kind, model); },
+        std::make_unique<SystemClockWatcher>());
+    controller->followPresenterChoice(kind, choose, make);
+    return controller;
 }
 
 StatusItemModel* statusItemModelOf(AppDelegate& delegate)

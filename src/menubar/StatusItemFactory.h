@@ -1,11 +1,13 @@
 // How the application makes its status item: the controller with the application's host,
-// the system clock watcher, and the presenter the desktop allows. The composition root
+// the system clock watcher, and the presenter the desktop allows, which it follows while the
+// program runs (the tray host going away and coming back). The composition root
 // hands makeStatusItemController to the launch as the status item's view factory:
 //     factories.menubarController = [](AppDelegate& d) { return makeStatusItemController(d); };
 // Main thread only, with a QApplication.
 #pragma once
 
 #include "app/ShellServices.h"
+#include "menubar/StatusItemPresenter.h"
 
 #include <memory>
 
@@ -15,7 +17,7 @@ class UserDefaults;
 
 namespace StatusItemFactory {
 
-enum class PresenterKind { Tray, Strip };
+using PresenterKind = StatusItemPresenterKind;
 
 // The strip where the desktop has no system tray, or where the user default
 // "HVStatusItemStrip" asks for it; else the tray.

@@ -4,6 +4,7 @@
 
 #include "util/HVColorManager.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -23,13 +24,40 @@ QString shownTitle(const Item& item)
     return recent ? HVRecentTaskMenuItem::displayedLine(item.title) : item.title;
 }
 
+// A title as the menu shows it: an "&" in a task's name is a character, not the mark of the
+// next letter as the item's mnemonic (which would eat it: "Admin & email" read "Admin _email").
+// The paths' separator (two blanks, then U+232A right against the next name) was made for a
+// font whose bracket is a wide character with its room on the right; this desktop's fonts
+// draw a narrow one, so the menu puts one blank on either side of it instead.
+QString menuText(QString title)
+{
+    const QString separator(QChar(0x232A));
+    title.replace(QStringLiteral("  ") + separator, QStringLiteral(" ") + separator + QLatin1Char(' '));
+    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 // The title with its key equivalent in the menu's shortcut column.
 QString titleWithKey(const Item& item)
 {
+    const QString shown = menuText(shownTitle(item));
     if (item.keyEquivalent.isEmpty())
-        return shownTitle(item);
-    return shownTitle(item) + QLatin1Char('\t') + (item.isAlternate ? QStringLiteral("Ctrl+") : QString()) +
-           item.keyEquivalent;
+        return shown;
+    return shown + QLatin1Char('\t') + (item.isAlternate ? QStringLiteral("Ctrl+") : QString()) + item.keyEquivalent;
+}
+
+// The paths' separator (U+232A) is not in every desktop font; the one the font fallback
+// finds draws it small and low. The bundled font that has it comes next after the menu's
+// own font (a menu is a window of its own: its font does not pass on to its submenus).
+QMenu* withSeparatorFont(QMenu* menu)
+{
+    QFont font = menu->font();
+    const QString bundled = HVColorManager::hvFontFamily();
+    if (!font.families().contains(bundled)) {
+        // The family the desktop's font resolves to ("Sans Serif" names no font of its own).
+        font.setFamilies({QFontInfo(font).family(), bundled});
+        menu->setFont(font);
+    }
+    return menu;
 }
 
 // The header "Recent tasks:": 150 × 24, or 150 × 18 when a running timing comes first.
@@ -70,6 +98,7 @@ StatusItemMenuView::StatusItemMenuView(StatusItemMenus& menus, Form form, QWidge
 {
     setObjectName(QStringLiteral("RecentTasks"));
     setAccessibleName(QStringLiteral("Running timers and recent tasks"));
+    withSeparatorFont(this);
     connect(this, &QMenu::aboutToShow, this, [this] { m_menus.recentTasksMenuWillOpen(); });
     connect(this, &QMenu::aboutToHide, this, [this] { m_menus.recentTasksMenuDidClose(); });
 }
@@ -88,7 +117,7 @@ void StatusItemMenuView::setItems(const QList<StatusItemMenuItem>& items)
     for (const Item& item : items) {
         if (item.kind == Kind::RecentTaskAlternate && m_form == Form::Tray) {
             if (!alternates)
-                alternates = new QMenu(QStringLiteral("Add Timing to"), this);
+                alternates = withSeparatorFont(new QMenu(QStringLiteral("Add Timing to"), this));
             Item plain = item;
             const QString shown = shownTitle(item);
             plain.title = shown.startsWith(kAlternatePrefix) ? shown.mid(kAlternatePrefix.size()) : shown;
@@ -132,7 +161,7 @@ QAction* StatusItemMenuView::addItem(QMenu* menu, const StatusItemMenuItem& item
     }
     const bool group = item.kind == Kind::TaskGroup;
     if (item.kind == Kind::Submenu || (group && !item.children.isEmpty())) {
-        QMenu* submenu = new QMenu(item.title, menu);
+        QMenu* submenu = withSeparatorFont(new QMenu(menuText(item.title), menu));
         QAction* action = menu->addMenu(submenu);
         if (group) {
             for (const Item& child : item.children)

@@ -111,6 +111,31 @@ void StatusItemModel::detachPresenter()
     m_presenter = nullptr;
 }
 
+void StatusItemModel::replacePresenter(StatusItemPresenter* presenter)
+{
+    detachPresenter();
+    m_presenter = presenter;
+    // The new presenter has its own room: a shortened name is measured again.
+    if (m_isAbbreviated) {
+        m_taskName = m_currentTask ? m_currentTask->taskName() : kNoTaskName;
+        m_isAbbreviated = false;
+    }
+    m_adjustWidthOfStatusItemCallCount = 0;
+    calculateSizesOfStatusItem();
+    loadImages();
+    setupSecondsView();
+    if (m_presenter)
+        m_presenter->show();
+    fittingCheck(false);
+    redraw();
+    itemGeometryMayHaveChanged();
+}
+
+bool StatusItemModel::itemPlaceIsComing() const
+{
+    return m_presenter && m_presenter->itemPlaceIsComing();
+}
+
 std::optional<QRect> StatusItemModel::itemGeometry() const
 {
     return m_presenter ? m_presenter->itemGeometry() : std::nullopt;

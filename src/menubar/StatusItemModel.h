@@ -75,6 +75,15 @@ public:
     void attachPresenter(StatusItemPresenter* presenter);
     // Forgets the presenter (it goes before the model); nothing is shown afterwards.
     void detachPresenter();
+    // The item moves to another presenter (the tray went or came back): the old one is
+    // forgotten (its seconds counter removed; the caller destroys it afterwards), the new
+    // one (not owned, may be nullptr) gets the length, the pointer, the seconds counter and
+    // the picture, and shows. A shortened name gets its room back; the panels that hang
+    // under the item follow it (itemMoved).
+    void replacePresenter(StatusItemPresenter* presenter);
+    // Whether the item's place is unknown but about to be told (a tray icon that was just
+    // shown and is not docked yet).
+    bool itemPlaceIsComing() const;
     StatusItemPresenter* presenter() const { return m_presenter; }
     // Where the item is on the screen, for the panel that hangs under it; std::nullopt when
     // the presenter cannot tell (or there is none).

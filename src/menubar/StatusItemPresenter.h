@@ -12,6 +12,10 @@
 
 struct StatusItemMenuItem;
 
+// The two ways the item shows: an icon in the desktop's system tray, or a strip window of
+// its own.
+enum class StatusItemPresenterKind { Tray, Strip };
+
 // The seconds counter at the right end of the item, shown while the shown duration is
 // still short. The counter itself comes with a later piece of the status item; the model
 // drives it through this interface when a presenter offers one.
@@ -49,6 +53,9 @@ public:
     // Where the item is on the screen (global coordinates), for the panel that hangs under
     // it; std::nullopt when it cannot tell (the panel then opens near the pointer).
     virtual std::optional<QRect> itemGeometry() const { return std::nullopt; }
+    // Whether itemGeometry() is unknown now but will be told shortly (a tray icon that was
+    // just shown and is not docked yet): a panel about to open under the item may wait.
+    virtual bool itemPlaceIsComing() const { return false; }
 
     // Pops up the menu of running timings and recent tasks (`items`, in order) from the
     // item. The presenter reports the menu's opening and closing, the opening of its

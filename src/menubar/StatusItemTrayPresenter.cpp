@@ -7,6 +7,8 @@
 #include "menubar/StatusItemStripPresenter.h"
 
 #include "model/HVCDTask.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
 #include "model/HVCDTiming.h"
 #include "platform/NotificationCenter.h"
 #include "timer/TimerNames.h"
@@ -15,6 +17,10 @@
 #include <QCursor>
 #include <QImage>
 #include <QPainter>
+
+namespace {
+const QString kLookForPlaceKey = QStringLiteral("lookForPlace");
+}
 
 StatusItemTrayPresenter::StatusItemTrayPresenter(StatusItemModel& model)
     : m_model(model), m_menu(std::make_unique<StatusItemMenuView>(model.menus(), StatusItemMenuView::Form::Tray))
@@ -31,6 +37,7 @@ StatusItemTrayPresenter::StatusItemTrayPresenter(StatusItemModel& model)
 
 StatusItemTrayPresenter::~StatusItemTrayPresenter()
 {
+    Scheduler::shared().cancelAll(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     m_tray.hide();
     m_tray.setContextMenu(nullptr);
@@ -91,13 +98,28 @@ std::optional<QRect> StatusItemTrayPresenter::itemGeometry() const
     return geometry;
 }
 
+bool StatusItemTrayPresenter::itemPlaceIsComing() const
+{
+    return m_shownAt && !itemGeometry()
+        && Clock::shared().now().timeIntervalSinceDate(*m_shownAt) < kPlaceWait;
+}
+
 void StatusItemTrayPresenter::show()
 {
     m_tray.show();
+    m_shownAt = Clock::shared().now();
+    Scheduler::shared().cancel(this, kLookForPlaceKey);
+    Scheduler::shared().scheduleRepeating(this, kLookForPlaceKey, kPlaceLookInterval, [this] {
+        if (!itemPlaceIsComing())
+            Scheduler::shared().cancel(this, kLookForPlaceKey);
+        m_model.itemGeometryMayHaveChanged();
+    });
 }
 
 void StatusItemTrayPresenter::close()
 {
+    Scheduler::shared().cancel(this, kLookForPlaceKey);
+    m_shownAt.reset();
     m_menu->close();
     m_tray.hide();
 }

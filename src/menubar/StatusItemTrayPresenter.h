@@ -8,11 +8,15 @@
 // hovering: the item is always listed and the additional-timers panel opens only by itself.
 //
 // The icon and the tool tip are rebuilt only when what they show changes, so the time's
-// update every second costs little. Main thread only; owned by HVMenubarController, it goes
+// update every second costs little. The tray tells the icon's place only once it has docked
+// it, a moment after it shows: until then the presenter looks for it every 0.1 s (for 5 s at
+// most) and tells the model when it is known, so a panel already open moves under the icon. Main thread only; owned by HVMenubarController, it goes
 // before the model.
 #pragma once
 
 #include "menubar/StatusItemPresenter.h"
+
+#include "platform/Date.h"
 
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -27,6 +31,11 @@ class StatusItemTrayPresenter : public QObject, public StatusItemPresenter
     Q_OBJECT
 
 public:
+    // How long after showing the icon its place is looked for (the tray docks it shortly
+    // after it shows; until then its geometry is relative to nothing), and how often.
+    static constexpr double kPlaceWait = 5.0;
+    static constexpr double kPlaceLookInterval = 0.1;
+
     explicit StatusItemTrayPresenter(StatusItemModel& model);
     ~StatusItemTrayPresenter() override;
 
@@ -39,6 +48,8 @@ public:
     // The tray's word for where the icon is; an icon embedded in an XEmbed tray reports a
     // place relative to its tray (at the screen's origin), which counts as unknown.
     std::optional<QRect> itemGeometry() const override;
+    // For kPlaceWait seconds after the icon showed, while the tray has not told its place.
+    bool itemPlaceIsComing() const override;
     void popUpRecentTasksMenu(const QList<StatusItemMenuItem>& items) override;
 
     QSystemTrayIcon& trayIcon() { return m_tray; }
@@ -57,4 +68,5 @@ private:
     std::unique_ptr<StatusItemMenuView> m_menu;
     QString m_iconKey;
     bool m_itemsFresh = false;
+    std::optional<Date> m_shownAt;
 };

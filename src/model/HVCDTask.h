@@ -279,7 +279,8 @@ private:
 public:
     // ---- Menu-bar search and top-level visibility (HVCDTaskSearch.cpp) ---------------------
     // Marks with isVisibleDuringSearch the tasks matching `text` with their parents and
-    // grandparents, and clears the flag elsewhere. Several words (split at blanks): each
+    // grandparents, and clears the flag elsewhere. An archived task is never listed, so it
+    // marks nothing: a parent is not listed for an archived child that matches. Several words (split at blanks): each
     // word in the task's, its parent's or its grandparent's name, ignoring case and
     // diacritics. One word: in the task's own name, ignoring case only. Outside the undo
     // history; nothing is saved.
@@ -537,6 +538,8 @@ public:
     void archive();
     void unArchive();
     void archiveSubtasks();
+    // Also lists the task's children in the panel again (archiving the subtasks took them
+    // out) when the task itself is listed there and not archived.
     void unArchiveSubtasks();
     // Merges `task` into this one and deletes it; no undo group, no save.
     void mergeWithTask(HVCDTask* task);

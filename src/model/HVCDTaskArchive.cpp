@@ -105,6 +105,14 @@ void HVCDTask::unArchiveSubtasks()
         descendant->setIsArchived(false);
     if (HVCDTask* parent = parentTask())
         parent->setIsArchived(false);
+    // Archiving the subtasks took them out of the panel's list; unarchiving brings them back
+    // under the task where the list shows it (its children as one whole tier, their own
+    // subtasks left collapsed). Without this they came back hidden: the task listed with no
+    // way to open them until a restart.
+    if (!isArchived() && isVisibleInMenuBar())
+        for (HVCDTask* child : childTasks())
+            if (!child->isVisibleInMenuBar())
+                child->setIsVisibleInMenuBar(true);
     context->saveThroughDelegate();
 }
 

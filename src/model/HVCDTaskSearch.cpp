@@ -58,6 +58,9 @@ void HVCDTask::setTasksContainingStringAndAncestorsVisibleDuringSearchAndHideOth
         return;
     QSet<HVCDTask*> marked;
     for (HVCDTask* match : getCoreDataTasksUsingFetchPredicate(searchPredicate(text), inContext)) {
+        // The list hides archived tasks: their ancestors would be listed for nothing shown.
+        if (match->isArchived())
+            continue;
         marked.insert(match);
         if (HVCDTask* parent = match->parentTask()) {
             marked.insert(parent);

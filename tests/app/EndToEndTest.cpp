@@ -19,6 +19,8 @@
 #include "platform/Clock.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
+#include "RealProgramSupport.h"
+
 #include "../timer/XvfbServer.h" // Debian's Xvfb on a display it picks
 
 #include "support/TestSupport.h"
@@ -42,144 +44,11 @@
 #include <utility>
 #include "support/TestPaths.h"
 
+using namespace RealProgram;
+
 namespace {
 
 const char* const kChildVariable = "HV_END_TO_END_CHILD";
-
-// One start of the program, its output collected.
-class Program
-{
-public:
-    explicit Program(const QString& home)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program chooses xcb itself
-        env.remove(QString::fromLatin1(kChildVariable));
-        // No system bus: the run does not depend on the machine's logind.
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        // The sanitizers' leak report at exit would turn a clean end into a failure; what
-        // the system libraries keep to the end is not this test's concern.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(hvtest::programPath(), {});
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool started() { return m_process.waitForStarted(10000); }
-    qint64 pid() const { return m_process.processId(); }
-    QString output()
-    {
-        m_output += QString::fromLocal8Bit(m_process.readAll());
-        return m_output;
-    }
-    // Waits until the output holds `text`.
-    bool waitForOutput(const QString& text, int timeoutMs = 60000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!output().contains(text)) {
-            if (timer.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
-                return output().contains(text);
-            m_process.waitForReadyRead(200);
-        }
-        return true;
-    }
-    // Sends `signal` and waits for the end; the exit code, -1 for a crash or a timeout.
-    int end(int signal, int timeoutMs = 30000)
-    {
-        ::kill(pid_t(m_process.processId()), signal);
-        return waitForExit(timeoutMs);
-    }
-    int waitForExit(int timeoutMs = 30000)
-    {
-        if (!m_process.waitForFinished(timeoutMs))
-            return -1;
-        output();
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
-
-// Runs an X client on this display; its standard output, trimmed; empty on failure.
-QString xClient(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess client;
-    client.start(program, arguments);
-    if (!client.waitForFinished(15000)) {
-        client.kill();
-        client.waitForFinished();
-    }
-    if (exitCode)
-        *exitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
-    return QString::fromLocal8Bit(client.readAllStandardOutput()).trimmed();
-}
-
-// The title of the status item's strip window (shown where the display has no tray).
-const QString kStatusItemStrip = QStringLiteral("^Horavant status item$");
-
-// The title of the menu-bar panel's window.
-const QString kPanel = QStringLiteral("^Horavant panel$");
-
-// The ids of the program's visible windows named `name` (any name when empty).
-QStringList visibleWindows(qint64 pid, const QString& name = QString())
-{
-    QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(pid)};
-    // Both conditions (xdotool matches any one of them unless told otherwise).
-    if (!name.isEmpty())
-        arguments << QStringLiteral("--all") << QStringLiteral("--name") << name;
-    const QString out = xClient(QStringLiteral("xdotool"), arguments);
-    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-}
-
-QString waitForWindow(qint64 pid, const QString& name, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QStringList windows = visibleWindows(pid, name);
-        if (!windows.isEmpty())
-            return windows.first();
-        QThread::msleep(200);
-    }
-    return QString();
-}
-
-// A window's frame on the screen (empty when xdotool cannot tell).
-QRect windowFrame(const QString& window)
-{
-    const QString geometry =
-        xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    QMap<QString, int> g;
-    for (const QString& line : geometry.split(QLatin1Char('\n')))
-        g.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")),
-                 g.value(QStringLiteral("HEIGHT")));
-}
-
-QJsonObject userDefaults(const QString& home)
-{
-    QFile file(home + QStringLiteral("/config/Horavant/UserDefaults.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-QString storePath(const QString& home)
-{
-    return home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2/HoravantDB.sqlite");
-}
 
 // Puts a task with a timer running for 1 h 2 min 3 s into the store (the program is not
 // running); its uuid.
@@ -204,12 +73,6 @@ std::optional<Date> storedEnd(const QString& home, const QString& uuid)
     HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
     HVCDTiming* timing = HVCDTiming::getCoreDataTimingWithUUID(uuid, &context);
     return timing ? timing->endDate() : std::nullopt;
-}
-
-QString artifactsDir()
-{
-    QDir().mkpath(hvtest::artifactsDir());
-    return hvtest::artifactsDir();
 }
 
 } // namespace
@@ -428,4 +291,5 @@ TEST(EndToEnd, DISABLED_Child)
     const std::optional<Date> end = storedEnd(h, uuid);
     ASSERT_TRUE(end.has_value()) << "the timing is in the store";
     EXPECT_LT(std::abs(Clock::shared().now().timeIntervalSinceDate(*end)), 120.0) << "stopped at the answer";
+    EXPECT_EQ(recovering.sanitizerReports(), QString()) << "the sanitizers reported";
 }

@@ -208,6 +208,12 @@ TEST_F(HVSegmentedControlTest, AssistiveTechnologySeesTabsWithTheSelectedSegment
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("DataSelectionMode"));
     EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Select some tasks"));
     EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
+
+    // A name given by its owner stays the name.
+    HVSegmentedControl named(4);
+    named.setAccessibleName(QStringLiteral("Selection mode"));
+    named.setIdentifier(QStringLiteral("DataSelectionMode"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&named)->text(QAccessible::Name), QStringLiteral("Selection mode"));
 }
 
 TEST_F(HVSegmentedControlTest, KnobLookFollowsTheWindow)

@@ -11,10 +11,13 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QPoint>
+#include <QRect>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 class XvfbSession
@@ -172,6 +175,40 @@ public:
         if (!modifier.isEmpty())
             arguments << QStringLiteral("keyup") << modifier;
         return xdotool(arguments);
+    }
+
+    // The window tree of this process's display, as xwininfo prints it.
+    static QString windowTree()
+    {
+        QProcess process;
+        process.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        process.waitForFinished(5000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    // The frame, in root coordinates, of the window named `windowName` inside the tray host's
+    // (trayer's) panel: where a tray icon docked; none when there is none.
+    static std::optional<QRect> dockedIconFrame(const QString& windowName)
+    {
+        const QStringList lines = windowTree().split(QLatin1Char('\n'));
+        const QString ours = QStringLiteral("\"%1\"").arg(windowName);
+        const QRegularExpression frame(QStringLiteral("(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
+        int panelIndent = -1;
+        for (const QString& line : lines) {
+            const int indent = int(line.size() - line.trimmed().size());
+            if (line.contains(QStringLiteral("(\"panel\" \"trayer\")"))) {
+                panelIndent = indent;
+                continue;
+            }
+            if (panelIndent < 0 || line.trimmed().isEmpty())
+                continue;
+            if (indent <= panelIndent)
+                break;
+            const QRegularExpressionMatch m = frame.match(line);
+            if (line.contains(ours) && m.hasMatch())
+                return QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+        }
+        return std::nullopt;
     }
 
     // Whether this process is the child that a session started.

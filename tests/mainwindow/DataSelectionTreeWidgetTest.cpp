@@ -174,6 +174,29 @@ TEST_F(TreeWidgetTest, ClicksSelectRowsAndPlaceTheHighlight)
     EXPECT_FALSE(table->highlightShown());
 }
 
+TEST_F(TreeWidgetTest, DeletingTheSelectedTaskTakesItsSelectionAndHighlightAlong)
+{
+    // The reload after a deletion clears the selection: the highlight stayed where the row
+    // had been, over the next row or, after the last row, as a stray frame below the rows.
+    build();
+    for (const int row : {1, 2}) { // Beta among the rows; then Alpha 1, the last row
+        SCOPED_TRACE(row);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(row));
+        turn();
+        HVCDTask* task = table->selectedTask();
+        ASSERT_NE(task, nullptr);
+        ASSERT_TRUE(table->highlightShown());
+        HVCDTask::removeCoreDataTaskAndDescendants(task);
+        turn();
+        EXPECT_EQ(table->selectedRow(), -1);
+        EXPECT_EQ(table->selectedTask(), nullptr);
+        EXPECT_FALSE(table->highlightShown());
+        EXPECT_FALSE(table->rowHighlightView()->isVisible());
+        clock().advance(1);
+    }
+    EXPECT_EQ(names(arrays->arrangedObjects()), (QStringList{"Gamma", "Alpha"}));
+}
+
 TEST_F(TreeWidgetTest, SelectionBoxesToggleAndShiftClickExtends)
 {
     build();

@@ -16,6 +16,8 @@
 #include "platform/UserDefaults.h"
 #include "util/MainWindowKeys.h"
 
+#include <QAccessible>
+
 namespace {
 
 class DisplayColumnTest : public DisplayColumnFixture
@@ -196,6 +198,41 @@ TEST_F(DisplayColumnTest, TheKeyboardSwitchesDisplaysFromTheSidebar)
     finishChoice();
     EXPECT_EQ(displays.entries, before);
     EXPECT_TRUE(controller->dataSelectionTableView()->hasFocus());
+}
+
+TEST_F(DisplayColumnTest, AssistiveTechnologyReadsTheSidebarsRowsAndChoosesOne)
+{
+    HVMainWindowController* controller = openWithDisplay();
+    ASSERT_NE(controller, nullptr);
+    HVSideBar* bar = controller->sidebarController()->sideBar();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Data displays"));
+    ASSERT_EQ(list->childCount(), 4);
+    QStringList names;
+    for (int row = 0; row < 4; ++row) {
+        QAccessibleInterface* tab = list->child(row);
+        ASSERT_NE(tab, nullptr);
+        names << tab->text(QAccessible::Name);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->parent(), list);
+        EXPECT_EQ(list->indexOfChild(tab), row);
+        EXPECT_EQ(tab->rect(), QRect(bar->mapToGlobal(rowCentre(row) - QPoint(30, 30)), QSize(60, 60)));
+        EXPECT_EQ(list->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
+        EXPECT_EQ(tab->state().selected, row == 0) << row;
+    }
+    EXPECT_EQ(names, (QStringList{"Timings", "Pie", "Bar", "Line"}));
+
+    // The press action chooses the row as a click does.
+    QAccessibleActionInterface* press = list->child(2)->actionInterface();
+    ASSERT_NE(press, nullptr);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    finishChoice();
+    EXPECT_EQ(selectedDisplay(), 2);
+    EXPECT_TRUE(list->child(2)->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_EQ(controller->sidebarController()->viewController()->resourceName(), QStringLiteral("BarChart"));
 }
 
 TEST_F(DisplayColumnTest, AnOutsideChangeSwitchesWhenIdleAndIsDroppedWhileBuilding)

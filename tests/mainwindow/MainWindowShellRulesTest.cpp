@@ -37,6 +37,22 @@ TEST(MainWindowSizeLimits, TableByState)
     EXPECT_EQ(Limits::widgetSize({916, 499}), QSize(916, 499));
 }
 
+TEST(MainWindowSizeLimits, AFirstOpeningFitsTheScreenDownToTheMinimum)
+{
+    const QSize own(1100, 659);
+    const QSize minimum(999, 518);
+    const struct { const char* name; QSize available; QSize expected; } cases[] = {
+        {"a wide screen leaves the window's own size", {1920, 1050}, own},
+        {"exactly room for it with its frame", {1116, 707}, own},
+        {"a 1024-point screen narrows it", {1024, 744}, {1008, 659}},
+        {"a low screen lowers it", {1400, 620}, {1100, 572}},
+        {"never below the minimum", {800, 480}, minimum},
+        {"an unknown screen leaves it", {}, own},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Limits::fittedToScreen(own, minimum, c.available), c.expected) << c.name;
+}
+
 TEST(MainWindowLayout, StoredTreeWidthKeptOnlyWithin251To1000)
 {
     const struct { double stored; double expected; } cases[] = {
@@ -79,9 +95,14 @@ TEST(MainWindowLayout, ColumnsWithTheDisplayShown)
     EXPECT_EQ(layout.solve({2400, 700}).tree.width(), 1000);
     // A window too narrow for the tree and 428 points of display narrows the tree first.
     layout.dataSelectionWidth = 500;
+    layout.dataSelectionBottomBarWidth = 500;
     const auto narrow = layout.solve({1100, 700});
     EXPECT_EQ(narrow.tree.width(), 1100 - 285 - 60 - 428);
     EXPECT_EQ(narrow.display.width(), 428);
+    // Its bar narrows with it: the bars' dividers stay under the columns'.
+    EXPECT_EQ(narrow.treeBar.width(), narrow.tree.width());
+    EXPECT_EQ(narrow.datePickerBar.x(), narrow.datePicker.x());
+    EXPECT_EQ(narrow.displayBar.x(), narrow.display.x());
     EXPECT_EQ(layout.solve({999, 700}).tree.width(), 251);
 }
 

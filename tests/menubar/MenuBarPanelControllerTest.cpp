@@ -47,6 +47,37 @@ TEST_F(PanelControllerTest, OpeningShowsTheAttachedPanelAndFadesItIn)
     EXPECT_TRUE(statusItem->host().mainPanelIsOpenAndAttached()) << "the status item asks the panel";
 }
 
+TEST_F(PanelControllerTest, OpeningWaitsBrieflyForTheStatusItemToTellItsPlace)
+{
+    // A tray icon docks a moment after it shows: the first opening waits for its place (at
+    // most a second) instead of opening at the pointer.
+    bool coming = true;
+    controller->setItemPlaceIsComing([&coming] { return coming; });
+    controller->openMainPanel();
+    advance(0.3);
+    EXPECT_FALSE(window.visible);
+    coming = false;
+    advance(HVMenuBarPanelController::kOpenWaitStep);
+    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(window.attached);
+
+    // A place that never comes: it opens after the second anyway.
+    controller->closeMainPanel(false, false, false);
+    coming = true;
+    controller->openMainPanel();
+    advance(HVMenuBarPanelController::kOpenWaitForPlace - 0.1);
+    EXPECT_FALSE(window.visible);
+    advance(0.15);
+    EXPECT_TRUE(window.visible);
+
+    // Closed while it waits: it does not open.
+    controller->closeMainPanel(false, false, false);
+    controller->openMainPanel();
+    controller->closeMainPanel(false, true, false);
+    advance(2);
+    EXPECT_FALSE(window.visible);
+}
+
 TEST_F(PanelControllerTest, OpeningOnALaterDayReloadsTheTableOnce)
 {
     controller->openMainPanel();
@@ -89,10 +120,12 @@ TEST_F(PanelControllerTest, ClosingByTheCallersArguments)
     controller->closeMainPanel(false, true, false);
     EXPECT_TRUE(window.visible) << "a detached panel stays";
     EXPECT_TRUE(window.log.isEmpty());
+    window.key = false;  // behind another window
     controller->closeMainPanel(false, true, true);
     EXPECT_EQ(window.log, QStringList{"front"}) << "and comes forward when asked";
     controller->pinClicked(true);
     window.log.clear();
+    window.key = false;
     controller->closeMainPanel(false, true, true);
     EXPECT_TRUE(window.log.isEmpty()) << "a pinned panel is above already";
     controller->closeMainPanel(false, false, false);
@@ -184,11 +217,13 @@ TEST_F(PanelControllerTest, TheStatusItemToggleOpensClosesAndBringsForward)
     dragAway();
     const int activations = appState.activations;
     window.log.clear();
+    window.key = false;  // another window is in front of it
     delegate->togglePanel();
-    EXPECT_TRUE(window.visible) << "a detached panel stays open";
+    EXPECT_TRUE(window.visible) << "a detached panel behind others comes forward";
     EXPECT_EQ(window.log, QStringList{"front"});
     controller->pinClicked(true);
     window.log.clear();
+    window.key = false;
     delegate->togglePanel();
     EXPECT_TRUE(window.log.isEmpty()) << "a pinned panel is not reordered";
     EXPECT_GT(appState.activations, activations);
@@ -197,6 +232,21 @@ TEST_F(PanelControllerTest, TheStatusItemToggleOpensClosesAndBringsForward)
     controller->openMainPanel();
     EXPECT_TRUE(window.log.isEmpty());
     EXPECT_FALSE(window.attached);
+
+    // In front with the focus, pinned or not, the toggle closes it as its close button does;
+    // the next toggle opens it under the status item.
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned);
+        controller->pinClicked(pinned);
+        window.key = true;
+        delegate->togglePanel();
+        EXPECT_FALSE(window.visible);
+        EXPECT_FALSE(content.closePinShown);
+        delegate->togglePanel();
+        EXPECT_TRUE(window.visible);
+        EXPECT_TRUE(window.attached);
+        dragAway();
+    }
 }
 
 TEST_F(PanelControllerTest, TheTableRelaysOutWhenTheWidthReachesOrLeaves400)
@@ -226,15 +276,21 @@ TEST_F(PanelControllerTest, ALiveResizeClosesTheInfoPopoverAndKeepsTheFrame)
     EXPECT_EQ(saves, 1) << "only the menu-bar panel's frame is kept";
 }
 
-TEST_F(PanelControllerTest, EscapeClosesTheAttachedPanelAndLeavesADetachedOne)
+TEST_F(PanelControllerTest, EscapeClosesTheAttachedAndTheDetachedPanel)
 {
     controller->openMainPanel();
     controller->cancelOperation(window);
     EXPECT_FALSE(window.visible);
+    // A detached panel closes as by its close button; the next opening attaches it again.
     controller->openMainPanel();
     dragAway();
+    EXPECT_TRUE(content.closePinShown);
     controller->cancelOperation(window);
-    EXPECT_TRUE(window.visible);
+    EXPECT_FALSE(window.visible);
+    EXPECT_FALSE(content.closePinShown);
+    EXPECT_EQ(window.level(), WindowLevel::PopUpMenu);
+    controller->openMainPanel();
+    EXPECT_TRUE(window.attached);
 }
 
 TEST_F(PanelControllerTest, GearMenuOpensPanesAndLinks)

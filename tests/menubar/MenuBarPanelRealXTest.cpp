@@ -155,6 +155,7 @@ QStringList storedTasks(const QString& path)
 TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
 {
     makeFiveTasks();
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     openPanelByClickingTheStrip(5);
     const QRect frame = strip->frameGeometry();
     const QRect panelFrame = window->frameGeometry();
@@ -178,13 +179,15 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     QDir().mkpath(artifacts);
     EXPECT_TRUE(screen.copy(shot).save(artifacts + QStringLiteral("/menubar-panel-real-x.png")));
     // The panel's dark background in the bottom bar's middle; beside the arrow at its top
-    // the arrow room, lighter than the panel; the arrow itself, under the strip's clock
-    // side, in the panel's colour.
+    // what lay there before the panel opened (no opaque band); the arrow itself, under the
+    // strip's clock side, in the panel's colour.
     const QColor dark = HVColorManager::sharedColorManager().menuBarBackground();
     const QColor background = screen.pixelColor(panelFrame.center().x(), panelFrame.bottom() - 3);
     EXPECT_EQ(background.rgb(), dark.rgb()) << background.name().toStdString();
-    const QColor arrowRoom = screen.pixelColor(panelFrame.left() + 3, panelFrame.top() + 3);
-    EXPECT_GT(arrowRoom.lightness(), background.lightness() + 40) << arrowRoom.name().toStdString();
+    for (const QPoint beside : {panelFrame.topLeft() + QPoint(3, 3), panelFrame.topRight() + QPoint(-3, 5)}) {
+        const QColor shown = screen.pixelColor(beside);
+        EXPECT_EQ(shown.rgb(), before.pixelColor(beside).rgb()) << shown.name().toStdString();
+    }
     const auto arrow = window->arrowRect();
     ASSERT_TRUE(arrow.has_value()) << "the strip's place is known";
     const QColor inArrow = screen.pixelColor(panelFrame.topLeft() + QPoint(int(arrow->center().x()), 8));
@@ -195,20 +198,21 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); })) << "Escape did not close the panel";
 }
 
-// Ctrl+N on a selected leaf adds a subtask, so three rounds make three tiers. Each row shows
-// the name typed into it once Return ends its edit, also the last one, which no later
-// command reloads.
+// Ctrl+N on a selected leaf adds a subtask, so three rounds make three tiers. The name is
+// typed right after Ctrl+N, as a quick typist does, before the new row's editor opens. Each
+// row shows the name typed into it once Return ends its edit, also the last one, which no
+// later command reloads.
 TEST_F(MenuBarPanelOnRealXChild, DISABLED_AddsThreeTiersByKeys)
 {
     openPanelByClickingTheStrip(0);
     const QStringList names{QStringLiteral("Write report"), QStringLiteral("Email Bob"), QStringLiteral("Garden")};
     for (int tier = 0; tier < names.size(); ++tier) {
         ASSERT_TRUE(press(QStringLiteral("ctrl+n")));
-        pause(1000);
-        ASSERT_EQ(table->numberOfTaskRows(), tier + 1) << "Ctrl+N added no task";
         ASSERT_TRUE(type(names.at(tier)));
         ASSERT_TRUE(press(QStringLiteral("Return")));
         pause(1000);
+        ASSERT_EQ(table->numberOfTaskRows(), tier + 1) << "Ctrl+N added no task";
+        EXPECT_TRUE(content->searchField()->text().isEmpty()) << "typed into the search";
         EXPECT_EQ(shownName(tier).toStdString(), names.at(tier).toStdString()) << "tier " << tier + 1 << " after its Return";
     }
     ASSERT_EQ(table->numberOfTaskRows(), 3);

@@ -7,6 +7,7 @@
 // idle-time panel shows its question and passes the choices on.
 #include "PanelTestSupport.h"
 
+#include "controls/Compositing.h"
 #include "controls/HVAddTaskView.h"
 #include "menubar/HVIdleTimePanelView.h"
 #include "menubar/HVMenuBarPanel.h"
@@ -342,6 +343,32 @@ TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
     EXPECT_EQ(f.content->searchField()->text(), QStringLiteral("b"));
 }
 
+TEST(MenuBarPanelWidget, EscapeClosesADetachedPanelFromTheTableAndFromTheSearchField)
+{
+    PanelWidgetFixture f;
+    f.makeTask(QStringLiteral("Alpha"));
+    f.save();
+    f.makePanel();
+    for (QWidget* (*target)(PanelWidgetFixture&) :
+         {+[](PanelWidgetFixture& g) -> QWidget* { return g.table; },
+          +[](PanelWidgetFixture& g) -> QWidget* { return g.content->searchField(); }}) {
+        f.open();
+        const QRect attached = f.window->geometry();
+        f.dragBy(QPoint(200, 4), QPoint(40, 80));
+        ASSERT_FALSE(f.window->attachedToMenuBar());
+        QWidget* focused = target(f);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(f.window->isVisible()) << focused->objectName().toStdString();
+        EXPECT_FALSE(f.content->closeButton()->isVisibleTo(f.content));
+        f.open();
+        EXPECT_TRUE(f.window->attachedToMenuBar());
+        EXPECT_EQ(f.window->geometry(), attached);
+        QTest::keyClick(f.table, Qt::Key_Escape);
+        EXPECT_FALSE(f.window->isVisible());
+    }
+}
+
 // The bar at the panel's foot begins with the add-task button: the empty list's "Add task"
 // hint points its arrow at it, and a click adds "Untitled Task" with its name in edit.
 TEST(MenuBarPanelWidget, TheEmptyListsHintPointsAtTheAddTaskButtonThatAddsATask)
@@ -478,6 +505,70 @@ TEST(MenuBarPanelWidget, TheDarkFrameItsArrowLightButtonsAndTheStripAboveTheFirs
     // Without the item's place the arrow is not drawn.
     f.placed->geometry = std::nullopt;
     EXPECT_FALSE(f.window->arrowRect().has_value());
+}
+
+TEST(MenuBarPanelWidget, OutsideItsBodyThePanelShowsWhatLiesBelowIt)
+{
+    // No opaque band around the arrow: with a compositing manager the window is see-through
+    // there, without one it takes the body's shape.
+    const QColor dark = HVColorManager::sharedColorManager().menuBarBackground();
+    for (const bool compositing : {false, true}) {
+        SCOPED_TRACE(compositing ? "compositing" : "no compositing");
+        Compositing::setOverrideForTesting(compositing);
+        PanelWidgetFixture f;
+        f.makePanel();
+        f.open();
+        const auto arrow = f.window->arrowRect();
+        ASSERT_TRUE(arrow.has_value());
+        const QPoint beside(int(arrow->left()) - 3, 6);
+        const QPoint inArrow(int(arrow->center().x()), 8);
+        const QPoint corner(1, f.window->height() - 1);
+        const QPoint middle(f.window->width() / 2, f.window->height() / 2);
+        EXPECT_EQ(f.window->isTranslucent(), compositing);
+        if (compositing) {
+            EXPECT_TRUE(f.window->mask().isEmpty());
+            const QImage picture = f.window->grab().toImage();
+            for (const QPoint p : {beside, corner})
+                EXPECT_EQ(picture.pixelColor(p).alpha(), 0) << p.x() << "," << p.y();
+            EXPECT_EQ(picture.pixelColor(inArrow).rgb(), dark.rgb());
+        } else {
+            const QRegion shape = f.window->mask();
+            EXPECT_FALSE(shape.contains(beside));
+            EXPECT_FALSE(shape.contains(corner)) << "the rounded corner";
+            EXPECT_TRUE(shape.contains(inArrow));
+            EXPECT_TRUE(shape.contains(middle));
+        }
+        // Detached, the arrow's room goes and the shape follows.
+        f.dragBy(QPoint(200, 4), QPoint(40, 80));
+        ASSERT_FALSE(f.window->attachedToMenuBar());
+        if (!compositing)
+            EXPECT_TRUE(f.window->mask().contains(QPoint(f.window->width() / 2, 2)));
+    }
+    Compositing::setOverrideForTesting(std::nullopt);
+}
+
+TEST(MenuBarPanelWidget, TheCloseAndPinButtonsDrawTheirOwnArtwork)
+{
+    // No font has to carry a pin: the buttons show our drawing, white, and the pin stands up
+    // when the panel is pinned.
+    PanelWidgetFixture f;
+    f.makePanel();
+    auto whitePixels = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(QSize(16, 16)).toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).alpha() > 200 && image.pixelColor(x, y).lightness() > 240;
+        return count;
+    };
+    for (QToolButton* button : {f.content->closeButton(), f.content->pinButton()}) {
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_GT(whitePixels(button->icon()), 12) << button->accessibleName().toStdString();
+    }
+    const QImage unpinned = f.content->pinButton()->icon().pixmap(QSize(16, 16)).toImage();
+    f.content->setPinButtonPinned(true);
+    EXPECT_NE(f.content->pinButton()->icon().pixmap(QSize(16, 16)).toImage(), unpinned);
+    EXPECT_EQ(f.content->pinButton()->toolTip(), QStringLiteral("Unpin panel"));
 }
 
 TEST(MenuBarPanelWidget, TheIdlePanelAsksAndPassesTheChoicesOn)

@@ -188,11 +188,28 @@ TEST(MenuBarTableView, TheContextMenuFollowsTheClickedTask)
     EXPECT_TRUE(leafItems.contains(QStringLiteral("Stop Timer"))) << "a timing of its own runs";
     EXPECT_TRUE(leafItems.contains(QStringLiteral("Move Start Back")));
     EXPECT_FALSE(leafItems.contains(QStringLiteral("Duplicate Subtasks")));
+    EXPECT_FALSE(leafItems.contains(QStringLiteral("Archive Subtasks"))) << "nothing of subtasks on a leaf";
+    EXPECT_FALSE(leafItems.contains(QStringLiteral("Delete")));
 
-    const QStringList parentItems = f.visibleActions(f.table->menuForPoint(pointOf(parent)));
-    EXPECT_TRUE(parentItems.contains(QStringLiteral("Delete Task and Subtasks")));
+    // A task with subtasks chooses in a submenu what goes with it.
+    QMenu* parentMenu = f.table->menuForPoint(pointOf(parent));
+    const QStringList parentItems = f.visibleActions(parentMenu);
+    EXPECT_FALSE(parentItems.contains(QStringLiteral("Delete Task")));
     EXPECT_TRUE(parentItems.contains(QStringLiteral("Duplicate Subtasks")));
     EXPECT_FALSE(parentItems.contains(QStringLiteral("Stop Timer")));
+    auto submenu = [&](const QString& title) -> QMenu* {
+        for (QAction* action : parentMenu->actions())
+            if (action->isVisible() && action->text() == title)
+                return action->menu();
+        return nullptr;
+    };
+    ASSERT_NE(submenu(QStringLiteral("Delete")), nullptr);
+    EXPECT_EQ(f.visibleActions(submenu(QStringLiteral("Delete"))),
+              (QStringList{QStringLiteral("Delete Task and Subtasks"), QStringLiteral("Delete Task, Keep Subtasks")}));
+    ASSERT_NE(submenu(QStringLiteral("Archive")), nullptr);
+    EXPECT_EQ(f.visibleActions(submenu(QStringLiteral("Archive"))),
+              (QStringList{QStringLiteral("Archive Task and Subtasks"), QStringLiteral("Archive Subtasks"),
+                           QStringLiteral("Unarchive Subtasks")}));
 
     // Below the tasks (the footer, or nothing) there is no menu and the selection stays.
     EXPECT_EQ(f.table->menuForPoint(QPoint(40, f.table->numberOfTaskRows() * 36 + 5)), nullptr);

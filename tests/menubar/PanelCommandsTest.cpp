@@ -19,6 +19,7 @@
 #include "menubar/MenuBarPanelFactory.h"
 #include "menubar/MenuBarPanelNames.h"
 #include "menubar/MenuBarSearchFieldKeys.h"
+#include "menubar/MenuBarTableKeyMap.h"
 
 #include "app/MainWindowNotifications.h"
 #include "controls/HVTaskFieldEditor.h"
@@ -270,6 +271,28 @@ TEST(PanelCommands, DeletingWithoutASelectionIsRefused)
     EXPECT_EQ(HVCDTask::numberOfTasks_inContext(f.context()), 6);
 }
 
+TEST(PanelCommands, DeletingATaskButKeepingItsSubtasksFromTheContextMenu)
+{
+    PanelCommandsFixture f;
+    f.makeTree();
+    f.makePanel();
+    f.open();
+    QMenu* menu = f.table->menuForPoint(QPoint(40, f.rowOf(QStringLiteral("A")) * 36 + 18));
+    ASSERT_NE(menu, nullptr);
+    QAction* keep = nullptr;
+    for (QMenu* submenu : menu->findChildren<QMenu*>())
+        for (QAction* action : submenu->actions())
+            if (action->text() == QStringLiteral("Delete Task, Keep Subtasks"))
+                keep = action;
+    ASSERT_NE(keep, nullptr);
+    ASSERT_TRUE(keep->isEnabled());
+    keep->trigger();
+    f.settle(0.1);
+    EXPECT_EQ(f.a1->parentTask(), f.p) << "A's subtask moves up to A's parent";
+    EXPECT_EQ(int(HVCDTask::numberOfTasks_inContext(f.context())), 5);
+    EXPECT_FALSE(f.listedNames().contains(QStringLiteral("A")));
+}
+
 TEST(PanelCommands, ArchivingTheSelectedTaskHidesItWithItsSubtasks)
 {
     PanelCommandsFixture f;
@@ -282,6 +305,53 @@ TEST(PanelCommands, ArchivingTheSelectedTaskHidesItWithItsSubtasks)
     EXPECT_TRUE(f.a1->isArchived());
     EXPECT_EQ(f.listedNames(), QStringList({"T", "U"}));
     EXPECT_EQ(f.undoName(), "Archive Task");
+}
+
+TEST(PanelCommands, UnarchivingSubtasksListsThemAgainAndTheirParentOpensAndCloses)
+{
+    PanelCommandsFixture f;
+    f.makeTree();
+    f.makePanel();
+    f.open();
+    auto cellOf = [&f](const QString& name) {
+        return dynamic_cast<HVMenuBarTableCellView*>(f.table->viewAtRow(f.rowOf(name), false));
+    };
+    f.select(QStringLiteral("P"));
+    f.commands->archiveSubtasks();
+    f.settle(0.1);
+    ASSERT_EQ(f.listedNames(), QStringList({"P", "T", "U"}));
+    ASSERT_NE(cellOf(QStringLiteral("P")), nullptr);
+    EXPECT_TRUE(cellOf(QStringLiteral("P"))->appliedState().disclosureHidden) << "nothing left to open";
+
+    f.select(QStringLiteral("P"));
+    f.commands->unarchiveSubtasks();
+    f.settle(0.1);
+    EXPECT_EQ(f.undoName(), "Unarchive Subtasks");
+    EXPECT_EQ(f.listedNames(), QStringList({"P", "A", "B", "T", "U"})) << "A's own subtask stays folded";
+    HVMenuBarTableCellView* parent = cellOf(QStringLiteral("P"));
+    ASSERT_NE(parent, nullptr);
+    EXPECT_FALSE(parent->appliedState().disclosureHidden);
+    EXPECT_FALSE(cellOf(QStringLiteral("B"))->appliedState().timerButtonHidden);
+    // Left closes the parent and Right opens it again, from the keyboard.
+    f.select(QStringLiteral("P"));
+    f.table->setFocus();
+    QTest::keyClick(f.table, Qt::Key_Left);
+    f.settle(0.1);
+    EXPECT_EQ(f.listedNames(), QStringList({"P", "T", "U"}));
+    f.select(QStringLiteral("P"));
+    QTest::keyClick(f.table, Qt::Key_Right);
+    f.settle(0.1);
+    EXPECT_EQ(f.listedNames(), QStringList({"P", "A", "B", "T", "U"}));
+
+    // Folded, its subtasks archived: no row moves, yet the parent's triangle goes.
+    QTest::keyClick(f.table, Qt::Key_Left);
+    f.settle(0.1);
+    ASSERT_EQ(f.listedNames(), QStringList({"P", "T", "U"}));
+    ASSERT_FALSE(cellOf(QStringLiteral("P"))->appliedState().disclosureHidden);
+    f.select(QStringLiteral("P"));
+    f.commands->archiveSubtasks();
+    f.settle(0.1);
+    EXPECT_TRUE(cellOf(QStringLiteral("P"))->appliedState().disclosureHidden);
 }
 
 TEST(PanelCommands, DuplicatingCopiesTheSubtasksByTheThreeBoxes)
@@ -429,6 +499,226 @@ TEST(PanelCommands, TheMainWindowShowsThePeriodOnlyWhenTheTaskHasTimeOutsideIt)
     EXPECT_EQ(week.second - week.first, 6);
     const QPair<qint64, qint64> today = HVMenuBarTableCommands::currentPeriodDays(7, 0, calendar);
     EXPECT_EQ(today.first, today.second);
+}
+
+// ---- Renaming ---------------------------------------------------------------------------------
+
+TEST(PanelCommands, ReturnOrADoubleClickOnARowEditsItsName)
+{
+    PanelCommandsFixture f;
+    f.makeTree();
+    f.makePanel();
+    f.open();
+    const struct
+    {
+        const char* what;
+        const char* row;
+        const char* typed;
+    } cases[] = {{"Return", "T", "Taxes"}, {"double click", "U", "Utilities"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.feedback.reset();
+        f.select(QString::fromLatin1(c.row));
+        f.table->setFocus();
+        if (QLatin1String(c.what) == QLatin1String("Return")) {
+            QTest::keyClick(f.table, Qt::Key_Return);
+        } else {
+            const QRect row = f.table->rectOfRow(f.rowOf(QString::fromLatin1(c.row)));
+            const QPoint onName(40, row.center().y() - f.table->visibleRect().top());
+            QTest::mouseDClick(f.table->viewport(), Qt::LeftButton, Qt::NoModifier, onName);
+        }
+        f.settle(0.1);
+        ASSERT_TRUE(f.commands->nameEditor().isEditing());
+        HVTaskFieldEditor* editor = f.commands->nameEditor().editor();
+        EXPECT_EQ(editor->selectedText(), QString::fromLatin1(c.row));
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        f.settle(0.1);
+        EXPECT_FALSE(f.commands->nameEditor().isEditing());
+        EXPECT_TRUE(f.listedNames().contains(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(f.undoName(), "Rename Task");
+        EXPECT_EQ(f.feedback.refusalCount(), 0);
+    }
+    // Without a selected row Return is refused.
+    f.table->selectRowIndexes({}, false);
+    f.table->setFocus();
+    QTest::keyClick(f.table, Qt::Key_Return);
+    f.settle(0.1);
+    EXPECT_FALSE(f.commands->nameEditor().isEditing());
+    EXPECT_EQ(f.feedback.refusalCount(), 1);
+}
+
+TEST(PanelCommands, TheNameTypedAfterARefusedAddGoesNowhere)
+{
+    PanelCommandsFixture f;
+    f.makeTree();
+    f.makePanel();
+    f.open();
+    QLineEdit* field = f.content->searchField();
+    const QStringList all = f.listedNames();
+    // A1 is a third-tier task: Ctrl+N is refused, and the name typed at once is dropped with
+    // one more refusal sound instead of searching the list down to nothing.
+    f.select(QStringLiteral("A1"));
+    f.table->setFocus();
+    QTest::keyClick(f.table, Qt::Key_N, Qt::ControlModifier);
+    f.settle(0.05);
+    EXPECT_EQ(f.feedback.refusalCount(), 1);
+    for (const QChar c : QStringLiteral("report")) {
+        QTest::keyClick(f.table, c.toLatin1());
+        f.advance(0.3);
+    }
+    f.settle(0.4);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(f.listedNames(), all);
+    EXPECT_EQ(f.feedback.refusalCount(), 2);
+    EXPECT_EQ(f.table->selectedTask(), f.a1);
+
+    // After a pause typing searches again.
+    f.advance(TypingAfterRefusedAdd::kPause);
+    QTest::keyClick(f.table, Qt::Key_B);
+    f.settle(0.4);
+    EXPECT_EQ(field->text(), "b");
+
+    // Ctrl+N on A1 again, pressed in `where`, the search emptied first.
+    const auto refuseAgainIn = [&](QWidget* where) {
+        field->clear();
+        f.settle(0.4);
+        f.select(QStringLiteral("A1"));
+        where->setFocus();
+        QTest::keyClick(where, Qt::Key_N, Qt::ControlModifier);
+    };
+    // Any other key ends the dropping at once.
+    refuseAgainIn(f.table);
+    QTest::keyClick(f.table, Qt::Key_Down);
+    QTest::keyClick(f.table, Qt::Key_B);
+    f.settle(0.4);
+    EXPECT_EQ(field->text(), "b");
+
+    // The same from the search field, whose Ctrl+N goes to the table.
+    refuseAgainIn(field);
+    EXPECT_EQ(f.window->focusWidget(), f.table) << "the refused add leaves the keys with the table";
+    QTest::keyClicks(f.table, QStringLiteral("draft"));
+    f.settle(0.4);
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST(PanelCommands, TheNameTypedBeforeItsEditorOpensGoesIntoIt)
+{
+    // Ctrl+N makes the row and opens its editor some tenths of a second later; a name typed
+    // at once went into the search field (the list narrowed to nothing) and its blank started
+    // the selected task's timer.
+    PanelCommandsFixture f;
+    f.makeTree();
+    f.makePanel();
+    f.open();
+    const struct
+    {
+        const char* selected; // empty: none, a new task; else a subtask of it
+        bool withReturn;
+        const char* expectedName;
+    } cases[] = {{"", true, "Tax plan"}, {"T", true, "Tax plan"}, {"U", false, "Tax plan"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        f.content->searchField()->clear();
+        f.settle(0.4);
+        const QString selected = QString::fromLatin1(c.selected);
+        if (selected.isEmpty())
+            f.table->selectRowIndexes({}, false);
+        else
+            f.select(selected);
+        f.table->setFocus();
+        const int refusals = f.feedback.refusalCount();
+        QTest::keyClick(f.table, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClicks(f.table, QStringLiteral("Tax plam"));
+        QTest::keyClick(f.table, Qt::Key_Backspace);
+        QTest::keyClick(f.table, Qt::Key_N);
+        if (c.withReturn)
+            QTest::keyClick(f.table, Qt::Key_Return);
+        ASSERT_FALSE(f.commands->nameEditor().isEditing()) << "typed before the editor opened";
+        f.settle(0.8);
+
+        EXPECT_TRUE(f.content->searchField()->text().isEmpty());
+        EXPECT_TRUE(f.running().isEmpty()) << "the blank started a timer";
+        EXPECT_EQ(f.feedback.refusalCount(), refusals);
+        const int row = f.table->selectedRow();
+        ASSERT_GE(row, 0);
+        HVCDTask* added = f.table->taskAtRow(row);
+        ASSERT_NE(added, nullptr);
+        if (!selected.isEmpty())
+            EXPECT_EQ(added->parentTask() ? added->parentTask()->taskName() : QString(), selected);
+        if (c.withReturn) {
+            EXPECT_FALSE(f.commands->nameEditor().isEditing());
+            EXPECT_EQ(added->taskName(), QString::fromLatin1(c.expectedName));
+            EXPECT_EQ(f.undoName(), "Rename Task");
+            EXPECT_EQ(f.window->focusWidget(), f.table);
+        } else {
+            // The edit goes on with the typed text in it.
+            ASSERT_TRUE(f.commands->nameEditor().isEditing());
+            HVTaskFieldEditor* editor = f.commands->nameEditor().editor();
+            EXPECT_EQ(editor->text(), QString::fromLatin1(c.expectedName));
+            EXPECT_FALSE(editor->hasSelectedText());
+            QTest::keyClick(editor, Qt::Key_Return);
+            f.settle(0.1);
+            EXPECT_EQ(added->taskName(), QString::fromLatin1(c.expectedName));
+        }
+    }
+
+    // Once the editor is there, typing goes into it as always; after the edit the table
+    // searches again.
+    f.table->setFocus();
+    QTest::keyClick(f.table, Qt::Key_B);
+    f.settle(0.4);
+    EXPECT_EQ(f.content->searchField()->text(), "b");
+}
+
+TEST(PanelNameTypedAhead, KeepsTextBackspaceAndReturnUntilAnotherKeyOrTheLimit)
+{
+    NameTypedAhead typed;
+    const auto take = [&](int key, const QString& text, double at, Qt::KeyboardModifiers modifiers = {}) {
+        return typed.take(key, modifiers, text, Date(at));
+    };
+    EXPECT_FALSE(take(Qt::Key_A, QStringLiteral("a"), 0)) << "nothing is on its way";
+    typed.begin(Date(10));
+    EXPECT_TRUE(take(Qt::Key_A, QStringLiteral("A"), 10.1, Qt::ShiftModifier));
+    EXPECT_TRUE(take(Qt::Key_Space, QStringLiteral(" "), 10.2));
+    EXPECT_TRUE(take(Qt::Key_Ampersand, QStringLiteral("&"), 10.3, Qt::ShiftModifier));
+    EXPECT_TRUE(take(Qt::Key_X, QStringLiteral("x"), 10.4));
+    EXPECT_TRUE(take(Qt::Key_Backspace, QString(), 10.5));
+    EXPECT_FALSE(take(Qt::Key_Z, QStringLiteral("\x1a"), 10.6, Qt::ControlModifier)) << "a command ends it";
+    EXPECT_FALSE(typed.isActive(Date(10.7)));
+    EXPECT_EQ(typed.finish().text, QString()) << "ended: nothing for the editor";
+
+    typed.begin(Date(20));
+    EXPECT_TRUE(take(Qt::Key_B, QStringLiteral("b"), 20.1));
+    EXPECT_TRUE(take(Qt::Key_Return, QStringLiteral("\r"), 20.2));
+    EXPECT_FALSE(take(Qt::Key_C, QStringLiteral("c"), 20.3)) << "the name ended with Return";
+    NameTypedAhead::Typed kept = typed.finish();
+    EXPECT_EQ(kept.text, "b");
+    EXPECT_TRUE(kept.returnPressed);
+    EXPECT_FALSE(typed.isActive(Date(20.4)));
+
+    typed.begin(Date(30));
+    EXPECT_TRUE(take(Qt::Key_D, QStringLiteral("d"), 30 + NameTypedAhead::kLimit - 0.01));
+    EXPECT_FALSE(take(Qt::Key_E, QStringLiteral("e"), 30 + NameTypedAhead::kLimit)) << "no editor came in time";
+    typed.begin(Date(40));
+    EXPECT_FALSE(take(Qt::Key_Down, QString(), 40.1));
+    EXPECT_FALSE(take(Qt::Key_F, QStringLiteral("f"), 40.2)) << "another key ended it";
+}
+
+TEST(PanelTypingAfterRefusedAdd, DropsABurstAndEndsWithAPause)
+{
+    using V = TypingAfterRefusedAdd::Verdict;
+    TypingAfterRefusedAdd typing;
+    EXPECT_EQ(typing.typed(Date(0)), V::Search);
+    typing.addRefused(Date(10));
+    EXPECT_EQ(typing.typed(Date(11)), V::DropWithSound);
+    EXPECT_EQ(typing.typed(Date(12.5)), V::Drop);
+    EXPECT_EQ(typing.typed(Date(14.25)), V::Drop) << "the pause counts from the last keystroke";
+    EXPECT_EQ(typing.typed(Date(14.25 + TypingAfterRefusedAdd::kPause)), V::Search);
+    EXPECT_EQ(typing.typed(Date(14.5 + TypingAfterRefusedAdd::kPause)), V::Search);
+    typing.addRefused(Date(100));
+    typing.otherInput();
+    EXPECT_EQ(typing.typed(Date(100.1)), V::Search);
 }
 
 // ---- Search field keys ------------------------------------------------------------------------

@@ -108,10 +108,11 @@ TEST(PanelExtrasArtworkTest, LightIconsAndTheGlyph)
     const auto window = lightIcon(QStringLiteral("MainWindow"));
     EXPECT_TRUE(window.fill.contains(QPointF(17, 14)));
     EXPECT_EQ(window.stroke.boundingRect(), QRectF(9, 10, 16, 14));
-    // The plus: both bars.
+    // The plus: both bars, and where they cross (no hole in its middle).
     const auto plus = lightIcon(QStringLiteral("Plus"));
     EXPECT_TRUE(plus.fill.contains(QPointF(17.5, 10)));
     EXPECT_TRUE(plus.fill.contains(QPointF(11, 16.5)));
+    EXPECT_TRUE(plus.fill.contains(QPointF(17.5, 16.5)));
     EXPECT_FALSE(plus.fill.contains(QPointF(11, 10)));
     // The gear: teeth straight up and down reach 8.5 from the centre, none at the sides.
     const auto gear = lightIcon(QStringLiteral("Gear"));
@@ -120,6 +121,20 @@ TEST(PanelExtrasArtworkTest, LightIconsAndTheGlyph)
     EXPECT_FALSE(gear.fill.contains(QPointF(9, 17)));
     EXPECT_TRUE(gear.fill.contains(QPointF(17 + 7.5 * std::cos(M_PI / 6), 17 - 7.5 * std::sin(M_PI / 6))));
     EXPECT_TRUE(lightIcon(QStringLiteral("Pin")).isEmpty());
+    // The close and pin buttons' drawings: an X; the pin upright with its needle down when
+    // pinned, leaning over when not.
+    using PanelExtrasArtwork::closePinIcon;
+    const auto close = closePinIcon(QStringLiteral("HVCloseTemplate"));
+    EXPECT_TRUE(close.stroke.boundingRect().contains(QPointF(10, 10)));
+    EXPECT_TRUE(close.fill.isEmpty());
+    const auto pinned = closePinIcon(QStringLiteral("HVUnpinTemplate"));
+    EXPECT_TRUE(pinned.fill.contains(QPointF(10, 3)));
+    EXPECT_DOUBLE_EQ(pinned.stroke.boundingRect().left(), 10);
+    EXPECT_DOUBLE_EQ(pinned.stroke.boundingRect().bottom(), 18.5);
+    const auto leaning = closePinIcon(QStringLiteral("HVPinTemplate"));
+    EXPECT_FALSE(leaning.fill.contains(QPointF(10, 3)));
+    EXPECT_LT(leaning.stroke.boundingRect().left(), 10) << "the needle points down to the left";
+    EXPECT_TRUE(closePinIcon(QStringLiteral("Gear")).isEmpty());
     // The glyph: a disc with an X cut out; turned by π/4 the cut is an upright plus.
     const QPainterPath x = PanelExtrasArtwork::removeGlyph(QPointF(0, 0));
     EXPECT_FALSE(x.contains(QPointF(0, 0)));

@@ -27,18 +27,7 @@ protected:
         ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     }
-    template <typename Predicate>
-    bool waitUntil(Predicate done, int timeoutMs = 8000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
-            QTest::qWait(20);
-            advance(0.02);
-            turn();
-        }
-        return done();
-    }
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 8000) { return waitMoving(done, timeoutMs); }
     // The panel as the application makes it, after its first load of `rows` rows.
     ::testing::AssertionResult makePanel(int rows)
     {

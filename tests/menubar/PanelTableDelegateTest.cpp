@@ -5,6 +5,7 @@
 #include "PanelTableTestSupport.h"
 
 #include "model/HVUserDefaults2.h"
+#include "util/HVColorManager.h"
 
 #include <QMenu>
 
@@ -97,6 +98,34 @@ TEST_F(PanelTableDelegateTest, TheCellsShowTheTasksTimesAndControls)
     settle();
     EXPECT_EQ(cellAt(2)->durationContainerWidth(), 123);
     EXPECT_EQ(cellAt(2)->totalDurationWidth(), 57);
+}
+
+TEST_F(PanelTableDelegateTest, TheTextsSitOnTheirTiersColour)
+{
+    // The table's viewport paints with the palette's Base role, which its children inherit:
+    // a field that fills only its Window colour showed a white box on the tinted row.
+    makeTree();
+    makeTable();
+    settle();
+    const HVColorManager& colors = HVColorManager::sharedColorManager();
+    const struct
+    {
+        int row;
+        QColor tier;
+    } cases[] = {{0, colors.dataSelectionTier1Color()},
+                 {1, colors.dataSelectionTier2Color()},
+                 {2, colors.dataSelectionTier3Color()}};
+    const QImage shown = window->grab().toImage();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.row);
+        HVMenuBarTableCellView* cell = cellAt(each.row);
+        ASSERT_NE(cell, nullptr);
+        for (QLabel* field : {cell->taskNameTextField(), cell->customDuration(), cell->totalDurationLabel()}) {
+            // The field's right end, clear of its text.
+            const QPoint inField = field->mapTo(window.get(), QPoint(field->width() - 2, 1));
+            EXPECT_EQ(shown.pixelColor(inField).rgb(), each.tier.rgb()) << field->accessibleName().toStdString();
+        }
+    }
 }
 
 TEST_F(PanelTableDelegateTest, ACollapsingClickHidesTheSubtasksOutsideTheUndoHistory)

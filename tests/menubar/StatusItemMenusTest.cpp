@@ -4,8 +4,13 @@
 
 #include "menubar/StatusItemMenuView.h"
 #include "model/HVUndoManager.h"
+#include "util/HVColorManager.h"
 
+#include <QApplication>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 #include <QWidgetAction>
 
 namespace {
@@ -440,6 +445,46 @@ TEST_F(StatusItemMenusTest, TheTrayMenuListsTheAlternatesInASubmenuOfTheirOwn)
         if (action->isVisible())
             visible << action->text();
     EXPECT_EQ(visible, QStringList{QStringLiteral("Delete timing")}) << "just started";
+}
+
+TEST_F(StatusItemMenusTest, NamesKeepTheirAmpersandsAndTheSeparatorHasAFontThatDrawsIt)
+{
+    HVCDTask* admin = makeTask(QStringLiteral("Admin & email"));
+    HVCDTask* inbox = makeTask(QStringLiteral("Inbox & calendar"), admin);
+    save();
+    // The separator stands between the names with a blank on either side.
+    const QString path = QStringLiteral("Admin & email ") + QChar(0x232A) + QStringLiteral(" Inbox & calendar");
+    for (const auto form : {StatusItemMenuView::Form::Strip, StatusItemMenuView::Form::Tray}) {
+        SCOPED_TRACE(form == StatusItemMenuView::Form::Strip ? "strip" : "tray");
+        StatusItemMenuView view(menus(), form);
+        view.setItems(menus().createStackMenuWithRunningTimingsAndMostRecentTasks({inbox}));
+        QAction* entry = view.actionForKey(QStringLiteral("1"), false);
+        ASSERT_NE(entry, nullptr);
+        // "&" would mark the next letter as the mnemonic and vanish: it is doubled.
+        EXPECT_EQ(entry->text(), QString(path).replace(QStringLiteral("&"), QStringLiteral("&&")) + QStringLiteral("\t1"));
+        EXPECT_EQ(entry->iconText().section(QLatin1Char('\t'), 0, 0), path) << "as the menu shows it";
+
+        // The separator comes from a font that has it (the bundled one where the menu's own
+        // font lacks it), not from whatever the fallback finds; the submenus too.
+        QList<QMenu*> menus{&view};
+        menus << view.findChildren<QMenu*>();
+        for (QMenu* menu : menus) {
+            QTextLayout layout(path, menu->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            auto familyAt = [&layout](qsizetype at) {
+                const QList<QGlyphRun> runs = layout.glyphRuns(int(at), 1);
+                return runs.isEmpty() ? QString() : runs.first().rawFont().familyName();
+            };
+            const QString desktops = QFontInfo(QApplication::font()).family();
+            const QString separator = familyAt(path.indexOf(QChar(0x232A)));
+            EXPECT_TRUE(separator == HVColorManager::hvFontFamily() || separator == desktops)
+                << separator.toStdString();
+            // The names keep the desktop's own font.
+            EXPECT_EQ(familyAt(0), desktops);
+        }
+    }
 }
 
 } // namespace

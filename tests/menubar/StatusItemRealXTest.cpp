@@ -1,22 +1,26 @@
 // The status item on a real X server (Debian's Xvfb), made as the application makes it:
 // without a system tray the strip window shows, real clicks (xdotool) open the panel, the
 // menu and stop the timer; with an XEmbed tray host (Debian's trayer) running, the tray
-// icon is chosen and docks in the tray. Screenshots go to the build folder's
+// icon is chosen and docks in the tray; when trayer is killed the strip stands in, and when
+// it starts again the icon docks again; the panel opened right away at the start hangs
+// under the docked icon with its arrow on it. Screenshots go to the build folder's
 // test-artifacts/.
 #include "StatusItemTestSupport.h"
 
 #include "controls/XvfbSession.h"
 
+#include "menubar/HVMenuBarPanel.h"
+#include "menubar/MenuBarPanelFactory.h"
+#include "menubar/PanelFrameDrawing.h"
 #include "menubar/StatusItemFactory.h"
 #include "menubar/StatusItemMenuView.h"
 #include "menubar/StatusItemPainter.h"
 #include "menubar/StatusItemStripPresenter.h"
 #include "menubar/StatusItemTrayPresenter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -32,39 +36,6 @@ bool waitUntil(Predicate done, int timeoutMs = 5000)
     while (!done() && timer.elapsed() < timeoutMs)
         QTest::qWait(20);
     return done();
-}
-
-QString windowTree()
-{
-    QProcess process;
-    process.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    process.waitForFinished(5000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// The frame, in root coordinates, of our window inside trayer's panel; none when there is
-// none.
-std::optional<QRect> dockedIconFrame()
-{
-    const QStringList lines = windowTree().split(QLatin1Char('\n'));
-    const QString ours = QStringLiteral("\"%1\"").arg(QCoreApplication::applicationName());
-    const QRegularExpression frame(QStringLiteral("(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
-    int panelIndent = -1;
-    for (const QString& line : lines) {
-        const int indent = int(line.size() - line.trimmed().size());
-        if (line.contains(QStringLiteral("(\"panel\" \"trayer\")"))) {
-            panelIndent = indent;
-            continue;
-        }
-        if (panelIndent < 0 || line.trimmed().isEmpty())
-            continue;
-        if (indent <= panelIndent)
-            break;
-        const QRegularExpressionMatch m = frame.match(line);
-        if (line.contains(ours) && m.hasMatch())
-            return QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-    }
-    return std::nullopt;
 }
 
 QImage screenshot(const QRect& area, const QString& name)
@@ -84,6 +55,13 @@ void expectRunningGreen(const QColor& pixel)
     EXPECT_NEAR(pixel.blue(), 61, 16);
 }
 
+// Debian's trayer as the tests run it: a tray at the top right of the screen, 24 high.
+const QStringList kTrayerArguments{QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                   QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--tint"),
+                                   QStringLiteral("0xd8d8d8"), QStringLiteral("--transparent"), QStringLiteral("true"),
+                                   QStringLiteral("--alpha"), QStringLiteral("0")};
+
 TEST(StatusItemOnRealX, WithoutATrayTheStripShowsAndAnswersClicks)
 {
     XvfbSession session;
@@ -95,14 +73,25 @@ TEST(StatusItemOnRealX, WithATrayHostTheIconDocksInTheTray)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    ASSERT_TRUE(session.startHelper(QStringLiteral("trayer"),
-                                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                     QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                                     QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--tint"),
-                                     QStringLiteral("0xd8d8d8"), QStringLiteral("--transparent"), QStringLiteral("true"),
-                                     QStringLiteral("--alpha"), QStringLiteral("0")}))
+    ASSERT_TRUE(session.startHelper(QStringLiteral("trayer"), kTrayerArguments))
         << "trayer could not be started; install the trayer package (scripts/setup.sh)";
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("StatusItemOnRealXChild.DISABLED_TheTrayIconDocksInTheTray")));
+}
+
+TEST(StatusItemOnRealX, WhenTheTrayGoesTheStripStandsInAndTheIconComesBackWithTheTray)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("StatusItemOnRealXChild.DISABLED_FollowsTheTray"), {}, 90000));
+}
+
+TEST(StatusItemOnRealX, TheFirstOpeningOfThePanelHangsUnderTheTrayIcon)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    ASSERT_TRUE(session.startHelper(QStringLiteral("trayer"), kTrayerArguments))
+        << "trayer could not be started; install the trayer package (scripts/setup.sh)";
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("StatusItemOnRealXChild.DISABLED_FirstPanelUnderTheIcon")));
 }
 
 // The child: the desktop's own fonts measure the item, as in the application.
@@ -129,6 +118,19 @@ protected:
         startTimer(task);
         advance(65 * 60);
     }
+    // Our icon's frame inside the tray host's panel; none while it is not docked.
+    static std::optional<QRect> dockedIcon()
+    {
+        return XvfbSession::dockedIconFrame(QCoreApplication::applicationName());
+    }
+    // Starts trayer on this display; it goes with `tray`.
+    static bool startTrayer(QProcess& tray)
+    {
+        tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tray.start(QStringLiteral("trayer"), kTrayerArguments);
+        return tray.waitForStarted(5000);
+    }
+
     HVCDTask* task = nullptr;
 };
 
@@ -188,8 +190,8 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheTrayIconDocksInTheTray)
     // The icon's window hangs inside the tray host's panel (where it sits on the screen is
     // the X server's word: an embedded window's own idea of its place is relative).
     std::optional<QRect> docked;
-    ASSERT_TRUE(waitUntil([&] { return (docked = dockedIconFrame()).has_value(); }))
-        << "no window of ours inside the tray host's panel:\n" << windowTree().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return (docked = dockedIcon()).has_value(); }))
+        << "no window of ours inside the tray host's panel:\n" << XvfbSession::windowTree().toStdString();
     const QRect icon = *docked;
     EXPECT_LE(icon.top(), 24) << "in the tray at the top of the screen";
     EXPECT_GE(icon.left(), 900) << "at the right end";
@@ -207,6 +209,88 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheTrayIconDocksInTheTray)
     // A real left click on the icon opens the panel.
     ASSERT_TRUE(XvfbSession::clickAt(icon.center())) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     EXPECT_TRUE(waitUntil([&] { return panel.calls.contains(QStringLiteral("open")); }));
+}
+
+TEST_F(StatusItemOnRealXChild, DISABLED_FollowsTheTray)
+{
+    QProcess tray;
+    ASSERT_TRUE(startTrayer(tray)) << "trayer could not be started; install the trayer package (scripts/setup.sh)";
+    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+        << "the tray host did not offer a system tray";
+    makeApplicationsStatusItem();
+    ASSERT_TRUE(dynamic_cast<StatusItemTrayPresenter*>(statusItem->presenter())) << "the tray icon at first";
+    ASSERT_TRUE(waitMoving([] { return dockedIcon().has_value(); })) << "the icon did not dock";
+
+    // The tray host goes: the strip shows at the top right within a moment.
+    tray.kill();
+    tray.waitForFinished(5000);
+    StatusItemStripPresenter* strip = nullptr;
+    ASSERT_TRUE(waitMoving([&] { return (strip = dynamic_cast<StatusItemStripPresenter*>(statusItem->presenter())); }))
+        << "no strip after the tray went away";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
+    QTest::qWait(200);
+    const QRect frame = strip->frameGeometry();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(frame.right(), available.right() - StatusItemStripPresenter::kMargin);
+    EXPECT_EQ(model().itemGeometry(), frame);
+    const QImage screen = screenshot(frame.adjusted(-8, -4, 4, 8), QStringLiteral("status-item-tray-gone-strip.png"));
+    expectRunningGreen(screen.pixelColor(frame.topLeft() + QPoint(9, 11)));
+
+    // A tray comes back: the icon docks in it again and the strip goes.
+    QProcess again;
+    ASSERT_TRUE(startTrayer(again));
+    ASSERT_TRUE(waitMoving([&] { return dynamic_cast<StatusItemTrayPresenter*>(statusItem->presenter()) != nullptr; }))
+        << "the icon did not come back with the tray";
+    std::optional<QRect> docked;
+    ASSERT_TRUE(waitMoving([&] { return (docked = dockedIcon()).has_value(); }))
+        << "the icon did not dock again:\n" << XvfbSession::windowTree().toStdString();
+    EXPECT_TRUE(waitMoving([] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("HVStatusItemStrip") && widget->isVisible())
+                return false;
+        return true;
+    })) << "the strip stayed";
+    QTest::qWait(300);
+    screenshot(docked->adjusted(-40, -4, 4, 4), QStringLiteral("status-item-tray-back.png"));
+    again.kill();
+    again.waitForFinished(5000);
+}
+
+TEST_F(StatusItemOnRealXChild, DISABLED_FirstPanelUnderTheIcon)
+{
+    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+        << "the tray host did not offer a system tray";
+    // As at the first start: the status item, the panel, and at once the panel opens.
+    makeApplicationsStatusItem();
+    std::unique_ptr<PanelControllerInterface> panelController = makeMenuBarPanelController(*delegate);
+    delegate->setPanelController(panelController.get());
+    HVMenuBarPanel* window = menuBarPanelWindowOf(panelController.get());
+    ASSERT_NE(window, nullptr);
+    panelController->openMainPanel();
+    ASSERT_TRUE(waitMoving([&] { return window->isVisible(); })) << "the panel did not open";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    std::optional<QRect> icon;
+    ASSERT_TRUE(waitMoving([&] { return (icon = dockedIcon()).has_value(); })) << "the icon did not dock";
+    QTest::qWait(300);
+    advance(0.3);
+    turn();
+
+    const QRect frame = window->frameGeometry();
+    EXPECT_EQ(model().itemGeometry(), icon) << "the tray told the icon's place";
+    EXPECT_EQ(frame.top(), icon->bottom() + 1) << "it hangs from the icon";
+    const auto arrow = window->arrowRect();
+    ASSERT_TRUE(arrow.has_value()) << "the arrow points at the icon";
+    // Under the icon's middle, or as near to it as the panel's rounded corner lets it come
+    // (the panel keeps 11 points inside the screen's right edge, the icon may sit at it).
+    const int arrowX = frame.left() + int(arrow->center().x());
+    const int reach = std::min(icon->center().x(), frame.right() + 1 - int(PanelFrameDrawing::kDarkRadius)
+                                                       - int(PanelFrameDrawing::kArrowWidth) / 2);
+    EXPECT_NEAR(arrowX, reach, 2);
+    const QImage screen = screenshot(icon->united(frame).adjusted(-8, -4, 8, 8) & QRect(0, 0, 1024, 768),
+                                     QStringLiteral("panel-first-start-under-tray-icon.png"));
+    Q_UNUSED(screen)
+    delegate->setPanelController(&panel);
+    panelController.reset();
 }
 
 } // namespace

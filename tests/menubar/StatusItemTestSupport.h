@@ -27,6 +27,9 @@
 #include "timer/TimerIdlePanel.h"
 #include "timer/TimerNames.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+
 #include <functional>
 #include <limits>
 #include <memory>
@@ -231,6 +234,19 @@ public:
     // Moves the clock and runs what fell due.
     void advance(double seconds) { clock().advance(seconds); }
     void turn() { scheduler().runDue(); }
+    // Waits up to `timeoutMs` of real time for `done` while the manual clock moves along
+    // with it, so that what the program does on its own timers runs (real-X tests).
+    bool waitMoving(const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < timeoutMs) {
+            QTest::qWait(20);
+            advance(0.02);
+            turn();
+        }
+        return done();
+    }
 
     // Text widths: every character half the font's point size (the UI font at a design
     // size s has the point size s * 0.75).

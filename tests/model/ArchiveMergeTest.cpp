@@ -171,6 +171,44 @@ TEST_F(ArchiveTest, UnarchiveTakesTheAncestorsAlong)
     expectOneStep(QStringLiteral("Unarchive Subtasks"));
 }
 
+TEST_F(ArchiveTest, UnarchivingSubtasksListsThemAgainUnderTheirTask)
+{
+    // Archiving took the subtasks out of the panel's list; unarchiving shows the task's
+    // children again as one tier, with their own subtasks collapsed under them.
+    for (HVCDTask* each : {p, a, b, a1, a2})
+        each->setIsVisibleInMenuBar(true);
+    context()->save(nullptr);
+    p->archiveSubtasks();
+    EXPECT_EQ(archived({a, b, a1, a2}), (std::vector<bool>{true, true, true, true}));
+    undo.removeAllActions();
+    p->unArchiveSubtasks();
+    EXPECT_EQ(archived({a, b, a1, a2}), (std::vector<bool>{false, false, false, false}));
+    auto listed = [](std::initializer_list<HVCDTask*> tasks) {
+        std::vector<bool> result;
+        for (HVCDTask* each : tasks)
+            result.push_back(each->isVisibleInMenuBar());
+        return result;
+    };
+    EXPECT_EQ(listed({p, a, b, a1, a2}), (std::vector<bool>{true, true, true, false, false}));
+    expectOneStep(QStringLiteral("Unarchive Subtasks"));
+    undo.undo();
+    EXPECT_EQ(archived({a, b, a1, a2}), (std::vector<bool>{true, true, true, true}));
+
+    // A task that is itself archived, or not listed, opens nothing.
+    for (HVCDTask* parent : {a, t}) {
+        SCOPED_TRACE(parent->taskName().toStdString());
+        HVCDTask* kid = parent == t ? child("Kid", t) : a1;
+        parent->setIsArchived(parent == a);
+        parent->setIsVisibleInMenuBar(parent == a);
+        kid->setIsArchived(true);
+        kid->setIsVisibleInMenuBar(false);
+        context()->save(nullptr);
+        parent->unArchiveSubtasks();
+        EXPECT_FALSE(kid->isArchived());
+        EXPECT_FALSE(kid->isVisibleInMenuBar());
+    }
+}
+
 TEST_F(ArchiveTest, ArchivedCounts)
 {
     EXPECT_EQ(t->archivedStateOfDescendantLeafTasks(), 0);

@@ -79,6 +79,19 @@ TEST_F(SearchTest, MatchesAndTheirAncestorsAreMarked)
     }
 }
 
+TEST_F(SearchTest, AnArchivedMatchMarksNeitherItselfNorItsAncestors)
+{
+    // The list hides archived tasks: "Meeting" is listed for "chat" only while its matching
+    // child is not archived; a task that matches itself stays listed.
+    chat->setIsArchived(true);
+    notes->setIsArchived(true);
+    EXPECT_EQ(search("chat"), QStringList());
+    EXPECT_EQ(search("meeting notes"), QStringList());
+    EXPECT_EQ(search("meeting"), QStringList{"Meeting"});
+    chat->setIsArchived(false);
+    EXPECT_EQ(search("chat"), (QStringList{"Café chat", "Meeting"}));
+}
+
 TEST_F(SearchTest, LeafSearchMarksOnlyLeaves)
 {
     // "Write Report" matches and has a child: only its leaf child is marked.

@@ -1,0 +1,619 @@
+// Journeys through the built program, as a user meets it: each test starts Debian's Xvfb
+// with a small window manager (openbox) and, where the journey has one, an XEmbed tray host
+// (trayer), then runs its child under a private session bus. The child starts `horavant` on
+// a fresh home and drives it only with real input (xdotool) and its public ways in (the
+// scripting interface on the session bus, the command line, signals). What the program
+// shows is read as a screen reader reads it (the accessibility bus) and from the store file
+// itself; screenshots of each step go to test-artifacts/journey-*.png. The sanitizers'
+// reports of the program's runs are written to files that each journey reads at its end: a
+// report fails the journey.
+#include "AccessibilitySupport.h"
+#include "BusTestSupport.h"
+#include "RealProgramSupport.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+using namespace RealProgram;
+
+namespace {
+
+const char* const kTrayVariable = "HV_JOURNEY_TRAY";
+
+// The desk a journey runs on: the X server, the window manager and the tray host.
+::testing::AssertionResult travel(const QString& journey, bool withTray)
+{
+    for (const char* tool : {"xdotool", "xwininfo", "xprop", "openbox", "trayer"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return ::testing::AssertionFailure() << tool << " is not installed (bash scripts/setup.sh installs it)";
+    XvfbSession session;
+    if (!session.started())
+        return ::testing::AssertionFailure() << session.error().toStdString();
+    if (!session.startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
+        return ::testing::AssertionFailure() << "openbox did not start";
+    if (withTray &&
+        !session.startHelper(QStringLiteral("trayer"),
+                             {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                              QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                              QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--tint"),
+                              QStringLiteral("0xd8d8d8"), QStringLiteral("--transparent"), QStringLiteral("true"),
+                              QStringLiteral("--alpha"), QStringLiteral("0")}))
+        return ::testing::AssertionFailure() << "trayer did not start";
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), session.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HV_REAL_X_CHILD"), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(kTrayVariable), withTray ? QStringLiteral("1") : QStringLiteral("0"));
+    return runUnderSessionBus(QStringLiteral("JourneyChild.DISABLED_") + journey, env);
+}
+
+} // namespace
+
+TEST(Journeys, FirstDay)
+{
+    EXPECT_TRUE(travel(QStringLiteral("FirstDay"), true));
+}
+
+TEST(Journeys, TheMainWindow)
+{
+    EXPECT_TRUE(travel(QStringLiteral("TheMainWindow"), true));
+}
+
+TEST(Journeys, QuittingAndCrashing)
+{
+    EXPECT_TRUE(travel(QStringLiteral("QuittingAndCrashing"), true));
+}
+
+TEST(Journeys, WithoutATray)
+{
+    EXPECT_TRUE(travel(QStringLiteral("WithoutATray"), false));
+}
+
+namespace {
+
+// The program's scripting interface, called from this process (blocking: the program is
+// another process).
+class Scripting
+{
+public:
+    QVariant property(const QString& name) const
+    {
+        QDBusMessage get = message(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments({kInterface, name});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 20000);
+        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first().value<QDBusVariant>().variant();
+    }
+    // Every task: name -> its dictionary.
+    QMap<QString, QVariantMap> tasks() const
+    {
+        QMap<QString, QVariantMap> byName;
+        for (const QVariantMap& task : qdbus_cast<QList<QVariantMap>>(property(QStringLiteral("Tasks"))))
+            byName.insert(task.value(QStringLiteral("name")).toString(), task);
+        return byName;
+    }
+    QString idOf(const QString& name) const { return tasks().value(name).value(QStringLiteral("uniqueID")).toString(); }
+    QStringList running() const { return qdbus_cast<QStringList>(property(QStringLiteral("RunningTaskIDs"))); }
+
+    // A command with its dictionary of arguments; its answer.
+    bool command(const QString& name, const QVariantMap& arguments) const
+    {
+        QDBusMessage call = message(kInterface, name);
+        call.setArguments({arguments});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
+        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
+    // Makes a task (under `parent` when given); its id.
+    QString createTask(const QString& name, const QString& parent = QString()) const
+    {
+        QVariantMap arguments{{QStringLiteral("name"), name}};
+        if (!parent.isEmpty())
+            arguments.insert(QStringLiteral("parentTaskID"), parent);
+        if (!command(QStringLiteral("CreateTask"), arguments))
+            return QString();
+        return qdbus_cast<QVariantMap>(property(QStringLiteral("PreviousTask"))).value(QStringLiteral("uniqueID")).toString();
+    }
+
+private:
+    static inline const QString kInterface = QStringLiteral("org.horavant.Horavant.Scripting");
+    static QDBusMessage message(const QString& interface, const QString& method)
+    {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.horavant.Horavant"),
+                                              QStringLiteral("/org/horavant/Horavant/Scripting"), interface, method);
+    }
+};
+
+// In the tray icon's menu while a timer runs, Up four times from the top reaches "Move
+// start back in time" (below it: "Stop timer", "Add Timing to", "Quit Horavant"); Right
+// opens it on its first choice.
+const QStringList kMoveStartBack{QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+                                 QStringLiteral("Right"), QStringLiteral("Return")};
+
+QPoint centreOf(const QRect& frame)
+{
+    return frame.center();
+}
+
+} // namespace
+
+// The child of each journey: a fresh home, the accessibility bus, the program started and
+// watched; at the end, the sanitizers' reports of every run and the store's integrity.
+class JourneyChild : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(inBusChild() && XvfbSession::isChild()) << "run by a Journeys test";
+        ASSERT_TRUE(m_home.isValid());
+        home = m_home.path();
+        const QString a11yError = a11y.start();
+        ASSERT_TRUE(a11yError.isEmpty()) << a11yError.toStdString();
+        ASSERT_TRUE(waitUntil([] {
+            return xClient(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        }))
+            << "the window manager did not start";
+        if (qEnvironmentVariable(kTrayVariable) == QLatin1String("1")) {
+            ASSERT_TRUE(waitUntil([] {
+                return !xClient(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                 QStringLiteral("trayer")})
+                            .isEmpty();
+            }))
+                << "the tray host did not show";
+        }
+    }
+    void TearDown() override
+    {
+        if (program && program->running()) {
+            EXPECT_EQ(program->end(SIGTERM), 0) << program->output().toStdString();
+        }
+        if (program) {
+            EXPECT_EQ(program->sanitizerReports(), QString()) << "the sanitizers reported";
+        }
+        expectSoundStore();
+    }
+
+    // Starts the program and waits until it reports `ready` (": 0 tasks, 0 running timers").
+    ::testing::AssertionResult start(const QString& ready)
+    {
+        if (program && program->running())
+            return ::testing::AssertionFailure() << "the program runs already";
+        const QString reports = program ? program->sanitizerReports() : QString();
+        if (!reports.isEmpty())
+            return ::testing::AssertionFailure() << "the sanitizers reported:\n" << reports.toStdString();
+        a11y.forgetProgram();
+        program = std::make_unique<Program>(home, ProgramOptions{{}, true, true});
+        if (!program->started())
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!ready.isEmpty() && !program->waitForOutput(ready))
+            return ::testing::AssertionFailure() << "no \"" << ready.toStdString() << "\":\n"
+                                                 << program->output().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult joinAccessibility()
+    {
+        const QString error = a11y.findProgram(program->pid());
+        if (!error.isEmpty())
+            return ::testing::AssertionFailure() << error.toStdString() << "\n" << program->output().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The screen as test-artifacts/journey-<journey>-<step>.png.
+    void shot(const QString& step)
+    {
+        const QString journey = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                    .remove(QStringLiteral("DISABLED_"));
+        screenshot(QStringLiteral("journey-%1-%2-%3").arg(journey).arg(++m_shots).arg(step));
+    }
+
+    // The first showing object of `role` named `name`, or a failure that lists what shows.
+    std::optional<AccessibleNode> find(const QString& role, const QString& name, const QString& window = QString(),
+                                       int timeoutMs = 20000)
+    {
+        std::optional<AccessibleNode> node = a11y.waitFor(role, name, window, timeoutMs);
+        if (!node)
+            ADD_FAILURE() << "no " << role.toStdString() << " '" << name.toStdString() << "' shows; the program shows:\n"
+                          << AccessibilityBus::listing(a11y.read()).toStdString();
+        return node;
+    }
+    // A real click in the middle of the object.
+    bool click(const AccessibleNode& node, int button = 1)
+    {
+        const QRect frame = a11y.frame(node);
+        return !frame.isEmpty() && XvfbSession::clickAt(centreOf(frame), button);
+    }
+
+    // The tray icon's frame on the screen, waiting for it to dock.
+    std::optional<QRect> trayIcon()
+    {
+        std::optional<QRect> icon;
+        waitUntil([&] { return (icon = XvfbSession::dockedIconFrame(QStringLiteral("Horavant"))).has_value(); });
+        return icon;
+    }
+
+    // The program's main window (the largest of its windows named "Horavant"); empty when
+    // none shows.
+    QString mainWindow()
+    {
+        QString largest;
+        int area = 0;
+        for (const QString& window : visibleWindows(program->pid(), QStringLiteral("^Horavant$"))) {
+            const QRect frame = windowFrame(window);
+            if (frame.width() > 300 && frame.width() * frame.height() > area) {
+                area = frame.width() * frame.height();
+                largest = window;
+            }
+        }
+        return largest;
+    }
+
+    // A right click on the tray icon opens its menu, then `pressed` are pressed in it (and
+    // the screen is kept as `step` when given); it passes once the menu has closed. A pop-up
+    // menu is no child of any window a screen reader walks to, so the keyboard chooses: Up
+    // from the top reaches the last item.
+    ::testing::AssertionResult fromTrayMenu(const QRect& icon, const QStringList& pressed, const QString& step = QString())
+    {
+        const QStringList before = visibleWindows(program->pid());
+        QStringList menu;
+        if (!XvfbSession::clickAt(icon.center(), 3))
+            return ::testing::AssertionFailure() << "xdotool could not click";
+        if (!waitUntil([&] {
+                menu.clear();
+                for (const QString& window : visibleWindows(program->pid()))
+                    if (!before.contains(window))
+                        menu << window;
+                return !menu.isEmpty();
+            }))
+            return ::testing::AssertionFailure() << "the tray icon's menu did not open";
+        if (!step.isEmpty())
+            shot(step);
+        if (!keys(pressed))
+            return ::testing::AssertionFailure() << "xdotool could not press " << pressed.join(QLatin1Char(' ')).toStdString();
+        if (!waitUntil([&] {
+                const QStringList shown = visibleWindows(program->pid());
+                return std::none_of(menu.begin(), menu.end(), [&](const QString& w) { return shown.contains(w); });
+            }))
+            return ::testing::AssertionFailure() << "the tray icon's menu stays open after " << pressed.join(QLatin1Char(' ')).toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Seconds since the start of the running timing of the task named `task`, as the store
+    // holds it; -1 when it holds none.
+    double runningFor(const QString& task)
+    {
+        constexpr double kReferenceDate = 978307200; // 2001-01-01 00:00:00 UTC, in Unix time
+        StoreFile store(home);
+        for (const QVariantList& timing : store.timingsOf(task))
+            if (timing[1].toDouble() == 0.0)
+                return double(QDateTime::currentMSecsSinceEpoch()) / 1000 - kReferenceDate - timing[0].toDouble();
+        return -1;
+    }
+
+    void expectSoundStore()
+    {
+        if (!QFile::exists(storePath(home)))
+            return;
+        StoreFile store(home);
+        EXPECT_EQ(store.integrity(), QStringLiteral("ok"));
+    }
+
+    QString home;
+    AccessibilityBus a11y;
+    Scripting scripting;
+    std::unique_ptr<Program> program;
+
+private:
+    QTemporaryDir m_home;
+    int m_shots = 0;
+};
+
+// First start with a tray: the icon docks and the panel opens under it; Ctrl+N adds a task
+// and a subtask by their typed names; Space starts the subtask's timer, the icon's tool tip
+// names it, Space stops it after more than ten seconds, and the store holds that timing.
+TEST_F(JourneyChild, DISABLED_FirstDay)
+{
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    const std::optional<QRect> icon = trayIcon();
+    ASSERT_TRUE(icon.has_value()) << "no tray icon docked:\n" << XvfbSession::windowTree().toStdString();
+    const QString panel = waitForWindow(program->pid(), kPanel, 20000);
+    ASSERT_FALSE(panel.isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    // Its place settles once it has shown.
+    find(QStringLiteral("text"), QStringLiteral("Search tasks"), QStringLiteral("Horavant panel"));
+    const QRect panelFrame = windowFrame(panel);
+    shot(QStringLiteral("first-start"));
+    EXPECT_GE(panelFrame.top(), icon->bottom() - 2) << "the panel opens under the tray icon";
+    EXPECT_LE(panelFrame.top(), icon->bottom() + 24) << "the panel opens under the tray icon";
+    EXPECT_TRUE(panelFrame.left() <= icon->center().x() && icon->center().x() <= panelFrame.right())
+        << "the panel's arrow points at the icon: panel " << panelFrame.x() << "," << panelFrame.y() << " "
+        << panelFrame.width() << "x" << panelFrame.height() << ", icon at " << icon->center().x();
+
+    // Ctrl+N, a name typed, Return: the task keeps the name. With the task selected, Ctrl+N
+    // adds a subtask under it.
+    const auto addByKeys = [&](const QString& name) -> ::testing::AssertionResult {
+        if (!key(QStringLiteral("ctrl+n")) ||
+            !find(QStringLiteral("text"), QStringLiteral("Task name"), QStringLiteral("Horavant panel")) ||
+            !type(name) || !key(QStringLiteral("Return")))
+            return ::testing::AssertionFailure() << "no name editor for " << name.toStdString();
+        if (!waitUntil([&] { return scripting.tasks().contains(name); }))
+            return ::testing::AssertionFailure() << "the typed name " << name.toStdString() << " was not kept; the tasks: "
+                                                 << scripting.tasks().keys().join(QStringLiteral(", ")).toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(addByKeys(QStringLiteral("Write the report")));
+    const QString parent = scripting.idOf(QStringLiteral("Write the report"));
+    ASSERT_TRUE(addByKeys(QStringLiteral("Draft")));
+    EXPECT_EQ(scripting.tasks().value(QStringLiteral("Draft")).value(QStringLiteral("parentTaskID")).toString(), parent);
+    EXPECT_EQ(scripting.tasks().size(), 2);
+    const QString draft = scripting.idOf(QStringLiteral("Draft"));
+    shot(QStringLiteral("task-and-subtask"));
+
+    // Space starts the selected subtask's timer.
+    ASSERT_TRUE(key(QStringLiteral("space")));
+    QElapsedTimer running;
+    running.start();
+    ASSERT_TRUE(waitUntil([&] { return scripting.running() == QStringList{draft}; }))
+        << "running: " << scripting.running().join(QLatin1Char(' ')).toStdString();
+
+    // The tray icon's tool tip names the task.
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
+                                      QString::number(icon->center().y())}));
+    const std::optional<AccessibleNode> tip = find(QStringLiteral("tool tip"), QString());
+    ASSERT_TRUE(tip.has_value());
+    EXPECT_TRUE(tip->name.contains(QStringLiteral("Draft"))) << "the tool tip: " << tip->name.toStdString();
+    shot(QStringLiteral("tool-tip"));
+
+    // Space stops it; a timer stopped within ten seconds leaves nothing, so it runs longer.
+    ASSERT_TRUE(waitUntil([&] { return running.elapsed() > 11000; }, 15000));
+    ASSERT_TRUE(key(QStringLiteral("space")));
+    ASSERT_TRUE(waitUntil([&] { return scripting.running().isEmpty(); }))
+        << "running: " << scripting.running().join(QLatin1Char(' ')).toStdString();
+    shot(QStringLiteral("stopped"));
+    StoreFile store(home);
+    const QList<QVariantList> timings = store.timingsOf(QStringLiteral("Draft"));
+    ASSERT_EQ(timings.size(), 1) << store.error().toStdString();
+    EXPECT_GE(timings[0][1].toDouble() - timings[0][0].toDouble(), 10.0);
+    EXPECT_EQ(store.rows(QStringLiteral("SELECT count(*) FROM ZHVCDTiming")).value(0).value(0).toInt(), 1);
+}
+
+// The main window from the panel's button: the tree lists the task and opens its subtask,
+// Ctrl+Z undoes a rename, the sidebar switches the display, the menu bar shows its menus and
+// Edit > Undo undoes a rename too, the window comes back at the frame it closed at, and
+// Ctrl+Q closes it while the program stays.
+TEST_F(JourneyChild, DISABLED_TheMainWindow)
+{
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    const QString parent = scripting.createTask(QStringLiteral("Write the report"));
+    ASSERT_FALSE(parent.isEmpty());
+    const QString draft = scripting.createTask(QStringLiteral("Draft"), parent);
+    ASSERT_FALSE(draft.isEmpty());
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    const QString panel = QStringLiteral("Horavant panel");
+    std::optional<AccessibleNode> button = find(QStringLiteral("push button"), QStringLiteral("Open the main window"), panel);
+    ASSERT_TRUE(button && click(*button));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    ASSERT_TRUE(program->running()) << "the program ended when the main window opened:\n"
+                                    << program->output().toStdString();
+    const QString window = QStringLiteral("Horavant");
+
+    // The tree lists the task; its disclosure opens the subtask.
+    ASSERT_TRUE(find(QString(), QStringLiteral("Write the report"), window).has_value());
+    std::optional<AccessibleNode> disclosure = find(QStringLiteral("check box"), QStringLiteral("Show subtasks"), window);
+    ASSERT_TRUE(disclosure && click(*disclosure));
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    std::optional<AccessibleNode> row = find(QString(), QStringLiteral("Draft"), window);
+    ASSERT_TRUE(row.has_value());
+    shot(QStringLiteral("tree"));
+
+    // A rename in the tree (a double click on the name, the name typed, Return), undone by
+    // Ctrl+Z.
+    const auto rename = [&](const QString& from, const QString& to) {
+        std::optional<AccessibleNode> name = find(QStringLiteral("text"), from, window);
+        if (!name)
+            return false;
+        const QRect frame = a11y.frame(*name);
+        const QPoint at(frame.left() + 12, frame.center().y());
+        if (!XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                   QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                   QStringLiteral("1")}))
+            return false;
+        if (!find(QStringLiteral("text"), QStringLiteral("Task name"), window))
+            return false;
+        key(QStringLiteral("ctrl+a"));
+        type(to);
+        key(QStringLiteral("Return"));
+        return waitUntil([&] { return scripting.tasks().contains(to); });
+    };
+    const auto nameOfDraft = [&] {
+        for (const QVariantMap& task : scripting.tasks())
+            if (task.value(QStringLiteral("uniqueID")).toString() == draft)
+                return task.value(QStringLiteral("name")).toString();
+        return QString();
+    };
+    ASSERT_TRUE(rename(QStringLiteral("Draft"), QStringLiteral("First draft"))) << nameOfDraft().toStdString();
+    ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
+    EXPECT_TRUE(waitUntil([&] { return nameOfDraft() == QLatin1String("Draft"); })) << nameOfDraft().toStdString();
+
+    // The sidebar switches the display: its tab "Pie" shows the pie chart, "Timings" the
+    // timings again.
+    const auto chosen = [&](const QString& tab) {
+        return a11y
+            .waitForAny(
+                [&](const AccessibleNode& n) {
+                    return n.role == QLatin1String("page tab") && n.name == tab && n.has(AccessibleNode::Selected);
+                },
+                window)
+            .has_value();
+    };
+    const auto choose = [&](const QString& tab, const QString& display) {
+        std::optional<AccessibleNode> node = find(QStringLiteral("page tab"), tab, window);
+        if (!node || !click(*node))
+            return false;
+        EXPECT_TRUE(chosen(tab)) << "the tab " << tab.toStdString() << " is not shown chosen";
+        return find(QString(), display, window).has_value();
+    };
+    ASSERT_TRUE(chosen(QStringLiteral("Timings"))) << "the first display is the timings";
+    EXPECT_TRUE(choose(QStringLiteral("Pie"), QStringLiteral("Pie chart")));
+    shot(QStringLiteral("pie-chart"));
+    EXPECT_TRUE(choose(QStringLiteral("Timings"), QStringLiteral("Timings")));
+
+    // The menu bar shows its menus; Edit > Undo undoes a rename as Ctrl+Z did.
+    std::optional<AccessibleNode> menuBar = find(QStringLiteral("menu bar"), QString(), window);
+    ASSERT_TRUE(menuBar.has_value());
+    QStringList menus;
+    for (const AccessibleNode& node : a11y.read(window))
+        if (node.parent == menuBar->path)
+            menus << node.name;
+    EXPECT_EQ(menus.join(QLatin1Char(' ')), QStringLiteral("Horavant File Edit View Task Timings Help"));
+    ASSERT_TRUE(rename(QStringLiteral("Draft"), QStringLiteral("Second draft"))) << nameOfDraft().toStdString();
+    std::optional<AccessibleNode> edit = find(QStringLiteral("menu item"), QStringLiteral("Edit"), window);
+    ASSERT_TRUE(edit && click(*edit));
+    std::optional<AccessibleNode> undo = a11y.waitForAny([](const AccessibleNode& n) {
+        return n.role == QLatin1String("menu item") && n.name.startsWith(QStringLiteral("Undo"));
+    });
+    ASSERT_TRUE(undo.has_value()) << AccessibilityBus::listing(a11y.read()).toStdString();
+    shot(QStringLiteral("edit-menu"));
+    ASSERT_TRUE(click(*undo));
+    EXPECT_TRUE(waitUntil([&] { return nameOfDraft() == QLatin1String("Draft"); })) << nameOfDraft().toStdString();
+
+    // Ctrl+W closes the window; the panel's button opens it again at the same frame.
+    const QString shown = mainWindow();
+    const QRect frame = windowFrame(shown);
+    ASSERT_TRUE(key(QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(waitUntil([&] { return mainWindow().isEmpty(); })) << "Ctrl+W closes the main window";
+    const std::optional<QRect> icon = trayIcon();
+    ASSERT_TRUE(icon.has_value());
+    if (visibleWindows(program->pid(), kPanel).isEmpty()) {
+        ASSERT_TRUE(XvfbSession::clickAt(icon->center()));
+    }
+    button = find(QStringLiteral("push button"), QStringLiteral("Open the main window"), panel);
+    ASSERT_TRUE(button && click(*button));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); }));
+    EXPECT_EQ(windowFrame(mainWindow()), frame);
+    // The display comes a moment after the window, as at the first opening.
+    EXPECT_TRUE(chosen(QStringLiteral("Timings"))) << "the display chosen last comes back";
+    shot(QStringLiteral("reopened"));
+
+    // Quit Horavant (Ctrl+Q) while the main window is open closes the window; the program
+    // stays in the tray.
+    ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
+    EXPECT_TRUE(waitUntil([&] { return mainWindow().isEmpty(); })) << "Ctrl+Q closes the main window";
+    EXPECT_EQ(program->waitForExit(3000), -1) << "the program ended:\n" << program->output().toStdString();
+    EXPECT_TRUE(program->running());
+    EXPECT_TRUE(trayIcon().has_value()) << "the tray icon stays";
+}
+
+// Quitting with a timer running asks whether to stop it and stops it when told; the next
+// start finds every task and timing. Killed with a timer running, the next start offers
+// the timing back. The store passes SQLite's integrity check after each. A timing stopped
+// within ten seconds of its start is dropped by design, so each timer's start is moved back
+// from the tray icon's menu, as a user who started late would, instead of waiting.
+TEST_F(JourneyChild, DISABLED_QuittingAndCrashing)
+{
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    const QString parent = scripting.createTask(QStringLiteral("Write the report"));
+    const QString draft = scripting.createTask(QStringLiteral("Draft"), parent);
+    ASSERT_FALSE(draft.isEmpty());
+    const double yesterday = double(QDateTime::currentSecsSinceEpoch() - 86400);
+    ASSERT_TRUE(scripting.command(QStringLiteral("CreateTiming"), {{QStringLiteral("taskID"), draft},
+                                                                    {QStringLiteral("startDate"), yesterday},
+                                                                    {QStringLiteral("endDate"), yesterday + 3600}}));
+    ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), draft}}));
+    ASSERT_EQ(scripting.running(), QStringList{draft});
+    std::optional<QRect> icon = trayIcon();
+    ASSERT_TRUE(icon.has_value());
+    ASSERT_TRUE(joinAccessibility());
+
+    // "Move start back in time" > "2 minutes" (the last timing ended yesterday, so nothing
+    // comes before it).
+    ASSERT_TRUE(fromTrayMenu(*icon, kMoveStartBack, QStringLiteral("tray-menu")));
+    ASSERT_TRUE(waitUntil([&] { return runningFor(QStringLiteral("Draft")) >= 120; }))
+        << "the start did not move back: running for " << runningFor(QStringLiteral("Draft")) << " s";
+
+    // Quit from the same menu (its last item, "Quit Horavant"); the question, and its answer.
+    ASSERT_TRUE(fromTrayMenu(*icon, {QStringLiteral("Up"), QStringLiteral("Return")}));
+    std::optional<AccessibleNode> stop = find(QStringLiteral("push button"), QStringLiteral("Stop Timers"));
+    ASSERT_TRUE(stop.has_value());
+    shot(QStringLiteral("quit-question"));
+    ASSERT_TRUE(click(*stop));
+    EXPECT_EQ(program->waitForExit(), 0) << program->output().toStdString();
+    {
+        StoreFile store(home);
+        EXPECT_EQ(store.integrity(), QStringLiteral("ok"));
+        const QList<QVariantList> timings = store.timingsOf(QStringLiteral("Draft"));
+        ASSERT_EQ(timings.size(), 2);
+        EXPECT_GE(timings[1][1].toDouble(), timings[1][0].toDouble() + 120) << "stopped, not running";
+    }
+
+    // The next start finds every task and timing; killed with a timer running.
+    ASSERT_TRUE(start(QStringLiteral(": 2 tasks, 0 running timers")));
+    EXPECT_EQ(scripting.tasks().keys(), (QStringList{QStringLiteral("Draft"), QStringLiteral("Write the report")}));
+    ASSERT_TRUE(scripting.command(QStringLiteral("GetTimingIDs"), {{QStringLiteral("taskID"), draft}}));
+    EXPECT_EQ(qdbus_cast<QStringList>(scripting.property(QStringLiteral("PreviousTimingIDs"))).size(), 2);
+    ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), draft}}));
+    ASSERT_TRUE(waitUntil([&] { return runningFor(QStringLiteral("Draft")) >= 0; })) << "the running timing is saved";
+    icon = trayIcon();
+    ASSERT_TRUE(icon.has_value());
+    // The menu's first choice is "2 minutes", or the end of the last timing when that lies more
+    // than ten seconds back: either moves the start ten seconds back or more.
+    ASSERT_TRUE(fromTrayMenu(*icon, kMoveStartBack));
+    ASSERT_TRUE(waitUntil([&] { return runningFor(QStringLiteral("Draft")) >= 10; }))
+        << "the start did not move back: running for " << runningFor(QStringLiteral("Draft")) << " s";
+    EXPECT_EQ(program->end(SIGKILL), -1);
+    {
+        StoreFile store(home);
+        EXPECT_EQ(store.integrity(), QStringLiteral("ok"));
+    }
+
+    // The next start offers the running timing back.
+    ASSERT_TRUE(start(QString()));
+    ASSERT_FALSE(waitForWindow(program->pid(), QStringLiteral("^Horavant$")).isEmpty())
+        << "no crash-recovery alert appeared:\n" << program->output().toStdString();
+    ASSERT_TRUE(joinAccessibility());
+    std::optional<AccessibleNode> add = find(QStringLiteral("push button"), QStringLiteral("Add timing"));
+    ASSERT_TRUE(add.has_value()) << program->output().toStdString();
+    shot(QStringLiteral("crash-recovery"));
+    ASSERT_TRUE(click(*add));
+    ASSERT_TRUE(program->waitForOutput(QStringLiteral(": 2 tasks, 0 running timers")))
+        << "the answer \"Add timing\" did not stop the timer:\n"
+        << program->output().toStdString();
+    StoreFile store(home);
+    const QList<QVariantList> timings = store.timingsOf(QStringLiteral("Draft"));
+    ASSERT_EQ(timings.size(), 3);
+    EXPECT_GE(timings[2][1].toDouble(), timings[2][0].toDouble() + 10) << "the offered timing ends";
+}
+
+// Without a tray host the status item is a strip at the top right of the screen; a click on
+// it opens the panel under it.
+TEST_F(JourneyChild, DISABLED_WithoutATray)
+{
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    const QString strip = waitForWindow(program->pid(), kStatusItemStrip, 20000);
+    ASSERT_FALSE(strip.isEmpty()) << "no strip window:\n" << XvfbSession::windowTree().toStdString();
+    const QRect stripFrame = windowFrame(strip);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_GE(stripFrame.right(), screen.right() - 16) << "at the right of the screen";
+    EXPECT_LE(stripFrame.top(), screen.top() + 16) << "at the top of the screen";
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    find(QStringLiteral("text"), QStringLiteral("Search tasks"), QStringLiteral("Horavant panel"));
+    shot(QStringLiteral("first-start"));
+
+    // Escape closes the panel; a click on the strip opens it again, under the strip.
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), kPanel).isEmpty(); })) << "Escape closes the panel";
+    ASSERT_TRUE(XvfbSession::clickAt(QPoint(stripFrame.right() - 5, stripFrame.center().y())));
+    const QString panel = waitForWindow(program->pid(), kPanel, 20000);
+    ASSERT_FALSE(panel.isEmpty()) << "a click on the strip opens the panel";
+    find(QStringLiteral("text"), QStringLiteral("Search tasks"), QStringLiteral("Horavant panel"));
+    const QRect panelFrame = windowFrame(panel);
+    EXPECT_GE(panelFrame.top(), stripFrame.bottom() - 2) << "under the strip";
+    EXPECT_LE(panelFrame.top(), stripFrame.bottom() + 24) << "under the strip";
+    shot(QStringLiteral("panel-from-strip"));
+}
