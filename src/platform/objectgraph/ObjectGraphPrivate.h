@@ -227,6 +227,12 @@ struct CoordinatorPrivate
     QString selectSql(const EntityDescription* e, const RowFilter* rows = nullptr,
                       std::vector<QVariant>* binds = nullptr) const;
     static int bind(sqlite3_stmt* statement, int index, const QVariant& value);
+    // The smallest and largest `attribute` of the rows of `e` whose to-one `relationship`
+    // is one of the keys of a JSON array bound as parameter 1. `walkAttribute`: walk the
+    // attribute's index from each end until a row qualifies (for many keys), instead of
+    // reading every row of the keys through the relationship's index.
+    static QString rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
+                            const RelationshipDescription* relationship, bool walkAttribute);
 
     // The page cache: small, or large for the span of a large save or a migration.
     void setLargeCache(bool large);

@@ -238,6 +238,24 @@ QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilte
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
 }
 
+QString CoordinatorPrivate::rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
+                                     const RelationshipDescription* relationship, bool walkAttribute)
+{
+    // Names from the model; the keys are bound as one JSON text.
+    const QString table = quoted(e->tableName());
+    const QString column = quoted(attribute->name);
+    const QString keys = QStringLiteral(" IN (SELECT value FROM json_each(?1))");
+    if (!walkAttribute)
+        return QStringLiteral("SELECT min(%1), max(%1) FROM %2 WHERE %3%4")
+            .arg(column, table, quoted(relationship->name), keys);
+    // The unary + keeps SQLite off the relationship's index, so each bound walks the
+    // attribute's index from its end and stops at the first row of one of the keys.
+    const QString bound = QStringLiteral("(SELECT %1(%2) FROM %3 WHERE +%4%5)");
+    return QStringLiteral("SELECT %1, %2")
+        .arg(bound.arg(QStringLiteral("min"), column, table, quoted(relationship->name), keys),
+             bound.arg(QStringLiteral("max"), column, table, quoted(relationship->name), keys));
+}
+
 int CoordinatorPrivate::bind(sqlite3_stmt* statement, int index, const QVariant& value)
 {
     return bindValue(statement, index, value);
