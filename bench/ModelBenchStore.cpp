@@ -265,6 +265,20 @@ ModelBenchStore& sharedStore()
     return store;
 }
 
+PersistentStoreCoordinator& secondCoordinator()
+{
+    static PersistentStoreCoordinator* coordinator = [] {
+        auto* c = new PersistentStoreCoordinator(&HVModelSchema::model());
+        StoreError error;
+        if (!c->addStore(sharedStore().storePath(), {}, &error)) {
+            std::fprintf(stderr, "bench: cannot open the second coordinator: %s\n", qPrintable(error.message));
+            std::abort();
+        }
+        return c;
+    }();
+    return *coordinator;
+}
+
 namespace {
 
 // Rounding codes on half the top-level tasks (up to the quarter hour, half hour and hour,

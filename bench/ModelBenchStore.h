@@ -133,6 +133,9 @@ private:
 
 // The one store of a benchmark program, built on first use.
 ModelBenchStore& sharedStore();
+// The background coordinator: a second connection on the shared store's file, as the
+// application's workers (charts, the date picker) read it; made on first use.
+PersistentStoreCoordinator& secondCoordinator();
 
 // Sums the totals of every task (today, this week, this month, this year, and all time
 // when asked) on each iteration, with a timer running as it usually does while totals show.

@@ -18,25 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
-
-// The background coordinator: a second connection on the store's file.
-PersistentStoreCoordinator& secondCoordinator()
-{
-    static PersistentStoreCoordinator* coordinator = [] {
-        auto* c = new PersistentStoreCoordinator(&HVModelSchema::model());
-        StoreError error;
-        if (!c->addStore(ModelBench::sharedStore().storePath(), {}, &error)) {
-            std::fprintf(stderr, "bench: cannot open the second coordinator: %s\n", qPrintable(error.message));
-            std::abort();
-        }
-        return c;
-    }();
-    return *coordinator;
-}
 
 // What the bar chart asks for all shown tasks over all time: the selected tasks in display
 // order, for each its children in the tree and rounding, and the timing sets of the
@@ -99,7 +81,7 @@ double onWorker(HVManagedObjectContext* worker, const HVChartQueryState& state)
 void BM_WorkerReadsTasksAndSets(benchmark::State& state)
 {
     ModelBench::sharedStore();
-    PersistentStoreCoordinator& coordinator = secondCoordinator();
+    PersistentStoreCoordinator& coordinator = ModelBench::secondCoordinator();
     for (auto _ : state) {
         HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &coordinator);
         benchmark::DoNotOptimize(onWorker(&worker, [&] {
@@ -116,7 +98,7 @@ BENCHMARK(BM_WorkerReadsTasksAndSets)
 void BM_BarChartQueriesFreshWorker(benchmark::State& state)
 {
     ModelBench::sharedStore();
-    PersistentStoreCoordinator& coordinator = secondCoordinator();
+    PersistentStoreCoordinator& coordinator = ModelBench::secondCoordinator();
     const HVChartQueryState query = HVChartQueryState::current();
     for (auto _ : state) {
         HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &coordinator);
@@ -131,7 +113,7 @@ BENCHMARK(BM_BarChartQueriesFreshWorker)
 void BM_BarChartQueriesWarmWorker(benchmark::State& state)
 {
     ModelBench::sharedStore();
-    HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &secondCoordinator());
+    HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, &ModelBench::secondCoordinator());
     const HVChartQueryState query = HVChartQueryState::current();
     onWorker(&worker, query);
     for (auto _ : state)

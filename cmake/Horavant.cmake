@@ -114,8 +114,11 @@ function(hv_add_test_dir name)
   if(NOT ARG_WIDGETS)
     hv_check_no_widgets(${name})
   endif()
+  # Listing the tests of a large sanitizer binary takes more than the default 5 s on a
+  # machine under load; a listing that times out fails the whole run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC")
 endfunction()
 

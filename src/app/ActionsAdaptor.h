@@ -6,20 +6,22 @@
 // interface is shipped as resources/org.horavant.Horavant.Actions.xml.
 //
 // The action runs on the next turn of the event loop, after the reply, so that a window it
-// opens never holds the caller. An unknown name is answered with InvalidArgs. Session bus
-// only; callers of other users are refused. Main thread only.
+// opens never holds the caller. An unknown name is answered with InvalidArgs. An action
+// whose caller is gone from the bus by the time it arrives (the caller gave up waiting for
+// an application that was stopped or busy, and said the action failed) is not run. Session bus
+// only; callers of other users are refused, whatever they ask (SameUserBusObject). Main
+// thread only.
 #pragma once
 
-#include "app/SameUserCallers.h"
+#include "app/SameUserBusObject.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 
 class ActionRegistry;
 
-class ActionsAdaptor : public QObject, protected QDBusContext
+class ActionsAdaptor : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.horavant.Horavant.Actions")
@@ -38,7 +40,10 @@ public slots:
     void Trigger(const QString& action);
 
 private:
+    // The caller of the current call is still on the bus (it waits for the answer).
+    static bool callerStillWaits();
+
     ActionRegistry& m_registry;
     QStringList m_allowed;
-    SameUserCallers m_callers;
+    SameUserBusObject m_busObject;
 };

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -259,7 +260,29 @@ bool AppDelegate::buildStoreStack(const QString& storePath)
     // A journal of another store was set aside: the user learns which file it is now.
     if (const StoreError notice = m_stack.persistentStoreCoordinator()->openingNotice())
         Alerts::shared().runModal(StoreReadGuard::journalSetAsideAlert(notice));
+    // A store that may not be written opens read-only, if the user wants it so.
+    if (!m_stack.readOnlyReason().isEmpty()) {
+        qWarning().noquote() << "Store:" << m_stack.readOnlyReason();
+        if (Alerts::shared().runModal(readOnlyStoreAlert(m_stack.persistentStoreCoordinator()->storePath())) != 0) {
+            terminate(EXIT_FAILURE);
+            return false;
+        }
+    }
     return true;
+}
+
+AlertRequest AppDelegate::readOnlyStoreAlert(const QString& storePath)
+{
+    AlertRequest request;
+    request.title = QStringLiteral("Horavant");
+    request.message = tr("The data file is read-only: changes cannot be saved.");
+    request.informativeText =
+        QDir::toNativeSeparators(storePath) + QStringLiteral("\n\n")
+        + tr("Horavant can open it read-only: you see your data, and every change is refused. To make changes "
+             "again, allow writing to the file and its folder (or mount the disk for writing), then start "
+             "Horavant again.");
+    request.buttons = {tr("Open Read-Only"), tr("Quit")};
+    return request;
 }
 
 void AppDelegate::checkStoreInBackground()
@@ -321,33 +344,87 @@ void AppDelegate::saveContext_andProcessObjects(HVManagedObjectContext* context,
 {
     if (!context || !context->hasChanges())
         return;
-    if (m_readGuard->savesHeld()) {
-        qWarning() << "Not saving: a read error of the store has not been seen yet";
-        return;
-    }
     if (QThread::currentThread() != thread()) {
         // A worker's private context (none of the launch's repairs saves through here, but
         // a model operation might): a plain save; the analysis and the refresh pass are
         // the main context's and run on the main thread.
+        if (m_readGuard->savesHeld()) {
+            qWarning() << "Not saving: a read error of the store has not been seen yet";
+            return;
+        }
         StoreError error;
         if (!context->save(&error))
             qWarning().noquote() << "Saving a worker's context failed:" << error.message;
         return;
     }
+    saveMainContextNow(context, andProcessObjects, false);
+}
+
+bool AppDelegate::saveMainContextNow(HVManagedObjectContext* context, bool andProcessObjects, bool quietly)
+{
+    if (m_readGuard->savesHeld()) {
+        qWarning() << "Not saving: a read error of the store has not been seen yet";
+        noteFailedSave(tr("A read error of the data file waits for an answer."));
+        return false;
+    }
+    const auto failed = [&](const QString& description) {
+        noteFailedSave(description);
+        if (!quietly) {
+            // Several failures in one turn show one alert, with the last reason.
+            Scheduler::shared().cancel(this, kSaveErrorKey);
+            Scheduler::shared().scheduleAfter(this, kSaveErrorKey, 0,
+                                              [this, description] { presentSaveError(description); });
+        }
+        return false;
+    };
+    if (!m_stack.readOnlyReason().isEmpty())
+        return failed(m_stack.readOnlyReason());
     if (andProcessObjects) {
         context->processPendingChanges();
         processInsertedObjects(context->insertedObjects(), context->deletedObjects(), context->updatedObjects());
     }
     StoreError error;
     if (!context->save(&error)) {
-        const QString description = error.message.isEmpty() ? tr("The data could not be saved.") : error.message;
+        const PersistentStoreCoordinator* coordinator = m_stack.persistentStoreCoordinator();
+        const QString description = describeSaveFailure(error, coordinator ? coordinator->storePath() : QString());
         qCritical().noquote() << "Saving failed:" << description;
-        Scheduler::shared().scheduleAfter(this, kSaveErrorKey, 0,
-                                          [this, description] { presentSaveError(description); });
-        return;
+        return failed(description);
+    }
+    if (!m_saveFailure.isEmpty()) {
+        qInfo() << "Saving works again: the changes kept since the failed save are in the store";
+        m_saveFailure.clear();
     }
     if (m_automaticUIUpdate)
         updateUI_inContext(context);
+    return true;
+}
+
+void AppDelegate::noteFailedSave(const QString& reason)
+{
+    ++m_failedSaves;
+    m_saveFailure = reason;
+}
+
+QString AppDelegate::whyChangesCannotBeKept()
+{
+    if (m_readGuard->savesHeld())
+        return tr("A read error of the data file waits for an answer.");
+    if (!m_stack.readOnlyReason().isEmpty())
+        return m_stack.readOnlyReason();
+    HVManagedObjectContext* context = managedObjectContext();
+    if (m_saveFailure.isEmpty() || !context || !context->hasChanges())
+        return QString(); // nothing left over: the change's own save will tell
+    return saveMainContextNow(context, true, true) ? QString() : m_saveFailure;
+}
+
+QString AppDelegate::describeSaveFailure(const StoreError& error, const QString& storePath)
+{
+    const QString path = QDir::toNativeSeparators(storePath);
+    if (error.isDiskFull())
+        return tr("The disk is full: changes cannot be saved until there is room (the data file is %1).").arg(path);
+    if (error.isReadOnly())
+        return StoreStack::readOnlyMessage(storePath);
+    return error.message.isEmpty() ? tr("The data could not be saved.") : error.message;
 }
 
 void AppDelegate::processInsertedObjects(const ObjectList& inserted, const ObjectList& andDeletedObjects,
@@ -362,22 +439,30 @@ AlertRequest AppDelegate::saveErrorAlert(const QString& errorDescription)
     request.title = QStringLiteral("Horavant");
     request.message = tr("There was a problem saving to the database.");
     request.informativeText =
-        tr("Don't worry it's not your fault! ") + QStringLiteral("\n\n")
+        tr("Don't worry it's not your fault! ") + QStringLiteral("\n\n") + errorDescription + QStringLiteral("\n\n")
+        + tr("Continue keeps your changes in Horavant without saving them: they are saved as soon as a save "
+             "succeeds. Quit ends Horavant now, and they are lost.")
+        + QStringLiteral("\n\n")
         + tr("Before you restart Horavant, please keep the error information below. You can contact the developer "
              "and send the report and/or the error information below to ")
         + kSupportAddress + tr(". Thank you!");
     request.detail = errorDescription;
-    request.buttons = {tr("Quit")};
+    request.buttons = {tr("Quit"), tr("Continue")};
     return request;
 }
 
 void AppDelegate::presentSaveError(const QString& errorDescription)
 {
-    // Several failed saves in one turn show one alert: the process ends after it.
-    if (m_saveErrorShown)
+    // One alert at a time: saves that fail while it is up are told by it.
+    if (m_saveErrorShowing)
         return;
-    m_saveErrorShown = true;
-    Alerts::shared().runModal(saveErrorAlert(errorDescription));
+    m_saveErrorShowing = true;
+    const int answer = Alerts::shared().runModal(saveErrorAlert(errorDescription));
+    m_saveErrorShowing = false;
+    if (answer == 1) {
+        qWarning().noquote() << "Going on with unsaved changes:" << errorDescription;
+        return;
+    }
     qCritical().noquote() << "Unresolved error" << errorDescription;
     terminate(EXIT_FAILURE);
 }

@@ -79,12 +79,27 @@ public:
     // ---- Saving --------------------------------------------------------------------------
     void saveContext(HVManagedObjectContext* context) override;
     // A context without changes saves nothing, and nothing is saved while a read error of
-    // the store waits to be seen (the changes stay and go with the next save). With
-    // `andProcessObjects` the change analysis
-    // runs first; after a successful save the refresh pass runs while automatic UI update
-    // is on. A failed save shows the save-error alert (from the event loop) and ends the
-    // process with a failure status, without the quit sequence.
+    // the store waits to be seen or into a store opened read-only (the changes stay and go
+    // with the next save). With `andProcessObjects` the change analysis runs first; after a
+    // successful save the refresh pass runs while automatic UI update is on.
+    //
+    // A failed save keeps the changes in the context and shows the save-error alert (from
+    // the event loop, one at a time) with the reason: "Quit" ends the process with a
+    // failure status, without the quit sequence; "Continue" goes on with the changes
+    // unsaved, and every later save tries again with them.
     void saveContext_andProcessObjects(HVManagedObjectContext* context, bool andProcessObjects);
+    // Saves of the main context that failed or were refused so far: a change during which
+    // the count grew is not in the store.
+    quint64 failedSaveCount() const { return m_failedSaves; }
+    // Why the last save of the main context did not reach the store; empty once one did.
+    QString saveFailure() const { return m_saveFailure; }
+    // Empty when a change made now would be saved; else why it would not be: the store is
+    // read-only, a read error waits to be seen, or the changes a failed save left cannot be
+    // saved now either (tried at once, quietly).
+    QString whyChangesCannotBeKept();
+    // The user's words for a store error of a save: a full disk and a read-only store are
+    // called so, with the store's path; anything else is the store's message.
+    static QString describeSaveFailure(const StoreError& error, const QString& storePath);
     // The analysis before a save (see SaveAnalysis).
     void processInsertedObjects(const ObjectList& inserted, const ObjectList& andDeletedObjects,
                                 const ObjectList& andUpdatedObjects);
@@ -210,9 +225,12 @@ public:
     void setTerminator(Terminator terminator) { m_terminate = std::move(terminator); }
     void terminate(int status);
 
+    // The alert of a start on a store that may not be written: open it read-only, or quit.
+    static AlertRequest readOnlyStoreAlert(const QString& storePath);
     // The texts of the save-error alert for `errorDescription` (shown by presentSaveError).
     static AlertRequest saveErrorAlert(const QString& errorDescription);
-    // Shows the save-error alert, logs the error and ends the process.
+    // Shows the save-error alert (unless one is up) and ends the process when the user
+    // chooses "Quit".
     void presentSaveError(const QString& errorDescription);
 
     // The support address named in the alerts.
@@ -222,6 +240,9 @@ private:
     RefreshTargets refreshTargets() const;
     SaveAnalysisInputs analysisInputs() const;
     void presentStoreFailure(const StoreStack::Failure& failure);
+    // Counts a save that did not reach the store and keeps its reason.
+    void noteFailedSave(const QString& reason);
+    bool saveMainContextNow(HVManagedObjectContext* context, bool andProcessObjects, bool quietly);
 
     StoreStack m_stack;
     ChangeState m_state;
@@ -229,7 +250,9 @@ private:
     bool m_roundingEnabled = false;
     bool m_automaticUIUpdate = true;
     bool m_mainWindowIsOpen = false;
-    bool m_saveErrorShown = false;
+    bool m_saveErrorShowing = false;
+    quint64 m_failedSaves = 0;
+    QString m_saveFailure;
     bool m_codds = false;
     bool m_allowTogglePanel = true;
     qint64 m_bundleVersion = 0;

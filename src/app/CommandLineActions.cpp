@@ -48,28 +48,36 @@ QStringList CommandLineActions::requested(const QCommandLineParser& parser)
     return actions;
 }
 
-bool CommandLineActions::forward(const QDBusConnection& bus, const QStringList& actions, int timeoutMs, QString* error)
+CommandLineActions::Forwarding CommandLineActions::forward(const QDBusConnection& bus, const QStringList& actions,
+                                                           int timeoutMs, QString* error)
 {
     if (!bus.isConnected()) {
         if (error)
             *error = tr("There is no session bus.");
-        return false;
+        return Forwarding::NotRunning;
     }
     if (!bus.interface() || !bus.interface()->isServiceRegistered(kService)) {
         if (error)
             *error = tr("Horavant is not running.");
-        return false;
+        return Forwarding::NotRunning;
     }
     for (const QString& action : actions) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(kService, ActionsAdaptor::kPath, ActionsAdaptor::kInterface, QStringLiteral("Trigger"));
         call << action;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+        const QDBusMessage reply = QDBusConnection(bus).call(call, QDBus::Block, timeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage) {
             if (error)
-                *error = reply.errorMessage();
-            return false;
+                *error = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                             ? tr("Horavant runs but did not answer within %1 seconds.").arg(timeoutMs / 1000.0)
+                             : reply.errorMessage();
+            return Forwarding::Failed;
         }
     }
-    return true;
+    return Forwarding::Delivered;
+}
+
+QString CommandLineActions::failureLine(const QString& error)
+{
+    return tr("horavant: the action was not carried out: %1").arg(QString(error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }

@@ -1,8 +1,9 @@
 // The hot keys' actions as command-line options of horavant, for desktops whose global keys
 // do not reach an X11 client (Wayland): the user binds a key to "horavant --toggle-timer" in
 // the desktop's keyboard settings. When the application runs, the options are sent to it
-// over the session bus (ActionsAdaptor) and the command ends; when it does not, it starts
-// and runs them once its launch is over.
+// over the session bus (ActionsAdaptor) and the command ends with 0 once the application
+// has taken them, or says in one line that it could not and ends with 1; when it does not
+// run, the command starts it and runs them once its launch is over.
 #pragma once
 
 #include <QDBusConnection>
@@ -29,9 +30,20 @@ void addTo(QCommandLineParser& parser);
 // The actions the parsed command line asks for, in the order of options().
 QStringList requested(const QCommandLineParser& parser);
 
+enum class Forwarding {
+    Delivered,  // the running application took every action
+    NotRunning, // no application owns the bus name (or there is no session bus)
+    Failed,     // it runs but did not take them all (it did not answer in time, or refused)
+};
+
 // Sends each action to the running application (Trigger on its Actions object, waiting at
-// most `timeoutMs` for each). True when the application answered every one; false when no
-// application owns the bus name or it failed to answer (`error` says why).
-bool forward(const QDBusConnection& bus, const QStringList& actions, int timeoutMs = 3000, QString* error = nullptr);
+// most `timeoutMs` for each); `error` says why when they were not delivered. An action the
+// application did not answer in time is not run when it answers later: it runs only while
+// its caller still waits (see ActionsAdaptor).
+Forwarding forward(const QDBusConnection& bus, const QStringList& actions, int timeoutMs = 3000,
+                   QString* error = nullptr);
+
+// The one line a command that could not deliver its actions prints.
+QString failureLine(const QString& error);
 
 } // namespace CommandLineActions

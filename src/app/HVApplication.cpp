@@ -28,6 +28,21 @@ void HVApplication::saveContext() const
     m_delegate.saveContext(managedObjectContext());
 }
 
+QString HVApplication::whyChangesCannotBeKept() const
+{
+    return m_delegate.whyChangesCannotBeKept();
+}
+
+quint64 HVApplication::failedSaveCount() const
+{
+    return m_delegate.failedSaveCount();
+}
+
+QString HVApplication::saveFailure() const
+{
+    return m_delegate.saveFailure();
+}
+
 bool HVApplication::toggleTask(HVCDTask* task) const
 {
     return m_toggle ? m_toggle(task) : false;

@@ -39,6 +39,12 @@ public:
     HVManagedObjectContext* managedObjectContext() const;
     // Saves the main context through the delegate (analysis, save, refresh pass).
     void saveContext() const;
+    // Why a change made now would not be kept (AppDelegate::whyChangesCannotBeKept); empty
+    // when it would be.
+    QString whyChangesCannotBeKept() const;
+    // The main context's saves that did not reach the store so far, and why the last did not.
+    quint64 failedSaveCount() const;
+    QString saveFailure() const;
     bool toggleTask(HVCDTask* task) const;
     void setTaskToggle(TaskToggle toggle) { m_toggle = std::move(toggle); }
 

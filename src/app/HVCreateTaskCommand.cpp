@@ -14,7 +14,9 @@ bool HVCreateTaskCommand::performDefaultImplementation()
         app.setPreviousTask(nullptr);
         return false;
     }
-    const QString name = textValue(argument(QStringLiteral("name"))).value_or(HVScriptTask::kUntitledTaskName);
+    if (reportInvalidArguments({QStringLiteral("name")}, {}))
+        return false;
+    const QString name = fittedName(textValue(argument(QStringLiteral("name"))).value_or(HVScriptTask::kUntitledTaskName));
 
     HVCDTask* parent = nullptr;
     if (hasArgument(QStringLiteral("parentTaskID"))) {
@@ -26,6 +28,8 @@ bool HVCreateTaskCommand::performDefaultImplementation()
             return false;
     }
 
+    if (reportChangeRefused())
+        return false;
     HVCDTask* task = nullptr;
     ctx->processPendingChanges();
     {
@@ -43,5 +47,5 @@ bool HVCreateTaskCommand::performDefaultImplementation()
         return false;
     }
     app.setPreviousTask(std::make_shared<HVScriptTask>(app, task));
-    return true;
+    return !reportChangeNotSaved();
 }

@@ -7,6 +7,8 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVNamedUndoGroup.h"
 
+#include <QCoreApplication>
+
 namespace {
 const QString kAddTimingActionName = QStringLiteral("Add Timing (Script)");
 // The end must lie more than this after the start.
@@ -21,6 +23,10 @@ bool HVCreateTimingCommand::performDefaultImplementation()
         app.setPreviousTiming(nullptr);
         return false;
     }
+    if (reportInvalidArguments({}, {QStringLiteral("startDate"), QStringLiteral("endDate")})) {
+        app.setPreviousTiming(nullptr);
+        return false;
+    }
     const std::optional<QString> taskID = textValue(argument(QStringLiteral("taskID")));
     const std::optional<Date> start = dateValue(argument(QStringLiteral("startDate")));
     const std::optional<Date> end = dateValue(argument(QStringLiteral("endDate")));
@@ -30,8 +36,24 @@ bool HVCreateTimingCommand::performDefaultImplementation()
         app.setPreviousTiming(nullptr);
         return false;
     }
+    // The store's mark of a running timing: a finished timing cannot end there. A timing
+    // longer than any the application makes (its running timings are split at 96 hours)
+    // would give it a timing set for every day of a span of up to two centuries.
+    const QString refused = *end == Date::referenceDate() ? runningMarkError()
+                            : end->timeIntervalSince1970() - start->timeIntervalSince1970() > kLongestTiming
+                                ? tooLongError()
+                                : QString();
+    if (!refused.isEmpty()) {
+        setError(kInvalidArgumentErrorNumber, refused);
+        app.setPreviousTiming(nullptr);
+        return false;
+    }
     const QString note = textValue(argument(QStringLiteral("note"))).value_or(QString());
 
+    if (reportChangeRefused()) {
+        app.setPreviousTiming(nullptr);
+        return false;
+    }
     HVCDTiming* timing = nullptr;
     ctx->processPendingChanges();
     {
@@ -46,5 +68,21 @@ bool HVCreateTimingCommand::performDefaultImplementation()
         return false;
     }
     app.setPreviousTiming(std::make_shared<HVScriptTiming>(timing));
-    return true;
+    return !reportChangeNotSaved();
+}
+
+QString HVCreateTimingCommand::runningMarkError()
+{
+    return QCoreApplication::translate("HVCreateTimingCommand",
+                                       "The end date %1 (2001-01-01 00:00:00 UTC) is not taken: the data file marks "
+                                       "a running timing with it.")
+        .arg(QString::number(Date::referenceDate().timeIntervalSince1970(), 'f', 0));
+}
+
+QString HVCreateTimingCommand::tooLongError()
+{
+    return QCoreApplication::translate("HVCreateTimingCommand",
+                                       "The timing is not taken: it lasts longer than %1 hours, the longest a timing "
+                                       "may last.")
+        .arg(QString::number(kLongestTiming / 3600, 'f', 0));
 }

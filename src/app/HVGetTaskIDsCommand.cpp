@@ -5,6 +5,8 @@
 
 bool HVGetTaskIDsCommand::performDefaultImplementation()
 {
+    if (reportInvalidArguments({}, {}))
+        return false;
     HVManagedObjectContext* ctx = context();
     const bool includeArchived = booleanValue(argument(QStringLiteral("includeArchived")));
     QList<HVCDTask*> tasks;

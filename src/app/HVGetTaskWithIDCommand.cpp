@@ -10,7 +10,7 @@ bool HVGetTaskWithIDCommand::performDefaultImplementation()
     HVManagedObjectContext* ctx = context();
     const std::optional<QString> id = textValue(directParameter());
     HVCDTask* task = nullptr;
-    if (!reportParameterErrorIfEmpty() && ctx && id)
+    if (!reportParameterErrorIfEmpty() && !reportInvalidArguments({}, {}) && ctx && id)
         task = HVCDTask::getCoreDataTaskWithUUIDOrUID(*id, ctx);
     app.setPreviousTask(task ? std::make_shared<HVScriptTask>(app, task) : nullptr);
     return task != nullptr;

@@ -6,6 +6,8 @@
 
 bool HVGetTimingIDsCommand::performDefaultImplementation()
 {
+    if (reportInvalidArguments({}, {QStringLiteral("startDate"), QStringLiteral("endDate")}))
+        return false;
     HVManagedObjectContext* ctx = context();
     const bool includeArchived = booleanValue(argument(QStringLiteral("includeArchived")));
     const std::optional<Date> start = dateValue(argument(QStringLiteral("startDate")));

@@ -10,7 +10,7 @@ bool HVGetTimingWithIDCommand::performDefaultImplementation()
     HVManagedObjectContext* ctx = context();
     const std::optional<QString> id = textValue(directParameter());
     HVCDTiming* timing = nullptr;
-    if (!reportParameterErrorIfEmpty() && ctx && id)
+    if (!reportParameterErrorIfEmpty() && !reportInvalidArguments({}, {}) && ctx && id)
         timing = HVCDTiming::getCoreDataTimingWithUUID(*id, ctx);
     app.setPreviousTiming(timing ? std::make_shared<HVScriptTiming>(timing) : nullptr);
     return timing != nullptr;

@@ -6,11 +6,11 @@
 bool HVToggleTaskCommand::performDefaultImplementation()
 {
     HVManagedObjectContext* ctx = context();
-    if (reportParameterErrorIfEmpty() || !ctx)
+    if (reportParameterErrorIfEmpty() || !ctx || reportInvalidArguments({}, {}))
         return false;
     const std::optional<QString> uuid = textValue(directParameter());
     HVCDTask* task = uuid ? HVCDTask::getCoreDataTaskWithUUID(*uuid, ctx) : nullptr;
-    if (!task)
+    if (!task || reportChangeRefused())
         return false;
-    return application().toggleTask(task);
+    return application().toggleTask(task) && !reportChangeNotSaved();
 }

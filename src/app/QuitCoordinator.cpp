@@ -7,6 +7,7 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/Alerts.h"
 #include "platform/UserDefaults.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -127,7 +128,8 @@ bool QuitCoordinator::saveBeforeQuitting()
     AlertRequest presented;
     presented.title = QStringLiteral("Horavant");
     presented.message = tr("The data could not be saved.");
-    presented.informativeText = error.message;
+    const PersistentStoreCoordinator* coordinator = m_delegate.persistentStoreCoordinator();
+    presented.informativeText = AppDelegate::describeSaveFailure(error, coordinator ? coordinator->storePath() : QString());
     Alerts::shared().runModal(presented);
     AlertRequest question;
     question.title = QStringLiteral("Horavant");

@@ -10,6 +10,7 @@
 #include "app/HVScriptTask.h"
 #include "app/HVScriptTiming.h"
 #include "app/HVToggleTaskCommand.h"
+#include "app/ScriptChange.h"
 #include "platform/Date.h"
 
 #include <QDBusMetaType>
@@ -18,9 +19,6 @@
 
 
 namespace {
-
-// The name Qt gives its connection to the system bus.
-const QString kSystemBusConnectionName = QStringLiteral("qt_default_system_bus");
 
 QVariant scriptValue(const QVariant& value)
 {
@@ -49,7 +47,7 @@ QVariant busDate(const std::optional<Date>& date)
 } // namespace
 
 ScriptingAdaptor::ScriptingAdaptor(HVApplication& application, QObject* parent)
-    : QObject(parent), m_application(application)
+    : QObject(parent), m_application(application), m_busObject(*this, kInterface)
 {
     qDBusRegisterMetaType<QList<QVariantMap>>();
 }
@@ -58,17 +56,7 @@ ScriptingAdaptor::~ScriptingAdaptor() = default;
 
 bool ScriptingAdaptor::registerOn(QDBusConnection bus)
 {
-    if (bus.name() == kSystemBusConnectionName) {
-        qWarning() << "The scripting interface is served on the session bus only";
-        return false;
-    }
-    if (!bus.isConnected())
-        return false;
-    if (!bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties)) {
-        qWarning().noquote() << "The scripting interface could not be served:" << bus.lastError().message();
-        return false;
-    }
-    return true;
+    return m_busObject.registerOn(bus, kPath);
 }
 
 // ---- Conversions ----------------------------------------------------------------------------
@@ -144,98 +132,107 @@ bool ScriptingAdaptor::userScriptFound() const
 
 // ---- Commands ---------------------------------------------------------------------------------
 
-bool ScriptingAdaptor::callerAllowed()
-{
-    if (!calledFromDBus() || m_callers.allow(connection(), message()))
-        return true;
-    setDelayedReply(true); // the refusal is the reply
-    return false;
-}
-
 bool ScriptingAdaptor::run(HVScriptCommand& command)
 {
     const bool result = command.performDefaultImplementation();
-    if (command.scriptErrorNumber() == HVScriptCommand::kParameterErrorNumber && calledFromDBus())
-        sendErrorReply(QDBusError::InvalidArgs, command.scriptErrorString());
+    replyWithScriptError(command.scriptErrorNumber(), command.scriptErrorString());
     return result;
+}
+
+void ScriptingAdaptor::replyWithScriptError(int number, const QString& text)
+{
+    if (number == 0 || text.isEmpty())
+        return;
+    switch (number) {
+    case HVScriptCommand::kNotSavedErrorNumber:
+        SameUserBusObject::replyWithError(kNotSavedError, text);
+        return;
+    default: // the parameter error and the invalid-argument error
+        SameUserBusObject::replyWithError(QDBusError::InvalidArgs, text);
+        return;
+    }
 }
 
 bool ScriptingAdaptor::CreateTask(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVCreateTaskCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::CreateTiming(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVCreateTimingCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::GetTaskWithID(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVGetTaskWithIDCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::GetTimingWithID(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVGetTimingWithIDCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::ToggleTask(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVToggleTaskCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::GetTaskIDs(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVGetTaskIDsCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 bool ScriptingAdaptor::GetTimingIDs(const QVariantMap& arguments)
 {
-    if (!callerAllowed())
-        return false;
     HVGetTimingIDsCommand command(m_application, scriptArguments(arguments));
     return run(command);
 }
 
 QVariantMap ScriptingAdaptor::MakeTask()
 {
-    if (!callerAllowed())
-        return {};
-    const std::shared_ptr<HVScriptTask> task = HVScriptTask::makeNew(m_application);
+    std::shared_ptr<HVScriptTask> task;
+    makeChange([&] { task = HVScriptTask::makeNew(m_application); });
     return describeTask(task.get());
 }
 
 void ScriptingAdaptor::SetTaskName(const QString& uniqueID, const QString& name)
 {
-    if (!callerAllowed())
-        return;
-    if (const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID))
-        task->setName(name);
+    changeTask(uniqueID, HVScriptCommand::checkText(QStringLiteral("name"), name, HVScriptCommand::kLongestName),
+               [&](HVScriptTask& task) { task.setName(HVScriptCommand::fittedName(name)); });
 }
 
 void ScriptingAdaptor::SetTaskParentTaskID(const QString& uniqueID, const QString& parentTaskID)
 {
-    if (!callerAllowed())
+    changeTask(uniqueID, HVScriptCommand::checkText(QStringLiteral("parentTaskID"), parentTaskID),
+               [&](HVScriptTask& task) { task.setParentTaskID(parentTaskID); });
+}
+
+void ScriptingAdaptor::makeChange(const std::function<void()>& change)
+{
+    ScriptChange kept(m_application);
+    if (const QString refusal = kept.refusal(); !refusal.isEmpty()) {
+        replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, refusal);
         return;
+    }
+    change();
+    replyWithScriptError(HVScriptCommand::kNotSavedErrorNumber, kept.notSaved());
+}
+
+void ScriptingAdaptor::changeTask(const QString& uniqueID, const QString& invalidArgument,
+                                  const std::function<void(HVScriptTask&)>& change)
+{
+    const QString invalid = HVScriptCommand::checkText(QStringLiteral("uniqueID"), uniqueID) + invalidArgument;
+    if (!invalid.isEmpty()) {
+        replyWithScriptError(HVScriptCommand::kInvalidArgumentErrorNumber, invalid);
+        return;
+    }
     if (const std::shared_ptr<HVScriptTask> task = m_application.taskWithUniqueID(uniqueID))
-        task->setParentTaskID(parentTaskID);
+        makeChange([&] { change(*task); });
 }

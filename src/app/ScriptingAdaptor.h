@@ -8,21 +8,24 @@
 // PreviousTaskIDs, PreviousTimingIDs). On the bus a string (s) is text, a boolean (b) a
 // boolean, and every number (d, x, t, i, u, n, q, y) a date in seconds since 1970; any
 // other value keeps its type and so counts as a wrongly typed argument. The parameter error
-// (-50) of the commands that need arguments becomes the D-Bus error
-// org.freedesktop.DBus.Error.InvalidArgs with the command's message.
+// (-50) of the commands that need arguments, and an argument they cannot take (a date
+// outside 1970-2200, a text too long: see HVScriptCommand), become the D-Bus error
+// org.freedesktop.DBus.Error.InvalidArgs with the command's message; a change that would
+// not be kept, or whose save failed, is answered with kNotSavedError and the reason.
 //
 // The object is served on the session bus only, never on the system bus, and answers only
-// callers of the same user (the bus tells their user id; a caller is checked once).
-// Main thread only.
+// callers of the same user, whatever they ask: its methods, its properties and its
+// introspection (SameUserBusObject). Main thread only.
 #pragma once
 
-#include "app/SameUserCallers.h"
+#include "app/SameUserBusObject.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <functional>
 
 #include <memory>
 
@@ -31,7 +34,7 @@ class HVScriptCommand;
 class HVScriptTask;
 class HVScriptTiming;
 
-class ScriptingAdaptor : public QObject, protected QDBusContext
+class ScriptingAdaptor : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.horavant.Horavant.Scripting")
@@ -46,6 +49,8 @@ class ScriptingAdaptor : public QObject, protected QDBusContext
 public:
     static inline const QString kInterface = QStringLiteral("org.horavant.Horavant.Scripting");
     static inline const QString kPath = QStringLiteral("/org/horavant/Horavant/Scripting");
+    // The error of a change that would not be kept, or whose save failed.
+    static inline const QString kNotSavedError = QStringLiteral("org.horavant.Horavant.Error.NotSaved");
 
     // `application` must outlive the adaptor.
     explicit ScriptingAdaptor(HVApplication& application, QObject* parent = nullptr);
@@ -89,8 +94,17 @@ public slots:
 
 private:
     bool run(HVScriptCommand& command);
-    bool callerAllowed();
+    // Answers the bus call with the D-Bus error of a script error (none for 0 or no text).
+    static void replyWithScriptError(int number, const QString& text);
+    // Makes `change` unless it would not be kept; answers with the not-saved error when it
+    // is refused, or when its save fails.
+    void makeChange(const std::function<void()>& change);
+    // A change of the task `uniqueID` through makeChange(), after the id and the argument
+    // (`invalidArgument`: its error text, empty when taken) are checked. An unknown id
+    // changes nothing, silently.
+    void changeTask(const QString& uniqueID, const QString& invalidArgument,
+                    const std::function<void(HVScriptTask&)>& change);
 
     HVApplication& m_application;
-    SameUserCallers m_callers;
+    SameUserBusObject m_busObject;
 };

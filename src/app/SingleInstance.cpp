@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include "app/ApplicationState.h"
+#include "app/SameUserBusObject.h"
 #include "app/SingleInstanceAdaptor.h"
 
 #include <QDBusConnectionInterface>
@@ -8,9 +9,10 @@
 #include <QDBusReply>
 #include <QDebug>
 
-SingleInstance::SingleInstance(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus)
+SingleInstance::SingleInstance(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_bus(bus), m_adaptor(new SingleInstanceAdaptor(this)),
+      m_busObject(new SameUserBusObject(*m_adaptor, kInterface, this))
 {
-    new SingleInstanceAdaptor(this);
 }
 
 SingleInstance::~SingleInstance()
@@ -27,10 +29,8 @@ SingleInstance::Claim SingleInstance::claim(int timeoutMs)
         qInfo() << "No session bus: another start of Horavant would not be noticed";
         return Claim::NoBus;
     }
-    if (!m_bus.registerObject(kPath, this)) {
-        qWarning() << "Could not serve" << kPath << "on the session bus:" << m_bus.lastError().message();
+    if (!m_busObject->registerOn(m_bus, kPath))
         return Claim::NoBus;
-    }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = m_bus.interface()->registerService(
         kService, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {

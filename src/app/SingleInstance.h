@@ -6,11 +6,16 @@
 // scripting interface of a later step joins the same object.
 //
 // Without a session bus there is no single-instance guard: the application runs and says
-// so. Main thread only.
+// so. The object answers only programs of the same user (SameUserBusObject). Main thread
+// only.
 #pragma once
 
 #include <QDBusConnection>
 #include <QObject>
+
+
+class SameUserBusObject;
+class SingleInstanceAdaptor;
 
 class SingleInstance : public QObject
 {
@@ -49,5 +54,8 @@ private:
     void activate();
 
     QDBusConnection m_bus;
+    // Children: they follow the object to its thread.
+    SingleInstanceAdaptor* m_adaptor = nullptr;
+    SameUserBusObject* m_busObject = nullptr;
     bool m_owned = false;
 };

@@ -2,7 +2,7 @@
 
 #include "app/SingleInstance.h"
 
-SingleInstanceAdaptor::SingleInstanceAdaptor(SingleInstance* owner) : QDBusAbstractAdaptor(owner), m_owner(owner) {}
+SingleInstanceAdaptor::SingleInstanceAdaptor(SingleInstance* owner) : QObject(owner), m_owner(owner) {}
 
 bool SingleInstanceAdaptor::active() const
 {

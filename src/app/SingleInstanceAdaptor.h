@@ -1,12 +1,13 @@
 // The org.horavant.Horavant interface of the application's bus object: Activate and
-// Active, answered by the SingleInstance that owns this adaptor.
+// Active, answered by the SingleInstance that owns this adaptor (and serves it through a
+// SameUserBusObject).
 #pragma once
 
-#include <QDBusAbstractAdaptor>
+#include <QObject>
 
 class SingleInstance;
 
-class SingleInstanceAdaptor : public QDBusAbstractAdaptor
+class SingleInstanceAdaptor : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.horavant.Horavant")

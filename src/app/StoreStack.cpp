@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 struct StoreStack::Private
 {
     std::unique_ptr<PersistentStoreCoordinator> coordinator;
@@ -19,6 +22,7 @@ struct StoreStack::Private
     std::unique_ptr<HVManagedObjectContext> context;
     std::unique_ptr<PersistentStoreCoordinator> coordinatorV1;
     std::unique_ptr<ManagedObjectContext> contextV1;
+    QString readOnlyReason;
 };
 
 namespace {
@@ -37,7 +41,11 @@ std::unique_ptr<PersistentStoreCoordinator> openStore(const QString& path, Store
     if (coordinator->addStore(path, options, &error))
         return coordinator;
     if (failure) {
-        failure->message = tr("The data file could not be opened.");
+        // What stands in the way, in the user's words: a full disk or a read-only file is
+        // no damage.
+        failure->message = error.isDiskFull()   ? tr("The disk is full: the data file cannot be opened until there is room.")
+                           : error.isReadOnly() ? tr("The data file is read-only: changes cannot be saved.")
+                                                : tr("The data file could not be opened.");
         failure->informativeText = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error.message);
     }
     return nullptr;
@@ -67,9 +75,14 @@ bool StoreStack::prepareFolder(const QString& folder, Failure* failure)
         return false;
     }
     if (!info.exists() && !QDir().mkpath(folder)) {
+        const int reason = errno;
         if (failure) {
-            failure->message = tr("The folder for the application data could not be created.");
-            failure->informativeText = QDir::toNativeSeparators(folder);
+            failure->message = reason == ENOSPC || reason == EDQUOT
+                                   ? tr("The disk is full: the folder for the application data cannot be made until "
+                                        "there is room.")
+                                   : tr("The folder for the application data could not be created.");
+            failure->informativeText =
+                QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(reason)));
         }
         return false;
     }
@@ -85,13 +98,17 @@ bool StoreStack::build(Failure* failure, const QString& storePath)
         return false;
     StoreOptions options;
     options.migrationSteps = HVModelSchema::migrationSteps();
+    options.readOnlyWhenNotWritable = true;
     auto coordinator = openStore(path, options, HVModelSchema::model(), failure);
     if (!coordinator)
         return false;
     // The background connection opens a store that exists and is current by now.
-    auto background = openStore(path, {}, HVModelSchema::model(), failure);
+    StoreOptions backgroundOptions;
+    backgroundOptions.readOnly = coordinator->isReadOnly();
+    auto background = openStore(path, backgroundOptions, HVModelSchema::model(), failure);
     if (!background)
         return false;
+    d->readOnlyReason = coordinator->isReadOnly() ? readOnlyMessage(path) : QString();
     d->coordinator = std::move(coordinator);
     d->backgroundCoordinator = std::move(background);
     d->undoManager = std::make_unique<HVUndoManager>();
@@ -100,6 +117,16 @@ bool StoreStack::build(Failure* failure, const QString& storePath)
     d->context->setUndoManager(d->undoManager.get());
     d->undoManager->setMainContext(d->context.get());
     return true;
+}
+
+QString StoreStack::readOnlyMessage(const QString& storePath)
+{
+    return tr("The data file is read-only: changes cannot be saved (%1).").arg(QDir::toNativeSeparators(storePath));
+}
+
+QString StoreStack::readOnlyReason() const
+{
+    return d->readOnlyReason;
 }
 
 HVManagedObjectContext* StoreStack::managedObjectContext() const

@@ -7,7 +7,9 @@
 // in that order, eagerly: the background coordinator is ready before any worker asks for
 // it, so no worker ever waits for the main thread to build it. A store the object store
 // refuses (not ours, damaged, newer) is never modified or replaced: build() fails with the
-// store's error and the file stays as it was. Main thread only, except
+// store's error and the file stays as it was. A full disk and a read-only store are told as
+// such, never as damage; a store that may not be written but can be read is opened
+// read-only (readOnlyReason()). Main thread only, except
 // persistentStoreCoordinatorForBackground(), which any thread may read once built.
 #pragma once
 
@@ -41,6 +43,12 @@ public:
     // True when the main context exists afterwards (also when it existed before). On
     // false, `failure` says why and nothing is kept: the next call tries again.
     bool build(Failure* failure = nullptr, const QString& storePath = QString());
+
+    // Empty for a store that can be saved; for one that may not be written (a read-only
+    // file system, file or folder), which is opened read-only, why changes cannot be saved.
+    QString readOnlyReason() const;
+    // "The data file is read-only: changes cannot be saved (<path>)."
+    static QString readOnlyMessage(const QString& storePath);
 
     HVManagedObjectContext* managedObjectContext() const;
     HVUndoManager* undoManager() const;

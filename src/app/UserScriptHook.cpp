@@ -13,11 +13,42 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
 const QString kTimeoutKey = QStringLiteral("userScriptTimeout");
 const QString kAlertKey = QStringLiteral("userScriptAlert");
+
+// A folder through which someone else could replace what it holds: one of another user
+// (root aside), or one that the group or others may write. `holdsTheFile`: the folder the
+// file lies in, which must be the user's own and writable by no one else, sticky or not;
+// a folder above may be root's, and may be writable by others when it is sticky.
+bool folderIsUnsafe(const QString& folder, bool holdsTheFile)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return true;
+    const uid_t user = ::geteuid();
+    if (info.st_uid != user && (holdsTheFile || info.st_uid != 0))
+        return true;
+    const bool othersMayWrite = info.st_mode & (S_IWGRP | S_IWOTH);
+    return othersMayWrite && (holdsTheFile || !(info.st_mode & S_ISVTX));
+}
+
+// The first unsafe folder from the one holding `file` up to the root; empty when none is.
+QString unsafeFolderAbove(const QString& file)
+{
+    QString folder = QFileInfo(file).absolutePath();
+    for (bool holdsTheFile = true;; holdsTheFile = false) {
+        if (folderIsUnsafe(folder, holdsTheFile))
+            return folder;
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return {};
+        folder = parent;
+    }
+}
 
 } // namespace
 
@@ -47,7 +78,20 @@ UserScriptHook::Check UserScriptHook::check(const QString& path)
         return Check::WritableByOthers;
     if (::access(native.constData(), X_OK) != 0 || !(info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
         return Check::NotExecutable;
+    if (!unsafeFolder(path).isEmpty())
+        return Check::FolderNotSafe;
     return Check::Usable;
+}
+
+QString UserScriptHook::unsafeFolder(const QString& path)
+{
+    // The way as written (each link on it lies in a folder of this way) and, for a link,
+    // the way to the file it leads to.
+    const QString written = unsafeFolderAbove(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (!written.isEmpty())
+        return written;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return target.isEmpty() ? QString() : unsafeFolderAbove(target);
 }
 
 QString UserScriptHook::describe(Check check, const QString& path)
@@ -68,6 +112,10 @@ QString UserScriptHook::describe(Check check, const QString& path)
         return tr("The user script %1 is not run: other users may change it (remove the group's and "
                   "others' write permission).")
             .arg(shown);
+    case Check::FolderNotSafe:
+        return tr("The user script %1 is not run: other users could replace it through the folder %2 (it must "
+                  "belong to you, or to root above the script's own folder, and only you may write it).")
+            .arg(shown, QDir::toNativeSeparators(unsafeFolder(path)));
     }
     return {};
 }
@@ -185,14 +233,46 @@ void UserScriptHook::finish(Run* run, const QString& failure)
 
 void UserScriptHook::showError(const QString& description, const QString& errorOutput)
 {
-    // Shown from the event loop, never inside the process's signal.
-    Scheduler::shared().scheduleAfter(this, kAlertKey, 0, [description, errorOutput] {
-        AlertRequest request;
-        request.title = QStringLiteral("Horavant");
-        request.message = tr("AppleScript Error");
-        request.informativeText = description;
-        request.detail = errorOutput;
-        request.buttons = {tr("Ok")};
-        Alerts::shared().runModal(request);
-    });
+    m_unshownFailures.append({description, errorOutput});
+    // Shown from the event loop, never inside the process's signal; while an alert is up,
+    // failures wait for it to close and are told together by the next one.
+    if (!m_alertShowing && !Scheduler::shared().isScheduled(this, kAlertKey))
+        Scheduler::shared().scheduleAfter(this, kAlertKey, 0, [this] { showUnshownFailures(); });
+}
+
+AlertRequest UserScriptHook::failureAlert(const QList<Failure>& failures)
+{
+    AlertRequest request;
+    request.title = QStringLiteral("Horavant");
+    request.message = tr("AppleScript Error");
+    request.buttons = {tr("Ok")};
+    if (failures.size() == 1) {
+        request.informativeText = failures.first().description;
+        request.detail = failures.first().errorOutput;
+        return request;
+    }
+    QStringList descriptions;
+    QStringList outputs;
+    for (const Failure& failure : failures) {
+        descriptions << failure.description;
+        if (!failure.errorOutput.isEmpty())
+            outputs << failure.errorOutput;
+    }
+    request.informativeText =
+        tr("%1 runs of the user script failed:").arg(failures.size()) + QLatin1Char('\n') + descriptions.join(QLatin1Char('\n'));
+    request.detail = outputs.join(QStringLiteral("\n\n"));
+    return request;
+}
+
+void UserScriptHook::showUnshownFailures()
+{
+    if (m_unshownFailures.isEmpty() || m_alertShowing)
+        return;
+    const QList<Failure> failures = std::exchange(m_unshownFailures, {});
+    m_alertShowing = true;
+    Alerts::shared().runModal(failureAlert(failures));
+    m_alertShowing = false;
+    // Failures while it was up: one alert more, once this one has gone.
+    if (!m_unshownFailures.isEmpty())
+        Scheduler::shared().scheduleAfter(this, kAlertKey, 0, [this] { showUnshownFailures(); });
 }

@@ -52,19 +52,27 @@ bool asksForAnAction(int argc, char** argv)
 }
 
 // Sends the actions to the running application over a connection of its own (no display
-// needed); true when it took them.
-bool forwardActions(int argc, char** argv)
+// needed).
+CommandLineActions::Forwarding forwardActions(int argc, char** argv, QString* error)
 {
     QCoreApplication app(argc, argv);
     const QStringList actions = describe(app);
     const QString name = QStringLiteral("horavant-actions");
-    bool forwarded = false;
+    CommandLineActions::Forwarding forwarded = CommandLineActions::Forwarding::NotRunning;
     {
         const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-        forwarded = CommandLineActions::forward(bus, actions);
+        forwarded = CommandLineActions::forward(bus, actions, 3000, error);
     }
+    // At once: an action that reaches the application after this runs no more.
     QDBusConnection::disconnectFromBus(name);
     return forwarded;
+}
+
+// The command could not hand its actions over: one line, and a failure status.
+int actionsFailed(const QString& error)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(CommandLineActions::failureLine(error)));
+    return 1;
 }
 
 } // namespace
@@ -77,9 +85,19 @@ int main(int argc, char** argv)
         return 0;
     }
     // Actions on the command line go to the running application; without one, they run
-    // once this one has started.
-    if (asksForAnAction(argc, argv) && forwardActions(argc, argv))
-        return 0;
+    // once this one has started. One that runs but does not take them is a failure, never
+    // a silent success.
+    if (asksForAnAction(argc, argv)) {
+        QString error;
+        switch (forwardActions(argc, argv, &error)) {
+        case CommandLineActions::Forwarding::Delivered:
+            return 0;
+        case CommandLineActions::Forwarding::Failed:
+            return actionsFailed(error);
+        case CommandLineActions::Forwarding::NotRunning:
+            break;
+        }
+    }
     const QString displayProblem = Composition::prepareDisplay();
     if (!displayProblem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(displayProblem));
@@ -93,6 +111,14 @@ int main(int argc, char** argv)
 
     SingleInstance instance(QDBusConnection::sessionBus());
     if (instance.claim() == SingleInstance::Claim::AnotherRuns) {
+        if (!actions.isEmpty()) {
+            // It started meanwhile: the actions are its now.
+            QString error;
+            return CommandLineActions::forward(QDBusConnection::sessionBus(), actions, 3000, &error) ==
+                           CommandLineActions::Forwarding::Delivered
+                       ? 0
+                       : actionsFailed(error);
+        }
         qInfo() << "Horavant runs already: it was asked to show itself";
         return 0;
     }

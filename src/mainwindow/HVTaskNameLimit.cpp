@@ -1,39 +1,23 @@
 #include "mainwindow/HVTaskNameLimit.h"
 
-#include "platform/TextMeasurer.h"
-#include "util/HVColorManager.h"
-
-#include <QTextBoundaryFinder>
-
-#include <algorithm>
-
 QFont HVTaskNameLimit::measuringFont()
 {
-    return HVColorManager::uiFont(13);
+    return TaskNameWidth::measuringFont();
 }
 
 double HVTaskNameLimit::widthOf(const QString& text)
 {
-    return TextMeasurer::shared().widthOfString(text, measuringFont());
+    return TaskNameWidth::widthOf(text);
 }
 
 int HVTaskNameLimit::characterCount(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
+    return TaskNameWidth::characterCount(text);
 }
 
 QString HVTaskNameLimit::withoutLastCharacter(const QString& text)
 {
-    if (text.isEmpty())
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.toEnd();
-    const qsizetype previous = finder.toPreviousBoundary();
-    return text.left(std::max<qsizetype>(0, previous));
+    return TaskNameWidth::withoutLastCharacter(text);
 }
 
 QString HVTaskNameLimit::cutToFit(const QString& changed)

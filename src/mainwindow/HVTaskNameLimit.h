@@ -10,8 +10,11 @@
 //
 // Characters are user-perceived characters (grapheme clusters): a cut never splits a
 // surrogate pair or a combining sequence, and an emoji typed through an input method
-// counts as one typed character.
+// counts as one typed character. The limit and its measure are TaskNameWidth's (util/),
+// which scripts' names follow too.
 #pragma once
+
+#include "util/TaskNameWidth.h"
 
 #include <QFont>
 #include <QString>
@@ -19,9 +22,9 @@
 class HVTaskNameLimit
 {
 public:
-    static constexpr double kMaximumWidth = 517;
+    static constexpr double kMaximumWidth = TaskNameWidth::kMaximumWidth;
     // A paste is never cut below this many characters.
-    static constexpr int kMinimumCharactersAfterCut = 4;
+    static constexpr int kMinimumCharactersAfterCut = TaskNameWidth::kMinimumCharactersAfterCut;
 
     enum class Verdict {
         Allow,

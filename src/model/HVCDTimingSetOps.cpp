@@ -11,6 +11,7 @@
 
 #include "util/DateAdditions.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -91,12 +92,26 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
     if (timing->isCompleteForTimingSets()) {
         const QString zone = timing->timezone();
         const qint32 offset = timing->newDayOffset();
-        const HVDate firstDay =
-            DateAdditions::hvDateWithTimeZoneName(timing->startDate(), zone, offset, false);
-        const HVDate lastDay =
-            DateAdditions::hvDateWithTimeZoneName(timing->currentEndDate(), zone, offset, true);
+        // The walk stays within the span of dates the program takes: a timing that reaches
+        // beyond it (however it came to be stored) has no days outside it.
+        const HVDate firstDay = DateAdditions::hvDateWithTimeZoneName(
+            DateAdditions::clampedToTakenSpan(*timing->startDate()), zone, offset, false);
+        const HVDate lastDay = DateAdditions::hvDateWithTimeZoneName(
+            DateAdditions::clampedToTakenSpan(timing->currentEndDate()), zone, offset, true);
+        // The task's sets of those days, looked up once: a walk of many days over a task of
+        // many sets stays linear.
+        QHash<qint64, int> setsPerDay;
+        QHash<qint64, HVCDTimingSet*> setOfDay;
+        for (HVCDTimingSet* set : task->timingSets())
+            if (set->absDay() >= firstDay && set->absDay() <= lastDay) {
+                ++setsPerDay[set->absDay()];
+                setOfDay.insert(set->absDay(), set);
+            }
         for (HVDate day = firstDay; day <= lastDay; ++day) {
-            HVCDTimingSet* set = task->timingSetForAbsDay(day, inContext);
+            // Several sets of one day are merged first (timingSetForAbsDay).
+            HVCDTimingSet* set = setsPerDay.value(day) == 1 ? setOfDay.value(day)
+                                 : setsPerDay.value(day) > 1 ? task->timingSetForAbsDay(day, inContext)
+                                                             : nullptr;
             // The day's set may be in what could not be read: no second set for it, and the
             // timing keeps the sets it has (the read error has gone to the application).
             if (!set && inContext->lastReadError(HVEntity::TimingSet))

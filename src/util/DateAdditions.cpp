@@ -70,6 +70,20 @@ Date dayBoundary(Date date, qint64 hourCutoff, const Calendar& calendar, int day
 
 namespace DateAdditions {
 
+bool isWithinTakenSpan(double secondsSince1970)
+{
+    return secondsSince1970 >= kEarliestTakenSecondsSince1970 && secondsSince1970 <= kLatestTakenSecondsSince1970;
+}
+
+Date clampedToTakenSpan(Date date)
+{
+    const double seconds = date.timeIntervalSince1970();
+    if (std::isnan(seconds))
+        return Date::fromTimeIntervalSince1970(kEarliestTakenSecondsSince1970);
+    return Date::fromTimeIntervalSince1970(
+        std::clamp(seconds, kEarliestTakenSecondsSince1970, kLatestTakenSecondsSince1970));
+}
+
 HVDate hvDate(std::optional<Date> date, const Calendar& calendar)
 {
     if (!date)

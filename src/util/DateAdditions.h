@@ -24,6 +24,17 @@
 
 namespace DateAdditions {
 
+// ---- The span of dates taken from outside ------------------------------------------------
+
+// Dates from 1970-01-01 to 2200-01-01 00:00 UTC (both included), in seconds since 1970:
+// scripts are refused any other date, and a walk over the days of a timing never leaves
+// this span, whatever dates the timing holds.
+inline constexpr double kEarliestTakenSecondsSince1970 = 0.0;
+inline constexpr double kLatestTakenSecondsSince1970 = 7258118400.0;
+// False for NaN and the infinities too.
+bool isWithinTakenSpan(double secondsSince1970);
+Date clampedToTakenSpan(Date date);
+
 // ---- Conversions -------------------------------------------------------------------------
 
 // The day number of a moment: (t + o) / 86400 truncated toward zero, t the seconds since

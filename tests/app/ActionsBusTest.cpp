@@ -11,7 +11,10 @@
 #include <QCommandLineParser>
 #include <QFile>
 
+#include <QThread>
+
 #include <atomic>
+#include <functional>
 #include <thread>
 #include "support/TestPaths.h"
 
@@ -27,27 +30,33 @@ QStringList hotKeyActions()
     return names;
 }
 
-// forward() from a worker thread with a connection of its own: the service answers on this
-// thread while the event loop turns.
-bool forwardFromAnotherThread(const QStringList& actions, QString* error)
+// forward() from a worker thread with a connection of its own, which it leaves at once (as
+// the command does): the service answers on this thread while `serve` turns the event loop.
+CommandLineActions::Forwarding forwardFromAnotherThread(const QStringList& actions, QString* error, int timeoutMs = 5000,
+                                                        const std::function<void(const std::atomic<bool>&)>& serve = {})
 {
     std::atomic<bool> done{false};
-    bool ok = false;
+    CommandLineActions::Forwarding result = CommandLineActions::Forwarding::Failed;
     QString message;
     std::thread worker([&] {
         {
             QDBusConnection bus =
                 QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hv-forward"));
-            ok = CommandLineActions::forward(bus, actions, 5000, &message);
+            result = CommandLineActions::forward(bus, actions, timeoutMs, &message);
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("hv-forward"));
         done = true;
     });
-    pumpUntil([&] { return done.load(); }, 20000);
+    if (serve)
+        serve(done);
+    else
+        pumpUntil([&] { return done.load(); }, 20000);
     worker.join();
     *error = message;
-    return ok;
+    return result;
 }
+
+constexpr auto kDelivered = CommandLineActions::Forwarding::Delivered;
 
 } // namespace
 
@@ -79,7 +88,8 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
 {
     ASSERT_TRUE(inBusChild());
     QString error;
-    EXPECT_FALSE(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error));
+    EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error),
+              CommandLineActions::Forwarding::NotRunning);
     EXPECT_EQ(error, QStringLiteral("Horavant is not running."));
 
     ActionRegistry registry;
@@ -92,15 +102,16 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
     ASSERT_TRUE(adaptor.registerOn(bus));
     ASSERT_TRUE(bus.registerService(kService));
 
-    EXPECT_TRUE(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")},
-                                         &error))
+    EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")},
+                                       &error),
+              kDelivered)
         << error.toStdString();
     EXPECT_TRUE(pumpUntil([&] { return ran.size() == 2; }, 5000));
     EXPECT_EQ(ran, (QStringList{QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}));
 
     // Only the five: a menu action or an unknown name is refused with InvalidArgs.
     for (const QString& name : {QStringLiteral("closeMainWindow"), QStringLiteral("rm -rf")}) {
-        EXPECT_FALSE(forwardFromAnotherThread({name}, &error));
+        EXPECT_EQ(forwardFromAnotherThread({name}, &error), CommandLineActions::Forwarding::Failed);
         EXPECT_TRUE(error.contains(QStringLiteral("There is no action"))) << error.toStdString();
     }
     pumpUntil([] { return false; }, 100);
@@ -115,6 +126,48 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
     EXPECT_EQ(membersOf(QString::fromUtf8(shipped.readAll()), ActionsAdaptor::kInterface),
               membersOf(reply.arguments().value(0).toString(), ActionsAdaptor::kInterface));
     QDBusConnection::disconnectFromBus(QStringLiteral("hv-client"));
+    bus.unregisterService(kService);
+    bus.unregisterObject(ActionsAdaptor::kPath);
+}
+
+// An application that does not answer in time (stopped, busy): the command says it failed,
+// and the action, when it arrives after its caller gave up, is not run either.
+TEST(ActionsOnSessionBus, AnActionNotAnsweredInTimeFailsAndIsNotRunLater)
+{
+    EXPECT_TRUE(runUnderSessionBus(QStringLiteral("ActionsBus.DISABLED_AnActionNotAnsweredInTimeFailsAndIsNotRunLater")));
+}
+
+TEST(ActionsBus, DISABLED_AnActionNotAnsweredInTimeFailsAndIsNotRunLater)
+{
+    ASSERT_TRUE(inBusChild());
+    ActionRegistry registry;
+    QStringList ran;
+    for (const QString& name : hotKeyActions())
+        registry.add({name, name, QKeySequence(), [&ran, name] { ran << name; }});
+    ActionsAdaptor adaptor(registry, hotKeyActions());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(adaptor.registerOn(bus));
+    ASSERT_TRUE(bus.registerService(kService));
+
+    // The application does not turn its event loop while the caller waits (as when stopped).
+    QString error;
+    const auto stopped = [](const std::atomic<bool>& done) {
+        while (!done.load())
+            QThread::msleep(10);
+    };
+    EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 500, stopped),
+              CommandLineActions::Forwarding::Failed);
+    EXPECT_EQ(error, QStringLiteral("Horavant runs but did not answer within 0.5 seconds."));
+    EXPECT_EQ(CommandLineActions::failureLine(error),
+              QStringLiteral("horavant: the action was not carried out: Horavant runs but did not answer within 0.5 "
+                             "seconds."));
+    // It continues: the late action finds its caller gone and is dropped.
+    pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(ran.isEmpty()) << "a failed command's action never runs later";
+
+    // Answered in time, it runs.
+    EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error), kDelivered);
+    EXPECT_TRUE(pumpUntil([&] { return ran.size() == 1; }, 5000));
     bus.unregisterService(kService);
     bus.unregisterObject(ActionsAdaptor::kPath);
 }

@@ -18,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/CountingFeedback.h"
@@ -50,9 +51,62 @@ inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
     return true;
 }
 
+// The warnings (and worse) logged while `run` runs, in order, without their category.
+inline QStringList capturedWarnings(const std::function<void()>& run)
+{
+    static QStringList* lines = nullptr;
+    QStringList captured;
+    lines = &captured;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+                                                                const QString& text) {
+        if (lines && type != QtDebugMsg && type != QtInfoMsg)
+            lines->append(text);
+    });
+    run();
+    qInstallMessageHandler(previous);
+    lines = nullptr;
+    return captured;
+}
+
 inline Date appTestDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
 {
     return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc()));
+}
+
+// What a fresh connection reads from the store's file (what a restart would find): `read`'s
+// list, sorted; "<unreadable>" when the file cannot be opened.
+inline QStringList readOnDisk(const QString& storePath, const std::function<QStringList(HVManagedObjectContext*)>& read)
+{
+    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+    StoreOptions readingOnly;
+    readingOnly.readOnly = true;
+    if (!coordinator.addStore(storePath, readingOnly))
+        return {QStringLiteral("<unreadable>")};
+    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
+    QStringList found = read(&context);
+    found.sort();
+    return found;
+}
+
+// The tasks' names and the timings' ids in the store's file.
+inline QStringList taskNamesOnDisk(const QString& storePath = AppPaths::storePath())
+{
+    return readOnDisk(storePath, [](HVManagedObjectContext* context) {
+        QStringList names;
+        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context))
+            names << task->taskName();
+        return names;
+    });
+}
+
+inline QStringList timingIDsOnDisk(const QString& storePath = AppPaths::storePath())
+{
+    return readOnDisk(storePath, [](HVManagedObjectContext* context) {
+        QStringList ids;
+        for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context))
+            ids << timing->uuid();
+        return ids;
+    });
 }
 
 // Records, in order, the names of the refresh notifications posted while it lives.
@@ -86,11 +140,12 @@ private:
 
 // A temporary home for everything the application writes, "now" pinned to
 // 5 March 2017 12:00 UTC, scripted alerts, and an AppDelegate whose termination is
-// recorded instead of ending the test process.
-class AppFixture : public ::testing::Test
+// recorded instead of ending the test process. AppFixture is the harness as a test
+// fixture; a fixture with a base of its own (a small tmpfs) holds the harness beside it.
+class AppHarness
 {
 public:
-    AppFixture()
+    AppHarness()
         : m_clock(appTestDate(2017, 3, 5, 12)), m_scheduler(m_clock), m_scopedClock(m_clock),
           m_scopedScheduler(m_scheduler)
     {
@@ -109,7 +164,7 @@ public:
         delegate->setTerminator([this](int status) { terminations << status; });
         delegate->quitCoordinator().setEventLoopExit([this] { ++eventLoopExits; });
     }
-    ~AppFixture() override
+    virtual ~AppHarness()
     {
         delegate.reset();
         ApplicationState::setShared(nullptr);
@@ -187,4 +242,8 @@ private:
     ScopedClock m_scopedClock;
     ScopedScheduler m_scopedScheduler;
     std::unique_ptr<UserDefaults> m_defaults;
+};
+
+class AppFixture : public ::testing::Test, public AppHarness
+{
 };

@@ -6,13 +6,20 @@
 
 #include "AppTestSupport.h"
 
+#include "app/ScriptingAdaptor.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDBusMetaType>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -73,6 +80,148 @@ inline QDBusMessage callAndWait(QDBusConnection& client, const QString& service,
     pumpUntil([&] { return pending.isFinished(); }, 25000);
     return pending.reply();
 }
+
+// Runs a program to its end while the event loop turns (a service of this thread answers
+// it); its exit code (-1 when it did not end normally) and its output.
+inline int runWhileServing(const QString& program, const QStringList& arguments, QString* output,
+                           int timeoutMs = 20000)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!pumpUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    *output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// A dbus-daemon of the test's own whose configuration admits connections of every user, so
+// that a caller of another user id can be tried (the session bus admits only its user). It
+// listens on a socket every user may reach and ends with the object.
+class OpenPrivateBus
+{
+public:
+    OpenPrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty() || !m_dir.isValid()) {
+            m_error = QStringLiteral("dbus-daemon is not installed (bash scripts/setup.sh installs dbus)");
+            return;
+        }
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile config(m_dir.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+)")
+                         .arg(m_dir.filePath(QStringLiteral("bus")))
+                         .toUtf8());
+        config.close();
+        m_daemon.start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted(10000) || !m_daemon.waitForReadyRead(10000)) {
+            m_error = QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(m_daemon.readAllStandardError());
+            return;
+        }
+        m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
+    }
+    ~OpenPrivateBus()
+    {
+        m_daemon.terminate();
+        m_daemon.waitForFinished(5000);
+    }
+    QString address() const { return m_address; }
+    QString error() const { return m_error; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    QString m_error;
+};
+
+// The scripting interface served on the session bus by this thread, and a client
+// connection of its own that calls it (the calls are answered while the event loop turns).
+class ScriptingBusClient
+{
+public:
+    static inline const QString kService = QStringLiteral("org.horavant.Horavant");
+    static inline const QString kConnection = QStringLiteral("hv-scripting-client");
+
+    // Serves `adaptor` under the application's name; `error` says why not.
+    bool serve(ScriptingAdaptor& adaptor, QString* error)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !adaptor.registerOn(bus) || !bus.registerService(kService)) {
+            *error = QStringLiteral("cannot serve the scripting interface: ") + bus.lastError().message();
+            return false;
+        }
+        m_served = true;
+        m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
+        if (!m_client.isConnected()) {
+            *error = QStringLiteral("no client connection");
+            return false;
+        }
+        return true;
+    }
+    ~ScriptingBusClient()
+    {
+        QDBusConnection::disconnectFromBus(kConnection);
+        if (m_served) {
+            QDBusConnection::sessionBus().unregisterService(kService);
+            QDBusConnection::sessionBus().unregisterObject(ScriptingAdaptor::kPath);
+        }
+    }
+
+    QDBusMessage call(const QString& method, const QVariantList& arguments = {})
+    {
+        return callAndWait(m_client, kService, ScriptingAdaptor::kPath, ScriptingAdaptor::kInterface, method, arguments);
+    }
+    bool callBool(const QString& method, const QVariantMap& arguments)
+    {
+        const QDBusMessage reply = call(method, {arguments});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).toBool();
+    }
+    // A call whose answer must be an error: its name and message (empty when it was answered).
+    QPair<QString, QString> errorOf(const QString& method, const QVariantList& arguments)
+    {
+        const QDBusMessage reply = call(method, arguments);
+        if (reply.type() != QDBusMessage::ErrorMessage)
+            return {};
+        return {reply.errorName(), reply.errorMessage()};
+    }
+    QVariant property(const QString& name)
+    {
+        const QDBusMessage reply =
+            callAndWait(m_client, kService, ScriptingAdaptor::kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                        QStringLiteral("Get"), {ScriptingAdaptor::kInterface, name});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+    QVariantMap mapProperty(const QString& name) { return qdbus_cast<QVariantMap>(property(name)); }
+    QStringList listProperty(const QString& name) { return qdbus_cast<QStringList>(property(name)); }
+    QDBusConnection& connection() { return m_client; }
+
+private:
+    QDBusConnection m_client{QString()};
+    bool m_served = false;
+};
 
 // The interface's members as "method Name(in:type name, ...)" and "property Name type access",
 // sorted, from introspection XML.

@@ -6,6 +6,7 @@
 
 #include "app/HVScriptCommand.h"
 #include "app/ScriptingAdaptor.h"
+#include "util/TaskNameWidth.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -14,9 +15,11 @@
 #include <QXmlStreamReader>
 #include "support/TestPaths.h"
 
+#include <limits>
+
 namespace {
 
-const QString kService = QStringLiteral("org.horavant.Horavant");
+const QString kService = ScriptingBusClient::kService;
 
 class ScriptingBus : public ScriptingFixture
 {
@@ -24,39 +27,18 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(inBusChild()) << "runs under dbus-run-session, started by ScriptingBusOnSessionBus";
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        ASSERT_TRUE(bus.isConnected());
-        ASSERT_TRUE(adaptor.registerOn(bus));
-        ASSERT_TRUE(bus.registerService(kService));
-        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hv-scripting-client"));
-        ASSERT_TRUE(client.isConnected());
+        QString error;
+        ASSERT_TRUE(bus.serve(adaptor, &error)) << error.toStdString();
     }
-    void TearDown() override
+    QDBusMessage call(const QString& method, const QVariantList& arguments = {}) { return bus.call(method, arguments); }
+    bool callBool(const QString& method, const QVariantMap& arguments) { return bus.callBool(method, arguments); }
+    QPair<QString, QString> errorOf(const QString& method, const QVariantList& arguments)
     {
-        QDBusConnection::disconnectFromBus(QStringLiteral("hv-scripting-client"));
-        QDBusConnection::sessionBus().unregisterService(kService);
-        QDBusConnection::sessionBus().unregisterObject(ScriptingAdaptor::kPath);
+        return bus.errorOf(method, arguments);
     }
-    QDBusMessage call(const QString& method, const QVariantList& arguments = {})
-    {
-        return callAndWait(client, kService, ScriptingAdaptor::kPath, ScriptingAdaptor::kInterface, method, arguments);
-    }
-    bool callBool(const QString& method, const QVariantMap& arguments)
-    {
-        const QDBusMessage reply = call(method, {arguments});
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        return reply.arguments().value(0).toBool();
-    }
-    QVariant property(const QString& name)
-    {
-        const QDBusMessage reply =
-            callAndWait(client, kService, ScriptingAdaptor::kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                        QStringLiteral("Get"), {ScriptingAdaptor::kInterface, name});
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        return reply.arguments().value(0).value<QDBusVariant>().variant();
-    }
-    QVariantMap mapProperty(const QString& name) { return qdbus_cast<QVariantMap>(property(name)); }
-    QStringList listProperty(const QString& name) { return qdbus_cast<QStringList>(property(name)); }
+    QVariant property(const QString& name) { return bus.property(name); }
+    QVariantMap mapProperty(const QString& name) { return bus.mapProperty(name); }
+    QStringList listProperty(const QString& name) { return bus.listProperty(name); }
     // Runs gdbus (a client of another program) while the event loop turns; its exit code.
     int gdbus(const QStringList& arguments, QString* output)
     {
@@ -65,16 +47,10 @@ public:
             *output = QStringLiteral("gdbus is not installed (bash scripts/setup.sh installs libglib2.0-bin)");
             return -1;
         }
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        pumpUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
-        *output = QString::fromLocal8Bit(process.readAll()).trimmed();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return runWhileServing(program, arguments, output);
     }
-
     ScriptingAdaptor adaptor{*application};
-    QDBusConnection client{QString()};
+    ScriptingBusClient bus;
 };
 
 } // namespace
@@ -190,6 +166,17 @@ TEST_F(ScriptingBus, DISABLED_EveryCommandAndPropertyFromAnotherConnection)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Call"), QStringLiteral("Client"), QStringLiteral("Review")}));
     EXPECT_FALSE(property(QStringLiteral("UserScriptFound")).toBool());
+
+    // Every change answered true is in the store's file, as the next start finds it.
+    EXPECT_EQ(taskNamesOnDisk(), names);
+    const QStringList timings = timingIDsOnDisk();
+    EXPECT_EQ(timings.size(), 2) << "the new timing and the running one";
+    EXPECT_TRUE(timings.contains(timingID));
+    EXPECT_TRUE(readOnDisk(AppPaths::storePath(), [&](HVManagedObjectContext* onDisk) {
+                    HVCDTask* task = HVCDTask::getCoreDataTaskWithUUID(madeID, onDisk);
+                    return QStringList{task && task->parentTask() ? task->parentTask()->uuid() : QString()};
+                }) == QStringList{clientID})
+        << "the moved task is under the client";
 }
 
 TEST_F(ScriptingBus, DISABLED_TheParameterErrorIsInvalidArgsWithItsMessage)
@@ -230,6 +217,7 @@ TEST_F(ScriptingBus, DISABLED_WronglyTypedArgumentsCountAsAbsentOrRefuse)
     const QDBusMessage wrong = call(QStringLiteral("CreateTask"), {QStringLiteral("Write")});
     EXPECT_EQ(wrong.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(HVCDTask::numberOfTasks_inContext(context()), 2);
+    EXPECT_EQ(taskNamesOnDisk(), (QStringList{QStringLiteral("Old"), QStringLiteral("Untitled Task")}));
 }
 
 // The live interface is the one shipped in resources/.
@@ -239,7 +227,7 @@ TEST_F(ScriptingBus, DISABLED_ServesTheShippedInterface)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the introspection file is shipped";
     const QString shipped = QString::fromUtf8(file.readAll());
     const QDBusMessage reply =
-        callAndWait(client, kService, ScriptingAdaptor::kPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        callAndWait(bus.connection(), kService, ScriptingAdaptor::kPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
                     QStringLiteral("Introspect"), {});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
     const QStringList live = membersOf(reply.arguments().value(0).toString(), ScriptingAdaptor::kInterface);
@@ -267,4 +255,112 @@ TEST_F(ScriptingBus, DISABLED_TheDocumentedGdbusCallsWork)
               0);
     EXPECT_TRUE(output.contains(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("Parameter Error"))) << output.toStdString();
+}
+
+// Dates no one means are refused before any work with the documented error, and nothing
+// changes; the ends of the span are taken, and a restart finds what was answered true.
+TEST_F(ScriptingBus, DISABLED_HostileDatesAreRefusedWithInvalidArgs)
+{
+    HVCDTask* task = makeTask(QStringLiteral("Write"));
+    save();
+    const QString id = task->uuid();
+    const double start = appTestDate(2017, 3, 1, 9).timeIntervalSince1970();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* label;
+        QVariant start;
+        QVariant end;
+    };
+    const QList<Case> cases = {
+        {"an end of +inf", start, infinity},
+        {"a start of -inf", -infinity, start + 3600},
+        {"both infinite", -infinity, infinity},
+        {"not a number", start, std::numeric_limits<double>::quiet_NaN()},
+        {"an end of 1e308", start, 1e308},
+        {"an end in milliseconds", start, start * 1000},
+        {"an end of INT64_MAX", start, qlonglong(std::numeric_limits<qint64>::max())},
+        {"an end in the year 10000", start, 253402300800.0},
+        {"a start before 1970", -1.0, start},
+        {"an end at the data file's mark of a running timing", 978300000.0, 978307200.0},
+        {"a timing longer than 96 hours", start, start + 345601},
+        {"a timing of two centuries", 0.0, 7258118400.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto [name, message] = errorOf(
+            QStringLiteral("CreateTiming"), {QVariantMap{{"taskID", id}, {"startDate", c.start}, {"endDate", c.end}}});
+        EXPECT_EQ(name, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        EXPECT_TRUE(message.contains(QStringLiteral("is not taken"))) << message.toStdString();
+        EXPECT_TRUE(mapProperty(QStringLiteral("PreviousTiming")).isEmpty());
+    }
+    EXPECT_EQ(errorOf(QStringLiteral("GetTimingIDs"), {QVariantMap{{"startDate", infinity}}}).first,
+              QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_TRUE(task->timings().isEmpty());
+    EXPECT_FALSE(task->hasARunningTiming()) << "no end became a running timer";
+
+    // The first and the last hours of the span are taken, and a timing of 96 hours.
+    QStringList answeredTrue;
+    for (const auto& [from, to] : {std::pair{0.0, 3600.0}, std::pair{7258118400.0 - 3600, 7258118400.0},
+                                   std::pair{start, start + 345600}}) {
+        ASSERT_TRUE(callBool(QStringLiteral("CreateTiming"), {{"taskID", id}, {"startDate", from}, {"endDate", to}}));
+        answeredTrue << mapProperty(QStringLiteral("PreviousTiming")).value(QStringLiteral("uniqueID")).toString();
+    }
+    answeredTrue.sort();
+    EXPECT_EQ(timingIDsOnDisk(), answeredTrue);
+}
+
+// Texts of any size are measured before any work: too long ones are refused with the
+// documented error, a name wider than a task's name may be is cut at a character boundary.
+TEST_F(ScriptingBus, DISABLED_HostileSizesAreRefusedOrCutBeforeAnyWork)
+{
+    const QString megabyte(1 << 20, u'x');
+    HVCDTask* leaf = makeTask(QStringLiteral("Leaf"));
+    save();
+    const QString id = leaf->uuid();
+    const double start = appTestDate(2017, 3, 1, 9).timeIntervalSince1970();
+    struct Case
+    {
+        const char* label;
+        QString method;
+        QVariantList arguments;
+    };
+    const QList<Case> cases = {
+        {"a name", QStringLiteral("CreateTask"), {QVariantMap{{"name", megabyte}}}},
+        {"a description", QStringLiteral("CreateTask"), {QVariantMap{{"name", QStringLiteral("Ok")}, {"description", megabyte}}}},
+        {"a note", QStringLiteral("CreateTiming"),
+         {QVariantMap{{"taskID", id}, {"startDate", start}, {"endDate", start + 3600}, {"note", megabyte}}}},
+        {"a name of 1001 characters", QStringLiteral("CreateTask"), {QVariantMap{{"name", QString(1001, u'i')}}}},
+        {"a new name", QStringLiteral("SetTaskName"), {id, megabyte}},
+        {"an id", QStringLiteral("SetTaskParentTaskID"), {id, megabyte}},
+        {"a name filter", QStringLiteral("GetTaskIDs"), {QVariantMap{{"name", megabyte}}}},
+        {"a direct parameter", QStringLiteral("GetTaskWithID"), {QVariantMap{{QString(), megabyte}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto [name, message] = errorOf(c.method, c.arguments);
+        EXPECT_EQ(name, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        EXPECT_TRUE(message.contains(QStringLiteral("is too long"))) << message.toStdString();
+    }
+    EXPECT_EQ(HVCDTask::numberOfTasks_inContext(context()), 1);
+    EXPECT_EQ(leaf->taskName(), QStringLiteral("Leaf"));
+    EXPECT_TRUE(leaf->timings().isEmpty());
+
+    // Too wide for a task's name: cut to fit, never inside a character.
+    const QString accented = QString(QStringLiteral("e\u0301")).repeated(300);
+    ASSERT_TRUE(callBool(QStringLiteral("CreateTask"), {{"name", accented}}));
+    const QString cut = mapProperty(QStringLiteral("PreviousTask")).value(QStringLiteral("name")).toString();
+    EXPECT_TRUE(accented.startsWith(cut));
+    EXPECT_LT(cut.size(), accented.size());
+    EXPECT_TRUE(cut.endsWith(QChar(0x0301))) << "the accent stays with its letter";
+    EXPECT_TRUE(TaskNameWidth::fits(cut));
+
+    const QString faces = QString(QStringLiteral("\U0001F600")).repeated(300);
+    EXPECT_EQ(call(QStringLiteral("SetTaskName"), {id, faces}).type(), QDBusMessage::ReplyMessage);
+    const QString renamed = leaf->taskName();
+    EXPECT_TRUE(faces.startsWith(renamed) && renamed.size() < faces.size());
+    EXPECT_EQ(renamed.size() % 2, 0) << "no half of a surrogate pair";
+    EXPECT_TRUE(TaskNameWidth::fits(renamed));
+
+    EXPECT_EQ(taskNamesOnDisk(), (QStringList{cut, renamed}));
 }

@@ -3,8 +3,9 @@
 // user script and a stored hot key. A task is made over the scripting interface with gdbus;
 // `horavant --toggle-timer-add-note` (a second start) hands its action to the running
 // program and ends; the timer runs and the user script is called with the new timing's id;
-// the stored hot key, pressed with xdotool, stops the timer again. Without an X server or
-// dbus-run-session the test fails and says why.
+// the stored hot key, pressed with xdotool, stops the timer again; while the program is
+// stopped (SIGSTOP) the same command fails in one line and its action never runs. Without an
+// X server or dbus-run-session the test fails and says why.
 #include "BusTestSupport.h"
 
 #include "support/XvfbSession.h" // Debian's Xvfb on a display it picks
@@ -34,6 +35,9 @@ QProcessEnvironment programEnvironment(const QString& home)
     env.remove(QString::fromLatin1(kBusChildVariable));
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    QDir().mkpath(home + QStringLiteral("/runtime"));
+    QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return env;
 }
 
@@ -170,7 +174,31 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
     EXPECT_TRUE(waitFor([&] { return !property(QStringLiteral("RunningTaskIDs")).contains(uuid); }))
         << output().toStdString();
 
+    // A stopped program takes no action: the command says so in one line and fails, and the
+    // action is not carried out when the program goes on.
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGSTOP), 0);
+    QString refused;
+    const int refusedCode = runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer-add-note")}, &refused,
+                                     programEnvironment(home));
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGCONT), 0);
+    EXPECT_EQ(refusedCode, 1) << refused.toStdString();
+    EXPECT_EQ(refused, QStringLiteral("horavant: the action was not carried out: Horavant runs but did not answer within "
+                                      "3 seconds."));
+    QThread::msleep(1000);
+    EXPECT_FALSE(property(QStringLiteral("RunningTaskIDs")).contains(uuid)) << "the refused action never runs";
+    // Going again, it reaches the program.
+    EXPECT_EQ(runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer-add-note")}, &second,
+                       programEnvironment(home)),
+              0)
+        << second.toStdString();
+    EXPECT_TRUE(waitFor([&] { return property(QStringLiteral("RunningTaskIDs")).contains(uuid); }))
+        << output().toStdString();
+
     ::kill(pid_t(program.processId()), SIGTERM);
     EXPECT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+    // The task answered true is in the store the next start reads.
+    EXPECT_EQ(taskNamesOnDisk(home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2/"
+                                                    "HoravantDB.sqlite")),
+              QStringList{QStringLiteral("Write report")});
 }

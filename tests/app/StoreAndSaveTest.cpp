@@ -18,19 +18,6 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The names of the tasks a fresh connection reads from the file.
-QStringList namesOnDisk()
-{
-    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
-    if (!coordinator.addStore(AppPaths::storePath(), {}))
-        return {QStringLiteral("<unreadable>")};
-    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
-    QStringList names;
-    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(&context))
-        names << task->taskName();
-    names.sort();
-    return names;
-}
 } // namespace
 
 using StoreStackTest = AppFixture;
@@ -97,36 +84,65 @@ TEST_F(StoreStackTest, AForeignFileAtTheStorePathIsRefusedAndLeftUntouched)
 
 using SaveTest = AppFixture;
 
-TEST_F(SaveTest, AFailedSaveShowsTheAlertLaterEndsTheProcessAndLeavesTheFileAsLastSaved)
+// A failed save keeps the changes; the alert (from the event loop) says why and offers to
+// go on with them unsaved, and the next save that succeeds takes them along.
+TEST_F(SaveTest, AFailedSaveKeepsTheChangesUntilASaveSucceeds)
 {
     openStore();
     installFakes();
     makeTask("Kept");
     save();
-    ASSERT_EQ(namesOnDisk(), QStringList{"Kept"});
+    ASSERT_EQ(taskNamesOnDisk(), QStringList{"Kept"});
 
     delegate->persistentStoreCoordinator()->setFailureInjection(QStringLiteral("afterInserts"));
-    makeTask("Lost");
+    makeTask("Unsaved");
     recorder.clear();
+    const quint64 failedBefore = delegate->failedSaveCount();
     save();
+    EXPECT_EQ(delegate->failedSaveCount(), failedBefore + 1);
+    EXPECT_FALSE(delegate->saveFailure().isEmpty());
+    EXPECT_TRUE(context()->hasChanges()) << "the changes stay";
     EXPECT_TRUE(alerts.requests().isEmpty()) << "the alert comes from the event loop, not inside the save";
     EXPECT_TRUE(recorder.names.isEmpty()) << "no refresh after a failed save";
-    EXPECT_TRUE(terminations.isEmpty());
 
+    alerts.pushAnswer(1);
     scheduler().runDue();
     ASSERT_EQ(alerts.requests().size(), 1);
     const AlertRequest alert = alerts.requests()[0];
     EXPECT_EQ(alert.title, "Horavant");
     EXPECT_EQ(alert.message, "There was a problem saving to the database.");
-    EXPECT_EQ(alert.buttons, QStringList{"Quit"});
+    EXPECT_EQ(alert.buttons, (QStringList{"Quit", "Continue"}));
     EXPECT_TRUE(alert.informativeText.startsWith("Don't worry it's not your fault! \n\n"));
+    EXPECT_TRUE(alert.informativeText.contains(delegate->saveFailure()));
     EXPECT_TRUE(alert.informativeText.contains(AppDelegate::kSupportAddress));
-    EXPECT_FALSE(alert.detail.isEmpty()) << "the error's description is in the detail";
+    EXPECT_EQ(alert.detail, delegate->saveFailure()) << "the error's description is in the detail";
+    EXPECT_TRUE(terminations.isEmpty()) << "Continue goes on";
+    EXPECT_EQ(taskNamesOnDisk(), QStringList{"Kept"});
+
+    // Saving works again: the next save takes the kept change along.
+    delegate->persistentStoreCoordinator()->setFailureInjection({});
+    makeTask("Later");
+    save();
+    EXPECT_TRUE(delegate->saveFailure().isEmpty());
+    EXPECT_FALSE(context()->hasChanges());
+    EXPECT_EQ(taskNamesOnDisk(), (QStringList{"Kept", "Later", "Unsaved"}));
+    EXPECT_FALSE(recorder.names.isEmpty()) << "the refresh runs again";
+}
+
+TEST_F(SaveTest, QuitInTheSaveErrorAlertEndsTheProcessWithoutTheQuitSequence)
+{
+    openStore();
+    installFakes();
+    delegate->persistentStoreCoordinator()->setFailureInjection(QStringLiteral("beforeCommit"));
+    makeTask("Lost");
+    save();
+    save(); // a second failure in the same turn: still one alert
+    scheduler().runDue();
+    ASSERT_EQ(alerts.requests().size(), 1);
     EXPECT_EQ(terminations, QList<int>{EXIT_FAILURE});
     EXPECT_FALSE(HVUserDefaults2::didQuitProperly()) << "no quit sequence: the next start sees a crash";
-
     delegate->persistentStoreCoordinator()->setFailureInjection({});
-    EXPECT_EQ(namesOnDisk(), QStringList{"Kept"});
+    EXPECT_TRUE(taskNamesOnDisk().isEmpty());
 }
 
 TEST_F(SaveTest, ANothingToSaveRunsNeitherAnalysisNorRefresh)

@@ -14,24 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// The task names a fresh connection reads from the file.
-QStringList namesOnDisk()
-{
-    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
-    if (!coordinator.addStore(AppPaths::storePath(), {}))
-        return {QStringLiteral("<unreadable>")};
-    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
-    QStringList names;
-    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(&context))
-        names << task->taskName();
-    names.sort();
-    return names;
-}
-
-} // namespace
-
 class StoreReadGuardTest : public AppFixture
 {
 protected:
@@ -43,7 +25,7 @@ protected:
         HVCDTask* task = makeTask(QStringLiteral("Kept"));
         makeTiming(task, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10));
         save();
-        ASSERT_EQ(namesOnDisk(), QStringList{"Kept"});
+        ASSERT_EQ(taskNamesOnDisk(), QStringList{"Kept"});
         reopen();
         damageTable(AppPaths::storePath(), HVEntity::Timing);
         openStore();
@@ -76,7 +58,7 @@ TEST_F(StoreReadGuardTest, ADamagedPageShowsOneAlertAndNothingIsSavedUntilTheUse
     makeTask(QStringLiteral("Held"));
     save();
     EXPECT_TRUE(context()->hasChanges()) << "held, not dropped";
-    EXPECT_EQ(namesOnDisk(), QStringList{"Kept"});
+    EXPECT_EQ(taskNamesOnDisk(), QStringList{"Kept"});
 
     alerts.pushAnswer(1); // Continue
     scheduler().runDue();
@@ -92,7 +74,7 @@ TEST_F(StoreReadGuardTest, ADamagedPageShowsOneAlertAndNothingIsSavedUntilTheUse
 
     // Seen: what was held is saved, and saving goes on.
     EXPECT_FALSE(delegate->storeReadGuard().savesHeld());
-    EXPECT_EQ(namesOnDisk(), (QStringList{"Held", "Kept"}));
+    EXPECT_EQ(taskNamesOnDisk(), (QStringList{"Held", "Kept"}));
     readTimings();
     scheduler().runDue();
     EXPECT_EQ(alerts.requests().size(), 1) << "shown once";
@@ -108,7 +90,7 @@ TEST_F(StoreReadGuardTest, QuitEndsTheProcessWithoutSaving)
     scheduler().runDue();
     EXPECT_EQ(terminations, QList<int>{EXIT_FAILURE});
     EXPECT_TRUE(delegate->storeReadGuard().savesHeld());
-    EXPECT_EQ(namesOnDisk(), QStringList{"Kept"});
+    EXPECT_EQ(taskNamesOnDisk(), QStringList{"Kept"});
 }
 
 TEST_F(StoreReadGuardTest, TheCheckOfTheFileReportsDamageTheSameWay)

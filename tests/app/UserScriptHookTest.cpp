@@ -3,6 +3,7 @@
 #include "ScriptingTestSupport.h"
 
 #include "app/UserScriptHook.h"
+#include "platform/QtScheduler.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,20 @@ TEST_F(UserScript, OnlyARegularExecutableFileOfTheUserThatOthersCannotWriteIsRun
     ASSERT_TRUE(QFile::link(folder + QStringLiteral("gone"), dangling));
     const QString otherOwner = writeScript(folder + QStringLiteral("other"), "#!/bin/sh\n", 0755);
     ASSERT_EQ(::chown(QFile::encodeName(otherOwner).constData(), 65534, 65534), 0) << "tests run as root";
+    // Folders through which others could replace a script.
+    const auto scriptIn = [&](const QString& name, mode_t folderMode) {
+        const QString path = writeScript(folder + name + QStringLiteral("/Scripts/script"), "#!/bin/sh\n", 0700);
+        EXPECT_EQ(::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), folderMode), 0);
+        return path;
+    };
+    const QString inOthersFolder = scriptIn(QStringLiteral("owned"), 0755);
+    ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(inOthersFolder).absolutePath()).constData(), 65534, 65534), 0);
+    const QString underOpenFolder = scriptIn(QStringLiteral("open"), 0755);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + QStringLiteral("open")).constData(), 0777), 0);
+    const QString underStickyFolder = scriptIn(QStringLiteral("sticky"), 0700);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + QStringLiteral("sticky")).constData(), 01777), 0);
+    const QString linkIntoOpenFolder = folder + QStringLiteral("link-into-open");
+    ASSERT_TRUE(QFile::link(scriptIn(QStringLiteral("target"), 0777), linkIntoOpenFolder));
     struct Case
     {
         const char* label;
@@ -78,12 +93,41 @@ TEST_F(UserScript, OnlyARegularExecutableFileOfTheUserThatOthersCannotWriteIsRun
          UserScriptHook::Check::WritableByOthers},
         {"writable by others", writeScript(folder + QStringLiteral("others"), "#!/bin/sh\n", 0757),
          UserScriptHook::Check::WritableByOthers},
+        {"in a folder others may write", scriptIn(QStringLiteral("all"), 0777), UserScriptHook::Check::FolderNotSafe},
+        {"in a folder the group may write", scriptIn(QStringLiteral("group-folder"), 0770),
+         UserScriptHook::Check::FolderNotSafe},
+        {"in a sticky folder others may write", scriptIn(QStringLiteral("sticky-own"), 01777),
+         UserScriptHook::Check::FolderNotSafe},
+        {"in another user's folder", inOthersFolder, UserScriptHook::Check::FolderNotSafe},
+        {"below a folder others may write", underOpenFolder, UserScriptHook::Check::FolderNotSafe},
+        {"below a sticky folder others may write", underStickyFolder, UserScriptHook::Check::Usable},
+        {"a link to a file in a folder others may write", linkIntoOpenFolder, UserScriptHook::Check::FolderNotSafe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(UserScriptHook::check(c.path), c.expected);
         EXPECT_EQ(UserScriptHook(c.path).userScriptFound(), c.expected == UserScriptHook::Check::Usable);
     }
+}
+
+// The log says which folder let others in.
+TEST_F(UserScript, AScriptInAFolderOthersMayWriteIsRefusedAndTheLogSaysWhy)
+{
+    writeLoggingScript();
+    const QString scripts = QFileInfo(scriptPath()).absolutePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(scripts).constData(), 0777), 0);
+    const QString line = UserScriptHook::describe(UserScriptHook::Check::FolderNotSafe, scriptPath());
+    EXPECT_TRUE(line.contains(scriptPath()) && line.contains(QStringLiteral("through the folder ") + scripts))
+        << line.toStdString();
+
+    const QStringList warnings = capturedWarnings([&] {
+        application->loadUserScript(scriptPath());
+        application->executeScriptForCommand(QStringLiteral("timerStartedForTiming"), QStringLiteral("x"));
+    });
+    EXPECT_FALSE(application->userScriptFound());
+    EXPECT_EQ(warnings, QStringList{line});
+    EXPECT_EQ(application->userScript()->runningCount(), 0);
+    EXPECT_FALSE(QFile::exists(logPath()));
 }
 
 // The hook runs 0.2 s after a start and after a stop that keeps its timing, with the lower-
@@ -219,4 +263,62 @@ TEST_F(UserScript, ASuccessfulRunShowsNothing)
     ASSERT_TRUE(waitForRuns(hook));
     scheduler().runDue();
     EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+namespace {
+// Alerts that stay up while `whileShown` runs (as the event loop turns under a real one),
+// counting how many stand at once.
+class WaitingAlerts final : public Alerts
+{
+public:
+    int runModal(const AlertRequest& request) override
+    {
+        shown << request;
+        mostAtOnce = std::max(mostAtOnce, ++standing);
+        if (whileShown)
+            std::exchange(whileShown, {})();
+        --standing;
+        return 0;
+    }
+    QList<AlertRequest> shown;
+    int standing = 0;
+    int mostAtOnce = 0;
+    std::function<void()> whileShown;
+};
+} // namespace
+
+// Runs that fail while an alert is up never put an alert over it: they are told together,
+// every reason in one alert, once the first has closed. The real scheduler fires inside the
+// alert, as it does under a modal message box.
+TEST_F(UserScript, FailuresWhileAnAlertIsUpAreFoldedIntoOneAlertAfterIt)
+{
+    QtScheduler realTimers;
+    ScopedScheduler useRealTimers(realTimers);
+    WaitingAlerts waiting;
+    Alerts::setShared(&waiting);
+    writeScript(scriptPath(), "#!/bin/sh\necho \"failed $2\" >&2\nexit 1\n");
+    UserScriptHook hook(scriptPath());
+    const auto failRun = [&](const QString& id) {
+        hook.executeScriptForCommand(QStringLiteral("timerStartedForTiming"), id);
+        EXPECT_TRUE(waitForRuns(hook));
+    };
+    waiting.whileShown = [&] {
+        failRun(QStringLiteral("two"));
+        failRun(QStringLiteral("three"));
+        pumpUntil([] { return false; }, 300);
+    };
+    failRun(QStringLiteral("one"));
+    EXPECT_TRUE(pumpUntil([&] { return waiting.shown.size() >= 2; }, 10000));
+    pumpUntil([] { return false; }, 300);
+    Alerts::setShared(&alerts);
+
+    EXPECT_EQ(waiting.mostAtOnce, 1) << "never an alert over an alert";
+    ASSERT_EQ(waiting.shown.size(), 2);
+    EXPECT_EQ(waiting.shown[0].detail, QStringLiteral("failed one"));
+    const AlertRequest folded = waiting.shown[1];
+    EXPECT_EQ(folded.message, QStringLiteral("AppleScript Error"));
+    EXPECT_TRUE(folded.informativeText.startsWith(QStringLiteral("2 runs of the user script failed:")))
+        << folded.informativeText.toStdString();
+    EXPECT_EQ(folded.informativeText.count(QStringLiteral("ended with status 1")), 2);
+    EXPECT_EQ(folded.detail, QStringLiteral("failed two\n\nfailed three"));
 }

@@ -89,7 +89,21 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  utcDate(2017, 3, 5, 3),
                  utcDate(2017, 3, 5, 6),
-                 {{d4, 7200}, {d5, 3600}}}),
+                 {{d4, 7200}, {d5, 3600}}},
+        // However a timing came to reach beyond 1970 to 2200, its days lie within them (the
+        // walk over its days would otherwise go on for ever).
+        DaysCase{"ReachesFarBefore1970",
+                 "UTC",
+                 0,
+                 Date::fromTimeIntervalSince1970(-1e300),
+                 utcDate(1970, 1, 1, 2),
+                 {{dayNumber(1970, 1, 1), 7200}}},
+        DaysCase{"ReachesFarBeyond2200",
+                 "UTC",
+                 0,
+                 utcDate(2199, 12, 31, 22),
+                 Date::fromTimeIntervalSince1970(1e300),
+                 {{dayNumber(2199, 12, 31), 7200}}}),
     [](const ::testing::TestParamInfo<DaysCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TimingSetTest, RunningTimingsCountLiveOnceAboveFiveSeconds)

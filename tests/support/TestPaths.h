@@ -16,6 +16,7 @@ QString sourceDir();     // the checkout's top
 QString artifactsDir();  // test-artifacts/ of the build tree: pictures for a person to look at
 QString programPath();   // the built horavant
 QString tmpfsScenariosPath();  // the small-tmpfs scenarios of the platform tests
+QString appTmpfsScenariosPath();  // the small-tmpfs scenarios of the application tests
 QString saveLoopPath();        // the object store's save-until-killed child
 QString backupTmpfsScenariosPath();  // the small-tmpfs scenarios of the backups
 

@@ -143,6 +143,26 @@ public:
     // null when none has one.
     QVariant aggregate(const FetchRequest& request, Aggregate kind, const QString& keyPath,
                        StoreError* error = nullptr);
+    // The smallest and largest value of the integer attribute `attribute` among the saved
+    // rows of `entityName` whose to-one `relationship` leads to one of `owners`, computed by
+    // the store in one statement: no row is read into the context, no to-many set of an
+    // owner is filled, whatever the number of rows. It reads the store, not the context:
+    // unsaved changes and objects read earlier play no part, and an owner never saved
+    // matches no row. So it answers as a fetch would in a store context without unsaved
+    // changes whose reads all come from one state (a worker's context inside a StoreSnapshot
+    // begun before its first read). std::nullopt when no such row has a value, for an
+    // unknown entity, a non-integer attribute, a relationship that is not to-one, a child
+    // context, or a failed read (then `error` is set, lastReadError() holds it and the
+    // coordinator's read-error handler is told).
+    struct IntegerRange
+    {
+        qint64 min = 0;
+        qint64 max = 0;
+        bool operator==(const IntegerRange&) const = default;
+    };
+    std::optional<IntegerRange> storeRange(const QString& entityName, const QString& attribute,
+                                           const QString& relationship, const QList<const ManagedObject*>& owners,
+                                           StoreError* error = nullptr);
 
     // A number that grows whenever something of the entity's objects may have changed in
     // this context: a value or relationship set (by a setter, inverse maintenance, undo

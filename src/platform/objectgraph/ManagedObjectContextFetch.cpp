@@ -482,3 +482,68 @@ QVariant ManagedObjectContext::aggregate(const FetchRequest& request, Aggregate 
     }
     return best;
 }
+
+std::optional<ManagedObjectContext::IntegerRange>
+ManagedObjectContext::storeRange(const QString& entityName, const QString& attribute, const QString& relationship,
+                                 const QList<const ManagedObject*>& owners, StoreError* error)
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    const AttributeDescription* a = e ? e->attribute(attribute) : nullptr;
+    const RelationshipDescription* r = e ? e->relationship(relationship) : nullptr;
+    const bool integer = a && (a->type == AttributeType::Int16 || a->type == AttributeType::Int32 ||
+                               a->type == AttributeType::Int64);
+    if (!integer || !r || r->toMany || d->parent) {
+        qWarning() << "ManagedObjectContext: no store range of" << entityName << attribute << "by" << relationship;
+        return std::nullopt;
+    }
+    CoordinatorPrivate* c = d->store();
+    if (!c || !c->db) {
+        if (error) {
+            error->code = StoreErrorCode::NoStore;
+            error->message = QStringLiteral("The context has no store.");
+        }
+        return std::nullopt;
+    }
+    QByteArray keys = "[";
+    qsizetype count = 0;
+    for (const ManagedObject* owner : owners) {
+        const ManagedObjectID id = owner ? owner->objectID() : ManagedObjectID();
+        if (id.isNull() || id.isTemporaryID() || id.entity() != r->destination)
+            continue;
+        if (count++ > 0)
+            keys += ',';
+        keys += QByteArray::number(id.primaryKey());
+    }
+    keys += ']';
+    if (count == 0)
+        return std::nullopt;
+    // Up to this many keys, their rows are read through the relationship's index; beyond,
+    // walking the attribute's index (when it has one) from each end reaches a row of one
+    // of them long before all their rows are read.
+    constexpr qsizetype kFewKeys = 64;
+    QMutexLocker lock(&c->mutex);
+    StoreError failure;
+    sqlite3_stmt* stmt = c->prepare(CoordinatorPrivate::rangeSql(e, a, r, count > kFewKeys && a->indexed), &failure);
+    std::optional<IntegerRange> range;
+    int rc = SQLITE_ERROR;
+    if (stmt) {
+        CoordinatorPrivate::bind(stmt, 1, QString::fromLatin1(keys));
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL &&
+            sqlite3_column_type(stmt, 1) != SQLITE_NULL)
+            range = IntegerRange{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
+        if (rc != SQLITE_ROW)
+            failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
+        sqlite3_reset(stmt);
+    }
+    if (rc != SQLITE_ROW) {
+        c->reportReadError(failure);
+        d->lastReadError = failure;
+        if (error)
+            *error = failure;
+        return std::nullopt;
+    }
+    if (c->afterReadHook)
+        c->afterReadHook();
+    return range;
+}

@@ -51,6 +51,7 @@ bool ContextPrivate::saveToStore(StoreError* error)
         if (error) {
             error->code = StoreErrorCode::SaveFailed;
             error->message = QStringLiteral("The store was opened read-only.");
+            error->sqliteCode = SQLITE_READONLY;
         }
         return false;
     }

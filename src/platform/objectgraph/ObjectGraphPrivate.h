@@ -192,6 +192,10 @@ struct CoordinatorPrivate
     QString uuid;
     int version = 0;
     bool readOnly = false;
+    // How a connection of its own reads the file as this one does (a read-only store on a
+    // file system that cannot take its journal index is read as immutable).
+    QByteArray readName;
+    int readFlags = 0;
     QString failurePoint;
     // What opening did besides opening (a foreign journal set aside); none when nothing.
     StoreError openingNotice;
@@ -223,6 +227,12 @@ struct CoordinatorPrivate
     QString selectSql(const EntityDescription* e, const RowFilter* rows = nullptr,
                       std::vector<QVariant>* binds = nullptr) const;
     static int bind(sqlite3_stmt* statement, int index, const QVariant& value);
+    // The smallest and largest `attribute` of the rows of `e` whose to-one `relationship`
+    // is one of the keys of a JSON array bound as parameter 1. `walkAttribute`: walk the
+    // attribute's index from each end until a row qualifies (for many keys), instead of
+    // reading every row of the keys through the relationship's index.
+    static QString rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
+                            const RelationshipDescription* relationship, bool walkAttribute);
 
     // The page cache: small, or large for the span of a large save or a migration.
     void setLargeCache(bool large);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -124,7 +125,9 @@ StoreError CoordinatorPrivate::sqliteError(StoreErrorCode code, const QString& w
 {
     int rc = db ? sqlite3_extended_errcode(db) : 0;
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    return makeError(code, QStringLiteral("%1: %2").arg(what, msg), rc);
+    StoreError e = makeError(code, QStringLiteral("%1: %2").arg(what, msg), rc);
+    e.systemErrno = db ? sqlite3_system_errno(db) : 0;
+    return e;
 }
 
 void CoordinatorPrivate::reportReadError(StoreError& e)
@@ -159,7 +162,9 @@ bool CoordinatorPrivate::exec(const QString& sql, StoreError* error)
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
         QString text = QString::fromUtf8(msg ? msg : "");
         sqlite3_free(msg);
-        setError(error, makeError(StoreErrorCode::SaveFailed, text, sqlite3_extended_errcode(db)));
+        StoreError e = makeError(StoreErrorCode::SaveFailed, text, sqlite3_extended_errcode(db));
+        e.systemErrno = sqlite3_system_errno(db);
+        setError(error, e);
         return false;
     }
     return true;
@@ -231,6 +236,24 @@ QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilte
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY Z_PK")
         .arg(cols.join(u','), quoted(e->tableName()),
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+}
+
+QString CoordinatorPrivate::rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
+                                     const RelationshipDescription* relationship, bool walkAttribute)
+{
+    // Names from the model; the keys are bound as one JSON text.
+    const QString table = quoted(e->tableName());
+    const QString column = quoted(attribute->name);
+    const QString keys = QStringLiteral(" IN (SELECT value FROM json_each(?1))");
+    if (!walkAttribute)
+        return QStringLiteral("SELECT min(%1), max(%1) FROM %2 WHERE %3%4")
+            .arg(column, table, quoted(relationship->name), keys);
+    // The unary + keeps SQLite off the relationship's index, so each bound walks the
+    // attribute's index from its end and stops at the first row of one of the keys.
+    const QString bound = QStringLiteral("(SELECT %1(%2) FROM %3 WHERE +%4%5)");
+    return QStringLiteral("SELECT %1, %2")
+        .arg(bound.arg(QStringLiteral("min"), column, table, quoted(relationship->name), keys),
+             bound.arg(QStringLiteral("max"), column, table, quoted(relationship->name), keys));
 }
 
 int CoordinatorPrivate::bind(sqlite3_stmt* statement, int index, const QVariant& value)
@@ -862,31 +885,129 @@ static void closeStore(CoordinatorPrivate* d)
     d->db = nullptr;
 }
 
+// Whether the store at `info` may be written: its folder, and the file when there is one,
+// on a file system mounted for writing and open to this process's writes. False with the
+// reason (EROFS, EACCES, EPERM) in `why`. A missing folder counts as writable (it is made).
+static bool storeIsWritable(const QFileInfo& info, int* why)
+{
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct statvfs fs = {};
+    if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY)) {
+        *why = EROFS;
+        return false;
+    }
+    for (const QByteArray& name : {folder, QFile::encodeName(info.absoluteFilePath())}) {
+        if (::access(name.constData(), W_OK) == 0 || errno == ENOENT)
+            continue;
+        if (errno == EROFS || errno == EACCES || errno == EPERM) {
+            *why = errno;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The ways a read-only connection may read the file: as SQLite reads any WAL store (the
+// journal too), which needs its index ("-shm") to exist or be made; else, when there is no
+// journal to read, the file alone ("immutable": nothing beside it is read or made).
+static QList<QByteArray> readOnlyNames(const QString& path)
+{
+    QList<QByteArray> names{QFile::encodeName(path)};
+    const QFileInfo journal(path + QStringLiteral("-wal"));
+    if (!journal.exists() || journal.size() == 0)
+        names << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+    return names;
+}
+
+// The error of a read that failed while opening: a full disk and a file that cannot be
+// read are told as such; only a file SQLite finds damaged or foreign is called damaged.
+static StoreError openingReadError(CoordinatorPrivate* d, const QString& path)
+{
+    StoreError e = d->sqliteError(StoreErrorCode::CannotOpen, QStringLiteral("The data file %1 cannot be read").arg(path));
+    switch (e.sqliteCode & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        break;
+    default:
+        e.code = StoreErrorCode::NotAStore;
+        e.message = QStringLiteral("The file %1 is damaged.").arg(path);
+    }
+    if (e.isDiskFull())
+        e.message = QStringLiteral("The disk is full: the data file %1 cannot be opened until there is room.").arg(path);
+    e.filePath = path;
+    return e;
+}
+
+// Opens `name` with `flags` and reads the schema once; the connection stays open in `d`
+// when it could be read. False with the error otherwise (the connection closed).
+static bool openAndRead(CoordinatorPrivate* d, const QByteArray& name, int flags, const QString& path,
+                        StoreError* error)
+{
+    if (sqlite3_open_v2(name.constData(), &d->db, flags, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(d->db, 10000);
+        if (sqlite3_exec(d->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            d->readName = name;
+            d->readFlags = flags & SQLITE_OPEN_URI;
+            return true;
+        }
+    }
+    setError(error, openingReadError(d, path));
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+    return false;
+}
+
 // Step 1: opens the connection and reads the metadata. Refuses (without writing) a file
 // that is not ours or is newer, and any file with content but without our metadata. A
-// writable store is switched to WAL with full syncs. On failure the connection is closed.
+// store that may not be written is refused, or with `readOnlyWhenNotWritable` opened
+// read-only. A writable store is switched to WAL with full syncs. On failure the
+// connection is closed.
 static bool openStore(CoordinatorPrivate* d, const QString& path, const StoreOptions& options, OpenedFile* found,
                       StoreError* error)
 {
     QFileInfo info(path);
     bool existedWithContent = info.exists() && info.size() > 0;
     found->wasEmptyFile = info.exists() && info.size() == 0;
-    if (!options.readOnly && !info.exists() && !QDir().mkpath(info.absolutePath())) {
+    bool readOnly = options.readOnly;
+    int notWritable = 0;
+    if (!readOnly && !storeIsWritable(info, &notWritable)) {
+        if (!existedWithContent || !options.readOnlyWhenNotWritable) {
+            StoreError e = makeError(StoreErrorCode::CannotOpen,
+                                     existedWithContent
+                                         ? QStringLiteral("The data file %1 is read-only.").arg(path)
+                                         : QStringLiteral("The folder of %1 is read-only: the data file cannot be made.")
+                                               .arg(path),
+                                     SQLITE_READONLY);
+            e.systemErrno = notWritable;
+            e.filePath = path;
+            setError(error, e);
+            return false;
+        }
+        readOnly = true;
+    }
+    if (!readOnly && !info.exists() && !QDir().mkpath(info.absolutePath())) {
         setError(error, makeError(StoreErrorCode::CannotOpen,
                                   QStringLiteral("The folder of %1 cannot be created.").arg(path)));
         return false;
     }
-    int flags = (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
-                SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db, flags, nullptr) != SQLITE_OK) {
-        StoreError e = d->sqliteError(StoreErrorCode::CannotOpen,
-                                      QStringLiteral("The store %1 cannot be opened").arg(path));
-        sqlite3_close_v2(d->db);
-        d->db = nullptr;
-        setError(error, e);
-        return false;
+    bool opened = false;
+    if (readOnly) {
+        for (const QByteArray& name : readOnlyNames(path))
+            if ((opened = openAndRead(d, name, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, path,
+                                      error)))
+                break;
+    } else {
+        opened = openAndRead(d, QFile::encodeName(path),
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, path, error);
     }
-    sqlite3_busy_timeout(d->db, 10000);
+    if (!opened)
+        return false;
     d->setLargeCache(false);
     auto failOpen = [&](const StoreError& e) {
         closeStore(d);
@@ -894,20 +1015,28 @@ static bool openStore(CoordinatorPrivate* d, const QString& path, const StoreOpt
         return false;
     };
     StoreError e;
-    d->readOnly = options.readOnly;
+    d->readOnly = readOnly;
     QString magic;
     // Checked again before anything writes: only an empty or new file becomes a new store.
     found->hasMetadata = !tableColumns(d->db, QStringLiteral("Z_METADATA")).isEmpty();
     if (found->hasMetadata && !readMetadata(d->db, &magic, &found->uuid, &found->version))
-        return failOpen(
-            makeError(StoreErrorCode::NotAStore, QStringLiteral("The file %1 is damaged.").arg(path)));
-    if (!found->hasMetadata && (options.readOnly || existedWithContent))
+        return failOpen(openingReadError(d, path));
+    if (!found->hasMetadata && (readOnly || existedWithContent))
         return failOpen(makeError(StoreErrorCode::NotAStore,
                                   QStringLiteral("The file %1 is not a data store.").arg(path)));
     if (found->hasMetadata)
         if (StoreError refused = checkMetadata(path, magic, found->uuid, found->version, *d->model))
             return failOpen(refused);
-    if (!options.readOnly) {
+    if (readOnly && !options.readOnly && found->version < d->model->version()) {
+        StoreError old = makeError(StoreErrorCode::CannotOpen,
+                                   QStringLiteral("The data file %1 is read-only, and this version of the "
+                                                  "application must update it before reading it.")
+                                       .arg(path),
+                                   SQLITE_READONLY);
+        old.systemErrno = notWritable;
+        return failOpen(old);
+    }
+    if (!readOnly) {
         if (!d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &e) ||
             !d->exec(QStringLiteral("PRAGMA synchronous=FULL"), &e))
             return failOpen(e);
@@ -997,7 +1126,7 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
         return false;
     QString uuid = found.uuid;
     int version = found.version;
-    if (!options.readOnly) {
+    if (!d->readOnly) {
         StoreError e;
         bool ok = true;
         if (!found.hasMetadata) {
@@ -1048,8 +1177,14 @@ bool PersistentStoreCoordinator::quickCheck(StoreError* error)
     }
     Db c;
     QStringList findings;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    QByteArray name;
+    int flags = 0;
+    {
+        QMutexLocker lock(&d->mutex);
+        name = d->readName;
+        flags = d->readFlags;
+    }
+    int rc = sqlite3_open_v2(name.constData(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | flags, nullptr);
     sqlite3_stmt* st = nullptr;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(c.db, 10000);
@@ -1083,6 +1218,12 @@ bool PersistentStoreCoordinator::quickCheck(StoreError* error)
         handler(e);
     setError(error, e);
     return false;
+}
+
+bool PersistentStoreCoordinator::isReadOnly() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->readOnly;
 }
 
 bool PersistentStoreCoordinator::hasStore() const
@@ -1162,4 +1303,34 @@ QString ManagedObjectID::URIRepresentation() const
     return QStringLiteral("x-hvstore://%1/%2/%3%4")
         .arg(m_storeUUID, m_entity->name(), m_temporary ? QStringLiteral("t") : QStringLiteral("p"))
         .arg(m_key);
+}
+
+namespace {
+// The operating system's error behind a failure of the file itself (a stale errno of an
+// earlier call means nothing for other failures).
+int fileErrno(const StoreError& error)
+{
+    switch (error.sqliteCode & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return error.systemErrno;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+bool StoreError::isDiskFull() const
+{
+    const int e = fileErrno(*this);
+    return e == ENOSPC || e == EDQUOT || (sqliteCode & 0xff) == SQLITE_FULL;
+}
+
+bool StoreError::isReadOnly() const
+{
+    const int e = fileErrno(*this);
+    return e == EROFS || e == EACCES || e == EPERM || (sqliteCode & 0xff) == SQLITE_READONLY;
 }

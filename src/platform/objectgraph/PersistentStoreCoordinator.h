@@ -68,6 +68,10 @@ struct StoreOptions
 {
     // Open without writing anything (no creation, no migration).
     bool readOnly = false;
+    // A store that may not be written (a read-only file system, or a file or folder
+    // without write permission) is opened read-only instead of being refused; one that
+    // would need a migration is still refused. isReadOnly() tells.
+    bool readOnlyWhenNotWritable = false;
     std::vector<MigrationStep> migrationSteps;
 };
 
@@ -86,6 +90,9 @@ public:
     bool addStore(const QString& path, const StoreOptions& options = {}, StoreError* error = nullptr);
     bool hasStore() const;
     QString storePath() const;
+    // The store was opened read-only (asked, or because it may not be written): every save
+    // fails with a read-only error.
+    bool isReadOnly() const;
     QString storeUUID() const;
     // Version recorded in the file (the model's after a migration).
     int storeVersion() const;

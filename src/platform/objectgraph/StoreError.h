@@ -25,10 +25,17 @@ struct StoreError
     QString message;
     // The SQLite result code behind the failure, 0 when there is none.
     int sqliteCode = 0;
+    // The operating system's error number behind it (ENOSPC, EROFS, ...), 0 when none.
+    int systemErrno = 0;
     // The store file concerned, when the error comes from reading or opening one.
     QString filePath;
 
     bool isError() const { return code != StoreErrorCode::None; }
+    // The failure came from a full disk (or a full quota).
+    bool isDiskFull() const;
+    // The failure came from a store that may not be written: a read-only file system, or a
+    // file or folder without write permission.
+    bool isReadOnly() const;
     explicit operator bool() const { return isError(); }
     void clear() { *this = StoreError(); }
 };
