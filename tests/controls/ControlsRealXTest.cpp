@@ -3,12 +3,12 @@
 // and saved as a screenshot under the build folder's test-artifacts/.
 #include "support/XvfbSession.h"
 
-#include "controls/ArrowPopoverController.h"
-#include "controls/ArrowPopoverWindow.h"
-#include "controls/Compositing.h"
-#include "controls/HVKnobView.h"
-#include "controls/HVSegmentedControl.h"
-#include "controls/ThemedProgressIndicator.h"
+#include "controls/popover/ArrowPopoverController.h"
+#include "controls/popover/ArrowPopoverWindow.h"
+#include "controls/drawing/Compositing.h"
+#include "controls/buttons/HVKnobView.h"
+#include "controls/buttons/HVSegmentedControl.h"
+#include "controls/views/ThemedProgressIndicator.h"
 
 #include <QApplication>
 #include <QDir>
