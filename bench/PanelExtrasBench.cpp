@@ -132,7 +132,7 @@ public:
     bool isDarkMode() const override { return false; }
     bool isSimpleStatusItem() const override { return false; }
     bool showTaskName() const override { return true; }
-    qint32 statusIconDuration() const override { return 1; }
+    HVStatusIconDuration statusIconDuration() const override { return HVStatusIconDuration::RunningTiming; }
 };
 
 void BM_SecondsCounterTick(benchmark::State& state)
@@ -167,7 +167,7 @@ BENCHMARK(BM_SecondsCounterTick)->Apply([](auto* b) { BenchSupport::repeated(b->
 void BM_SizeAndPlaceTenTimers(benchmark::State& state)
 {
     const QList<HVCDTiming*> timers = runningTimers(10);
-    const qint32 code = qint32(state.range(0));
+    const HVStatusIconDuration code = HVStatusIconDuration(state.range(0));
     TextAttributes name;
     TextAttributes time;
     QFont font;
@@ -191,7 +191,7 @@ void BM_SizeAndPlaceTenTimers(benchmark::State& state)
                                                   AdditionalTimersLayout::panelHeight(int(timers.size())));
         benchmark::DoNotOptimize(frame);
     }
-    state.SetLabel(code == 1 ? "elapsed times" : "task times today");
+    state.SetLabel(code == HVStatusIconDuration::RunningTiming ? "elapsed times" : "task times today");
     state.counters["height"] = frame.height();
 }
 BENCHMARK(BM_SizeAndPlaceTenTimers)->Arg(1)->Arg(2)->Apply([](auto* b) {

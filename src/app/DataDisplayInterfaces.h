@@ -60,6 +60,9 @@ public:
     virtual ExportControllerInterface* exportActionTarget() const { return nullptr; }
     // The timings table lets go of its views and takes its buttons off the bottom bar (the others need not).
     virtual void releaseHostingView() {}
+    // A stand-in for a display not built yet: the main menu's items of the display then
+    // report their view as missing.
+    virtual bool isPlaceholder() const { return false; }
 };
 
 // The date range picker in its column of the main window: its month table redraws after the

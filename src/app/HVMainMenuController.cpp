@@ -10,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "util/MainWindowKeys.h"
 
 #include <QDesktopServices>
 
@@ -106,8 +107,8 @@ MainMenuState HVMainMenuController::currentState() const
     const UserDefaults& defaults = UserDefaults::standard();
     s.showTasks = qint64(HVUserDefaults2::showTasks());
     s.selectionState = qint64(HVUserDefaults2::selectionState());
-    s.dataDisplayHidden = defaults.boolForKey(MainMenuDefaults::DataDisplayHidden);
-    s.selectedDataDisplay = defaults.integerForKey(MainMenuDefaults::SelectedDataDisplay);
+    s.dataDisplayHidden = defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden);
+    s.selectedDataDisplay = MainWindowKeys::selectedDataDisplay(defaults);
     if (!m_host)
         return s;
     s.hasAddTimingButton = m_host->hasAddTimingButton();
@@ -140,22 +141,22 @@ MainMenuUpdate HVMainMenuController::menuNeedsUpdate(MainMenuId menu) const
 
 void HVMainMenuController::launchPreferencePanel()
 {
-    m_delegate.launchPreferencePanelWithFirstID(0);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::MenuBar);
 }
 
 void HVMainMenuController::synchronize()
 {
-    m_delegate.launchPreferencePanelWithFirstID(3);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Sync);
 }
 
 void HVMainMenuController::backup()
 {
-    m_delegate.launchPreferencePanelWithFirstID(4);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Backup);
 }
 
 void HVMainMenuController::import()
 {
-    m_delegate.launchPreferencePanelWithFirstID(5);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Import);
 }
 
 void HVMainMenuController::closeMainWindow()
@@ -223,11 +224,11 @@ void HVMainMenuController::setTimeIntervalDurationSelector(int tag)
 void HVMainMenuController::setDataDisplayView(int tag)
 {
     UserDefaults& defaults = UserDefaults::standard();
-    if (defaults.integerForKey(MainMenuDefaults::SelectedDataDisplay) != tag) {
-        defaults.setInteger(tag, MainMenuDefaults::SelectedDataDisplay);
+    if (MainWindowKeys::selectedDataDisplay(defaults) != HVSelectedDataDisplay(tag)) {
+        MainWindowKeys::setSelectedDataDisplay(defaults, HVSelectedDataDisplay(tag));
         defaults.synchronize();
     }
-    if (defaults.boolForKey(MainMenuDefaults::DataDisplayHidden))
+    if (defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden))
         post(MainMenuNotifications::ToggleDataDisplay);
 }
 

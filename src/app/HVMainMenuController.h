@@ -46,10 +46,8 @@
 class AppDelegate;
 class MainMenuHost;
 
-// The user defaults the main menu reads and writes.
+// The user defaults the main menu reads and writes (beside MainWindowKeys' two).
 namespace MainMenuDefaults {
-inline const QString SelectedDataDisplay = QStringLiteral("HVSelectedDataDisplay");
-inline const QString DataDisplayHidden = QStringLiteral("HVDataDisplayHidden");
 inline const QString CompactTimings = QStringLiteral("HVCompactTimings");
 } // namespace MainMenuDefaults
 

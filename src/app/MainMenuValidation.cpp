@@ -152,7 +152,7 @@ void viewMenu(Update& u, const MainMenuState& s)
     } else {
         u.enable("toggleFullScreen", true);
         u.title("toggleDataDisplay", MainMenuValidation::hideExtendedViewTitle());
-        checkOne(u, displays, s.selectedDataDisplay);
+        checkOne(u, displays, qint64(s.selectedDataDisplay));
     }
 }
 

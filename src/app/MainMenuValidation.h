@@ -10,6 +10,7 @@
 
 #include "app/MainMenuModel.h"
 #include "model/HVModes.h"
+#include "util/MainWindowKeys.h"
 
 #include <QKeySequence>
 #include <QMap>
@@ -52,7 +53,7 @@ struct MainMenuState
     int rangeModeSegment = -1;
     bool fullScreen = false;
     bool dataDisplayHidden = false; // "HVDataDisplayHidden"
-    qint64 selectedDataDisplay = 0; // "HVSelectedDataDisplay": 0 timings, 1 pie, 2 bar, 3 line
+    HVSelectedDataDisplay selectedDataDisplay = HVSelectedDataDisplay::TimingsTable;
 };
 
 struct MainMenuItemState

@@ -6,6 +6,7 @@
 // of app/ViewFactories.h; tests install fakes. Main thread only.
 #pragma once
 
+#include "app/PreferencesNames.h"
 #include "model/HVDelegate.h"
 #include "timer/HVTimerControllerOSX.h"
 
@@ -16,7 +17,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
+class AdditionalTimersPanel;
 class HVCDTask;
 class HVCDTiming;
 class QWidget;
@@ -49,8 +52,8 @@ public:
     virtual void close() = 0;
 };
 
-// The menu-bar panel: its window, its task table, and the add-note and idle-time panels it
-// owns.
+// The menu-bar panel: its window, its task table, and the add-note, idle-time and
+// additional-timers panels it owns.
 class PanelControllerInterface
 {
 public:
@@ -93,14 +96,38 @@ public:
     // nullptr while there is none.
     virtual TimerAddNoteRequests* addNoteController() = 0;
     virtual TimerIdlePanel* idleTimePanel() = 0;
+
+    // ---- What the status item asks of the panel ------------------------------------------------
+    // The panel is open and hangs under the status item (false for a panel that cannot tell).
+    virtual bool mainPanelIsOpenAndAttached() const { return false; }
+    // The list of all running timers under the status item; nullptr while there is none.
+    virtual AdditionalTimersPanel* additionalTimersPanel() { return nullptr; }
 };
 
-// The timer controller, as the shell uses it. In the application it is served by
-// TimerControllerAdapter over HVTimerControllerOSX; tests install fakes.
+// The timer controller, as the shell and the views use it. In the application it is served
+// by TimerControllerAdapter over HVTimerControllerOSX; tests install fakes.
 class TimerControllerInterface : public HVTimerControllerService
 {
 public:
     using AddNoteOverride = HVTimerControllerOSX::AddNoteOverride;
+
+    // Stops the task's running timings, or starts a timing of it (see HVTimerControllerOSX).
+    virtual bool toggleTask(HVCDTask* task, double stopSecondsAgo, AddNoteOverride override,
+                            bool considerModifierKeys, bool saveContext) = 0;
+    // The same now, the add-note request as usual, modifier keys considered.
+    bool toggleTask(HVCDTask* task, bool saveContext)
+    {
+        return toggleTask(task, 0.0, AddNoteOverride::AsUsual, true, saveContext);
+    }
+    // Stops one timing now, the add-note request as usual, modifier keys considered.
+    bool stopTiming(HVCDTiming* timing, bool saveContext)
+    {
+        return stopTiming(timing, 0.0, AddNoteOverride::AsUsual, true, saveContext);
+    }
+    // The tick's refresh of every time display, at once (it posts "HVTimeUpdate").
+    virtual void timeUpdate() = 0;
+    // Seconds since the user's last input of any kind; std::nullopt when nobody can tell.
+    virtual std::optional<double> secondsSinceAnyInput() = 0;
 
     // Starts the 60-second tick (nothing when it runs).
     virtual void startTimer() = 0;
@@ -128,10 +155,10 @@ public:
     virtual bool isWindowVisible() const = 0;
     // Brings the window to the front and gives it the focus.
     virtual void bringToFront() = 0;
-    // Switches to the pane at `index` of the toolbar (0 menu bar, 3 sync, 4 backup, 5 import).
-    virtual void showPane(int index, bool animate) = 0;
+    // Switches to the pane of the toolbar.
+    virtual void showPane(PreferencePane pane, bool animate) = 0;
     // The pane shown first when the window opens.
-    virtual void setFirstID(int index) = 0;
+    virtual void setFirstID(PreferencePane pane) = 0;
     // Shows the window (with the first pane).
     virtual void showWindow() = 0;
     // True: the window floats above the menu-bar panel; false: an ordinary window.

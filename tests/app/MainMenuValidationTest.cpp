@@ -225,7 +225,7 @@ TEST(MainMenuValidationTable, ViewMenu)
          {{"showArchivedTasks", checked(true)}, {"showCurrentTasks", checked(true)}}},
         {"none shown", MainMenuId::View, [](State& s) { s.showTasks = 0; }, std::nullopt,
          {{"showArchivedTasks", checked(false)}, {"showCurrentTasks", checked(false)}}},
-        {"in a window", MainMenuId::View, [](State& s) { s.selectedDataDisplay = 2; }, std::nullopt,
+        {"in a window", MainMenuId::View, [](State& s) { s.selectedDataDisplay = HVSelectedDataDisplay::BarChart; }, std::nullopt,
          {{"toggleDataDisplay", titled("Hide Extended View", true)}, {"toggleFullScreen", titled("Enter Full Screen", true)},
           {"barChartView", checked(true)}, {"timingsView", checked(false)}, {"pieChartView", checked(false)},
           {"lineChartView", checked(false)}}},
@@ -234,7 +234,7 @@ TEST(MainMenuValidationTable, ViewMenu)
         {"data display hidden", MainMenuId::View,
          [](State& s) {
              s.dataDisplayHidden = true;
-             s.selectedDataDisplay = 1;
+             s.selectedDataDisplay = HVSelectedDataDisplay::PieChart;
          },
          std::nullopt,
          {{"toggleFullScreen", enabled(false)}, {"toggleDataDisplay", titled("Show Extended View")},
@@ -244,7 +244,7 @@ TEST(MainMenuValidationTable, ViewMenu)
         expectCase(c);
     // A data display out of range changes none of the four.
     State s;
-    s.selectedDataDisplay = 9;
+    s.selectedDataDisplay = HVSelectedDataDisplay(9);
     EXPECT_FALSE(MainMenuValidation::validate(MainMenuId::View, s).item(QStringLiteral("timingsView")).checked);
 }
 
@@ -255,6 +255,7 @@ TEST(MainMenuValidationTable, SelectAllTitleByFocusNumber)
         {3, 1, "Select All"},               {4, 0, "Select All"},      {0, 0, "Select All"},
     };
     for (const auto& [focus, display, title] : cases)
-        EXPECT_EQ(HVSelectAllTitleTransformer::transformedValue(focus, display), QString::fromUtf8(title))
+        EXPECT_EQ(HVSelectAllTitleTransformer::transformedValue(focus, HVSelectedDataDisplay(display)),
+                  QString::fromUtf8(title))
             << focus << " " << display;
 }

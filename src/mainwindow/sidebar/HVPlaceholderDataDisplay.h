@@ -35,6 +35,7 @@ public:
     ~HVPlaceholderDataDisplay() override;
 
     QWidget* view() const override { return m_view; }
+    bool isPlaceholder() const override { return true; }
 
     // "Timings", "Pie chart", "Bar chart", "Line chart" by the display's name.
     static QString titleFor(const QString& resourceName);

@@ -115,7 +115,7 @@ void HVSideBar::tellDelegate(long long row)
 
 void HVSideBar::changeDataDisplay()
 {
-    const long long value = UserDefaults::standard().integerForKey(MainWindowKeys::HVSelectedDataDisplay);
+    const auto value = qint64(MainWindowKeys::selectedDataDisplay(UserDefaults::standard()));
     if (const std::optional<long long> chosen = m_choice.outsideChange(value))
         tellDelegate(*chosen);
 }

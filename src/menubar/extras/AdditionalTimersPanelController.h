@@ -7,10 +7,10 @@
 // is installed there is no additional-timers panel and the status item asks for none.
 //
 // The status item reaches this object as its AdditionalTimersPanel (through the menu-bar
-// panel controller's StatusItemPanelServices). Main thread only.
+// panel controller, PanelControllerInterface::additionalTimersPanel). Main thread only.
 #pragma once
 
-#include "menubar/statusitem/StatusItemHost.h"
+#include "app/AdditionalTimersPanel.h"
 
 #include <functional>
 

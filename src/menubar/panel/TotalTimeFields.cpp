@@ -4,6 +4,7 @@
 #include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"
 #include "model/HVModes.h"
+#include "model/HVUserDefaults2.h"
 #include "model/HVTotalsOptions.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
@@ -152,7 +153,7 @@ QString TotalTimeFields::key(Which which) const
 
 bool TotalTimeFields::excludeArchived() const
 {
-    return m_defaults.boolForKey(TotalTimePeriods::kExcludeArchivedKey);
+    return m_defaults.boolForKey(HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
 }
 
 qint64 TotalTimeFields::summedPeriod(qint64 period)

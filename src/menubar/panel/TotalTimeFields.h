@@ -46,7 +46,6 @@ constexpr qint64 kToday = 4;
 inline const QString kIntervalKey = QStringLiteral("HVMenuBarTotalTimeInterval");
 inline const QString kIntervalTwoKey = QStringLiteral("HVMenuBarTotalTimeIntervalTwo");
 inline const QString kShowSecondFieldKey = QStringLiteral("HVMenuBarTotalTimeShowSecondField");
-inline const QString kExcludeArchivedKey = QStringLiteral("HVExcludeArchivedTimesInMenuBar");
 
 // "total", "this year", "this month", "this week", "today"; "total" for any other code.
 QString label(qint64 period);

@@ -124,7 +124,7 @@ StatusItemPicture HVStatusItemSecondsView::picture(QSizeF size)
     if (picture.darkMode || m_host.isSimpleStatusItem()) {
         textRect = QRectF(0, 2, size.width(), size.height() - 1);
     } else {
-        const int angle = m_host.showTaskName() && m_host.statusIconDuration() >= 7 ? -90 : 90;
+        const int angle = m_host.showTaskName() && m_host.statusIconDuration() >= HVStatusIconDuration::AllTasksToday ? -90 : 90;
         picture.ops.add(
             StatusItemDrawing::fillGradient(QRectF(2, 0, size.width() - 2, size.height()), angle));
         textRect = QRectF(0, 1, size.width() - 2, size.height() - 1);
@@ -150,4 +150,4 @@ bool ModelSecondsCounterHost::isHighlighted() const { return m_model.isHighlight
 bool ModelSecondsCounterHost::isDarkMode() const { return m_model.isDarkMode(); }
 bool ModelSecondsCounterHost::isSimpleStatusItem() const { return m_model.isSimpleStatusItem(); }
 bool ModelSecondsCounterHost::showTaskName() const { return m_model.showTaskName(); }
-qint32 ModelSecondsCounterHost::statusIconDuration() const { return m_model.statusIconDuration(); }
+HVStatusIconDuration ModelSecondsCounterHost::statusIconDuration() const { return m_model.statusIconDuration(); }

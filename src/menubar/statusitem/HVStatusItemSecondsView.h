@@ -19,6 +19,8 @@
 #include "menubar/statusitem/StatusItemDrawing.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
 
+#include "model/HVModes.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -40,7 +42,7 @@ public:
     virtual bool isDarkMode() const = 0;
     virtual bool isSimpleStatusItem() const = 0;
     virtual bool showTaskName() const = 0;
-    virtual qint32 statusIconDuration() const = 0;
+    virtual HVStatusIconDuration statusIconDuration() const = 0;
 };
 
 class HVStatusItemSecondsView : public StatusItemSecondsCounter
@@ -115,7 +117,7 @@ public:
     bool isDarkMode() const override;
     bool isSimpleStatusItem() const override;
     bool showTaskName() const override;
-    qint32 statusIconDuration() const override;
+    HVStatusIconDuration statusIconDuration() const override;
 
 private:
     const StatusItemModel& m_model;

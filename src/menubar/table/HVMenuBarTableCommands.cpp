@@ -25,6 +25,7 @@
 #include "platform/UndoRegistrar.h"
 #include "platform/UserDefaults.h"
 #include "util/DateAdditions.h"
+#include "util/MainWindowKeys.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -532,7 +533,7 @@ void HVMenuBarTableCommands::showTaskOfRowInMainWindow(int row)
     if (!task)
         return;
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.setInteger(0, PanelCommandNames::kSelectedDataDisplay);
+    MainWindowKeys::setSelectedDataDisplay(defaults, HVSelectedDataDisplay::TimingsTable);
     const HVShowTasks shown = HVUserDefaults2::showTasks();
     if (shown == HVShowTasks::None || shown == HVShowTasks::Archived)
         HVUserDefaults2::setShowTasks(HVShowTasks::Current);
@@ -548,10 +549,10 @@ void HVMenuBarTableCommands::showTaskOfRowInMainWindow(int row)
         HVUserDefaults2::setTimeIntervalDuration(1);
     }
 
-    const bool wasHidden = defaults.boolForKey(PanelCommandNames::kDataDisplayHidden);
+    const bool wasHidden = defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden);
     if (wasHidden)
-        defaults.setBool(false, PanelCommandNames::kDataDisplayHidden);
-    defaults.setInteger(0, PanelCommandNames::kSelectedDataDisplay);
+        defaults.setBool(false, MainWindowKeys::HVDataDisplayHidden);
+    MainWindowKeys::setSelectedDataDisplay(defaults, HVSelectedDataDisplay::TimingsTable);
     HVUserDefaults2::setSelectedTaskInDataSelection(task->uuid());
     HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
 

@@ -54,8 +54,6 @@ inline const QString kDeleteButton = QStringLiteral("Delete");
 inline const QString kCancelButton = QStringLiteral("Cancel");
 inline const QString kReloadDatePickerTimeIntervalSelector = QStringLiteral("ReloadDatePickerTimeIntervalSelector");
 inline const QString kTimeIntervalChanged = QStringLiteral("TimeIntervalChanged");
-inline const QString kSelectedDataDisplay = QStringLiteral("HVSelectedDataDisplay");
-inline const QString kDataDisplayHidden = QStringLiteral("HVDataDisplayHidden");
 } // namespace PanelCommandNames
 
 class HVMenuBarTableCommands : public QObject, public MenuBarTableCommands

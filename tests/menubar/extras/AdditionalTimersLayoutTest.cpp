@@ -29,7 +29,7 @@ protected:
 
     Sizes sizes(const QList<Entry>& entries, qint32 code, bool names)
     {
-        return calculateSizes(entries, code, names, attributesOfSize(20), attributesOfSize(16));
+        return calculateSizes(entries, HVStatusIconDuration(code), names, attributesOfSize(20), attributesOfSize(16));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "menubar/panel/TotalTimeFields.h"
 
 #include "model/HVModes.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(TotalTimeFieldsTest, TheLiveUpdateAddsTheRunningSecondsWithoutFetching)
     EXPECT_EQ(text(TotalTimeFields::One), QStringLiteral("99h 40m today"));
     EXPECT_EQ(sums.storedFetches, fetches + 1);
     // The exclude flag reaches the sums.
-    defaults().setBool(true, TotalTimePeriods::kExcludeArchivedKey);
+    defaults().setBool(true, HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
     f.reload(TotalTimeFields::One, false);
     EXPECT_TRUE(sums.lastExclude);
 }

@@ -192,7 +192,7 @@ TEST_F(StatusItemPreferencesTest, SwitchingTheTimeOnAndOff)
                      widthOf(QStringLiteral("Reading"), 10) + widthOf(QStringLiteral("1h 0m"), 10) + 36);
 
     setCode(7);
-    EXPECT_EQ(model().statusIconDuration(), 7);
+    EXPECT_EQ(model().statusIconDuration(), HVStatusIconDuration::AllTasksToday);
 
     setCode(0);
     EXPECT_FALSE(model().showTime());

@@ -25,7 +25,7 @@ public:
     bool isDarkMode() const override { return dark; }
     bool isSimpleStatusItem() const override { return simple; }
     bool showTaskName() const override { return names; }
-    qint32 statusIconDuration() const override { return code; }
+    HVStatusIconDuration statusIconDuration() const override { return HVStatusIconDuration(code); }
 
     double shown = 0;
     quint64 running = 1;

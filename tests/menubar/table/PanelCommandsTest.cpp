@@ -88,10 +88,10 @@ public:
     }
     void makePanel()
     {
-        controller = makeMenuBarPanelController(*delegate);
+        controller = makeMenuBarPanelController(*delegate, [this] { return statusItemModel(); });
         delegate->setPanelController(controller.get());
-        window = menuBarPanelWindowOf(controller.get());
-        content = menuBarPanelContentOf(controller.get());
+        window = controller->window();
+        content = controller->contentView();
         table = content->table();
         commands = &content->tableCommands();
         settle(0.3);
@@ -129,7 +129,7 @@ public:
     }
     QString undoName() { return delegate->undoManager() ? delegate->undoManager()->undoActionName() : QString(); }
 
-    std::unique_ptr<PanelControllerInterface> controller;
+    std::unique_ptr<AppMenuBarPanelController> controller;
     HVMenuBarPanel* window = nullptr;
     HVMenuBarPanelContentView* content = nullptr;
     HVMenuBarTableView* table = nullptr;
