@@ -1,4 +1,5 @@
 #include "app/AppWindows.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationState.h"

@@ -2,6 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainMenuHost.h"
+#include "app/MainMenuNames.h"
+#include "app/MainWindowNotifications.h"
 #include "app/MissingViews.h"
 #include "app/QuitCoordinator.h"
 #include "app/UndoCommands.h"
@@ -20,8 +22,8 @@ HVMainMenuController::HVMainMenuController(AppDelegate& delegate, MainMenuHost* 
 {
     registerActions();
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, MainMenuNotifications::ShowLogo, nullptr, [this](const Notification&) { disableButton(); });
-    center.addObserver(this, MainMenuNotifications::HideLogo, nullptr, [this](const Notification&) { enableButton(); });
+    center.addObserver(this, MainWindowNotifications::ShowLogo, nullptr, [this](const Notification&) { disableButton(); });
+    center.addObserver(this, MainWindowNotifications::HideLogo, nullptr, [this](const Notification&) { enableButton(); });
     m_exportItemEnabled = false;
 }
 
@@ -179,7 +181,7 @@ void HVMainMenuController::post(const QString& name)
 
 void HVMainMenuController::toggleDataDisplay()
 {
-    post(MainMenuNotifications::ToggleDataDisplay);
+    post(MainWindowNotifications::ToggleDataDisplay);
 }
 
 void HVMainMenuController::copySpecial()
@@ -229,7 +231,7 @@ void HVMainMenuController::setDataDisplayView(int tag)
         defaults.synchronize();
     }
     if (defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden))
-        post(MainMenuNotifications::ToggleDataDisplay);
+        post(MainWindowNotifications::ToggleDataDisplay);
 }
 
 QUrl HVMainMenuController::linkOf(const QString& action)

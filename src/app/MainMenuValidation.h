@@ -6,6 +6,8 @@
 // The result names only what the rules set; every other item keeps what it had. A menu
 // opened while the panel hangs under the status item has every item disabled. Menus other
 // than these three have no rules (their items are enabled while their action exists).
+//
+// The structs here are the validation's plain inputs and results and stay with it.
 #pragma once
 
 #include "app/MainMenuModel.h"

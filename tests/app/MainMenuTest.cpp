@@ -6,6 +6,7 @@
 
 #include "app/HVAboutWindowController.h"
 #include "app/HVMainMenuController.h"
+#include "app/MainMenuNames.h"
 #include "util/MainWindowKeys.h"
 #include "app/MainMenu.h"
 #include "app/MainMenuHost.h"

@@ -21,6 +21,7 @@
 #include "mainwindow/chrome/HVWindow.h"
 #include "mainwindow/chrome/MainWindowMenu.h"
 #include "platform/TextMeasurer.h"
+#include "platform/ScopedTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "StatusItemTestSupport.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "menubar/table/HVDisclosureButton.h"
 #include "menubar/table/HVMenuBarTableCellView.h"

@@ -11,6 +11,8 @@
 // a frame's origin is its bottom-left corner); placement() takes and returns Qt's global
 // coordinates (y downward, origin at the top left) and turns them over (y → −y) once,
 // inside. No widget here.
+//
+// The structs here are these functions' plain inputs and results and stay with them.
 #pragma once
 
 #include "model/HVModes.h"

@@ -6,7 +6,8 @@
 #include "menubar/panel/HVMenuBarPanelContentView.h"
 #include "menubar/panel/MenuBarPanelGeometry.h"
 #include "menubar/panel/MenuBarPanelNames.h"
-#include "menubar/panel/PanelFrameViews.h"
+#include "menubar/panel/HVMenuBarWelcomePanelView.h"
+#include "menubar/panel/PanelEdgeHover.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
 

@@ -8,6 +8,7 @@
 #include "menubar/table/HVMenuBarTableViewController.h"
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
 #include "menubar/panel/HVMenuBarTotalTimeView.h"
+#include "menubar/panel/StoreTotalTimeSums.h"
 #include "menubar/panel/HVStatusbarButtonLight.h"
 #include "menubar/panel/HVMenubarButtonController.h"
 #include "menubar/panel/HVMenubarSearchFieldController.h"
@@ -15,7 +16,8 @@
 #include "menubar/panel/MenuBarPanelNames.h"
 #include "menubar/panel/PanelFrameDrawing.h"
 #include "menubar/extras/PanelExtrasArtwork.h"
-#include "menubar/panel/PanelFrameViews.h"
+#include "menubar/panel/HVMenuBarScrollViewContainerView.h"
+#include "menubar/panel/HVMenuBarTopView.h"
 
 #include "app/AppDelegate.h"
 #include "app/HVTaskPredicates.h"

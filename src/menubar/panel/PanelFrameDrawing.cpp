@@ -1,5 +1,8 @@
 #include "menubar/panel/PanelFrameDrawing.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+
 namespace PanelFrameDrawing {
 
 namespace {
@@ -135,6 +138,15 @@ QList<ContainerStep> container(QSizeF bounds)
     return {{Kind::Background, QRectF(QPointF(0, 0), bounds)},
             {Kind::Line, QRectF(0, 0, bounds.width(), 1)},
             {Kind::Line, QRectF(0, bounds.height() - 1, bounds.width(), 1)}};
+}
+
+void fillGradient(QPainter& painter, const QRectF& rect, const QGradientStops& stops, Qt::Edge strongest)
+{
+    const bool fromBottom = strongest == Qt::BottomEdge;
+    QLinearGradient gradient(QPointF(0, fromBottom ? rect.bottom() : rect.top()),
+                             QPointF(0, fromBottom ? rect.top() : rect.bottom()));
+    gradient.setStops(stops);
+    painter.fillRect(rect, gradient);
 }
 
 } // namespace PanelFrameDrawing

@@ -18,9 +18,12 @@
 //                      bottom
 //
 // No widget here: every recipe is plain data (paths, rectangles, steps) a widget replays.
+//
+// The structs here are the recipes' plain data and stay with the functions that make them.
 #pragma once
 
 #include <QColor>
+#include <QGradientStops>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -29,6 +32,8 @@
 #include <QUrl>
 
 #include <optional>
+
+class QPainter;
 
 namespace PanelFrameDrawing {
 
@@ -96,5 +101,9 @@ struct ContainerStep
     bool operator==(const ContainerStep&) const = default;
 };
 QList<ContainerStep> container(QSizeF bounds);
+
+// A fading gradient across `rect`, strongest at `strongest` (its top or bottom edge): the
+// shadow under the light band and the top view's bevel.
+void fillGradient(QPainter& painter, const QRectF& rect, const QGradientStops& stops, Qt::Edge strongest);
 
 } // namespace PanelFrameDrawing

@@ -1,6 +1,5 @@
 #include "menubar/statusitem/HVStatusItemSecondsView.h"
 
-#include "menubar/statusitem/StatusItemModel.h"
 
 #include "model/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
@@ -140,14 +139,3 @@ StatusItemPicture HVStatusItemSecondsView::picture(QSizeF size)
     }
     return picture;
 }
-
-// ---- The status item's model as the host ----------------------------------------------------------
-
-double ModelSecondsCounterHost::currentlyDisplayedSeconds() const { return m_model.currentlyDisplayedSeconds(); }
-quint64 ModelSecondsCounterHost::numberOfRunningTimings() const { return m_model.numberOfRunningTimings(); }
-TextAttributes ModelSecondsCounterHost::monospaceText() const { return m_model.monospaceText(); }
-bool ModelSecondsCounterHost::isHighlighted() const { return m_model.isHighlighted(); }
-bool ModelSecondsCounterHost::isDarkMode() const { return m_model.isDarkMode(); }
-bool ModelSecondsCounterHost::isSimpleStatusItem() const { return m_model.isSimpleStatusItem(); }
-bool ModelSecondsCounterHost::showTaskName() const { return m_model.showTaskName(); }
-HVStatusIconDuration ModelSecondsCounterHost::statusIconDuration() const { return m_model.statusIconDuration(); }

@@ -3,6 +3,7 @@
 #include "menubar/statusitem/StatusItemArtwork.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/StatusItemSecondsCounter.h"
 
 #include "controls/drawing/RecipeRenderer.h"
 

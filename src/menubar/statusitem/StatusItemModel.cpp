@@ -7,6 +7,7 @@
 #include "menubar/statusitem/StatusItemMenus.h"
 #include "menubar/statusitem/StatusItemNames.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/StatusItemSecondsCounter.h"
 
 #include "app/AppNotifications.h"
 #include "model/HVCDTimingSet.h"

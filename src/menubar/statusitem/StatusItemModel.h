@@ -31,6 +31,7 @@
 #include "model/HVModes.h"
 #include "platform/Date.h"
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QObject>
 #include <QRect>

@@ -1,4 +1,5 @@
 #include "menubar/table/HVMenuBarTableCommands.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "menubar/table/HVMenuBarTableCellView.h"
 #include "menubar/table/HVMenuBarTableView.h"

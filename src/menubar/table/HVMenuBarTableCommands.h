@@ -31,8 +31,9 @@
 #pragma once
 
 #include "app/TaskListRules.h"
-#include "menubar/table/MenuBarTableKeyMap.h"
-#include "menubar/table/MenuBarTableParts.h"
+#include "app/TaskNameEditRetry.h"
+#include "menubar/table/MenuBarTableCommands.h"
+#include "menubar/table/NameTypedAhead.h"
 #include "platform/Alerts.h"
 
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "menubar/table/HVTimerToggleButton.h"
 #include "menubar/table/HVDisclosureButton.h"
 #include "menubar/panel/MenuBarPanelGeometry.h"
-#include "menubar/table/MenuBarTableParts.h"
+#include "menubar/table/MenuBarTableCommands.h"
 #include "menubar/table/PanelTableNames.h"
 
 #include "app/AppDelegate.h"

@@ -1,4 +1,5 @@
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "menubar/table/HVDisclosureButton.h"
 #include "menubar/table/HVMenuBarTableCellView.h"
@@ -27,6 +28,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 #include "platform/UserDefaults.h"
 
 #include <QLabel>

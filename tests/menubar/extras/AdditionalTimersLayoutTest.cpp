@@ -3,6 +3,7 @@
 // row a click on a clock hits (a click at the top of a row's clock stops that row, not the
 // row above it).
 #include "menubar/extras/AdditionalTimersLayout.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "platform/testing/FixedWidthTextMeasurer.h"
 

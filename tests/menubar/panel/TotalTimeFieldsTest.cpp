@@ -3,8 +3,13 @@
 // update that fetches nothing, the plus button's hovering, and the sums of a real store
 // (a timer begun yesterday counts from today's start in a "today" field).
 #include "StatusItemTestSupport.h"
+#include "platform/ScopedClock.h"
+#include "platform/ScopedScheduler.h"
+#include "platform/ScopedTextMeasurer.h"
 
+#include "menubar/panel/StoreTotalTimeSums.h"
 #include "menubar/panel/TotalTimeFields.h"
+#include "menubar/panel/TotalTimePeriods.h"
 
 #include "model/HVModes.h"
 #include "model/HVUserDefaults2.h"

@@ -1,6 +1,7 @@
 // The widths of the status item, the shortening of its name when it does not fit, and its
 // reactions to the preferences.
 #include "StatusItemTestSupport.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "menubar/statusitem/StatusItemLayout.h"
 

@@ -2,6 +2,9 @@
 // hiding and posting "HVTimeUpdate" when it gets there, standing still without a running
 // timer, its picture, and the strip presenter that hosts it for the status item.
 #include "StatusItemTestSupport.h"
+#include "platform/ScopedClock.h"
+#include "platform/ScopedScheduler.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "menubar/statusitem/HVStatusItemSecondsView.h"
 #include "menubar/statusitem/StatusItemStripPresenter.h"

@@ -20,6 +20,8 @@
 #include "menubar/panel/MenuBarPanelNames.h"
 #include "menubar/panel/MenuBarSearchFieldKeys.h"
 #include "menubar/table/MenuBarTableKeyMap.h"
+#include "menubar/table/NameTypedAhead.h"
+#include "menubar/table/TypingAfterRefusedAdd.h"
 
 #include "app/MainWindowNotifications.h"
 #include "controls/fields/HVTaskFieldEditor.h"
