@@ -2,10 +2,10 @@
 
 #include "menubar/extras/PanelExtrasArtwork.h"
 
+#include "controls/drawing/RecipeRenderer.h"
 #include "util/HVColorManager.h"
 
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -142,12 +142,11 @@ void HVMenuBarTotalTimeBackgroundView::paintEvent(QPaintEvent*)
     if (field.drawsMinusButton) {
         // The text fades out before the glyph.
         const QRectF fade(bounds.width() - 37, 0, 24, bounds.height());
-        QLinearGradient gradient(fade.topLeft(), fade.topRight());
         QColor clear = colour;
         clear.setAlphaF(0);
-        gradient.setColorAt(0, clear);
-        gradient.setColorAt(1, colour);
-        painter.fillRect(fade, gradient);
+        RecipeList recipe;
+        recipe.gradient({{0, colour}, {1, clear}}, fade, 180); // the pill's colour at the right edge
+        RecipeRenderer::shared().render(painter, recipe, bounds.size());
     }
     painter.restore();
     if (field.drawsMinusButton)

@@ -3,6 +3,7 @@
 #include "menubar/panel/PanelFrameDrawing.h"
 #include "menubar/statusitem/StatusItemArtwork.h"
 
+#include "controls/drawing/RecipeRenderer.h"
 #include "platform/Scheduler.h"
 #include "util/HVColorManager.h"
 
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -20,11 +20,9 @@ const QString kMakeFrontKey = QStringLiteral("makeFrontProcess");
 // A fading gradient across `rect`, strongest at `strongest` (its top or bottom edge).
 void fillGradient(QPainter& painter, const QRectF& rect, const QGradientStops& stops, Qt::Edge strongest)
 {
-    const bool fromBottom = strongest == Qt::BottomEdge;
-    QLinearGradient gradient(QPointF(0, fromBottom ? rect.bottom() : rect.top()),
-                             QPointF(0, fromBottom ? rect.top() : rect.bottom()));
-    gradient.setStops(stops);
-    painter.fillRect(rect, gradient);
+    RecipeList recipe;
+    recipe.gradient(stops, rect, strongest == Qt::BottomEdge ? -90 : 90);
+    RecipeRenderer::shared().render(painter, recipe, rect.size());
 }
 } // namespace
 
