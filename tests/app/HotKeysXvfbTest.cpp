@@ -62,7 +62,7 @@ public:
         QString output;
         ASSERT_EQ(server.runClient(QStringLiteral("xdotool"), arguments, &output), 0) << output.toStdString();
     }
-    XvfbSession server(QStringLiteral("640x480x24"));
+    XvfbSession server{QStringLiteral("640x480x24")};
 };
 
 } // namespace
