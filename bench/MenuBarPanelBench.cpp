@@ -15,10 +15,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/ShellServices.h"
-#include "menubar/HVMenuBarPanel.h"
-#include "menubar/HVMenuBarPanelContentView.h"
-#include "menubar/HVMenuBarTableView.h"
-#include "menubar/MenuBarPanelFactory.h"
+#include "menubar/panel/HVMenuBarPanel.h"
+#include "menubar/panel/HVMenuBarPanelContentView.h"
+#include "menubar/table/HVMenuBarTableView.h"
+#include "menubar/panel/MenuBarPanelFactory.h"
 #include "model/HVCDTask.h"
 #include "platform/AppPaths.h"
 

@@ -11,10 +11,10 @@
 #include "WidgetBenchMain.h"
 #include "ModelBenchStore.h"
 
-#include "menubar/AdditionalTimersLayout.h"
-#include "menubar/HVStatusItemSecondsView.h"
-#include "menubar/StatusItemPainter.h"
-#include "menubar/TotalTimeFields.h"
+#include "menubar/extras/AdditionalTimersLayout.h"
+#include "menubar/statusitem/HVStatusItemSecondsView.h"
+#include "menubar/statusitem/StatusItemDrawing.h"
+#include "menubar/panel/TotalTimeFields.h"
 #include "model/HVCDTiming.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
@@ -147,7 +147,7 @@ void BM_SecondsCounterTick(benchmark::State& state)
         if (!counter)
             return;
         QPainter painter(&image);
-        StatusItemPainter::paint(painter, counter->picture(QSizeF(41, 12)));
+        counter->picture(QSizeF(41, 12)).paint(painter);
     };
     counter = std::make_unique<HVStatusItemSecondsView>(host, repaint);
     counter->currentlyDisplayedSecondsChanged();

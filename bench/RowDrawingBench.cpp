@@ -3,9 +3,9 @@
 // (with the painter already open) are counted per row: the engine and the renderer make
 // none of their own.
 
-#include "mainwindow/rowdrawing/HVDataSelectionTableRowView.h"
-#include "mainwindow/rowdrawing/RowBackgroundEngine.h"
-#include "mainwindow/rowdrawing/RowStyleVector.h"
+#include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
+#include "mainwindow/tree/rowdrawing/RowBackgroundEngine.h"
+#include "mainwindow/tree/rowdrawing/RowStyleVector.h"
 #include "util/HVColorManager.h"
 
 #include <QGuiApplication>

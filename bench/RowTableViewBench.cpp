@@ -9,7 +9,7 @@
 #include "BenchSupport.h"
 #include "WidgetBenchMain.h"
 
-#include "controls/RowTableView.h"
+#include "controls/table/RowTableView.h"
 
 #include <QApplication>
 #include <QLabel>

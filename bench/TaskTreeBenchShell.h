@@ -6,11 +6,11 @@
 #include "ModelBenchStore.h"
 
 #include "app/AppDelegate.h"
-#include "mainwindow/HVDataSelectionTableView.h"
-#include "mainwindow/HVDataSelectionTableViewController.h"
-#include "mainwindow/HVDataSelectionTableViewDelegate.h"
-#include "mainwindow/HVMainWindowController.h"
-#include "mainwindow/HVWindow.h"
+#include "mainwindow/tree/HVDataSelectionTableView.h"
+#include "mainwindow/tree/HVDataSelectionTableViewController.h"
+#include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
+#include "mainwindow/chrome/HVMainWindowController.h"
+#include "mainwindow/chrome/HVWindow.h"
 
 #include <QCoreApplication>
 #include <QPoint>

@@ -13,12 +13,12 @@
 
 #include "app/AppDelegate.h"
 #include "app/HVTasksArrayController.h"
-#include "controls/HVDataSelectionDrag.h"
-#include "mainwindow/HVDataSelectionTableView.h"
-#include "mainwindow/HVDataSelectionTableViewController.h"
-#include "mainwindow/HVDataSelectionTableViewDelegate.h"
-#include "mainwindow/HVMainWindowController.h"
-#include "mainwindow/HVWindow.h"
+#include "controls/drag/HVDataSelectionDrag.h"
+#include "mainwindow/tree/HVDataSelectionTableView.h"
+#include "mainwindow/tree/HVDataSelectionTableViewController.h"
+#include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
+#include "mainwindow/chrome/HVMainWindowController.h"
+#include "mainwindow/chrome/HVWindow.h"
 #include "model/HVCDTask.h"
 #include "model/HVUserDefaults2.h"
 

@@ -1,7 +1,25 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 set(HV_WARNINGS -Wall -Wextra)
+# The view folders (the window layer), in dependency order.
+set(HV_VIEW_FOLDERS controls menubar mainwindow timings datepicker popovers charts exchange preferences)
+# Precompiled headers: the core one for every target, the window layer's (Qt Widgets and
+# painting) for the view folders' libraries, and the view tests' (window layer and test
+# framework) for their tests.
 set(HV_PCH_HEADER ${PROJECT_SOURCE_DIR}/src/pch.h)
+set(HV_PCH_WIDGETS_HEADER ${PROJECT_SOURCE_DIR}/src/pch_widgets.h)
+set(HV_PCH_VIEW_TESTS_HEADER ${PROJECT_SOURCE_DIR}/tests/support/pch_view_tests.h)
+
+# hv_in_view_folder(<out>): whether the calling CMakeLists.txt is a view folder's (src/<folder>
+# or tests/<folder>).
+function(hv_in_view_folder out)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(folder IN_LIST HV_VIEW_FOLDERS)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
 
 # hv_existing(<out> libs...): the names among libs that are targets (folders that have
 # sources yet), so a folder can list the libraries it will use before they exist.
@@ -44,32 +62,48 @@ function(hv_add_library name)
   # src/ is the one include root: every include names its folder ("model/HVCDTask.h").
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${HV_WARNINGS})
-  target_precompile_headers(${name} PRIVATE ${HV_PCH_HEADER})
   hv_existing(deps ${ARG_DEPS})
   target_link_libraries(${name} PUBLIC ${deps})
   if(ARG_WIDGETS)
     target_link_libraries(${name} PUBLIC hv_platform_widgets Qt6::Widgets)
   endif()
+  hv_in_view_folder(view)
+  if(view)
+    target_precompile_headers(${name} PRIVATE ${HV_PCH_WIDGETS_HEADER})
+  else()
+    target_precompile_headers(${name} PRIVATE ${HV_PCH_HEADER})
+  endif()
 endfunction()
 
-# hv_add_test_dir(<name> [WIDGETS] [LIBS libs...])
-# One GoogleTest executable from every .cpp of the calling folder; each test case
+# hv_add_test_dir(<name> [WIDGETS] [LIBS libs...] [SUBDIRS subfolders...])
+# One GoogleTest executable from every .cpp of the calling folder and its listed subfolders; each test case
 # becomes one ctest entry, so ctest -j runs them in parallel. Tests of the layers below
 # the windows run under a QGuiApplication and must not reach Qt Widgets; WIDGETS gives a
 # QApplication with the window layer's defaults installed (view folders).
 function(hv_add_test_dir name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS;SUBDIRS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARG_SUBDIRS})
+    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND sources ${s})
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  # The folder's support headers serve the tests of its subfolders too.
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${HV_WARNINGS})
-  target_precompile_headers(${name} PRIVATE ${HV_PCH_HEADER})
   if(ARG_WIDGETS)
     set(main hv_testmain_widgets)
   else()
     set(main hv_testmain)
+  endif()
+  hv_in_view_folder(view)
+  if(view)
+    target_precompile_headers(${name} PRIVATE ${HV_PCH_VIEW_TESTS_HEADER})
+  else()
+    target_precompile_headers(${name} PRIVATE ${HV_PCH_HEADER})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} hv_platform_testing hv_test_paths GTest::gmock GTest::gtest)
   # ctest starts a test binary once per case. Linked as a position-dependent executable it

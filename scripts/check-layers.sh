@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Include rules between the folders of src/ (run by `make test`):
 # - layers point one way: platform <- util <- model <- timer <- app <- the view folders;
-# - the view folders meet one another only through app/ and below, and share controls/;
+# - the view folders meet one another only through app/ and below, and share controls/,
+#   which stands on timer/ and below (not on app/);
 # - platform/widgets (Qt Widgets) is for app/ and the views only; platform/testing (test
 #   doubles) is for tests and benchmarks only;
 # - the composition root (src/app/main.cpp, src/app/Composition*.cpp) may wire every folder.
@@ -21,7 +22,7 @@ allowed() {
     model) allowed_list="platform util model" ;;
     timer) allowed_list="platform util model timer" ;;
     app) allowed_list="platform platform/widgets util model timer app" ;;
-    controls) allowed_list="platform platform/widgets util model timer app controls" ;;
+    controls) allowed_list="platform platform/widgets util model timer controls" ;;
     launcher) allowed_list="platform launcher" ;;
     *) allowed_list="platform platform/widgets util model timer app controls $1" ;;
   esac
@@ -95,6 +96,8 @@ while IFS= read -r hit; do
   file=${hit%%:*}
   name=${hit#*'#include "'}
   name=${name%%'"'*}
+  # The precompiled headers stand at the top of src/, in no folder.
+  case "$name" in pch*.h) continue ;; esac
   if [ -n "${our_names[$name]:-}" ] && [ ! -e "${file%/*}/$name" ]; then
     echo "layer check: $file includes \"$name\" without its folder"
     status=1

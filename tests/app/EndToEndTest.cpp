@@ -21,7 +21,7 @@
 
 #include "RealProgramSupport.h"
 
-#include "../timer/XvfbServer.h" // Debian's Xvfb on a display it picks
+#include "support/XvfbSession.h" // Debian's Xvfb on a display it picks
 
 #include "support/TestSupport.h"
 
@@ -80,7 +80,7 @@ std::optional<Date> storedEnd(const QString& home, const QString& uuid)
 TEST(EndToEnd, TheRealProgramStartsQuitsFindsItsDataAndRecoversACrashedTimer)
 {
     ASSERT_FALSE(qEnvironmentVariableIsSet(kChildVariable));
-    XvfbServer server;
+    XvfbSession server{QStringLiteral("640x480x24")};
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
     ASSERT_FALSE(session.isEmpty()) << "dbus-run-session is not installed (bash scripts/setup.sh installs dbus)";

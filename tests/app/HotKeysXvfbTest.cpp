@@ -5,7 +5,7 @@
 #include "HotKeyFakes.h"
 #include "ScriptingTestSupport.h"
 
-#include "../timer/XvfbServer.h" // the X server of the timer's real-X tests
+#include "support/XvfbSession.h" // the X server of the timer's real-X tests
 
 #include "app/ActionRegistry.h"
 #include "app/AppController.h"
@@ -62,7 +62,7 @@ public:
         QString output;
         ASSERT_EQ(server.runClient(QStringLiteral("xdotool"), arguments, &output), 0) << output.toStdString();
     }
-    XvfbServer server;
+    XvfbSession server{QStringLiteral("640x480x24")};
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 // the three are kept in test-artifacts/. Without an X server the test fails and says why.
 #include "ScriptingTestSupport.h"
 
-#include "../controls/XvfbSession.h" // Xvfb and a child run of this test on its display
+#include "support/XvfbSession.h" // Xvfb and a child run of this test on its display
 
 #include "app/CalendarLockAlertWindow.h"
 #include "app/HVMainMenuController.h"
@@ -33,7 +33,6 @@ bool exposed(QWidget& widget)
 
 QString artifact(const QString& name)
 {
-    QDir().mkpath(hvtest::artifactsDir());
     return hvtest::artifactsDir() + QStringLiteral("/") + name;
 }
 

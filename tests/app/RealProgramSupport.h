@@ -4,7 +4,7 @@
 // read with SQLite itself.
 #pragma once
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,7 +44,6 @@ inline QJsonObject userDefaults(const QString& home)
 
 inline QString artifactsDir()
 {
-    QDir().mkpath(hvtest::artifactsDir());
     return hvtest::artifactsDir();
 }
 

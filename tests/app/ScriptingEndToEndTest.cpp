@@ -8,7 +8,7 @@
 // X server or dbus-run-session the test fails and says why.
 #include "BusTestSupport.h"
 
-#include "../timer/XvfbServer.h" // Debian's Xvfb on a display it picks
+#include "support/XvfbSession.h" // Debian's Xvfb on a display it picks
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,7 +92,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
 TEST(ScriptingEndToEnd, TheRealProgramAnswersScriptsCommandLineActionsHotKeysAndCallsTheUserScript)
 {
     ASSERT_FALSE(qEnvironmentVariableIsSet(kChild));
-    XvfbServer server;
+    XvfbSession server{QStringLiteral("640x480x24")};
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     for (const char* tool : {"xdotool", "gdbus"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())

@@ -3,20 +3,20 @@
 #include "ControlsTestSupport.h"
 #include "model/TimingTestSupport.h"
 
-#include "controls/HVAddTaskView.h"
-#include "controls/HVButton.h"
-#include "controls/HVDurationPicker.h"
-#include "controls/HVDurationPickerTextField.h"
-#include "controls/HVDurationPickerWithBackground.h"
-#include "controls/HVInputTextField.h"
-#include "controls/HVLinkButton.h"
-#include "controls/HVPathControl.h"
-#include "controls/HVPopUpButton.h"
-#include "controls/HVRadioButton.h"
-#include "controls/HVRadioButtonCell.h"
-#include "controls/HVSmallPopUpButton.h"
-#include "controls/HVTaskFieldEditor.h"
-#include "controls/HVTasksPopUpButton.h"
+#include "controls/views/HVAddTaskView.h"
+#include "controls/buttons/HVButton.h"
+#include "controls/durationpicker/HVDurationPicker.h"
+#include "controls/durationpicker/HVDurationPickerTextField.h"
+#include "controls/durationpicker/HVDurationPickerWithBackground.h"
+#include "controls/fields/HVInputTextField.h"
+#include "controls/buttons/HVLinkButton.h"
+#include "controls/fields/HVPathControl.h"
+#include "controls/buttons/HVPopUpButton.h"
+#include "controls/buttons/HVRadioButton.h"
+#include "controls/buttons/HVRadioButtonCell.h"
+#include "controls/buttons/HVSmallPopUpButton.h"
+#include "controls/fields/HVTaskFieldEditor.h"
+#include "controls/buttons/HVTasksPopUpButton.h"
 
 #include "platform/UserDefaults.h"
 
@@ -117,7 +117,6 @@ TEST_F(ControlsGalleryTest, RendersTheControlsTogether)
     tablePicker->minutes()->setFocus();
 
     const QImage image = window.grab().toImage();
-    QDir().mkpath(hvtest::artifactsDir());
     const QString file = hvtest::artifactsDir() + QStringLiteral("/controls-gallery.png");
     ASSERT_TRUE(image.save(file)) << file.toStdString();
 

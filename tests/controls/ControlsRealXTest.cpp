@@ -1,14 +1,14 @@
 // The popover, the progress indicator and the segmented control on a real X server:
 // shown in a small window, clicked with real X input (xdotool), checked at a few pixels,
 // and saved as a screenshot under the build folder's test-artifacts/.
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
-#include "controls/ArrowPopoverController.h"
-#include "controls/ArrowPopoverWindow.h"
-#include "controls/Compositing.h"
-#include "controls/HVKnobView.h"
-#include "controls/HVSegmentedControl.h"
-#include "controls/ThemedProgressIndicator.h"
+#include "controls/popover/ArrowPopoverController.h"
+#include "controls/popover/ArrowPopoverWindow.h"
+#include "controls/drawing/Compositing.h"
+#include "controls/buttons/HVKnobView.h"
+#include "controls/buttons/HVSegmentedControl.h"
+#include "controls/views/ThemedProgressIndicator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,7 +160,6 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
     QTest::qWait(100);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString artifacts = hvtest::artifactsDir();
-    QDir().mkpath(artifacts);
     const QString path = artifacts
         + (composited ? QStringLiteral("/controls-real-x-composited.png") : QStringLiteral("/controls-real-x.png"));
     EXPECT_TRUE(screen.save(path)) << path.toStdString();

@@ -2,8 +2,8 @@
 // turn and a footer of 15 that refuses selection; it records what the table asks.
 #pragma once
 
-#include "controls/RowTableDelegate.h"
-#include "controls/RowTableView.h"
+#include "controls/table/RowTableDelegate.h"
+#include "controls/table/RowTableView.h"
 
 #include <QColor>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // under the build folder's test-artifacts/.
 #include "BackupTestSupport.h"
 
-#include "controls/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "exchange/backup/BackupFolderLabel.h"
 #include "exchange/backup/BackupPane.h"
 
@@ -61,7 +61,6 @@ TEST_F(BackupPaneOnRealXChild, DISABLED_BackUpNow)
     EXPECT_EQ(opener->calls.first(), QStringLiteral("open ") + AppPaths::defaultBackupFolder());
 
     pumpUntil([] { return false; }, 300);
-    QDir().mkpath(hvtest::artifactsDir());
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QImage shot = screen->grabWindow(0).toImage();

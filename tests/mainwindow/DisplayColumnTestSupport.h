@@ -6,7 +6,7 @@
 
 #include "MainWindowTestSupport.h"
 
-#include "mainwindow/HVSidebarController.h"
+#include "mainwindow/sidebar/HVSidebarController.h"
 
 #include "app/DataDisplayInterfaces.h"
 #include "app/MainWindowNotifications.h"

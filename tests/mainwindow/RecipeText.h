@@ -4,7 +4,7 @@
 // are integers or W−k (either minus sign). An empty text is the empty recipe.
 #pragma once
 
-#include "controls/DrawingRecipe.h"
+#include "controls/drawing/DrawingRecipe.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -3,9 +3,9 @@
 // the whole column of rows.
 #pragma once
 
-#include "mainwindow/HVDataSelectionTableRowModel.h"
-#include "mainwindow/rowdrawing/HVDataSelectionTableRowView.h"
-#include "mainwindow/rowdrawing/RowStyleVector.h"
+#include "mainwindow/tree/HVDataSelectionTableRowModel.h"
+#include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
+#include "mainwindow/tree/rowdrawing/RowStyleVector.h"
 
 #include <QImage>
 #include <QPainter>

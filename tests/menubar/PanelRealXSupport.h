@@ -4,11 +4,11 @@
 
 #include "PanelTestSupport.h"
 
-#include "controls/XvfbSession.h"
-#include "menubar/HVMenuBarPanel.h"
-#include "menubar/HVMenuBarPanelContentView.h"
-#include "menubar/HVMenuBarTableView.h"
-#include "menubar/MenuBarPanelFactory.h"
+#include "support/XvfbSession.h"
+#include "menubar/panel/HVMenuBarPanel.h"
+#include "menubar/panel/HVMenuBarPanelContentView.h"
+#include "menubar/table/HVMenuBarTableView.h"
+#include "menubar/panel/MenuBarPanelFactory.h"
 
 #include <QElapsedTimer>
 #include <QTest>

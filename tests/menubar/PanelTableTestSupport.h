@@ -7,18 +7,18 @@
 
 #include "StatusItemTestSupport.h"
 
-#include "menubar/HVDisclosureButton.h"
-#include "menubar/HVMenuBarTableCellView.h"
-#include "menubar/HVMenuBarTableRowModel.h"
-#include "menubar/HVMenuBarTableViewController.h"
-#include "menubar/HVMenuBarTableViewDelegate.h"
-#include "menubar/HVTimerToggleButton.h"
-#include "menubar/MenuBarTableServices.h"
-#include "menubar/PanelTableNames.h"
+#include "menubar/table/HVDisclosureButton.h"
+#include "menubar/table/HVMenuBarTableCellView.h"
+#include "menubar/table/HVMenuBarTableRowModel.h"
+#include "menubar/table/HVMenuBarTableViewController.h"
+#include "menubar/table/HVMenuBarTableViewDelegate.h"
+#include "menubar/table/HVTimerToggleButton.h"
+#include "menubar/table/MenuBarTableServices.h"
+#include "menubar/table/PanelTableNames.h"
 
 #include "app/HVTaskPredicates.h"
 #include "app/HVTasksArrayController.h"
-#include "controls/RowTableView.h"
+#include "controls/table/RowTableView.h"
 #include "model/HVUndoManager.h"
 
 #include <QApplication>

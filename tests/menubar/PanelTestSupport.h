@@ -5,11 +5,11 @@
 
 #include "StatusItemTestSupport.h"
 
-#include "menubar/AdditionalTimersPanelController.h"
-#include "menubar/HVIdleTimePanelController.h"
-#include "menubar/HVMenuBarPanelController.h"
-#include "menubar/MenuBarPanelContent.h"
-#include "menubar/MenuBarPanelWindow.h"
+#include "menubar/extras/AdditionalTimersPanelController.h"
+#include "menubar/extras/HVIdleTimePanelController.h"
+#include "menubar/panel/HVMenuBarPanelController.h"
+#include "menubar/panel/MenuBarPanelContent.h"
+#include "menubar/panel/MenuBarPanelWindow.h"
 
 #include <QStringList>
 

@@ -8,13 +8,13 @@
 
 #include "app/AppTestSupport.h"
 
-#include "menubar/AppStatusItemHost.h"
-#include "menubar/HVMenubarController.h"
-#include "menubar/StatusItemHost.h"
-#include "menubar/StatusItemMenus.h"
-#include "menubar/StatusItemModel.h"
-#include "menubar/StatusItemNames.h"
-#include "menubar/StatusItemPresenter.h"
+#include "menubar/statusitem/AppStatusItemHost.h"
+#include "menubar/statusitem/HVMenubarController.h"
+#include "menubar/statusitem/StatusItemHost.h"
+#include "menubar/statusitem/StatusItemMenus.h"
+#include "menubar/statusitem/StatusItemModel.h"
+#include "menubar/statusitem/StatusItemNames.h"
+#include "menubar/statusitem/StatusItemPresenter.h"
 
 #include "app/TimerControllerAdapter.h"
 #include "model/HVCDPreferences.h"

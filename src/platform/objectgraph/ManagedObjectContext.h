@@ -20,9 +20,9 @@
 // notification with the inserted, updated and deleted objects (ObjectsDidChange.h).
 //
 // Undo checkpoints: a main-queue context also processes its pending changes when its undo
-// manager posts kUndoManagerCheckpointNotification (with itself as the object) on the
-// default NotificationCenter, as the manager does when it opens a nested group, closes a
-// group, undoes and redoes. So changes made inside an explicit group are registered in
+// manager posts NSUndoManagerCheckpointNotification (platform/UndoRegistrar.h) with itself
+// as the object on the default NotificationCenter, as the manager does when it opens a
+// nested group, closes a group, undoes and redoes. So changes made inside an explicit group are registered in
 // that group before it closes.
 //
 // Threads: a MainQueue context is used on the main thread only. A PrivateQueue context
@@ -62,9 +62,6 @@ class PersistentStoreCoordinator;
 struct ContextPrivate;
 
 enum class ConcurrencyType { MainQueue, PrivateQueue };
-
-// Posted by the undo manager at its checkpoints (object: the manager).
-inline constexpr char kUndoManagerCheckpointNotification[] = "NSUndoManagerCheckpointNotification";
 
 class ManagedObjectContext
 {

@@ -149,7 +149,7 @@ private:
     std::vector<Group>& stack() { return m_undoing ? redoStack : undoStack; }
     void checkpoint()
     {
-        NotificationCenter::defaultCenter().post(QLatin1String(kUndoManagerCheckpointNotification), this);
+        NotificationCenter::defaultCenter().post(NSUndoManagerCheckpointNotification, this);
     }
     void replay(std::vector<Group>& from, bool& flag)
     {

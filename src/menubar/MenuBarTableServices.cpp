@@ -1,8 +1,0 @@
-#include "menubar/MenuBarTableServices.h"
-
-#include "controls/RowTableView.h"
-
-MenuBarTableServices* MenuBarTableServices::of(RowTableView* table)
-{
-    return dynamic_cast<MenuBarTableServices*>(table);
-}

@@ -1,0 +1,148 @@
+#include "menubar/table/PanelCellState.h"
+
+#include "menubar/table/HVMenuBarTableRowModel.h"
+#include "menubar/table/HVStringForTaskDescriptionTextFieldTransformer.h"
+
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "util/NumberAdditions.h"
+
+namespace {
+constexpr int kStandardWidth = 400;
+} // namespace
+
+namespace PanelCell {
+
+QString periodLabel(HVPeriod period)
+{
+    switch (period) {
+    case HVPeriod::ThisWeek: return QStringLiteral("this week");
+    case HVPeriod::ThisMonth: return QStringLiteral("this month");
+    case HVPeriod::ThisYear: return QStringLiteral("this year");
+    case HVPeriod::Today: break;
+    }
+    return QStringLiteral("today");
+}
+
+bool usesShortForm(int tableWidth)
+{
+    return tableWidth == kStandardWidth;
+}
+
+QString durationText(double seconds, int tableWidth)
+{
+    return usesShortForm(tableWidth)
+               ? NumberAdditions::getStringRepresentationOfSecondsInHoursAndMinutes_hm_truncAt100_roundNearest(seconds)
+               : NumberAdditions::getStringRepresentationOfSecondsInHoursAndMinutes_hm_truncAt1000_roundNearest(seconds);
+}
+
+PanelCellFacts facts(const HVCDTask* task, const HVCDTask* nextRowTask, bool isLastTaskRow,
+                     const PanelCellSettings& settings)
+{
+    PanelCellFacts f;
+    if (!task)
+        return f;
+    f.name = task->taskName();
+    f.description = task->taskDescription();
+    f.tier = HVMenuBarTableRowModel::tierOfTask(task);
+    f.hasChildren = task->hasChildren();
+    f.hasOwnRunningTiming = task->hasARunningTiming();
+    f.thisTaskOrAnyDescendantHasARunningTiming = f.hasOwnRunningTiming || task->thisTaskOrAnyDescendantHasARunningTiming();
+    if (f.thisTaskOrAnyDescendantHasARunningTiming) {
+        if (const HVCDTiming* latest = task->getMostRecentlyModifiedRunningTimingOfThisTaskOrAnyDescendant())
+            if (const std::optional<Date> start = latest->startDate())
+                f.latestRunningStart = start->timeIntervalSinceReferenceDate();
+    }
+    f.customTimeInterval = task->getTimeForMenuBarCustomDuration(settings.period, settings.excludeArchived);
+    f.totalTimeInterval = settings.excludeArchived ? task->getAllTimeExcludingArchivedDescendants()
+                                                   : task->getAllTimeExcludingRunningTimings(false);
+    f.isLastTaskRow = isLastTaskRow;
+    if (f.hasChildren) {
+        f.hasARegularChild = task->hasARegularChild();
+        f.nextRowShowsAChild = !isLastTaskRow && nextRowTask && nextRowTask->parentTask() == task;
+        if (f.nextRowShowsAChild) {
+            f.numberOfVisibleInMenuBarChildren = task->numberOfVisibleInMenuBarChildren();
+            f.numberOfUnarchivedChildren = task->numberOfUnarchivedChildren();
+        }
+    }
+    return f;
+}
+
+PanelCellState state(const PanelCellFacts& facts, const PanelCellSettings& settings,
+                     const PanelCellContext& context,
+                     const HVStringForTaskDescriptionTextFieldTransformer& transformer)
+{
+    PanelCellState s;
+    s.tier = facts.tier;
+    s.name = facts.name;
+
+    s.descriptionShown = settings.showDescription;
+    if (s.descriptionShown)
+        s.description = transformer.transformedValue(facts.description);
+    s.nameBackgroundBottom = s.descriptionShown && !s.description.isEmpty() ? 17 : 10;
+
+    s.periodLabel = periodLabel(settings.period);
+    s.customDuration = durationText(facts.customTimeInterval, context.tableWidth);
+    s.totalDuration = durationText(facts.totalTimeInterval, context.tableWidth);
+    const bool shortForm = usesShortForm(context.tableWidth);
+    s.durationContainerWidth = shortForm ? 117 : 123;
+    s.totalDurationWidth = shortForm ? 51 : 57;
+
+    if (facts.thisTaskOrAnyDescendantHasARunningTiming) {
+        s.timerOn = true;
+        s.timerButtonHidden = false;
+        if (facts.hasOwnRunningTiming)
+            s.timerAlpha = context.attachedToMenuBar ? 0.6 : 0.93;
+        else
+            s.timerAlpha = context.attachedToMenuBar ? 0.2 : 0.52;
+        s.rotationStart = facts.latestRunningStart;
+    } else if (facts.hasChildren) {
+        s.timerOn = false;
+        s.timerButtonHidden = true;
+    } else {
+        s.timerOn = false;
+        s.timerAlpha = 0.3;
+    }
+
+    if (facts.hasChildren) {
+        s.disclosureHidden = !facts.hasARegularChild;
+        if (facts.isLastTaskRow || !facts.nextRowShowsAChild)
+            s.disclosure = DisclosureState::Off;
+        else if (facts.numberOfVisibleInMenuBarChildren >= facts.numberOfUnarchivedChildren)
+            s.disclosure = DisclosureState::On;
+        else
+            s.disclosure = DisclosureState::Mixed;
+        s.disclosureLeadingSpace = facts.tier >= 2 ? 25 : 10;
+    } else {
+        s.disclosureHidden = true;
+        s.disclosure = DisclosureState::Off;
+        s.disclosureLeadingSpace = facts.tier >= 2 ? 25 : 10;
+        s.timerButtonHidden = false;
+    }
+
+    if (context.drawTextBackground) {
+        s.textBackground = facts.tier >= 3   ? RecipePaint::Tier3Block
+                           : facts.tier == 2 ? RecipePaint::Tier2Block
+                                             : RecipePaint::Tier1Block;
+    } else {
+        s.textBackground = RecipePaint::None;
+        s.timerButtonHidden = true;
+        s.disclosure = DisclosureState::Off;
+    }
+    return s;
+}
+
+bool textsDiffer(const PanelCellState& shown, const HVCDTask& task,
+                 const HVStringForTaskDescriptionTextFieldTransformer& transformer)
+{
+    if (shown.name != task.taskName())
+        return true;
+    return shown.descriptionShown && shown.description != transformer.transformedValue(task.taskDescription());
+}
+
+bool disclosureDiffers(const PanelCellState& shown, const HVCDTask& task)
+{
+    return task.hasChildren() && shown.disclosureHidden == task.hasARegularChild();
+}
+
+} // namespace PanelCell

@@ -1,0 +1,197 @@
+#include "controls/drawing/ThemedProgressDrawing.h"
+#include "controls/views/ThemedProgressIndicator.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+using namespace ThemedProgress;
+
+namespace {
+
+TEST(ThemedProgressDrawing, ThemeColoursWithBlueForEveryOtherTheme)
+{
+    EXPECT_EQ(themeColors(2)[2], QColor::fromRgbF(0.46f, 0.742f, 0.404f));   // green
+    EXPECT_EQ(themeColors(3)[0], QColor::fromRgbF(0.873f, 0.637f, 0.643f));  // red
+    EXPECT_EQ(themeColors(6)[4], QColor::fromRgbF(0.936f, 0.883f, 0.604f));  // yellow
+    EXPECT_EQ(themeColors(1), graphiteColors());
+    for (int other : {0, 7, -1})
+        EXPECT_EQ(themeColors(other)[2], QColor::fromRgbF(0.248f, 0.582f, 0.935f)) << other;
+    EXPECT_EQ(inactiveColors()[3], QColor::fromRgbF(0.585f, 0.585f, 0.585f));
+}
+
+TEST(ThemedProgressDrawing, BarFillsTheFractionOfTheWidth)
+{
+    EXPECT_EQ(progressBarRect({200, 20}, 0.5, 0, 1), QRectF(1, 1, 100, 17));
+    EXPECT_EQ(progressBarRect({201, 20}, 0.5, 0, 1), QRectF(1, 1, 101, 17)); // round half away from zero
+    EXPECT_EQ(progressBarRect({200, 20}, 100, 0, 100), QRectF(1, 1, 200, 17));
+    EXPECT_EQ(progressBarRect({200, 20}, 0, 0, 100).width(), 0);
+}
+
+TEST(ThemedProgressDrawing, EmptyRangeFillsNothing)
+{
+    EXPECT_EQ(progressBarRect({200, 20}, 5, 1, 1).width(), 0);
+    EXPECT_EQ(progressBarRect({200, 20}, 5, 2, 1).width(), 0);
+    EXPECT_EQ(progressBarRect({200, 20}, std::nan(""), 0, 1).width(), 0);
+}
+
+TEST(ThemedProgressDrawing, RiseIsLinearOverThreeTenthsOfASecond)
+{
+    EXPECT_DOUBLE_EQ(riseValue(0, 100, 0), 0);
+    EXPECT_DOUBLE_EQ(riseValue(0, 100, 0.15), 50);
+    EXPECT_DOUBLE_EQ(riseValue(20, 80, 0.1), 40);
+    EXPECT_DOUBLE_EQ(riseValue(0, 100, 0.3), 100);
+    EXPECT_DOUBLE_EQ(riseValue(0, 100, 5), 100);
+}
+
+TEST(ThemedProgressDrawing, StepsRunOneToThirtyFourAndAround)
+{
+    EXPECT_EQ(nextStep(0), 1);
+    EXPECT_EQ(nextStep(1), 2);
+    EXPECT_EQ(nextStep(33), 34);
+    EXPECT_EQ(nextStep(34), 1);
+    int step = 0;
+    for (int i = 0; i < 34 * 3; ++i) {
+        step = nextStep(step);
+        ASSERT_GE(step, 1);
+        ASSERT_LE(step, 34);
+    }
+    EXPECT_EQ(step, 34);
+}
+
+TEST(ThemedProgressDrawing, ParticlesMoveLeftOnePixelPerStep)
+{
+    const QRectF bar(1, 1, 100, 17); // round(100 / 34) + 2 = 5 particles
+    const auto at3 = particles(bar, 3, 20);
+    ASSERT_EQ(at3.size(), 5u);
+    EXPECT_EQ(at3[0].oval, QRectF(-3, 2, 34, 15));
+    EXPECT_EQ(at3[2].oval, QRectF(61, 2, 34, 15));
+    EXPECT_EQ(at3[2].centre, QPointF(78, 10));
+    EXPECT_DOUBLE_EQ(at3[2].radius, 12.72);
+    EXPECT_EQ(particles(bar, 4, 20)[2].oval.x(), 60);
+    EXPECT_TRUE(particles(QRectF(1, 1, 0, 17), 3, 20).empty());
+}
+
+TEST(ThemedProgressDrawing, StripesMoveRightOnePixelPerStep)
+{
+    const QRectF bar(1, 1, 200, 17); // round(200 / 34) + 2 = 8 stripes
+    const auto at5 = stripes(bar, 5, 20);
+    ASSERT_EQ(at5.size(), 8u);
+    EXPECT_EQ(at5[0], QPolygonF({QPointF(-25, 0), QPointF(-8, 0), QPointF(9, 20), QPointF(-8, 20)}));
+    EXPECT_EQ(at5[1][0], QPointF(8, 0));
+    EXPECT_EQ(stripes(bar, 6, 20)[1][0], QPointF(9, 0));
+}
+
+class ThemedProgressIndicatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        indicator.resize(200, 20);
+        indicator.riseAnimation()->setCurrentTime(300); // the first rise from 0, done
+    }
+    QColor pixel(int x, int y) { return indicator.grab().toImage().pixelColor(x, y); }
+    ThemedProgressIndicator indicator;
+};
+
+TEST_F(ThemedProgressIndicatorTest, NewIndicatorIsAFullGreenBarWithAnEmptyLabel)
+{
+    EXPECT_EQ(indicator.doubleValue(), 100);
+    EXPECT_EQ(indicator.internalDoubleValue(), 100);
+    EXPECT_EQ(indicator.theme(), 2);
+    EXPECT_EQ(indicator.statusLabel(), QString());
+    EXPECT_FALSE(indicator.isIndeterminate());
+    EXPECT_EQ(indicator.progressBarRect(), QRectF(1, 1, 200, 17));
+}
+
+TEST_F(ThemedProgressIndicatorTest, RaisingAnimatesAndLoweringShowsAtOnce)
+{
+    indicator.setDoubleValue(20);
+    EXPECT_EQ(indicator.internalDoubleValue(), 20);
+    indicator.setDoubleValue(80);
+    EXPECT_EQ(indicator.doubleValue(), 80);
+    EXPECT_EQ(indicator.internalDoubleValue(), 20);
+    indicator.riseAnimation()->setCurrentTime(150);
+    EXPECT_DOUBLE_EQ(indicator.internalDoubleValue(), riseValue(20, 80, 0.15));
+    indicator.riseAnimation()->setCurrentTime(300);
+    EXPECT_EQ(indicator.internalDoubleValue(), 80);
+    indicator.setIndeterminate(true);
+    indicator.setDoubleValue(90);
+    EXPECT_EQ(indicator.internalDoubleValue(), 90);
+}
+
+TEST_F(ThemedProgressIndicatorTest, RunningAnimationStepsEveryTwentyMillisecondsOnOneTimer)
+{
+    indicator.startAnimation();
+    indicator.startAnimation();
+    EXPECT_TRUE(indicator.isAnimating());
+    EXPECT_EQ(indicator.animationTimer().interval(), 20);
+    for (int i = 0; i < 35; ++i)
+        indicator.advanceAnimation();
+    EXPECT_EQ(indicator.animationStep(), 1);
+    indicator.stopAnimation();
+    EXPECT_FALSE(indicator.isAnimating());
+    EXPECT_FALSE(indicator.animationTimer().isActive());
+}
+
+TEST_F(ThemedProgressIndicatorTest, HalfValueFillsHalfTheWidthAndNothingAtZero)
+{
+    indicator.setMinValue(0);
+    indicator.setMaxValue(1);
+    indicator.setDoubleValue(0.5);
+    EXPECT_EQ(indicator.progressBarRect(), QRectF(1, 1, 100, 17));
+    // Inside the bar the theme's colour shows (inactive window: the inactive greys); right of
+    // it only the track.
+    const QColor inBar = pixel(50, 9);
+    const QColor inTrack = pixel(150, 9);
+    EXPECT_NE(inBar, inTrack);
+    indicator.setDoubleValue(0);
+    EXPECT_EQ(pixel(50, 9), inTrack);
+}
+
+TEST_F(ThemedProgressIndicatorTest, ActiveWindowShowsTheThemeColours)
+{
+    indicator.show();
+    indicator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&indicator));
+    const QColor green = pixel(50, 9);
+    EXPECT_GT(green.green(), green.red() + 30);
+    indicator.setTheme(3);
+    const QColor red = pixel(50, 9);
+    EXPECT_GT(red.red(), red.green() + 30);
+    indicator.setTheme(0);
+    const QColor blue = pixel(50, 9);
+    EXPECT_GT(blue.blue(), blue.red() + 30);
+}
+
+TEST_F(ThemedProgressIndicatorTest, CrispAtTwiceThePixels)
+{
+    indicator.setMinValue(0);
+    indicator.setMaxValue(1);
+    indicator.setDoubleValue(0.5);
+    QImage doubled(400, 40, QImage::Format_ARGB32_Premultiplied);
+    doubled.setDevicePixelRatio(2.0);
+    doubled.fill(Qt::white);
+    indicator.render(&doubled);
+    // The bar ends at x = 101 points: device pixels 200 and 204 fall on either side of it.
+    const QColor inBar = doubled.pixelColor(180, 18);
+    const QColor inTrack = doubled.pixelColor(220, 18);
+    EXPECT_NE(inBar, inTrack);
+    EXPECT_EQ(doubled.pixelColor(190, 18), inBar);
+}
+
+TEST_F(ThemedProgressIndicatorTest, StoppingClearsTheStripesAtTheNextRedraw)
+{
+    indicator.setIndeterminate(true);
+    const QImage still = indicator.grab().toImage();
+    indicator.startAnimation();
+    indicator.advanceAnimation();
+    const QImage striped = indicator.grab().toImage();
+    EXPECT_NE(still, striped);
+    indicator.stopAnimation();
+    EXPECT_EQ(indicator.grab().toImage(), still);
+}
+
+} // namespace

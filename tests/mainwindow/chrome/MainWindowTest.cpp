@@ -1,0 +1,263 @@
+// The main window opened as the application opens it, offscreen: the header's toggles
+// refetch the tree, a name is edited in place and undone, closing is gated, the tree's
+// width is kept, the size limits follow the data display's state.
+#include "MainWindowTestSupport.h"
+
+#include "mainwindow/chrome/HVBottomBarView.h"
+#include "mainwindow/tree/HVDataSelectionTableCellView.h"
+#include "mainwindow/sidebar/HVLogoView.h"
+#include "mainwindow/chrome/HVMainWindowDelegate.h"
+#include "mainwindow/chrome/HVStatusbarButton.h"
+#include "mainwindow/chrome/HVStatusbarButtonContainerView.h"
+#include "mainwindow/chrome/HVTitleBarView.h"
+
+#include "app/MainWindowNotifications.h"
+#include "controls/buttons/HVSegmentedControl.h"
+#include "model/HVUndoManager.h"
+#include "model/HVUserDefaults2.h"
+#include "util/MainWindowKeys.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+class MainWindowTest : public MainWindowFixture
+{
+};
+
+TEST_F(MainWindowTest, ArchivedToggleRefetchesAndANameIsEditedAndUndone)
+{
+    makeTree();
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    HVDataSelectionTableView* table = controller->dataSelectionTableView();
+    HVTasksArrayController* tasks = controller->tasksArrayController();
+    // Alpha's subtask is collapsed.
+    EXPECT_EQ(names(tasks->arrangedObjects()), (QStringList{"Beta", "Alpha"}));
+    EXPECT_EQ(table->numberOfRows(), 3); // with the footer
+
+    // The archived toggle in the header: archived and current tasks are listed.
+    QTest::mouseClick(window->showArchivedTasksButton(), Qt::LeftButton);
+    turn();
+    EXPECT_EQ(HVUserDefaults2::showTasks(), HVShowTasks::All);
+    EXPECT_EQ(tasks->fetchPredicate().format, QStringLiteral("isVisibleInDataSelection == 1"));
+    EXPECT_EQ(names(tasks->arrangedObjects()), (QStringList{"Old", "Beta", "Alpha"}));
+    EXPECT_EQ(table->numberOfRows(), 4);
+    EXPECT_EQ(window->showTasksContainer()->currentValue(), 3);
+
+    // A row's name goes into editing, is typed over, and Return renames the task.
+    const int row = int(tasks->arrangedObjects().indexOf(beta));
+    table->makeTaskAtRowEditing(row);
+    turn();
+    HVTaskTextField* field = table->nameFieldOfRow(row);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_EQ(mainMenu.log, (QStringList{"1979/1980 hidden", "1979/1981 hidden"}));
+    HVTaskFieldEditor* editor = field->fieldEditor();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(editor, QStringLiteral("Gamma"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Gamma"));
+    // While the name is typed, Ctrl+Z undoes the typing, not the application's last action.
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(editor->text(), QStringLiteral("Gamma"));
+    EXPECT_EQ(beta->taskName(), QStringLiteral("Beta"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Gamma"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    turn();
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(beta->taskName(), QStringLiteral("Gamma"));
+    EXPECT_EQ(delegate->undoManager()->undoActionName(), QStringLiteral("Rename Task"));
+    EXPECT_FALSE(context()->hasChanges()) << "saved on the next turn";
+    EXPECT_EQ(mainMenu.log.mid(2), (QStringList{"1979/1980 shown", "1979/1981 shown"}));
+    EXPECT_EQ(table->nameFieldOfRow(row)->text(), QStringLiteral("Gamma"));
+
+    // Ctrl+Z in the window undoes the rename; the row shows the old name again.
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    turn();
+    EXPECT_EQ(beta->taskName(), QStringLiteral("Beta"));
+    EXPECT_EQ(table->nameFieldOfRow(row)->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(delegate->undoManager()->redoActionName(), QStringLiteral("Rename Task"));
+}
+
+TEST_F(MainWindowTest, ANameBeingTypedIsCommittedBeforeTheQuitSavesAndOutlivesTheMainMenu)
+{
+    makeTree();
+    // A main menu that goes before the window does, as at the program's end.
+    auto* menu = new FakeMainMenu;
+    delegate->setMainMenuController(menu);
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVDataSelectionTableView* table = controller->dataSelectionTableView();
+    const int row = int(controller->tasksArrayController()->arrangedObjects().indexOf(beta));
+    auto typeInto = [&](const QString& name) {
+        table->makeTaskAtRowEditing(row);
+        turn();
+        HVTaskTextField* field = table->nameFieldOfRow(row);
+        EXPECT_TRUE(field && field->isEditing());
+        if (!field || !field->fieldEditor())
+            return field;
+        field->fieldEditor()->selectAll();
+        QTest::keyClicks(field->fieldEditor(), name);
+        return field;
+    };
+
+    // The quit (and a timer's stop) ends in-place edits before it saves: the typed name is
+    // the task's, one "Rename Task" step.
+    HVTaskTextField* field = typeInto(QStringLiteral("Gamma"));
+    ASSERT_NE(field, nullptr);
+    delegate->endInPlaceEditing();
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(beta->taskName(), QStringLiteral("Gamma"));
+    EXPECT_EQ(delegate->undoManager()->undoActionName(), QStringLiteral("Rename Task"));
+    EXPECT_EQ(menu->log, (QStringList{"1979/1980 hidden", "1979/1981 hidden", "1979/1980 shown", "1979/1981 shown"}));
+
+    // Editing again, the main menu goes; the window closing ends the edit without it.
+    typeInto(QStringLiteral("Delta"));
+    delegate->setMainMenuController(nullptr);
+    delete menu;
+    delegate->windows().setAllowCloseMainWindow(true);
+    delegate->closeMainWindow();
+    turn();
+    EXPECT_FALSE(delegate->mainWindowIsOpen());
+    EXPECT_EQ(beta->taskName(), QStringLiteral("Delta"));
+}
+
+TEST_F(MainWindowTest, ClosingWaitsForTheDelegateAndKeepsTheTreeWidth)
+{
+    makeTree();
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    QPointer<HVWindow> window = controller->window();
+    window->layoutModel().dataSelectionWidth = 320;
+    window->relayout();
+    controller->dataSelectionTableView()->resize(window->dataSelectionColumn()->size());
+
+    // Not allowed yet (the window still opens): it stays, nothing is stored.
+    delegate->windows().setAllowCloseMainWindow(false);
+    window->close();
+    turn();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(defaults().hasKey(HVMainWindowDelegate::kDataSelectionWidthKey));
+    EXPECT_EQ(feedback.refusalCount(), 1);
+
+    // Allowed: the application delegate closes and drops the window; the width is kept.
+    delegate->windows().setAllowCloseMainWindow(true);
+    window->close();
+    turn();
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(delegate->mainWindowIsOpen());
+    EXPECT_EQ(defaults().doubleForKey(HVMainWindowDelegate::kDataSelectionWidthKey), 320.0);
+    EXPECT_TRUE(defaults().hasKey(AppWindows::kMainWindowFrameKey));
+
+    // The next window restores it.
+    HVMainWindowController* again = openMainWindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->window()->dataSelectionWidth(), 320);
+    EXPECT_EQ(again->window()->layoutModel().titleBarLeading, 320 - 151);
+}
+
+TEST_F(MainWindowTest, HiddenDataDisplayLimitsTheWindowAndFullScreen)
+{
+    defaults().setBool(true, MainWindowKeys::HVDataDisplayHidden);
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    EXPECT_EQ(window->maximumWidth(), 916);
+    EXPECT_EQ(window->minimumWidth(), 535);
+    EXPECT_EQ(window->collectionBehavior(), 0);
+    EXPECT_FALSE(window->fullScreenAction()->isEnabled());
+    EXPECT_FALSE(window->dataDisplayColumn()->isVisible());
+    // The tree takes what the date picker leaves; a resize keeps the title-bar area 151
+    // points left of the tree's edge and the tree's bar as wide as the tree.
+    window->resize(800, 600);
+    EXPECT_EQ(window->dataSelectionWidth(), 800 - 284);
+    EXPECT_EQ(window->layoutModel().titleBarLeading, 800 - 284 - 151);
+    EXPECT_EQ(window->dataSelectionBottomBar()->width(), 800 - 284);
+    EXPECT_EQ(window->titleBarView()->x(), 800 - 284 - 151);
+}
+
+TEST_F(MainWindowTest, ShownDataDisplayAllowsFullScreen)
+{
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    EXPECT_EQ(window->minimumSize(), QSize(999, 499));
+    EXPECT_TRUE(window->fullScreenAction()->isEnabled());
+    int willEnter = 0;
+    int willExit = 0;
+    QObject::connect(window, &HVWindow::windowWillEnterFullScreen, [&] { ++willEnter; });
+    QObject::connect(window, &HVWindow::windowWillExitFullScreen, [&] { ++willExit; });
+    window->fullScreenAction()->trigger();
+    EXPECT_EQ(willEnter, 1);
+    EXPECT_TRUE(window->isFullScreen());
+    window->fullScreenAction()->trigger();
+    EXPECT_EQ(willExit, 1);
+    EXPECT_FALSE(window->isFullScreen());
+    // The column separators fall on the tree's and the date picker's right edges.
+    const QPoint firstSeparator = window->titleBarView()->mapTo(window, QPoint(150, 0));
+    EXPECT_EQ(firstSeparator.x(), window->dataSelectionWidth() - 1);
+    EXPECT_EQ(window->titleBarView()->mapTo(window, QPoint(435, 0)).x(), window->datePickerColumn()->geometry().right());
+}
+
+TEST_F(MainWindowTest, BarsFollowTheWindowsActivation)
+{
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    HVBottomBarView* bar = window->bottomBarView();
+    EXPECT_TRUE(bar->isMain());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(bar, &deactivate);
+    EXPECT_FALSE(bar->isMain());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(bar, &activate);
+    EXPECT_TRUE(bar->isMain());
+    // A bar in a window that is not the main window stays as it is.
+    QWidget other;
+    HVBottomBarView otherBar(&other);
+    QCoreApplication::sendEvent(&otherBar, &deactivate);
+    EXPECT_TRUE(otherBar.isMain());
+    // The bar buttons dim with the window.
+    HVStatusbarButton* toggle = window->showCurrentTasksButton();
+    QCoreApplication::sendEvent(toggle, &deactivate);
+    EXPECT_DOUBLE_EQ(toggle->drawingAlpha(), 0.55);
+    QCoreApplication::sendEvent(toggle, &activate);
+    EXPECT_DOUBLE_EQ(toggle->drawingAlpha(), 1.0);
+}
+
+TEST_F(MainWindowTest, EmptyDisplayMessageFollowsTheDisplays)
+{
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVLogoView* logo = controller->window()->logoView();
+    EXPECT_EQ(logo->labelText(), QStringLiteral("No timings selected"));
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::HideLogo);
+    logo->finishAnimations();
+    EXPECT_EQ(logo->shownViewAlpha(), 0);
+    EXPECT_TRUE(logo->accessibleName().isEmpty());
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::ShowLogo, nullptr,
+                                             {{MainWindowNotifications::ShowLogoSearchKey, 1}});
+    clock().advance(0.5);
+    logo->finishAnimations();
+    EXPECT_EQ(logo->shownViewAlpha(), 1);
+    EXPECT_EQ(logo->accessibleName(), QStringLiteral("No timings matching search query"));
+}
+
+TEST_F(MainWindowTest, DoubleClickOnTheHeaderTogglesMaximise)
+{
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    ASSERT_FALSE(window->isMaximized());
+    QTest::mouseDClick(window->titleBarView(), Qt::LeftButton, {}, QPoint(300, 18));
+    EXPECT_TRUE(window->isMaximized());
+    QTest::mouseDClick(window->titleBarContainer(), Qt::LeftButton, {}, QPoint(20, 18));
+    EXPECT_FALSE(window->isMaximized());
+}
+
+} // namespace

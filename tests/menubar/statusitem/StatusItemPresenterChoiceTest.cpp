@@ -1,0 +1,141 @@
+// The status item follows the desktop's system tray while the program runs: when the tray
+// host goes away the strip takes the item's place, when a tray comes back the icon returns,
+// each time with the item's length, picture and place; and a tray icon looks for its place
+// for a while after it shows, until the tray has docked it.
+#include "StatusItemTestSupport.h"
+
+#include "menubar/statusitem/StatusItemTrayPresenter.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using Kind = StatusItemPresenterKind;
+
+// A presenter of one kind that writes its life into `log`.
+class KindPresenter : public FakePresenter
+{
+public:
+    KindPresenter(Kind kind, QStringList& log) : kind(kind), log(log) { log << name() + QStringLiteral(" made"); }
+    ~KindPresenter() override { log << name() + QStringLiteral(" gone"); }
+    void show() override
+    {
+        FakePresenter::show();
+        log << name() + QStringLiteral(" shown");
+    }
+    void close() override
+    {
+        FakePresenter::close();
+        log << name() + QStringLiteral(" closed");
+    }
+    std::optional<QRect> itemGeometry() const override
+    {
+        return kind == Kind::Tray ? QRect(1000, 0, 22, 22) : QRect(880, 4, 140, 22);
+    }
+    QString name() const { return kind == Kind::Tray ? QStringLiteral("tray") : QStringLiteral("strip"); }
+
+    Kind kind;
+    QStringList& log;
+};
+
+class PresenterChoiceTest : public StatusItemFixture
+{
+protected:
+    void SetUp() override
+    {
+        makeTask(QStringLiteral("Quarterly report"));
+        save();
+        makeStatusItemWith([this](StatusItemModel&) { return make(Kind::Tray); });
+        statusItem->followPresenterChoice(
+            Kind::Tray, [this] { return wanted; }, [this](Kind kind, StatusItemModel&) { return make(kind); });
+        log.clear();
+    }
+    // The presenters write into `log`: they go first.
+    void TearDown() override
+    {
+        delegate->setMenubarController(nullptr);
+        statusItem.reset();
+    }
+    std::unique_ptr<StatusItemPresenter> make(Kind kind)
+    {
+        auto made = std::make_unique<KindPresenter>(kind, log);
+        shown = made.get();
+        return made;
+    }
+
+    Kind wanted = Kind::Tray;
+    QStringList log;
+    KindPresenter* shown = nullptr;
+};
+
+} // namespace
+
+TEST_F(PresenterChoiceTest, TheStripStandsInWhileTheTrayIsGoneAndTheIconReturnsWithIt)
+{
+    QSignalSpy moved(&model(), &StatusItemModel::itemMoved);
+    wanted = Kind::Strip;
+    advance(HVMenubarController::kPresenterCheckInterval / 2);
+    EXPECT_TRUE(log.isEmpty()) << "looked at once a second";
+    advance(HVMenubarController::kPresenterCheckInterval / 2);
+    EXPECT_EQ(log, (QStringList{"strip made", "strip shown", "tray closed", "tray gone"}));
+    EXPECT_EQ(model().presenter(), shown);
+    EXPECT_EQ(statusItem->shownPresenterKind(), Kind::Strip);
+    // The strip gets the item's length and picture, and the panels follow it there.
+    ASSERT_FALSE(shown->lengths.empty());
+    EXPECT_DOUBLE_EQ(shown->length(), model().itemWidth());
+    EXPECT_GE(shown->redraws, 1);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(model().itemGeometry(), QRect(880, 4, 140, 22));
+
+    log.clear();
+    wanted = Kind::Tray;
+    advance(HVMenubarController::kPresenterCheckInterval);
+    EXPECT_EQ(log, (QStringList{"tray made", "tray shown", "strip closed", "strip gone"}));
+    EXPECT_EQ(model().itemGeometry(), QRect(1000, 0, 22, 22));
+
+    // Nothing changes while the choice stays; nothing at all once the item is closed.
+    log.clear();
+    advance(5 * HVMenubarController::kPresenterCheckInterval);
+    EXPECT_TRUE(log.isEmpty());
+    statusItem->close();
+    log.clear();
+    wanted = Kind::Strip;
+    advance(5 * HVMenubarController::kPresenterCheckInterval);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(PresenterChoiceTest, ANameShortenedForTheOldPlaceGetsItsRoomBack)
+{
+    // The strip has little room: the name is shortened there; the tray has all it needs.
+    wanted = Kind::Strip;
+    statusItem->followPresenterChoice(
+        Kind::Tray, [this] { return wanted; },
+        [this](Kind kind, StatusItemModel&) {
+            auto made = make(kind);
+            static_cast<KindPresenter*>(made.get())->room = kind == Kind::Strip ? 60 : 1e9;
+            return made;
+        });
+    advance(HVMenubarController::kPresenterCheckInterval);
+    EXPECT_TRUE(model().isAbbreviated());
+    EXPECT_NE(model().taskName(), QStringLiteral("Quarterly report"));
+    wanted = Kind::Tray;
+    advance(HVMenubarController::kPresenterCheckInterval);
+    EXPECT_FALSE(model().isAbbreviated());
+    EXPECT_EQ(model().taskName(), QStringLiteral("Quarterly report"));
+}
+
+TEST_F(PresenterChoiceTest, ATrayIconLooksForItsPlaceUntilTheTrayDocksIt)
+{
+    // Offscreen there is no tray to dock the icon: it looks for its place for a while, then
+    // gives up; meanwhile a panel may wait for the place.
+    StatusItemTrayPresenter tray(model());
+    EXPECT_FALSE(tray.itemPlaceIsComing()) << "not shown yet";
+    tray.show();
+    EXPECT_TRUE(tray.itemPlaceIsComing());
+    advance(StatusItemTrayPresenter::kPlaceWait - 0.2);
+    EXPECT_TRUE(tray.itemPlaceIsComing());
+    advance(0.3);
+    EXPECT_FALSE(tray.itemPlaceIsComing());
+    EXPECT_FALSE(scheduler().isScheduled(&tray, QStringLiteral("lookForPlace")));
+    tray.close();
+}

@@ -1,0 +1,233 @@
+// What a panel row's cell shows, as a pure function of the task's facts, the preferences,
+// the table's width, the attached panel and drawTextBackground; and the one-line
+// description.
+
+#include "menubar/table/HVStringForTaskDescriptionTextFieldTransformer.h"
+#include "menubar/table/PanelCellState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const HVStringForTaskDescriptionTextFieldTransformer& transformer()
+{
+    static const HVStringForTaskDescriptionTextFieldTransformer t;
+    return t;
+}
+
+PanelCellState stateOf(const PanelCellFacts& facts, int width = 400, bool attached = true,
+                       bool drawTextBackground = true, PanelCellSettings settings = {})
+{
+    PanelCellContext context;
+    context.tableWidth = width;
+    context.attachedToMenuBar = attached;
+    context.drawTextBackground = drawTextBackground;
+    return PanelCell::state(facts, settings, context, transformer());
+}
+
+PanelCellFacts leaf(int tier = 1)
+{
+    PanelCellFacts f;
+    f.name = QStringLiteral("Task");
+    f.tier = tier;
+    return f;
+}
+
+PanelCellFacts parent(int tier = 1)
+{
+    PanelCellFacts f = leaf(tier);
+    f.hasChildren = true;
+    f.hasARegularChild = true;
+    f.nextRowShowsAChild = true;
+    f.numberOfUnarchivedChildren = 3;
+    f.numberOfVisibleInMenuBarChildren = 3;
+    return f;
+}
+
+// 100 h 40 min and 99 h 59 min.
+constexpr double k100h40m = 100 * 3600 + 40 * 60;
+constexpr double k99h59m = 99 * 3600 + 59 * 60;
+
+TEST(PanelCellState, ExactlyFourHundredPointsShowsTheShortFormAndTheNarrowColumns)
+{
+    struct Case
+    {
+        int width;
+        double seconds;
+        const char* text;
+        int container;
+        int total;
+    };
+    const Case cases[] = {
+        {400, k100h40m, "100h", 117, 51},     {401, k100h40m, "100h 40m", 123, 57},
+        {420, k100h40m, "100h 40m", 123, 57}, {399, k100h40m, "100h 40m", 123, 57},
+        {400, k99h59m, "99h 59m", 117, 51},   {401, 1000 * 3600 + 60, "1000h", 123, 57},
+        {400, 0, "0h 0m", 117, 51},
+    };
+    for (const Case& c : cases) {
+        PanelCellFacts f = leaf();
+        f.customTimeInterval = c.seconds;
+        f.totalTimeInterval = c.seconds;
+        const PanelCellState s = stateOf(f, c.width);
+        EXPECT_EQ(s.customDuration, QString::fromUtf8(c.text)) << c.width << " " << c.seconds;
+        EXPECT_EQ(s.totalDuration, QString::fromUtf8(c.text)) << c.width << " " << c.seconds;
+        EXPECT_EQ(s.durationContainerWidth, c.container) << c.width;
+        EXPECT_EQ(s.totalDurationWidth, c.total) << c.width;
+    }
+}
+
+TEST(PanelCellState, TheTimerButtonFollowsTheRunningTimersAndThePanelsPlace)
+{
+    struct Case
+    {
+        const char* name;
+        bool children;
+        bool own;
+        bool descendant;
+        bool attached;
+        bool hidden;
+        bool on;
+        double alpha;
+    };
+    const Case cases[] = {
+        {"running leaf, attached", false, true, true, true, false, true, 0.6},
+        {"running leaf, detached", false, true, true, false, false, true, 0.93},
+        {"parent of a running task, attached", true, false, true, true, false, true, 0.2},
+        {"parent of a running task, detached", true, false, true, false, false, true, 0.52},
+        {"idle leaf", false, false, false, true, false, false, 0.3},
+        {"idle leaf, detached", false, false, false, false, false, false, 0.3},
+        {"idle parent", true, false, false, true, true, false, 0.3},
+    };
+    for (const Case& c : cases) {
+        PanelCellFacts f = c.children ? parent() : leaf();
+        f.hasOwnRunningTiming = c.own;
+        f.thisTaskOrAnyDescendantHasARunningTiming = c.descendant;
+        if (c.descendant)
+            f.latestRunningStart = 12345.0;
+        const PanelCellState s = stateOf(f, 400, c.attached);
+        EXPECT_EQ(s.timerButtonHidden, c.hidden) << c.name;
+        EXPECT_EQ(s.timerOn, c.on) << c.name;
+        if (!c.hidden) {
+            EXPECT_EQ(s.timerAlpha, c.alpha) << c.name;
+        }
+        EXPECT_EQ(s.rotationStart.has_value(), c.descendant) << c.name;
+    }
+}
+
+TEST(PanelCellState, TheDisclosureShowsHowManySubtasksAreListed)
+{
+    struct Case
+    {
+        const char* name;
+        PanelCellFacts facts;
+        bool hidden;
+        DisclosureState state;
+        int leading;
+    };
+    PanelCellFacts some = parent();
+    some.numberOfVisibleInMenuBarChildren = 2;
+    PanelCellFacts last = parent();
+    last.isLastTaskRow = true;
+    PanelCellFacts collapsed = parent();
+    collapsed.nextRowShowsAChild = false;
+    PanelCellFacts onlyArchived = parent();
+    onlyArchived.hasARegularChild = false;
+    const Case cases[] = {
+        {"all shown", parent(), false, DisclosureState::On, 10},
+        {"all shown, a subtask", parent(2), false, DisclosureState::On, 25},
+        {"some shown", some, false, DisclosureState::Mixed, 10},
+        {"in the last row", last, false, DisclosureState::Off, 10},
+        {"collapsed", collapsed, false, DisclosureState::Off, 10},
+        {"only archived subtasks", onlyArchived, true, DisclosureState::On, 10},
+        {"a leaf", leaf(), true, DisclosureState::Off, 10},
+    };
+    for (const Case& c : cases) {
+        const PanelCellState s = stateOf(c.facts);
+        EXPECT_EQ(s.disclosureHidden, c.hidden) << c.name;
+        EXPECT_EQ(s.disclosure, c.state) << c.name;
+        EXPECT_EQ(s.disclosureLeadingSpace, c.leading) << c.name;
+    }
+}
+
+TEST(PanelCellState, TextBackgroundsTakeTheTiersColourOrNoneForTheDragImage)
+{
+    EXPECT_EQ(stateOf(leaf(1)).textBackground, RecipePaint::Tier1Block);
+    EXPECT_EQ(stateOf(leaf(2)).textBackground, RecipePaint::Tier2Block);
+    EXPECT_EQ(stateOf(leaf(3)).textBackground, RecipePaint::Tier3Block);
+
+    PanelCellFacts running = parent();
+    running.thisTaskOrAnyDescendantHasARunningTiming = true;
+    const PanelCellState dragged = stateOf(running, 400, true, false);
+    EXPECT_EQ(dragged.textBackground, RecipePaint::None);
+    EXPECT_TRUE(dragged.timerButtonHidden);
+    EXPECT_EQ(dragged.disclosure, DisclosureState::Off);
+}
+
+TEST(PanelCellState, TheDescriptionRaisesTheNameOnlyWhenItShowsText)
+{
+    PanelCellSettings shown;
+    shown.showDescription = true;
+    PanelCellFacts f = leaf();
+    f.description = QStringLiteral("  Call back\nabout the invoice");
+
+    PanelCellState s = stateOf(f, 400, true, true, shown);
+    EXPECT_TRUE(s.descriptionShown);
+    EXPECT_EQ(s.description, QStringLiteral("Call back about the invoice"));
+    EXPECT_EQ(s.nameBackgroundBottom, 17);
+
+    f.description = QString();
+    s = stateOf(f, 400, true, true, shown);
+    EXPECT_EQ(s.description, QString());
+    EXPECT_EQ(s.nameBackgroundBottom, 10);
+
+    f.description = QStringLiteral("Text");
+    s = stateOf(f, 400, true, true, PanelCellSettings{});
+    EXPECT_FALSE(s.descriptionShown);
+    EXPECT_EQ(s.nameBackgroundBottom, 10) << "a hidden description never keeps the name raised";
+}
+
+TEST(PanelCellState, ThePeriodLabelNamesThePeriod)
+{
+    EXPECT_EQ(PanelCell::periodLabel(HVPeriod::Today), QStringLiteral("today"));
+    EXPECT_EQ(PanelCell::periodLabel(HVPeriod::ThisWeek), QStringLiteral("this week"));
+    EXPECT_EQ(PanelCell::periodLabel(HVPeriod::ThisMonth), QStringLiteral("this month"));
+    EXPECT_EQ(PanelCell::periodLabel(HVPeriod::ThisYear), QStringLiteral("this year"));
+    EXPECT_EQ(PanelCell::periodLabel(HVPeriod(7)), QStringLiteral("today"));
+}
+
+struct DescriptionCase
+{
+    const char* name;
+    QString input;
+    QString output;
+};
+
+TEST(PanelTaskDescription, BecomesOneLineOfAtMostAHundredUnits)
+{
+    const QString x99(99, QLatin1Char('x'));
+    const QString a250(250, QLatin1Char('a'));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two units
+    const QString acute = QString::fromUtf8("e\xCC\x81");          // e and a combining accent
+    const DescriptionCase cases[] = {
+        {"words and blanks", QStringLiteral("a\n\n  b\tc"), QStringLiteral("a b c")},
+        {"a long text", a250, a250.left(100)},
+        {"leading blanks are dropped first", QStringLiteral("   ") + a250, a250.left(100)},
+        {"trailing spaces stay", QStringLiteral("end  "), QStringLiteral("end ")},
+        {"carriage returns and separators", QStringLiteral("a\r\nb\u2028c\u0085d"), QStringLiteral("a b c d")},
+        {"empty", QString(QLatin1String("")), QString(QLatin1String(""))},
+        {"only blanks", QStringLiteral(" \n\t "), QString(QLatin1String(""))},
+        {"a surrogate pair at the cut", x99 + emoji + QStringLiteral("tail"), x99},
+        {"a pair that fits", QString(98, QLatin1Char('x')) + emoji + QStringLiteral("tail"),
+         QString(98, QLatin1Char('x')) + emoji},
+        {"combining marks stay with their letter", x99 + acute + QStringLiteral("tail"), x99},
+        {"exactly a hundred", QString(100, QLatin1Char('y')), QString(100, QLatin1Char('y'))},
+    };
+    for (const DescriptionCase& c : cases) {
+        const QString out = transformer().transformedValue(c.input);
+        EXPECT_EQ(out, c.output) << c.name << ": " << out.toStdString();
+        EXPECT_LE(out.size(), 100) << c.name;
+    }
+    EXPECT_TRUE(transformer().transformedValue(QString()).isNull());
+}
+
+} // namespace
