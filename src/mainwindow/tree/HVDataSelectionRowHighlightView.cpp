@@ -11,11 +11,7 @@ using H = HVDataSelectionHighlightPlacement;
 constexpr int kShade = 6;
 
 // The shade cast into a neighbouring row: strongest against the selected row.
-const QGradientStops& shadeStops()
-{
-    static const QGradientStops stops{{0, QColor(0, 0, 0, 60)}, {1, QColor(0, 0, 0, 0)}};
-    return stops;
-}
+const QGradientStop kShadeStops[] = {{0, QColor(0, 0, 0, 60)}, {1, QColor(0, 0, 0, 0)}};
 } // namespace
 
 HVDataSelectionRowHighlightView::HVDataSelectionRowHighlightView(QWidget* parent) : QWidget(parent)
@@ -35,7 +31,7 @@ RecipeList HVDataSelectionRowHighlightView::upperBand(qreal y, int width)
 {
     RecipeList recipe;
     // Strongest at its bottom edge, against the selected row.
-    recipe.gradient(shadeStops(), QRectF(0, y + H::kRowHeight - kShade, width, kShade), -90);
+    recipe.add(DrawingPrimitive::gradient(RecipeStops(kShadeStops), QRectF(0, y + H::kRowHeight - kShade, width, kShade), -90));
     return recipe;
 }
 
@@ -61,7 +57,7 @@ RecipeList HVDataSelectionRowHighlightView::highlight(int width, int tier, bool 
     }
     // The shades cast into the rows above and below.
     recipe.append(upperBand(0, width));
-    recipe.gradient(shadeStops(), QRectF(indent, 2 * H::kRowHeight, width - indent - 1, kShade), 90);
+    recipe.add(DrawingPrimitive::gradient(RecipeStops(kShadeStops), QRectF(indent, 2 * H::kRowHeight, width - indent - 1, kShade), 90));
     // The frame over the selected row.
     const QRectF row(indent + 2.0, H::kRowHeight + 1.0, width - indent - 5.0, H::kRowHeight - 2.0);
     recipe.fill(rowSelected ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 18), row, 4).smooth = true;

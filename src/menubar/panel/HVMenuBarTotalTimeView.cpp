@@ -144,9 +144,8 @@ void HVMenuBarTotalTimeBackgroundView::paintEvent(QPaintEvent*)
         const QRectF fade(bounds.width() - 37, 0, 24, bounds.height());
         QColor clear = colour;
         clear.setAlphaF(0);
-        RecipeList recipe;
-        recipe.gradient({{0, colour}, {1, clear}}, fade, 180); // the pill's colour at the right edge
-        RecipeRenderer::shared().render(painter, recipe, bounds.size());
+        const QGradientStop stops[] = {{0, colour}, {1, clear}}; // the pill's colour at the right edge
+        RecipeRenderer::shared().render(painter, DrawingPrimitive::gradient(RecipeStops(stops), fade, 180), bounds.size());
     }
     painter.restore();
     if (field.drawsMinusButton)

@@ -17,12 +17,10 @@
 namespace {
 const QString kMakeFrontKey = QStringLiteral("makeFrontProcess");
 
-// A fading gradient across `rect`, strongest at `strongest` (its top or bottom edge).
-void fillGradient(QPainter& painter, const QRectF& rect, const QGradientStops& stops, Qt::Edge strongest)
+// One of the colour manager's gradients across `rect`, strongest at its bottom edge.
+void fillFromBottom(QPainter& painter, const QRectF& rect, RecipePaint paint)
 {
-    RecipeList recipe;
-    recipe.gradient(stops, rect, strongest == Qt::BottomEdge ? -90 : 90);
-    RecipeRenderer::shared().render(painter, recipe, rect.size());
+    RecipeRenderer::shared().render(painter, DrawingPrimitive::gradient(paint, rect, -90), rect.size());
 }
 } // namespace
 
@@ -108,7 +106,7 @@ void HVMenuBarBackgroundViewLight::paintEvent(QPaintEvent*)
     painter.fillPath(recipe.bottom, colors.dataSelectionTier1Color());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(recipe.separator, colors.bevelSeparatorOverOutOfFocusDark());
-    fillGradient(painter, recipe.shadow, colors.minimalShadow(), Qt::BottomEdge);
+    fillFromBottom(painter, recipe.shadow, RecipePaint::Shadow);
 }
 
 // ---- The table's container and the top view --------------------------------------------------------------
@@ -151,7 +149,7 @@ void HVMenuBarTopView::paintEvent(QPaintEvent*)
         if (step.kind == Kind::Fill)
             painter.fillRect(step.rect, colors.bevelSeparatorOverOutOfFocusDark());
         else if (step.kind == Kind::Bevel)
-            fillGradient(painter, step.rect, colors.bevelSaperatorOverOutOfFocus(), Qt::BottomEdge);
+            fillFromBottom(painter, step.rect, RecipePaint::Bevel);
         // Kind::Highlight: the row highlight overlay, which spans the row above the selected
         // one, already draws it here.
     }
