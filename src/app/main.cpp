@@ -65,6 +65,9 @@ CommandLineActions::Forwarding forwardActions(int argc, char** argv, QString* er
     }
     // At once: an action that reaches the application after this runs no more.
     QDBusConnection::disconnectFromBus(name);
+    // The command's own output is its one line: the bus's teardown as this process ends
+    // (a late timeout's reply meeting the types already gone) is not the user's business.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     return forwarded;
 }
 

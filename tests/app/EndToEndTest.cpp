@@ -80,7 +80,7 @@ std::optional<Date> storedEnd(const QString& home, const QString& uuid)
 TEST(EndToEnd, TheRealProgramStartsQuitsFindsItsDataAndRecoversACrashedTimer)
 {
     ASSERT_FALSE(qEnvironmentVariableIsSet(kChildVariable));
-    XvfbSession server(QStringLiteral("640x480x24"));
+    XvfbSession server{QStringLiteral("640x480x24")};
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
     ASSERT_FALSE(session.isEmpty()) << "dbus-run-session is not installed (bash scripts/setup.sh installs dbus)";

@@ -33,7 +33,6 @@ bool exposed(QWidget& widget)
 
 QString artifact(const QString& name)
 {
-    QDir().mkpath(hvtest::artifactsDir());
     return hvtest::artifactsDir() + QStringLiteral("/") + name;
 }
 

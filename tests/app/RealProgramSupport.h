@@ -44,7 +44,6 @@ inline QJsonObject userDefaults(const QString& home)
 
 inline QString artifactsDir()
 {
-    QDir().mkpath(hvtest::artifactsDir());
     return hvtest::artifactsDir();
 }
 

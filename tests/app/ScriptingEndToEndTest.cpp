@@ -92,7 +92,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
 TEST(ScriptingEndToEnd, TheRealProgramAnswersScriptsCommandLineActionsHotKeysAndCallsTheUserScript)
 {
     ASSERT_FALSE(qEnvironmentVariableIsSet(kChild));
-    XvfbSession server(QStringLiteral("640x480x24"));
+    XvfbSession server{QStringLiteral("640x480x24")};
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     for (const char* tool : {"xdotool", "gdbus"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())

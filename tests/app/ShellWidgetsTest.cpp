@@ -21,7 +21,6 @@ namespace {
 // Saves a picture of `window` under test-artifacts/ for a person to look at; the image.
 QImage keepPicture(QWidget* window, const QString& name)
 {
-    QDir().mkpath(hvtest::artifactsDir());
     const QImage image = window->grab().toImage();
     image.save(hvtest::artifactsDir() + QStringLiteral("/") + name);
     return image;

@@ -117,7 +117,6 @@ TEST_F(ControlsGalleryTest, RendersTheControlsTogether)
     tablePicker->minutes()->setFocus();
 
     const QImage image = window.grab().toImage();
-    QDir().mkpath(hvtest::artifactsDir());
     const QString file = hvtest::artifactsDir() + QStringLiteral("/controls-gallery.png");
     ASSERT_TRUE(image.save(file)) << file.toStdString();
 

@@ -160,7 +160,6 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
     QTest::qWait(100);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString artifacts = hvtest::artifactsDir();
-    QDir().mkpath(artifacts);
     const QString path = artifacts
         + (composited ? QStringLiteral("/controls-real-x-composited.png") : QStringLiteral("/controls-real-x.png"));
     EXPECT_TRUE(screen.save(path)) << path.toStdString();

@@ -116,7 +116,6 @@ TEST(BackupEndToEnd, DISABLED_Child)
     ASSERT_TRUE(output.contains(QStringLiteral("Backup written:"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("no backup is built"))) << output.toStdString();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QDir().mkpath(hvtest::artifactsDir());
         screen->grabWindow(0).save(hvtest::artifactsDir() + QStringLiteral("/backup-end-to-end.png"));
     }
 

@@ -61,7 +61,6 @@ TEST_F(BackupPaneOnRealXChild, DISABLED_BackUpNow)
     EXPECT_EQ(opener->calls.first(), QStringLiteral("open ") + AppPaths::defaultBackupFolder());
 
     pumpUntil([] { return false; }, 300);
-    QDir().mkpath(hvtest::artifactsDir());
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QImage shot = screen->grabWindow(0).toImage();

@@ -50,15 +50,21 @@ public:
         m_timer.setInterval(30);
         QObject::connect(&m_timer, &QTimer::timeout, [=, this] {
             QWidget* shown = label();
-            if (seen || !shown || !shown->isVisible() || !ready())
+            if (seen || m_waiting || !shown || !shown->isVisible() || !ready())
+                return;
+            // The X server's pointer may be a motion event ahead of the label: let the
+            // label take the pointer's last move (and paint with the drop target) first.
+            m_waiting = true;
+            QTest::qWait(150);
+            m_waiting = false;
+            shown = label();
+            if (seen || !shown || !shown->isVisible())
                 return;
             labelText = text();
             pointerInLabel = QCursor::pos() - shown->mapToGlobal(QPoint(0, 0));
-            QTest::qWait(150); // the label and the drop target painted
             const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
             boxOnScreen = screen.pixelColor(shown->mapToGlobal(QPoint(24, shown->height() - 5)));
             const QString folder = hvtest::artifactsDir();
-            QDir().mkpath(folder);
             const QRect around = area().united(shown->frameGeometry()).adjusted(-6, -6, 6, 6) & screen.rect();
             seen = screen.copy(around).save(folder + QLatin1Char('/') + file);
         });
@@ -73,4 +79,5 @@ public:
 
 private:
     QTimer m_timer;
+    bool m_waiting = false; // the timer fires again while a look waits
 };

@@ -13,7 +13,7 @@ namespace hvtest {
 QString fixturesDir();   // tests/fixtures of the checkout
 QString resourcesDir();  // resources/ of the checkout
 QString sourceDir();     // the checkout's top
-QString artifactsDir();  // test-artifacts/ of the build tree: pictures for a person to look at
+QString artifactsDir();  // test-artifacts/ of the build tree (made when asked): pictures for a person to look at
 QString programPath();   // the built horavant
 QString tmpfsScenariosPath();  // the small-tmpfs scenarios of the platform tests
 QString appTmpfsScenariosPath();  // the small-tmpfs scenarios of the application tests

@@ -20,7 +20,7 @@ void waitReal(int ms)
 
 TEST(XvfbIdleTest, TheIdleTimeGrowsAndFallsBackOnInput)
 {
-    XvfbSession server(QStringLiteral("640x480x24"));
+    XvfbSession server{QStringLiteral("640x480x24")};
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     std::unique_ptr<X11IdleSource> source = X11IdleSource::open(server.display());
     ASSERT_TRUE(source) << "the screen saver extension of " << server.display().toStdString() << " does not answer";
@@ -55,7 +55,7 @@ TEST(XvfbIdleTest, TheIdleTimeGrowsAndFallsBackOnInput)
 
 TEST(XvfbIdleTest, TheXServerComesFirstExceptInAWaylandSession)
 {
-    XvfbSession server(QStringLiteral("640x480x24"));
+    XvfbSession server{QStringLiteral("640x480x24")};
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     PrivateBus bus;
     ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
@@ -84,7 +84,7 @@ class XvfbTickTest : public TimerFixture
 
 TEST_F(XvfbTickTest, TheTickAsksAboutIdleTimeMeasuredByTheXServer)
 {
-    XvfbSession server(QStringLiteral("640x480x24"));
+    XvfbSession server{QStringLiteral("640x480x24")};
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     std::unique_ptr<X11IdleSource> source = X11IdleSource::open(server.display());
     ASSERT_TRUE(source);

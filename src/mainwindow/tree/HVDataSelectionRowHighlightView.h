@@ -8,6 +8,8 @@
 // Main thread only.
 #pragma once
 
+#include "controls/drawing/DrawingRecipe.h"
+
 #include <QWidget>
 
 class HVDataSelectionRowHighlightView : public QWidget
@@ -24,6 +26,9 @@ public:
 
     // The frame's colour.
     static QColor frameColor(bool rowSelected);
+    // The highlight of a view `width` wide (78 high), and its upper band (26 high) at `y`.
+    static RecipeList highlight(int width, int tier, bool rowSelected);
+    static RecipeList upperBand(qreal y, int width);
     // Paints the highlight of a view `width` wide (78 high) on any painter.
     static void paintHighlight(QPainter& painter, int width, int tier, bool rowSelected);
     // Paints the upper band (26 high) at `y` across `width` with `opacity`.

@@ -2,9 +2,8 @@
 
 #include "mainwindow/tree/HVDataSelectionRowHighlightView.h"
 
-#include "util/HVColorManager.h"
+#include "controls/drawing/RecipeRenderer.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 HVDataSelectionTopView::HVDataSelectionTopView(QWidget* parent) : QWidget(parent)
@@ -34,21 +33,20 @@ void HVDataSelectionTopView::paintEvent(QPaintEvent*)
     if (m_vector == 0)
         return;
     using Strip = HVDataSelectionHighlightPlacement::TopStrip;
-    const HVColorManager& colors = HVColorManager::sharedColorManager();
     QPainter painter(this);
     const int w = width();
     const int bottom = height() - 1;
     const Strip strip = look();
+    RecipeList recipe;
     if (strip == Strip::LightLine || strip == Strip::DarkLine) {
-        painter.fillRect(QRect(0, bottom, w, 1), strip == Strip::DarkLine ? colors.bevelSeparatorOverOutOfFocusDark()
-                                                                          : colors.separatorOverOutOfFocusLight());
-        return;
+        recipe.fill(strip == Strip::DarkLine ? RecipePaint::SeparatorDark : RecipePaint::SeparatorLight,
+                    QRectF(0, bottom, w, 1));
+    } else {
+        recipe.fill(RecipePaint::SeparatorDark, QRectF(0, bottom, w, 1));
+        // The bevel rises 5 points from the bottom line, strongest at its bottom edge.
+        recipe.add(DrawingPrimitive::gradient(RecipePaint::Bevel, QRectF(0, bottom - 5, w, 5), -90));
+        if (strip == Strip::BevelAndBand)
+            recipe.append(HVDataSelectionRowHighlightView::upperBand(0, w));
     }
-    painter.fillRect(QRect(0, bottom, w, 1), colors.bevelSeparatorOverOutOfFocusDark());
-    QLinearGradient bevel(0, bottom, 0, bottom - 5);  // angle 90, upwards
-    for (const QGradientStop& stop : colors.bevelSaperatorOverOutOfFocus())
-        bevel.setColorAt(stop.first, stop.second);
-    painter.fillRect(QRect(0, bottom - 5, w, 5), bevel);
-    if (strip == Strip::BevelAndBand)
-        HVDataSelectionRowHighlightView::paintUpperBand(painter, 0, w, 1);
+    RecipeRenderer::shared().render(painter, recipe, size());
 }

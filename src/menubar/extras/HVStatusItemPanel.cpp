@@ -1,10 +1,13 @@
 #include "menubar/extras/HVStatusItemPanel.h"
 
+#include "menubar/statusitem/StatusItemAppearance.h"
 #include "menubar/statusitem/StatusItemArtwork.h"
+#include "menubar/statusitem/StatusItemDrawing.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemNames.h"
 
 #include "controls/drawing/Compositing.h"
+#include "controls/drawing/RecipeRenderer.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "model/HVUserDefaults2.h"
@@ -15,7 +18,6 @@
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,40 +34,10 @@ namespace {
 const QString kCloseCheckKey = QStringLiteral("checkIfMouseIsInsideTimersPanel");
 constexpr int kTurnInterval = 33;
 
-QColor gradientStart()
-{
-    return QColor::fromRgbF(0.2517f, 0.2549f, 0.2548f);
-}
-
-QColor gradientEnd()
-{
-    return QColor::fromRgbF(0.0906f, 0.101f, 0.1034f);
-}
-
 // A rectangle given from the view's bottom (y upward) in the view's top-left coordinates.
 QRectF fromBottom(double x, double y, double w, double h, double viewHeight)
 {
     return QRectF(x, viewHeight - y - h, w, h);
-}
-
-// The rows' gradient: 90 starts at the bottom edge, −90 at the top edge.
-QLinearGradient gradient(const QRectF& r, bool fromBottomEdge)
-{
-    QLinearGradient g(fromBottomEdge ? r.bottomLeft() : r.topLeft(), fromBottomEdge ? r.topLeft() : r.bottomLeft());
-    g.setColorAt(0, gradientStart());
-    g.setColorAt(1, gradientEnd());
-    return g;
-}
-
-void drawText(QPainter& painter, const QString& text, double x, double yUp, const TextAttributes& attributes,
-              double viewHeight)
-{
-    const QFont font = attributes.font();
-    const QFontMetricsF metrics(font, painter.device());
-    painter.setFont(font);
-    const QColor colour = attributes.foregroundColor();
-    painter.setPen(colour.isValid() ? colour : QColor(Qt::white));
-    painter.drawText(QPointF(x, viewHeight - yUp - metrics.descent()), text);
 }
 
 } // namespace
@@ -222,42 +194,50 @@ void HVStatusItemPanel::removeRotatingPointers()
 
 // ---- Drawing --------------------------------------------------------------------------------------------
 
+RecipeList HVStatusItemPanel::rowsRecipe() const
+{
+    // The rows are drawn with y upward from the bottom edge, as the status item is.
+    RecipeList recipe;
+    recipe.setOrigin(RecipeOrigin::BottomLeft);
+    if (m_opaque)
+        recipe.fill(StatusItemAppearance::fillGradientEnd(), QRectF(0, 0, width(), height()));
+    StatusItemModel* item = m_services.statusItem ? m_services.statusItem() : nullptr;
+    const bool animate = !m_pointers.empty();
+    const auto text = [&recipe](const QString& string, QPointF point, const TextAttributes& attributes) {
+        const QColor colour = attributes.foregroundColor();
+        recipe.text(string, point, attributes).colour = colour.isValid() ? colour : QColor(Qt::white);
+    };
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        const double y = kBottom + kRowPitch * i;
+        const double w = std::round(row.width + 0.5) - 0.5;
+        const QRectF outline(10, y, w - 0.5, 16);
+        recipe.add(DrawingPrimitive::clip(outline, 2.5)).smooth = true;
+        // The name's part starts at its bottom edge, the icon's at its top edge.
+        recipe.add(StatusItemDrawing::fillGradient(QRectF(30, y, w - 20, 15), 90));
+        recipe.add(StatusItemDrawing::fillGradient(QRectF(10, y + 1, 19, 14), -90));
+        recipe.fill(QColor(Qt::black), QRectF(29, y, 1, 15));
+        recipe.add(DrawingPrimitive::stroke(QColor(Qt::black), outline, 2.5, 2)).smooth = true;
+        recipe.add(DrawingPrimitive::endClip());
+        recipe.artworkImage(&StatusItemArtwork::paint,
+                            animate ? QStringLiteral("HVStatusItemCircleGreen") : QStringLiteral("HVStatusItemGreen"),
+                            QRectF(12.5, y + 0.5, 15, 15));
+        if (!item)
+            continue;
+        if (item->showTaskName())
+            text(row.taskName, QPointF(32, y + 1), item->fonts().lightTextAttrs);
+        if (!row.time.isEmpty())
+            text(row.time, QPointF(row.origin + 7, y + 1), item->fonts().lightTextMonospaceAttrs);
+    }
+    return recipe;
+}
+
 void HVStatusItemPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const double h = height();
-    if (m_opaque)
-        painter.fillRect(rect(), gradientEnd());
-    StatusItemModel* item = m_services.statusItem ? m_services.statusItem() : nullptr;
-    const bool animate = !m_pointers.empty();
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const Row& row = m_rows[i];
-        const double y = kBottom + kRowPitch * i;
-        const double w = std::round(row.width + 0.5) - 0.5;
-        QPainterPath outline;
-        outline.addRoundedRect(fromBottom(10, y, w - 0.5, 16, h), 2.5, 2.5);
-        painter.save();
-        painter.setClipPath(outline);
-        painter.fillRect(fromBottom(30, y, w - 20, 15, h), gradient(fromBottom(30, y, w - 20, 15, h), true));
-        painter.fillRect(fromBottom(10, y + 1, 19, 14, h), gradient(fromBottom(10, y + 1, 19, 14, h), false));
-        painter.fillRect(fromBottom(29, y, 1, 15, h), Qt::black);
-        painter.setPen(QPen(Qt::black, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(outline);
-        painter.restore();
-        const QRectF icon = fromBottom(12.5, y + 0.5, 15, 15, h);
-        StatusItemArtwork::paint(painter, animate ? QStringLiteral("HVStatusItemCircleGreen")
-                                                  : QStringLiteral("HVStatusItemGreen"),
-                                 icon);
-        if (!item)
-            continue;
-        if (item->showTaskName())
-            drawText(painter, row.taskName, 32, y + 1, item->fonts().lightTextAttrs, h);
-        if (!row.time.isEmpty())
-            drawText(painter, row.time, row.origin + 7, y + 1, item->fonts().lightTextMonospaceAttrs, h);
-    }
+    RecipeRenderer::shared().render(painter, rowsRecipe(), size());
     const double now = Clock::shared().now().timeIntervalSinceReferenceDate();
     for (const HVTimerStatusItemRotatingPointer& pointer : m_pointers)
         pointer.paint(painter, pointer.frame().topLeft(), now);

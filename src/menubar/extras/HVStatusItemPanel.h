@@ -16,6 +16,8 @@
 #include "menubar/extras/AdditionalTimersPanelController.h"
 #include "menubar/statusitem/HVTimerStatusItemRotatingPointer.h"
 
+#include "controls/drawing/DrawingRecipe.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -72,6 +74,8 @@ public:
     bool isUnderMouse() const override;
 
 protected:
+    // What the panel paints: its rows, drawn with y upward from the bottom edge.
+    RecipeList rowsRecipe() const;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

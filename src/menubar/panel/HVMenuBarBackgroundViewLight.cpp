@@ -26,5 +26,5 @@ void HVMenuBarBackgroundViewLight::paintEvent(QPaintEvent*)
     painter.fillPath(recipe.bottom, colors.dataSelectionTier1Color());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(recipe.separator, colors.bevelSeparatorOverOutOfFocusDark());
-    PanelFrameDrawing::fillGradient(painter, recipe.shadow, colors.minimalShadow(), Qt::BottomEdge);
+    PanelFrameDrawing::fillFromBottom(painter, recipe.shadow, RecipePaint::Shadow);
 }

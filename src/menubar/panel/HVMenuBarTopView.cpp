@@ -24,7 +24,7 @@ void HVMenuBarTopView::paintEvent(QPaintEvent*)
         if (step.kind == Kind::Fill)
             painter.fillRect(step.rect, colors.bevelSeparatorOverOutOfFocusDark());
         else if (step.kind == Kind::Bevel)
-            PanelFrameDrawing::fillGradient(painter, step.rect, colors.bevelSaperatorOverOutOfFocus(), Qt::BottomEdge);
+            PanelFrameDrawing::fillFromBottom(painter, step.rect, RecipePaint::Bevel);
         // Kind::Highlight: the row highlight overlay, which spans the row above the selected
         // one, already draws it here.
     }

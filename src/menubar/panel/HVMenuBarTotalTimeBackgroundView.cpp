@@ -1,10 +1,10 @@
 #include "menubar/panel/HVMenuBarTotalTimeBackgroundView.h"
 
+#include "controls/drawing/RecipeRenderer.h"
 #include "menubar/extras/PanelExtrasArtwork.h"
 #include "menubar/panel/PanelAnimation.h"
 
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -123,12 +123,10 @@ void HVMenuBarTotalTimeBackgroundView::paintEvent(QPaintEvent*)
     if (field.drawsMinusButton) {
         // The text fades out before the glyph.
         const QRectF fade(bounds.width() - 37, 0, 24, bounds.height());
-        QLinearGradient gradient(fade.topLeft(), fade.topRight());
         QColor clear = colour;
         clear.setAlphaF(0);
-        gradient.setColorAt(0, clear);
-        gradient.setColorAt(1, colour);
-        painter.fillRect(fade, gradient);
+        const QGradientStop stops[] = {{0, colour}, {1, clear}}; // the pill's colour at the right edge
+        RecipeRenderer::shared().render(painter, DrawingPrimitive::gradient(RecipeStops(stops), fade, 180), bounds.size());
     }
     painter.restore();
     if (field.drawsMinusButton)

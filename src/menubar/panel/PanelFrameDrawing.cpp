@@ -1,6 +1,7 @@
 #include "menubar/panel/PanelFrameDrawing.h"
 
-#include <QLinearGradient>
+#include "controls/drawing/RecipeRenderer.h"
+
 #include <QPainter>
 
 namespace PanelFrameDrawing {
@@ -140,13 +141,9 @@ QList<ContainerStep> container(QSizeF bounds)
             {Kind::Line, QRectF(0, bounds.height() - 1, bounds.width(), 1)}};
 }
 
-void fillGradient(QPainter& painter, const QRectF& rect, const QGradientStops& stops, Qt::Edge strongest)
+void fillFromBottom(QPainter& painter, const QRectF& rect, RecipePaint paint)
 {
-    const bool fromBottom = strongest == Qt::BottomEdge;
-    QLinearGradient gradient(QPointF(0, fromBottom ? rect.bottom() : rect.top()),
-                             QPointF(0, fromBottom ? rect.top() : rect.bottom()));
-    gradient.setStops(stops);
-    painter.fillRect(rect, gradient);
+    RecipeRenderer::shared().render(painter, DrawingPrimitive::gradient(paint, rect, -90), rect.size());
 }
 
 } // namespace PanelFrameDrawing

@@ -22,8 +22,9 @@
 // The structs here are the recipes' plain data and stay with the functions that make them.
 #pragma once
 
+#include "controls/drawing/DrawingRecipe.h"
+
 #include <QColor>
-#include <QGradientStops>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -102,8 +103,8 @@ struct ContainerStep
 };
 QList<ContainerStep> container(QSizeF bounds);
 
-// A fading gradient across `rect`, strongest at `strongest` (its top or bottom edge): the
-// shadow under the light band and the top view's bevel.
-void fillGradient(QPainter& painter, const QRectF& rect, const QGradientStops& stops, Qt::Edge strongest);
+// One of the colour manager's fading gradients across `rect`, strongest at its bottom edge
+// (the shadow under the light band and the top view's bevel), drawn by the recipe renderer.
+void fillFromBottom(QPainter& painter, const QRectF& rect, RecipePaint paint);
 
 } // namespace PanelFrameDrawing

@@ -149,7 +149,6 @@ TEST(RowTableViewOnRealXChild, DISABLED_ClickDragAndLook)
     QTest::qWait(300);
     const QImage shot = window.screen()->grabWindow(0).toImage();
     const QString folder = hvtest::artifactsDir();
-    QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/rowtableview-realx.png")));
     const auto pixel = [&](QPoint global) { return shot.pixelColor(global - window.screen()->geometry().topLeft()); };
     EXPECT_EQ(table->selectedRow(), 0) << "the press that started the drag selected the dragged row";

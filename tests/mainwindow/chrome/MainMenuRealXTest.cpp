@@ -69,7 +69,6 @@ protected:
     bool saveScreen(const QString& name) const
     {
         const QString folder = hvtest::artifactsDir();
-        QDir().mkpath(folder);
         return window->screen()->grabWindow(0).toImage().save(folder + QLatin1Char('/') + name);
     }
     // A real click on the title of `id` in the bar; true once its menu shows.

@@ -89,7 +89,6 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
 
     const QImage shot = window->screen()->grabWindow(0).toImage();
     const QString folder = hvtest::artifactsDir();
-    QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/mainwindow-realx.png")));
     EXPECT_TRUE(editing.save(folder + QStringLiteral("/mainwindow-realx-editing.png")));
 

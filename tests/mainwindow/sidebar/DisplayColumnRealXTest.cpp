@@ -132,7 +132,6 @@ TEST_F(DisplayColumnOnRealXChild, DISABLED_RowDividerAndBarChart)
 
     const QImage shot = window->screen()->grabWindow(0).toImage();
     const QString folder = hvtest::artifactsDir();
-    QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/displaycolumn-realx.png")));
 
     const qreal ratio = shot.devicePixelRatio();

@@ -272,7 +272,6 @@ TEST_F(TaskTreeDragTest, ADropThatChangesNothingIsRefusedAndCleansUp)
 TEST_F(TaskTreeDragTest, MarkersShowOverTheirRows)
 {
     build();
-    QDir().mkpath(hvtest::artifactsDir());
     auto inkAt = [](const QImage& picture, QRect area) {
         int darkest = 255;
         for (int y = area.top(); y <= area.bottom(); ++y)

@@ -117,7 +117,6 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
 
     const QImage shot = window->screen()->grabWindow(0).toImage();
     const QString folder = hvtest::artifactsDir();
-    QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/tasktree-realx.png")));
 
     // Pixels: a selected row shows the tier colour right of its name, an unselected one

@@ -283,7 +283,6 @@ TEST_F(PanelExtrasWidgetTest, DISABLED_ShowTheExtrasOnX)
     QTest::qWait(300);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString artifacts = hvtest::artifactsDir();
-    QDir().mkpath(artifacts);
     EXPECT_TRUE(screen.copy(QRect(80, 80, 440, 80)).scaled(880, 160).save(artifacts + QStringLiteral("/panel-total-time-fields.png")));
     EXPECT_TRUE(screen.copy(panel.frameGeometry().adjusted(-10, -10, 10, 10)).scaled(panel.width() * 3 + 60, panel.height() * 3 + 60)
                     .save(artifacts + QStringLiteral("/additional-timers-panel.png")));

@@ -100,7 +100,6 @@ protected:
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         const QRect shot = strip->frameGeometry().united(window->frameGeometry()).adjusted(-4, -4, 4, 4) & screen.rect();
         const QString artifacts = hvtest::artifactsDir();
-        QDir().mkpath(artifacts);
         EXPECT_TRUE(screen.copy(shot).save(artifacts + QLatin1Char('/') + fileName));
         return screen;
     }
@@ -174,7 +173,6 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QRect shot = frame.united(panelFrame).adjusted(-4, -4, 4, 4) & screen.rect();
     const QString artifacts = hvtest::artifactsDir();
-    QDir().mkpath(artifacts);
     EXPECT_TRUE(screen.copy(shot).save(artifacts + QStringLiteral("/menubar-panel-real-x.png")));
     // The panel's dark background in the bottom bar's middle; beside the arrow at its top
     // what lay there before the panel opened (no opaque band); the arrow itself, under the

@@ -210,7 +210,6 @@ TEST_F(StatusItemStripTest, TheStripDrawsTheRunningClockInGreen)
     EXPECT_TRUE(strip->isListed());
     EXPECT_EQ(model().itemGeometry(), strip->frameGeometry()) << "the panel hangs under it";
     const QImage image = strip->grab().toImage();
-    QDir().mkpath(hvtest::artifactsDir());
     image.scaled(image.size() * 4).save(hvtest::artifactsDir() + QStringLiteral("/status-item-strip-offscreen.png"));
     // Inside the clock's disc, clear of its hands.
     const QColor pixel = image.pixelColor(9, 11);

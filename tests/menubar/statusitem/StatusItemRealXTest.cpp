@@ -42,7 +42,6 @@ QImage screenshot(const QRect& area, const QString& name)
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QImage part = screen.copy(area);
     const QString artifacts = hvtest::artifactsDir();
-    QDir().mkpath(artifacts);
     EXPECT_TRUE(part.scaled(part.size() * 3).save(artifacts + QLatin1Char('/') + name)) << name.toStdString();
     return screen;
 }

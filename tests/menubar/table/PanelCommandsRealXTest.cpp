@@ -92,7 +92,6 @@ protected:
     {
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         const QString artifacts = hvtest::artifactsDir();
-        QDir().mkpath(artifacts);
         return screen.copy(area.adjusted(-6, -6, 6, 6) & screen.rect()).save(artifacts + QLatin1Char('/') + file);
     }
 

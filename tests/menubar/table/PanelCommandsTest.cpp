@@ -903,7 +903,6 @@ TEST(PanelDragDrop, HoveringShowsTheLabelAndTheTargetAndDropsNest)
     const QPoint pointer = f.table->viewport()->mapToGlobal(drag.pointOn(tRow));
     EXPECT_EQ(dd.pointerLabel()->pos(), pointer - QPoint(15, 15));
     // A picture of the hovered panel for a person to look at.
-    QDir().mkpath(hvtest::artifactsDir());
     f.window->grab().save(hvtest::artifactsDir() + QStringLiteral("/panel-drag-make-subtask.png"));
 
     EXPECT_TRUE(drag.move(drag.pointOn(tRow), Qt::AltModifier));

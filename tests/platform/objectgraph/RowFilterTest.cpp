@@ -177,8 +177,9 @@ TEST_F(RowFilterTest, OneObjectsToManySetReadsOnlyItsRows)
         c.before(f, g);
         ctx->processPendingChanges();
         EXPECT_EQ(days(f->toMany("notes")), c.fDays);
-        if (c.notesRead >= 0)
+        if (c.notesRead >= 0) {
             EXPECT_EQ(ctx->registeredObjectCount(), 2 + c.notesRead) << "the other folder's notes are not read";
+        }
         EXPECT_EQ(days(g->toMany("notes")), c.gDays);
         // The whole entity read afterwards: the same members, none twice.
         fetch("Note");
