@@ -570,7 +570,7 @@ void HVMenuBarTableCommands::showTaskOfRowInMainWindow(int row)
         if (wasHidden)
             center.post(MainWindowNotifications::ToggleDataDisplay, this);
         center.post(PanelCommandNames::kReloadDatePickerTimeIntervalSelector, this);
-        center.post(PanelCommandNames::kTimeIntervalChanged, this);
+        center.post(MainWindowNotifications::TimeIntervalChanged, this);
     }
 }
 

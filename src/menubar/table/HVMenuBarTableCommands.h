@@ -54,7 +54,6 @@ inline const QString kAlertTitle = QStringLiteral("Horavant");
 inline const QString kDeleteButton = QStringLiteral("Delete");
 inline const QString kCancelButton = QStringLiteral("Cancel");
 inline const QString kReloadDatePickerTimeIntervalSelector = QStringLiteral("ReloadDatePickerTimeIntervalSelector");
-inline const QString kTimeIntervalChanged = QStringLiteral("TimeIntervalChanged");
 } // namespace PanelCommandNames
 
 class HVMenuBarTableCommands : public QObject, public MenuBarTableCommands

@@ -142,7 +142,7 @@ public:
     const QStringList kWatched{MainWindowNotifications::ReloadDataSelectionSpecial,
                                MainWindowNotifications::ToggleDataDisplay,
                                PanelCommandNames::kReloadDatePickerTimeIntervalSelector,
-                               PanelCommandNames::kTimeIntervalChanged};
+                               MainWindowNotifications::TimeIntervalChanged};
 };
 
 } // namespace
