@@ -242,6 +242,7 @@ void HVTimedEntriesArrayController::fetch()
     if (m_predicate.showsNothing || m_sort.isEmpty()) {
         const bool changed = !m_content.empty() || !m_arranged.empty();
         m_content.clear();
+        m_present.clear();
         if (changed || m_predicate.showsNothing)
             rearrange();
         return;
@@ -259,6 +260,10 @@ void HVTimedEntriesArrayController::fetch()
         rows.push_back(rowFor(object));
     sortRows(rows);
     m_content = std::move(rows);
+    m_present.clear();
+    m_present.reserve(qsizetype(m_content.size()));
+    for (const TimingsRow& row : m_content)
+        m_present.insert(row.object);
     rearrange();
 }
 
@@ -277,9 +282,9 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
     if (changes.isEmpty() || m_predicate.showsNothing || m_sort.isEmpty())
         return;
     // The objects of the entity to match again: inserted and updated ones, and those of
-    // updated tasks (a task's archived state or place changes what its rows show).
+    // updated tasks (a task's archived state, selection or place changes what its rows show).
     QList<ManagedObject*> candidates;
-    QSet<const ManagedObject*> gone;
+    QSet<const ManagedObject*> toRemove;
     bool tasksChanged = false;
     const auto consider = [&](ManagedObject* object) {
         if (object->entity()->name() == m_entityName)
@@ -302,12 +307,10 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
         }
     }
     for (ManagedObject* object : changes.deleted)
-        if (object->entity()->name() == m_entityName)
-            gone.insert(object);
-    if (candidates.isEmpty() && gone.isEmpty() && !tasksChanged)
+        if (m_present.contains(object))
+            toRemove.insert(object);
+    if (candidates.isEmpty() && toRemove.isEmpty() && !tasksChanged)
         return;
-    for (ManagedObject* object : candidates)
-        gone.insert(object);
 
     bool needSort = false;
     if (m_compact && tasksChanged) {
@@ -321,25 +324,46 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
         }
     }
 
-    const size_t sizeBefore = m_content.size();
-    if (gone.size() <= kFewChanges) {
-        for (const ManagedObject* object : std::as_const(gone)) {
+    // A row that matches and sits where its key says stays; others leave and come back at
+    // their place.
+    std::vector<TimingsRow> added;
+    QSet<const ManagedObject*> seen;
+    for (ManagedObject* object : std::as_const(candidates)) {
+        if (seen.contains(object) || toRemove.contains(object))
+            continue;
+        seen.insert(object);
+        const bool present = m_present.contains(object);
+        if (!matches(object)) {
+            if (present)
+                toRemove.insert(object);
+            continue;
+        }
+        const TimingsRow row = rowFor(object);
+        if (present && !needSort) {
+            const auto it = std::lower_bound(m_content.begin(), m_content.end(), row, rowBefore);
+            if (it != m_content.end() && it->object == object)
+                continue; // in place
+        }
+        if (present)
+            toRemove.insert(object);
+        added.push_back(row);
+    }
+
+    if (toRemove.size() <= kFewChanges) {
+        for (const ManagedObject* object : std::as_const(toRemove)) {
             const auto it = std::find_if(m_content.begin(), m_content.end(),
                                          [object](const TimingsRow& r) { return r.object == object; });
             if (it != m_content.end())
                 m_content.erase(it);
         }
     } else {
-        std::erase_if(m_content, [&gone](const TimingsRow& r) { return gone.contains(r.object); });
+        std::erase_if(m_content, [&toRemove](const TimingsRow& r) { return toRemove.contains(r.object); });
     }
-    QSet<const ManagedObject*> placed;
-    std::vector<TimingsRow> added;
-    for (ManagedObject* object : candidates)
-        if (!placed.contains(object) && matches(object)) {
-            placed.insert(object);
-            added.push_back(rowFor(object));
-        }
-    if (added.size() <= size_t(kFewChanges)) {
+    for (const ManagedObject* object : std::as_const(toRemove))
+        m_present.remove(object);
+    for (const TimingsRow& row : added)
+        m_present.insert(row.object);
+    if (added.size() <= size_t(kFewChanges) && !needSort) {
         for (const TimingsRow& row : added)
             m_content.insert(std::upper_bound(m_content.begin(), m_content.end(), row, rowBefore), row);
     } else {
@@ -348,7 +372,6 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
     }
     if (needSort)
         sortRows(m_content);
-    if (m_content.size() == sizeBefore && added.empty() && gone.isEmpty() && !needSort)
-        return;
+    // Rows in place may show new values: the table is told in every case.
     rearrange();
 }

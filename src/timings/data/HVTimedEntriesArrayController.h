@@ -39,6 +39,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <vector>
 
@@ -127,6 +128,8 @@ private:
     // Every fetched row, sorted; and the rows the filter lets through.
     std::vector<TimingsRow> m_content;
     std::vector<TimingsRow> m_arranged;
+    // The objects of m_content.
+    QSet<const ManagedObject*> m_present;
     QList<ManagedObject*> m_selected;
     // The tasks' places along the display chain (compact mode's sort order).
     QHash<const ManagedObject*, int> m_viewPositions;

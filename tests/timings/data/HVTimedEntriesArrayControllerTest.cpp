@@ -213,6 +213,12 @@ TEST_F(TimingsArrayControllerTest, TheRowsFollowEditsAsAFreshFetchWouldShowThem)
         {"a start moved to another day", [&] { moved->setStartDate(utcDate(2017, 1, 9, 7)); }},
         {"a timing given to an archived task", [&] { moved->setTask(b); }},
         {"a timing running", [&] { running(a2); }},
+        {"forty timings at once (placed by sorting)",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 finished(i % 2 ? a2 : t, utcDate(2017, 1, 1 + i % 20, 6), utcDate(2017, 1, 1 + i % 20, 6, 1 + i));
+         }},
+        {"the task of forty timings archived", [&] { t->setIsArchived(true); }},
         {"a task archived", [&] { a->setIsArchived(true); }},
         {"a task's selection flag", [&] { t->setTaskIsSelected(true); }},
         {"a timing deleted", [&] { context()->deleteObject(overMidnight); }},
