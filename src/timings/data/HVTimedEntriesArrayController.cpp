@@ -248,8 +248,7 @@ void HVTimedEntriesArrayController::fetch()
         return;
     }
     StoreError error;
-    const ObjectList objects =
-        m_context->executeFetchRequest(FetchRequest(m_entityName, m_predicate.described.predicate), &error);
+    const ObjectList objects = fetchObjects(&error);
     if (error.isError())
         return; // the rows stay as they were
     if (m_compact)
@@ -265,6 +264,30 @@ void HVTimedEntriesArrayController::fetch()
     for (const TimingsRow& row : m_content)
         m_present.insert(row.object);
     rearrange();
+}
+
+ObjectList HVTimedEntriesArrayController::fetchObjects(StoreError* error)
+{
+    const Predicate& predicate = m_predicate.described.predicate;
+    const bool allTime = m_predicate.firstDay <= HVUserDefaults2::kAllTimeStart
+                      && m_predicate.lastDay >= HVUserDefaults2::kAllTimeEnd;
+    if (allTime)
+        return m_context->executeFetchRequest(FetchRequest(m_entityName, predicate), error);
+    // A range: the timing sets of its days only (read alone from the store when not loaded).
+    const RowFilter days = RowFilter().between(QStringLiteral("absDay"), m_predicate.firstDay, m_predicate.lastDay);
+    if (m_compact)
+        return m_context->fetchRows(FetchRequest(m_entityName, predicate), days, error);
+    const ObjectList sets = m_context->fetchRows(FetchRequest(HVEntity::TimingSet), days, error);
+    ObjectList timings;
+    QSet<const ManagedObject*> seen;
+    for (const ManagedObject* set : sets)
+        for (ManagedObject* timing : HVCDTimingSet::Keys::timings.objects(set))
+            if (!seen.contains(timing) && !timing->isDeleted()) {
+                seen.insert(timing);
+                if (predicate.evaluate(timing))
+                    timings.append(timing);
+            }
+    return timings;
 }
 
 void HVTimedEntriesArrayController::rearrangeObjectsAndKeepSelection()

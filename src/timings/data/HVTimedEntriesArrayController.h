@@ -46,6 +46,7 @@
 class HVManagedObjectContext;
 class HVTimingSetOrTiming;
 struct ObjectsDidChange;
+struct StoreError;
 
 // One row: the object and its sort key (its day number and, for a timing, its start in
 // seconds; for a timing set, minus its task's place in the task tree).
@@ -112,6 +113,7 @@ signals:
 
 private:
     void setPredicate(const TimingsFetchPredicate& predicate);
+    ObjectList fetchObjects(StoreError* error);
     TimingsRow rowFor(ManagedObject* object) const;
     void sortRows(std::vector<TimingsRow>& rows) const;
     void refreshViewPositions();

@@ -118,7 +118,7 @@ std::optional<TimingsFetchPredicate> TimingsPredicates::choose(HVSelectionState 
             const qint64 day = set->absDay();
             return day >= firstDay && day <= lastDay && taskMatches(set->task());
         });
-        return TimingsFetchPredicate{{std::move(p), parts.join(QStringLiteral(" AND "))}, false};
+        return TimingsFetchPredicate{{std::move(p), parts.join(QStringLiteral(" AND "))}, false, firstDay, lastDay};
     }
     parts.append(QStringLiteral("ANY timingSets.absDay >= %ld AND ANY timingSets.absDay <= %ld"));
     Predicate p = pred::where([taskMatches, firstDay, lastDay](const ManagedObject* o) {
@@ -138,5 +138,5 @@ std::optional<TimingsFetchPredicate> TimingsPredicates::choose(HVSelectionState 
         }
         return false;
     });
-    return TimingsFetchPredicate{{std::move(p), parts.join(QStringLiteral(" AND "))}, false};
+    return TimingsFetchPredicate{{std::move(p), parts.join(QStringLiteral(" AND "))}, false, firstDay, lastDay};
 }

@@ -22,6 +22,10 @@ struct TimingsFetchPredicate
     HVDescribedPredicate described;
     // The empty predicate: nothing is to be shown.
     bool showsNothing = false;
+    // The range the predicate holds to (all time: 0 to 99999999), so that a fetch can read
+    // the range's timing sets only.
+    qint64 firstDay = 0;
+    qint64 lastDay = 99999999;
 };
 
 class TimingsPredicates
