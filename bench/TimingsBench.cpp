@@ -161,6 +161,11 @@ void BM_PageScroll(benchmark::State& state)
     allTasks(false);
     Display shown(sharedStore().context());
     HVTimedEntriesTableView* table = shown.table();
+    // The pool holds as many rows as a page of short rows shows (the first page's day
+    // headings make its rows taller): one page down and back first.
+    table->scrollToPoint(QPoint(0, 40 * 23));
+    table->viewport()->repaint();
+    table->scrollToPoint(QPoint(0, 0));
     const int before = int(table->findChildren<QWidget*>().size());
     int y = 0;
     for (auto _ : state) {
