@@ -36,17 +36,17 @@ namespace {
 // and the panel made as the launch makes it, its first load done.
 struct Shell : ModelBench::BenchApp
 {
-    std::unique_ptr<PanelControllerInterface> panel;
+    std::unique_ptr<AppMenuBarPanelController> panel;
     HVMenuBarPanel* window = nullptr;
     HVMenuBarPanelContentView* content = nullptr;
 
     Shell()
     {
         ModelBench::listEveryTaskInThePanel(*delegate);
-        panel = makeMenuBarPanelController(*delegate);
+        panel = makeMenuBarPanelController(*delegate, {});
         delegate->setPanelController(panel.get());
-        window = menuBarPanelWindowOf(panel.get());
-        content = menuBarPanelContentOf(panel.get());
+        window = panel->window();
+        content = panel->contentView();
         ModelBench::turn(0.3); // the table's first load
     }
     ~Shell() { delegate->setPanelController(nullptr); }

@@ -93,7 +93,7 @@ struct Shell
 {
     QTemporaryDir home;
     std::unique_ptr<TimedSaveDelegate> delegate;
-    std::unique_ptr<PanelControllerInterface> panel;
+    std::unique_ptr<AppMenuBarPanelController> panel;
     HVMenuBarPanel* window = nullptr;
     HVMenuBarPanelContentView* content = nullptr;
     HVMenuBarTableView* table = nullptr;
@@ -115,10 +115,10 @@ struct Shell
             }
         }
         ModelBench::listEveryTaskInThePanel(*delegate);
-        panel = makeMenuBarPanelController(*delegate);
+        panel = makeMenuBarPanelController(*delegate, {});
         delegate->setPanelController(panel.get());
-        window = menuBarPanelWindowOf(panel.get());
-        content = menuBarPanelContentOf(panel.get());
+        window = panel->window();
+        content = panel->contentView();
         table = content->table();
         content->tableDelegate().dragDrop().sourceIsTable = [](const QDropEvent*) { return true; };
         ModelBench::turn(0.3);

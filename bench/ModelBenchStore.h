@@ -11,8 +11,10 @@
 #include "model/HVCDTask.h"
 #include "model/HVNullDelegate.h"
 #include "model/HVManagedObjectContext.h"
+#include "platform/ScopedScheduler.h"
 
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/UserDefaults.h"

@@ -14,7 +14,9 @@
 #include "menubar/extras/AdditionalTimersLayout.h"
 #include "menubar/statusitem/HVStatusItemSecondsView.h"
 #include "menubar/statusitem/StatusItemDrawing.h"
+#include "menubar/panel/StoreTotalTimeSums.h"
 #include "menubar/panel/TotalTimeFields.h"
+#include "menubar/panel/TotalTimePeriods.h"
 #include "model/HVCDTiming.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
@@ -132,7 +134,7 @@ public:
     bool isDarkMode() const override { return false; }
     bool isSimpleStatusItem() const override { return false; }
     bool showTaskName() const override { return true; }
-    qint32 statusIconDuration() const override { return 1; }
+    HVStatusIconDuration statusIconDuration() const override { return HVStatusIconDuration::RunningTiming; }
 };
 
 void BM_SecondsCounterTick(benchmark::State& state)
@@ -167,7 +169,7 @@ BENCHMARK(BM_SecondsCounterTick)->Apply([](auto* b) { BenchSupport::repeated(b->
 void BM_SizeAndPlaceTenTimers(benchmark::State& state)
 {
     const QList<HVCDTiming*> timers = runningTimers(10);
-    const qint32 code = qint32(state.range(0));
+    const HVStatusIconDuration code = HVStatusIconDuration(state.range(0));
     TextAttributes name;
     TextAttributes time;
     QFont font;
@@ -191,7 +193,7 @@ void BM_SizeAndPlaceTenTimers(benchmark::State& state)
                                                   AdditionalTimersLayout::panelHeight(int(timers.size())));
         benchmark::DoNotOptimize(frame);
     }
-    state.SetLabel(code == 1 ? "elapsed times" : "task times today");
+    state.SetLabel(code == HVStatusIconDuration::RunningTiming ? "elapsed times" : "task times today");
     state.counters["height"] = frame.height();
 }
 BENCHMARK(BM_SizeAndPlaceTenTimers)->Arg(1)->Arg(2)->Apply([](auto* b) {

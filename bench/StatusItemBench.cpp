@@ -15,6 +15,7 @@
 #include "menubar/statusitem/StatusItemNames.h"
 #include "menubar/statusitem/StatusItemStripPresenter.h"
 #include "model/HVCDTiming.h"
+#include "model/HVUserDefaults2.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 
@@ -52,7 +53,7 @@ struct Item
     {
         delegate.setMenubarController(nullptr);
         controller.reset();
-        UserDefaults::standard().setInteger(code, StatusItemNames::kStatusIconDuration);
+        UserDefaults::standard().setInteger(code, HVDefaultsKey::StatusIconDuration);
         controller = std::make_unique<HVMenubarController>(
             std::make_unique<AppStatusItemHost>(delegate), [this](StatusItemModel& model) {
                 auto s = std::make_unique<StatusItemStripPresenter>(model);

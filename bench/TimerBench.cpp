@@ -9,6 +9,7 @@
 
 #include "timer/HVTimerControllerOSX.h"
 #include "timer/IdleSource.h"
+#include "timer/AnyInputIdleSource.h"
 #include "timer/TimerNames.h"
 
 #include "model/HVCDPreferences.h"

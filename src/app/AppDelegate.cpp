@@ -172,9 +172,9 @@ void AppDelegate::watchPowerEvents(PowerEvents* events)
 
 // ---- Windows --------------------------------------------------------------------------------
 
-void AppDelegate::launchPreferencePanelWithFirstID(int index)
+void AppDelegate::launchPreferencePanelWithFirstID(PreferencePane pane)
 {
-    m_windows->launchPreferencePanelWithFirstID(index);
+    m_windows->launchPreferencePanelWithFirstID(pane);
 }
 
 void AppDelegate::showAboutWindow()

@@ -151,8 +151,8 @@ public:
     MainMenuControllerInterface* mainMenuController() const { return m_mainMenuController; }
     void setMainMenuController(MainMenuControllerInterface* controller) { m_mainMenuController = controller; }
     // The add-timing popover shared by the task lists, while it exists.
-    TaskPopoverInterface* addTimingPopover() const { return m_addTimingPopover; }
-    void setAddTimingPopover(TaskPopoverInterface* popover) { m_addTimingPopover = popover; }
+    AddTimingPopoverInterface* addTimingPopover() const { return m_addTimingPopover; }
+    void setAddTimingPopover(AddTimingPopoverInterface* popover) { m_addTimingPopover = popover; }
     void adoptTimerController(std::unique_ptr<TimerControllerInterface> controller);
     void adoptMenubarController(std::unique_ptr<MenubarControllerInterface> controller);
     void adoptPanelController(std::unique_ptr<PanelControllerInterface> controller);
@@ -189,7 +189,7 @@ public:
 
     // ---- Windows (AppWindows) ------------------------------------------------------------
     AppWindows& windows() { return *m_windows; }
-    void launchPreferencePanelWithFirstID(int index);
+    void launchPreferencePanelWithFirstID(PreferencePane pane);
     void showAboutWindow();
     void togglePanel();
     void openMainWindow();
@@ -267,7 +267,7 @@ private:
     ConsideredTasksInterface* m_consideredTasks = nullptr;
     HVDatePickerManagerService* m_datePickerManager = nullptr;
     MainMenuControllerInterface* m_mainMenuController = nullptr;
-    TaskPopoverInterface* m_addTimingPopover = nullptr;
+    AddTimingPopoverInterface* m_addTimingPopover = nullptr;
     HVApplication* m_applicationObject = nullptr;
     Terminator m_terminate;
 

@@ -1,6 +1,5 @@
 // The application's timer controller as the ways in from outside the windows use it (hot
-// keys, script commands): the real controller behind the shell's TimerControllerInterface.
-// Main thread only.
+// keys, script commands): the controller the delegate holds. Main thread only.
 #pragma once
 
 #include "timer/HVTimerControllerOSX.h"
@@ -9,10 +8,6 @@ class AppDelegate;
 class HVCDTask;
 
 namespace AppTimer {
-
-// The timer controller the delegate holds; nullptr while it has none, or when the one it
-// holds is not the application's real controller (a test's fake).
-HVTimerControllerOSX* controller(AppDelegate& delegate);
 
 // The five-argument toggle of the controller (see HVTimerControllerOSX::toggleTask). Without
 // a controller the toggle is refused with the refusal sound and answers false, as a toggle

@@ -1,4 +1,5 @@
 #include "app/AppWindows.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationState.h"
@@ -40,7 +41,7 @@ std::optional<QRect> AppWindows::savedMainWindowFrame(const QString& stored)
     return QRect(qRound(numbers[0]), qRound(numbers[1]), qRound(numbers[2]), qRound(numbers[3]));
 }
 
-void AppWindows::launchPreferencePanelWithFirstID(int index)
+void AppWindows::launchPreferencePanelWithFirstID(PreferencePane pane)
 {
     if (m_delegate.mainWindowIsOpen() && !ApplicationState::shared().isActive())
         openMainWindow();
@@ -57,14 +58,14 @@ void AppWindows::launchPreferencePanelWithFirstID(int index)
     }
     if (m_preferences->isWindowVisible()) {
         m_preferences->bringToFront();
-        if (index != 0)
-            m_preferences->showPane(index, true);
+        if (pane != PreferencePane::MenuBar)
+            m_preferences->showPane(pane, true);
         return;
     }
     ApplicationState::shared().activateIgnoringOtherApps();
     if (PanelControllerInterface* panel = m_delegate.panelController())
         panel->setDontClosePanelWhenResignKey(true);
-    m_preferences->setFirstID(index);
+    m_preferences->setFirstID(pane);
     m_preferences->showWindow();
     m_preferences->setFloatsAbovePanel(!m_delegate.mainWindowIsOpen());
 }

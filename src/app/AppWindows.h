@@ -8,6 +8,8 @@
 // the original would switch to is kept as state only. Main thread only.
 #pragma once
 
+#include "app/PreferencesNames.h"
+
 #include <QRect>
 #include <QString>
 
@@ -34,9 +36,9 @@ public:
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
-    // Opens the preferences window on the pane at `index` (0 the first pane, 3 sync, 4
-    // backup, 5 import), or switches an open one to it.
-    void launchPreferencePanelWithFirstID(int index);
+    // Opens the preferences window on `pane`, or switches an open one to it (any pane but
+    // the first).
+    void launchPreferencePanelWithFirstID(PreferencePane pane);
     void showAboutWindow();
     // Opens or closes the menu-bar panel; refused with the refusal sound while the launch
     // runs.

@@ -31,6 +31,7 @@
 #include "mainwindow/chrome/HVMainWindowController.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
 #include "menubar/statusitem/StatusItemFactory.h"
+#include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemSleepWatch.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
@@ -41,6 +42,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDebug>
+#include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -49,18 +51,27 @@
 namespace {
 
 // The views of the other folders join here as they are built (status item, panel, main
-// window, preferences, date picker, considered tasks).
-ViewFactories viewFactories(AppDelegate& app)
+// window, preferences, date picker, considered tasks). The objects the views hand each
+// other beside the delegate's interfaces: the status item's model, entered when the
+// status item is made (it empties itself when the model goes), and the main menu.
+ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusItem,
+                            std::unique_ptr<HVMainMenuController>& mainMenu)
 {
     ViewFactories factories;
-    factories.menubarController = [](AppDelegate& delegate) { return makeStatusItemController(delegate); };
-    factories.panelController = [](AppDelegate& delegate) { return makeMenuBarPanelController(delegate); };
+    factories.menubarController = [&statusItem](AppDelegate& delegate) {
+        std::unique_ptr<HVMenubarController> controller = makeStatusItemController(delegate);
+        statusItem = &controller->model();
+        return controller;
+    };
+    factories.panelController = [&statusItem](AppDelegate& delegate) {
+        return makeMenuBarPanelController(delegate, [&statusItem] { return statusItem.data(); });
+    };
     factories.aboutWindow = [&app] {
         return std::make_unique<HVAboutWindowController>(QString(), [&app] { app.quitCoordinator().terminate(); });
     };
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
-    factories.mainWindowController = [](AppDelegate& delegate) {
-        return std::make_unique<HVMainWindowController>(delegate);
+    factories.mainWindowController = [&mainMenu](AppDelegate& delegate) {
+        return std::make_unique<HVMainWindowController>(delegate, mainMenu.get());
     };
     // The timings table and the charts are not built yet: placeholders fill the display column.
     factories.dataDisplay = [](AppDelegate&, const QString& name, const DataDisplayHost& host) {
@@ -120,6 +131,8 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // The main menu goes after the delegate: an open main window (which the delegate drops)
     // takes its menu bar back from it.
     std::unique_ptr<HVMainMenuController> mainMenu;
+    // The status item's model, for the panel and the sleep watch (see viewFactories).
+    QPointer<StatusItemModel> statusItem;
     AppDelegate delegate;
     // The backups live for the whole run (the tick's, and the ones the backup pane starts).
     BackupController backups([&delegate] { return delegate.persistentStoreCoordinatorForBackground(); });
@@ -129,7 +142,7 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // The panes other folders build, for the preferences window once it is built.
     PreferencePanes preferencePanes;
     preferencePanes.backupPane = [&backups](QWidget* window) { return BackupPane::make(backups, window); };
-    delegate.setViewFactories(viewFactories(delegate));
+    delegate.setViewFactories(viewFactories(delegate, statusItem, mainMenu));
     QuitCoordinator& quit = delegate.quitCoordinator();
 
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&quit](int number) {
@@ -141,7 +154,7 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      [&delegate] { delegate.activateFromOutside(); });
     delegate.watchPowerEvents(&power);
-    StatusItemSleepWatch sleepWatch(&power, [&delegate] { return statusItemModelOf(delegate); });
+    StatusItemSleepWatch sleepWatch(&power, [&statusItem] { return statusItem.data(); });
 
     // The ways in from outside the windows: scripts over the session bus and the user
     // script, the global hot keys (an X11 client only), the calendar lock.

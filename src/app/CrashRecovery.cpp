@@ -1,4 +1,5 @@
 #include "app/CrashRecovery.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationState.h"

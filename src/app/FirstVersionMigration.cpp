@@ -14,6 +14,7 @@
 #include "platform/Feedback.h"
 #include "platform/UserDefaults.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include <QCoreApplication>
 #include <QDebug>

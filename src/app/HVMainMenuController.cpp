@@ -2,6 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainMenuHost.h"
+#include "app/MainMenuNames.h"
+#include "app/MainWindowNotifications.h"
 #include "app/MissingViews.h"
 #include "app/QuitCoordinator.h"
 #include "app/UndoCommands.h"
@@ -10,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "util/MainWindowKeys.h"
 
 #include <QDesktopServices>
 
@@ -19,8 +22,8 @@ HVMainMenuController::HVMainMenuController(AppDelegate& delegate, MainMenuHost* 
 {
     registerActions();
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, MainMenuNotifications::ShowLogo, nullptr, [this](const Notification&) { disableButton(); });
-    center.addObserver(this, MainMenuNotifications::HideLogo, nullptr, [this](const Notification&) { enableButton(); });
+    center.addObserver(this, MainWindowNotifications::ShowLogo, nullptr, [this](const Notification&) { disableButton(); });
+    center.addObserver(this, MainWindowNotifications::HideLogo, nullptr, [this](const Notification&) { enableButton(); });
     m_exportItemEnabled = false;
 }
 
@@ -104,10 +107,10 @@ MainMenuState HVMainMenuController::currentState() const
     if (PanelControllerInterface* panel = m_delegate.panelController())
         s.panelAttachedAndVisible = panel->isPanelVisible() && panel->attachedToMenuBar();
     const UserDefaults& defaults = UserDefaults::standard();
-    s.showTasks = qint64(HVUserDefaults2::showTasks());
+    s.showTasks = HVUserDefaults2::showTasks();
     s.selectionState = qint64(HVUserDefaults2::selectionState());
-    s.dataDisplayHidden = defaults.boolForKey(MainMenuDefaults::DataDisplayHidden);
-    s.selectedDataDisplay = defaults.integerForKey(MainMenuDefaults::SelectedDataDisplay);
+    s.dataDisplayHidden = defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden);
+    s.selectedDataDisplay = MainWindowKeys::selectedDataDisplay(defaults);
     if (!m_host)
         return s;
     s.hasAddTimingButton = m_host->hasAddTimingButton();
@@ -140,22 +143,22 @@ MainMenuUpdate HVMainMenuController::menuNeedsUpdate(MainMenuId menu) const
 
 void HVMainMenuController::launchPreferencePanel()
 {
-    m_delegate.launchPreferencePanelWithFirstID(0);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::MenuBar);
 }
 
 void HVMainMenuController::synchronize()
 {
-    m_delegate.launchPreferencePanelWithFirstID(3);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Sync);
 }
 
 void HVMainMenuController::backup()
 {
-    m_delegate.launchPreferencePanelWithFirstID(4);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Backup);
 }
 
 void HVMainMenuController::import()
 {
-    m_delegate.launchPreferencePanelWithFirstID(5);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Import);
 }
 
 void HVMainMenuController::closeMainWindow()
@@ -178,7 +181,7 @@ void HVMainMenuController::post(const QString& name)
 
 void HVMainMenuController::toggleDataDisplay()
 {
-    post(MainMenuNotifications::ToggleDataDisplay);
+    post(MainWindowNotifications::ToggleDataDisplay);
 }
 
 void HVMainMenuController::copySpecial()
@@ -223,12 +226,12 @@ void HVMainMenuController::setTimeIntervalDurationSelector(int tag)
 void HVMainMenuController::setDataDisplayView(int tag)
 {
     UserDefaults& defaults = UserDefaults::standard();
-    if (defaults.integerForKey(MainMenuDefaults::SelectedDataDisplay) != tag) {
-        defaults.setInteger(tag, MainMenuDefaults::SelectedDataDisplay);
+    if (MainWindowKeys::selectedDataDisplay(defaults) != HVSelectedDataDisplay(tag)) {
+        MainWindowKeys::setSelectedDataDisplay(defaults, HVSelectedDataDisplay(tag));
         defaults.synchronize();
     }
-    if (defaults.boolForKey(MainMenuDefaults::DataDisplayHidden))
-        post(MainMenuNotifications::ToggleDataDisplay);
+    if (defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden))
+        post(MainWindowNotifications::ToggleDataDisplay);
 }
 
 QUrl HVMainMenuController::linkOf(const QString& action)

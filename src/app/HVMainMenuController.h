@@ -46,31 +46,6 @@
 class AppDelegate;
 class MainMenuHost;
 
-// The user defaults the main menu reads and writes.
-namespace MainMenuDefaults {
-inline const QString SelectedDataDisplay = QStringLiteral("HVSelectedDataDisplay");
-inline const QString DataDisplayHidden = QStringLiteral("HVDataDisplayHidden");
-inline const QString CompactTimings = QStringLiteral("HVCompactTimings");
-} // namespace MainMenuDefaults
-
-// The notifications it posts (object: the controller, no user info) and observes.
-namespace MainMenuNotifications {
-inline const QString ToggleDataDisplay = QStringLiteral("ToggleDataDisplay");
-inline const QString CopySpecial = QStringLiteral("CopySpecial");
-inline const QString TimingGetInfo = QStringLiteral("HVTimingGetInfo");
-inline const QString DeleteTiming = QStringLiteral("HVDeleteTiming");
-inline const QString AddTimingDataDisplay = QStringLiteral("HVAddTimingDataDisplay");
-inline const QString ShowLogo = QStringLiteral("ShowLogo");
-inline const QString HideLogo = QStringLiteral("HideLogo");
-} // namespace MainMenuNotifications
-
-// The product's addresses the help menu opens.
-namespace MainMenuLinks {
-inline const QString Website = QStringLiteral("https://horavant.org");
-inline const QString SupportSite = QStringLiteral("https://support.horavant.org");
-inline const QString FeedbackAddress = QStringLiteral("feedback@horavant.org");
-} // namespace MainMenuLinks
-
 class HVMainMenuController : public QObject, public MainMenuControllerInterface
 {
     Q_OBJECT

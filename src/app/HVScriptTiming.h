@@ -7,6 +7,7 @@
 #include "platform/Date.h"
 #include "model/HVCDTiming.h"
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QString>
 

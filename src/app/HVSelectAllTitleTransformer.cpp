@@ -1,11 +1,10 @@
 #include "app/HVSelectAllTitleTransformer.h"
 
-#include "app/HVMainMenuController.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 
-QString HVSelectAllTitleTransformer::transformedValue(int focusNumber, qint64 selectedDataDisplay)
+QString HVSelectAllTitleTransformer::transformedValue(int focusNumber, HVSelectedDataDisplay selectedDataDisplay)
 {
     switch (focusNumber) {
     case 1:
@@ -13,7 +12,7 @@ QString HVSelectAllTitleTransformer::transformedValue(int focusNumber, qint64 se
     case 2:
         return QCoreApplication::translate("MainMenu", "Select All Time");
     case 3:
-        if (selectedDataDisplay == 0)
+        if (selectedDataDisplay == HVSelectedDataDisplay::TimingsTable)
             return QCoreApplication::translate("MainMenu", "Select All Timings");
         break;
     default:
@@ -24,6 +23,5 @@ QString HVSelectAllTitleTransformer::transformedValue(int focusNumber, qint64 se
 
 QString HVSelectAllTitleTransformer::transformedValue(int focusNumber)
 {
-    return transformedValue(focusNumber,
-                            UserDefaults::standard().integerForKey(MainMenuDefaults::SelectedDataDisplay));
+    return transformedValue(focusNumber, MainWindowKeys::selectedDataDisplay(UserDefaults::standard()));
 }

@@ -9,6 +9,7 @@
 #include "model/HVCDOrigin.h"
 #include "model/HVCDPreferences.h"
 #include "model/HVDeviceUDID.h"
+#include "model/HVUserUID.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/Alerts.h"
 #include "platform/AppPaths.h"

@@ -20,6 +20,8 @@
 //
 // What the launch makes comes from factories, so tests run the whole sequence headless with
 // fakes and the program wires the real controllers (main.cpp).
+//
+// LaunchServices, what the launch is handed, is plain data and stays with the class.
 #pragma once
 
 #include "app/LaunchRepairPass.h"

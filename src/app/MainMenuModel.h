@@ -3,6 +3,8 @@
 // and, for the items the menu validation sets up, the name the validation uses. Titles,
 // tags and default key equivalents (Ctrl for the original's Command key; Command-Delete is
 // Ctrl+Backspace and Ctrl+Delete). Pure data; MainMenu builds the widgets from it.
+//
+// The structs here are the menus' plain data and stay together.
 #pragma once
 
 #include <QKeySequence>

@@ -6,10 +6,13 @@
 // The result names only what the rules set; every other item keeps what it had. A menu
 // opened while the panel hangs under the status item has every item disabled. Menus other
 // than these three have no rules (their items are enabled while their action exists).
+//
+// The structs here are the validation's plain inputs and results and stay with it.
 #pragma once
 
 #include "app/MainMenuModel.h"
 #include "model/HVModes.h"
+#include "util/MainWindowKeys.h"
 
 #include <QKeySequence>
 #include <QMap>
@@ -43,7 +46,7 @@ struct MainMenuState
         bool isArchived = false;
     };
     std::optional<Task> selectedTask;
-    qint64 showTasks = 2;      // "HVShowTasks"
+    HVShowTasks showTasks = HVShowTasks::Current; // "HVShowTasks"
     qint64 selectionState = 3; // "HVSelectionState"
 
     // The view menu: the selected segments of the task tree's selection-mode control and of
@@ -52,7 +55,7 @@ struct MainMenuState
     int rangeModeSegment = -1;
     bool fullScreen = false;
     bool dataDisplayHidden = false; // "HVDataDisplayHidden"
-    qint64 selectedDataDisplay = 0; // "HVSelectedDataDisplay": 0 timings, 1 pie, 2 bar, 3 line
+    HVSelectedDataDisplay selectedDataDisplay = HVSelectedDataDisplay::TimingsTable;
 };
 
 struct MainMenuItemState

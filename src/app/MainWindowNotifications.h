@@ -32,6 +32,9 @@ inline const QString MakeSidebarFirstResponder = QStringLiteral("MakeSidebarFirs
 inline const QString HideDataDisplay = QStringLiteral("HideDataDisplay");
 inline const QString ShowDataDisplay = QStringLiteral("ShowDataDisplay");
 inline const QString ToggleDataDisplay = QStringLiteral("ToggleDataDisplay");
+// The selected date range (the user defaults' general start and end dates and interval
+// duration) changed: the timings table refetches, the range text and the charts follow.
+inline const QString TimeIntervalChanged = QStringLiteral("TimeIntervalChanged");
 // The timings table lets go of its views.
 inline const QString ReleaseHostingView = QStringLiteral("ReleaseHostingView");
 

@@ -1,4 +1,5 @@
 #include "app/MaintenanceTick.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppNotifications.h"

@@ -1,4 +1,5 @@
 #include "app/QuitCoordinator.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "app/AppDelegate.h"
 #include "model/HVCDTiming.h"

@@ -15,9 +15,6 @@
 
 namespace {
 
-const QString kStatusIconDuration = QStringLiteral("HVStatusIconDuration");
-const QString kExcludeArchivedTimesInMenuBar = QStringLiteral("HVExcludeArchivedTimesInMenuBar");
-
 void post(const QString& name, QObject* object = nullptr)
 {
     NotificationCenter::defaultCenter().post(name, object);
@@ -81,9 +78,10 @@ bool anyConsidered(const QSet<HVCDTask*>& tasks, const QList<HVCDTask*>& conside
 void decideStatusItem(ChangeState& s, const RefreshTargets& t)
 {
     UserDefaults& defaults = UserDefaults::standard();
-    const qint64 d = defaults.integerForKey(kStatusIconDuration);
-    const bool x = defaults.boolForKey(kExcludeArchivedTimesInMenuBar);
-    if (d >= 2 && d <= 6) {
+    // The stored code as it is: any code above the named ones counts as an all-task total.
+    const HVStatusIconDuration d = HVUserDefaults2::statusIconDuration();
+    const bool x = defaults.boolForKey(HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
+    if (d >= HVStatusIconDuration::TaskToday && d <= HVStatusIconDuration::TaskAllTime) {
         HVCDTask* shown = t.mainContext ? HVCDTask::getLastModifiedUnarchivedLeafTask_inContext(t.mainContext) : nullptr;
         if (shown) {
             const QString uuid = shown->uuid();
@@ -91,10 +89,10 @@ void decideStatusItem(ChangeState& s, const RefreshTargets& t)
                 if (task == shown || (task && !uuid.isEmpty() && task->uuid() == uuid))
                     s.updateStatusIconTime = true;
         }
-    } else if (d >= 7 && !x) {
+    } else if (d >= HVStatusIconDuration::AllTasksToday && !x) {
         if (!s.tasksThatChangedTheirTotalTime.isEmpty())
             s.updateStatusIconTime = true;
-    } else if (d >= 7 && x) {
+    } else if (d >= HVStatusIconDuration::AllTasksToday && x) {
         if (!s.tasksThatChangedTheirArchivedStatus.isEmpty())
             s.updateStatusIconTime = true;
         else if (!s.updateStatusIconTime && anyUnarchived(s.tasksThatChangedTheirTotalTime))
@@ -116,7 +114,7 @@ void decideMainWindow(ChangeState& s, const RefreshTargets& t)
     const HVSelectionState selection = HVUserDefaults2::selectionState();
     const QList<HVCDTask*> considered = t.consideredTasks ? t.consideredTasks->array() : QList<HVCDTask*>();
     const bool hidden = defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden);
-    const qint64 display = defaults.integerForKey(MainWindowKeys::HVSelectedDataDisplay);
+    const HVSelectedDataDisplay display = MainWindowKeys::selectedDataDisplay(defaults);
     const auto considers = [&](const QSet<HVCDTask*>& tasks) { return anyConsidered(tasks, considered, selection); };
 
     if (!s.tasksWithAddedOrDeletedTimingSets.isEmpty() && !s.consideredTasksDidChange
@@ -134,14 +132,14 @@ void decideMainWindow(ChangeState& s, const RefreshTargets& t)
         return;
     if (!s.tasksThatChangedTheirTotalTime.isEmpty() && considers(s.tasksThatChangedTheirTotalTime))
         s.redrawDataDisplay = true;
-    if (display >= 1) {
+    if (display >= HVSelectedDataDisplay::PieChart) { // a chart (or a value of another build above it)
         if (s.redrawDatePicker && !s.reloadColors)
             s.redrawDataDisplay = true;
         if (!s.redrawDataDisplay && !s.tasksWithAddedOrDeletedTimings.isEmpty()
             && considers(s.tasksWithAddedOrDeletedTimings))
             s.redrawDataDisplay = true;
     }
-    if (s.reloadColors || s.redrawDataDisplay || display != 0)
+    if (s.reloadColors || s.redrawDataDisplay || display != HVSelectedDataDisplay::TimingsTable)
         return;
     if (considers(s.tasksWithTimingsThatChangedTheirNote))
         s.reloadTimingNotes = true;

@@ -14,12 +14,15 @@
 //    performDrop carries the action out in the named undo groups.
 //  - A "single modifier" is exactly one of Shift, Ctrl, Alt, Meta held (nothing else among
 //    the four): it turns a make-subtask drop into a merge.
-//  - Duplicating a task's subtasks (duplicateTaskWithSubtasks) and the retried start of a
-//    new task's name editing (TaskNameEditRetry, 12 attempts 0.1 s apart on the Scheduler).
+//  - Duplicating a task's subtasks (duplicateTaskWithSubtasks).
 //
-// No widgets: lists in menubar/ and mainwindow/ use it. Main thread only (model objects of
-// the main context).
+// The lists' names are TaskListNames, the retried start of a new task's name editing
+// TaskNameEditRetry. The structs and enums here are the rules' plain inputs and answers and
+// stay with them. No widgets: lists in menubar/ and mainwindow/ use it. Main thread only
+// (model objects of the main context).
 #pragma once
+
+#include "app/TaskListNames.h"
 
 #include <QList>
 #include <QRect>
@@ -32,23 +35,6 @@
 
 class HVCDTask;
 class HVManagedObjectContext;
-
-namespace TaskListNames {
-inline const QString kAddTaskActionName = QStringLiteral("Add Task");
-inline const QString kAddSubtaskActionName = QStringLiteral("Add Subtask");
-inline const QString kDuplicateTasksActionName = QStringLiteral("Duplicate Tasks");
-inline const QString kRearrangeTaskActionName = QStringLiteral("Rearrange Task");
-inline const QString kMergeTasksActionName = QStringLiteral("Merge Tasks");
-inline const QString kUntitledTask = QStringLiteral("Untitled Task");
-inline const QString kUntitledSubtask = QStringLiteral("Untitled Subtask");
-// The pointer's labels during a drag, with the sizes of their label views.
-inline const QString kMakeSubtaskOrMergeLabel = QStringLiteral("Make subtask\n(Press Ctrl to merge)");
-inline const QString kMakeSubtaskLabel = QStringLiteral("Make subtask");
-inline const QString kMergeTasksLabel = QStringLiteral("Merge tasks");
-inline constexpr QSize kMakeSubtaskOrMergeLabelSize{123, 52};
-inline constexpr QSize kMakeSubtaskLabelSize{99, 40};
-inline constexpr QSize kMergeTasksLabelSize{92, 40};
-} // namespace TaskListNames
 
 // What differs between the two lists.
 struct TaskListPolicy
@@ -188,43 +174,3 @@ HVCDTask* duplicateTaskWithSubtasks(HVCDTask* source, const DuplicateOptions& op
 
 } // namespace TaskListRules
 
-// The retried start of editing a new task's name: a list asks for row r; while the row's
-// cell does not exist yet the attempt is repeated after 0.1 s, at most 12 attempts per start.
-// Calls run on Scheduler::shared() aimed at this object and end with it.
-class TaskNameEditRetry
-{
-public:
-    static constexpr int kAttempts = 12;
-    static constexpr double kRetryDelay = 0.1;
-
-    enum class Attempt {
-        Editing,   // the name field is being edited: done
-        NotReady,  // the row's cell does not exist yet: try again
-        Stop,      // nothing to edit (no rows): give up
-    };
-    // `before` runs at every attempt before the counter is looked at (a list clears its
-    // "just added" flag or its selection there); `attempt` tries to edit the row's name.
-    TaskNameEditRetry(std::function<void()> before, std::function<Attempt(int row)> attempt);
-    ~TaskNameEditRetry();
-    TaskNameEditRetry(const TaskNameEditRetry&) = delete;
-    TaskNameEditRetry& operator=(const TaskNameEditRetry&) = delete;
-
-    // Arms the counter (12) and tries `row` after `delaySeconds`.
-    void start(int row, double delaySeconds);
-    // Cancels a pending attempt for `row`.
-    void cancel(int row);
-    void cancelAll();
-    bool isPending(int row) const;
-    // One attempt now (the step the scheduled calls run).
-    void makeTaskAtRowEditing(int row);
-
-    int counter() const { return m_counter; }
-    void setCounter(int counter) { m_counter = counter; }
-
-private:
-    void schedule(int row, double delaySeconds);
-
-    std::function<void()> m_before;
-    std::function<Attempt(int)> m_attempt;
-    int m_counter = kAttempts;
-};

@@ -6,3 +6,9 @@ TimerControllerAdapter::TimerControllerAdapter(std::unique_ptr<HVTimerController
 }
 
 TimerControllerAdapter::~TimerControllerAdapter() = default;
+
+std::optional<double> TimerControllerAdapter::secondsSinceAnyInput()
+{
+    IdleSource* source = m_controller->idleSource();
+    return source ? source->secondsSinceAnyInput() : std::nullopt;
+}

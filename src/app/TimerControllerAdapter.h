@@ -1,7 +1,6 @@
 // Serves the shell's TimerControllerInterface with the timer controller of timer/. The
 // timer layer sits below the shell and cannot implement the shell's interface itself; the
-// adapter owns the controller and forwards each call unchanged. Views that need more of
-// the controller reach it through controller(). Main thread only.
+// adapter owns the controller and forwards each call unchanged. Main thread only.
 #pragma once
 
 #include "app/ShellServices.h"
@@ -16,6 +15,16 @@ public:
 
     HVTimerControllerOSX* controller() const { return m_controller.get(); }
 
+    using TimerControllerInterface::stopTiming;
+    using TimerControllerInterface::toggleTask;
+
+    bool toggleTask(HVCDTask* task, double stopSecondsAgo, AddNoteOverride override, bool considerModifierKeys,
+                    bool saveContext) override
+    {
+        return m_controller->toggleTask(task, stopSecondsAgo, override, considerModifierKeys, saveContext);
+    }
+    void timeUpdate() override { m_controller->timeUpdate(); }
+    std::optional<double> secondsSinceAnyInput() override;
     void startTimer() override { m_controller->startTimer(); }
     void stopTimer() override { m_controller->stopTimer(); }
     bool stopTimings(const QList<HVCDTiming*>& timings, bool saveContext) override

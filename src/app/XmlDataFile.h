@@ -18,6 +18,9 @@
 // than kMaxDocumentSize, is refused before anything in it is read.
 //
 // Every function may run on any thread (libxml2 is initialised on first use).
+//
+// IdHash (the id computed over pieces) and the two small parse helpers belong to these rules
+// and stay with them.
 #pragma once
 
 #include <QByteArray>

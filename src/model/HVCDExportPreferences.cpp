@@ -1,4 +1,5 @@
 #include "model/HVCDExportPreferences.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"

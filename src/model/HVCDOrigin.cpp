@@ -3,6 +3,7 @@
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "model/HVDeviceUDID.h"
+#include "model/HVUserUID.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 #include "model/HVModelUtil.h"

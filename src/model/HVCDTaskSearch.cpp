@@ -6,6 +6,7 @@
 
 #include "platform/objectgraph/Predicate.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include <QSet>
 

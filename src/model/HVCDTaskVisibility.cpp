@@ -6,6 +6,7 @@
 #include "model/HVManagedObjectContext.h"
 
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Which timing sets a timing belongs to, the sets' stored durations and rounded cache, and
 // the repairs of timings and sets.
 #include "model/HVCDTimingSet.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"

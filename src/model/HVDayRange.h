@@ -1,4 +1,6 @@
 // Values of the day-range queries of tasks and of the date picker's colour table.
+//
+// Both are plain values of the queries and stay together.
 #pragma once
 
 #include <QColor>

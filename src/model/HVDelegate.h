@@ -4,6 +4,11 @@
 // Both links are weak: a destroyed delegate reads as none.
 #pragma once
 
+#include "model/HVDatePickerManagerService.h"
+#include "model/HVMenubarControllerService.h"
+#include "model/HVStatusItemViewService.h"
+#include "model/HVTimerControllerService.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,45 +16,7 @@
 
 class HVCDPreferences;
 class ManagedObjectContext;
-class HVCDTiming;
 class HVManagedObjectContext;
-
-// The status item's view, as the model uses it.
-class HVStatusItemViewService
-{
-public:
-    virtual ~HVStatusItemViewService() = default;
-    // Remembers the duration of a timing just stopped at a moment in the past.
-    virtual void setSecondsOfLastStopXMinutesAgo(double seconds) = 0;
-    // Recomputes and redraws the time the status item shows.
-    virtual void updateTime() = 0;
-};
-
-// The owner of the status item.
-class HVMenubarControllerService
-{
-public:
-    virtual ~HVMenubarControllerService() = default;
-    virtual HVStatusItemViewService* statusItemView() = 0;
-};
-
-// The timer controller, as the model uses it.
-class HVTimerControllerService
-{
-public:
-    virtual ~HVTimerControllerService() = default;
-    // Stops each running timing now; saves the main context afterwards when `saveContext`.
-    // Returns true when at least one timing was stopped.
-    virtual bool stopTimings(const QList<HVCDTiming*>& timings, bool saveContext) = 0;
-};
-
-// The date range picker's shared state, as the typed user defaults use it.
-class HVDatePickerManagerService
-{
-public:
-    virtual ~HVDatePickerManagerService() = default;
-    virtual void setAllSelectedInDatePicker(bool allSelected) = 0;
-};
 
 class HVDelegate
 {

@@ -25,12 +25,3 @@ public:
     static void setOverrideForTesting(std::optional<QString> udid);
 };
 
-class HVUserUID
-{
-public:
-    HVUserUID() = delete;
-    // The effective user id of the process.
-    static quint32 getUserUID();
-    // The full name of the user account (its passwd entry), else the login name.
-    static QString fullUserName();
-};

@@ -15,6 +15,8 @@
 // write. An object of another model's entity of the same name (a test's own model) is read
 // by key. Null values read as the property's fallback: an empty value of the type unless
 // the property names another; optional types read null as std::nullopt.
+//
+// HVEntityRef and the property templates make one small vocabulary and stay together.
 #pragma once
 
 #include "model/HVModelUtil.h"

@@ -24,6 +24,23 @@ enum class HVSelectionState : qint64 {
     AllTasks = 3,    // every task the show-tasks mode shows
 };
 
+// "HVStatusIconDuration": which time the status item shows. The status item counts a stored
+// value outside these as None; the refresh pass compares the stored value as it is.
+enum class HVStatusIconDuration : qint64 {
+    None = 0,
+    RunningTiming = 1,      // the elapsed time of the shown running timing
+    TaskToday = 2,          // the shown task with its descendants, today
+    TaskThisWeek = 3,
+    TaskThisMonth = 4,
+    TaskThisYear = 5,
+    TaskAllTime = 6,
+    AllTasksToday = 7,      // all tasks (archived ones left out when the menu bar says so)
+    AllTasksThisWeek = 8,
+    AllTasksThisMonth = 9,
+    AllTasksThisYear = 10,
+    AllTasksAllTime = 11,
+};
+
 // A period of the menu-bar times ("HVMenuBarCustomDuration") and of the period totals.
 // Any other value counts as Today.
 enum class HVPeriod : qint64 {

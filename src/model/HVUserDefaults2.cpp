@@ -86,6 +86,16 @@ HVShowTasks HVUserDefaults2::showTasks()
 
 void HVUserDefaults2::setShowTasks(HVShowTasks value) { writeInteger(HVDefaultsKey::ShowTasks, qint64(value)); }
 
+HVStatusIconDuration HVUserDefaults2::statusIconDuration()
+{
+    return HVStatusIconDuration(integerOr(HVDefaultsKey::StatusIconDuration, qint64(HVStatusIconDuration::None)));
+}
+
+void HVUserDefaults2::setStatusIconDuration(HVStatusIconDuration value)
+{
+    writeInteger(HVDefaultsKey::StatusIconDuration, qint64(value));
+}
+
 HVPeriod HVUserDefaults2::menuBarCustomDuration()
 {
     return HVPeriod(integerOr(HVDefaultsKey::MenuBarCustomDuration, qint64(HVPeriod::Today)));

@@ -29,6 +29,8 @@ inline const QString SelectedTaskInDataSelection = QStringLiteral("HVSelectedTas
 inline const QString TimeIntervalDuration = QStringLiteral("HVTimeIntervalDuration");
 inline const QString MenuBarSearchTerm = QStringLiteral("HVMenuBarSearchTerm");
 inline const QString StatusIconShowSecondsDuration = QStringLiteral("HVStatusIconShowSecondsDuration");
+inline const QString StatusIconDuration = QStringLiteral("HVStatusIconDuration");
+inline const QString ExcludeArchivedTimesInMenuBar = QStringLiteral("HVExcludeArchivedTimesInMenuBar");
 inline const QString MenuBarCustomDuration = QStringLiteral("HVMenuBarCustomDuration");
 // Read by the data model directly.
 inline const QString DeviceName = QStringLiteral("HVDeviceName");
@@ -82,6 +84,10 @@ public:
     static void setDidQuitProperly(bool value);
     static QString selectedTaskInDataSelection();  // ""
     static void setSelectedTaskInDataSelection(const QString& value);
+
+    // The time the status item shows, as stored; None (0) when absent.
+    static HVStatusIconDuration statusIconDuration();
+    static void setStatusIconDuration(HVStatusIconDuration value);
 
     // The period of the menu-bar panel's time column; Today (0) when absent.
     static HVPeriod menuBarCustomDuration();

@@ -1,6 +1,8 @@
 // Modal alerts and sheets, shown from the main thread. Everything shown is plain text:
 // texts that come from data (task names, file names, error messages) are never read as
 // markup.
+//
+// AlertRequest is the plain data an alert is made of and stays with the class.
 #pragma once
 
 #include <QList>

@@ -25,6 +25,8 @@
 // Threads: one AtomicFile object is used by one thread at a time; different objects and
 // writeFile() may run on any threads at once, also on the same target (the last rename
 // wins; every reader sees one whole version).
+//
+// AtomicFileOptions is the plain data a write takes and stays with the class.
 #pragma once
 
 #include <QByteArray>

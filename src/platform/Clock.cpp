@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
 
-#include <QDateTime>
+#include "platform/SystemClock.h"
 
 #include <atomic>
 
@@ -20,7 +20,3 @@ void Clock::setShared(Clock* clock)
     g_shared.store(clock == &g_systemClock ? nullptr : clock, std::memory_order_release);
 }
 
-Date SystemClock::now() const
-{
-    return Date::fromTimeIntervalSince1970(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-}

@@ -16,21 +16,3 @@ public:
     static void setShared(Clock* clock);
 };
 
-class SystemClock final : public Clock
-{
-public:
-    Date now() const override;
-};
-
-// Installs a clock as the shared one for the life of a scope (tests).
-class ScopedClock
-{
-public:
-    explicit ScopedClock(Clock& clock) : m_previous(&Clock::shared()) { Clock::setShared(&clock); }
-    ~ScopedClock() { Clock::setShared(m_previous); }
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    Clock* m_previous;
-};

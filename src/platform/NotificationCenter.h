@@ -1,5 +1,7 @@
 // Named notifications with an optional object and user info, delivered synchronously on
 // the posting thread to every matching observer, in the order they were added.
+//
+// Notification is the plain data an observer is handed and stays with the center.
 #pragma once
 
 #include <QMutex>

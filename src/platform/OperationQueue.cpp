@@ -1,4 +1,5 @@
 #include "platform/OperationQueue.h"
+#include "platform/BlockOperation.h"
 
 #include <QThread>
 #include <QThreadPool>

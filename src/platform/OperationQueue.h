@@ -5,6 +5,9 @@
 // An operation cancelled before it starts never runs its main(): it finishes without
 // running (its completion callback still runs, on a worker thread). An operation cancelled
 // while running goes on; its main() should look at isCancelled() and stop early.
+//
+// Operation and OperationQueue share the queue's private state (Operation::QueueState) and
+// stay together here; BlockOperation, the operation of one function, has its own header.
 #pragma once
 
 #include <QMutex>
@@ -69,23 +72,6 @@ private:
     QString m_name;
     std::function<void()> m_completion;
     std::weak_ptr<QueueState> m_queue;
-};
-
-// An operation whose work is a function.
-class BlockOperation final : public Operation
-{
-public:
-    explicit BlockOperation(std::function<void()> block) : m_block(std::move(block)) {}
-
-protected:
-    void main() override
-    {
-        if (m_block)
-            m_block();
-    }
-
-private:
-    std::function<void()> m_block;
 };
 
 class OperationQueue

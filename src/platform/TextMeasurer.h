@@ -22,18 +22,3 @@ public:
     static void setShared(TextMeasurer* measurer);
 };
 
-// Installs a measurer as the shared one for the life of a scope (tests).
-class ScopedTextMeasurer
-{
-public:
-    explicit ScopedTextMeasurer(TextMeasurer& measurer) : m_previous(&TextMeasurer::shared())
-    {
-        TextMeasurer::setShared(&measurer);
-    }
-    ~ScopedTextMeasurer() { TextMeasurer::setShared(m_previous); }
-    ScopedTextMeasurer(const ScopedTextMeasurer&) = delete;
-    ScopedTextMeasurer& operator=(const ScopedTextMeasurer&) = delete;
-
-private:
-    TextMeasurer* m_previous;
-};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "timer/IdleSource.h"
+#include "timer/AnyInputIdleSource.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 // Starting, stopping, toggling and switching timers, and the add-note requests after them.
 #include "timer/HVTimerControllerOSX.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "timer/TimerControllerHost.h"
 #include "timer/TimerNames.h"

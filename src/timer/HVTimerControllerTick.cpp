@@ -1,5 +1,6 @@
 // The 60-second tick, the idle check and the overtime split of the timer controller.
 #include "timer/HVTimerControllerOSX.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "timer/TimerControllerHost.h"
 #include "timer/TimerIdlePanel.h"

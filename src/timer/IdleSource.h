@@ -59,9 +59,3 @@ public:
     static std::unique_ptr<IdleSource> chooseSystemSource() { return chooseSource(sessionPlaces()); }
 };
 
-// A source with one figure for every kind of input; the backends share it.
-class AnyInputIdleSource : public IdleSource
-{
-public:
-    std::optional<double> secondsSinceLastEventType(HVInputEventType) override { return secondsSinceAnyInput(); }
-};

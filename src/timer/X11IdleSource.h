@@ -4,6 +4,7 @@
 #pragma once
 
 #include "timer/IdleSource.h"
+#include "timer/AnyInputIdleSource.h"
 
 #include <memory>
 

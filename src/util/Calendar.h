@@ -6,6 +6,8 @@
 // change (02:30 on a spring-forward night becomes 03:30); wall times that occur twice
 // resolve to the first occurrence. Fields outside their ranges carry (day 32 is the first
 // of the next month, 7200 seconds are 02:00:00), as a lenient calendar carries them.
+//
+// DateComponents is the plain data the calendar takes and gives, and stays with it.
 #pragma once
 
 #include "platform/Date.h"

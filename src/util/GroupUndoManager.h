@@ -15,6 +15,7 @@
 #include "util/UndoManagerProxy.h"
 
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,7 @@
 // A set of text attributes as the custom views draw with: a character format (font and
 // foreground colour) and, where the set has one, a paragraph style.
+//
+// ParagraphStyle is a plain part of the attributes and stays with them.
 #pragma once
 
 #include <QColor>

@@ -20,7 +20,7 @@ bool enableSelectAll(const QVariant& value)
     const UserDefaults& defaults = UserDefaults::standard();
     if (code == 4)
         return false;
-    if (code == 3 && defaults.integerForKey(MainWindowKeys::HVSelectedDataDisplay) != 0)
+    if (code == 3 && MainWindowKeys::selectedDataDisplay(defaults) != HVSelectedDataDisplay::TimingsTable)
         return false; // a chart, not the timings table, is shown
     if (code == 2 && defaults.integerForKey(MainWindowKeys::HVDataDisplayHidden) == 1)
         return false;

@@ -111,7 +111,7 @@ TEST_F(AppWindowsTest, ASavedFrameIsRestoredExactlyAsSaved)
 
 TEST_F(AppWindowsTest, ThePreferencesOpenOnAPaneAndAnOpenWindowSwitchesOrComesForward)
 {
-    delegate->launchPreferencePanelWithFirstID(3);
+    delegate->launchPreferencePanelWithFirstID(PreferencePane::Sync);
     EXPECT_EQ(views.preferencesMade, 1);
     EXPECT_EQ(delegate->preferenceController() != nullptr, true);
     EXPECT_EQ(views.preferences.calls, (QStringList{"first 3", "show", "floats"}))
@@ -120,10 +120,10 @@ TEST_F(AppWindowsTest, ThePreferencesOpenOnAPaneAndAnOpenWindowSwitchesOrComesFo
     EXPECT_EQ(appState.activations, 1);
 
     views.preferences.calls.clear();
-    delegate->launchPreferencePanelWithFirstID(4);
+    delegate->launchPreferencePanelWithFirstID(PreferencePane::Backup);
     EXPECT_EQ(views.preferences.calls, (QStringList{"front", "pane 4 animated"}));
     views.preferences.calls.clear();
-    delegate->launchPreferencePanelWithFirstID(0);
+    delegate->launchPreferencePanelWithFirstID(PreferencePane::MenuBar);
     EXPECT_EQ(views.preferences.calls, QStringList{"front"});
 
     // Closed: dropped on the next turn, made anew when asked again.
@@ -132,7 +132,7 @@ TEST_F(AppWindowsTest, ThePreferencesOpenOnAPaneAndAnOpenWindowSwitchesOrComesFo
     EXPECT_EQ(delegate->preferenceController(), nullptr);
     views.preferences.calls.clear();
     delegate->openMainWindow();
-    delegate->launchPreferencePanelWithFirstID(5);
+    delegate->launchPreferencePanelWithFirstID(PreferencePane::Import);
     EXPECT_EQ(views.preferencesMade, 2);
     EXPECT_EQ(views.preferences.calls, (QStringList{"first 5", "show", "normal level"}));
 }
@@ -142,7 +142,7 @@ TEST_F(AppWindowsTest, ThePreferencesBringTheMainWindowForwardWhenAnotherApplica
     delegate->openMainWindow();
     appState.active = false;
     views.windowLog.clear();
-    delegate->launchPreferencePanelWithFirstID(0);
+    delegate->launchPreferencePanelWithFirstID(PreferencePane::MenuBar);
     EXPECT_EQ(views.windowLog, QStringList{"main window shown"});
 }
 
@@ -192,7 +192,7 @@ TEST_F(AppWindowsTest, WindowsThatDoNotExistYetAreOnlyMissing)
     delegate->showAboutWindow();
     EXPECT_FALSE(delegate->mainWindowIsOpen());
     EXPECT_EQ(feedback.refusalCount(), 0);
-    delegate->launchPreferencePanelWithFirstID(4);
+    delegate->launchPreferencePanelWithFirstID(PreferencePane::Backup);
     EXPECT_EQ(delegate->preferenceController(), nullptr);
     EXPECT_EQ(feedback.refusalCount(), 1);
     EXPECT_TRUE(MissingViews::wasLogged(QStringLiteral("Preferences")));

@@ -1,6 +1,7 @@
 // The launch, run whole and headless: fakes stand for the status item, the panel and the
 // windows, the timer controller is a recording fake, the repairs run on their worker.
 #include "AppTestSupport.h"
+#include "model/HVUserUID.h"
 
 #include "app/AppWindows.h"
 #include "app/HVConsideredTasks.h"

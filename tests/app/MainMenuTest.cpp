@@ -6,6 +6,8 @@
 
 #include "app/HVAboutWindowController.h"
 #include "app/HVMainMenuController.h"
+#include "app/MainMenuNames.h"
+#include "util/MainWindowKeys.h"
 #include "app/MainMenu.h"
 #include "app/MainMenuHost.h"
 #include "app/MissingViews.h"
@@ -101,10 +103,10 @@ TEST_F(MainMenuControllerTest, ChoosingTheSelectedModeAgainDoesNothing)
 TEST_F(MainMenuControllerTest, ADataDisplayChosenWhileHiddenIsStoredAndBroughtBack)
 {
     EXPECT_TRUE(posted([&] { controller.setDataDisplayView(2); }).isEmpty());
-    EXPECT_EQ(defaults().integerForKey(MainMenuDefaults::SelectedDataDisplay), 2);
-    defaults().setBool(true, MainMenuDefaults::DataDisplayHidden);
+    EXPECT_EQ(defaults().integerForKey(MainWindowKeys::HVSelectedDataDisplay), 2);
+    defaults().setBool(true, MainWindowKeys::HVDataDisplayHidden);
     EXPECT_EQ(posted([&] { controller.setDataDisplayView(1); }), QStringList{QStringLiteral("ToggleDataDisplay")});
-    EXPECT_EQ(defaults().integerForKey(MainMenuDefaults::SelectedDataDisplay), 1);
+    EXPECT_EQ(defaults().integerForKey(MainWindowKeys::HVSelectedDataDisplay), 1);
 }
 
 TEST_F(MainMenuControllerTest, ActionsPostTheirNotificationsOnce)
@@ -168,7 +170,7 @@ TEST_F(MainMenuControllerTest, TheStateComesFromTheWindowTheDefaultsAndTheSelect
     host.taskRow = 2;
     panel.visible = true;
     panel.attached = false;
-    defaults().setBool(true, MainMenuDefaults::DataDisplayHidden);
+    defaults().setBool(true, MainWindowKeys::HVDataDisplayHidden);
     const MainMenuState state = controller.currentState();
     EXPECT_FALSE(state.panelAttachedAndVisible) << "a detached panel leaves the menus alone";
     EXPECT_TRUE(state.dataDisplayHidden);
@@ -188,7 +190,7 @@ TEST_F(MainMenuBar, ItemsTriggerTheirActionsAndOpeningAppliesTheRules)
     std::unique_ptr<MainMenu> bar(MainMenu::create(controller));
     ASSERT_NE(bar->action(QStringLiteral("barChartView")), nullptr);
     bar->action(QStringLiteral("barChartView"))->trigger();
-    EXPECT_EQ(defaults().integerForKey(MainMenuDefaults::SelectedDataDisplay), 2);
+    EXPECT_EQ(defaults().integerForKey(MainWindowKeys::HVSelectedDataDisplay), 2);
 
     bar->update(MainMenuId::View);
     EXPECT_TRUE(bar->action(QStringLiteral("barChartView"))->isChecked());

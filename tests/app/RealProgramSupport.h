@@ -176,10 +176,12 @@ public:
         }
         return true;
     }
-    // Sends `signal` and waits for the end; the exit code, -1 for a crash or a timeout.
+    // Sends `signal` and waits for the end; the exit code, -1 for a crash or a timeout. A
+    // program that has ended gets no signal (kill(0, ...) would reach this process group).
     int end(int signal, int timeoutMs = 30000)
     {
-        ::kill(pid_t(m_process.processId()), signal);
+        if (m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), signal);
         return waitForExit(timeoutMs);
     }
     int waitForExit(int timeoutMs = 30000)

@@ -176,11 +176,15 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
 
     // A stopped program takes no action: the command says so in one line and fails, and the
     // action is not carried out when the program goes on.
-    ASSERT_EQ(::kill(pid_t(program.processId()), SIGSTOP), 0);
+    // (A program that has ended has no process id: kill(0, ...) would stop this test's own
+    // process group, the test runner with it.)
+    const auto pid = pid_t(program.processId());
+    ASSERT_GT(pid, 0) << "the program ended early\n" << output().toStdString();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     QString refused;
     const int refusedCode = runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer-add-note")}, &refused,
                                      programEnvironment(home));
-    ASSERT_EQ(::kill(pid_t(program.processId()), SIGCONT), 0);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
     EXPECT_EQ(refusedCode, 1) << refused.toStdString();
     EXPECT_EQ(refused, QStringLiteral("horavant: the action was not carried out: Horavant runs but did not answer within "
                                       "3 seconds."));
@@ -194,7 +198,8 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
     EXPECT_TRUE(waitFor([&] { return property(QStringLiteral("RunningTaskIDs")).contains(uuid); }))
         << output().toStdString();
 
-    ::kill(pid_t(program.processId()), SIGTERM);
+    if (program.processId() > 0)
+        ::kill(pid_t(program.processId()), SIGTERM);
     EXPECT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
     // The task answered true is in the store the next start reads.

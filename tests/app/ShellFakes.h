@@ -8,6 +8,7 @@
 #include "app/ShellServices.h"
 #include "app/ViewFactories.h"
 #include "platform/NotificationCenter.h"
+#include "timer/TimerNames.h"
 
 #include <QObject>
 #include <QStringList>
@@ -96,10 +97,30 @@ public:
     TimerIdlePanel* idlePanel = nullptr;
 };
 
-// Records the calls; the stops do nothing unless `forward` is set (then they go there).
+// Records the calls; the stops and toggles do nothing unless `forward` is set (then they go
+// there).
 class FakeTimer : public TimerControllerInterface
 {
 public:
+    bool toggleTask(HVCDTask* task, double ago, AddNoteOverride override, bool modifiers, bool save) override
+    {
+        calls << QStringLiteral("toggleTask %1").arg(int(override));
+        return forward && forward->toggleTask(task, ago, override, modifiers, save);
+    }
+    // Without `forward`: every time display refreshes, as the tick's update does.
+    void timeUpdate() override
+    {
+        if (record)
+            calls << QStringLiteral("timeUpdate");
+        if (forward)
+            forward->timeUpdate();
+        else
+            NotificationCenter::defaultCenter().post(TimerNames::kTimeUpdateNotification);
+    }
+    std::optional<double> secondsSinceAnyInput() override
+    {
+        return forward ? forward->secondsSinceAnyInput() : std::nullopt;
+    }
     bool stopTimings(const QList<HVCDTiming*>& timings, bool save) override
     {
         calls << QStringLiteral("stopTimings");
@@ -143,11 +164,11 @@ public:
     void reloadCoreDataPreferences() override { ++reloads; }
     bool isWindowVisible() const override { return visible; }
     void bringToFront() override { calls << QStringLiteral("front"); }
-    void showPane(int index, bool animate) override
+    void showPane(PreferencePane pane, bool animate) override
     {
-        calls << QStringLiteral("pane %1%2").arg(index).arg(animate ? " animated" : "");
+        calls << QStringLiteral("pane %1%2").arg(int(pane)).arg(animate ? " animated" : "");
     }
-    void setFirstID(int index) override { calls << QStringLiteral("first %1").arg(index); }
+    void setFirstID(PreferencePane pane) override { calls << QStringLiteral("first %1").arg(int(pane)); }
     void showWindow() override
     {
         calls << QStringLiteral("show");
@@ -320,6 +341,8 @@ public:
     void reposition() override { m.reposition(); }
     TimerAddNoteRequests* addNoteController() override { return m.addNoteController(); }
     TimerIdlePanel* idleTimePanel() override { return m.idleTimePanel(); }
+    bool mainPanelIsOpenAndAttached() const override { return m.mainPanelIsOpenAndAttached(); }
+    AdditionalTimersPanel* additionalTimersPanel() override { return m.additionalTimersPanel(); }
 
 private:
     PanelControllerInterface& m;
@@ -345,8 +368,8 @@ public:
     void reloadCoreDataPreferences() override { m.reloadCoreDataPreferences(); }
     bool isWindowVisible() const override { return m.isWindowVisible(); }
     void bringToFront() override { m.bringToFront(); }
-    void showPane(int index, bool animate) override { m.showPane(index, animate); }
-    void setFirstID(int index) override { m.setFirstID(index); }
+    void showPane(PreferencePane pane, bool animate) override { m.showPane(pane, animate); }
+    void setFirstID(PreferencePane pane) override { m.setFirstID(pane); }
     void showWindow() override { m.showWindow(); }
     void setFloatsAbovePanel(bool floats) override { m.setFloatsAbovePanel(floats); }
 

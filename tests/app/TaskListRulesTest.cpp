@@ -1,4 +1,5 @@
 #include "app/TaskListRules.h"
+#include "app/TaskNameEditRetry.h"
 
 #include "model/HVCDTask.h"
 #include "model/TaskTreeFixture.h"

@@ -1,6 +1,7 @@
 // The user script: which files are run, what a run receives (two plain arguments, never a
 // shell), its order after timer starts and stops, and the alert for every way a run fails.
 #include "ScriptingTestSupport.h"
+#include "platform/ScopedScheduler.h"
 
 #include "app/UserScriptHook.h"
 #include "platform/QtScheduler.h"

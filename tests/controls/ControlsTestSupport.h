@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/Feedback.h"
 #include "platform/Scheduler.h"
+#include "platform/ScopedScheduler.h"
 #include "platform/testing/CountingFeedback.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"

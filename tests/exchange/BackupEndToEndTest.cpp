@@ -150,7 +150,8 @@ TEST(BackupEndToEnd, DISABLED_Child)
     }
     EXPECT_EQ(output.count(refused), 1) << output.toStdString();
 
-    ::kill(pid_t(program.processId()), SIGTERM);
+    if (program.processId() > 0) // never kill(0, ...): that is this process group
+        ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));
     output += QString::fromLocal8Bit(program.readAll());
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();

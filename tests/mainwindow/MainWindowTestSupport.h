@@ -21,6 +21,7 @@
 #include "mainwindow/chrome/HVWindow.h"
 #include "mainwindow/chrome/MainWindowMenu.h"
 #include "platform/TextMeasurer.h"
+#include "platform/ScopedTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
 
 #include <QApplication>
@@ -37,8 +38,8 @@ public:
     QStringList log;
 };
 
-// A popover that records how it was moved.
-class FakeTaskPopover : public TaskPopoverInterface
+// A popover that records how it was moved (an info or an add-timing popover).
+class FakeTaskPopover : public AddTimingPopoverInterface
 {
 public:
     bool isShown() const override { return shown; }
@@ -53,6 +54,9 @@ public:
         shown = true;
         rects << rect;
     }
+    void setTask(HVCDTask* task) override { shownTask = task; }
+    void setDatePickerEnabled(bool) override {}
+    void setAllowedToShowExpandedDatePicker(bool) override {}
     bool shown = true;
     HVCDTask* shownTask = nullptr;
     int closes = 0;
@@ -141,6 +145,11 @@ public:
     {
         menuController->setUrlOpener([](const QUrl&) { return true; });
         delegate->setMainMenuController(menuController.get());
+        ViewFactories factories;
+        factories.mainWindowController = [this](AppDelegate& app) {
+            return std::make_unique<HVMainWindowController>(app, menuController.get());
+        };
+        delegate->setViewFactories(factories);
         MissingViews::forgetLogged();
     }
     ~MainMenuWindowFixture() override

@@ -31,10 +31,10 @@ protected:
     // The panel as the application makes it, after its first load of `rows` rows.
     ::testing::AssertionResult makePanel(int rows)
     {
-        controller = makeMenuBarPanelController(*delegate);
+        controller = makeMenuBarPanelController(*delegate, [this] { return statusItemModel(); });
         delegate->setPanelController(controller.get());
-        window = menuBarPanelWindowOf(controller.get());
-        content = menuBarPanelContentOf(controller.get());
+        window = controller->window();
+        content = controller->contentView();
         if (!window || !content)
             return ::testing::AssertionFailure() << "the factory made no panel";
         table = content->table();
@@ -43,7 +43,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::unique_ptr<PanelControllerInterface> controller;
+    std::unique_ptr<AppMenuBarPanelController> controller;
     HVMenuBarPanel* window = nullptr;
     HVMenuBarPanelContentView* content = nullptr;
     HVMenuBarTableView* table = nullptr;

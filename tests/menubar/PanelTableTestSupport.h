@@ -6,6 +6,7 @@
 #pragma once
 
 #include "StatusItemTestSupport.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "menubar/table/HVDisclosureButton.h"
 #include "menubar/table/HVMenuBarTableCellView.h"
@@ -74,7 +75,7 @@ public:
     QList<int> configured;
 };
 
-// The add-timing popover of Part of the popovers, as a fake that records.
+// The add-timing popover the task lists share, as a fake that records.
 class FakeAddTimingPopover : public AddTimingPopoverInterface
 {
 public:
@@ -183,6 +184,7 @@ public:
         tableDelegate = std::make_unique<RecordingPanelDelegate>(*delegate);
         tableDelegate->setArrayController(arrayController.get());
         tableDelegate->setTableRowModel(&rowModel);
+        tableDelegate->setStatusItem([this] { return statusItemModel(); });
         tableDelegate->setTableView(table);
         controller = std::make_unique<HVMenuBarTableViewController>(*delegate);
         controller->setTableView(table);

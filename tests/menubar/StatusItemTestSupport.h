@@ -15,14 +15,17 @@
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemNames.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/StatusItemSecondsCounter.h"
 
 #include "app/TimerControllerAdapter.h"
 #include "model/HVCDPreferences.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/TextMeasurer.h"
+#include "platform/ScopedTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
 #include "timer/HVTimerControllerOSX.h"
 #include "timer/IdleSource.h"
+#include "timer/AnyInputIdleSource.h"
 #include "timer/TimerAddNoteRequests.h"
 #include "timer/TimerIdlePanel.h"
 #include "timer/TimerNames.h"
@@ -138,7 +141,7 @@ public:
 
 // The panel as the status item sees it: the shell's panel fake with the additional-timers
 // panel and the attached flag.
-class StatusItemTestPanel : public FakePanel, public StatusItemPanelServices
+class StatusItemTestPanel : public FakePanel
 {
 public:
     bool mainPanelIsOpenAndAttached() const override { return visible && attached; }
@@ -215,6 +218,8 @@ public:
         delegate->setMenubarController(statusItem.get());
     }
     StatusItemModel& model() { return statusItem->model(); }
+    // The model as the application hands it to the panel: nullptr without a status item.
+    StatusItemModel* statusItemModel() { return statusItem ? &statusItem->model() : nullptr; }
     StatusItemMenus& menus() { return statusItem->model().menus(); }
 
     HVCDTiming* startTimer(HVCDTask* task)
@@ -230,7 +235,7 @@ public:
     {
         HVCDPreferences::setNewDayTo(hour, context());
     }
-    void setCode(int code) { defaults().setInteger(code, StatusItemNames::kStatusIconDuration); }
+    void setCode(int code) { defaults().setInteger(code, HVDefaultsKey::StatusIconDuration); }
     // Moves the clock and runs what fell due.
     void advance(double seconds) { clock().advance(seconds); }
     void turn() { scheduler().runDue(); }

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 #include "platform/testing/CountingFeedback.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "model/HVCDOrigin.h"
 #include "model/HVCDTiming.h"

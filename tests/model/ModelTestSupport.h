@@ -12,10 +12,12 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelGenerators.h"
 #include "model/HVModelSchema.h"
+#include "platform/ScopedScheduler.h"
 
 #include "support/TestSupport.h"
 
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/UserDefaults.h"

@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "model/HVUserUID.h"
 
 #include "model/HVCDOrigin.h"
 #include "model/HVCDTiming.h"

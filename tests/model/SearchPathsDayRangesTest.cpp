@@ -1,5 +1,6 @@
 // The menu-bar search, task paths and the day ranges of tasks.
 #include "TimingTestSupport.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "util/ColorAdditions.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"

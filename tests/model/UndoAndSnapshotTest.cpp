@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"

@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/Date.h"
 

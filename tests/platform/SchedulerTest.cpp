@@ -3,6 +3,7 @@
 #include "platform/testing/ManualScheduler.h"
 #include "platform/QtScheduler.h"
 #include "platform/Scheduler.h"
+#include "platform/ScopedScheduler.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

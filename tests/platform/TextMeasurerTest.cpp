@@ -1,6 +1,7 @@
 #include "platform/testing/FixedWidthTextMeasurer.h"
 #include "platform/FontMetricsTextMeasurer.h"
 #include "platform/TextMeasurer.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include <QFont>
 

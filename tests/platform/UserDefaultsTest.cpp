@@ -4,6 +4,7 @@
 #include "platform/testing/ManualScheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
+#include "platform/ScopedScheduler.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -11,6 +11,7 @@
 #include "timer/TimerControllerHost.h"
 #include "timer/TimerIdlePanel.h"
 #include "timer/TimerNames.h"
+#include "platform/ScopedScheduler.h"
 
 #include "model/HVCDPreferences.h"
 #include "model/HVCDTask.h"
@@ -25,6 +26,7 @@
 #include "model/HVUndoManager.h"
 
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"

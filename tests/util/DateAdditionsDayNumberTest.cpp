@@ -1,6 +1,7 @@
 #include "util/DateAdditions.h"
 #include "platform/testing/ManualClock.h"
 #include "DateTestSupport.h"
+#include "platform/ScopedClock.h"
 
 using namespace DateAdditions;
 

@@ -5,6 +5,7 @@
 #include "util/Calendar.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "util/HVCalendar.h"
 
 #include <QDateTime>

@@ -1,5 +1,7 @@
 #include "UndoTestSupport.h"
 #include "platform/testing/ManualClock.h"
+#include "platform/ScopedScheduler.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include "util/GroupUndoManager.h"
 #include "util/InternalInconsistencyError.h"

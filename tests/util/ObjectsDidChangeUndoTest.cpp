@@ -2,6 +2,7 @@
 // undoing or redoing a group of several objects is reported once, with the objects the
 // replay restored, before the manager's save.
 #include "UndoTestSupport.h"
+#include "platform/ScopedScheduler.h"
 
 #include "platform/objectgraph/FetchRequest.h"
 #include "platform/objectgraph/ManagedObjectContext.h"

@@ -1,4 +1,5 @@
 #include "util/StringAdditions.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "util/HVColorManager.h"
 

@@ -25,8 +25,9 @@
 //
 // A primitive is a literal type, so that step tables can be constant data: what is not
 // (gradient stops made at run time, texts, text attributes, paths) it refers to, and the
-// storage belongs to whoever made the recipe. RecipeList is such an owner for recipes made
-// at run time. Nothing here needs Qt Widgets.
+// storage belongs to whoever made the recipe. RecipeList (its own header) is such an owner
+// for recipes made at run time. The structs here (lengths, rects, primitives) are the
+// recipe's plain data and stay with it. Nothing here needs Qt Widgets.
 #pragma once
 
 #include <QColor>
@@ -39,9 +40,7 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <memory>
 #include <span>
-#include <vector>
 
 class QPainter;
 class QPainterPath;
@@ -297,65 +296,6 @@ private:
 // fill or gradient blends over an earlier one); elsewhere it does not. The storage belongs
 // to whoever made the recipe.
 using DrawingRecipe = std::span<const DrawingPrimitive>;
-
-// A recipe made at run time: its primitives, and copies of the stops, texts, attributes
-// and paths they refer to. Copies share those (they never change once added), so a copied
-// list draws and compares as the original.
-class RecipeList
-{
-public:
-    RecipeList() = default;
-    RecipeList(std::initializer_list<DrawingPrimitive> primitives) : m_primitives(primitives) {}
-
-    // Where the list's y = 0 lies (RecipeRenderer draws the list accordingly).
-    RecipeOrigin origin() const { return m_origin; }
-    void setOrigin(RecipeOrigin origin) { m_origin = origin; }
-
-    // Appends a primitive whose references (if any) outlive the list; returns it for
-    // adjustments (smooth, opacity).
-    DrawingPrimitive& add(const DrawingPrimitive& primitive);
-    // Appends every primitive of `other`, keeping what they refer to.
-    void append(const RecipeList& other);
-
-    // The constructors of DrawingPrimitive whose references the list keeps.
-    DrawingPrimitive& fill(const QColor& colour, const RecipeRect& rect, double radius = 0);
-    DrawingPrimitive& fill(RecipePaint paint, const RecipeRect& rect);
-    DrawingPrimitive& fillPath(const QColor& colour, const QPainterPath& path);
-    DrawingPrimitive& gradient(const QGradientStops& stops, const RecipeRect& rect, int angleDegrees);
-    DrawingPrimitive& radialGradient(const QGradientStops& stops, const RecipeRect& rect);
-    DrawingPrimitive& strokePath(const QColor& colour, const QPainterPath& path, double lineWidth);
-    DrawingPrimitive& artworkImage(RecipeArtworkPainter artwork, const QString& name, const RecipeRect& rect,
-                                   int opacityPerMille = 1000);
-    DrawingPrimitive& text(const QString& text, QPointF point, const TextAttributes& attributes);
-
-    DrawingRecipe recipe() const { return DrawingRecipe(m_primitives); }
-    operator DrawingRecipe() const { return recipe(); }
-
-    qsizetype size() const { return qsizetype(m_primitives.size()); }
-    bool isEmpty() const { return m_primitives.empty(); }
-    const DrawingPrimitive& operator[](qsizetype i) const { return m_primitives[size_t(i)]; }
-    const DrawingPrimitive& first() const { return m_primitives.front(); }
-    const DrawingPrimitive& last() const { return m_primitives.back(); }
-    auto begin() const { return m_primitives.begin(); }
-    auto end() const { return m_primitives.end(); }
-
-    // The primitives of one kind, in order, and the texts drawn (tests and logs).
-    QList<DrawingPrimitive> ofKind(DrawingPrimitive::Kind kind) const;
-    QStringList texts() const;
-
-    bool operator==(const RecipeList& other) const
-    {
-        return m_origin == other.m_origin && m_primitives == other.m_primitives;
-    }
-
-private:
-    template <class T>
-    const T* keep(T value);
-
-    RecipeOrigin m_origin = RecipeOrigin::TopLeft;
-    std::vector<DrawingPrimitive> m_primitives;
-    std::vector<std::shared_ptr<const void>> m_kept;
-};
 
 // Readable forms for logs and test messages: "fill dark (15, 25, W−16, 1)",
 // "bevel (13, 0, 2, 2) at 135", "image DropAboveArrow (0, −3, 30, 15) at 0.8".

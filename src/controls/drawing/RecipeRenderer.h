@@ -11,7 +11,7 @@
 // draw on two threads at once. `shared()` is the main thread's instance.
 #pragma once
 
-#include "controls/drawing/DrawingRecipe.h"
+#include "controls/drawing/RecipeList.h"
 
 #include <QBrush>
 #include <QColor>

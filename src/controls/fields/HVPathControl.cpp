@@ -1,4 +1,5 @@
 #include "controls/fields/HVPathControl.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "controls/fields/HVPathControlDrop.h"
 

@@ -12,6 +12,7 @@
 #include "controls/fields/HVPathComponentCell.h"
 
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QColor>
 #include <QFont>

@@ -25,6 +25,7 @@
 // Scheduler::shared().
 #pragma once
 
+#include "controls/popover/ArrowPopoverControllerDelegate.h"
 #include "controls/popover/ArrowPopoverGeometry.h"
 
 #include <QColor>
@@ -36,22 +37,9 @@
 #include <functional>
 #include <memory>
 
-class ArrowPopoverController;
 class ArrowPopoverWindow;
 class QVariantAnimation;
 class QWidget;
-
-// What the popover tells its delegate; every message is optional.
-class ArrowPopoverControllerDelegate
-{
-public:
-    virtual ~ArrowPopoverControllerDelegate() = default;
-    virtual bool popoverShouldClose(ArrowPopoverController*) { return true; }
-    virtual void popoverWillShow(ArrowPopoverController*) {}
-    virtual void popoverDidShow(ArrowPopoverController*) {}
-    virtual void popoverWillClose(ArrowPopoverController*) {}
-    virtual void popoverDidClose(ArrowPopoverController*) {}
-};
 
 class ArrowPopoverController : public QObject
 {

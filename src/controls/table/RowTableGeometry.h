@@ -10,6 +10,8 @@
 // counts as "above" the row. Below the last row the proposal is "above" the row count.
 //
 // A plain value; no widgets.
+//
+// DropProposal, the geometry's answer for a drop, is plain data and stays with it.
 #pragma once
 
 #include <functional>

@@ -10,7 +10,7 @@
 // points" are H − 37 … H here. Pure functions.
 #pragma once
 
-#include "controls/drawing/DrawingRecipe.h"
+#include "controls/drawing/RecipeList.h"
 
 #include <QPainterPath>
 #include <QSizeF>

@@ -32,7 +32,8 @@
 #include <QAction>
 #include <QScreen>
 
-HVMainWindowController::HVMainWindowController(AppDelegate& app) : m_app(app)
+HVMainWindowController::HVMainWindowController(AppDelegate& app, HVMainMenuController* mainMenu)
+    : m_app(app), m_mainMenu(mainMenu)
 {
     m_window = new HVWindow;
     m_windowDelegate = std::make_unique<HVMainWindowDelegate>(app, *m_window);
@@ -129,8 +130,8 @@ void HVMainWindowController::buildTree()
 
 void HVMainWindowController::installMainMenu()
 {
-    if (auto* menu = dynamic_cast<HVMainMenuController*>(m_app.mainMenuController())) {
-        m_menu = std::make_unique<MainWindowMenu>(m_app, *menu, *this);
+    if (m_mainMenu) {
+        m_menu = std::make_unique<MainWindowMenu>(m_app, *m_mainMenu, *this);
         return;
     }
     // No menu bar: the window's own keys, each once (the desktop's Redo is often

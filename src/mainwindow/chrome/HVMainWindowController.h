@@ -6,9 +6,10 @@
 // controller, the selection-mode control in the tree's bar and the advanced settings
 // strip. Loading follows "HVDataDisplayHidden": hidden, the window cannot be wider than
 // 916 points nor go full screen; shown, the stored tree width (251…1000) comes back. The
-// sync indicator starts hidden (no sync runs). With the application's main menu controller
-// it installs the menu bar (MainWindowMenu), whose Edit menu undoes and redoes; with any
-// other main menu (tests) the window carries its own Undo and Redo (Ctrl+Z, Ctrl+Shift+Z).
+// sync indicator starts hidden (no sync runs). Handed the application's main menu controller
+// (the composition root does) it installs the menu bar (MainWindowMenu), whose Edit menu
+// undoes and redoes; without one (tests) the window carries its own Undo and Redo (Ctrl+Z,
+// Ctrl+Shift+Z).
 //
 // Main thread only. The application delegate (with its store) must outlive it.
 #pragma once
@@ -28,6 +29,7 @@ class HVDataSelectionTableView;
 class HVDataSelectionTableViewController;
 class HVDataSelectionTableViewDelegate;
 class HVDividerView;
+class HVMainMenuController;
 class HVMainWindowDelegate;
 class HVMaxMinButtonController;
 class HVSegmentedControl;
@@ -43,7 +45,9 @@ public:
     // The owner string of the tree's array controller.
     static inline const QString kTreeOwner = QStringLiteral("HVDataSelection");
 
-    explicit HVMainWindowController(AppDelegate& app);
+    // `mainMenu`: the application's main menu controller, which must outlive the window's
+    // controller; nullptr: no menu bar.
+    explicit HVMainWindowController(AppDelegate& app, HVMainMenuController* mainMenu = nullptr);
     ~HVMainWindowController() override;
     HVMainWindowController(const HVMainWindowController&) = delete;
     HVMainWindowController& operator=(const HVMainWindowController&) = delete;
@@ -90,6 +94,7 @@ private:
     void installMainMenu();
 
     AppDelegate& m_app;
+    HVMainMenuController* m_mainMenu = nullptr;
     // Destroyed in the order the destructor gives: the display column's controllers, the
     // tree's controller, the window (with
     // the table and every view), the rows, the array controller, the row model.

@@ -3,6 +3,7 @@
 #include "mainwindow/chrome/HVStatusbarLooks.h"
 #include "mainwindow/chrome/HVWindowLook.h"
 
+#include "app/MainMenuNames.h"
 #include "controls/drawing/RecipeRenderer.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
@@ -27,7 +28,7 @@ QString HVStatusbarButtonContainerView::observedKey() const
     if (m_identifier == HVStatusbarLooks::kShowTasksIdentifier)
         return HVDefaultsKey::ShowTasks;
     if (m_identifier == HVStatusbarLooks::kCompactTimingsIdentifier)
-        return kCompactTimingsKey;
+        return MainMenuDefaults::CompactTimings;
     return QString();
 }
 
@@ -37,7 +38,7 @@ qint64 HVStatusbarButtonContainerView::currentValue() const
         return m_defaults->hasKey(HVDefaultsKey::ShowTasks) ? m_defaults->integerForKey(HVDefaultsKey::ShowTasks)
                                                             : qint64(HVShowTasks::Current);
     if (m_identifier == HVStatusbarLooks::kCompactTimingsIdentifier)
-        return m_defaults->boolForKey(kCompactTimingsKey) ? 1 : 0;
+        return m_defaults->boolForKey(MainMenuDefaults::CompactTimings) ? 1 : 0;
     return 0;
 }
 

@@ -16,8 +16,6 @@ class HVStatusbarButtonContainerView : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString kCompactTimingsKey = QStringLiteral("HVCompactTimings");
-
     // `defaults`: the standard user defaults when nullptr.
     HVStatusbarButtonContainerView(const QString& identifier, QWidget* parent = nullptr,
                                    UserDefaults* defaults = nullptr);

@@ -13,7 +13,7 @@
 // Pure functions.
 #pragma once
 
-#include "controls/drawing/DrawingRecipe.h"
+#include "controls/drawing/RecipeList.h"
 
 #include <QList>
 #include <QPointF>

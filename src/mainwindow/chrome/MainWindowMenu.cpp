@@ -13,7 +13,6 @@
 #include "app/HVMainMenuController.h"
 #include "app/MainMenu.h"
 #include "app/MissingViews.h"
-#include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
 #include "controls/buttons/HVSegmentedControl.h"
 
 #include <QAction>
@@ -214,7 +213,7 @@ bool MainWindowMenu::displayIsPlaceholder() const
 {
     HVSidebarController* sidebar = m_window.sidebarController();
     HVDataDisplayViewController* shown = sidebar ? sidebar->viewController() : nullptr;
-    return shown && (!shown->display() || dynamic_cast<const HVPlaceholderDataDisplay*>(shown->display()));
+    return shown && (!shown->display() || shown->display()->isPlaceholder());
 }
 
 QString MainWindowMenu::missingViewOf(const QString& name) const

@@ -1,6 +1,7 @@
 #include "mainwindow/sidebar/HVSideBar.h"
 
 #include "mainwindow/sidebar/HVSideBarLook.h"
+#include "mainwindow/sidebar/HVSideBarSelectionImage.h"
 #include "mainwindow/sidebar/SideBarAccessible.h"
 
 #include "app/MainWindowNotifications.h"
@@ -37,21 +38,6 @@ HVSideBarChoice::Key keyOf(int key)
     }
 }
 } // namespace
-
-HVSideBarSelectionImage::HVSideBarSelectionImage(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("sideBarSelectionImage"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(int(HVSideBarLook::kImageWidth), int(HVSideBarLook::kImageHeight));
-}
-
-void HVSideBarSelectionImage::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    m_cache.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), 0, [this](QPainter& p) {
-        RecipeRenderer::shared().render(p, HVSideBarLook::selectionImage(), size());
-    });
-}
 
 HVSideBar::HVSideBar(QWidget* container) : QWidget(container)
 {
@@ -115,7 +101,7 @@ void HVSideBar::tellDelegate(long long row)
 
 void HVSideBar::changeDataDisplay()
 {
-    const long long value = UserDefaults::standard().integerForKey(MainWindowKeys::HVSelectedDataDisplay);
+    const auto value = qint64(MainWindowKeys::selectedDataDisplay(UserDefaults::standard()));
     if (const std::optional<long long> chosen = m_choice.outsideChange(value))
         tellDelegate(*chosen);
 }

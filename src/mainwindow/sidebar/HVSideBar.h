@@ -16,34 +16,13 @@
 
 #include "mainwindow/chrome/HVPaintCache.h"
 #include "mainwindow/sidebar/HVSideBarChoice.h"
+#include "mainwindow/sidebar/HVSideBarDelegate.h"
+#include "mainwindow/sidebar/HVSideBarSelectionImage.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class HVSideBar;
 class QVariantAnimation;
-
-class HVSideBarDelegate
-{
-public:
-    virtual ~HVSideBarDelegate() = default;
-    // `row` is the row chosen, or the raw value of an outside change (maybe outside 0…3).
-    virtual void sideBar_didSelectButton(HVSideBar* sideBar, long long row) = 0;
-};
-
-class HVSideBarSelectionImage : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit HVSideBarSelectionImage(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    HVPaintCache m_cache;
-};
 
 class HVSideBar : public QWidget
 {

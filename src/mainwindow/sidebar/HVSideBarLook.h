@@ -8,7 +8,7 @@
 // (`drawingTransform` turns them into the widget's). Pure functions.
 #pragma once
 
-#include "controls/drawing/DrawingRecipe.h"
+#include "controls/drawing/RecipeList.h"
 #include "mainwindow/chrome/MainWindowLayout.h"
 
 #include <QPainterPath>

@@ -69,7 +69,7 @@ HVSidebarController::~HVSidebarController()
     if (m_viewController) {
         const qsizetype shown = DataDisplayResources::all.indexOf(m_viewController->resourceName());
         if (shown >= 0)
-            m_defaults->setInteger(shown, MainWindowKeys::HVSelectedDataDisplay);
+            MainWindowKeys::setSelectedDataDisplay(*m_defaults, HVSelectedDataDisplay(shown));
     }
     if (container())
         container()->removeEventFilter(this);
@@ -121,9 +121,9 @@ void HVSidebarController::initiallyLoadDataDisplay()
         m_sideBar->setAllowSelectButton(true);
         return;
     }
-    const qint64 value = m_defaults->integerForKey(MainWindowKeys::HVSelectedDataDisplay);
-    m_sideBar->selectButtonAtRow(value);
-    if (value < 0 || value > 3) {
+    const HVSelectedDataDisplay value = MainWindowKeys::selectedDataDisplay(*m_defaults);
+    m_sideBar->selectButtonAtRow(qint64(value));
+    if (!MainWindowKeys::isDataDisplay(value)) {
         // Nothing to show: the user chooses.
         m_sideBar->setAllowSelectButton(true);
         return;
@@ -220,12 +220,13 @@ void HVSidebarController::sideBar_didSelectButton(HVSideBar*, long long row)
 void HVSidebarController::continueSelectButton(long long row)
 {
     const bool focusWasInDisplay = focusIsOnWindowItself();
-    if (row == 1 && focusWasInDisplay)
+    const auto display = HVSelectedDataDisplay(row);
+    if (display == HVSelectedDataDisplay::PieChart && focusWasInDisplay)
         NotificationCenter::defaultCenter().post(MainWindowNotifications::MakeDataSelectionFirstResponder);
-    if (row >= 0 && row <= 3) {
+    if (MainWindowKeys::isDataDisplay(display)) {
         loadDisplay(int(row));
-        m_defaults->setInteger(row, MainWindowKeys::HVSelectedDataDisplay);
-        if (row != 1 && focusIsOnWindowItself())
+        MainWindowKeys::setSelectedDataDisplay(*m_defaults, display);
+        if (display != HVSelectedDataDisplay::PieChart && focusIsOnWindowItself())
             NotificationCenter::defaultCenter().post(MainWindowNotifications::MakeDataDisplayFirstResponder);
     }
     m_defaults->synchronize();

@@ -20,7 +20,7 @@
 // turns such a rect into widget coordinates. Pure functions; no widgets.
 #pragma once
 
-#include "controls/drawing/DrawingRecipe.h"
+#include "controls/drawing/RecipeList.h"
 
 #include <QColor>
 #include <QPointF>

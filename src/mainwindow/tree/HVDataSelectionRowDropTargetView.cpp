@@ -58,13 +58,3 @@ void HVDataSelectionRowDropTargetView::paintEvent(QPaintEvent*)
                                     size());
 }
 
-HVDataSelectionRowDropTargetTitlebarView::HVDataSelectionRowDropTargetTitlebarView(QWidget* parent) : QWidget(parent)
-{
-    makeDecoration(this, "rowDropTargetTitlebarView", HVDataSelectionDecorations::kDropTargetTitlebarSize);
-}
-
-void HVDataSelectionRowDropTargetTitlebarView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    RecipeRenderer::shared().render(painter, HVDataSelectionDecorations::dropTargetTitlebarPart(), size());
-}

@@ -1,8 +1,9 @@
 // The marker a drag lays over its target row in the task tree (HVDataSelectionDecorations):
 // the make-subtask arrow, or the merge marker of the target's tier with its patch in the
-// tier colour (selected target) or the out-of-focus colour. Its title-bar part shows the
-// arrow's top in the header strip when the target is row 0. Both are 55 × 31 and 20 × 8,
-// never take the mouse, and are placed by the tree's drop handling. Main thread only.
+// tier colour (selected target) or the out-of-focus colour. Its title-bar part
+// (HVDataSelectionRowDropTargetTitlebarView) shows the arrow's top in the header strip when
+// the target is row 0. It is 55 × 31, never takes the mouse, and is placed by the tree's
+// drop handling. Main thread only.
 #pragma once
 
 #include <QWidget>
@@ -30,13 +31,3 @@ private:
     bool m_merge = false;
 };
 
-class HVDataSelectionRowDropTargetTitlebarView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit HVDataSelectionRowDropTargetTitlebarView(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};

@@ -1,4 +1,5 @@
 #include "mainwindow/tree/HVDataSelectionTableCommands.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
@@ -19,6 +20,7 @@
 #include "platform/Feedback.h"
 #include "platform/Scheduler.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "app/TaskListRules.h"
+#include "app/TaskNameEditRetry.h"
 #include "mainwindow/tree/HVDataSelectionCommands.h"
 
 #include <QObject>

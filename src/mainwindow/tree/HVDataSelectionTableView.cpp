@@ -1,4 +1,5 @@
 #include "mainwindow/tree/HVDataSelectionTableView.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "mainwindow/tree/HVDataSelectionCommands.h"
 #include "mainwindow/tree/HVDataSelectionContextMenus.h"

@@ -29,6 +29,7 @@
 #include "mainwindow/tree/HVDataSelectionKeyMap.h"
 #include "mainwindow/tree/HVDataSelectionRowHighlightTitlebarView.h"
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QPointer>
 

@@ -19,6 +19,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 #include "platform/UserDefaults.h"
 
 #include <QEvent>

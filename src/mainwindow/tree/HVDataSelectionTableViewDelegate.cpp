@@ -30,6 +30,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 #include "platform/UserDefaults.h"
 #include "platform/objectgraph/ObjectsDidChange.h"
 #include "util/HVColorManager.h"

@@ -29,6 +29,7 @@
 #include "controls/drag/HVDragPointerLabel.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "controls/table/RowTableDelegate.h"
+#include "mainwindow/tree/HVDataSelectionRowDropTargetTitlebarView.h"
 #include "mainwindow/tree/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/tree/HVDataSelectionSettingsView.h"
 #include "mainwindow/tree/HVDataSelectionToggle.h"

@@ -2,6 +2,7 @@
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 
 #include "mainwindow/tree/HVDataSelectionDecorations.h"
+#include "mainwindow/tree/HVDataSelectionRowDropTargetTitlebarView.h"
 #include "mainwindow/tree/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
@@ -12,6 +13,7 @@
 #include "model/HVCDTask.h"
 #include "model/HVManagedObjectContext.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 #include <QMimeData>
 

@@ -8,6 +8,7 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/Feedback.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 HVDataSelectionToggle::HVDataSelectionToggle(HVDelegate& app, HVDataSelectionTableRowModel& model, Rows& rows)
     : m_app(app), m_model(model), m_rows(rows)

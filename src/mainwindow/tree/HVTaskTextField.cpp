@@ -1,4 +1,5 @@
 #include "mainwindow/tree/HVTaskTextField.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "mainwindow/tree/HVTaskNameValidator.h"
 #include "mainwindow/chrome/HVWindow.h"

@@ -24,6 +24,7 @@
 #include "controls/fields/HVTextFieldFontSmoothing.h"
 
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QPointer>
 

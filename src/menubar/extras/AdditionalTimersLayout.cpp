@@ -39,10 +39,11 @@ QRectF turnedBack(const UpFrame& f)
 
 } // namespace
 
-Sizes calculateSizes(const QList<Entry>& entries, qint32 statusIconDuration, bool showTaskName,
+Sizes calculateSizes(const QList<Entry>& entries, HVStatusIconDuration statusIconDuration, bool showTaskName,
                      const TextAttributes& nameAttributes, const TextAttributes& timeAttributes)
 {
-    const bool showTime = statusIconDuration >= 1 && statusIconDuration <= 6;
+    const bool showTime = statusIconDuration >= HVStatusIconDuration::RunningTiming
+                          && statusIconDuration <= HVStatusIconDuration::TaskAllTime;
     Sizes sizes{{}, 0};
     double widest = 0;
     for (qsizetype i = entries.size() - 1; i >= 1; --i) {
@@ -84,21 +85,21 @@ Sizes calculateSizes(const QList<Entry>& entries, qint32 statusIconDuration, boo
     return sizes;
 }
 
-double secondsFor(const HVCDTiming& timing, qint32 statusIconDuration)
+double secondsFor(const HVCDTiming& timing, HVStatusIconDuration statusIconDuration)
 {
     const HVCDTask* task = timing.task();
     switch (statusIconDuration) {
-    case 1: {
+    case HVStatusIconDuration::RunningTiming: {
         const auto start = timing.startDate();
         if (!start)
             return 0;
         return std::max(0.0, Clock::shared().now().timeIntervalSinceDate(*start));
     }
-    case 2: return task ? task->getTimeTodayExcludingRunningTimings(false) : 0;
-    case 3: return task ? task->getTimeThisWeekExcludingRunningTimings(false) : 0;
-    case 4: return task ? task->getTimeThisMonthExcludingRunningTimings(false) : 0;
-    case 5: return task ? task->getTimeThisYearExcludingRunningTimings(false) : 0;
-    case 6: return task ? task->getAllTimeExcludingRunningTimings(false) : 0;
+    case HVStatusIconDuration::TaskToday: return task ? task->getTimeTodayExcludingRunningTimings(false) : 0;
+    case HVStatusIconDuration::TaskThisWeek: return task ? task->getTimeThisWeekExcludingRunningTimings(false) : 0;
+    case HVStatusIconDuration::TaskThisMonth: return task ? task->getTimeThisMonthExcludingRunningTimings(false) : 0;
+    case HVStatusIconDuration::TaskThisYear: return task ? task->getTimeThisYearExcludingRunningTimings(false) : 0;
+    case HVStatusIconDuration::TaskAllTime: return task ? task->getAllTimeExcludingRunningTimings(false) : 0;
     default: return 0;
     }
 }

@@ -11,8 +11,11 @@
 // a frame's origin is its bottom-left corner); placement() takes and returns Qt's global
 // coordinates (y downward, origin at the top left) and turns them over (y → −y) once,
 // inside. No widget here.
+//
+// The structs here are these functions' plain inputs and results and stay with them.
 #pragma once
 
+#include "model/HVModes.h"
 #include "util/TextAttributes.h"
 
 #include <QList>
@@ -59,16 +62,17 @@ struct Sizes
     double contentWidth;  // the widest row + 1 (1 without rows)
 };
 
-// The rows for `entries` in the status item's order (the first is left out), by the
-// status-icon duration code (times show for 1-6) and whether names show; widths measured
-// in `nameAttributes` and `timeAttributes` through the shared TextMeasurer.
-Sizes calculateSizes(const QList<Entry>& entries, qint32 statusIconDuration, bool showTaskName,
+// The rows for `entries` in the status item's order (the first is left out), by the time
+// the status item shows (times show for the running timing and the shown task's totals)
+// and whether names show; widths measured in `nameAttributes` and `timeAttributes` through
+// the shared TextMeasurer.
+Sizes calculateSizes(const QList<Entry>& entries, HVStatusIconDuration statusIconDuration, bool showTaskName,
                      const TextAttributes& nameAttributes, const TextAttributes& timeAttributes);
 
-// The time of a row by the status-icon duration code: 1 the timing's own elapsed time (0
-// for a start in the future), 2-6 its task's time today, this week, this month, this year,
-// all time (running timings counted in), any other code 0.
-double secondsFor(const HVCDTiming& timing, qint32 statusIconDuration);
+// The time of a row by the time the status item shows: the timing's own elapsed time for
+// RunningTiming (0 for a start in the future), its task's time today, this week, this month,
+// this year, all time for the Task… codes (running timings counted in), any other code 0.
+double secondsFor(const HVCDTiming& timing, HVStatusIconDuration statusIconDuration);
 
 // The panel's height for `timingCount` running timings (the first included).
 double panelHeight(int timingCount);

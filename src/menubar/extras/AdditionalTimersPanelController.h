@@ -7,31 +7,14 @@
 // is installed there is no additional-timers panel and the status item asks for none.
 //
 // The status item reaches this object as its AdditionalTimersPanel (through the menu-bar
-// panel controller's StatusItemPanelServices). Main thread only.
+// panel controller, PanelControllerInterface::additionalTimersPanel). Main thread only.
 #pragma once
 
-#include "menubar/statusitem/StatusItemHost.h"
+#include "menubar/extras/AdditionalTimersView.h"
+
+#include "app/AdditionalTimersPanel.h"
 
 #include <functional>
-
-// The additional-timers panel's window and rows.
-class AdditionalTimersView
-{
-public:
-    virtual ~AdditionalTimersView() = default;
-    virtual bool isVisible() const = 0;
-    virtual void setAlpha(double alpha) = 0;
-    virtual void fadeTo(double alpha, double seconds, std::function<void()> done) = 0;
-    virtual void setLevel(int level) = 0;
-    virtual void makeKeyAndOrderFront() = 0;
-    virtual void orderOut() = 0;
-    // Places the panel under the status item with one row per timing.
-    virtual void repositionAndResizeWithRunningTimings(const QList<HVCDTiming*>& timings) = 0;
-    virtual void reposition() = 0;
-    // Removes the rows' rotating pointer views and forgets them.
-    virtual void removeRotatingPointers() = 0;
-    virtual bool isUnderMouse() const = 0;
-};
 
 class AdditionalTimersPanelController : public AdditionalTimersPanel
 {

@@ -1,6 +1,6 @@
 #include "menubar/extras/HVIdleTimePanelView.h"
 
-#include "menubar/panel/PanelFrameViews.h"
+#include "menubar/panel/HVMenuBarBackgroundViewLight.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "controls/drawing/RecipeRenderer.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
+#include "model/HVUserDefaults2.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
@@ -140,7 +141,7 @@ void HVStatusItemPanel::repositionAndResizeWithRunningTimings(const QList<HVCDTi
         setZeroFrame();
         return;
     }
-    const qint32 code = qint32(UserDefaults::standard().integerForKey(StatusItemNames::kStatusIconDuration));
+    const HVStatusIconDuration code = HVUserDefaults2::statusIconDuration();
     QList<Entry> entries;
     entries.reserve(timings.size());
     for (HVCDTiming* timing : timings) {

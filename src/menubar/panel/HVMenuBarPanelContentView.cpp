@@ -8,6 +8,7 @@
 #include "menubar/table/HVMenuBarTableViewController.h"
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
 #include "menubar/panel/HVMenuBarTotalTimeView.h"
+#include "menubar/panel/StoreTotalTimeSums.h"
 #include "menubar/panel/HVStatusbarButtonLight.h"
 #include "menubar/panel/HVMenubarButtonController.h"
 #include "menubar/panel/HVMenubarSearchFieldController.h"
@@ -15,16 +16,15 @@
 #include "menubar/panel/MenuBarPanelNames.h"
 #include "menubar/panel/PanelFrameDrawing.h"
 #include "menubar/extras/PanelExtrasArtwork.h"
-#include "menubar/panel/PanelFrameViews.h"
+#include "menubar/panel/HVMenuBarScrollViewContainerView.h"
+#include "menubar/panel/HVMenuBarTopView.h"
 
 #include "app/AppDelegate.h"
 #include "app/HVTaskPredicates.h"
 #include "app/HVTasksArrayController.h"
-#include "app/TimerControllerAdapter.h"
 #include "model/HVDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "timer/TimerNames.h"
-#include "timer/HVTimerControllerOSX.h"
 #include "util/HVColorManager.h"
 
 #include <QHBoxLayout>
@@ -140,11 +140,10 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
         this);
     m_totalTime->fields().setTimeUpdateHook([&app] {
         // The timer controller's tick refreshes every time display.
-        if (auto* adapter = dynamic_cast<TimerControllerAdapter*>(app.timerController()))
-            if (HVTimerControllerOSX* controller = adapter->controller()) {
-                controller->timeUpdate();
-                return;
-            }
+        if (TimerControllerInterface* controller = app.timerController()) {
+            controller->timeUpdate();
+            return;
+        }
         NotificationCenter::defaultCenter().post(TimerNames::kTimeUpdateNotification);
     });
     // The add-task button first, at the bar's left, where the empty list's hint points.

@@ -6,7 +6,6 @@
 #include "menubar/panel/MenuBarPanelGeometry.h"
 #include "menubar/panel/MenuBarPanelNames.h"
 #include "menubar/panel/PanelLinks.h"
-#include "menubar/statusitem/StatusItemFactory.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
 
@@ -92,7 +91,7 @@ void HVMenuBarPanelController::refreshStatusItem()
 {
     // Only a simple or a narrow (icon-only) item draws itself highlighted under an open
     // panel; a wider full item is left alone.
-    StatusItemModel* model = statusItemModelOf(m_delegate);
+    StatusItemModel* model = statusItem();
     if (!model)
         return;
     if (model->isSimpleStatusItem() || model->itemWidth() < kStatusItemHighlightWidth)
@@ -272,17 +271,17 @@ void HVMenuBarPanelController::floating2()
 
 void HVMenuBarPanelController::synchronize()
 {
-    m_delegate.launchPreferencePanelWithFirstID(3);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Sync);
 }
 
 void HVMenuBarPanelController::backup()
 {
-    m_delegate.launchPreferencePanelWithFirstID(4);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Backup);
 }
 
 void HVMenuBarPanelController::import()
 {
-    m_delegate.launchPreferencePanelWithFirstID(5);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::Import);
 }
 
 void HVMenuBarPanelController::openLink(const QUrl& url)

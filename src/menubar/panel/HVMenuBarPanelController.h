@@ -21,7 +21,7 @@
 // tests). The activation policy (a Dock icon) and the panel's own main menu have no
 // counterpart on this desktop and are kept as state; so are window levels.
 //
-// It is the shell's PanelControllerInterface, the status item's StatusItemPanelServices
+// It is the shell's PanelControllerInterface (with what the status item asks of the panel)
 // and the timer controller's TimerIdlePanel. Made once by the launch (the view factory),
 // kept by the application delegate. Time from Clock::shared(); delayed steps go through the
 // Scheduler shared at construction and are cancelled when the controller goes. Main thread
@@ -30,7 +30,7 @@
 
 #include "app/ShellServices.h"
 #include "menubar/panel/MenuBarPanelWindow.h"
-#include "menubar/statusitem/StatusItemHost.h"
+#include "app/AdditionalTimersPanel.h"
 #include "timer/TimerIdlePanel.h"
 
 #include "platform/Date.h"
@@ -49,10 +49,10 @@ class HVIdleTimePanelController;
 class IdleTimePanelView;
 class MenuBarPanelContent;
 class Scheduler;
+class StatusItemModel;
 
 class HVMenuBarPanelController : public QObject,
                                  public PanelControllerInterface,
-                                 public StatusItemPanelServices,
                                  public TimerIdlePanel,
                                  public MenuBarPanelWindowDelegate
 {
@@ -86,6 +86,10 @@ public:
     // Whether the status item's place is unknown but about to be told (the factory asks the
     // status item; none: never).
     void setItemPlaceIsComing(std::function<bool()> coming) { m_itemPlaceIsComing = std::move(coming); }
+    // Where the status item's model is found (the item draws itself highlighted under an
+    // open panel); unset, or answering nullptr: there is none.
+    void setStatusItem(std::function<StatusItemModel*()> statusItem) { m_statusItem = std::move(statusItem); }
+    StatusItemModel* statusItem() const { return m_statusItem ? m_statusItem() : nullptr; }
     // How a link opens (QDesktopServices by default); tests record.
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
@@ -141,7 +145,7 @@ public:
     void setAddNoteController(TimerAddNoteRequests* controller) { m_addNote = controller; }
     TimerIdlePanel* idleTimePanel() override { return this; }
 
-    // ---- StatusItemPanelServices --------------------------------------------------------------------
+    // ---- What the status item asks ------------------------------------------------------------------
     AdditionalTimersPanel* additionalTimersPanel() override;
     void showAdditionalTimersPanelWithSortedTimings(const QList<HVCDTiming*>& timings, bool hideMainPanel);
     void hideAdditionalTimersPanel();
@@ -181,6 +185,7 @@ private:
     std::unique_ptr<AdditionalTimersPanelController> m_additional;
     std::function<void(const QUrl&)> m_openUrl;
     std::function<bool()> m_itemPlaceIsComing;
+    std::function<StatusItemModel*()> m_statusItem;
     std::optional<Date> m_openWaitStarted;
 
     bool m_mainPanelIsOpenAndAttached = false;

@@ -10,7 +10,7 @@ void HVMenubarButtonController::openMainWindow()
 
 void HVMenubarButtonController::launchPreferencePanel()
 {
-    m_delegate.launchPreferencePanelWithFirstID(0);
+    m_delegate.launchPreferencePanelWithFirstID(PreferencePane::MenuBar);
 }
 
 void HVMenubarButtonController::aboutHoravant()

@@ -7,6 +7,8 @@
 // pixels (points). The attached window is 11 points taller than its content (room for the
 // arrow at its top; 43 for the add-note panel). No widget here: the panel window and the
 // table call these and apply the results.
+//
+// The structs here are these functions' plain results and stay with them.
 #pragma once
 
 #include <QPointF>

@@ -3,11 +3,11 @@
 // window class is HVMenuBarPanel; the controller's tests use a fake. Main thread only.
 #pragma once
 
+#include "menubar/panel/MenuBarPanelWindowDelegate.h"
+
 #include <QString>
 
 #include <functional>
-
-class MenuBarPanelWindow;
 
 // Window levels, as numbers so that "ten above that panel" can be said. They are kept as
 // state: this desktop has no counterpart of the other platform's levels (an attached panel
@@ -18,30 +18,6 @@ constexpr int Floating = 3;
 constexpr int MainMenu = 24;
 constexpr int PopUpMenu = 101;
 } // namespace WindowLevel
-
-// What took the keyboard focus when a panel lost it.
-enum class KeyWindowKind {
-    None,                // no window of ours (another application, or nothing)
-    ExpandedDatePicker,  // the date picker's larger calendar
-    Preferences,         // the preferences window ("PreferencePanel")
-    Other,               // any other window of ours
-};
-
-// What a panel window tells its owner (the controller).
-class MenuBarPanelWindowDelegate
-{
-public:
-    virtual ~MenuBarPanelWindowDelegate() = default;
-    virtual void windowDidAttachToMenuBar(MenuBarPanelWindow& window) = 0;
-    virtual void windowDidDetachFromMenuBar(MenuBarPanelWindow& window) = 0;
-    virtual void windowDidBecomeKey(MenuBarPanelWindow& /*window*/) {}
-    virtual void windowDidResignKey(MenuBarPanelWindow& /*window*/, KeyWindowKind /*newKeyWindow*/) {}
-    virtual void windowDidResize(MenuBarPanelWindow& /*window*/, double /*width*/) {}
-    virtual void windowWillStartLiveResize(MenuBarPanelWindow& /*window*/) {}
-    virtual void windowDidEndLiveResize(MenuBarPanelWindow& /*window*/) {}
-    // Escape reached the window (no control took it).
-    virtual void cancelOperation(MenuBarPanelWindow& /*window*/) {}
-};
 
 class MenuBarPanelWindow
 {

@@ -1,5 +1,9 @@
 #include "menubar/panel/PanelFrameDrawing.h"
 
+#include "controls/drawing/RecipeRenderer.h"
+
+#include <QPainter>
+
 namespace PanelFrameDrawing {
 
 namespace {
@@ -135,6 +139,11 @@ QList<ContainerStep> container(QSizeF bounds)
     return {{Kind::Background, QRectF(QPointF(0, 0), bounds)},
             {Kind::Line, QRectF(0, 0, bounds.width(), 1)},
             {Kind::Line, QRectF(0, bounds.height() - 1, bounds.width(), 1)}};
+}
+
+void fillFromBottom(QPainter& painter, const QRectF& rect, RecipePaint paint)
+{
+    RecipeRenderer::shared().render(painter, DrawingPrimitive::gradient(paint, rect, -90), rect.size());
 }
 
 } // namespace PanelFrameDrawing

@@ -18,7 +18,11 @@
 //                      bottom
 //
 // No widget here: every recipe is plain data (paths, rectangles, steps) a widget replays.
+//
+// The structs here are the recipes' plain data and stay with the functions that make them.
 #pragma once
+
+#include "controls/drawing/DrawingRecipe.h"
 
 #include <QColor>
 #include <QList>
@@ -29,6 +33,8 @@
 #include <QUrl>
 
 #include <optional>
+
+class QPainter;
 
 namespace PanelFrameDrawing {
 
@@ -96,5 +102,9 @@ struct ContainerStep
     bool operator==(const ContainerStep&) const = default;
 };
 QList<ContainerStep> container(QSizeF bounds);
+
+// One of the colour manager's fading gradients across `rect`, strongest at its bottom edge
+// (the shadow under the light band and the top view's bevel), drawn by the recipe renderer.
+void fillFromBottom(QPainter& painter, const QRectF& rect, RecipePaint paint);
 
 } // namespace PanelFrameDrawing

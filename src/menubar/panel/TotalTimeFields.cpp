@@ -1,17 +1,14 @@
 #include "menubar/panel/TotalTimeFields.h"
 
+#include "menubar/panel/TotalTimePeriods.h"
+
 #include "app/AppNotifications.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVModes.h"
-#include "model/HVTotalsOptions.h"
+#include "model/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/TextMeasurer.h"
 #include "platform/UserDefaults.h"
 #include "timer/TimerNames.h"
-#include "util/DateAdditions.h"
-#include "util/NumberAdditions.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -36,99 +33,6 @@ QFont measuringFont()
 }
 } // namespace
 
-// ---- Periods ------------------------------------------------------------------------------------
-
-namespace TotalTimePeriods {
-
-QString label(qint64 period)
-{
-    switch (period) {
-    case kThisYear: return QStringLiteral("this year");
-    case kThisMonth: return QStringLiteral("this month");
-    case kThisWeek: return QStringLiteral("this week");
-    case kToday: return QStringLiteral("today");
-    default: return QStringLiteral("total");
-    }
-}
-
-qint64 next(qint64 period)
-{
-    switch (period) {
-    case kTotal: return kToday;
-    case kToday: return kThisWeek;
-    case kThisWeek: return kThisMonth;
-    case kThisMonth: return kThisYear;
-    case kThisYear: return kTotal;
-    default: return period;
-    }
-}
-
-std::optional<HVPeriod> menuBarPeriod(qint64 period)
-{
-    switch (period) {
-    case kThisYear: return HVPeriod::ThisYear;
-    case kThisMonth: return HVPeriod::ThisMonth;
-    case kThisWeek: return HVPeriod::ThisWeek;
-    case kToday: return HVPeriod::Today;
-    default: return std::nullopt;
-    }
-}
-
-QString text(double seconds, qint64 period)
-{
-    return QStringLiteral("%1 %2").arg(
-        NumberAdditions::getStringRepresentationOfSecondsInHoursAndMinutes_hm_truncAt100_roundNearest(seconds),
-        label(period));
-}
-
-} // namespace TotalTimePeriods
-
-// ---- Sums of the store ----------------------------------------------------------------------------
-
-StoreTotalTimeSums::StoreTotalTimeSums(std::function<HVManagedObjectContext*()> context,
-                                       std::function<int()> newDayHour)
-    : m_context(std::move(context)), m_newDayHour(std::move(newDayHour))
-{}
-
-double StoreTotalTimeSums::storedSeconds(qint64 period, bool excludeArchived)
-{
-    HVManagedObjectContext* c = m_context ? m_context() : nullptr;
-    if (!c)
-        return 0;
-    const qint64 h = m_newDayHour ? m_newDayHour() : 0;
-    const HVTotalsOptions options{.excludingArchivedTasks = excludeArchived, .excludingRunningTimings = true};
-    using namespace DateAdditions;
-    switch (period) {
-    case TotalTimePeriods::kThisYear:
-        return HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(hvDateFirstDayOfCurrentYearWithHourCutoff(h),
-                                                                 hvDateLastDayOfCurrentYearWithHourCutoff(h), options, c);
-    case TotalTimePeriods::kThisMonth: {
-        const HVDate first = hvDateFirstDayOfCurrentMonthWithHourCutoff(h);
-        const HVDate last = first + HVDate(numberOfDaysInCurrentMonthWithHourCutoff(h)) - 1;
-        return HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(first, last, options, c);
-    }
-    case TotalTimePeriods::kThisWeek: {
-        const HVDate first = hvDateFirstDayOfCurrentWeekWithHourCutoff(h);
-        return HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(first, first + 6, options, c);
-    }
-    case TotalTimePeriods::kToday:
-        return HVCDTimingSet::getTotalTimeInSecondsForHVDate(hvDateTodayWithHourCutoff(h), options, c);
-    default:
-        return HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(options, c);
-    }
-}
-
-double StoreTotalTimeSums::runningSeconds(qint64 period, bool excludeArchived)
-{
-    HVManagedObjectContext* c = m_context ? m_context() : nullptr;
-    if (!c)
-        return 0;
-    if (const auto menuBar = TotalTimePeriods::menuBarPeriod(period))
-        return HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(*menuBar, excludeArchived, c);
-    return HVCDTiming::getTimeOfAllRunningTimingsExcludingArchivedTasks(excludeArchived, c);
-}
-
-// ---- The fields ------------------------------------------------------------------------------------
 
 TotalTimeFields::TotalTimeFields(TotalTimeSums& sums, QObject* parent)
     : QObject(parent), m_sums(sums), m_scheduler(Scheduler::shared()), m_defaults(UserDefaults::standard())
@@ -152,7 +56,7 @@ QString TotalTimeFields::key(Which which) const
 
 bool TotalTimeFields::excludeArchived() const
 {
-    return m_defaults.boolForKey(TotalTimePeriods::kExcludeArchivedKey);
+    return m_defaults.boolForKey(HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
 }
 
 qint64 TotalTimeFields::summedPeriod(qint64 period)

@@ -4,11 +4,7 @@
 // first field brings up a plus button that adds a second field with a period of its own;
 // resting it on the second shows a remove glyph at its right end.
 //
-// Two sets of period codes must not be mixed up: a field's period (below, stored under
-// "HVMenuBarTotalTimeInterval" and "HVMenuBarTotalTimeIntervalTwo") runs 0 total, 1 this
-// year, 2 this month, 3 this week, 4 today; the panel table's period (HVPeriod, stored
-// under "HVMenuBarCustomDuration") runs 0 today ... 3 this year. A stored field period
-// outside 0-4 reads as the total and a click leaves it as it is.
+// A field's period is one of TotalTimePeriods' codes (not the panel table's HVPeriod).
 //
 // TotalTimeFields keeps every decision and no widget: periods, cached sums, texts, widths,
 // the offset of the pair from the panel's centre, the plus button and the remove glyph,
@@ -23,69 +19,16 @@
 // cancels them and stops observing. Main thread only.
 #pragma once
 
+#include "menubar/panel/TotalTimeSums.h"
+
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <functional>
-#include <optional>
 
-class HVManagedObjectContext;
 class Scheduler;
 class UserDefaults;
-enum class HVPeriod : qint64;
-
-namespace TotalTimePeriods {
-
-constexpr qint64 kTotal = 0;
-constexpr qint64 kThisYear = 1;
-constexpr qint64 kThisMonth = 2;
-constexpr qint64 kThisWeek = 3;
-constexpr qint64 kToday = 4;
-
-inline const QString kIntervalKey = QStringLiteral("HVMenuBarTotalTimeInterval");
-inline const QString kIntervalTwoKey = QStringLiteral("HVMenuBarTotalTimeIntervalTwo");
-inline const QString kShowSecondFieldKey = QStringLiteral("HVMenuBarTotalTimeShowSecondField");
-inline const QString kExcludeArchivedKey = QStringLiteral("HVExcludeArchivedTimesInMenuBar");
-
-// "total", "this year", "this month", "this week", "today"; "total" for any other code.
-QString label(qint64 period);
-// The click cycle 0 → 4 → 3 → 2 → 1 → 0; a code outside 0-4 stays as it is.
-qint64 next(qint64 period);
-// The panel table's period that covers the same days (1 → this year ... 4 → today);
-// std::nullopt for the total and any other code.
-std::optional<HVPeriod> menuBarPeriod(qint64 period);
-// "3h 25m today", "152h total": hours and minutes to the nearest minute, hours alone
-// from 100 hours on.
-QString text(double seconds, qint64 period);
-
-} // namespace TotalTimePeriods
-
-// Where a field's seconds come from.
-class TotalTimeSums
-{
-public:
-    virtual ~TotalTimeSums() = default;
-    // The finished time of the period, summed over the timing sets (rounded where tasks
-    // round), running timings left out.
-    virtual double storedSeconds(qint64 period, bool excludeArchived) = 0;
-    // The seconds the running timings have run within the period (a timing begun before
-    // the period counts from its start); never rounded.
-    virtual double runningSeconds(qint64 period, bool excludeArchived) = 0;
-};
-
-// The sums of a store: days cut at the new-day hour.
-class StoreTotalTimeSums : public TotalTimeSums
-{
-public:
-    StoreTotalTimeSums(std::function<HVManagedObjectContext*()> context, std::function<int()> newDayHour);
-    double storedSeconds(qint64 period, bool excludeArchived) override;
-    double runningSeconds(qint64 period, bool excludeArchived) override;
-
-private:
-    std::function<HVManagedObjectContext*()> m_context;
-    std::function<int()> m_newDayHour;
-};
 
 class TotalTimeFields : public QObject
 {

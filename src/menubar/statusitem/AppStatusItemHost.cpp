@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/QuitCoordinator.h"
-#include "app/TimerControllerAdapter.h"
 #include "timer/TimerAddNoteRequests.h"
 #include "timer/TimerIdlePanel.h"
 
@@ -10,17 +9,6 @@ namespace {
 // The add-note panel asked for from the status item's menu: it always opens.
 constexpr HVAddNoteType kAddNoteFromStatusItemMenu = HVAddNoteType(1);
 } // namespace
-
-HVTimerControllerOSX* AppStatusItemHost::timerController() const
-{
-    auto* adapter = dynamic_cast<TimerControllerAdapter*>(m_delegate.timerController());
-    return adapter ? adapter->controller() : nullptr;
-}
-
-StatusItemPanelServices* AppStatusItemHost::panelServices() const
-{
-    return dynamic_cast<StatusItemPanelServices*>(m_delegate.panelController());
-}
 
 HVManagedObjectContext* AppStatusItemHost::mainContext()
 {
@@ -34,7 +22,7 @@ int AppStatusItemHost::newDayHour()
 
 bool AppStatusItemHost::toggleTask(HVCDTask* task)
 {
-    HVTimerControllerOSX* controller = timerController();
+    TimerControllerInterface* controller = m_delegate.timerController();
     return controller && controller->toggleTask(task, true);
 }
 
@@ -60,9 +48,8 @@ void AppStatusItemHost::checkForAndHandleOvertimeTimings()
 
 std::optional<double> AppStatusItemHost::secondsSinceAnyInput()
 {
-    HVTimerControllerOSX* controller = timerController();
-    IdleSource* source = controller ? controller->idleSource() : nullptr;
-    return source ? source->secondsSinceAnyInput() : std::nullopt;
+    TimerControllerInterface* controller = m_delegate.timerController();
+    return controller ? controller->secondsSinceAnyInput() : std::nullopt;
 }
 
 void AppStatusItemHost::togglePanel()
@@ -82,14 +69,14 @@ void AppStatusItemHost::quitApplication()
 
 bool AppStatusItemHost::mainPanelIsOpenAndAttached()
 {
-    StatusItemPanelServices* services = panelServices();
-    return services && services->mainPanelIsOpenAndAttached();
+    const PanelControllerInterface* panel = m_delegate.panelController();
+    return panel && panel->mainPanelIsOpenAndAttached();
 }
 
 AdditionalTimersPanel* AppStatusItemHost::additionalTimersPanel()
 {
-    StatusItemPanelServices* services = panelServices();
-    return services ? services->additionalTimersPanel() : nullptr;
+    PanelControllerInterface* panel = m_delegate.panelController();
+    return panel ? panel->additionalTimersPanel() : nullptr;
 }
 
 void AppStatusItemHost::showIdleTimePanel(Date idleSince)

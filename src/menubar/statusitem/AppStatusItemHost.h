@@ -1,14 +1,12 @@
 // The status item's host in the application: the application delegate's main context,
 // preferences, timer controller, windows and quitting, and the panels of the menu-bar
-// panel controller (found on the controller the delegate holds, when it offers
-// StatusItemPanelServices). Each call asks the delegate afresh. Main thread only; the
+// panel controller it holds. Each call asks the delegate afresh. Main thread only; the
 // delegate must outlive the host.
 #pragma once
 
 #include "menubar/statusitem/StatusItemHost.h"
 
 class AppDelegate;
-class HVTimerControllerOSX;
 
 class AppStatusItemHost final : public StatusItemHost
 {
@@ -31,8 +29,5 @@ public:
     void openAddNotePanel(HVCDTiming* timing) override;
 
 private:
-    HVTimerControllerOSX* timerController() const;
-    StatusItemPanelServices* panelServices() const;
-
     AppDelegate& m_delegate;
 };

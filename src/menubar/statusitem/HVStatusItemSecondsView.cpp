@@ -1,6 +1,5 @@
 #include "menubar/statusitem/HVStatusItemSecondsView.h"
 
-#include "menubar/statusitem/StatusItemModel.h"
 
 #include "model/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
@@ -124,7 +123,7 @@ StatusItemPicture HVStatusItemSecondsView::picture(QSizeF size)
     if (picture.darkMode || m_host.isSimpleStatusItem()) {
         textRect = QRectF(0, 2, size.width(), size.height() - 1);
     } else {
-        const int angle = m_host.showTaskName() && m_host.statusIconDuration() >= 7 ? -90 : 90;
+        const int angle = m_host.showTaskName() && m_host.statusIconDuration() >= HVStatusIconDuration::AllTasksToday ? -90 : 90;
         picture.ops.add(
             StatusItemDrawing::fillGradient(QRectF(2, 0, size.width() - 2, size.height()), angle));
         textRect = QRectF(0, 1, size.width() - 2, size.height() - 1);
@@ -140,14 +139,3 @@ StatusItemPicture HVStatusItemSecondsView::picture(QSizeF size)
     }
     return picture;
 }
-
-// ---- The status item's model as the host ----------------------------------------------------------
-
-double ModelSecondsCounterHost::currentlyDisplayedSeconds() const { return m_model.currentlyDisplayedSeconds(); }
-quint64 ModelSecondsCounterHost::numberOfRunningTimings() const { return m_model.numberOfRunningTimings(); }
-TextAttributes ModelSecondsCounterHost::monospaceText() const { return m_model.monospaceText(); }
-bool ModelSecondsCounterHost::isHighlighted() const { return m_model.isHighlighted(); }
-bool ModelSecondsCounterHost::isDarkMode() const { return m_model.isDarkMode(); }
-bool ModelSecondsCounterHost::isSimpleStatusItem() const { return m_model.isSimpleStatusItem(); }
-bool ModelSecondsCounterHost::showTaskName() const { return m_model.showTaskName(); }
-qint32 ModelSecondsCounterHost::statusIconDuration() const { return m_model.statusIconDuration(); }

@@ -16,8 +16,9 @@
 // cancelled by the destructor). Main thread only.
 #pragma once
 
+#include "menubar/statusitem/SecondsCounterHost.h"
 #include "menubar/statusitem/StatusItemDrawing.h"
-#include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/StatusItemSecondsCounter.h"
 
 #include <QRectF>
 #include <QString>
@@ -25,23 +26,6 @@
 #include <functional>
 
 class Scheduler;
-
-// What the counter reads of the item it sits on.
-class SecondsCounterHost
-{
-public:
-    virtual ~SecondsCounterHost() = default;
-    // The duration the item shows (negative: none).
-    virtual double currentlyDisplayedSeconds() const = 0;
-    virtual quint64 numberOfRunningTimings() const = 0;
-    // The item's monospaced-digit text attributes.
-    virtual TextAttributes monospaceText() const = 0;
-    virtual bool isHighlighted() const = 0;
-    virtual bool isDarkMode() const = 0;
-    virtual bool isSimpleStatusItem() const = 0;
-    virtual bool showTaskName() const = 0;
-    virtual qint32 statusIconDuration() const = 0;
-};
 
 class HVStatusItemSecondsView : public StatusItemSecondsCounter
 {
@@ -99,24 +83,4 @@ private:
     TextAttributes m_attributes;
     bool m_hasAttributes = false;
     QString m_string;
-};
-
-class StatusItemModel;
-
-// The status item's model as the counter's host.
-class ModelSecondsCounterHost : public SecondsCounterHost
-{
-public:
-    explicit ModelSecondsCounterHost(const StatusItemModel& model) : m_model(model) {}
-    double currentlyDisplayedSeconds() const override;
-    quint64 numberOfRunningTimings() const override;
-    TextAttributes monospaceText() const override;
-    bool isHighlighted() const override;
-    bool isDarkMode() const override;
-    bool isSimpleStatusItem() const override;
-    bool showTaskName() const override;
-    qint32 statusIconDuration() const override;
-
-private:
-    const StatusItemModel& m_model;
 };

@@ -1,6 +1,8 @@
 // The status item's three designs and what each loads: the text attributes it measures and
 // draws with and the names of the images it draws. Pure functions of the item's flags, so
 // the choices are tested as data; the artwork behind the names is StatusItemArtwork.
+//
+// The structs here are these functions' plain results and stay with them.
 #pragma once
 
 #include "util/TextAttributes.h"

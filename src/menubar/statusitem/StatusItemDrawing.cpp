@@ -3,6 +3,7 @@
 #include "menubar/statusitem/StatusItemArtwork.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/StatusItemSecondsCounter.h"
 
 #include "controls/drawing/RecipeRenderer.h"
 
@@ -103,7 +104,7 @@ StatusItemPicture picture(const StatusItemModel& m, double width, bool highlight
         const QRectF r(3, 3, w - 6, 16);
         p.ops.add(DrawingPrimitive::clip(r, 2.5).smoothed());
         gradient(p.ops, r, 90);
-        if (m.showTaskName() && m.showTime() && m.statusIconDuration() >= 7) {
+        if (m.showTaskName() && m.showTime() && m.statusIconDuration() >= HVStatusIconDuration::AllTasksToday) {
             const double t = std::round(tx);
             gradient(p.ops, QRectF(t - 2, r.y() + 1, w - tx, 14), -90);
             fill(p.ops, QRectF(t - 3, 4, 1, 15), Qt::black);

@@ -11,7 +11,7 @@
 
 #include "menubar/statusitem/StatusItemAppearance.h"
 
-#include "controls/drawing/DrawingRecipe.h"
+#include "controls/drawing/RecipeList.h"
 
 #include <QSizeF>
 #include <QString>

@@ -24,7 +24,7 @@ PresenterKind choosePresenter(bool systemTrayAvailable, const UserDefaults& defa
 
 } // namespace StatusItemFactory
 
-std::unique_ptr<MenubarControllerInterface> makeStatusItemController(AppDelegate& delegate)
+std::unique_ptr<HVMenubarController> makeStatusItemController(AppDelegate& delegate)
 {
     using Kind = StatusItemFactory::PresenterKind;
     auto choose = [] {
@@ -42,10 +42,4 @@ std::unique_ptr<MenubarControllerInterface> makeStatusItemController(AppDelegate
         std::make_unique<SystemClockWatcher>());
     controller->followPresenterChoice(kind, choose, make);
     return controller;
-}
-
-StatusItemModel* statusItemModelOf(AppDelegate& delegate)
-{
-    auto* controller = dynamic_cast<HVMenubarController*>(delegate.menubarController());
-    return controller ? &controller->model() : nullptr;
 }

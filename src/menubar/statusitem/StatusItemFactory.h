@@ -1,18 +1,18 @@
 // How the application makes its status item: the controller with the application's host,
 // the system clock watcher, and the presenter the desktop allows, which it follows while the
 // program runs (the tray host going away and coming back). The composition root
-// hands makeStatusItemController to the launch as the status item's view factory:
-//     factories.menubarController = [](AppDelegate& d) { return makeStatusItemController(d); };
+// hands makeStatusItemController to the launch as the status item's view factory, and keeps
+// the controller's model for the panel and the sleep watch:
+//     factories.menubarController = [&](AppDelegate& d) { auto c = makeStatusItemController(d); ... };
 // Main thread only, with a QApplication.
 #pragma once
 
-#include "app/ShellServices.h"
+#include "menubar/statusitem/HVMenubarController.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
 
 #include <memory>
 
 class AppDelegate;
-class StatusItemModel;
 class UserDefaults;
 
 namespace StatusItemFactory {
@@ -25,8 +25,4 @@ PresenterKind choosePresenter(bool systemTrayAvailable, const UserDefaults& defa
 
 } // namespace StatusItemFactory
 
-std::unique_ptr<MenubarControllerInterface> makeStatusItemController(AppDelegate& delegate);
-
-// The model of the status item the delegate holds; nullptr before the launch made it (or
-// when it is not ours).
-StatusItemModel* statusItemModelOf(AppDelegate& delegate);
+std::unique_ptr<HVMenubarController> makeStatusItemController(AppDelegate& delegate);

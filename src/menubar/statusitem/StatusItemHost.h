@@ -5,6 +5,7 @@
 // panels made or dropped later are found. Main thread only.
 #pragma once
 
+#include "app/AdditionalTimersPanel.h"
 #include "platform/Date.h"
 
 #include <QList>
@@ -14,38 +15,6 @@
 class HVCDTask;
 class HVCDTiming;
 class HVManagedObjectContext;
-
-// The list of all running timers that opens under the status item (the panel controller
-// owns it). Declared here, as the status item's need; the panel implements it.
-class AdditionalTimersPanel
-{
-public:
-    virtual ~AdditionalTimersPanel() = default;
-    virtual bool isVisible() const = 0;
-    // Shows the panel with one row per timing (latest modified first), under the status
-    // item; hides the menu-bar panel when `hideMainPanel`.
-    virtual void showWithSortedTimings(const QList<HVCDTiming*>& timings, bool hideMainPanel) = 0;
-    virtual void hide() = 0;
-    // Places the visible panel under the status item again and rebuilds its rows.
-    virtual void repositionAndResizeWithRunningTimings(const QList<HVCDTiming*>& timings) = 0;
-    // Places the visible panel under the status item again.
-    virtual void reposition() = 0;
-    // The pointer is over the panel's window (no other window above it there).
-    virtual bool isUnderMouse() const = 0;
-};
-
-// What the status item needs of the menu-bar panel controller beyond the shell's
-// PanelControllerInterface. The panel controller implements both; AppStatusItemHost finds
-// this one on the controller the application delegate holds.
-class StatusItemPanelServices
-{
-public:
-    virtual ~StatusItemPanelServices() = default;
-    // The panel is open and hangs under the status item.
-    virtual bool mainPanelIsOpenAndAttached() const = 0;
-    // nullptr while there is none.
-    virtual AdditionalTimersPanel* additionalTimersPanel() = 0;
-};
 
 class StatusItemHost
 {

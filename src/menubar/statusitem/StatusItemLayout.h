@@ -1,6 +1,8 @@
 // The status item's widths: how wide the name and the time are, where the time begins and
 // how wide the whole item is; and the shortening of the name when the item does not fit.
 // Pure functions; widths are measured through TextMeasurer::shared(), in points.
+//
+// The structs here are the layout's plain input and result and stay with it.
 #pragma once
 
 #include "util/TextAttributes.h"

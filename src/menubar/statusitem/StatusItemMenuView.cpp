@@ -1,6 +1,8 @@
 #include "menubar/statusitem/StatusItemMenuView.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
-#include "menubar/statusitem/StatusItemMenuLook.h"
+#include "menubar/statusitem/HVRecentTaskMenuItem.h"
+#include "menubar/statusitem/HVStatusItemRecentTasksView.h"
 
 #include "util/HVColorManager.h"
 

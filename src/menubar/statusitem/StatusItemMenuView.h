@@ -10,6 +10,7 @@
 #pragma once
 
 #include "menubar/statusitem/StatusItemMenus.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QMenu>
 

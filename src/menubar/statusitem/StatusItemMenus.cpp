@@ -1,6 +1,6 @@
 #include "menubar/statusitem/StatusItemMenus.h"
 
-#include "menubar/statusitem/StatusItemMenuLook.h"
+#include "menubar/statusitem/HVRecentTaskMenuItem.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemNames.h"
 #include "menubar/statusitem/StatusItemPresenter.h"

@@ -12,10 +12,13 @@
 // swaps them, the tray's lists the alternates in a submenu of their own).
 //
 // Main thread only. Held by the status item's model, which it reaches by reference.
+//
+// StatusItemMenuItem, one entry of the menus, is plain data of the class and stays with it.
 #pragma once
 
 #include "platform/Date.h"
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QList>
 #include <QString>

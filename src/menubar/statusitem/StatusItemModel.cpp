@@ -7,6 +7,7 @@
 #include "menubar/statusitem/StatusItemMenus.h"
 #include "menubar/statusitem/StatusItemNames.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/StatusItemSecondsCounter.h"
 
 #include "app/AppNotifications.h"
 #include "model/HVCDTimingSet.h"
@@ -56,7 +57,7 @@ StatusItemModel::StatusItemModel(StatusItemHost& host, HVMenubarController& cont
     m_timestampWhenComputerWentToSleep = Clock::shared().now();
     // (7) What is shown.
     m_statusIconDuration = storedPeriodCode();
-    m_showTime = m_statusIconDuration > 0;
+    m_showTime = m_statusIconDuration != HVStatusIconDuration::None;
     m_showTaskName = HVUserDefaults2::showTaskNameInStatusIcon();
     m_animatePointer = m_defaults.boolForKey(kAnimateStatusItem);
     // (8) Fonts and the no-task name.
@@ -64,7 +65,7 @@ StatusItemModel::StatusItemModel(StatusItemHost& host, HVMenubarController& cont
     m_taskName = kNoTaskName;
     // (9) The first time.
     updateTimeIntervalWithoutCurrentTiming();
-    if (m_timeIntervalWithoutCurrentTiming > 0 || m_statusIconDuration != 1) {
+    if (m_timeIntervalWithoutCurrentTiming > 0 || m_statusIconDuration != HVStatusIconDuration::RunningTiming) {
         m_currentlyDisplayedSeconds = m_timeIntervalWithoutCurrentTiming;
         m_time = durationText(m_timeIntervalWithoutCurrentTiming);
     }
@@ -158,10 +159,12 @@ HVManagedObjectContext* StatusItemModel::context() const
     return m_host.mainContext();
 }
 
-qint32 StatusItemModel::storedPeriodCode() const
+HVStatusIconDuration StatusItemModel::storedPeriodCode() const
 {
-    const qint64 code = m_defaults.integerForKey(kStatusIconDuration);
-    return code >= 0 && code <= 11 ? qint32(code) : 0;
+    const HVStatusIconDuration code = HVUserDefaults2::statusIconDuration();
+    return code >= HVStatusIconDuration::None && code <= HVStatusIconDuration::AllTasksAllTime
+               ? code
+               : HVStatusIconDuration::None;
 }
 
 void StatusItemModel::observe()
@@ -183,7 +186,7 @@ void StatusItemModel::userDefaultChanged(const QString& key)
         handleStatusIconAnimationChanged();
     else if (key == kSimpleStatusItemDesign)
         handleSimpleStatusItemDesignChanged();
-    else if (key == kStatusIconDuration)
+    else if (key == HVDefaultsKey::StatusIconDuration)
         handleStatusIconDurationChanged();
     else if (key == HVDefaultsKey::StatusIconShowSecondsDuration)
         handleStatusIconShowSecondsDurationChanged();
@@ -291,39 +294,39 @@ void StatusItemModel::updateTimeIntervalWithoutCurrentTiming()
     HVManagedObjectContext* c = context();
     HVCDTask* task = m_currentTask.get();
     const qint64 h = m_host.newDayHour();
-    const HVTotalsOptions all{.excludingArchivedTasks = m_defaults.boolForKey(kExcludeArchivedTimesInMenuBar),
+    const HVTotalsOptions all{.excludingArchivedTasks = m_defaults.boolForKey(HVDefaultsKey::ExcludeArchivedTimesInMenuBar),
                               .excludingRunningTimings = true};
     double base = 0;
     switch (m_statusIconDuration) {
-    case 2: base = task ? task->getTimeTodayExcludingRunningTimings(true) : 0; break;
-    case 3: base = task ? task->getTimeThisWeekExcludingRunningTimings(true) : 0; break;
-    case 4: base = task ? task->getTimeThisMonthExcludingRunningTimings(true) : 0; break;
-    case 5: base = task ? task->getTimeThisYearExcludingRunningTimings(true) : 0; break;
-    case 6: base = task ? task->getAllTimeExcludingRunningTimings(true) : 0; break;
-    case 7:
+    case HVStatusIconDuration::TaskToday: base = task ? task->getTimeTodayExcludingRunningTimings(true) : 0; break;
+    case HVStatusIconDuration::TaskThisWeek: base = task ? task->getTimeThisWeekExcludingRunningTimings(true) : 0; break;
+    case HVStatusIconDuration::TaskThisMonth: base = task ? task->getTimeThisMonthExcludingRunningTimings(true) : 0; break;
+    case HVStatusIconDuration::TaskThisYear: base = task ? task->getTimeThisYearExcludingRunningTimings(true) : 0; break;
+    case HVStatusIconDuration::TaskAllTime: base = task ? task->getAllTimeExcludingRunningTimings(true) : 0; break;
+    case HVStatusIconDuration::AllTasksToday:
         if (c)
             base = HVCDTimingSet::getTotalTimeInSecondsForHVDate(DateAdditions::hvDateTodayWithHourCutoff(h), all, c);
         break;
-    case 8:
+    case HVStatusIconDuration::AllTasksThisWeek:
         if (c) {
             const HVDate first = DateAdditions::hvDateFirstDayOfCurrentWeekWithHourCutoff(h);
             base = HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(first, first + 6, all, c);
         }
         break;
-    case 9:
+    case HVStatusIconDuration::AllTasksThisMonth:
         if (c) {
             const HVDate first = DateAdditions::hvDateFirstDayOfCurrentMonthWithHourCutoff(h);
             const HVDate last = first + HVDate(DateAdditions::numberOfDaysInCurrentMonthWithHourCutoff(h)) - 1;
             base = HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(first, last, all, c);
         }
         break;
-    case 10:
+    case HVStatusIconDuration::AllTasksThisYear:
         if (c)
             base = HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(
                 DateAdditions::hvDateFirstDayOfCurrentYearWithHourCutoff(h),
                 DateAdditions::hvDateLastDayOfCurrentYearWithHourCutoff(h), all, c);
         break;
-    case 11:
+    case HVStatusIconDuration::AllTasksAllTime:
         if (c)
             base = HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(all, c);
         break;
@@ -339,19 +342,19 @@ double StatusItemModel::secondsForShownRunningTiming(HVCDTiming* timing) const
     const qint64 h = m_host.newDayHour();
     const double base = m_timeIntervalWithoutCurrentTiming;
     const double sinceStart = now.timeIntervalSinceDate(start);
-    const qint32 code = m_statusIconDuration;
-    if (code < 2)
+    const HVStatusIconDuration code = m_statusIconDuration;
+    if (code < HVStatusIconDuration::TaskToday)
         return sinceStart;
-    if (code <= 6) {
-        if (code == 6 || !DateAdditions::isOnAnEarlierDayAs(start, now, h))
+    if (code <= HVStatusIconDuration::TaskAllTime) {
+        if (code == HVStatusIconDuration::TaskAllTime || !DateAdditions::isOnAnEarlierDayAs(start, now, h))
             return base + sinceStart;
         switch (code) {
-        case 2: return base + now.timeIntervalSinceDate(DateAdditions::beginningOfDayWithHourCutoff(now, h));
-        case 3:
+        case HVStatusIconDuration::TaskToday: return base + now.timeIntervalSinceDate(DateAdditions::beginningOfDayWithHourCutoff(now, h));
+        case HVStatusIconDuration::TaskThisWeek:
             return DateAdditions::isInAnEarlierWeekAs(start, now, h)
                        ? base + now.timeIntervalSinceDate(DateAdditions::beginningOfWeekWithHourCutoff(now, h))
                        : base + sinceStart;
-        case 4:
+        case HVStatusIconDuration::TaskThisMonth:
             return DateAdditions::isInAnEarlierMonthAs(start, now, h)
                        ? base + now.timeIntervalSinceDate(DateAdditions::beginningOfMonthWithHourCutoff(now, h))
                        : base + sinceStart;
@@ -361,12 +364,13 @@ double StatusItemModel::secondsForShownRunningTiming(HVCDTiming* timing) const
                        : base + sinceStart;
         }
     }
-    const bool excludeArchived = m_defaults.boolForKey(kExcludeArchivedTimesInMenuBar);
+    const bool excludeArchived = m_defaults.boolForKey(HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
     HVManagedObjectContext* c = context();
     if (!c)
         return base;
-    if (code <= 10)
-        return base + HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(HVPeriod(code - 7),
+    if (code <= HVStatusIconDuration::AllTasksThisYear)
+        return base + HVCDTiming::getTimeOfAllRunningTimingsForMenuBarCustomDuration(
+                          HVPeriod(qint64(code) - qint64(HVStatusIconDuration::AllTasksToday)),
                                                                                      excludeArchived, c);
     return base + HVCDTiming::getTimeOfAllRunningTimingsExcludingArchivedTasks(excludeArchived, c);
 }
@@ -377,7 +381,7 @@ void StatusItemModel::updateTime()
         return;
     if (HVCDTiming* timing = m_currentTopmostRunningTiming.get()) {
         setTimeFromSeconds(std::max(0.0, secondsForShownRunningTiming(timing)));
-    } else if (m_timeIntervalWithoutCurrentTiming == 0 && m_statusIconDuration == 1) {
+    } else if (m_timeIntervalWithoutCurrentTiming == 0 && m_statusIconDuration == HVStatusIconDuration::RunningTiming) {
         const bool anyRunning = context() && HVCDTiming::aTimerIsRunning_inContext(context());
         if (m_secondsOfLastStopXMinutesAgo > 0) {
             setTimeFromSeconds(m_secondsOfLastStopXMinutesAgo);
@@ -425,9 +429,9 @@ void StatusItemModel::redrawAfterDelay()
 {
     if (context() && HVCDTiming::aTimerIsRunning_inContext(context()))
         return;
-    // Only the elapsed time (code 1) took its text from the stopped timing; a total shows
-    // its own value again instead of the placeholder.
-    if (m_statusIconDuration != 1) {
+    // Only the elapsed time took its text from the stopped timing; a total shows its own
+    // value again instead of the placeholder.
+    if (m_statusIconDuration != HVStatusIconDuration::RunningTiming) {
         updateTime();
         return;
     }
@@ -640,12 +644,12 @@ void StatusItemModel::removeSecondsView()
 
 void StatusItemModel::handleStatusIconDurationChanged()
 {
-    const qint32 stored = storedPeriodCode();
-    const qint32 old = m_statusIconDuration;
-    if (stored == 0) {
-        m_statusIconDuration = 0;
+    const HVStatusIconDuration stored = storedPeriodCode();
+    const HVStatusIconDuration old = m_statusIconDuration;
+    if (stored == HVStatusIconDuration::None) {
+        m_statusIconDuration = HVStatusIconDuration::None;
         handleShowXInStatusIconChanged();
-    } else if (old == 0) {
+    } else if (old == HVStatusIconDuration::None) {
         showTimeInStatusIcon();
     } else {
         m_statusIconDuration = stored;
@@ -656,7 +660,7 @@ void StatusItemModel::handleStatusIconDurationChanged()
 
 void StatusItemModel::handleShowXInStatusIconChanged()
 {
-    m_showTime = storedPeriodCode() > 0;
+    m_showTime = storedPeriodCode() != HVStatusIconDuration::None;
     if (!m_showTime)
         removeSecondsView();
     else

@@ -9,11 +9,11 @@
 // the menus are StatusItemMenus.
 //
 // The shown task is the task of the running timing modified last; without running timings,
-// the unarchived task without children used last. Period codes ("HVStatusIconDuration"):
-//   0 no time, 1 elapsed time of the shown running timing, 2-6 the shown task (with its
-//   descendants) today, this week, this month, this year, all time, 7-11 all tasks over the
-//   same periods. Days, weeks, months and years begin at the new-day hour. A stored code
-//   outside 0-11 counts as 0.
+// the unarchived task without children used last. The time it shows is the period code
+// "HVStatusIconDuration" (HVStatusIconDuration: none, the running timing's elapsed time,
+// the shown task with its descendants or all tasks today, this week, this month, this year
+// or all time). Days, weeks, months and years begin at the new-day hour. A stored code
+// outside 0-11 counts as none.
 //
 // Lifetime: made by HVMenubarController, which it tells about wakes; it holds the host and
 // the controller by reference and the presenter by pointer (nullptr: nothing is shown, every
@@ -28,8 +28,10 @@
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
+#include "model/HVModes.h"
 #include "platform/Date.h"
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QObject>
 #include <QRect>
@@ -186,7 +188,7 @@ public:
     QString currentSelectedTaskUUID() const { return m_currentSelectedTaskUUID; }
     QString currentRunningTimingUUID() const { return m_currentRunningTimingUUID; }
     bool currentSelectedTaskIsRunning() const { return m_currentSelectedTaskIsRunning; }
-    qint32 statusIconDuration() const { return m_statusIconDuration; }
+    HVStatusIconDuration statusIconDuration() const { return m_statusIconDuration; }
     bool showTime() const { return m_showTime; }
     bool showTaskName() const { return m_showTaskName; }
     bool isSimpleStatusItem() const { return m_isSimpleStatusItem; }
@@ -215,7 +217,7 @@ public:
 private:
     void observe();
     void userDefaultChanged(const QString& key);
-    qint32 storedPeriodCode() const;
+    HVStatusIconDuration storedPeriodCode() const;
     void loadImages();
     void setFonts();
     void setupSecondsView();
@@ -245,7 +247,7 @@ private:
     QString m_currentSelectedTaskUUID;
     QString m_currentRunningTimingUUID;
     bool m_currentSelectedTaskIsRunning = false;
-    qint32 m_statusIconDuration = 0;
+    HVStatusIconDuration m_statusIconDuration = HVStatusIconDuration::None;
     bool m_showTime = false;
     bool m_showTaskName = true;
     bool m_isSimpleStatusItem = false;

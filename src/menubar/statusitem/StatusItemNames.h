@@ -7,15 +7,13 @@
 namespace StatusItemNames {
 
 // ---- User defaults ------------------------------------------------------------------------
-// The period code of the time the item shows (0-11; see StatusItemModel). Written by the
-// preferences; absent means 0.
-inline const QString kStatusIconDuration = QStringLiteral("HVStatusIconDuration");
+// The time the item shows ("HVStatusIconDuration") and whether the all-task totals leave out
+// archived tasks ("HVExcludeArchivedTimesInMenuBar") are HVDefaultsKey's (model/HVUserDefaults2.h):
+// the application's refresh pass reads them too.
 // The item draws its plain design instead of the coloured one.
 inline const QString kSimpleStatusItemDesign = QStringLiteral("HVSimpleStatusItemDesign");
 // A rotating pointer turns over the clock while a timer runs (no count badge then).
 inline const QString kAnimateStatusItem = QStringLiteral("HVAnimateStatusItem");
-// The all-task totals leave out archived tasks.
-inline const QString kExcludeArchivedTimesInMenuBar = QStringLiteral("HVExcludeArchivedTimesInMenuBar");
 // The state of a sync service. Nothing in this system writes it; it is not consulted.
 inline const QString kConnectionState = QStringLiteral("HVConnectionState");
 // The operating system's minor version (written at program start).

@@ -10,29 +10,12 @@
 
 #include <optional>
 
+class StatusItemSecondsCounter;
 struct StatusItemMenuItem;
 
 // The two ways the item shows: an icon in the desktop's system tray, or a strip window of
 // its own.
 enum class StatusItemPresenterKind { Tray, Strip };
-
-// The seconds counter at the right end of the item, shown while the shown duration is
-// still short. The counter itself comes with a later piece of the status item; the model
-// drives it through this interface when a presenter offers one.
-class StatusItemSecondsCounter
-{
-public:
-    virtual ~StatusItemSecondsCounter() = default;
-    // The limit: the counter shows only while the shown duration is below it.
-    virtual double maxSeconds() const = 0;
-    virtual void setMaxSeconds(double seconds) = 0;
-    virtual bool isHidden() const = 0;
-    // The model recomputed its shown seconds: the counter starts again from them.
-    virtual void currentlyDisplayedSecondsChanged() = 0;
-    // The model's monospaced text attributes changed.
-    virtual void monospaceTextChanged() = 0;
-    virtual void redraw() = 0;
-};
 
 class StatusItemPresenter
 {

@@ -1,6 +1,7 @@
 #include "menubar/statusitem/StatusItemStripPresenter.h"
 
 #include "menubar/statusitem/HVStatusItemSecondsView.h"
+#include "menubar/statusitem/ModelSecondsCounterHost.h"
 #include "menubar/statusitem/StatusItemDrawing.h"
 #include "menubar/statusitem/StatusItemMenuView.h"
 #include "menubar/statusitem/StatusItemModel.h"

@@ -1,4 +1,5 @@
 #include "menubar/table/HVMenuBarTableCellView.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "menubar/table/HVDisclosureButton.h"
 #include "menubar/table/HVTimerToggleButton.h"

@@ -16,6 +16,7 @@
 
 #include "model/HVCDTask.h"
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QWidget>
 

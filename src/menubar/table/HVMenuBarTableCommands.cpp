@@ -1,4 +1,5 @@
 #include "menubar/table/HVMenuBarTableCommands.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "menubar/table/HVMenuBarTableCellView.h"
 #include "menubar/table/HVMenuBarTableView.h"
@@ -25,6 +26,7 @@
 #include "platform/UndoRegistrar.h"
 #include "platform/UserDefaults.h"
 #include "util/DateAdditions.h"
+#include "util/MainWindowKeys.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -532,14 +534,14 @@ void HVMenuBarTableCommands::showTaskOfRowInMainWindow(int row)
     if (!task)
         return;
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.setInteger(0, PanelCommandNames::kSelectedDataDisplay);
+    MainWindowKeys::setSelectedDataDisplay(defaults, HVSelectedDataDisplay::TimingsTable);
     const HVShowTasks shown = HVUserDefaults2::showTasks();
     if (shown == HVShowTasks::None || shown == HVShowTasks::Archived)
         HVUserDefaults2::setShowTasks(HVShowTasks::Current);
 
     const qint64 newDay = m_app.cdPreferences() ? m_app.cdPreferences()->newDay() : 0;
     const QPair<qint64, qint64> period = currentPeriodDays(
-        defaults.integerForKey(QStringLiteral("HVMenuBarCustomDuration")), newDay, HVCalendar::hvCalendar());
+        defaults.integerForKey(HVDefaultsKey::MenuBarCustomDuration), newDay, HVCalendar::hvCalendar());
     auto* cell = dynamic_cast<HVMenuBarTableCellView*>(m_table->viewAtRow(row, true));
     if (showsAllTime(cell != nullptr, cell ? cell->customTimeInterval() : 0, cell ? cell->totalTimeInterval() : 0)) {
         HVUserDefaults2::setTimeIntervalDuration(2);
@@ -548,10 +550,10 @@ void HVMenuBarTableCommands::showTaskOfRowInMainWindow(int row)
         HVUserDefaults2::setTimeIntervalDuration(1);
     }
 
-    const bool wasHidden = defaults.boolForKey(PanelCommandNames::kDataDisplayHidden);
+    const bool wasHidden = defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden);
     if (wasHidden)
-        defaults.setBool(false, PanelCommandNames::kDataDisplayHidden);
-    defaults.setInteger(0, PanelCommandNames::kSelectedDataDisplay);
+        defaults.setBool(false, MainWindowKeys::HVDataDisplayHidden);
+    MainWindowKeys::setSelectedDataDisplay(defaults, HVSelectedDataDisplay::TimingsTable);
     HVUserDefaults2::setSelectedTaskInDataSelection(task->uuid());
     HVUserDefaults2::setSelectionState(HVSelectionState::OneTask);
 
@@ -568,7 +570,7 @@ void HVMenuBarTableCommands::showTaskOfRowInMainWindow(int row)
         if (wasHidden)
             center.post(MainWindowNotifications::ToggleDataDisplay, this);
         center.post(PanelCommandNames::kReloadDatePickerTimeIntervalSelector, this);
-        center.post(PanelCommandNames::kTimeIntervalChanged, this);
+        center.post(MainWindowNotifications::TimeIntervalChanged, this);
     }
 }
 

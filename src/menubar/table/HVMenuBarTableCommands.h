@@ -31,8 +31,9 @@
 #pragma once
 
 #include "app/TaskListRules.h"
-#include "menubar/table/MenuBarTableKeyMap.h"
-#include "menubar/table/MenuBarTableParts.h"
+#include "app/TaskNameEditRetry.h"
+#include "menubar/table/MenuBarTableCommands.h"
+#include "menubar/table/NameTypedAhead.h"
 #include "platform/Alerts.h"
 
 #include <QObject>
@@ -53,9 +54,6 @@ inline const QString kAlertTitle = QStringLiteral("Horavant");
 inline const QString kDeleteButton = QStringLiteral("Delete");
 inline const QString kCancelButton = QStringLiteral("Cancel");
 inline const QString kReloadDatePickerTimeIntervalSelector = QStringLiteral("ReloadDatePickerTimeIntervalSelector");
-inline const QString kTimeIntervalChanged = QStringLiteral("TimeIntervalChanged");
-inline const QString kSelectedDataDisplay = QStringLiteral("HVSelectedDataDisplay");
-inline const QString kDataDisplayHidden = QStringLiteral("HVDataDisplayHidden");
 } // namespace PanelCommandNames
 
 class HVMenuBarTableCommands : public QObject, public MenuBarTableCommands

@@ -7,7 +7,7 @@
 #include "menubar/table/HVTimerToggleButton.h"
 #include "menubar/table/HVDisclosureButton.h"
 #include "menubar/panel/MenuBarPanelGeometry.h"
-#include "menubar/table/MenuBarTableParts.h"
+#include "menubar/table/MenuBarTableCommands.h"
 #include "menubar/table/PanelTableNames.h"
 
 #include "app/AppDelegate.h"
@@ -234,16 +234,16 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
         withCommands([](MenuBarTableCommands& c) { c.addTask(); });
         return true;
     case A::PreferencesMenuBar:
-        m_app.launchPreferencePanelWithFirstID(0);
+        m_app.launchPreferencePanelWithFirstID(PreferencePane::MenuBar);
         return true;
     case A::PreferencesSync:
-        m_app.launchPreferencePanelWithFirstID(3);
+        m_app.launchPreferencePanelWithFirstID(PreferencePane::Sync);
         return true;
     case A::PreferencesBackup:
-        m_app.launchPreferencePanelWithFirstID(4);
+        m_app.launchPreferencePanelWithFirstID(PreferencePane::Backup);
         return true;
     case A::PreferencesImport:
-        m_app.launchPreferencePanelWithFirstID(5);
+        m_app.launchPreferencePanelWithFirstID(PreferencePane::Import);
         return true;
     case A::Undo:
     case A::Redo: {

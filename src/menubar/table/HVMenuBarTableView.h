@@ -34,6 +34,7 @@
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
 #include "menubar/table/MenuBarContextMenuRules.h"
 #include "menubar/table/MenuBarTableKeyMap.h"
+#include "menubar/table/TypingAfterRefusedAdd.h"
 #include "menubar/table/MenuBarTableServices.h"
 
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "menubar/table/HVDisclosureButton.h"
 #include "menubar/table/HVMenuBarTableCellView.h"
 #include "menubar/table/HVMenuBarTableDragDrop.h"
 #include "menubar/table/HVMenuBarTableRowModel.h"
 #include "menubar/table/HVMenuBarTableRowView.h"
-#include "menubar/statusitem/HVMenubarController.h"
 #include "menubar/table/HVTimerToggleButton.h"
 #include "menubar/table/MenuBarTableServices.h"
 #include "menubar/table/PanelRowBackground.h"
@@ -17,7 +17,6 @@
 #include "app/AppNotifications.h"
 #include "app/HVTasksArrayController.h"
 #include "app/MissingViews.h"
-#include "app/TimerControllerAdapter.h"
 #include "controls/scroll/HVScroller.h"
 #include "controls/table/RowTableView.h"
 #include "model/HVCDTask.h"
@@ -29,8 +28,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UndoRegistrar.h"
+#include "platform/UndoRegistrationDisabler.h"
 #include "platform/UserDefaults.h"
-#include "timer/HVTimerControllerOSX.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -113,16 +112,15 @@ MenuBarTableServices* HVMenuBarTableViewDelegate::services() const
     return MenuBarTableServices::of(m_table);
 }
 
-HVTimerControllerOSX* HVMenuBarTableViewDelegate::timerController() const
+TimerControllerInterface* HVMenuBarTableViewDelegate::timerController() const
 {
-    auto* adapter = dynamic_cast<TimerControllerAdapter*>(m_app.timerController());
-    return adapter ? adapter->controller() : nullptr;
+    return m_app.timerController();
 }
 
 StatusItemMenus* HVMenuBarTableViewDelegate::statusItemMenus() const
 {
-    auto* controller = dynamic_cast<HVMenubarController*>(m_app.menubarController());
-    return controller ? &controller->model().menus() : nullptr;
+    StatusItemModel* model = m_statusItem ? m_statusItem() : nullptr;
+    return model ? &model->menus() : nullptr;
 }
 
 bool HVMenuBarTableViewDelegate::panelAttached() const
@@ -166,7 +164,7 @@ PanelCellSettings HVMenuBarTableViewDelegate::cellSettings() const
     PanelCellSettings settings;
     settings.showDescription = m_defaults->boolForKey(PanelTableNames::kShowTaskDescriptionUnderTaskName);
     settings.period = periodOf(*m_defaults);
-    settings.excludeArchived = m_defaults->boolForKey(StatusItemNames::kExcludeArchivedTimesInMenuBar);
+    settings.excludeArchived = m_defaults->boolForKey(HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
     return settings;
 }
 
@@ -327,13 +325,13 @@ void HVMenuBarTableViewDelegate::timerRadioButtonClicked(QWidget* sender)
     HVCDTask* task = taskAtRow(row);
     if (!task)
         return;
-    if (HVTimerControllerOSX* controller = timerController())
+    if (TimerControllerInterface* controller = timerController())
         controller->toggleTask(task, true);
 }
 
 void HVMenuBarTableViewDelegate::recentTaskClicked(ManagedObject* object)
 {
-    HVTimerControllerOSX* controller = timerController();
+    TimerControllerInterface* controller = timerController();
     if (!controller || !object || object->isDeleted())
         return;
     if (auto* task = dynamic_cast<HVCDTask*>(object))
@@ -438,7 +436,7 @@ void HVMenuBarTableViewDelegate::showTaskInfoPopoverForRow(qint64 row)
 void HVMenuBarTableViewDelegate::showAddTimingPopoverForRow(qint64 row)
 {
     HVCDTask* task = taskAtRow(row);
-    TaskPopoverInterface* popover = m_app.addTimingPopover();
+    AddTimingPopoverInterface* popover = m_app.addTimingPopover();
     if (!task || !m_table)
         return;
     if (!popover) {
@@ -449,19 +447,15 @@ void HVMenuBarTableViewDelegate::showAddTimingPopoverForRow(qint64 row)
         popover->close();
         return;
     }
-    auto* addTiming = dynamic_cast<AddTimingPopoverInterface*>(popover);
-    if (addTiming) {
-        addTiming->setDatePickerEnabled(true);
-        addTiming->setAllowedToShowExpandedDatePicker(false);
-        addTiming->setTask(task);
-    }
+    popover->setDatePickerEnabled(true);
+    popover->setAllowedToShowExpandedDatePicker(false);
+    popover->setTask(task);
     popover->showRelativeToRect(QRect(0, int(row) * kTaskRowHeight, m_table->width(), kTaskRowHeight), m_table);
     if (MenuBarTableServices* s = services())
         s->makeTableViewFirstResponder();
     else
         m_table->setFocus();
-    if (addTiming)
-        addTiming->setAllowedToShowExpandedDatePicker(true);
+    popover->setAllowedToShowExpandedDatePicker(true);
 }
 
 // ---- Timing submenus -------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class AppDelegate;
@@ -41,10 +42,11 @@ class HVDisclosureButton;
 class HVMenuBarTableDragDrop;
 class HVMenuBarTableCellView;
 class HVMenuBarTableRowModel;
-class HVTimerControllerOSX;
 class ManagedObject;
 class MenuBarTableServices;
 class QMenu;
+class StatusItemModel;
+class TimerControllerInterface;
 class UserDefaults;
 
 class HVMenuBarTableViewDelegate : public QObject, public RowTableDelegate
@@ -73,6 +75,9 @@ public:
     void setArrayController(HVTasksArrayController* controller);
     HVTasksArrayController* arrayController() const { return m_arrayController; }
     void setTableRowModel(HVMenuBarTableRowModel* model) { m_rowModel = model; }
+    // Where the status item's model is found: its menus give the context menu's timing
+    // submenus their items. Unset, or answering nullptr: the submenus stay empty.
+    void setStatusItem(std::function<StatusItemModel*()> statusItem) { m_statusItem = std::move(statusItem); }
     HVMenuBarTableRowModel* tableRowModel() const { return m_rowModel; }
     // The table's overlay scroller (flashed after a disclosure); may be nullptr.
     void setVerticalScroller(HVScroller* scroller) { m_scroller = scroller; }
@@ -170,7 +175,7 @@ public:
 
 private:
     MenuBarTableServices* services() const;
-    HVTimerControllerOSX* timerController() const;
+    TimerControllerInterface* timerController() const;
     StatusItemMenus* statusItemMenus() const;
     bool panelAttached() const;
     void setKeepRowSelection();
@@ -182,6 +187,7 @@ private:
     UserDefaults* m_defaults;
     QPointer<RowTableView> m_table;
     QPointer<HVTasksArrayController> m_arrayController;
+    std::function<StatusItemModel*()> m_statusItem;
     HVMenuBarTableRowModel* m_rowModel = nullptr;
     QPointer<HVScroller> m_scroller;
     HVStringForTaskDescriptionTextFieldTransformer m_transformer;

@@ -13,6 +13,7 @@
 #include "controls/fields/HVTaskFieldEditor.h"
 #include "model/HVCDTask.h"
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QObject>
 #include <QPointer>

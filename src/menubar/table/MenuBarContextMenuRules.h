@@ -1,6 +1,8 @@
 // Which items of the panel table's context menu show and which are enabled, for the task
 // of the clicked row. A pure function of what the menu needs to know of the task (so the
 // rules can be checked without a store); `factsOf` reads them from a task.
+//
+// The structs here are the rules' plain inputs and results and stay with them.
 #pragma once
 
 class HVCDTask;

@@ -22,6 +22,8 @@
 //    name then rises (its background's bottom space 17 instead of 10) when there is text.
 //  - Text backgrounds: the tier's colour while drawTextBackground holds; otherwise clear,
 //    and the row looks as a dragged row's image does (timer button hidden, disclosure off).
+//
+// The structs here are these functions' plain inputs and results and stay with them.
 #pragma once
 
 #include "controls/drawing/DrawingRecipe.h"

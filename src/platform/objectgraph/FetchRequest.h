@@ -3,6 +3,8 @@
 // never deleted ones, and changed values as they are now. Without sort descriptors the
 // order is the order in which objects came into the context (store rows by primary key,
 // then insertions), which is stable.
+//
+// SortDescriptor is plain data of the request and stays with it.
 #pragma once
 
 #include "platform/objectgraph/Predicate.h"

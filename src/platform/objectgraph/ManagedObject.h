@@ -21,6 +21,8 @@
 // stores and records: no inverse, no notification (custom setters use it between
 // willChangeValueForKey and didChangeValueForKey). Subclasses may override `setValue` to
 // put custom setters around stored keys.
+//
+// KeyChange, what a change observer is told, is plain data of the class and stays with it.
 #pragma once
 
 #include "platform/Date.h"
@@ -175,27 +177,3 @@ private:
 Q_DECLARE_METATYPE(ManagedObject*)
 Q_DECLARE_METATYPE(ObjectList)
 
-// A reference that notices deletion: get() is null once the object is deleted, its
-// insertion undone, its context reset or destroyed.
-class WeakObjectHandleBase
-{
-public:
-    WeakObjectHandleBase() = default;
-    explicit WeakObjectHandleBase(ManagedObject* object);
-    ManagedObject* getObject() const;
-    void reset() { m_anchor.reset(); }
-
-private:
-    std::shared_ptr<ManagedObject::Anchor> m_anchor;
-};
-
-template <class T = ManagedObject>
-class WeakObjectHandle : public WeakObjectHandleBase
-{
-public:
-    WeakObjectHandle() = default;
-    WeakObjectHandle(T* object) : WeakObjectHandleBase(object) {}
-    T* get() const { return static_cast<T*>(getObject()); }
-    T* operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
-};

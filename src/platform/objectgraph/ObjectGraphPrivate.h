@@ -1,4 +1,6 @@
-// Internals shared by the object-graph sources (not part of the public interface).
+// Internals shared by the object-graph sources (not part of the public interface). As the
+// layer's private header it holds the records and small helpers (the primary-key index,
+// the arena, the cross-thread call receiver) that only these sources use, together.
 #pragma once
 
 #include "platform/objectgraph/ManagedObject.h"

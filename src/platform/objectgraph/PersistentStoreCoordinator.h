@@ -24,6 +24,9 @@
 // "<file>-wal.set-aside-<UTC time>" and "<file>-shm.set-aside-<UTC time>" (never deleted),
 // the log says so, the store opens with its own data, and openingNotice() names the files.
 // A read-only opening refuses such a store instead, untouched.
+//
+// MigrationRow, MigrationStep and StoreOptions are the plain data its calls take and stay
+// with it.
 #pragma once
 
 #include "platform/objectgraph/ManagedObjectID.h"

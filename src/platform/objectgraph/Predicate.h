@@ -18,6 +18,9 @@
 // member of the to-many relationship. Comparisons with null: == and != compare nullness;
 // ordering comparisons with a null side are false. Numbers compare by value across types
 // (an int16 attribute equals 1 and 1.0 and true), dates with dates, strings by code units.
+//
+// Expression and Predicate make one small language (comparing two expressions gives a
+// predicate, a predicate filters by expressions) and stay together here.
 #pragma once
 
 #include "platform/Date.h"

@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "controls/buttons/HVPopUpButton.h"
 #include "controls/buttons/HVPopUpButtonRules.h"

@@ -3,6 +3,7 @@
 // timing when it gives up the focus.
 #include "ControlsTestSupport.h"
 #include "model/TimingTestSupport.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "controls/durationpicker/HVDurationPicker.h"
 #include "controls/durationpicker/HVDurationPickerCommit.h"

@@ -1,5 +1,6 @@
 #include "ControlsTestSupport.h"
 #include "model/TimingTestSupport.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "controls/drag/HVDataSelectionDrag.h"
 #include "controls/fields/HVPathControl.h"

@@ -6,7 +6,9 @@
 #include "controls/scroll/HVScrollerTiming.h"
 #include "controls/scroll/OverlayScrollerGeometry.h"
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/Scheduler.h"
+#include "platform/ScopedScheduler.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 

@@ -6,7 +6,9 @@
 #include "controls/table/RowTableContent.h"
 #include "controls/table/RowTableView.h"
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/Scheduler.h"
+#include "platform/ScopedScheduler.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 

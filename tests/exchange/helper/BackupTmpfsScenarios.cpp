@@ -19,10 +19,12 @@
 #include "model/HVModelSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/Scheduler.h"
+#include "platform/ScopedScheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
+#include "platform/ScopedClock.h"
 
 #include "../../platform/helper/SmallTmpfs.h"
 

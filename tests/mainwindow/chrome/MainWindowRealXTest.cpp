@@ -3,6 +3,7 @@
 // (xdotool), checked at a few pixels, and saved as a screenshot under the build folder's
 // test-artifacts/ for a person to look at.
 #include "MainWindowTestSupport.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "support/XvfbSession.h"
 #include "mainwindow/chrome/HVStatusbarButton.h"

@@ -4,6 +4,7 @@
 // click on the sidebar's "Bar" row (xdotool); the widget states and a few pixels are
 // checked, and a screenshot is saved under the build folder's test-artifacts/.
 #include "MainWindowTestSupport.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
 #include "support/XvfbSession.h"

@@ -3,6 +3,7 @@
 #include "mainwindow/tree/HVShowTasksToggles.h"
 
 #include "platform/Scheduler.h"
+#include "platform/ScopedScheduler.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 

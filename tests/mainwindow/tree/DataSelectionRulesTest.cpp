@@ -8,7 +8,9 @@
 #include "mainwindow/tree/HVDataSelectionMenuRules.h"
 
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/Scheduler.h"
+#include "platform/ScopedScheduler.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 

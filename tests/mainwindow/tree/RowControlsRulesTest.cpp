@@ -5,6 +5,7 @@
 #include "mainwindow/tree/HVTaskRoundingLook.h"
 
 #include "platform/TextMeasurer.h"
+#include "platform/ScopedTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
 #include "util/HVColorManager.h"
 

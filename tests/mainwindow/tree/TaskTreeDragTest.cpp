@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "mainwindow/tree/HVDataSelectionDecorations.h"
+#include "mainwindow/tree/HVDataSelectionRowDropTargetTitlebarView.h"
 #include "mainwindow/tree/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/tree/HVDataSelectionTableCommands.h"
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"

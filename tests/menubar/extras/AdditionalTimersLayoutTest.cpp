@@ -3,6 +3,7 @@
 // row a click on a clock hits (a click at the top of a row's clock stops that row, not the
 // row above it).
 #include "menubar/extras/AdditionalTimersLayout.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "platform/testing/FixedWidthTextMeasurer.h"
 
@@ -29,7 +30,7 @@ protected:
 
     Sizes sizes(const QList<Entry>& entries, qint32 code, bool names)
     {
-        return calculateSizes(entries, code, names, attributesOfSize(20), attributesOfSize(16));
+        return calculateSizes(entries, HVStatusIconDuration(code), names, attributesOfSize(20), attributesOfSize(16));
     }
 
 private:

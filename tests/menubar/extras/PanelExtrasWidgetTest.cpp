@@ -4,14 +4,19 @@
 // glow, the welcome view's button and the panel's hover edges. One test shows the fields
 // and the additional-timers panel on a real X server (Xvfb) and keeps a picture of them.
 #include "StatusItemTestSupport.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "support/XvfbSession.h"
 #include "platform/FontMetricsTextMeasurer.h"
+#include "menubar/panel/HVMenuBarTotalTimeBackgroundView.h"
+#include "menubar/panel/HVMenuBarTotalTimePlusButton.h"
 #include "menubar/panel/HVMenuBarTotalTimeView.h"
+#include "menubar/panel/TotalTimePeriods.h"
 #include "menubar/extras/HVStatusItemPanel.h"
 #include "menubar/panel/HVStatusbarButtonLight.h"
 #include "menubar/panel/PanelFrameDrawing.h"
-#include "menubar/panel/PanelFrameViews.h"
+#include "menubar/panel/HVMenuBarWelcomePanelView.h"
+#include "menubar/panel/PanelEdgeHover.h"
 
 #include "controls/drawing/Compositing.h"
 #include "model/HVCDPreferences.h"

@@ -77,9 +77,7 @@ protected:
     void openPanelByClickingTheStrip(int rows)
     {
         ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "this display has no tray";
-        std::unique_ptr<MenubarControllerInterface> made = makeStatusItemController(*delegate);
-        ASSERT_TRUE(dynamic_cast<HVMenubarController*>(made.get()));
-        statusItem.reset(static_cast<HVMenubarController*>(made.release()));
+        statusItem = makeStatusItemController(*delegate);
         delegate->setMenubarController(statusItem.get());
         strip = dynamic_cast<StatusItemStripPresenter*>(statusItem->presenter());
         ASSERT_TRUE(strip) << "without a tray the strip shows";

@@ -69,10 +69,10 @@ public:
     // Makes the panel as the launch does, after the tasks exist.
     void makePanel()
     {
-        controller = makeMenuBarPanelController(*delegate);
+        controller = makeMenuBarPanelController(*delegate, [this] { return statusItemModel(); });
         delegate->setPanelController(controller.get());
-        window = menuBarPanelWindowOf(controller.get());
-        content = menuBarPanelContentOf(controller.get());
+        window = controller->window();
+        content = controller->contentView();
         table = content->table();
         // The table controller's first load.
         advance(0.3);
@@ -113,7 +113,7 @@ public:
     }
 
     PlacedPresenter* placed = nullptr;
-    std::unique_ptr<PanelControllerInterface> controller;
+    std::unique_ptr<AppMenuBarPanelController> controller;
     HVMenuBarPanel* window = nullptr;
     HVMenuBarPanelContentView* content = nullptr;
     HVMenuBarTableView* table = nullptr;

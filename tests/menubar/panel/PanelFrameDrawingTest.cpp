@@ -4,7 +4,8 @@
 #include "menubar/statusitem/HVTimerStatusItemRotatingPointer.h"
 #include "menubar/extras/PanelExtrasArtwork.h"
 #include "menubar/panel/PanelFrameDrawing.h"
-#include "menubar/statusitem/StatusItemMenuLook.h"
+#include "menubar/statusitem/HVRecentTaskMenuItem.h"
+#include "menubar/statusitem/HVStatusItemRecentTasksView.h"
 
 #include <gtest/gtest.h>
 

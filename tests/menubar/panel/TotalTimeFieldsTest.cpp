@@ -3,10 +3,16 @@
 // update that fetches nothing, the plus button's hovering, and the sums of a real store
 // (a timer begun yesterday counts from today's start in a "today" field).
 #include "StatusItemTestSupport.h"
+#include "platform/ScopedClock.h"
+#include "platform/ScopedScheduler.h"
+#include "platform/ScopedTextMeasurer.h"
 
+#include "menubar/panel/StoreTotalTimeSums.h"
 #include "menubar/panel/TotalTimeFields.h"
+#include "menubar/panel/TotalTimePeriods.h"
 
 #include "model/HVModes.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 
@@ -167,7 +173,7 @@ TEST_F(TotalTimeFieldsTest, TheLiveUpdateAddsTheRunningSecondsWithoutFetching)
     EXPECT_EQ(text(TotalTimeFields::One), QStringLiteral("99h 40m today"));
     EXPECT_EQ(sums.storedFetches, fetches + 1);
     // The exclude flag reaches the sums.
-    defaults().setBool(true, TotalTimePeriods::kExcludeArchivedKey);
+    defaults().setBool(true, HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
     f.reload(TotalTimeFields::One, false);
     EXPECT_TRUE(sums.lastExclude);
 }

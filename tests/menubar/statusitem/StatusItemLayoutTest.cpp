@@ -1,6 +1,7 @@
 // The widths of the status item, the shortening of its name when it does not fit, and its
 // reactions to the preferences.
 #include "StatusItemTestSupport.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "menubar/statusitem/StatusItemLayout.h"
 
@@ -192,7 +193,7 @@ TEST_F(StatusItemPreferencesTest, SwitchingTheTimeOnAndOff)
                      widthOf(QStringLiteral("Reading"), 10) + widthOf(QStringLiteral("1h 0m"), 10) + 36);
 
     setCode(7);
-    EXPECT_EQ(model().statusIconDuration(), 7);
+    EXPECT_EQ(model().statusIconDuration(), HVStatusIconDuration::AllTasksToday);
 
     setCode(0);
     EXPECT_FALSE(model().showTime());

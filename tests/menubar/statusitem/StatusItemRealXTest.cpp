@@ -101,9 +101,7 @@ protected:
     // The status item as makeStatusItemController makes it for the application.
     void makeApplicationsStatusItem()
     {
-        std::unique_ptr<MenubarControllerInterface> made = makeStatusItemController(*delegate);
-        ASSERT_TRUE(dynamic_cast<HVMenubarController*>(made.get()));
-        statusItem.reset(static_cast<HVMenubarController*>(made.release()));
+        statusItem = makeStatusItemController(*delegate);
         delegate->setMenubarController(statusItem.get());
     }
     void SetUp() override
@@ -260,9 +258,10 @@ TEST_F(StatusItemOnRealXChild, DISABLED_FirstPanelUnderTheIcon)
         << "the tray host did not offer a system tray";
     // As at the first start: the status item, the panel, and at once the panel opens.
     makeApplicationsStatusItem();
-    std::unique_ptr<PanelControllerInterface> panelController = makeMenuBarPanelController(*delegate);
+    std::unique_ptr<AppMenuBarPanelController> panelController =
+        makeMenuBarPanelController(*delegate, [this] { return statusItemModel(); });
     delegate->setPanelController(panelController.get());
-    HVMenuBarPanel* window = menuBarPanelWindowOf(panelController.get());
+    HVMenuBarPanel* window = panelController->window();
     ASSERT_NE(window, nullptr);
     panelController->openMainPanel();
     ASSERT_TRUE(waitMoving([&] { return window->isVisible(); })) << "the panel did not open";

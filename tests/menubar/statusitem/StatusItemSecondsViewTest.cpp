@@ -2,6 +2,9 @@
 // hiding and posting "HVTimeUpdate" when it gets there, standing still without a running
 // timer, its picture, and the strip presenter that hosts it for the status item.
 #include "StatusItemTestSupport.h"
+#include "platform/ScopedClock.h"
+#include "platform/ScopedScheduler.h"
+#include "platform/ScopedTextMeasurer.h"
 
 #include "menubar/statusitem/HVStatusItemSecondsView.h"
 #include "menubar/statusitem/StatusItemStripPresenter.h"
@@ -25,7 +28,7 @@ public:
     bool isDarkMode() const override { return dark; }
     bool isSimpleStatusItem() const override { return simple; }
     bool showTaskName() const override { return names; }
-    qint32 statusIconDuration() const override { return code; }
+    HVStatusIconDuration statusIconDuration() const override { return HVStatusIconDuration(code); }
 
     double shown = 0;
     quint64 running = 1;

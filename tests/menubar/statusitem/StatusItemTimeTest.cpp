@@ -4,6 +4,7 @@
 #include "StatusItemTestSupport.h"
 
 #include "menubar/statusitem/StatusItemDrawing.h"
+#include "model/HVUserDefaults2.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(StatusItemTimeTest, EveryPeriodCodeWithATimerRunningSinceEleven)
     for (const auto& c : cases) {
         setCode(c.code);
         makeStatusItem();
-        EXPECT_EQ(model().statusIconDuration(), c.code);
+        EXPECT_EQ(model().statusIconDuration(), HVStatusIconDuration(c.code));
         EXPECT_TRUE(model().showTime());
         EXPECT_EQ(model().time().value_or(QStringLiteral("nil")), QString::fromLatin1(c.expected)) << "code " << c.code;
         EXPECT_EQ(model().currentSelectedTaskUUID(), a->uuid());
@@ -78,7 +79,7 @@ TEST_F(StatusItemTimeTest, CodeZeroAndCodesOutsideTheRangeShowNoTime)
         setCode(code);
         makeStatusItem();
         EXPECT_FALSE(model().showTime()) << code;
-        EXPECT_EQ(model().statusIconDuration(), 0) << code;
+        EXPECT_EQ(model().statusIconDuration(), HVStatusIconDuration::None) << code;
     }
 }
 
@@ -232,7 +233,7 @@ TEST_F(StatusItemTimeTest, TheAllTaskTotalsLeaveOutArchivedTasksWhenAsked)
     EXPECT_EQ(model().time(), QStringLiteral("8h 45m"));
     b->setIsArchived(true);
     save();
-    defaults().setBool(true, StatusItemNames::kExcludeArchivedTimesInMenuBar);
+    defaults().setBool(true, HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
     model().recalculateTime();
     EXPECT_EQ(model().time(), QStringLiteral("7h 30m"));
 }

@@ -27,16 +27,16 @@ public:
     void makePanel()
     {
         save();
-        controller = makeMenuBarPanelController(*delegate);
+        controller = makeMenuBarPanelController(*delegate, [this] { return statusItemModel(); });
         delegate->setPanelController(controller.get());
-        content = menuBarPanelContentOf(controller.get());
+        content = controller->contentView();
         table = content->table();
         advance(0.3);
         turn();
         controller->openMainPanel();
         advance(0.02);
         turn();
-        if (!QTest::qWaitForWindowActive(menuBarPanelWindowOf(controller.get())))
+        if (!QTest::qWaitForWindowActive(controller->window()))
             ADD_FAILURE() << "the panel did not become active";
         table->setFocus();
     }
@@ -54,7 +54,7 @@ public:
         return titles;
     }
 
-    std::unique_ptr<PanelControllerInterface> controller;
+    std::unique_ptr<AppMenuBarPanelController> controller;
     HVMenuBarPanelContentView* content = nullptr;
     HVMenuBarTableView* table = nullptr;
 };

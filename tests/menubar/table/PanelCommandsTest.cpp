@@ -20,6 +20,8 @@
 #include "menubar/panel/MenuBarPanelNames.h"
 #include "menubar/panel/MenuBarSearchFieldKeys.h"
 #include "menubar/table/MenuBarTableKeyMap.h"
+#include "menubar/table/NameTypedAhead.h"
+#include "menubar/table/TypingAfterRefusedAdd.h"
 
 #include "app/MainWindowNotifications.h"
 #include "controls/fields/HVTaskFieldEditor.h"
@@ -88,10 +90,10 @@ public:
     }
     void makePanel()
     {
-        controller = makeMenuBarPanelController(*delegate);
+        controller = makeMenuBarPanelController(*delegate, [this] { return statusItemModel(); });
         delegate->setPanelController(controller.get());
-        window = menuBarPanelWindowOf(controller.get());
-        content = menuBarPanelContentOf(controller.get());
+        window = controller->window();
+        content = controller->contentView();
         table = content->table();
         commands = &content->tableCommands();
         settle(0.3);
@@ -129,7 +131,7 @@ public:
     }
     QString undoName() { return delegate->undoManager() ? delegate->undoManager()->undoActionName() : QString(); }
 
-    std::unique_ptr<PanelControllerInterface> controller;
+    std::unique_ptr<AppMenuBarPanelController> controller;
     HVMenuBarPanel* window = nullptr;
     HVMenuBarPanelContentView* content = nullptr;
     HVMenuBarTableView* table = nullptr;
@@ -140,7 +142,7 @@ public:
     const QStringList kWatched{MainWindowNotifications::ReloadDataSelectionSpecial,
                                MainWindowNotifications::ToggleDataDisplay,
                                PanelCommandNames::kReloadDatePickerTimeIntervalSelector,
-                               PanelCommandNames::kTimeIntervalChanged};
+                               MainWindowNotifications::TimeIntervalChanged};
 };
 
 } // namespace

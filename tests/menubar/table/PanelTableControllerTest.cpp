@@ -3,6 +3,7 @@
 // the popovers that follow their task's row.
 
 #include "PanelTableTestSupport.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "app/AppNotifications.h"
 #include "model/HVNamedUndoGroup.h"

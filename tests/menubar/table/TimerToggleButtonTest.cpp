@@ -6,6 +6,7 @@
 #include "menubar/statusitem/TimerPointerRotation.h"
 
 #include "platform/Clock.h"
+#include "platform/ScopedClock.h"
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 #include "platform/testing/CountingFeedback.h"

@@ -8,6 +8,7 @@
 // root). It refuses to run in its parent's mount namespace, so it never mounts on the host.
 #include "platform/AtomicFile.h"
 #include "platform/Scheduler.h"
+#include "platform/ScopedScheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"

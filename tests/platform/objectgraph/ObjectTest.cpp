@@ -1,6 +1,7 @@
 // Objects: typed values and nulls, relationships and their inverses, delete rules, change
 // tracking, observers, weak handles.
 #include "StoreFixture.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QFile>
 

@@ -302,7 +302,8 @@ TEST_F(StoreFileTest, KilledInTheMiddleOfSavingLeavesTheLastCompletedSave)
                 if (!l.isEmpty())
                     last = l.toLongLong();
         }
-        ::kill(pid_t(child.processId()), SIGKILL);
+        if (child.processId() > 0) // never kill(0, ...): that is this process group
+            ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
         out += child.readAllStandardOutput();
         for (const auto& l : out.split('\n'))

@@ -1,6 +1,7 @@
 // Undo registration: when pending changes are processed, inside the group that is open
 // then, never while registration is disabled; undo and redo replay through the context.
 #include "StoreFixture.h"
+#include "platform/UndoRegistrationDisabler.h"
 
 using namespace pred;
 

@@ -6,6 +6,8 @@
 // A step's rule looks at three codes: the previous code, the effective next code (the next
 // code, or the own tier's unselected code when a normal row lies right above the drop gap)
 // and the next code as stored in the vector.
+//
+// The structs here are the steps' plain data and stay with the functions that make them.
 #pragma once
 
 #include "controls/drawing/DrawingRecipe.h"
