@@ -14,13 +14,6 @@ namespace {
 
 const QString kClickKey = QStringLiteral("continueMouseDown");
 
-ManagedObject* objectOf(HVTimingSetOrTiming* item)
-{
-    if (auto* timing = dynamic_cast<HVCDTiming*>(item))
-        return timing;
-    return dynamic_cast<HVCDTimingSet*>(item);
-}
-
 } // namespace
 
 HVTimedEntriesTaskColorIndicator::HVTimedEntriesTaskColorIndicator(QWidget* parent) : QWidget(parent)
@@ -39,14 +32,12 @@ HVTimingSetOrTiming* HVTimedEntriesTaskColorIndicator::item() const
     ManagedObject* object = m_object.get();
     if (!object || object->isDeleted())
         return nullptr;
-    if (auto* timing = dynamic_cast<HVCDTiming*>(object))
-        return timing;
-    return dynamic_cast<HVCDTimingSet*>(object);
+    return dynamic_cast<HVTimingSetOrTiming*>(object);
 }
 
 void HVTimedEntriesTaskColorIndicator::setTimingSetOrTiming(HVTimingSetOrTiming* item)
 {
-    m_object = WeakObjectHandle<ManagedObject>(objectOf(item));
+    m_object = WeakObjectHandle<ManagedObject>(dynamic_cast<ManagedObject*>(item));
     redraw();
 }
 
