@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 
 // --- loading -----------------------------------------------------------------------------
@@ -304,12 +306,98 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error,
         FetchRequest limited = request;
         limited.setPredicate(request.predicate().isEmpty() ? rows->predicate()
                                                            : rows->predicate() && request.predicate());
-        return fetchInMemory(e, limited);
+        return fetchInMemory(e, limited, rows);
     }
     return fetchInMemory(e, request);
 }
 
-ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const FetchRequest& request)
+QHash<og::IndexKey, std::vector<ManagedObject*>>& ContextPrivate::attributeIndex(const EntityDescription* e,
+                                                                                const AttributeDescription* a)
+{
+    auto& st = state(e);
+    if (!st.indexes.contains(a->slot)) {
+        auto& index = st.indexes[a->slot];
+        for (ManagedObject* o : st.ordered) {
+            og::IndexKey ok;
+            if (OI::indexKey(o, a, &ok))
+                index[ok].push_back(o);
+        }
+    }
+    return st.indexes[a->slot];
+}
+
+bool ContextPrivate::rangeCandidates(const EntityDescription* e, const RowFilter& rows,
+                                     std::vector<ManagedObject*>* out)
+{
+    // Past this many values the range is read by walking the entity: a look-up per value
+    // would cost more than the walk.
+    constexpr qint64 kMostValues = 4096;
+    for (const RowFilter::Condition& bound : rows.conditions()) {
+        const AttributeDescription* a = e->attribute(bound.attribute);
+        const bool integer = a && a->indexed &&
+                             (a->type == AttributeType::Int16 || a->type == AttributeType::Int32 ||
+                              a->type == AttributeType::Int64);
+        if (!integer)
+            continue;
+        std::optional<qint64> low;
+        std::optional<qint64> high;
+        for (const RowFilter::Condition& c : rows.conditions()) {
+            if (c.attribute != bound.attribute)
+                continue;
+            bool ok = false;
+            const qint64 v = c.value.toLongLong(&ok);
+            if (!ok || c.value.metaType().id() == QMetaType::Double)
+                continue;
+            const auto raise = [&low](qint64 x) { low = low ? std::max(*low, x) : x; };
+            const auto lower = [&high](qint64 x) { high = high ? std::min(*high, x) : x; };
+            switch (c.op) {
+            case RowFilter::Equal:
+                raise(v);
+                lower(v);
+                break;
+            case RowFilter::Greater:
+                if (v < std::numeric_limits<qint64>::max())
+                    raise(v + 1);
+                break;
+            case RowFilter::GreaterOrEqual:
+                raise(v);
+                break;
+            case RowFilter::Less:
+                if (v > std::numeric_limits<qint64>::min())
+                    lower(v - 1);
+                break;
+            case RowFilter::LessOrEqual:
+                lower(v);
+                break;
+            default:
+                break;
+            }
+        }
+        if (!low || !high)
+            continue;
+        out->clear();
+        if (*high < *low)
+            return true;
+        if (quint64(*high) - quint64(*low) >= quint64(kMostValues))
+            continue;
+        const auto& index = attributeIndex(e, a);
+        og::IndexKey k;
+        k.kind = 1;
+        for (qint64 v = *low;; ++v) {
+            k.i = v;
+            const auto it = index.constFind(k);
+            if (it != index.constEnd())
+                out->insert(out->end(), it.value().begin(), it.value().end());
+            if (v == *high)
+                break;
+        }
+        std::sort(out->begin(), out->end(), [](auto* x, auto* y) { return x->m_seq < y->m_seq; });
+        return true;
+    }
+    return false;
+}
+
+ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const FetchRequest& request, const RowFilter* rows)
 {
     auto& st = state(e);
     const std::vector<ManagedObject*>* candidates = &st.ordered;
@@ -320,21 +408,16 @@ ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const Fetch
         const AttributeDescription* a = e->attribute(key);
         og::IndexKey k;
         if (a && a->indexed && og::indexKeyFor(value, a->type, &k)) {
-            if (!st.indexes.contains(a->slot)) {
-                auto& index = st.indexes[a->slot];
-                for (ManagedObject* o : st.ordered) {
-                    og::IndexKey ok;
-                    if (OI::indexKey(o, a, &ok))
-                        index[ok].push_back(o);
-                }
-            }
-            auto it = st.indexes[a->slot].constFind(k);
-            if (it != st.indexes[a->slot].constEnd())
+            const auto& index = attributeIndex(e, a);
+            auto it = index.constFind(k);
+            if (it != index.constEnd())
                 bucket = it.value();
             std::sort(bucket.begin(), bucket.end(), [](auto* x, auto* y) { return x->m_seq < y->m_seq; });
             candidates = &bucket;
         }
     }
+    if (candidates == &st.ordered && rows && rangeCandidates(e, *rows, &bucket))
+        candidates = &bucket;
     ObjectList result;
     const Predicate& p = request.predicate();
     bool sorted = !request.sortDescriptors().isEmpty();

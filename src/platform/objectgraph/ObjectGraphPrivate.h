@@ -455,7 +455,14 @@ struct ContextPrivate
     // result is limited to objects that satisfy it.
     ObjectList fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows = nullptr);
     // The request over the objects in memory (the entity read as far as it is).
-    ObjectList fetchInMemory(const EntityDescription* e, const FetchRequest& request);
+    ObjectList fetchInMemory(const EntityDescription* e, const FetchRequest& request,
+                             const RowFilter* rows = nullptr);
+    // The in-memory index of an indexed attribute, built on first use.
+    QHash<og::IndexKey, std::vector<ManagedObject*>>& attributeIndex(const EntityDescription* e,
+                                                                    const AttributeDescription* a);
+    // The objects of a narrow integer range of an indexed attribute the filter bounds on
+    // both sides, in the order of the entity's objects; false when no such range is there.
+    bool rangeCandidates(const EntityDescription* e, const RowFilter& rows, std::vector<ManagedObject*>* out);
 };
 
 namespace og {

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/objectgraph/ObjectsDidChange.h"
 #include "platform/objectgraph/RowFilter.h"
+#include "timings/data/TimingsRowHeights.h"
 
 #include <QSet>
 
@@ -25,15 +26,15 @@ const QString kContinueUpdateEntity = QStringLiteral("continueUpdateEntity");
 const QString kConsideredTasksFetch = QStringLiteral("consideredTasksFetch");
 
 // Newest day first; within a day the larger second key first; then by object, so that
-// every way of building the rows gives one order.
-bool rowBefore(const TimingsRow& a, const TimingsRow& b)
-{
+// every way of building the rows gives one order. A function object, so that the sorts
+// of 100,000 rows inline it.
+constexpr auto rowBefore = [](const TimingsRow& a, const TimingsRow& b) {
     if (a.day != b.day)
         return a.day > b.day;
     if (a.second != b.second)
         return a.second > b.second;
     return std::less<const ManagedObject*>()(a.object, b.object);
-}
+};
 
 // Below this many changed objects, rows are found and placed one by one; above, the rows
 // are filtered in one pass and sorted again.
@@ -103,6 +104,16 @@ bool HVTimedEntriesArrayController::isFirstOfDay(int row) const
     return m_arranged[size_t(row)].day != m_arranged[size_t(row - 1)].day;
 }
 
+int HVTimedEntriesArrayController::noteLinesOfRow(int row) const
+{
+    if (row < 0 || row >= count())
+        return 0;
+    const TimingsRow& r = m_arranged[size_t(row)];
+    if (r.noteLines < 0)
+        r.noteLines = r.item ? TimingsRowHeights::lineCount(r.item->note()) : 0;
+    return r.noteLines;
+}
+
 QList<int> HVTimedEntriesArrayController::selectionIndexes() const
 {
     QList<int> rows;
@@ -140,6 +151,7 @@ TimingsRow HVTimedEntriesArrayController::rowFor(ManagedObject* object) const
         row.day = first ? first->absDay() : 0;
         const std::optional<Date> start = timing->startDate();
         row.second = start ? start->timeIntervalSinceReferenceDate() : 0;
+        row.noteLines = TimingsRowHeights::lineCount(timing->note());
     }
     return row;
 }
@@ -325,6 +337,10 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
             else
                 for (HVCDTiming* timing : task->timings())
                     candidates.append(timing);
+        } else if (m_compact && object->entity()->name() == HVEntity::Timing) {
+            // A set's note is composed from its timings' notes.
+            for (HVCDTimingSet* set : static_cast<const HVCDTiming*>(object)->timingSets())
+                candidates.append(set);
         } else {
             consider(object);
         }
@@ -364,8 +380,10 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
         const TimingsRow row = rowFor(object);
         if (present && !needSort) {
             const auto it = std::lower_bound(m_content.begin(), m_content.end(), row, rowBefore);
-            if (it != m_content.end() && it->object == object)
-                continue; // in place
+            if (it != m_content.end() && it->object == object) {
+                it->noteLines = row.noteLines; // in place; its note may have changed
+                continue;
+            }
         }
         if (present)
             toRemove.insert(object);

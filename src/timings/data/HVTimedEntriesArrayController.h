@@ -49,12 +49,16 @@ struct ObjectsDidChange;
 struct StoreError;
 
 // One row: the object and its sort key (its day number and, for a timing, its start in
-// seconds; for a timing set, minus its task's place in the task tree).
+// seconds; for a timing set, minus its task's place in the task tree), and the number of
+// lines of its note, which the row heights read without touching the object: counted
+// when a timing's row is made, and for a timing set (whose note is composed from its
+// timings) on first use; -1 until counted.
 struct TimingsRow
 {
     ManagedObject* object = nullptr;
     HVTimingSetOrTiming* item = nullptr;
     qint32 day = 0;
+    mutable qint32 noteLines = -1;
     double second = 0;
 };
 
@@ -89,6 +93,8 @@ public:
     int rowOf(const ManagedObject* object) const;
     // Whether a row is the first of its day (row 0, or another day than the row above).
     bool isFirstOfDay(int row) const;
+    // The lines of a row's note (0 for none, or outside the rows).
+    int noteLinesOfRow(int row) const;
 
     // The selection of the table, kept across rearrangements (by object).
     QList<int> selectionIndexes() const;

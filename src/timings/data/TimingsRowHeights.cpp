@@ -27,17 +27,17 @@ int TimingsRowHeights::lineCount(const QString& text)
     return lines;
 }
 
-double TimingsRowHeights::noteHeight(const QString& note, double measured)
+double TimingsRowHeights::noteHeight(int lines, double measured)
 {
     if (measured > 0)
         return measured;
-    return lineCount(note) * kNoteLineHeight + kNoteExtra;
+    return lines * kNoteLineHeight + kNoteExtra;
 }
 
-double TimingsRowHeights::heightOfRow(bool firstOfDay, bool notesCount, const QString& note, double measured)
+double TimingsRowHeights::heightOfRow(bool firstOfDay, bool notesCount, int noteLines, double measured)
 {
     const double base = firstOfDay ? kDayRowHeight : kRowHeight;
-    if (!notesCount || note.isEmpty())
+    if (!notesCount || noteLines <= 0)
         return base;
-    return base + noteHeight(note, measured) - 1.0;
+    return base + noteHeight(noteLines, measured) - 1.0;
 }

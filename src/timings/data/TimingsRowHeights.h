@@ -22,10 +22,10 @@ public:
     // An empty text has no line.
     static int lineCount(const QString& text);
 
-    // The height of a shown note: `measured` when above 0, else the estimate.
-    static double noteHeight(const QString& note, double measured);
+    // The height of a shown note of `lines` lines: `measured` when above 0, else the estimate.
+    static double noteHeight(int lines, double measured);
 
-    // The height of a row. `notesCount` says whether notes show (shown, or a notes search
-    // is active); an empty note adds nothing.
-    static double heightOfRow(bool firstOfDay, bool notesCount, const QString& note, double measured);
+    // The height of a row whose note has `noteLines` lines. `notesCount` says whether notes
+    // show (shown, or a notes search is active); an empty note adds nothing.
+    static double heightOfRow(bool firstOfDay, bool notesCount, int noteLines, double measured);
 };

@@ -95,9 +95,9 @@ int HVTimedEntriesTableViewDelegate::heightOfRow(const RowTableView&, int row) c
     if (!item)
         return int(TimingsRowHeights::kRowHeight);
     const bool notesCount = m_showNotes || m_searchTermEntered;
-    const QString note = notesCount ? item->note() : QString();
-    const double measured = note.isEmpty() ? 0 : m_noteHeights.heightFor(item);
-    return int(std::lround(TimingsRowHeights::heightOfRow(m_controller->isFirstOfDay(row), notesCount, note, measured)));
+    const int noteLines = notesCount ? m_controller->noteLinesOfRow(row) : 0;
+    const double measured = noteLines > 0 ? m_noteHeights.heightFor(item) : 0;
+    return int(std::lround(TimingsRowHeights::heightOfRow(m_controller->isFirstOfDay(row), notesCount, noteLines, measured)));
 }
 
 QWidget* HVTimedEntriesTableViewDelegate::makeRowWidget(RowTableView& table, int)

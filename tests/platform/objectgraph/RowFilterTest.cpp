@@ -6,6 +6,7 @@
 #include "platform/objectgraph/RowFilter.h"
 
 #include <functional>
+#include <limits>
 
 using namespace pred;
 
@@ -104,6 +105,47 @@ TEST_F(RowFilterTest, RelationshipsStayCompleteAndFaultsStillRead)
     EXPECT_EQ(days(f->toMany("notes")), QList<int>({1, 3, 5, 7, 9}));
     EXPECT_EQ(f->toManyCount("notes"), 5);
     EXPECT_EQ(fetch("Note").size(), 10) << "no note twice";
+}
+
+// Once the entity is in memory, a narrow range of an indexed integer is answered from the
+// attribute's index: the same objects, in the same order, as a fetch with the same
+// condition, with the changes made in memory (a value moved in or out, a new object, a
+// deleted one) counted.
+TEST_F(RowFilterTest, ALoadedEntityAnswersRangesLikeAFetch)
+{
+    fetch("Note"); // the whole entity in memory
+    ManagedObject* three = ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, 3)).front();
+    three->setValue("day", 30);
+    ManagedObject* eight = ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, 8)).front();
+    eight->setValue("day", 4);
+    newNote("new", nullptr, 5);
+    ctx->deleteObject(ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, 6)).front());
+    struct Case
+    {
+        const char* what;
+        RowFilter rows;
+        Predicate same;
+    };
+    const std::vector<Case> cases = {
+        {"a range", RowFilter().between("day", 3, 6), key("day") >= 3 && key("day") <= 6},
+        {"open bounds", RowFilter().where("day", RowFilter::Greater, 3).where("day", RowFilter::Less, 6),
+         key("day") > 3 && key("day") < 6},
+        {"a range and another condition", RowFilter().between("day", 1, 9).where("text", RowFilter::IsNull),
+         key("day") >= 1 && key("day") <= 9 && key("text").isNil()},
+        {"an empty range", RowFilter().between("day", 6, 3), key("day") >= 6 && key("day") <= 3},
+        {"wider than a look-up per value", RowFilter().between("day", -100000, 100000),
+         key("day") >= -100000 && key("day") <= 100000},
+        {"the widest bounds", RowFilter().between("day", std::numeric_limits<qint64>::min(),
+                                                   std::numeric_limits<qint64>::max()),
+         key("day") >= std::numeric_limits<qint64>::min() && key("day") <= std::numeric_limits<qint64>::max()},
+        {"one bound only", RowFilter().where("day", RowFilter::GreaterOrEqual, 9), key("day") >= 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectList byFilter = ctx->fetchRows(FetchRequest("Note"), c.rows);
+        EXPECT_EQ(byFilter, fetch("Note", c.same));
+    }
+    EXPECT_EQ(days(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 3, 6))), QList<int>({4, 4, 5, 5}));
 }
 
 TEST_F(RowFilterTest, FiltersTheStoreCannotEvaluateReadTheWholeEntity)

@@ -211,6 +211,8 @@ TEST_F(TimingsArrayControllerTest, TheRowsFollowEditsAsAFreshFetchWouldShowThem)
     const std::vector<Edit> edits = {
         {"a new timing", [&] { moved = finished(t, utcDate(2017, 1, 11, 7), utcDate(2017, 1, 11, 7, 30)); }},
         {"a start moved to another day", [&] { moved->setStartDate(utcDate(2017, 1, 9, 7)); }},
+        {"a note of two lines written", [&] { moved->setNote(QStringLiteral("Call\nagain")); }},
+        {"a note shortened", [&] { moved->setNote(QStringLiteral("Called")); }},
         {"a timing given to an archived task", [&] { moved->setTask(b); }},
         {"a timing running", [&] { running(a2); }},
         {"forty timings at once (placed by sorting)",

@@ -54,11 +54,14 @@ protected:
     static QString describe(const HVTimedEntriesArrayController& controller)
     {
         QStringList rows;
-        for (const TimingsRow& row : controller.arrangedRows()) {
+        for (int i = 0; i < controller.count(); ++i) {
+            const TimingsRow& row = controller.arrangedRows()[size_t(i)];
             const HVCDTask* task = row.item->task();
-            rows.append(QStringLiteral("%1:%2")
+            const int noteLines = controller.noteLinesOfRow(i);
+            rows.append(QStringLiteral("%1:%2%3")
                             .arg(task ? task->taskName() : QStringLiteral("-"))
-                            .arg(row.day - jan(1) + 1));
+                            .arg(row.day - jan(1) + 1)
+                            .arg(noteLines > 0 ? QStringLiteral("/%1").arg(noteLines) : QString()));
         }
         return rows.join(u' ');
     }

@@ -50,7 +50,8 @@ TEST(TimingsRowHeightsTest, HeightsFromDaysNotesAndMeasurements)
         {"notes shown, empty note", true, true, "", 0, 46},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimingsRowHeights::heightOfRow(c.firstOfDay, c.notesCount, QString::fromUtf8(c.note), c.measured),
+        EXPECT_EQ(TimingsRowHeights::heightOfRow(c.firstOfDay, c.notesCount,
+                                                 TimingsRowHeights::lineCount(QString::fromUtf8(c.note)), c.measured),
                   c.height)
             << c.name;
 }

@@ -74,7 +74,7 @@ protected:
         return qobject_cast<HVTimedEntriesTableCellView*>(table()->viewAtRow(row, true));
     }
     // A point in the viewport over a control of a row's cell.
-    QPoint over(int row, QWidget* control) const
+    QPoint over(int, QWidget* control) const
     {
         return control->mapTo(table()->viewport(), control->rect().center());
     }
