@@ -15,12 +15,6 @@ namespace {
 
 class TimingsDisplayTest : public TimingsDisplayFixture
 {
-protected:
-    qsizetype storedTimings()
-    {
-        auto fresh = freshContext();
-        return HVCDTiming::numberOfTimings_inContext(fresh.get());
-    }
 };
 
 TEST_F(TimingsDisplayTest, ShowsTheRowsNewestDayFirstUnderDayHeadings)
