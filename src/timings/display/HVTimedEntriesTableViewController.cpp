@@ -8,6 +8,7 @@
 #include "timings/table/HVTimedEntriesAssignMenus.h"
 #include "timings/display/HVTimingsSearchField.h"
 #include "timings/display/HVTimingsSearchFieldController.h"
+#include "timings/row/HVTimedEntriesTableCellView.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 
 #include "app/AppNotifications.h"
@@ -29,6 +30,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
+#include "util/DateAdditions.h"
 #include "util/HVCalendar.h"
 
 #include <QApplication>
@@ -76,6 +78,7 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
     connect(m_controller.get(), &HVTimedEntriesArrayController::arrangedObjectsChanged, this,
             &HVTimedEntriesTableViewController::updateTableView);
     connect(m_table, &RowTableView::selectionDidChange, this, &HVTimedEntriesTableViewController::reloadBottomInfo);
+    m_table->setEditRoute([this](int row, int highlight) { editRow(row, highlight); });
     m_assignMenus = std::make_unique<HVTimedEntriesAssignMenus>(
         context, [this] { return selectionHasRunningRow(); }, [this](const QString& uuid) { assignTask(uuid); });
     m_contextMenu = std::make_unique<QMenu>();
@@ -195,6 +198,7 @@ HVAddTaskView* HVTimedEntriesTableViewController::editHint() const
 void HVTimedEntriesTableViewController::releaseHostingView()
 {
     Scheduler::shared().cancelAll(this);
+    endInPlaceEditing();
     if (m_contextMenu)
         m_contextMenu->close();
     if (m_table) {
@@ -254,7 +258,7 @@ bool HVTimedEntriesTableViewController::userIsEditingARow() const
     if (!focus || !m_table || !m_table->isAncestorOf(focus))
         return false;
     for (const QWidget* w = focus; w && w != m_table; w = w->parentWidget())
-        if (qobject_cast<const HVDurationPicker*>(w))
+        if (qobject_cast<const HVDurationPicker*>(w) || qobject_cast<const HVTimedEntriesDatePicker*>(w))
             return true;
     return false;
 }
@@ -447,4 +451,107 @@ QMenu* HVTimedEntriesTableViewController::contextMenuAt(QPoint viewportPoint)
     if (m_table->selectedRowIndexes().isEmpty())
         return nullptr;
     return m_contextMenu.get();
+}
+
+// ---- Editing in the row ------------------------------------------------------------------
+
+void HVTimedEntriesTableViewController::editRow(int row, int highlight)
+{
+    if (!m_table)
+        return;
+    auto* timing = dynamic_cast<HVCDTiming*>(m_controller->objectAt(row));
+    auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_table->viewAtRow(row, true));
+    const bool editable = timing && cell && timing->startDate() && highlight >= 1 && highlight <= 3
+                          && !(highlight == 3 && timing->running());
+    if (!editable) {
+        Feedback::shared().playRefusalSound();
+        return;
+    }
+    if (m_editor)
+        m_editor->commit();
+    QLabel* label = highlight == 1 ? cell->datePicker() : highlight == 2 ? cell->startTimePicker() : cell->endTimePicker();
+    TimeSpanEditSettings settings;
+    settings.clock24 = DateAdditions::timeIs24HourFormat();
+    settings.zoneName = timing->timezone();
+    HVManagedObjectContext* context = m_controller->managedObjectContext();
+    settings.newDayOffset = timing->newDayOffset() >= 0 ? timing->newDayOffset()
+                                                        : hvNewDayHour(context ? context->delegate() : nullptr) * 3600;
+    settings.now = Clock::shared().now();
+    HVDelegate* app = context ? context->delegate() : nullptr;
+    if (m_delegate && m_delegate->showRoundedDurations() && app && app->roundingEnabled()) {
+        const WeakObjectHandle<HVCDTiming> handle(timing);
+        settings.rounding = [handle](double d) { return handle ? handle->getRoundedDurationFromDuration(d) : d; };
+    }
+    const TimeSpanField field = highlight == 1 ? TimeSpanField::Day : highlight == 2 ? TimeSpanField::Start : TimeSpanField::End;
+    // Over the row's text, as a child of the viewport: a relayout of the row keeps it.
+    auto* editor = new HVTimedEntriesDatePicker(field, timing, settings, m_table->viewport());
+    editor->setFont(label->font());
+    QRect area(label->mapTo(m_table->viewport(), QPoint(0, 0)), label->size());
+    area.setWidth(std::max(area.width() + 12, field == TimeSpanField::Day ? 150 : 64));
+    editor->setGeometry(area.adjusted(-4, -2, 0, 2));
+    m_editor = editor;
+    m_editedCell = cell;
+    m_editedLabel = label;
+    m_table->setHighlight(highlight);
+    connect(editor, &HVTimedEntriesDatePicker::valuesChanged, this, &HVTimedEntriesTableViewController::showEditedValues);
+    connect(editor, &HVTimedEntriesDatePicker::finishRequested, this, [this] {
+        if (m_table)
+            m_table->setFocus(Qt::OtherFocusReason);
+    });
+    connect(editor, &HVTimedEntriesDatePicker::editEnded, this, &HVTimedEntriesTableViewController::editEnded);
+    label->hide();
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->setSelectedSection(field == TimeSpanField::Day ? QDateTimeEdit::DaySection : QDateTimeEdit::HourSection);
+}
+
+void HVTimedEntriesTableViewController::showEditedValues()
+{
+    auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_editedCell.data());
+    if (!m_editor || !cell)
+        return;
+    const TimeSpanValues& v = m_editor->values();
+    const QTimeZone zone = cell->configuration().zone;
+    if (m_editor->field() != TimeSpanField::Start)
+        cell->startTimePicker()->setText(v.start.toQDateTime(zone).toString(QStringLiteral("HH:mm")));
+    if (m_editor->field() != TimeSpanField::End && !(m_editor->timing() && m_editor->timing()->running()))
+        cell->endTimePicker()->setText(v.end.toQDateTime(zone).toString(QStringLiteral("HH:mm")));
+    if (m_editor->field() != TimeSpanField::Day)
+        cell->datePicker()->setText(v.start.toQDateTime(zone).toString(QStringLiteral("ddd, MMM d, yyyy")));
+    if (v.duration)
+        cell->setDuration(*v.duration);
+}
+
+void HVTimedEntriesTableViewController::editEnded(TimeSpanCommit::Result result)
+{
+    HVTimedEntriesDatePicker* editor = m_editor;
+    if (!editor)
+        return;
+    const TimeSpanField field = editor->field();
+    HVCDTiming* timing = editor->timing();
+    m_editor = nullptr;
+    editor->hide();
+    editor->deleteLater();
+    if (m_editedLabel)
+        m_editedLabel->show();
+    m_recentlyEdited = nullptr;
+    if (result == TimeSpanCommit::Result::Stored && timing) {
+        m_recentlyEdited = timing;
+        if (field == TimeSpanField::Day) {
+            const qint64 day = timing->absDay();
+            if (day < HVUserDefaults2::generalStartDate() || day > HVUserDefaults2::generalEndDate())
+                switchRangeToAllTime();
+            const WeakObjectHandle<HVCDTiming> edited(timing);
+            Scheduler::shared().scheduleAfter(this, kSelectKey, kAddRetryDelay,
+                                              [this, edited] { selectRowWithObject(edited.get()); });
+        }
+    }
+    // The row shows what is stored again (an unchanged or dropped edit included).
+    updateTableView();
+}
+
+void HVTimedEntriesTableViewController::endInPlaceEditing()
+{
+    if (m_editor)
+        m_editor->commit();
 }

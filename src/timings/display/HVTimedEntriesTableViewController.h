@@ -10,6 +10,10 @@
 // given: disabled). A range that excludes today with no rows goes to all time first.
 // Searching: the notes search field in the title bar (HVTimingsSearchField) filters the rows
 // through HVTimingsSearchFieldController; letters typed in the table and Ctrl+F go to it.
+// Editing in the row: Return on the marked day, start or end (or a double click on it) opens
+// an HVTimedEntriesDatePicker over the text; the row shows its corrections at once, the
+// commit is one "Modify Timing" step; a day edit that leaves the range widens it to all
+// time and selects the row 0.4 s later. endInPlaceEditing commits an open edit at once.
 // Assigning: the context menu's two assign menus move the selected rows (TimingsAssignment);
 // an assignment that changes nothing plays the refusal sound.
 //
@@ -29,6 +33,7 @@
 #pragma once
 
 #include "timings/display/HVTimingsSearchField.h"
+#include "timings/row/HVTimedEntriesDatePicker.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
@@ -67,6 +72,7 @@ public:
     QWidget* view() const override { return m_topView; }
     QWidget* addTimingButton() const override;
     void releaseHostingView() override;
+    void endInPlaceEditing() override;
 
     using ConsideredTasks = std::function<QList<HVCDTask*>()>;
     // The considered tasks adding chooses among (none: adding is disabled).
@@ -82,6 +88,10 @@ public:
     void selectRowWithObject(ManagedObject* object);
     // The context menu for a click at `viewportPoint` (selects the row under it unless selected).
     QMenu* contextMenuAt(QPoint viewportPoint);
+    // Opens the in-row editor of a row's marked control (1 day, 2 start, 3 end); refused
+    // with the sound for anything else (a set, the duration, a running end, no start).
+    void editRow(int row, int highlight);
+    HVTimedEntriesDatePicker* inRowEditor() const { return m_editor; }
     HVTimedEntriesAssignMenus* assignMenus() const { return m_assignMenus.get(); }
     QLabel* bottomInfo() const { return m_bottomInfo; }
     HVTimingsSearchField* searchField() const { return m_searchField; }
@@ -109,6 +119,8 @@ private:
     bool userIsEditingARow() const;
     void updateAddButton();
     void switchRangeToAllTime();
+    void editEnded(TimeSpanCommit::Result result);
+    void showEditedValues();
     bool selectionHasRunningRow() const;
     void showEditTimingHint();
     void removeEditHint();
@@ -133,6 +145,11 @@ private:
     std::unique_ptr<QMenu> m_contextMenu;
     std::unique_ptr<HVTimedEntriesAssignMenus> m_assignMenus;
     ConsideredTasks m_consideredTasks;
+    QPointer<HVTimedEntriesDatePicker> m_editor;
+    QPointer<QWidget> m_editedCell;
+    QPointer<QLabel> m_editedLabel;
+    // The timing last edited in a row.
+    WeakObjectHandle<HVCDTiming> m_recentlyEdited;
     // The task tree had the focus last ("FirstResponderChanged" from the tree).
     bool m_treeHasFocus = false;
     std::unique_ptr<HVTimedEntriesArrayController> m_controller;
