@@ -60,7 +60,13 @@ std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, 
         AppDelegate* app = &delegate;
         popover = [app] { return app->viewFactories().timingInfoPopover(*app); };
     }
-    return std::make_unique<HVTimedEntriesTableViewController>(delegate.managedObjectContext(), host, popover);
+    auto display = std::make_unique<HVTimedEntriesTableViewController>(delegate.managedObjectContext(), host, popover);
+    AppDelegate* app = &delegate;
+    display->setConsideredTasks([app] {
+        ConsideredTasksInterface* tasks = app->consideredTasks();
+        return tasks ? tasks->array() : QList<HVCDTask*>();
+    });
+    return display;
 }
 
 // The views of the other folders join here as they are built (status item, panel, main

@@ -38,6 +38,9 @@ public:
     virtual QWidget* addTimingButton() const { return nullptr; }
     // The display's export controller; may be null (the export button then does nothing).
     virtual ExportControllerInterface* exportActionTarget() const { return nullptr; }
+    // Ends (commits) an edit open in the display's own controls, before a quit's or a
+    // timer stop's save.
+    virtual void endInPlaceEditing() {}
     // The timings table lets go of its views and takes its buttons off the bottom bar (the others need not).
     virtual void releaseHostingView() {}
     // A stand-in for a display not built yet: the main menu's items of the display then

@@ -35,6 +35,8 @@ inline const QString ToggleDataDisplay = QStringLiteral("ToggleDataDisplay");
 // The selected date range (the user defaults' general start and end dates and interval
 // duration) changed: the timings table refetches, the range text and the charts follow.
 inline const QString TimeIntervalChanged = QStringLiteral("TimeIntervalChanged");
+// Posted before a view switches the range to all time, so the range's mode control follows.
+inline const QString SetTimeIntervalDurationSelectorToAll = QStringLiteral("SetTimeIntervalDurationSelectorToAll");
 // The timings table lets go of its views.
 inline const QString ReleaseHostingView = QStringLiteral("ReleaseHostingView");
 

@@ -5,6 +5,7 @@
 #include "mainwindow/tree/HVDataSelectionTableCommands.h"
 #include "mainwindow/sidebar/HVDividerView.h"
 #include "mainwindow/chrome/HVMaxMinButtonController.h"
+#include "mainwindow/sidebar/HVDataDisplayViewController.h"
 #include "mainwindow/sidebar/HVSidebarController.h"
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
@@ -240,14 +241,17 @@ void HVMainWindowController::setFrame(const QRect& frame)
 
 void HVMainWindowController::endInPlaceEditing()
 {
-    // A task name being typed in the tree is committed (its own "Rename Task" step): the
-    // quit and a timer's stop save right after this. The timings table's in-place edits end
-    // here too once it exists.
+    // A task name being typed in the tree is committed (its own "Rename Task" step), and so
+    // is an edit in the shown data display: the quit and a timer's stop save right after this.
     if (!m_window)
         return;
     for (HVTaskTextField* field : m_window->findChildren<HVTaskTextField*>())
         if (field->isEditing())
             field->endEditing();
+    if (m_sidebarController)
+        if (HVDataDisplayViewController* shown = m_sidebarController->viewController())
+            if (DataDisplayInterface* display = shown->display())
+                display->endInPlaceEditing();
 }
 
 void HVMainWindowController::undo()

@@ -15,4 +15,6 @@ inline const QString RoundDurationsAfterCompact = QStringLiteral("HVTimingsRound
 namespace TimingsUndoNames {
 inline const QString DeleteTiming = QStringLiteral("Delete Timing");
 inline const QString DeleteTimings = QStringLiteral("Delete Timings");
+inline const QString AddTiming = QStringLiteral("Add Timing");
+inline const QString AssignTask = QStringLiteral("Assign Task");
 } // namespace TimingsUndoNames

@@ -1,30 +1,53 @@
 #include "timings/display/HVTimedEntriesTableViewController.h"
 
 #include "timings/data/HVTimedEntriesArrayController.h"
+#include "timings/data/TimingsAddChoice.h"
+#include "timings/data/TimingsAssignment.h"
 #include "timings/data/TimingsNames.h"
+#include "timings/data/TimingsTotals.h"
+#include "timings/table/HVTimedEntriesAssignMenus.h"
+#include "timings/display/HVTimingsSearchField.h"
+#include "timings/display/HVTimingsSearchFieldController.h"
+#include "timings/row/HVTimedEntriesTableCellView.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 
+#include "app/AppNotifications.h"
 #include "app/MainMenuNames.h"
 #include "app/MainWindowNotifications.h"
 #include "controls/durationpicker/HVDurationPicker.h"
 #include "controls/scroll/HVScroller.h"
 #include "controls/views/HVAddTaskView.h"
 #include "controls/views/HVDataDisplayOverlayView.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVDelegate.h"
+#include "model/HVNamedUndoGroup.h"
+#include "model/HVTimingSetOrTiming.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/Clock.h"
+#include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
+#include "util/DateAdditions.h"
+#include "util/HVCalendar.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
 
 const QString kReloadKey = QStringLiteral("reallyUpdateTableView");
 const QString kHintKey = QStringLiteral("showEditTimingHint");
+const QString kAddKey = QStringLiteral("addTiming");
+const QString kSelectKey = QStringLiteral("selectRowWithTiming");
 
 // The title bar's controls keep 435 points free at its left.
 constexpr int kTitleBarLeft = 435;
@@ -54,6 +77,17 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
 
     connect(m_controller.get(), &HVTimedEntriesArrayController::arrangedObjectsChanged, this,
             &HVTimedEntriesTableViewController::updateTableView);
+    connect(m_table, &RowTableView::selectionDidChange, this, &HVTimedEntriesTableViewController::reloadBottomInfo);
+    m_table->setEditRoute([this](int row, int highlight) { editRow(row, highlight); });
+    m_assignMenus = std::make_unique<HVTimedEntriesAssignMenus>(
+        context, [this] { return selectionHasRunningRow(); }, [this](const QString& uuid) { assignTask(uuid); });
+    m_contextMenu = std::make_unique<QMenu>();
+    m_assignMenus->addTo(m_contextMenu.get());
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](QPoint point) {
+        if (QMenu* menu = contextMenuAt(point); menu && m_table)
+            menu->popup(m_table->viewport()->mapToGlobal(point));
+    });
     connect(m_table, &RowTableView::focusGained, this, [this] {
         NotificationCenter::defaultCenter().post(MainWindowNotifications::FirstResponderChanged, m_table.data(),
                                                  {{MainWindowNotifications::FirstResponderSenderKey, 3}});
@@ -65,6 +99,13 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
     });
     center.addObserver(this, MainWindowNotifications::ReleaseHostingView, nullptr,
                        [this](const Notification&) { releaseHostingView(); });
+    center.addObserver(this, MainMenuNotifications::AddTimingDataDisplay, nullptr,
+                       [this](const Notification&) { addTiming(); });
+    center.addObserver(this, AppNotifications::ConsideredTasksChanged, nullptr,
+                       [this](const Notification&) { updateAddButton(); });
+    center.addObserver(this, MainWindowNotifications::FirstResponderChanged, nullptr, [this](const Notification& n) {
+        m_treeHasFocus = n.userInfo.value(MainWindowNotifications::FirstResponderSenderKey).toInt() == 1;
+    });
 
     // The title bar: the compact-mode toggle and the show-notes box.
     if (m_titleBarContainer) {
@@ -72,6 +113,22 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
         auto* layout = new QHBoxLayout(m_titleBar);
         layout->setContentsMargins(0, 0, 8, 0);
         layout->addStretch();
+        m_searchField = new HVTimingsSearchField(m_titleBar);
+        m_searchField->setMinimumWidth(80);
+        m_searchField->setMaximumWidth(170);
+        layout->addWidget(m_searchField);
+        m_searchController = std::make_unique<HVTimingsSearchFieldController>(
+            m_searchField, m_controller.get(), [this](bool entered) {
+                if (m_delegate)
+                    m_delegate->setSearchTermEntered(entered);
+            });
+        m_table->setSearchRoute([this](const QString& typed) {
+            if (!m_searchField)
+                return;
+            m_searchField->setFocus(Qt::ShortcutFocusReason);
+            if (!typed.isEmpty())
+                m_searchField->insert(typed);
+        });
         m_showNotes = new QCheckBox(tr("Show notes"), m_titleBar);
         m_showNotes->setChecked(m_delegate->showNotes());
         connect(m_showNotes, &QCheckBox::toggled, this, [this](bool on) {
@@ -95,20 +152,25 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
         m_titleBarContainer->installEventFilter(this);
         m_titleBar->show();
     }
-    // The bottom bar: adding a timing comes with the add-timing popover.
+    // The bottom bar: the add-timing button and the totals line.
     if (m_bottomBarContainer) {
         m_bottomBar = new QWidget(m_bottomBarContainer);
         auto* layout = new QHBoxLayout(m_bottomBar);
         layout->setContentsMargins(8, 0, 8, 0);
         m_addButton = new QPushButton(tr("+"), m_bottomBar);
         m_addButton->setAccessibleName(tr("Add timing"));
-        m_addButton->setToolTip(tr("Adding timings comes in a later version"));
-        m_addButton->setEnabled(false);
+        m_addButton->setToolTip(tr("Add a timing"));
+        // The focus stays where it is: adding reads whether the task tree has it.
+        m_addButton->setFocusPolicy(Qt::NoFocus);
+        connect(m_addButton, &QPushButton::clicked, this, [this] { addTiming(); });
         layout->addWidget(m_addButton);
-        layout->addStretch();
+        m_bottomInfo = new QLabel(m_bottomBar);
+        m_bottomInfo->setObjectName(QStringLiteral("bottomInfo"));
+        m_bottomInfo->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_bottomInfo, 1);
         m_bottomBarContainer->installEventFilter(this);
         m_bottomBar->show();
-        qInfo().noquote() << QStringLiteral("Timings table: adding timings is not built yet; its button is disabled");
+        updateAddButton();
     }
     placeBars();
     m_topView->show();
@@ -136,10 +198,14 @@ HVAddTaskView* HVTimedEntriesTableViewController::editHint() const
 void HVTimedEntriesTableViewController::releaseHostingView()
 {
     Scheduler::shared().cancelAll(this);
+    endInPlaceEditing();
+    if (m_contextMenu)
+        m_contextMenu->close();
     if (m_table) {
         m_table->setDelegate(nullptr);
         m_table->setTimingsDelegate(nullptr);
     }
+    m_searchController.reset();
     delete m_hint.data();
     delete m_topView.data();
     delete m_titleBar.data();
@@ -192,7 +258,7 @@ bool HVTimedEntriesTableViewController::userIsEditingARow() const
     if (!focus || !m_table || !m_table->isAncestorOf(focus))
         return false;
     for (const QWidget* w = focus; w && w != m_table; w = w->parentWidget())
-        if (qobject_cast<const HVDurationPicker*>(w))
+        if (qobject_cast<const HVDurationPicker*>(w) || qobject_cast<const HVTimedEntriesDatePicker*>(w))
             return true;
     return false;
 }
@@ -208,6 +274,7 @@ void HVTimedEntriesTableViewController::reallyUpdateTableView()
     }
     m_table->reloadData();
     m_table->selectRowIndexes(m_controller->selectionIndexes(), false);
+    reloadBottomInfo();
     if (m_controller->fetchPredicate().showsNothing)
         return;
     NotificationCenter& center = NotificationCenter::defaultCenter();
@@ -255,4 +322,236 @@ void HVTimedEntriesTableViewController::showEditTimingHint()
     UserDefaults& defaults = UserDefaults::standard();
     defaults.setInteger(defaults.integerForKey(TimingsDefaults::EditTimingsShown) + 1, TimingsDefaults::EditTimingsShown);
     defaults.synchronize();
+}
+
+// ---- Totals, adding and assigning --------------------------------------------------------
+
+void HVTimedEntriesTableViewController::reloadBottomInfo()
+{
+    if (!m_bottomInfo || !m_table)
+        return;
+    m_bottomInfo->setText(
+        TimingsTotals::text(TimingsTotals::gather(m_controller->arrangedRows(), m_table->selectedRowIndexes())));
+}
+
+void HVTimedEntriesTableViewController::setConsideredTasks(ConsideredTasks source)
+{
+    m_consideredTasks = std::move(source);
+    updateAddButton();
+}
+
+void HVTimedEntriesTableViewController::updateAddButton()
+{
+    if (!m_addButton)
+        return;
+    bool leaf = false;
+    if (m_consideredTasks)
+        for (const HVCDTask* task : m_consideredTasks())
+            leaf = leaf || (task && !task->hasChildren());
+    m_addButton->setEnabled(leaf);
+}
+
+void HVTimedEntriesTableViewController::addTiming()
+{
+    HVManagedObjectContext* context = m_controller->managedObjectContext();
+    if (!context || !m_table)
+        return;
+    Scheduler::shared().cancel(this, kAddKey);
+    if (m_controller->isCompact() || HVTimedEntriesArrayController::compactTimingsDefault()) {
+        // The table switches to timings first.
+        UserDefaults::standard().setBool(false, MainMenuDefaults::CompactTimings);
+        UserDefaults::standard().synchronize();
+        Scheduler::shared().scheduleAfter(this, kAddKey, kAddRetryDelay, [this] { addTiming(); });
+        return;
+    }
+    const QList<HVCDTask*> considered = m_consideredTasks ? m_consideredTasks() : QList<HVCDTask*>();
+    HVCDTask* treeTask = nullptr;
+    if (m_treeHasFocus && !m_table->hasFocus())
+        treeTask = HVCDTask::getCoreDataTaskWithUUID(HVUserDefaults2::selectedTaskInDataSelection(), context);
+    m_table->setFocus(Qt::OtherFocusReason);
+    const QList<int> selected = m_table->selectedRowIndexes();
+    HVTimingSetOrTiming* single = selected.size() == 1 ? m_controller->itemAt(selected.first()) : nullptr;
+    HVTimingSetOrTiming* first = m_controller->itemAt(0);
+    HVCDTask* task = TimingsAddChoice::chooseTask(treeTask, considered, single ? single->task() : nullptr,
+                                                  first ? first->task() : nullptr);
+    if (!task)
+        return;
+    std::optional<TimingsAddFirstRow> firstRow;
+    if (auto* timing = dynamic_cast<HVCDTiming*>(first); timing && timing->startDate())
+        firstRow = TimingsAddFirstRow{*timing->startDate(), timing->duration(), qint32(m_controller->arrangedRows().front().day)};
+    const TimingsAddDate moment = TimingsAddChoice::chooseDate(
+        firstRow, HVUserDefaults2::todayIsWithinSelectedTimeInterval(), Clock::shared().now(),
+        hvNewDayHour(context->delegate()), QString::fromUtf8(HVCalendar::hvCalendar().timeZone().id()));
+    if (moment.switchToAllTime)
+        switchRangeToAllTime();
+    HVCDTiming* timing = nullptr;
+    {
+        HVNamedUndoGroup group(context, TimingsUndoNames::AddTiming);
+        timing = HVCDTiming::createCoreDataTimingWithStartDate(moment.date, moment.date, task, QString(), 0, QString(),
+                                                               context);
+        context->processPendingChanges();
+        if (HVDelegate* app = context->delegate())
+            app->saveContext(context);
+    }
+    m_table->deselectAll();
+    const WeakObjectHandle<HVCDTiming> added(timing);
+    Scheduler::shared().scheduleAfter(this, kSelectKey, kSelectNewDelay, [this, added] { selectRowWithObject(added.get()); });
+}
+
+void HVTimedEntriesTableViewController::switchRangeToAllTime()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    if (HVUserDefaults2::timeIntervalDuration() != 2)
+        center.post(MainWindowNotifications::SetTimeIntervalDurationSelectorToAll, this);
+    HVUserDefaults2::setTimeIntervalDuration(2);
+    center.post(MainWindowNotifications::TimeIntervalChanged, this);
+}
+
+void HVTimedEntriesTableViewController::selectRowWithObject(ManagedObject* object)
+{
+    if (!m_table || !object)
+        return;
+    const int row = m_controller->rowOf(object);
+    if (row < 0)
+        return;
+    if (m_table->selectedRowIndexes() != QList<int>{row})
+        m_table->selectRowIndexes({row}, false);
+    m_table->scrollRowToVisible(row);
+}
+
+bool HVTimedEntriesTableViewController::selectionHasRunningRow() const
+{
+    if (!m_table)
+        return false;
+    for (int row : m_table->selectedRowIndexes())
+        if (const HVTimingSetOrTiming* item = m_controller->itemAt(row); item && item->running())
+            return true;
+    return false;
+}
+
+void HVTimedEntriesTableViewController::assignTask(const QString& uuid)
+{
+    if (!m_table)
+        return;
+    QList<ManagedObject*> rows;
+    for (int row : m_table->selectedRowIndexes())
+        if (ManagedObject* object = m_controller->objectAt(row))
+            rows.append(object);
+    if (TimingsAssignment::assign(rows, uuid, m_controller->managedObjectContext()) == TimingsAssignment::Result::Unchanged)
+        Feedback::shared().playRefusalSound();
+}
+
+QMenu* HVTimedEntriesTableViewController::contextMenuAt(QPoint viewportPoint)
+{
+    if (!m_table || !m_contextMenu)
+        return nullptr;
+    const int row = m_table->rowAtPoint(m_table->mapToContent(viewportPoint));
+    if (row >= 0 && !m_table->isRowSelected(row))
+        m_table->selectRowIndexes({row}, false);
+    if (m_table->selectedRowIndexes().isEmpty())
+        return nullptr;
+    return m_contextMenu.get();
+}
+
+// ---- Editing in the row ------------------------------------------------------------------
+
+void HVTimedEntriesTableViewController::editRow(int row, int highlight)
+{
+    if (!m_table)
+        return;
+    auto* timing = dynamic_cast<HVCDTiming*>(m_controller->objectAt(row));
+    auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_table->viewAtRow(row, true));
+    const bool editable = timing && cell && timing->startDate() && highlight >= 1 && highlight <= 3
+                          && !(highlight == 3 && timing->running());
+    if (!editable) {
+        Feedback::shared().playRefusalSound();
+        return;
+    }
+    if (m_editor)
+        m_editor->commit();
+    QLabel* label = highlight == 1 ? cell->datePicker() : highlight == 2 ? cell->startTimePicker() : cell->endTimePicker();
+    TimeSpanEditSettings settings;
+    settings.clock24 = DateAdditions::timeIs24HourFormat();
+    settings.zoneName = timing->timezone();
+    HVManagedObjectContext* context = m_controller->managedObjectContext();
+    settings.newDayOffset = timing->newDayOffset() >= 0 ? timing->newDayOffset()
+                                                        : hvNewDayHour(context ? context->delegate() : nullptr) * 3600;
+    settings.now = Clock::shared().now();
+    HVDelegate* app = context ? context->delegate() : nullptr;
+    if (m_delegate && m_delegate->showRoundedDurations() && app && app->roundingEnabled()) {
+        const WeakObjectHandle<HVCDTiming> handle(timing);
+        settings.rounding = [handle](double d) { return handle ? handle->getRoundedDurationFromDuration(d) : d; };
+    }
+    const TimeSpanField field = highlight == 1 ? TimeSpanField::Day : highlight == 2 ? TimeSpanField::Start : TimeSpanField::End;
+    // Over the row's text, as a child of the viewport: a relayout of the row keeps it.
+    auto* editor = new HVTimedEntriesDatePicker(field, timing, settings, m_table->viewport());
+    editor->setFont(label->font());
+    QRect area(label->mapTo(m_table->viewport(), QPoint(0, 0)), label->size());
+    area.setWidth(std::max(area.width() + 12, field == TimeSpanField::Day ? 150 : 64));
+    editor->setGeometry(area.adjusted(-4, -2, 0, 2));
+    m_editor = editor;
+    m_editedCell = cell;
+    m_editedLabel = label;
+    m_table->setHighlight(highlight);
+    connect(editor, &HVTimedEntriesDatePicker::valuesChanged, this, &HVTimedEntriesTableViewController::showEditedValues);
+    connect(editor, &HVTimedEntriesDatePicker::finishRequested, this, [this] {
+        if (m_table)
+            m_table->setFocus(Qt::OtherFocusReason);
+    });
+    connect(editor, &HVTimedEntriesDatePicker::editEnded, this, &HVTimedEntriesTableViewController::editEnded);
+    label->hide();
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->setSelectedSection(field == TimeSpanField::Day ? QDateTimeEdit::DaySection : QDateTimeEdit::HourSection);
+}
+
+void HVTimedEntriesTableViewController::showEditedValues()
+{
+    auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_editedCell.data());
+    if (!m_editor || !cell)
+        return;
+    const TimeSpanValues& v = m_editor->values();
+    const QTimeZone zone = cell->configuration().zone;
+    if (m_editor->field() != TimeSpanField::Start)
+        cell->startTimePicker()->setText(v.start.toQDateTime(zone).toString(QStringLiteral("HH:mm")));
+    if (m_editor->field() != TimeSpanField::End && !(m_editor->timing() && m_editor->timing()->running()))
+        cell->endTimePicker()->setText(v.end.toQDateTime(zone).toString(QStringLiteral("HH:mm")));
+    if (m_editor->field() != TimeSpanField::Day)
+        cell->datePicker()->setText(v.start.toQDateTime(zone).toString(QStringLiteral("ddd, MMM d, yyyy")));
+    if (v.duration)
+        cell->setDuration(*v.duration);
+}
+
+void HVTimedEntriesTableViewController::editEnded(TimeSpanCommit::Result result)
+{
+    HVTimedEntriesDatePicker* editor = m_editor;
+    if (!editor)
+        return;
+    const TimeSpanField field = editor->field();
+    HVCDTiming* timing = editor->timing();
+    m_editor = nullptr;
+    editor->hide();
+    editor->deleteLater();
+    if (m_editedLabel)
+        m_editedLabel->show();
+    m_recentlyEdited = nullptr;
+    if (result == TimeSpanCommit::Result::Stored && timing) {
+        m_recentlyEdited = timing;
+        if (field == TimeSpanField::Day) {
+            const qint64 day = timing->absDay();
+            if (day < HVUserDefaults2::generalStartDate() || day > HVUserDefaults2::generalEndDate())
+                switchRangeToAllTime();
+            const WeakObjectHandle<HVCDTiming> edited(timing);
+            Scheduler::shared().scheduleAfter(this, kSelectKey, kAddRetryDelay,
+                                              [this, edited] { selectRowWithObject(edited.get()); });
+        }
+    }
+    // The row shows what is stored again (an unchanged or dropped edit included).
+    updateTableView();
+}
+
+void HVTimedEntriesTableViewController::endInPlaceEditing()
+{
+    if (m_editor)
+        m_editor->commit();
 }

@@ -1,7 +1,21 @@
 // The timings data display: the table of the considered tasks' timings (or daily sets) in
 // the range, in the display column of the main window, with its controls in the window's
 // title bar (the compact-mode toggle, the show-notes box) and its bottom bar (the
-// add-timing button, disabled until adding exists).
+// add-timing button and the totals line).
+//
+// Adding (the button, the main menu's "HVAddTimingDataDisplay"): in compact mode the mode is
+// switched off and the add runs again 0.4 s later; else TimingsAddChoice picks task and
+// moment, one "Add Timing" step makes a finished timing of zero duration, saved, and its row
+// is selected 0.1 s later. The button is enabled while a considered task is a leaf (none
+// given: disabled). A range that excludes today with no rows goes to all time first.
+// Searching: the notes search field in the title bar (HVTimingsSearchField) filters the rows
+// through HVTimingsSearchFieldController; letters typed in the table and Ctrl+F go to it.
+// Editing in the row: Return on the marked day, start or end (or a double click on it) opens
+// an HVTimedEntriesDatePicker over the text; the row shows its corrections at once, the
+// commit is one "Modify Timing" step; a day edit that leaves the range widens it to all
+// time and selects the row 0.4 s later. endInPlaceEditing commits an open edit at once.
+// Assigning: the context menu's two assign menus move the selected rows (TimingsAssignment);
+// an assignment that changes nothing plays the refusal sound.
 //
 // Refreshing: every change of the rows schedules one reload 0.1 s later (a burst reloads
 // once). While a duration field of the table has the focus, the reload waits 3 s at a time.
@@ -18,6 +32,8 @@
 // alive. Delays run on Scheduler::shared() and are cancelled when it goes. Main thread.
 #pragma once
 
+#include "timings/display/HVTimingsSearchField.h"
+#include "timings/row/HVTimedEntriesDatePicker.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
@@ -26,14 +42,21 @@
 #include "controls/views/HVAddTaskView.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
+class HVCDTask;
 class HVManagedObjectContext;
 class HVTimedEntriesArrayController;
+class HVTimedEntriesAssignMenus;
+class HVTimingsSearchFieldController;
+class ManagedObject;
+class QMenu;
 
 class HVTimedEntriesTableViewController : public QObject, public DataDisplayInterface
 {
@@ -49,6 +72,30 @@ public:
     QWidget* view() const override { return m_topView; }
     QWidget* addTimingButton() const override;
     void releaseHostingView() override;
+    void endInPlaceEditing() override;
+
+    using ConsideredTasks = std::function<QList<HVCDTask*>()>;
+    // The considered tasks adding chooses among (none: adding is disabled).
+    void setConsideredTasks(ConsideredTasks source);
+
+    // Adds a timing (see above).
+    void addTiming();
+    // Moves the selected rows to the task of `uuid`.
+    void assignTask(const QString& uuid);
+    // Writes the totals line.
+    void reloadBottomInfo();
+    // Selects the row of `object` alone and scrolls to it; nothing when it has no row.
+    void selectRowWithObject(ManagedObject* object);
+    // The context menu for a click at `viewportPoint` (selects the row under it unless selected).
+    QMenu* contextMenuAt(QPoint viewportPoint);
+    // Opens the in-row editor of a row's marked control (1 day, 2 start, 3 end); refused
+    // with the sound for anything else (a set, the duration, a running end, no start).
+    void editRow(int row, int highlight);
+    HVTimedEntriesDatePicker* inRowEditor() const { return m_editor; }
+    HVTimedEntriesAssignMenus* assignMenus() const { return m_assignMenus.get(); }
+    QLabel* bottomInfo() const { return m_bottomInfo; }
+    HVTimingsSearchField* searchField() const { return m_searchField; }
+    HVTimingsSearchFieldController* searchController() const { return m_searchController.get(); }
 
     HVTimedEntriesTableView* tableView() const { return m_table; }
     HVTimedEntriesArrayController* arrayController() const { return m_controller.get(); }
@@ -65,9 +112,16 @@ public:
     static constexpr double kReloadDelay = 0.1;
     static constexpr double kEditingPostponement = 3.0;
     static constexpr int kEditHintTimes = 3;
+    static constexpr double kAddRetryDelay = 0.4;
+    static constexpr double kSelectNewDelay = 0.1;
 
 private:
     bool userIsEditingARow() const;
+    void updateAddButton();
+    void switchRangeToAllTime();
+    void editEnded(TimeSpanCommit::Result result);
+    void showEditedValues();
+    bool selectionHasRunningRow() const;
     void showEditTimingHint();
     void removeEditHint();
     void placeBars();
@@ -85,6 +139,19 @@ private:
     QPointer<QCheckBox> m_showNotes;
     QPointer<QPushButton> m_addButton;
     QPointer<HVAddTaskView> m_hint;
+    QPointer<QLabel> m_bottomInfo;
+    QPointer<HVTimingsSearchField> m_searchField;
+    std::unique_ptr<HVTimingsSearchFieldController> m_searchController;
+    std::unique_ptr<QMenu> m_contextMenu;
+    std::unique_ptr<HVTimedEntriesAssignMenus> m_assignMenus;
+    ConsideredTasks m_consideredTasks;
+    QPointer<HVTimedEntriesDatePicker> m_editor;
+    QPointer<QWidget> m_editedCell;
+    QPointer<QLabel> m_editedLabel;
+    // The timing last edited in a row.
+    WeakObjectHandle<HVCDTiming> m_recentlyEdited;
+    // The task tree had the focus last ("FirstResponderChanged" from the tree).
+    bool m_treeHasFocus = false;
     std::unique_ptr<HVTimedEntriesArrayController> m_controller;
     std::unique_ptr<HVTimedEntriesTableViewDelegate> m_delegate;
     bool m_hintShownHere = false;

@@ -4,8 +4,8 @@
 // TimingsCellConfiguration and the row's place; the cell lays its controls out by
 // TimingRowLayout whenever its size or content changes.
 //
-// The day and the times are shown as read-only texts (the in-row pickers come later); the
-// note is shown read-only. Clicks on anything but the duration's fields and the dot's
+// The day and the times are shown as texts; editing one opens an HVTimedEntriesDatePicker
+// over it (the display does). The note is shown read-only. Clicks on anything but the duration's fields and the dot's
 // go to the table beneath. Main thread only.
 #pragma once
 

@@ -180,3 +180,18 @@ void HVTimedEntriesTableView::mousePressEvent(QMouseEvent* event)
         return;
     setHighlight(highlightForClickAt(row, contentPoint));
 }
+
+void HVTimedEntriesTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click on the day or a time opens it for editing.
+    const QPoint contentPoint = mapToContent(event->position().toPoint());
+    const int row = rowAtPoint(contentPoint);
+    const int highlight = row < 0 ? 0 : highlightForClickAt(row, contentPoint);
+    if (highlight < 1 || highlight > 3 || !m_editRoute) {
+        RowTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    selectRowIndexes({row}, false);
+    setHighlight(highlight);
+    m_editRoute(row, highlight);
+}

@@ -47,6 +47,7 @@ public:
 protected:
     void keyDown(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Tab is the table's own key (the highlight), not a move of the focus.
     bool focusNextPrevChild(bool) override { return false; }
 

@@ -10,6 +10,7 @@
 #include "timings/table/HVTimedEntriesTableView.h"
 
 #include "app/MainWindowNotifications.h"
+#include "model/HVCDTiming.h"
 #include "platform/NotificationCenter.h"
 #include "platform/testing/CountingFeedback.h"
 
@@ -69,6 +70,12 @@ protected:
     }
 
     HVTimedEntriesTableView* table() const { return display->tableView(); }
+    // The timings a fresh reader of the store sees.
+    qsizetype storedTimings()
+    {
+        auto fresh = freshContext();
+        return HVCDTiming::numberOfTimings_inContext(fresh.get());
+    }
     HVTimedEntriesTableCellView* cell(int row) const
     {
         return qobject_cast<HVTimedEntriesTableCellView*>(table()->viewAtRow(row, true));

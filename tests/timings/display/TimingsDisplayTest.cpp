@@ -15,12 +15,6 @@ namespace {
 
 class TimingsDisplayTest : public TimingsDisplayFixture
 {
-protected:
-    qsizetype storedTimings()
-    {
-        auto fresh = freshContext();
-        return HVCDTiming::numberOfTimings_inContext(fresh.get());
-    }
 };
 
 TEST_F(TimingsDisplayTest, ShowsTheRowsNewestDayFirstUnderDayHeadings)
@@ -67,7 +61,7 @@ TEST_F(TimingsDisplayTest, ClicksMarkControlsAndKeysWalkThem)
     click(2, cell(2)->datePicker(), Qt::ShiftModifier);
     EXPECT_EQ(table()->selectedRowIndexes(), (QList<int>{0, 1, 2}));
     EXPECT_EQ(table()->highlight(), 0);
-    // Return would open the marked control: the in-row editors do not exist yet.
+    // Return with no control marked opens nothing.
     QTest::keyClick(table(), Qt::Key_Return);
     EXPECT_EQ(feedback.refusalCount(), 1);
     // Ctrl+I without an info popover.

@@ -8,6 +8,9 @@
 #include "controls/durationpicker/HVDurationPicker.h"
 #include "model/HVCDTiming.h"
 #include "timings/table/HVTimedEntriesTableRowView.h"
+#include "timings/data/HVTimedEntriesArrayController.h"
+#include "timings/display/HVTimingsSearchField.h"
+#include "controls/fields/HVPathControl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +25,13 @@ TEST(TimingsOnRealX, ClickTabDeleteAndUndo)
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("TimingsOnRealXChild.DISABLED_ClickTabDeleteAndUndo")));
+}
+
+TEST(TimingsOnRealX, SearchThenEditInTheRow)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("TimingsOnRealXChild.DISABLED_SearchThenEditInTheRow")));
 }
 
 class TimingsOnRealXChild : public TimingsDisplayFixture
@@ -103,6 +113,76 @@ TEST_F(TimingsOnRealXChild, DISABLED_ClickTabDeleteAndUndo)
     ASSERT_TRUE(waitUntil([&] { return table()->numberOfRows() == 6; }));
     EXPECT_EQ(storedTimings(), 6);
     screen().save(QDir(hvtest::artifactsDir()).filePath(QStringLiteral("timings-table-after-undo.png")));
+}
+
+TEST_F(TimingsOnRealXChild, DISABLED_SearchThenEditInTheRow)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    overMidnight->setNote(QStringLiteral("Team Meeting"));
+    for (HVCDTiming* timing : t->timings())
+        timing->setNote(QStringLiteral("Meeting notes"));
+    ASSERT_TRUE(context()->save());
+    undo.removeAllActions();
+    window.setWindowTitle(QStringLiteral("Timings"));
+    window.setAutoFillBackground(true);
+    auto* undoKey = new QShortcut(QKeySequence::Undo, &window);
+    QObject::connect(undoKey, &QShortcut::activated, [this] {
+        undo.undo();
+        ASSERT_TRUE(context()->save());
+    });
+    makeDisplay();
+    window.move(20, 20);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(table()->numberOfRows(), 6);
+
+    // Typing with the table focused goes to the search field and narrows the rows.
+    ASSERT_TRUE(XvfbSession::clickAt(cell(2)->pathbar()->mapToGlobal(QPoint(4, 4))));
+    ASSERT_TRUE(waitUntil([&] { return table()->hasFocus(); }));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("meet")}));
+    ASSERT_TRUE(waitUntil([&] { return table()->numberOfRows() == 2; })) << table()->numberOfRows();
+    EXPECT_EQ(display->searchField()->text(), QStringLiteral("meet"));
+
+    // A double click on T's start, a typed time and Return change the row and the store.
+    HVCDTiming* timing = dynamic_cast<HVCDTiming*>(display->arrayController()->objectAt(1));
+    ASSERT_TRUE(timing);
+    ASSERT_EQ(timing->task(), t);
+    const QPoint start = cell(1)->startTimePicker()->mapToGlobal(cell(1)->startTimePicker()->rect().center());
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
+                                      QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                      QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return display->inRowEditor() && display->inRowEditor()->hasFocus(); }));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("0930")}));
+    ASSERT_TRUE(waitUntil([&] { return display->inRowEditor()->text() == QStringLiteral("09:30"); }))
+        << display->inRowEditor()->text().toStdString();
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitUntil([&] { return !display->inRowEditor() && cell(1)->startTimePicker()->text() == QStringLiteral("09:30"); }));
+    EXPECT_EQ(cell(1)->endTimePicker()->text(), QStringLiteral("09:40"));
+    {
+        auto fresh = freshContext();
+        const HVCDTask* storedTask = HVCDTask::getCoreDataTaskWithUUID(t->uuid(), fresh.get());
+        ASSERT_TRUE(storedTask);
+        ASSERT_EQ(storedTask->timings().size(), 1);
+        EXPECT_EQ(storedTask->timings().first()->startDate(), std::optional<Date>(utcDate(2017, 1, 13, 9, 30)));
+    }
+    window.repaint();
+    QCoreApplication::processEvents();
+    const QImage shot = screen();
+    shot.save(QDir(hvtest::artifactsDir()).filePath(QStringLiteral("timings-search-and-edit.png")));
+    auto* rowView = qobject_cast<HVTimedEntriesTableRowView*>(table()->rowWidgetAtRow(1, false));
+    ASSERT_TRUE(rowView);
+    const QColor background = window.palette().color(QPalette::Window);
+    const QColor bandPixel = shot.pixelColor(
+        inWindow(rowView, QPoint(int(TimingsRowBackground::selectionBand(rowView->width(), table()->width(), 25).x()) + 12, 12))
+        * shot.devicePixelRatio());
+    EXPECT_NE(bandPixel, background) << bandPixel.name().toStdString();
+
+    // Ctrl+Z restores it.
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}));
+    ASSERT_TRUE(waitUntil([&] { return cell(1)->startTimePicker()->text() == QStringLiteral("08:00"); }));
+    EXPECT_EQ(timing->startDate(), std::optional<Date>(utcDate(2017, 1, 13, 8)));
+    QLocale::setDefault(QLocale::c());
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#include "timings/display/HVTimingsSearchField.h"
+
+#include "app/MainWindowNotifications.h"
+#include "platform/NotificationCenter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+HVTimingsSearchField::HVTimingsSearchField(QWidget* parent) : QLineEdit(parent)
+{
+    setPlaceholderText(tr("Search notes"));
+    setAccessibleName(tr("Search notes"));
+    setClearButtonEnabled(true);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == this && old != this)
+            setPreviousFocus(old);
+    });
+}
+
+void HVTimingsSearchField::setPreviousFocus(QWidget* widget)
+{
+    // The focus never goes back into a note: its editing ended when it lost the focus.
+    if (!widget || widget == this || widget->inherits("HVTimingNoteTextView"))
+        return;
+    m_previous = widget;
+}
+
+void HVTimingsSearchField::returnFocus()
+{
+    if (m_previous)
+        m_previous->setFocus(Qt::OtherFocusReason);
+    else
+        NotificationCenter::defaultCenter().post(MainWindowNotifications::MakeDataDisplayFirstResponder, this);
+}
+
+bool HVTimingsSearchField::event(QEvent* event)
+{
+    // Tab would move the focus along the chain: it returns it instead.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            returnFocus();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void HVTimingsSearchField::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        returnFocus();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (QWidget* previous = m_previous) {
+            previous->setFocus(Qt::OtherFocusReason);
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+            QApplication::sendEvent(previous, &copy);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLineEdit::keyPressEvent(event);
+}

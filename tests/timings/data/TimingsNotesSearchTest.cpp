@@ -1,0 +1,90 @@
+// The notes search's words and its filter over the rows of a store, with the folded notes
+// kept between searches.
+#include "TimingsFixture.h"
+
+#include "timings/data/TimingsFoldedNotes.h"
+#include "timings/data/TimingsNotesSearch.h"
+
+#include "model/HVCDTiming.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TimingsNotesSearchTest, SplitsTheTextIntoWords)
+{
+    struct Case
+    {
+        const char16_t* text;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {u"", {}},
+        {u"   ", {}},
+        {u"  Meeting   Smith ", {QStringLiteral("Meeting"), QStringLiteral("Smith")}},
+        {u"one", {QStringLiteral("one")}},
+        {u"\tcafé\n", {QStringLiteral("café")}},
+        {u"a     b  c", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {u"会議 メモ", {QStringLiteral("会議"), QStringLiteral("メモ")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimingsNotesSearch::words(QString::fromUtf16(c.text)), c.words) << QString::fromUtf16(c.text).toStdString();
+}
+
+class TimingsNotesSearchStoreTest : public TimingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        TimingsFixture::SetUp();
+        overMidnight->setNote(QStringLiteral("Team Meeting with Smith"));
+        for (HVCDTiming* timing : t->timings())
+            timing->setNote(QStringLiteral("Café résumé"));
+        for (HVCDTiming* timing : a2->timings())
+            timing->setNote(QStringLiteral("meeting"));
+        context()->processPendingChanges();
+    }
+};
+
+TEST_F(TimingsNotesSearchStoreTest, KeepsRowsHoldingEveryWord)
+{
+    auto notes = std::make_shared<TimingsFoldedNotes>();
+    const std::string longTerm(100000, 'x');
+    struct Case
+    {
+        bool compact;
+        const char* text;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {false, "meet", "A1:14 A2:12"},
+        {false, "  Meeting   SMITH ", "A1:14"},
+        {false, "cafe RESUME", "T:13"},
+        {false, "smith café", ""},
+        {false, "   ", "A1:14 T:13 A2:12 P:11 B:10 A1:10"},
+        {false, longTerm.c_str(), ""},
+        {true, "smith", "A1:15 A1:14"},
+    };
+    for (const Case& c : cases) {
+        setCompact(c.compact);
+        auto controller = makeController();
+        controller->setFilterPredicate(TimingsNotesSearch::filter(TimingsNotesSearch::words(QString::fromUtf8(c.text)), notes));
+        EXPECT_EQ(describe(*controller).toStdString(), c.rows) << c.text;
+    }
+}
+
+TEST_F(TimingsNotesSearchStoreTest, FoldsEachNoteOncePerChange)
+{
+    auto notes = std::make_shared<TimingsFoldedNotes>();
+    auto controller = makeController();
+    for (const char* text : {"m", "me", "mee", "meet"})
+        controller->setFilterPredicate(TimingsNotesSearch::filter(TimingsNotesSearch::words(QString::fromUtf8(text)), notes));
+    EXPECT_EQ(notes->foldCount(), 3); // the three notes; rows without a note fold nothing
+    overMidnight->setNote(QStringLiteral("Other"));
+    context()->processPendingChanges();
+    controller->setFilterPredicate(TimingsNotesSearch::filter({QStringLiteral("other")}, notes));
+    EXPECT_EQ(describe(*controller), QStringLiteral("A1:14"));
+    EXPECT_EQ(notes->foldCount(), 4);
+}
+
+} // namespace

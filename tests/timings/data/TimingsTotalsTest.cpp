@@ -1,0 +1,71 @@
+// The totals line: the text of every kind of rows and selection, and its input gathered from
+// the rows of a store (a timing over midnight sits in two sets).
+#include "TimingsFixture.h"
+
+#include "timings/data/TimingsTotals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TimingsTotalsTest, TextOfRowsAndSelection)
+{
+    using Keys = std::vector<std::vector<quintptr>>;
+    struct Case
+    {
+        const char* name;
+        TimingsTotalsInput input;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no rows", {false, {}, {}, {}}, "0 timings - 0h 0m 0s"},
+        {"three timings, none selected", {true, {3600, 7200, 1810}, {}, {}}, "3 timings - 3h 30m 10s"},
+        {"one timing selected alone", {true, {3600, 7200}, {}, {1}}, "2 timings - 3h 0m 0s"},
+        {"one timing row", {true, {65}, {}, {0}}, "1 timing - 0h 1m 5s"},
+        {"two of three timings selected", {true, {3600, 7200, 1810}, {}, {0, 2}}, "2 of 3 timings - 1h 30m 10s"},
+        {"ten hours and more drop the seconds", {true, {36000, 29}, {}, {}}, "2 timings - 10h 0m"},
+        {"selection outside the rows is ignored", {true, {60, 60}, {}, {0, 7}}, "2 timings - 0h 2m 0s"},
+        // Sets: timing 1 spreads over the first two sets.
+        {"sets, none selected, shared timing once", {false, {600, 300, 60}, Keys{{1, 2}, {1}, {3}}, {}},
+         "3 timings - 0h 16m 0s"},
+        {"sets, two selected count per set", {false, {600, 300, 60}, Keys{{1, 2}, {1}, {3}}, {0, 1}},
+         "3 of 4 timings - 0h 15m 0s"},
+        {"sets, one selected holding two", {false, {600, 300, 60}, Keys{{1, 2}, {1}, {3}}, {0}},
+         "2 of 3 timings - 0h 16m 0s"},
+        {"sets, one selected holding one", {false, {600, 300, 60}, Keys{{1, 2}, {1}, {3}}, {1}},
+         "3 timings - 0h 16m 0s"},
+        {"sets, one set alone selected", {false, {600}, Keys{{1, 2}}, {0}}, "2 timings - 0h 10m 0s"},
+        {"sets, one timing in all sets", {false, {500, 100}, Keys{{1}, {1}}, {0}}, "1 timing - 0h 10m 0s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimingsTotals::text(c.input).toStdString(), c.text) << c.name;
+}
+
+class TimingsTotalsStoreTest : public TimingsFixture
+{
+};
+
+TEST_F(TimingsTotalsStoreTest, GathersTimingsAndSetsOfTheRows)
+{
+    struct Case
+    {
+        bool compact;
+        QList<int> selected;
+        const char* text;
+    };
+    // Six timings: 1 h, 20 min, 5 min, 30 min, 10 min and 2 h over midnight (two sets).
+    const Case cases[] = {
+        {false, {}, "6 timings - 4h 5m 0s"},
+        {false, {0, 1}, "2 of 6 timings - 2h 10m 0s"},
+        {true, {}, "6 timings - 4h 5m 0s"},
+        {true, {0, 1}, "2 of 7 timings - 2h 0m 0s"},
+    };
+    for (const Case& c : cases) {
+        setCompact(c.compact);
+        auto controller = makeController();
+        const QString text = TimingsTotals::text(TimingsTotals::gather(controller->arrangedRows(), c.selected));
+        EXPECT_EQ(text.toStdString(), c.text) << (c.compact ? "compact" : "timings");
+    }
+}
+
+} // namespace
