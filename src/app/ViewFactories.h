@@ -32,8 +32,8 @@ struct ViewFactories
     std::function<std::unique_ptr<DataDisplayInterface>(AppDelegate&, const QString& resourceName,
                                                         const DataDisplayHost& host)>
         dataDisplay;
-    // The date picker's column view, put into `column`: made when the main window opens.
-    std::function<std::unique_ptr<DatePickerViewInterface>(AppDelegate&, QWidget* column)> datePickerView;
+    // The date picker's views, put into the host's widgets: made when the main window opens.
+    std::function<std::unique_ptr<DatePickerViewInterface>(AppDelegate&, const DatePickerHost& host)> datePickerView;
     // The preferences window: made when first asked for; it calls `didClose` when its window
     // closes, and the shell drops it then (not from inside that call).
     std::function<std::unique_ptr<PreferencesControllerInterface>(AppDelegate&, std::function<void()> didClose)>
