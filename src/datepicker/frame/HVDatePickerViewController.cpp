@@ -9,6 +9,7 @@
 
 #include "app/AppNotifications.h"
 #include "app/MainWindowNotifications.h"
+#include "controls/scroll/HVScroller.h"
 #include "controls/table/RowTableView.h"
 #include "model/HVUserDefaults2.h"
 #include "util/HVCalendar.h"
@@ -44,6 +45,9 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
     m_table->setAutoFillBackground(false);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setDelegate(&m_delegate);
+    // The knob is laid over the grid's right edge: a scroll bar beside it would take the
+    // last day column's width from the 270-point month cells.
+    new HVScroller(m_table);
     if (host.bottomBarContainer) {
         m_bottomBar = new HVDatePickerBottomBarView(host.bottomBarContainer);
         m_bottomBar->setGeometry(host.bottomBarContainer->rect());

@@ -8,21 +8,20 @@
 
 namespace {
 
-// Text turned by 90 degrees (reading upward), its start `fromBottom` points above the
-// cell's bottom edge and its line box's top at x = `left`.
-void drawTurned(QPainter& painter, const QString& text, const QFont& font, double left, double fromBottom,
-                double cellHeight, const QColor& background, double length)
+// Text turned by 90 degrees in `box` (cell coordinates), reading upward from the box's
+// bottom end, its line's top against the box's left side.
+void drawTurned(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
+                const QColor& background)
 {
     painter.save();
-    painter.translate(left, cellHeight - fromBottom);
+    painter.translate(box.left(), box.bottom());
     painter.rotate(-90);
-    const QFontMetricsF metrics(font);
-    const QRectF box(0, 0, length > 0 ? length : metrics.horizontalAdvance(text) + 3, metrics.height());
+    const QRectF turned(0, 0, box.height(), box.width());
     if (background.isValid())
-        painter.fillRect(box, background);
+        painter.fillRect(turned, background);
     painter.setFont(font);
     painter.setPen(QColor::fromRgbF(0, 0, 0, 0.66f));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.drawText(turned, Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
 }
 
@@ -52,14 +51,12 @@ void HVDatePickerTableCellView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const HVColorManager& colors = HVColorManager::sharedColorManager();
-    const double cellHeight = m_monthView->height();
+    const double weeksHeight = m_monthView->height();
     const QColor shade = m_layout.oddMonth ? colors.dataSelectionTier1Color() : colors.dataSelectionTier3Color();
-    // The month label stands in the side strip, its line box against the strip's left border.
-    drawTurned(painter, m_layout.monthText, m_layout.monthFont, 36, m_layout.monthLabelOrigin.y(), cellHeight, shade,
-               m_layout.monthLabelWidth);
+    drawTurned(painter, m_layout.monthText, m_layout.monthFont, m_layout.monthLabelRect(weeksHeight), shade);
     if (!m_layout.yearText.isEmpty()) {
-        QFont font = MonthCellLayout::monthFontOfSize(11);
-        font.setBold(false);
-        drawTurned(painter, m_layout.yearText, font, 6, m_layout.yearLabelOrigin.y(), cellHeight, QColor(), 0);
+        const QFont font = MonthCellLayout::yearFont();
+        const double width = QFontMetricsF(font).horizontalAdvance(m_layout.yearText) + 3;
+        drawTurned(painter, m_layout.yearText, font, m_layout.yearLabelRect(weeksHeight, width), QColor());
     }
 }

@@ -14,6 +14,29 @@ QFont MonthCellLayout::monthFontOfSize(int pointSize)
     return font;
 }
 
+QFont MonthCellLayout::yearFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(11);
+    return font;
+}
+
+QRectF MonthCellLayout::monthLabelRect(double weeksHeight) const
+{
+    const double length = monthLabelWidth;
+    double bottom = kLabelBaseline - monthLabelOrigin.y();
+    // Within the month's own rows; the room the font was fitted to is never longer.
+    bottom = std::min(bottom, weeksHeight);
+    bottom = std::max(bottom, std::min(ownRowsTop() + length, weeksHeight));
+    return QRectF(56 - kLabelBreadth, bottom - length, kLabelBreadth, length);
+}
+
+QRectF MonthCellLayout::yearLabelRect(double weeksHeight, double width) const
+{
+    const double bottom = weeksHeight - yearLabelOrigin.y();
+    return QRectF(yearLabelOrigin.x() - kLabelBreadth + 3, bottom - width, kLabelBreadth, width);
+}
+
 MonthCellLayout MonthCellLayout::make(const QString& name, int month, const QString& year, int D, bool endsWithin,
                                       const TextMeasurer& measurer, double superviewWidth)
 {

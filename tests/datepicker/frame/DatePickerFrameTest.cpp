@@ -8,6 +8,7 @@
 #include "datepicker/frame/HVDatePickerContainerView.h"
 #include "datepicker/frame/HVDatePickerTopView.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
+#include "datepicker/monthlist/HVDatePickerTableCellView.h"
 
 #include "controls/table/RowTableView.h"
 #include "util/HVColorManager.h"
@@ -212,6 +213,13 @@ TEST_F(DatePickerColumnTest, TheMonthListShowsTheRefetchedMonthsOffscreen)
     const QImage image = column->grab().toImage();
     EXPECT_TRUE(image.save(hvtest::artifactsDir() + QStringLiteral("/date-picker-offscreen.png")));
     checkPixels(image);
+
+    // In a column too short for the months the list scrolls; its knob lies over the grid,
+    // so all seven day columns keep their width.
+    column->resize(285, 300);
+    QCoreApplication::processEvents();
+    ASSERT_GT(picker->tableView()->contentHeight(), picker->tableView()->viewport()->height());
+    EXPECT_EQ(picker->tableView()->viewport()->width(), HVDatePickerTableCellView::kWidth);
 
     // A later snapshot is taken up and the allowance stays given once.
     finished(t, utcDate(2017, 3, 2, 9), utcDate(2017, 3, 2, 10));
