@@ -18,6 +18,7 @@
 #include "platform/TextMeasurer.h"
 
 #include <QEvent>
+#include <QTimer>
 
 namespace {
 
@@ -33,8 +34,10 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
       m_measurer(measurer),
       m_delegate(m_logic, measurer)
 {
-    if (!m_column)
+    if (!m_column) {
+        allowCloseOnce();
         return;
+    }
     m_container = new HVDatePickerContainerView(m_column);
     m_top = new HVDatePickerTopView(m_column);
     m_table = new RowTableView(m_column);
@@ -73,6 +76,19 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
             showSnapshot();
     }
     refetch();
+    if (!m_manager)
+        allowCloseOnce();
+    else
+        QTimer::singleShot(kAllowCloseLimitMs, this, [this] { allowCloseOnce(); });
+}
+
+void HVDatePickerViewController::allowCloseOnce()
+{
+    if (!m_allowClose)
+        return;
+    auto allow = std::move(m_allowClose);
+    m_allowClose = nullptr;
+    allow();
 }
 
 HVDatePickerViewController::~HVDatePickerViewController()
@@ -115,11 +131,7 @@ void HVDatePickerViewController::showSnapshot()
     if (first) {
         // The latest months are the ones of interest: the list opens at its end.
         m_table->scrollToPoint(QPoint(0, std::max(0, m_table->contentHeight() - m_table->viewport()->height())));
-        if (m_allowClose) {
-            auto allow = std::move(m_allowClose);
-            m_allowClose = nullptr;
-            allow();
-        }
+        allowCloseOnce();
     }
 }
 

@@ -34,7 +34,10 @@ class TextMeasurer;
 class HVDatePickerViewController : public QObject, public DatePickerViewInterface
 {
 public:
-    // `allowClose` is called once, when the list has first been rebuilt and shown.
+    // `allowClose` is called once: when the list has first been rebuilt and shown, at once
+    // without a manager (nothing would ever show), and at the latest `kAllowCloseLimitMs`
+    // after the picker is made, so that a refetch that never publishes (a read error, or
+    // one cancelled over and over by changes) cannot keep the main window from closing.
     HVDatePickerViewController(const DatePickerHost& host, HVDatePickerManager* manager,
                                std::function<void()> allowClose, const TextMeasurer& measurer);
     ~HVDatePickerViewController() override;
@@ -56,6 +59,7 @@ public:
     HVDatePickerTableViewDelegate& tableDelegate() { return m_delegate; }
     // Snapshots shown so far.
     int snapshotsShown() const { return m_snapshotsShown; }
+    static constexpr int kAllowCloseLimitMs = 2000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +76,7 @@ private:
     QPointer<HVDatePickerBottomBarView> m_bottomBar;
     QPointer<HVDatePickerManager> m_manager;
     std::function<void()> m_allowClose;
+    void allowCloseOnce();
     const TextMeasurer& m_measurer;
     CalendarLogic m_logic;
     HVDatePickerTableViewDelegate m_delegate;

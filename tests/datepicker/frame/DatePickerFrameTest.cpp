@@ -235,9 +235,25 @@ TEST_F(DatePickerColumnTest, WithoutAManagerTheListStaysEmpty)
     manager.reset();
     FixedWidthTextMeasurer measurer;
     openPicker(measurer);
+    EXPECT_EQ(closesAllowed, 1) << "nothing will ever show: the main window may close at once";
     EXPECT_EQ(picker->tableView()->numberOfRows(), 0);
     picker->reloadData();
     picker->reloadVisibleTileViews();
+}
+
+TEST_F(DatePickerColumnTest, ARefetchThatNeverPublishesStillLetsTheMainWindowClose)
+{
+    // A manager without a store to read never publishes a snapshot.
+    manager = std::make_unique<HVDatePickerManager>(nullptr, nullptr);
+    FixedWidthTextMeasurer measurer;
+    openPicker(measurer);
+    EXPECT_EQ(closesAllowed, 0);
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(processEventsUntil([this] { return closesAllowed > 0; }));
+    EXPECT_GE(waited.elapsed(), HVDatePickerViewController::kAllowCloseLimitMs - 50);
+    EXPECT_EQ(picker->snapshotsShown(), 0);
+    EXPECT_EQ(closesAllowed, 1);
 }
 
 TEST_F(DatePickerColumnTest, OnARealXServer)
