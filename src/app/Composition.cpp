@@ -25,10 +25,12 @@
 #include "app/UpdatingDatabaseWindow.h"
 #include "app/UserScriptHook.h"
 #include "app/XcbHotKeyCenter.h"
-#include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
+#include "datepicker/frame/HVDatePickerViewController.h"
+#include "datepicker/state/HVDatePickerManager.h"
 #include "exchange/backup/BackupController.h"
 #include "exchange/backup/BackupPane.h"
 #include "mainwindow/chrome/HVMainWindowController.h"
+#include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
 #include "menubar/statusitem/StatusItemFactory.h"
 #include "menubar/statusitem/StatusItemModel.h"
@@ -36,6 +38,7 @@
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "platform/AppPaths.h"
+#include "platform/TextMeasurer.h"
 #include "timer/HVTimerControllerOSX.h"
 #include "timings/display/HVTimedEntriesTableViewController.h"
 #include "timer/IdleSource.h"
@@ -91,6 +94,16 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
     factories.mainWindowController = [&mainMenu](AppDelegate& delegate) {
         return std::make_unique<HVMainWindowController>(delegate, mainMenu.get());
+    };
+    factories.datePickerManager = [](AppDelegate& delegate) -> std::unique_ptr<HVDatePickerManagerService> {
+        return std::make_unique<HVDatePickerManager>(delegate.consideredTasks(),
+                                                     delegate.persistentStoreCoordinatorForBackground());
+    };
+    factories.datePickerView = [](AppDelegate& delegate,
+                                  const DatePickerHost& host) -> std::unique_ptr<DatePickerViewInterface> {
+        auto* manager = dynamic_cast<HVDatePickerManager*>(delegate.datePickerManager());
+        return std::make_unique<HVDatePickerViewController>(
+            host, manager, [&delegate] { delegate.setAllowCloseMainWindow(true); }, TextMeasurer::shared());
     };
     // The timings table; the charts are not built yet: placeholders fill the display column.
     factories.dataDisplay = [](AppDelegate& delegate, const QString& name,

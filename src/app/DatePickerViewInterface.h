@@ -3,6 +3,18 @@
 // thread only.
 #pragma once
 
+class QWidget;
+
+// Where the date range picker goes in the main window: its column (the month list), the
+// header strip whose left part takes the picker's title bar (the range-mode control), and
+// the column's bottom bar (beside the extended-view toggle). The window owns them.
+struct DatePickerHost
+{
+    QWidget* column = nullptr;
+    QWidget* titleBarView = nullptr;
+    QWidget* bottomBarContainer = nullptr;
+};
+
 // The date range picker in its column of the main window: its month table redraws after the
 // picker's manager changed the all-selected flag. It observes "HideDataDisplay" and
 // "ShowDataDisplay" itself.
@@ -12,4 +24,8 @@ public:
     virtual ~DatePickerViewInterface() = default;
     virtual void reloadData() = 0;
     virtual void reloadVisibleTileViews() = 0;
+    // Whether the picker takes range selections (clicks, keys, the range modes and the
+    // menus' range items); a picker that only shows its months answers false, and the range
+    // items stay disabled.
+    virtual bool selectsRanges() const { return true; }
 };

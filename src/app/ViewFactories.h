@@ -36,8 +36,8 @@ struct ViewFactories
     // The timing info popover the timings table opens beside a row: made when the table
     // first asks for it, kept by the table.
     std::function<std::unique_ptr<TimingInfoPopoverInterface>(AppDelegate&)> timingInfoPopover;
-    // The date picker's column view, put into `column`: made when the main window opens.
-    std::function<std::unique_ptr<DatePickerViewInterface>(AppDelegate&, QWidget* column)> datePickerView;
+    // The date picker's views, put into the host's widgets: made when the main window opens.
+    std::function<std::unique_ptr<DatePickerViewInterface>(AppDelegate&, const DatePickerHost& host)> datePickerView;
     // The preferences window: made when first asked for; it calls `didClose` when its window
     // closes, and the shell drops it then (not from inside that call).
     std::function<std::unique_ptr<PreferencesControllerInterface>(AppDelegate&, std::function<void()> didClose)>

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -314,6 +315,13 @@ public:
     // One dot per task and day with time, for the months of `range` (year-month-days).
     static HVTaskColorTable getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
                                                            HVManagedObjectContext* inContext);
+    // The days of the colour table without the table: `visit(task, index of the task in
+    // `tasks`, month index from the range's first month, day index from 0)` once per task
+    // and day with time, tasks in order, each task's days ascending. Costs nothing per
+    // month without data, so a range of any length is walked in the time its days take.
+    using TaskDayVisitor = std::function<void(const HVCDTask* task, qsizetype taskIndex, qint64 monthIndex, int dayIndex)>;
+    static void forEachTaskDayOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
+                                      HVManagedObjectContext* inContext, const TaskDayVisitor& visit);
 
     // ---- Task paths (HVCDTaskPaths.cpp) ---------------------------------------------------
     // "Grandparent ❯ Parent ❯ Task", as many names as the task has tiers.

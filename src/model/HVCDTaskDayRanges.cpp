@@ -146,20 +146,16 @@ HVDayRange HVCDTask::getEarliestAndLatestHVDate_inContext(HVManagedObjectContext
     return range.usable() ? HVDayRange{range.min, range.max} : none;
 }
 
-HVTaskColorTable HVCDTask::getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
-                                                          HVManagedObjectContext* inContext)
+void HVCDTask::forEachTaskDayOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
+                                     HVManagedObjectContext* inContext, const TaskDayVisitor& visit)
 {
     const qint64 firstMonth = absoluteMonth(range.earliest);
     const qint64 months = absoluteMonth(range.latest) - firstMonth + 1;
-    HVTaskColorTable table;
-    if (months <= 0)
-        return table;
-    table.reserve(months);
-    for (qint64 m = 0; m < months; ++m)
-        table.append(QList<QList<HVTaskDayDot>>(31));
-
+    if (months <= 0 || !visit)
+        return;
     const HVTaskQueryState state = HVTaskQueryState::current();
-    for (HVCDTask* task : tasks) {
+    for (qsizetype t = 0; t < tasks.size(); ++t) {
+        HVCDTask* task = tasks[t];
         if (!task)
             continue;
         if (state.selectionState == HVSelectionState::SomeTasks
@@ -168,7 +164,6 @@ HVTaskColorTable HVCDTask::getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>
         if (state.selectionState == HVSelectionState::AllTasks
             && !(task->isVisibleInDataSelection() && task->numberOfVisibleInDataSelectionChildren(state) == 0))
             continue;
-        const HVTaskDayDot dot{task->uuid(), ColorAdditions::colorFromInt(task->taskColor())};
         const std::optional<QList<HVCDTimingSet*>> sets =
             task->getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(inContext);
         qint64 lastDay = -1;
@@ -181,9 +176,26 @@ HVTaskColorTable HVCDTask::getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>
                 break;
             const qint64 dayIndex = day % 100 - 1;
             if (dayIndex >= 0 && dayIndex < 31)
-                table[month][dayIndex].append(dot);
+                visit(task, t, month, int(dayIndex));
             lastDay = day;
         }
     }
+}
+
+HVTaskColorTable HVCDTask::getTaskColorsAndTaskIDsOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
+                                                          HVManagedObjectContext* inContext)
+{
+    const qint64 months = absoluteMonth(range.latest) - absoluteMonth(range.earliest) + 1;
+    HVTaskColorTable table;
+    if (months <= 0)
+        return table;
+    table.reserve(months);
+    for (qint64 m = 0; m < months; ++m)
+        table.append(QList<QList<HVTaskDayDot>>(31));
+    forEachTaskDayOfTasks(tasks, range, inContext,
+                          [&](const HVCDTask* task, qsizetype, qint64 month, int dayIndex) {
+                              table[month][dayIndex].append(
+                                  HVTaskDayDot{task->uuid(), ColorAdditions::colorFromInt(task->taskColor())});
+                          });
     return table;
 }

@@ -409,6 +409,15 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     ASSERT_TRUE(program->running()) << program->output().toStdString();
     std::optional<AccessibleNode> row = find(QString(), QStringLiteral("Draft"), window);
     ASSERT_TRUE(row.has_value());
+    // The date picker's month list beside the tree: its 270-point month cells whole, left of
+    // the display's sidebar.
+    std::optional<AccessibleNode> months = find(QString(), QStringLiteral("Months"), window);
+    std::optional<AccessibleNode> timingsTab = find(QStringLiteral("page tab"), QStringLiteral("Timings"), window);
+    if (months && timingsTab) {
+        const QRect list = a11y.frame(*months);
+        EXPECT_EQ(list.width(), 270);
+        EXPECT_LE(list.right(), a11y.frame(*timingsTab).left()) << "the month grid runs under the sidebar";
+    }
     shot(QStringLiteral("tree"));
 
     // A rename in the tree (a double click on the name, the name typed, Return), undone by

@@ -122,7 +122,7 @@ public:
         factories.dataDisplay = [log](AppDelegate&, const QString& name, const DataDisplayHost& host) {
             return std::make_unique<FakeDataDisplay>(name, host, *log);
         };
-        factories.datePickerView = [log](AppDelegate&, QWidget*) { return std::make_unique<FakeDatePickerView>(*log); };
+        factories.datePickerView = [log](AppDelegate&, const DatePickerHost&) { return std::make_unique<FakeDatePickerView>(*log); };
         delegate->setViewFactories(factories);
         delegate->setDatePickerManager(&datePickerManager);
     }

@@ -171,7 +171,8 @@ void HVMainWindowController::buildDisplayColumn()
 {
     const ViewFactories& factories = m_app.viewFactories();
     if (factories.datePickerView)
-        m_datePickerView = factories.datePickerView(m_app, m_window->datePickerColumn());
+        m_datePickerView = factories.datePickerView(
+            m_app, DatePickerHost{m_window->datePickerColumn(), m_window->titleBarContainer(), m_window->datePickerBottomBar()});
 
     HVSidebarController::DisplayFactory displays;
     if (factories.dataDisplay) {

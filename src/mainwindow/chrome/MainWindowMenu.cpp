@@ -216,6 +216,12 @@ bool MainWindowMenu::displayIsPlaceholder() const
     return shown && (!shown->display() || shown->display()->isPlaceholder());
 }
 
+bool MainWindowMenu::pickerSelectsRanges() const
+{
+    const DatePickerViewInterface* picker = m_window.datePickerView();
+    return picker && picker->selectsRanges();
+}
+
 QString MainWindowMenu::missingViewOf(const QString& name) const
 {
     // The popovers are not built yet: nothing hands the tree or the application one.
@@ -226,7 +232,7 @@ QString MainWindowMenu::missingViewOf(const QString& name) const
     if (name == QLatin1String("addTimedEntryMenuItem"))
         return m_app.addTimingPopover() ? QString() : MissingViews::AddTimingPopover;
     if (kRangeItems.contains(name))
-        return m_window.datePickerView() ? QString() : MissingViews::DateRangePicker;
+        return pickerSelectsRanges() ? QString() : MissingViews::DateRangePicker;
     if (kTimingsItems.contains(name))
         return displayIsPlaceholder() ? MissingViews::TimingsTable : QString();
     if (kExportItems.contains(name)) {
@@ -237,7 +243,7 @@ QString MainWindowMenu::missingViewOf(const QString& name) const
     if (name == QLatin1String("selectAll")) {
         // Select All Time and Select All Timings belong to views not built yet.
         const int focus = focusNumber();
-        if (focus == 2 && !m_window.datePickerView())
+        if (focus == 2 && !pickerSelectsRanges())
             return MissingViews::DateRangePicker;
         if (focus == 3 && displayIsPlaceholder())
             return MissingViews::TimingsTable;

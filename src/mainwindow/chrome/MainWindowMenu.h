@@ -60,6 +60,8 @@ private:
     QWidget* addTimingButton() const;
     // The shown display is a stand-in for a display not built yet.
     bool displayIsPlaceholder() const;
+    // The date picker exists and takes range selections.
+    bool pickerSelectsRanges() const;
 
     AppDelegate& m_app;
     HVMainMenuController& m_menu;

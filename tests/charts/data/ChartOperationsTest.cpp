@@ -9,6 +9,9 @@
 
 #include "util/SharedQueue.h"
 
+#include "support/EventLoopWaits.h"
+#include "support/OperationParking.h"
+
 #include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <QCoreApplication>
@@ -44,60 +47,9 @@ protected:
     }
 };
 
-// Turns the event loop until `done` or 20 s have passed.
-bool processEventsUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// Lets queued hand-overs reach the main thread.
-void drainEvents()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Parks an operation at one checkpoint until released, and records the points it reached.
-class Parking
-{
-public:
-    explicit Parking(std::optional<Checkpoint> at) : m_at(at) {}
-    ChartDataOperation::CheckpointHook hook()
-    {
-        return [this](Checkpoint point) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_reached.push_back(point);
-            }
-            if (m_at && point == *m_at) {
-                m_parked.release();
-                m_resume.acquire();
-            }
-        };
-    }
-    bool waitUntilParked() { return m_parked.tryAcquire(1, 20000); }
-    void release() { m_resume.release(); }
-    std::vector<Checkpoint> reached()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_reached;
-    }
-
-private:
-    std::optional<Checkpoint> m_at;
-    QSemaphore m_parked;
-    QSemaphore m_resume;
-    std::mutex m_mutex;
-    std::vector<Checkpoint> m_reached;
-};
+using Parking = OperationParking<Checkpoint>;
+using hvtest::drainEvents;
+using hvtest::processEventsUntil;
 
 } // namespace
 

@@ -1,0 +1,59 @@
+#include "datepicker/frame/HVDatePickerContainerView.h"
+
+#include "app/MainWindowNotifications.h"
+#include "controls/drawing/RecipeRenderer.h"
+#include "util/HVColorManager.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+HVDatePickerContainerView::HVDatePickerContainerView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_drawRightVerticalShadow = !UserDefaults::standard().boolForKey(QStringLiteral("HVDataDisplayHidden"));
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, MainWindowNotifications::HideDataDisplay, nullptr,
+                       [this](const auto&) { setDrawRightVerticalShadow(false); });
+    center.addObserver(this, MainWindowNotifications::ShowDataDisplay, nullptr,
+                       [this](const auto&) { setDrawRightVerticalShadow(true); });
+}
+
+void HVDatePickerContainerView::setDrawRightVerticalShadow(bool draw)
+{
+    m_drawRightVerticalShadow = draw;
+    update();
+}
+
+RecipeList HVDatePickerContainerView::recipe(double W, double H, bool rightShadow)
+{
+    const HVColorManager& colors = HVColorManager::sharedColorManager();
+    RecipeList list;
+    list.setOrigin(RecipeOrigin::BottomLeft);
+    list.fill(colors.outOfFocusTint(), QRectF(45, 0, W - 45, H));
+    QPainterPath dashes;
+    for (double y = 0; y < H; y += 5) {
+        dashes.moveTo(15.5, y);
+        dashes.lineTo(15.5, std::min(y + 3, H));
+    }
+    list.strokePath(colors.separatorOverOutOfFocusLight(), dashes, 1);
+    list.fill(colors.bevelSeparatorMedium(), QRectF(45, 0, 239, 1));
+    list.fill(colors.bevelSeparatorMedium(), QRectF(45, H - 1, 239, 1));
+    list.fill(colors.bevelSeparatorLight(), QRectF(45, 1, 238, 1));
+    list.fill(colors.bevelSeparatorLight(), QRectF(45, H - 2, 238, 1));
+    if (rightShadow)
+        list.add(DrawingPrimitive::gradient(RecipePaint::Bevel, QRectF(279, 0, 5, H), 180));
+    list.add(DrawingPrimitive::gradient(RecipePaint::Bevel, QRectF(45, 0, 5, H), 0));
+    list.fill(colors.bevelSeparatorDark(), QRectF(284, 0, 1, H));
+    list.fill(colors.bevelSeparatorDark(), QRectF(44, 0, 1, H));
+    return list;
+}
+
+void HVDatePickerContainerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const RecipeList list = recipe(width(), height(), m_drawRightVerticalShadow);
+    RecipeRenderer::shared().render(painter, list, size());
+}

@@ -1,0 +1,287 @@
+// The picker's frame: the weekday header (order by first weekday, names fitted from 11 down
+// to 6 points, the continuation of the data span's outline along the first week), and the
+// whole column on a real store (the refetch on the shared queue and the second connection):
+// rendered offscreen, and on a real X server, checked at a few pixels.
+#include "DatePickerStateFixture.h"
+#include "DatePickerTestSupport.h"
+
+#include "datepicker/frame/HVDatePickerContainerView.h"
+#include "datepicker/frame/HVDatePickerTopView.h"
+#include "datepicker/frame/HVDatePickerViewController.h"
+#include "datepicker/monthlist/HVDatePickerTableCellView.h"
+
+#include "controls/table/RowTableView.h"
+#include "util/HVColorManager.h"
+
+#include "platform/FontMetricsTextMeasurer.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
+
+#include "support/TestPaths.h"
+#include "support/XvfbSession.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace pickertest;
+
+TEST(DatePickerHeaderTest, LabelsFollowTheFirstWeekday)
+{
+    HVDatePickerTopView header;
+    FixedWidthTextMeasurer measurer;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    struct Case
+    {
+        int firstWeekday;
+        const char* first;
+        const char* last;
+    };
+    for (const Case& c : {Case{kSunday, "Sun", "Sat"}, Case{kMonday, "Mon", "Sun"}, Case{0, "Mon", "Sun"},
+                          Case{2 + 7, "Mon", "Sun"}, Case{7, "Sat", "Fri"}}) {
+        SCOPED_TRACE(c.firstWeekday);
+        header.rebuild(english, c.firstWeekday, measurer);
+        EXPECT_EQ(header.labelInColumn(0), QString::fromLatin1(c.first));
+        EXPECT_EQ(header.labelInColumn(6), QString::fromLatin1(c.last));
+    }
+    // Centred in their columns from x = 61: "Sat" at 11 points is 16.5 wide.
+    EXPECT_DOUBLE_EQ(header.labelX(0), 61 + (30 - 16.5) / 2);
+    EXPECT_DOUBLE_EQ(header.labelX(3), 61 + 90 + (30 - 16.5) / 2);
+}
+
+TEST(DatePickerHeaderTest, NamesShrinkUntilTheyFit)
+{
+    FixedWidthTextMeasurer measurer; // half the size per unit
+    struct Case
+    {
+        const char* name;
+        int length;
+        int size;
+    };
+    const Case cases[] = {
+        {"three letters fit at 11", 3, 11},
+        {"six letters fit at 9 (27 points)", 6, 9},
+        {"seven letters fit at 7", 7, 7},
+        {"twelve letters stay at 6", 12, 6},
+    };
+    for (const Case& c : cases) {
+        QStringList names(7, QString(c.length, u'x'));
+        EXPECT_EQ(HVDatePickerTopView::fittedPointSize(names, measurer), c.size) << c.name;
+    }
+}
+
+TEST(DatePickerHeaderTest, TheFirstWeeksTopEdgeContinuesTheOutline)
+{
+    struct Case
+    {
+        const char* name;
+        qint32 f, l, distribution;
+        QStringList expected;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"first day on the fourth day, last later",
+         3,
+         -1,
+         14,
+         {"L 150,0 270x1", "B 150,1 270x5 @90", "B 147,0 3x4 @135"},
+         {}},
+        {"span inside the first week",
+         2,
+         4,
+         14,
+         {"L 120,0 91x1", "B 120,1 91x5 @90", "B 117,0 3x4 @135", "B 211,0 3x4 @45"},
+         {}},
+        {"the first month starts on the first weekday, data from its first day",
+         0,
+         -1,
+         13,
+         {"L 60,0 270x1", "L 31,0 30x1", "B 31,1 29x5 @90"},
+         {"B 57,0 3x4 @135", "B 61,0 3x4 @45"}},
+        {"first day later in the list", -1, -1, 14, {}, {"L 60,0 270x1"}},
+    };
+    FixedWidthTextMeasurer measurer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HVDatePickerTopView header;
+        header.rebuild(QLocale(QLocale::English), kMonday, measurer);
+        MonthRowSettings first;
+        first.firstTileNumberStillIn = c.f;
+        first.lastTileNumberStillIn = c.l;
+        first.darkLightDistribution = c.distribution;
+        header.setFirstRow(first, true);
+        const QStringList described = describe(header.recipe(270));
+        for (const QString& e : c.expected)
+            EXPECT_TRUE(described.contains(e)) << e.toStdString() << " not in " << described.join(u' ').toStdString();
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(described.contains(a)) << a.toStdString();
+    }
+    // A list without rows: nothing at all.
+    HVDatePickerTopView empty;
+    empty.setFirstRow(MonthRowSettings(), false);
+    EXPECT_TRUE(empty.recipe(270).isEmpty());
+}
+
+// ---- The whole column on a real store ---------------------------------------------------------
+
+namespace {
+
+// The picker in a host of plain containers, Monday first: 30 November 2016 (red and blue
+// dots) is the first day with data, tile 2 of December's row (row 1, 104 points down).
+class DatePickerColumnTest : public DatePickerStateFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatePickerStateFixture::SetUp();
+        window.resize(400, 700);
+        column = new QWidget(&window);
+        column->setGeometry(0, 37, 285, 600);
+        titleBar = new QWidget(&window);
+        titleBar->setGeometry(0, 0, 400, 37);
+        bottomBar = new QWidget(&window);
+        bottomBar->setGeometry(0, 637, 285, 37);
+    }
+    void TearDown() override
+    {
+        picker.reset();
+        DatePickerStateFixture::TearDown();
+    }
+
+    void openPicker(const TextMeasurer& measurer)
+    {
+        picker = std::make_unique<HVDatePickerViewController>(
+            DatePickerHost{column, titleBar, bottomBar}, manager.get(), [this] { ++closesAllowed; }, measurer);
+    }
+    bool waitUntilShown() { return processEventsUntil([this] { return picker->snapshotsShown() > 0; }); }
+
+    // The column's pixels at (x, y).
+    static bool near(const QColor& a, const QColor& b, int tolerance = 16)
+    {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+               && std::abs(a.blue() - b.blue()) <= tolerance;
+    }
+    // Pixels of `image` in `box` darker than lightness `limit`.
+    static int darkPixels(const QImage& image, const QRect& box, int limit)
+    {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += image.pixelColor(x, y).lightness() < limit;
+        return n;
+    }
+
+    void checkPixels(const QImage& image)
+    {
+        // The two dots of 30 November, red and blue (list at x 15, y 26; tile at 120, 104).
+        const QColor first = image.pixelColor(15 + 120 + 12, 26 + 104 + 21);
+        const QColor second = image.pixelColor(15 + 120 + 19, 26 + 104 + 21);
+        EXPECT_TRUE((near(first, Qt::red) && near(second, Qt::blue)) || (near(first, Qt::blue) && near(second, Qt::red)))
+            << first.name().toStdString() << " " << second.name().toStdString();
+        // The outline's dark line left of the first day with data.
+        const QColor dark = HVColorManager::sharedColorManager().bevelSeparatorOverOutOfFocusDark();
+        EXPECT_TRUE(near(image.pixelColor(15 + 120, 26 + 104 + 12), dark, 24))
+            << image.pixelColor(15 + 120, 26 + 104 + 12).name().toStdString();
+        // The header's first label ("Mon") is drawn in its column.
+        EXPECT_GT(darkPixels(image, QRect(15 + 61, 2, 29, 20), 200), 3);
+    }
+
+    QWidget window;
+    QWidget* column = nullptr;
+    QWidget* titleBar = nullptr;
+    QWidget* bottomBar = nullptr;
+    std::unique_ptr<HVDatePickerViewController> picker;
+    int closesAllowed = 0;
+};
+
+} // namespace
+
+TEST_F(DatePickerColumnTest, TheMonthListShowsTheRefetchedMonthsOffscreen)
+{
+    ScopedWorkingCalendar monday(calendarWith(kMonday));
+    FixedWidthTextMeasurer measurer;
+    openPicker(measurer);
+    ASSERT_TRUE(waitUntilShown());
+    EXPECT_EQ(closesAllowed, 1);
+    EXPECT_FALSE(picker->selectsRanges());
+    // November 2016 to February 2017 and the extra row of February's last week.
+    EXPECT_EQ(picker->tableView()->numberOfRows(), 5);
+    EXPECT_EQ(picker->tableView()->contentHeight(), 104 + 104 + 130 + 104 + 50);
+
+    window.show();
+    const QImage image = column->grab().toImage();
+    EXPECT_TRUE(image.save(hvtest::artifactsDir() + QStringLiteral("/date-picker-offscreen.png")));
+    checkPixels(image);
+
+    // In a column too short for the months the list scrolls; its knob lies over the grid,
+    // so all seven day columns keep their width.
+    column->resize(285, 300);
+    QCoreApplication::processEvents();
+    ASSERT_GT(picker->tableView()->contentHeight(), picker->tableView()->viewport()->height());
+    EXPECT_EQ(picker->tableView()->viewport()->width(), HVDatePickerTableCellView::kWidth);
+
+    // A later snapshot is taken up and the allowance stays given once.
+    finished(t, utcDate(2017, 3, 2, 9), utcDate(2017, 3, 2, 10));
+    save();
+    picker->refetch();
+    ASSERT_TRUE(processEventsUntil([this] { return picker->snapshotsShown() > 1; }));
+    EXPECT_EQ(picker->tableView()->numberOfRows(), 6);
+    EXPECT_EQ(closesAllowed, 1);
+}
+
+TEST_F(DatePickerColumnTest, WithoutAManagerTheListStaysEmpty)
+{
+    manager.reset();
+    FixedWidthTextMeasurer measurer;
+    openPicker(measurer);
+    EXPECT_EQ(closesAllowed, 1) << "nothing will ever show: the main window may close at once";
+    EXPECT_EQ(picker->tableView()->numberOfRows(), 0);
+    picker->reloadData();
+    picker->reloadVisibleTileViews();
+}
+
+TEST_F(DatePickerColumnTest, ARefetchThatNeverPublishesStillLetsTheMainWindowClose)
+{
+    // A manager without a store to read never publishes a snapshot.
+    manager = std::make_unique<HVDatePickerManager>(nullptr, nullptr);
+    FixedWidthTextMeasurer measurer;
+    openPicker(measurer);
+    EXPECT_EQ(closesAllowed, 0);
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(processEventsUntil([this] { return closesAllowed > 0; }));
+    EXPECT_GE(waited.elapsed(), HVDatePickerViewController::kAllowCloseLimitMs - 50);
+    EXPECT_EQ(picker->snapshotsShown(), 0);
+    EXPECT_EQ(closesAllowed, 1);
+}
+
+TEST_F(DatePickerColumnTest, OnARealXServer)
+{
+    if (XvfbSession::isChild())
+        GTEST_SKIP() << "runs from the parent";
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    const XvfbSession::ChildResult result =
+        session.runChildTest(QStringLiteral("DatePickerColumnTest.DISABLED_ShowTheMonthListOnX"));
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+TEST_F(DatePickerColumnTest, DISABLED_ShowTheMonthListOnX)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ScopedWorkingCalendar monday(calendarWith(kMonday));
+    FontMetricsTextMeasurer fonts; // the machine's fonts, as the program measures
+    openPicker(fonts);
+    window.move(50, 50);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntilShown());
+    QTest::qWait(300);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect area(column->mapToGlobal(QPoint(0, 0)), column->size());
+    const QImage shot = screen.copy(area);
+    EXPECT_TRUE(shot.scaled(shot.size() * 2).save(hvtest::artifactsDir() + QStringLiteral("/date-picker-month-list.png")));
+    checkPixels(shot);
+}
