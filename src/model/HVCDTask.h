@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct HVTaskQueryState;
 class HVCDOrigin;
@@ -435,6 +436,10 @@ public:
     // state); std::nullopt for None and any other value.
     std::optional<QList<HVCDTimingSet*>>
     getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManagedObjectContext* context) const;
+    // The days (year, month and day as one number) on which the task or one of its
+    // descendants `state` shows has a timing set, ascending, each once. Read through the
+    // tasks' own sets, so a call per task costs that task's sets, not a walk over every set.
+    std::vector<qint64> getDaysOfThisTaskAndAllChildren(const HVTaskQueryState& state) const;
     QList<HVCDTimingSet*> getTimingSetsSortedByDayBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
                                                                     HVManagedObjectContext* inContext) const;
     // Sorted by start date; without archived timings an archived task gives none.

@@ -164,20 +164,13 @@ void HVCDTask::forEachTaskDayOfTasks(const QList<HVCDTask*>& tasks, const HVDayR
         if (state.selectionState == HVSelectionState::AllTasks
             && !(task->isVisibleInDataSelection() && task->numberOfVisibleInDataSelectionChildren(state) == 0))
             continue;
-        const std::optional<QList<HVCDTimingSet*>> sets =
-            task->getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(inContext);
-        qint64 lastDay = -1;
-        for (const HVCDTimingSet* set : sets.value_or(QList<HVCDTimingSet*>())) {
-            const qint64 day = set->day();
-            if (day == lastDay)
-                continue;
+        for (const qint64 day : task->getDaysOfThisTaskAndAllChildren(state)) {
             const qint64 month = absoluteMonth(day) - firstMonth;
             if (month < 0 || month >= months)
                 break;
             const qint64 dayIndex = day % 100 - 1;
             if (dayIndex >= 0 && dayIndex < 31)
                 visit(task, t, month, int(dayIndex));
-            lastDay = day;
         }
     }
 }

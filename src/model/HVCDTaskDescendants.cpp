@@ -12,6 +12,8 @@
 
 #include "util/DateAdditions.h"
 
+#include <algorithm>
+
 using namespace pred;
 
 namespace {
@@ -175,6 +177,20 @@ HVCDTask::getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManage
         return QList<HVCDTimingSet*>();
     return context->fetch<HVCDTimingSet>(HVEntity::TimingSet, key("task").in(objectsOf(tasks)),
                                          {{QStringLiteral("absDay"), true}});
+}
+
+std::vector<qint64> HVCDTask::getDaysOfThisTaskAndAllChildren(const HVTaskQueryState& state) const
+{
+    std::vector<qint64> days;
+    if (!state.showsSomeTasks())
+        return days;
+    for (const HVCDTask* task : descendantsAndTask(this, [&state](const HVCDTask* t) { return state.shows(t); }))
+        for (const HVCDTimingSet* set : task->timingSets())
+            if (!set->isDeleted())
+                days.push_back(set->day());
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
 }
 
 QList<HVCDTimingSet*> HVCDTask::getTimingSetsSortedByDayBetweenStartHVDate(qint64 first, qint64 andEndHVDate,

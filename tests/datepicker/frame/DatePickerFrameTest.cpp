@@ -246,12 +246,15 @@ TEST_F(DatePickerColumnTest, ARefetchThatNeverPublishesStillLetsTheMainWindowClo
     // A manager without a store to read never publishes a snapshot.
     manager = std::make_unique<HVDatePickerManager>(nullptr, nullptr);
     FixedWidthTextMeasurer measurer;
-    openPicker(measurer);
-    EXPECT_EQ(closesAllowed, 0);
+    // Measured from before the picker is made, where its time limit starts: a bound that
+    // holds however long the making takes on a loaded machine (less the 5 % a coarse timer
+    // may fire early).
     QElapsedTimer waited;
     waited.start();
+    openPicker(measurer);
+    EXPECT_EQ(closesAllowed, 0);
     ASSERT_TRUE(processEventsUntil([this] { return closesAllowed > 0; }));
-    EXPECT_GE(waited.elapsed(), HVDatePickerViewController::kAllowCloseLimitMs - 50);
+    EXPECT_GE(waited.elapsed(), HVDatePickerViewController::kAllowCloseLimitMs * 95 / 100);
     EXPECT_EQ(picker->snapshotsShown(), 0);
     EXPECT_EQ(closesAllowed, 1);
 }
