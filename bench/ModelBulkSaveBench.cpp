@@ -1,7 +1,7 @@
 // Bulk saves of the model, as imports and restores make them, beside raw SQLite writing the
 // same rows in the same run.
 //
-// A batch: 1,000 finished timings, each on its own leaf and on a day of its own (before the
+// A batch: 1,000 finished timings, each on a day of its leaf that had none (before the
 // store's ten years), so the batch makes 1,000 new day sets and changes the sets of 900
 // tasks. The model's save of a batch is timed (the batch is made untimed; the time to make
 // it is given as a counter); raw SQLite then inserts the same rows (the timings, the sets
@@ -233,16 +233,19 @@ RawSameWrite& raw()
     return r;
 }
 
-// The next batch: 1,000 timings of 30 minutes on the leaves in turn, one day each, going
-// back from ten years before the store's end (every batch meets days of its own).
+// The next batch: 1,000 timings of 30 minutes on the leaves in turn, going back one day
+// each time every leaf had one, from ten years before the store's end: every timing meets
+// a (task, day) of its own, so it makes a day set of its own, and 110 batches stay within
+// a few months (as an import of older history would; days before 1970 are outside what the
+// program takes, and their timings would all meet one clamped day set).
 void makeBatch(HVManagedObjectContext* context)
 {
     static qsizetype next = 0;
     const QList<HVCDTask*>& leaves = ModelBench::sharedStore().leaves();
     const Date tenYearsAgo = ModelBench::ModelBenchStore::now().addingTimeInterval(-86400.0 * 3700);
-    for (int i = 0; i < kBatch; ++i) {
+    for (int i = 0; i < kBatch; ++i, ++next) {
         HVCDTask* leaf = leaves[next % leaves.size()];
-        const Date start = tenYearsAgo.addingTimeInterval(-86400.0 * double(next++) - 3600);
+        const Date start = tenYearsAgo.addingTimeInterval(-86400.0 * double(next / leaves.size()) - 3600);
         HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(1800), leaf, QString(), 0,
                                                      QString(), context);
     }

@@ -17,6 +17,7 @@
 #include "menubar/statusitem/HVTimerStatusItemRotatingPointer.h"
 
 #include "controls/drawing/DrawingRecipe.h"
+#include "controls/drawing/RecipeList.h"
 
 #include <QPointer>
 #include <QWidget>
