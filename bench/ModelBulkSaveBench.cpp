@@ -81,12 +81,8 @@ public:
             m_inserted.push_back({o, o->entity()->tableName().toUtf8(), {}});
         for (ManagedObject* o : context->updatedObjects()) {
             QByteArrayList columns;
-            const QVariantMap changed = o->changedValues();
-            for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-                const RelationshipDescription* r = o->entity()->relationship(it.key());
-                if (!r || !r->toMany)
-                    columns << it.key().toUtf8();
-            }
+            for (const QString& column : ModelBench::changedColumns(o))
+                columns << column.toUtf8();
             if (columns.isEmpty())
                 continue;
             Updated u{o->entity()->tableName().toUtf8(), o->objectID().primaryKey(), columns, {}, {}};
@@ -197,11 +193,8 @@ private:
         for (const QByteArray& c : columns)
             list += (list.isEmpty() ? "\"" : ", \"") + c + "\"";
         sqlite3_stmt* st = prepared(m_db, m_statements, "SELECT " + list + " FROM \"" + table + "\" WHERE Z_PK = ?");
-        std::vector<sqlite3_value*> values;
         sqlite3_bind_int64(st, 1, pk);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+        std::vector<sqlite3_value*> values = ModelBench::stepOneRow(st);
         sqlite3_reset(st);
         return values;
     }
