@@ -9,6 +9,7 @@
 #pragma once
 
 #include "controls/drawing/DrawingRecipe.h"
+#include "controls/drawing/RecipeList.h"
 
 #include <QWidget>
 
