@@ -37,6 +37,7 @@
 #include "model/HVCDTiming.h"
 #include "platform/AppPaths.h"
 #include "timer/HVTimerControllerOSX.h"
+#include "timings/display/HVTimedEntriesTableViewController.h"
 #include "timer/IdleSource.h"
 
 #include <QApplication>
@@ -49,6 +50,18 @@
 #include <xcb/xcb.h>
 
 namespace {
+
+// The timings display on the main context; its info popover comes from the factory when
+// there is one.
+std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, const DataDisplayHost& host)
+{
+    HVTimedEntriesTableViewDelegate::PopoverFactory popover;
+    if (delegate.viewFactories().timingInfoPopover) {
+        AppDelegate* app = &delegate;
+        popover = [app] { return app->viewFactories().timingInfoPopover(*app); };
+    }
+    return std::make_unique<HVTimedEntriesTableViewController>(delegate.managedObjectContext(), host, popover);
+}
 
 // The views of the other folders join here as they are built (status item, panel, main
 // window, preferences, date picker, considered tasks). The objects the views hand each
@@ -73,8 +86,11 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
     factories.mainWindowController = [&mainMenu](AppDelegate& delegate) {
         return std::make_unique<HVMainWindowController>(delegate, mainMenu.get());
     };
-    // The timings table and the charts are not built yet: placeholders fill the display column.
-    factories.dataDisplay = [](AppDelegate&, const QString& name, const DataDisplayHost& host) {
+    // The timings table; the charts are not built yet: placeholders fill the display column.
+    factories.dataDisplay = [](AppDelegate& delegate, const QString& name,
+                               const DataDisplayHost& host) -> std::unique_ptr<DataDisplayInterface> {
+        if (name == DataDisplayResources::TimedEntries && delegate.managedObjectContext())
+            return makeTimingsDisplay(delegate, host);
         return std::make_unique<HVPlaceholderDataDisplay>(name, host);
     };
     return factories;

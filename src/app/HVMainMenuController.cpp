@@ -107,7 +107,7 @@ MainMenuState HVMainMenuController::currentState() const
     if (PanelControllerInterface* panel = m_delegate.panelController())
         s.panelAttachedAndVisible = panel->isPanelVisible() && panel->attachedToMenuBar();
     const UserDefaults& defaults = UserDefaults::standard();
-    s.showTasks = qint64(HVUserDefaults2::showTasks());
+    s.showTasks = HVUserDefaults2::showTasks();
     s.selectionState = qint64(HVUserDefaults2::selectionState());
     s.dataDisplayHidden = defaults.boolForKey(MainWindowKeys::HVDataDisplayHidden);
     s.selectedDataDisplay = MainWindowKeys::selectedDataDisplay(defaults);

@@ -68,7 +68,7 @@ void taskMenu(Update& u, const MainMenuState& s)
         u.noKeys("deleteTaskAndDescendants");
         u.keys("deleteTaskMenuItem", MainMenuModel::deleteKeys());
         u.title("addChildTaskMenuItem", tr("Add Task"));
-        if (s.showTasks >= 2)
+        if (s.showTasks >= HVShowTasks::Current)
             u.enable("addChildTaskMenuItem", true);
         return;
     }
@@ -88,7 +88,7 @@ void taskMenu(Update& u, const MainMenuState& s)
         u.noKeys("deleteTaskMenuItem");
         u.keys("deleteTaskAndDescendants", MainMenuModel::deleteKeys());
     }
-    if (s.showTasks < 2) {
+    if (s.showTasks < HVShowTasks::Current) {
         u.title("addChildTaskMenuItem", tr("Add Task"));
         u.enable("addChildTaskMenuItem", false);
     } else {
@@ -124,15 +124,15 @@ void viewMenu(Update& u, const MainMenuState& s)
     checkOne(u, {"deselectAllTasks", "selectOneTask", "selectSomeTasks", "selectAllTasks"}, s.selectionModeSegment);
     checkOne(u, {"selectLastDay", "customDateRange", "selectAllTime"}, s.rangeModeSegment);
     switch (s.showTasks) {
-    case 1:
+    case HVShowTasks::Archived:
         u.check("showArchivedTasks", true);
         u.check("showCurrentTasks", false);
         break;
-    case 2:
+    case HVShowTasks::Current:
         u.check("showArchivedTasks", false);
         u.check("showCurrentTasks", true);
         break;
-    case 3:
+    case HVShowTasks::All:
         u.check("showArchivedTasks", true);
         u.check("showCurrentTasks", true);
         break;

@@ -46,7 +46,7 @@ struct MainMenuState
         bool isArchived = false;
     };
     std::optional<Task> selectedTask;
-    qint64 showTasks = 2;      // "HVShowTasks"
+    HVShowTasks showTasks = HVShowTasks::Current; // "HVShowTasks"
     qint64 selectionState = 3; // "HVSelectionState"
 
     // The view menu: the selected segments of the task tree's selection-mode control and of

@@ -7,6 +7,7 @@
 
 #include "app/DataDisplayInterfaces.h"
 #include "app/ShellServices.h"
+#include "app/TimingInfoPopoverInterface.h"
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ struct ViewFactories
     std::function<std::unique_ptr<DataDisplayInterface>(AppDelegate&, const QString& resourceName,
                                                         const DataDisplayHost& host)>
         dataDisplay;
+    // The timing info popover the timings table opens beside a row: made when the table
+    // first asks for it, kept by the table.
+    std::function<std::unique_ptr<TimingInfoPopoverInterface>(AppDelegate&)> timingInfoPopover;
     // The date picker's column view, put into `column`: made when the main window opens.
     std::function<std::unique_ptr<DatePickerViewInterface>(AppDelegate&, QWidget* column)> datePickerView;
     // The preferences window: made when first asked for; it calls `didClose` when its window

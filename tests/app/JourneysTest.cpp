@@ -462,6 +462,8 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     EXPECT_TRUE(choose(QStringLiteral("Pie"), QStringLiteral("Pie chart")));
     shot(QStringLiteral("pie-chart"));
     EXPECT_TRUE(choose(QStringLiteral("Timings"), QStringLiteral("Timings")));
+    // The timings display itself, with its compact-mode toggle in the title bar.
+    EXPECT_TRUE(find(QStringLiteral("check box"), QStringLiteral("Compact timings"), window).has_value());
 
     // The menu bar shows its menus; Edit > Undo undoes a rename as Ctrl+Z did.
     std::optional<AccessibleNode> menuBar = find(QStringLiteral("menu bar"), QString(), window);

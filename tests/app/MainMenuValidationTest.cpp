@@ -153,7 +153,7 @@ TEST(MainMenuValidationTable, TaskMenu)
           {"deleteTaskMenuItem", visible(true)}, {"deleteTaskMenuItem", keys(kDelete)},
           {"deleteTiming", keys(kNone)}, {"deleteTaskAndDescendants", keys(kNone)}, {"taskGetInfo", keys(kInfo)},
           {"timingGetInfo", keys(kNone)}}},
-        {"no task, archived tasks shown", MainMenuId::Task, [](State& s) { s.showTasks = 1; }, false,
+        {"no task, archived tasks shown", MainMenuId::Task, [](State& s) { s.showTasks = HVShowTasks::Archived; }, false,
          {{"addChildTaskMenuItem", titled("Add Task", false)}}},
         {"the empty last row", MainMenuId::Task,
          [](State& s) {
@@ -195,7 +195,7 @@ TEST(MainMenuValidationTable, TaskMenu)
         {"archived tasks shown", MainMenuId::Task,
          [](State& s) {
              s = taskSelected([](auto& t) { t.isArchived = true; });
-             s.showTasks = 1;
+             s.showTasks = HVShowTasks::Archived;
          },
          true, {{"addChildTaskMenuItem", titled("Add Task", false)}, {"archiveTaskMenuItem", titled("Unarchive Task")}}},
         {"the data display hidden", MainMenuId::Task,
@@ -219,11 +219,11 @@ TEST(MainMenuValidationTable, ViewMenu)
          std::nullopt, {}},
         {"range mode 1", MainMenuId::View, [](State& s) { s.rangeModeSegment = 1; }, std::nullopt,
          {{"selectLastDay", checked(false)}, {"customDateRange", checked(true)}, {"selectAllTime", checked(false)}}},
-        {"archived shown", MainMenuId::View, [](State& s) { s.showTasks = 1; }, std::nullopt,
+        {"archived shown", MainMenuId::View, [](State& s) { s.showTasks = HVShowTasks::Archived; }, std::nullopt,
          {{"showArchivedTasks", checked(true)}, {"showCurrentTasks", checked(false)}}},
-        {"both shown", MainMenuId::View, [](State& s) { s.showTasks = 3; }, std::nullopt,
+        {"both shown", MainMenuId::View, [](State& s) { s.showTasks = HVShowTasks::All; }, std::nullopt,
          {{"showArchivedTasks", checked(true)}, {"showCurrentTasks", checked(true)}}},
-        {"none shown", MainMenuId::View, [](State& s) { s.showTasks = 0; }, std::nullopt,
+        {"none shown", MainMenuId::View, [](State& s) { s.showTasks = HVShowTasks::None; }, std::nullopt,
          {{"showArchivedTasks", checked(false)}, {"showCurrentTasks", checked(false)}}},
         {"in a window", MainMenuId::View, [](State& s) { s.selectedDataDisplay = HVSelectedDataDisplay::BarChart; }, std::nullopt,
          {{"toggleDataDisplay", titled("Hide Extended View", true)}, {"toggleFullScreen", titled("Enter Full Screen", true)},

@@ -19,6 +19,7 @@
 
 #include <span>
 
+// One stack's value in a column (plain data of BarChartData, kept with it).
 struct BarChartStackValue
 {
     qint32 stack = 0;

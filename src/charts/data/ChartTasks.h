@@ -27,7 +27,8 @@
 
 class HVManagedObjectContext;
 
-// The first and last day of the timing sets seen.
+// The first and last day of the timing sets seen (a plain value ChartTasks gives, kept
+// with it).
 struct ChartDaySpan
 {
     qint64 first = std::numeric_limits<qint64>::max();

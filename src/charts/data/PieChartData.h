@@ -1,5 +1,5 @@
 // What the pie chart draws: one slice per task with time in the selected range, largest
-// first. A plain value.
+// first. A plain value (its entries with it).
 #pragma once
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "exchange/backup/BackupFolderLabel.h"
 #include "exchange/backup/BackupPaneController.h"
-#include "exchange/backup/FolderOpener.h"
+#include "exchange/backup/DesktopFolderOpener.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 #include "exchange/xml/SelectionExport.h"
 
+#include "exchange/xml/XmlDataOrder.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"

@@ -1,5 +1,6 @@
 #include "exchange/xml/WholeStoreExport.h"
 
+#include "exchange/xml/XmlDataOrder.h"
 #include "model/HVCDTask.h"
 
 namespace {

@@ -35,10 +35,13 @@
 #include <optional>
 
 #include "app/XmlDataFile.h"
+#include "exchange/xml/XmlDataSink.h"
 
 class HVCDOrigin;
 class HVCDTask;
 class HVCDTiming;
+
+// The counts and the document are the plain results of the writer and stay with it.
 
 // What a document holds.
 struct XmlDataCounts
@@ -54,20 +57,6 @@ struct XmlDataDocument
     QByteArray bytes; // empty when the bytes went to a sink
     QString id;
     XmlDataCounts counts;
-};
-
-// Where a document goes piece by piece.
-class XmlDataSink
-{
-public:
-    virtual ~XmlDataSink() = default;
-    // The size the pieces reach before they are handed over (the last one may be smaller).
-    virtual qsizetype pieceSize() const { return qsizetype(1) << 20; }
-    // The next piece; false when it could not be taken (nothing more is handed over).
-    virtual bool append(QByteArrayView bytes) = 0;
-    // The head with the id, over the document's first head.size() bytes (handed over
-    // before); the last call.
-    virtual bool rewriteHead(QByteArrayView head) = 0;
 };
 
 class XmlDataWriter

@@ -8,7 +8,6 @@
 // Main thread only.
 #pragma once
 
-#include "controls/drawing/DrawingRecipe.h"
 #include "controls/drawing/RecipeList.h"
 
 #include <QWidget>

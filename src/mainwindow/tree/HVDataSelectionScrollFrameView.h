@@ -9,6 +9,7 @@
 // Main thread only.
 #pragma once
 
+#include "controls/drawing/RecipeList.h"
 #include "mainwindow/tree/HVDataSelectionDecorations.h"
 
 #include <QPixmap>

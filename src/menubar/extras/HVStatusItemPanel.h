@@ -12,12 +12,10 @@
 // them. Main thread only.
 #pragma once
 
+#include "controls/drawing/RecipeList.h"
 #include "menubar/extras/AdditionalTimersLayout.h"
 #include "menubar/extras/AdditionalTimersPanelController.h"
 #include "menubar/statusitem/HVTimerStatusItemRotatingPointer.h"
-
-#include "controls/drawing/DrawingRecipe.h"
-#include "controls/drawing/RecipeList.h"
 
 #include <QPointer>
 #include <QWidget>

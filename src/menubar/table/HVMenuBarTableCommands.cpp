@@ -541,7 +541,7 @@ void HVMenuBarTableCommands::showTaskOfRowInMainWindow(int row)
 
     const qint64 newDay = m_app.cdPreferences() ? m_app.cdPreferences()->newDay() : 0;
     const QPair<qint64, qint64> period = currentPeriodDays(
-        defaults.integerForKey(QStringLiteral("HVMenuBarCustomDuration")), newDay, HVCalendar::hvCalendar());
+        defaults.integerForKey(HVDefaultsKey::MenuBarCustomDuration), newDay, HVCalendar::hvCalendar());
     auto* cell = dynamic_cast<HVMenuBarTableCellView*>(m_table->viewAtRow(row, true));
     if (showsAllTime(cell != nullptr, cell ? cell->customTimeInterval() : 0, cell ? cell->totalTimeInterval() : 0)) {
         HVUserDefaults2::setTimeIntervalDuration(2);

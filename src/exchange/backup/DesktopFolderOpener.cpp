@@ -1,4 +1,4 @@
-#include "exchange/backup/FolderOpener.h"
+#include "exchange/backup/DesktopFolderOpener.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

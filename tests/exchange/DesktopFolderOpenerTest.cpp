@@ -1,7 +1,7 @@
 // Revealing and opening the backup folder on a private session bus: a file manager that
 // serves org.freedesktop.FileManager1 gets ShowItems with the folder's URI; without one
 // (or without a bus) the folder is opened instead.
-#include "exchange/backup/FolderOpener.h"
+#include "exchange/backup/DesktopFolderOpener.h"
 
 #include "../app/AppTestSupport.h"
 #include "../timer/PrivateBus.h"

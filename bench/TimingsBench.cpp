@@ -1,0 +1,208 @@
+// The timings table on the model's benchmark store (1,000 tasks, 100,000 timings),
+// offscreen, in a display column of 620 × 800 points, every task shown (selection state 3,
+// show-tasks 3), the store's objects loaded by a first fetch.
+//
+// Figures to meet (median): all time from "TimeIntervalChanged" to the first painted frame
+// with 100,000 rows at most 60 ms (compact mode 80 ms); the same on a freshly opened store
+// at most 300 ms; a one-month range at most 5 ms; one event's changes applied to the rows
+// at most 3 ms; the heights of all rows with notes shown at most 15 ms; a page scroll
+// (30 new rows) at most 6 ms, making no widget; the minute tick with 10 running rows on
+// screen at most 0.5 ms. The row model of 100,000 rows at most 10 MB (counter "rowsMB").
+#include "BenchSupport.h"
+#include "AppBenchShell.h"
+#include "ModelBenchStore.h"
+#include "WidgetBenchMain.h"
+
+#include "timings/data/HVTimedEntriesArrayController.h"
+#include "timings/display/HVTimedEntriesTableViewController.h"
+#include "timings/table/HVTimedEntriesTableView.h"
+#include "timings/table/HVTimedEntriesTableViewDelegate.h"
+
+#include "app/MainMenuNames.h"
+#include "app/MainWindowNotifications.h"
+#include "model/HVCDTiming.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/NotificationCenter.h"
+#include "timer/TimerNames.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using ModelBench::sharedStore;
+
+void allTasks(bool compact)
+{
+    HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
+    HVUserDefaults2::setShowTasks(HVShowTasks::All);
+    HVUserDefaults2::setGeneralStartAndEndDate(HVUserDefaults2::kAllTimeStart, HVUserDefaults2::kAllTimeEnd);
+    UserDefaults::standard().setBool(compact, MainMenuDefaults::CompactTimings);
+}
+
+// The display in a host of plain containers, its entity switch and first reload done.
+struct Display
+{
+    QWidget window;
+    QWidget* container = new QWidget(&window);
+    std::unique_ptr<HVTimedEntriesTableViewController> display;
+
+    explicit Display(HVManagedObjectContext* context)
+    {
+        window.resize(620, 874);
+        container->setGeometry(0, 37, 620, 800);
+        display = std::make_unique<HVTimedEntriesTableViewController>(context, DataDisplayHost{container, nullptr, nullptr},
+                                                                      nullptr);
+        window.show();
+        ModelBench::turn(0);
+        ModelBench::turn(0.2);
+    }
+    HVTimedEntriesTableView* table() const { return display->tableView(); }
+    // The reload the 0.1 s delay would run, and the frame painted.
+    void reloadAndPaint()
+    {
+        display->reallyUpdateTableView();
+        table()->viewport()->repaint();
+    }
+};
+
+void rangeChangedToFirstFrame(benchmark::State& state, HVManagedObjectContext* context, bool compact)
+{
+    allTasks(compact);
+    Display shown(context);
+    for (auto _ : state) {
+        NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged);
+        shown.reloadAndPaint();
+    }
+    state.counters["rows"] = double(shown.display->arrayController()->count());
+    state.counters["rowsMB"] = double(shown.display->arrayController()->count()) * sizeof(TimingsRow) / 1e6;
+}
+
+void BM_AllTimeToFirstFrame(benchmark::State& state)
+{
+    rangeChangedToFirstFrame(state, sharedStore().context(), state.range(0) != 0);
+}
+BENCHMARK(BM_AllTimeToFirstFrame)->Arg(0)->Arg(1)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_AllTimeOnAFreshStore(benchmark::State& state)
+{
+    allTasks(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<HVManagedObjectContext> fresh = sharedStore().freshContext();
+        state.ResumeTiming();
+        Display shown(fresh.get());
+        shown.reloadAndPaint();
+        benchmark::DoNotOptimize(shown.display->arrayController()->count());
+        state.PauseTiming();
+        shown.display.reset();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AllTimeOnAFreshStore)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime()->Iterations(1), 5); });
+
+void BM_OneMonthToFirstFrame(benchmark::State& state)
+{
+    allTasks(false);
+    Display shown(sharedStore().context());
+    const qint64 today = qint64(ModelBench::ModelBenchStore::now().timeIntervalSince1970() / 86400);
+    HVUserDefaults2::setGeneralStartAndEndDate(today - 30, today);
+    for (auto _ : state) {
+        NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged);
+        shown.reloadAndPaint();
+    }
+    state.counters["rows"] = double(shown.display->arrayController()->count());
+}
+BENCHMARK(BM_OneMonthToFirstFrame)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_OneEventsChangesApplied(benchmark::State& state)
+{
+    allTasks(false);
+    HVManagedObjectContext* context = sharedStore().context();
+    HVTimedEntriesArrayController controller(context);
+    ModelBench::turn(0);
+    HVCDTiming* timing = static_cast<HVCDTiming*>(controller.objectAt(controller.count() / 2));
+    double shift = 60;
+    for (auto _ : state) {
+        // A start moved by a minute: the timing, its sets and its task change.
+        timing->setStartDate(timing->startDate()->addingTimeInterval(shift));
+        shift = -shift;
+        context->processPendingChanges();
+    }
+    context->rollback();
+    state.counters["rows"] = double(controller.count());
+}
+BENCHMARK(BM_OneEventsChangesApplied)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_HeightsWithNotesShown(benchmark::State& state)
+{
+    allTasks(false);
+    Display shown(sharedStore().context());
+    HVTimedEntriesTableViewDelegate* delegate = shown.display->tableDelegate();
+    delegate->setShowNotes(true);
+    const int rows = shown.display->arrayController()->count();
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (int row = 0; row < rows; ++row)
+            total += delegate->heightOfRow(*shown.table(), row);
+        benchmark::DoNotOptimize(total);
+    }
+    delegate->setShowNotes(false);
+}
+BENCHMARK(BM_HeightsWithNotesShown)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_PageScroll(benchmark::State& state)
+{
+    allTasks(false);
+    Display shown(sharedStore().context());
+    HVTimedEntriesTableView* table = shown.table();
+    // The pool holds as many rows as a page of short rows shows (the first page's day
+    // headings make its rows taller): one page down and back first.
+    table->scrollToPoint(QPoint(0, 40 * 23));
+    table->viewport()->repaint();
+    table->scrollToPoint(QPoint(0, 0));
+    const int before = int(table->findChildren<QWidget*>().size());
+    int y = 0;
+    for (auto _ : state) {
+        y += 30 * 23;
+        if (y > table->contentHeight() - 2000)
+            y = 0;
+        table->scrollToPoint(QPoint(0, y));
+        table->viewport()->repaint();
+    }
+    state.counters["widgetsMade"] = double(int(table->findChildren<QWidget*>().size()) - before);
+}
+BENCHMARK(BM_PageScroll)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_MinuteTickTenRunningRows(benchmark::State& state)
+{
+    allTasks(false);
+    HVManagedObjectContext* context = sharedStore().context();
+    const QList<HVCDTask*>& leaves = sharedStore().leaves();
+    for (int i = 0; i < 10; ++i)
+        HVCDTiming::createRunningTimingNowForTask(leaves.at(i), 0, context);
+    context->processPendingChanges();
+    Display shown(context);
+    for (auto _ : state)
+        NotificationCenter::defaultCenter().post(TimerNames::kTimeUpdateNotification);
+    shown.display.reset();
+    context->rollback();
+}
+BENCHMARK(BM_MinuteTickTenRunningRows)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond); });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] {
+        // The store's objects loaded, as in a running application.
+        allTasks(false);
+        HVTimedEntriesArrayController warm(sharedStore().context());
+        ModelBench::turn(0);
+    });
+}

@@ -1,0 +1,78 @@
+#include "exchange/xml/XmlDataOrder.h"
+
+#include "model/HVCDOrigin.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVManagedObjectContext.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+double sortKey(const std::optional<Date>& date)
+{
+    const double seconds = date ? date->timeIntervalSinceReferenceDate() : std::numeric_limits<double>::quiet_NaN();
+    return std::isnan(seconds) ? -std::numeric_limits<double>::infinity() : seconds;
+}
+
+} // namespace
+
+XmlDataOrder::XmlDataOrder(HVManagedObjectContext* context)
+    : m_context(context), m_origins(HVCDOrigin::getAllOrigins_inContext(context))
+{
+    for (qsizetype i = 0; i < m_origins.size(); ++i)
+        m_originIndex.insert(m_origins.at(i), i);
+}
+
+QList<HVCDTask*> XmlDataOrder::tasks(const QList<HVCDTask*>& tasks) const
+{
+    QList<HVCDTask*> order = HVCDTask::sortArrayOfTasksByViewPosition(tasks, m_context).value_or(tasks);
+    if (order.size() != tasks.size()) {
+        const QSet<HVCDTask*> reached(order.cbegin(), order.cend());
+        for (HVCDTask* task : tasks)
+            if (!reached.contains(task))
+                order.append(task);
+    }
+    return order;
+}
+
+QList<HVCDOrigin*> XmlDataOrder::origins(QList<HVCDOrigin*> origins) const
+{
+    const auto index = [this](const HVCDOrigin* origin) {
+        return m_originIndex.value(origin, std::numeric_limits<qsizetype>::max());
+    };
+    std::stable_sort(origins.begin(), origins.end(),
+                     [&](const HVCDOrigin* a, const HVCDOrigin* b) { return index(a) < index(b); });
+    return origins;
+}
+
+QList<HVCDTiming*> XmlDataOrder::timings(QList<HVCDTiming*> timings)
+{
+    // The keys are read once each (a read goes through the object store).
+    struct Keyed
+    {
+        double start;
+        double end;
+        QString uuid;
+        HVCDTiming* timing;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(timings.size()));
+    for (HVCDTiming* timing : timings)
+        keyed.push_back({sortKey(timing->startDate()), sortKey(timing->endDate()), timing->uuid(), timing});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        if (a.end != b.end)
+            return a.end < b.end;
+        return a.uuid < b.uuid;
+    });
+    for (qsizetype i = 0; i < timings.size(); ++i)
+        timings[i] = keyed[size_t(i)].timing;
+    return timings;
+}

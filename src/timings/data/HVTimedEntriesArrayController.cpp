@@ -1,0 +1,400 @@
+#include "timings/data/HVTimedEntriesArrayController.h"
+
+#include "app/AppNotifications.h"
+#include "app/MainMenuNames.h"
+#include "app/MainWindowNotifications.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/objectgraph/ObjectsDidChange.h"
+#include "platform/objectgraph/RowFilter.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kContinueUpdateEntity = QStringLiteral("continueUpdateEntity");
+const QString kConsideredTasksFetch = QStringLiteral("consideredTasksFetch");
+
+// Newest day first; within a day the larger second key first; then by object, so that
+// every way of building the rows gives one order.
+bool rowBefore(const TimingsRow& a, const TimingsRow& b)
+{
+    if (a.day != b.day)
+        return a.day > b.day;
+    if (a.second != b.second)
+        return a.second > b.second;
+    return std::less<const ManagedObject*>()(a.object, b.object);
+}
+
+// Below this many changed objects, rows are found and placed one by one; above, the rows
+// are filtered in one pass and sorted again.
+constexpr qsizetype kFewChanges = 32;
+
+} // namespace
+
+HVTimedEntriesArrayController::HVTimedEntriesArrayController(HVManagedObjectContext* context, QObject* parent)
+    : QObject(parent), m_context(context)
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, MainWindowNotifications::TimeIntervalChanged, nullptr,
+                       [this](const Notification&) { updateFetchPredicate(); });
+    center.addObserver(this, AppNotifications::HVTimedEntriesArrayControllerRearrange, nullptr,
+                       [this](const Notification&) { rearrangeObjectsAndKeepSelection(); });
+    center.addObserver(this, AppNotifications::ConsideredTasksChanged, nullptr,
+                       [this](const Notification&) { consideredTasksChanged(); });
+    center.addObserver(this, QString::fromLatin1(kObjectsDidChangeNotification),
+                       static_cast<ManagedObjectContext*>(m_context),
+                       [this](const Notification& n) { applyChanges(ObjectsDidChange::fromNotification(n)); });
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == HVDefaultsKey::ShowTasks || key == HVDefaultsKey::SelectionState
+            || key == HVDefaultsKey::SelectedTaskInDataSelection)
+            updateFetchPredicate();
+        else if (key == MainMenuDefaults::CompactTimings)
+            updateEntity();
+    });
+    updateEntity();
+    fetch();
+}
+
+HVTimedEntriesArrayController::~HVTimedEntriesArrayController()
+{
+    Scheduler::shared().cancelAll(this);
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool HVTimedEntriesArrayController::compactTimingsDefault()
+{
+    const QVariant value = UserDefaults::standard().objectForKey(MainMenuDefaults::CompactTimings);
+    return value.metaType() == QMetaType::fromType<bool>() && value.toBool();
+}
+
+// ---- Rows --------------------------------------------------------------------------------
+
+HVTimingSetOrTiming* HVTimedEntriesArrayController::itemAt(int row) const
+{
+    return row >= 0 && row < count() ? m_arranged[size_t(row)].item : nullptr;
+}
+
+ManagedObject* HVTimedEntriesArrayController::objectAt(int row) const
+{
+    return row >= 0 && row < count() ? m_arranged[size_t(row)].object : nullptr;
+}
+
+int HVTimedEntriesArrayController::rowOf(const ManagedObject* object) const
+{
+    const auto it = std::find_if(m_arranged.begin(), m_arranged.end(),
+                                 [object](const TimingsRow& r) { return r.object == object; });
+    return it == m_arranged.end() ? -1 : int(it - m_arranged.begin());
+}
+
+bool HVTimedEntriesArrayController::isFirstOfDay(int row) const
+{
+    if (row <= 0 || row >= count())
+        return row == 0 && count() > 0;
+    return m_arranged[size_t(row)].day != m_arranged[size_t(row - 1)].day;
+}
+
+QList<int> HVTimedEntriesArrayController::selectionIndexes() const
+{
+    QList<int> rows;
+    if (m_selected.isEmpty())
+        return rows;
+    const QSet<const ManagedObject*> selected(m_selected.cbegin(), m_selected.cend());
+    for (size_t i = 0; i < m_arranged.size(); ++i)
+        if (selected.contains(m_arranged[i].object))
+            rows.append(int(i));
+    return rows;
+}
+
+void HVTimedEntriesArrayController::setSelectionIndexes(const QList<int>& rows)
+{
+    m_selected.clear();
+    for (int row : rows)
+        if (ManagedObject* object = objectAt(row))
+            m_selected.append(object);
+}
+
+TimingsRow HVTimedEntriesArrayController::rowFor(ManagedObject* object) const
+{
+    TimingsRow row;
+    row.object = object;
+    if (m_compact) {
+        auto* set = static_cast<HVCDTimingSet*>(object);
+        row.item = set;
+        row.day = set->absDay();
+        const HVCDTask* task = set->task();
+        row.second = -double(task ? m_viewPositions.value(task, 0) : 0);
+    } else {
+        auto* timing = static_cast<HVCDTiming*>(object);
+        row.item = timing;
+        const HVCDTimingSet* first = timing->firstTimingSet();
+        row.day = first ? first->absDay() : 0;
+        const std::optional<Date> start = timing->startDate();
+        row.second = start ? start->timeIntervalSinceReferenceDate() : 0;
+    }
+    return row;
+}
+
+void HVTimedEntriesArrayController::sortRows(std::vector<TimingsRow>& rows) const
+{
+    std::sort(rows.begin(), rows.end(), rowBefore);
+}
+
+void HVTimedEntriesArrayController::refreshViewPositions()
+{
+    m_viewPositions.clear();
+    int position = 0;
+    const qsizetype bound = HVCDTask::numberOfTasks_inContext(m_context) + 2;
+    for (HVCDTask* task = HVCDTask::getTopTask_inContext(m_context); task && position < bound;
+         task = task->nextTask())
+        m_viewPositions.insert(task, position++);
+}
+
+bool HVTimedEntriesArrayController::matches(const ManagedObject* object) const
+{
+    return object && !object->isDeleted() && object->entity()->name() == m_entityName
+        && m_predicate.described.predicate.evaluate(object);
+}
+
+void HVTimedEntriesArrayController::rearrange()
+{
+    if (m_filter.isEmpty()) {
+        m_arranged = m_content;
+    } else {
+        m_arranged.clear();
+        for (const TimingsRow& row : m_content)
+            if (m_filter.evaluate(row.object))
+                m_arranged.push_back(row);
+    }
+    emit arrangedObjectsChanged();
+}
+
+// ---- Entity and predicate ---------------------------------------------------------------
+
+void HVTimedEntriesArrayController::updateEntity()
+{
+    m_compact = compactTimingsDefault();
+    m_entityName = m_compact ? HVEntity::TimingSet : HVEntity::Timing;
+    m_sort.clear();
+    setPredicate(TimingsPredicates::empty());
+    Scheduler::shared().cancel(this, kContinueUpdateEntity);
+    Scheduler::shared().scheduleAfter(this, kContinueUpdateEntity, 0.0, [this] { continueUpdateEntity(); });
+}
+
+void HVTimedEntriesArrayController::continueUpdateEntity()
+{
+    // The entity follows the default as it is now (two switches in one turn end on the last).
+    if (compactTimingsDefault() != m_compact) {
+        updateEntity();
+        return;
+    }
+    if (m_compact)
+        m_sort = {{QStringLiteral("absDay"), false}, {QStringLiteral("task.viewPosition"), true}};
+    else
+        m_sort = {{QStringLiteral("firstTimingSet.absDay"), false}, {QStringLiteral("startDate"), false}};
+    updateFetchPredicate();
+}
+
+void HVTimedEntriesArrayController::updateFetchPredicate()
+{
+    if (m_sort.isEmpty())
+        return; // an entity switch is under way: its second half chooses
+    const std::optional<TimingsFetchPredicate> chosen = TimingsPredicates::choose(
+        HVUserDefaults2::selectionState(), HVUserDefaults2::showTasks(), m_compact,
+        HVUserDefaults2::selectedTaskInDataSelection(), HVUserDefaults2::generalStartDate(),
+        HVUserDefaults2::generalEndDate());
+    if (chosen)
+        setPredicate(*chosen);
+}
+
+void HVTimedEntriesArrayController::setPredicate(const TimingsFetchPredicate& predicate)
+{
+    m_predicate = predicate;
+    fetch();
+}
+
+void HVTimedEntriesArrayController::setFilterPredicate(const Predicate& filter)
+{
+    m_filter = filter;
+    rearrangeObjectsAndKeepSelection();
+}
+
+// ---- Fetching and following the context ------------------------------------------------
+
+void HVTimedEntriesArrayController::consideredTasksChanged()
+{
+    // Each notification its own fetch: the keys only need to differ.
+    const QString key = kConsideredTasksFetch + QString::number(++m_pendingFetches);
+    Scheduler::shared().scheduleAfter(this, key, kConsideredTasksFetchDelay, [this] { fetch(); });
+}
+
+void HVTimedEntriesArrayController::fetch()
+{
+    if (m_predicate.showsNothing || m_sort.isEmpty()) {
+        const bool changed = !m_content.empty() || !m_arranged.empty();
+        m_content.clear();
+        m_present.clear();
+        if (changed || m_predicate.showsNothing)
+            rearrange();
+        return;
+    }
+    StoreError error;
+    const ObjectList objects = fetchObjects(&error);
+    if (error.isError())
+        return; // the rows stay as they were
+    if (m_compact)
+        refreshViewPositions();
+    std::vector<TimingsRow> rows;
+    rows.reserve(size_t(objects.size()));
+    for (ManagedObject* object : objects)
+        rows.push_back(rowFor(object));
+    sortRows(rows);
+    m_content = std::move(rows);
+    m_present.clear();
+    m_present.reserve(qsizetype(m_content.size()));
+    for (const TimingsRow& row : m_content)
+        m_present.insert(row.object);
+    rearrange();
+}
+
+ObjectList HVTimedEntriesArrayController::fetchObjects(StoreError* error)
+{
+    const Predicate& predicate = m_predicate.described.predicate;
+    const bool allTime = m_predicate.firstDay <= HVUserDefaults2::kAllTimeStart
+                      && m_predicate.lastDay >= HVUserDefaults2::kAllTimeEnd;
+    if (allTime)
+        return m_context->executeFetchRequest(FetchRequest(m_entityName, predicate), error);
+    // A range: the timing sets of its days only (read alone from the store when not loaded).
+    const RowFilter days = RowFilter().between(QStringLiteral("absDay"), m_predicate.firstDay, m_predicate.lastDay);
+    if (m_compact)
+        return m_context->fetchRows(FetchRequest(m_entityName, predicate), days, error);
+    const ObjectList sets = m_context->fetchRows(FetchRequest(HVEntity::TimingSet), days, error);
+    ObjectList timings;
+    QSet<const ManagedObject*> seen;
+    for (const ManagedObject* set : sets)
+        for (ManagedObject* timing : HVCDTimingSet::Keys::timings.objects(set))
+            if (!seen.contains(timing) && !timing->isDeleted()) {
+                seen.insert(timing);
+                if (predicate.evaluate(timing))
+                    timings.append(timing);
+            }
+    return timings;
+}
+
+void HVTimedEntriesArrayController::rearrangeObjectsAndKeepSelection()
+{
+    if (m_compact)
+        refreshViewPositions();
+    for (TimingsRow& row : m_content)
+        row = rowFor(row.object);
+    sortRows(m_content);
+    rearrange();
+}
+
+void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes)
+{
+    if (changes.isEmpty() || m_predicate.showsNothing || m_sort.isEmpty())
+        return;
+    // The objects of the entity to match again: inserted and updated ones, and those of
+    // updated tasks (a task's archived state, selection or place changes what its rows show).
+    QList<ManagedObject*> candidates;
+    QSet<const ManagedObject*> toRemove;
+    bool tasksChanged = false;
+    const auto consider = [&](ManagedObject* object) {
+        if (object->entity()->name() == m_entityName)
+            candidates.append(object);
+    };
+    for (ManagedObject* object : changes.inserted)
+        consider(object);
+    for (ManagedObject* object : changes.updated) {
+        if (object->entity()->name() == HVEntity::Task) {
+            tasksChanged = true;
+            const auto* task = static_cast<const HVCDTask*>(object);
+            if (m_compact)
+                for (HVCDTimingSet* set : task->timingSets())
+                    candidates.append(set);
+            else
+                for (HVCDTiming* timing : task->timings())
+                    candidates.append(timing);
+        } else {
+            consider(object);
+        }
+    }
+    for (ManagedObject* object : changes.deleted)
+        if (m_present.contains(object))
+            toRemove.insert(object);
+    if (candidates.isEmpty() && toRemove.isEmpty() && !tasksChanged)
+        return;
+
+    bool needSort = false;
+    if (m_compact && tasksChanged) {
+        // A move in the task tree reorders the sets of a day.
+        const QHash<const ManagedObject*, int> before = m_viewPositions;
+        refreshViewPositions();
+        if (before != m_viewPositions) {
+            for (TimingsRow& row : m_content)
+                row = rowFor(row.object);
+            needSort = true;
+        }
+    }
+
+    // A row that matches and sits where its key says stays; others leave and come back at
+    // their place.
+    std::vector<TimingsRow> added;
+    QSet<const ManagedObject*> seen;
+    for (ManagedObject* object : std::as_const(candidates)) {
+        if (seen.contains(object) || toRemove.contains(object))
+            continue;
+        seen.insert(object);
+        const bool present = m_present.contains(object);
+        if (!matches(object)) {
+            if (present)
+                toRemove.insert(object);
+            continue;
+        }
+        const TimingsRow row = rowFor(object);
+        if (present && !needSort) {
+            const auto it = std::lower_bound(m_content.begin(), m_content.end(), row, rowBefore);
+            if (it != m_content.end() && it->object == object)
+                continue; // in place
+        }
+        if (present)
+            toRemove.insert(object);
+        added.push_back(row);
+    }
+
+    if (toRemove.size() <= kFewChanges) {
+        for (const ManagedObject* object : std::as_const(toRemove)) {
+            const auto it = std::find_if(m_content.begin(), m_content.end(),
+                                         [object](const TimingsRow& r) { return r.object == object; });
+            if (it != m_content.end())
+                m_content.erase(it);
+        }
+    } else {
+        std::erase_if(m_content, [&toRemove](const TimingsRow& r) { return toRemove.contains(r.object); });
+    }
+    for (const ManagedObject* object : std::as_const(toRemove))
+        m_present.remove(object);
+    for (const TimingsRow& row : added)
+        m_present.insert(row.object);
+    if (added.size() <= size_t(kFewChanges) && !needSort) {
+        for (const TimingsRow& row : added)
+            m_content.insert(std::upper_bound(m_content.begin(), m_content.end(), row, rowBefore), row);
+    } else {
+        m_content.insert(m_content.end(), added.begin(), added.end());
+        needSort = true;
+    }
+    if (needSort)
+        sortRows(m_content);
+    // Rows in place may show new values: the table is told in every case.
+    rearrange();
+}

@@ -1,0 +1,139 @@
+// The one source of rows of the timings table: the timings (or, while "HVCompactTimings"
+// is set, the daily timing sets) of the considered tasks in the selected range, newest day
+// first. Within a day timings run from the latest start to the earliest, timing sets in
+// the order of the task tree.
+//
+// What it fetches follows the view state in the standard user defaults, read through
+// HVUserDefaults2 at the moment of choosing (TimingsPredicates). It chooses again on
+// "TimeIntervalChanged" and on changes of "HVShowTasks", "HVSelectionState" and
+// "HVSelectedTaskInDataSelection"; a change of "HVCompactTimings" switches the entity in two
+// event-loop turns (the empty predicate and no sort order first, then the entity's sort
+// order and predicate), so it never holds a predicate of the other entity. Every
+// "ConsideredTasksChanged" fetches 0.25 s later (each notification its own fetch: they
+// catch changes of selection flags the predicate's values do not show).
+// "HVTimedEntriesArrayControllerRearrange" sorts and filters again without fetching.
+//
+// Between fetches the rows follow the context: each "objects did change" notification of
+// the context is applied to the sorted rows (inserted and updated objects of the entity,
+// and the rows of updated tasks, are matched again and moved to their place; deleted ones
+// leave), so an edit costs the changed rows, not a fetch of every row. The result equals a
+// fresh fetch.
+//
+// A fetch that fails to read the store keeps the rows it had (the read error reaches the
+// store's read-error handler as every read does). A compact flag stored with another type
+// than a boolean reads as off.
+//
+// arrangedObjectsChanged is emitted once per change of the rows (fetch, entity switch,
+// applied changes that moved a row, rearrangement, filter). Delays run on
+// Scheduler::shared() and are cancelled when the controller goes. Main thread only; the
+// context must outlive the controller.
+//
+// TimingsRow is plain data of this class and stays with it.
+#pragma once
+
+#include "timings/data/TimingsPredicates.h"
+
+#include "platform/objectgraph/FetchRequest.h"
+#include "platform/objectgraph/ManagedObject.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <vector>
+
+class HVManagedObjectContext;
+class HVTimingSetOrTiming;
+struct ObjectsDidChange;
+struct StoreError;
+
+// One row: the object and its sort key (its day number and, for a timing, its start in
+// seconds; for a timing set, minus its task's place in the task tree).
+struct TimingsRow
+{
+    ManagedObject* object = nullptr;
+    HVTimingSetOrTiming* item = nullptr;
+    qint32 day = 0;
+    double second = 0;
+};
+
+class HVTimedEntriesArrayController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Loads as the display's nib did: observes its triggers, switches to the entity of
+    // "HVCompactTimings" and fetches.
+    explicit HVTimedEntriesArrayController(HVManagedObjectContext* context, QObject* parent = nullptr);
+    ~HVTimedEntriesArrayController() override;
+
+    HVManagedObjectContext* managedObjectContext() const { return m_context; }
+    // "HVCDTiming" or "HVCDTimingSet".
+    const QString& entityName() const { return m_entityName; }
+    bool isCompact() const { return m_compact; }
+    const QList<SortDescriptor>& sortDescriptors() const { return m_sort; }
+    const TimingsFetchPredicate& fetchPredicate() const { return m_predicate; }
+
+    // The notes search's filter: narrows the fetched rows in memory (empty: none).
+    const Predicate& filterPredicate() const { return m_filter; }
+    void setFilterPredicate(const Predicate& filter);
+
+    // The rows the table shows, in order.
+    const std::vector<TimingsRow>& arrangedRows() const { return m_arranged; }
+    int count() const { return int(m_arranged.size()); }
+    // The object of a row; nullptr outside the rows.
+    HVTimingSetOrTiming* itemAt(int row) const;
+    ManagedObject* objectAt(int row) const;
+    // The row of an object, or -1.
+    int rowOf(const ManagedObject* object) const;
+    // Whether a row is the first of its day (row 0, or another day than the row above).
+    bool isFirstOfDay(int row) const;
+
+    // The selection of the table, kept across rearrangements (by object).
+    QList<int> selectionIndexes() const;
+    void setSelectionIndexes(const QList<int>& rows);
+
+    // The triggers' actions (public so the display and tests can call them).
+    void updateFetchPredicate();
+    void updateEntity();
+    void continueUpdateEntity();
+    void consideredTasksChanged();
+    void rearrangeObjectsAndKeepSelection();
+    // Fetches with the present entity, predicate and sort order.
+    void fetch();
+
+    // The compact flag as stored: a boolean, anything else reads as off.
+    static bool compactTimingsDefault();
+
+    static constexpr double kConsideredTasksFetchDelay = 0.25;
+
+signals:
+    void arrangedObjectsChanged();
+
+private:
+    void setPredicate(const TimingsFetchPredicate& predicate);
+    ObjectList fetchObjects(StoreError* error);
+    TimingsRow rowFor(ManagedObject* object) const;
+    void sortRows(std::vector<TimingsRow>& rows) const;
+    void refreshViewPositions();
+    void applyChanges(const ObjectsDidChange& changes);
+    bool matches(const ManagedObject* object) const;
+    void rearrange();
+
+    HVManagedObjectContext* m_context;
+    QString m_entityName;
+    bool m_compact = false;
+    QList<SortDescriptor> m_sort;
+    TimingsFetchPredicate m_predicate;
+    Predicate m_filter;
+    // Every fetched row, sorted; and the rows the filter lets through.
+    std::vector<TimingsRow> m_content;
+    std::vector<TimingsRow> m_arranged;
+    // The objects of m_content.
+    QSet<const ManagedObject*> m_present;
+    QList<ManagedObject*> m_selected;
+    // The tasks' places along the display chain (compact mode's sort order).
+    QHash<const ManagedObject*, int> m_viewPositions;
+    int m_pendingFetches = 0;
+};

@@ -1,0 +1,212 @@
+#include "TimingsDisplayFixture.h"
+
+#include "timings/data/TimingsNames.h"
+#include "controls/fields/HVPathControl.h"
+#include "timings/table/HVTimedEntriesTableRowView.h"
+
+#include "controls/durationpicker/HVDurationPicker.h"
+#include "controls/durationpicker/HVDurationPickerTextField.h"
+#include "model/HVCDTiming.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+namespace {
+
+class TimingsDisplayTest : public TimingsDisplayFixture
+{
+protected:
+    qsizetype storedTimings()
+    {
+        auto fresh = freshContext();
+        return HVCDTiming::numberOfTimings_inContext(fresh.get());
+    }
+};
+
+TEST_F(TimingsDisplayTest, ShowsTheRowsNewestDayFirstUnderDayHeadings)
+{
+    makeDisplay();
+    ASSERT_EQ(table()->numberOfRows(), 6);
+    const QList<int> heights{46, 46, 46, 46, 46, 23}; // B and A1 share the 10th
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(table()->rectOfRow(row).height(), heights[row]) << row;
+    EXPECT_EQ(cell(1)->pathbar()->componentNames(), QStringList{QStringLiteral("T")});
+    EXPECT_EQ(cell(1)->startTimePicker()->text(), QStringLiteral("08:00"));
+    EXPECT_EQ(cell(1)->endTimePicker()->text(), QStringLiteral("08:10"));
+    EXPECT_EQ(cell(0)->dashView()->text(), QStringLiteral("»"));
+    EXPECT_EQ(logo, QStringList{QStringLiteral("hide")});
+    auto* rowView = qobject_cast<HVTimedEntriesTableRowView*>(table()->rowWidgetAtRow(4, false));
+    ASSERT_TRUE(rowView);
+    EXPECT_TRUE(rowView->backgroundInput().firstOfDay);
+    EXPECT_EQ(rowView->backgroundInput().dayText, QLocale().toString(QDate(2017, 1, 10), QLocale::LongFormat));
+}
+
+TEST_F(TimingsDisplayTest, ClicksMarkControlsAndKeysWalkThem)
+{
+    makeDisplay();
+    click(1, cell(1)->endTimePicker());
+    EXPECT_EQ(table()->selectedRowIndexes(), QList<int>{1});
+    EXPECT_EQ(table()->highlight(), 3);
+    struct Step
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int highlight;
+        QList<int> selected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, {}, 4, {1}},    {Qt::Key_Tab, {}, 1, {1}},   {Qt::Key_Tab, {}, 2, {1}},
+        {Qt::Key_Escape, {}, 0, {1}}, {Qt::Key_Escape, {}, 0, {}}, {Qt::Key_Down, {}, 0, {0}},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(table(), Qt::Key(s.key), s.modifiers);
+        EXPECT_EQ(table()->highlight(), s.highlight) << s.key;
+        EXPECT_EQ(table()->selectedRowIndexes(), s.selected) << s.key;
+    }
+    // A click with one modifier changes only the selection.
+    click(2, cell(2)->datePicker(), Qt::ShiftModifier);
+    EXPECT_EQ(table()->selectedRowIndexes(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(table()->highlight(), 0);
+    // Return would open the marked control: the in-row editors do not exist yet.
+    QTest::keyClick(table(), Qt::Key_Return);
+    EXPECT_EQ(feedback.refusalCount(), 1);
+    // Ctrl+I without an info popover.
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, over(3, cell(3)->pathbar()));
+    QTest::keyClick(table(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(feedback.refusalCount(), 2);
+}
+
+TEST_F(TimingsDisplayTest, DeletesTheSelectedRowsAsOneUndoStep)
+{
+    struct Case
+    {
+        const char* name;
+        bool compact;
+        QList<int> rows;
+        const char* action;
+        qsizetype timingsLeft;
+        int rowsLeft; // emptied timing sets stay until the model's repairs take them
+    };
+    const Case cases[] = {
+        {"one timing", false, {1}, "Delete Timing", 5, 5},
+        {"several timings", false, {0, 2, 5}, "Delete Timings", 3, 3},
+        {"two sets sharing a timing", true, {0, 1}, "Delete Timings", 5, 7},
+        {"a set", true, {6}, "Delete Timing", 5, 7},
+    };
+    for (const Case& c : cases) {
+        setCompact(c.compact);
+        makeDisplay();
+        const int rows = table()->numberOfRows();
+        table()->selectRowIndexes(c.rows, false);
+        QTest::keyClick(table(), Qt::Key_Delete, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(undo.undoActionName(), QLatin1String(c.action)) << c.name;
+        EXPECT_EQ(storedTimings(), c.timingsLeft) << c.name;
+        EXPECT_EQ(table()->numberOfRows(), c.rowsLeft) << c.name;
+        undo.undo();
+        ASSERT_TRUE(context()->save()) << c.name;
+        settle();
+        EXPECT_EQ(storedTimings(), 6) << c.name;
+        EXPECT_EQ(table()->numberOfRows(), rows) << c.name;
+        undo.removeAllActions();
+        display.reset();
+    }
+    // Nothing selected: the refusal sound, nothing deleted, no undo step.
+    makeDisplay();
+    table()->deselectAll();
+    NotificationCenter::defaultCenter().post(MainMenuNotifications::DeleteTiming);
+    EXPECT_EQ(feedback.refusalCount(), 1);
+    EXPECT_EQ(storedTimings(), 6);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(TimingsDisplayTest, ReloadsOnceAfterABurstAndWaitsWhileADurationIsEdited)
+{
+    makeDisplay();
+    QSignalSpy reloads(table(), &RowTableView::contentChanged);
+    for (int i = 0; i < 50; ++i)
+        finished(t, utcDate(2017, 2, 1, 0, i), utcDate(2017, 2, 1, 0, i) .addingTimeInterval(30));
+    context()->processPendingChanges();
+    scheduler().runDue();
+    EXPECT_EQ(reloads.count(), 0);
+    clock().advance(0.1);
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_EQ(table()->numberOfRows(), 56);
+
+    // The focus in a row's duration field holds the reload 3 s at a time.
+    QApplication::setActiveWindow(&window);
+    HVDurationPicker* duration = cell(1)->durationPicker();
+    duration->hours()->setFocus();
+    ASSERT_TRUE(duration->isAncestorOf(QApplication::focusWidget()));
+    finished(t, utcDate(2017, 2, 2, 9), utcDate(2017, 2, 2, 10));
+    context()->processPendingChanges();
+    clock().advance(0.1);
+    EXPECT_EQ(reloads.count(), 1);
+    clock().advance(3.0);
+    EXPECT_EQ(reloads.count(), 1);
+    table()->setFocus();
+    clock().advance(3.0);
+    EXPECT_EQ(reloads.count(), 2);
+    EXPECT_EQ(table()->numberOfRows(), 57);
+}
+
+TEST_F(TimingsDisplayTest, TellsTheLogoWhetherThereAreRowsButNotDuringAnEntitySwitch)
+{
+    makeDisplay();
+    EXPECT_EQ(logo, QStringList{QStringLiteral("hide")});
+    HVUserDefaults2::setGeneralStartAndEndDate(jan(20), jan(21));
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged);
+    settle();
+    EXPECT_EQ(logo, (QStringList{QStringLiteral("hide"), QStringLiteral("show")}));
+    logo.clear();
+    setCompact(true);
+    display->reallyUpdateTableView(); // between the switch's two turns: nothing to tell
+    EXPECT_TRUE(logo.isEmpty());
+    settle();
+    EXPECT_EQ(logo, QStringList{QStringLiteral("show")});
+}
+
+TEST_F(TimingsDisplayTest, ShowsTheEditHintAtMostThreeTimes)
+{
+    struct Case
+    {
+        qint64 shownBefore;
+        bool shown;
+        qint64 shownAfter;
+    };
+    const Case cases[] = {{0, true, 1}, {2, true, 3}, {3, false, 3}};
+    for (const Case& c : cases) {
+        defaults().setInteger(c.shownBefore, TimingsDefaults::EditTimingsShown);
+        makeDisplay();
+        EXPECT_EQ(display->editHint() != nullptr, c.shown) << c.shownBefore;
+        EXPECT_EQ(defaults().integerForKey(TimingsDefaults::EditTimingsShown), c.shownAfter) << c.shownBefore;
+        // Once shown, the next reload with rows takes it away again.
+        display->reallyUpdateTableView();
+        EXPECT_EQ(display->editHint(), nullptr);
+        display.reset();
+    }
+}
+
+TEST_F(TimingsDisplayTest, TakesTheFocusWhenAskedAndSaysSo)
+{
+    makeDisplay();
+    QApplication::setActiveWindow(&window);
+    display->compactButton()->setFocus();
+    int told = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::FirstResponderChanged, nullptr,
+                                                    [&](const Notification& n) {
+                                                        if (n.userInfo.value(QStringLiteral("Sender")).toInt() == 3)
+                                                            ++told;
+                                                    });
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::MakeDataDisplayFirstResponder);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(table()->hasFocus());
+    EXPECT_EQ(told, 1);
+    int sidebar = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::MakeSidebarFirstResponder, nullptr,
+                                                    [&](const Notification&) { ++sidebar; });
+    QTest::keyClick(table(), Qt::Key_Tab);
+    EXPECT_EQ(sidebar, 1);
+}
+
+} // namespace
