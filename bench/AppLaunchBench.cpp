@@ -1,5 +1,5 @@
-// The launch on a copy of the model's benchmark store (1,000 tasks, 100,000 timings),
-// offscreen, with fake views: from the application delegate's creation to an idle event
+// The launch on a copy of the model's benchmark store (1,000 tasks; 10,000, 100,000 and
+// 300,000 timings: one, ten and thirty years of history), offscreen, with fake views: from the application delegate's creation to an idle event
 // loop with the store open and the panel's data ready (the tasks it lists, and the period
 // and all-time totals of its first screen of rows), and the resident memory then.
 //
@@ -8,8 +8,9 @@
 // the store: the parent copies the store, starts the child and reads the figures it
 // prints. The time is the child's own measure (manual time); process start-up is not in it.
 //
-// Figures to meet (median, pinned to two cores): launch to idle at most 400 ms; resident
-// memory after the launch at most 150 MB.
+// Figures to meet (median, pinned to two cores): launch to idle at most 400 ms, aim 150 ms
+// at 100,000 timings, and the 300,000 figure within 1.3 times the 10,000 one (a launch
+// that does not grow with the history); resident memory after the launch at most 150 MB.
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
 
@@ -32,8 +33,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include <unistd.h>
 
@@ -108,26 +112,17 @@ int launchOnce(const QString& home)
     return 0;
 }
 
-// The parent: a copy of the benchmark store where the application keeps its store, and
+// The parent: a copy of a benchmark store where the application keeps its store, and
 // the user defaults of a later start after a proper quit. The store as built lacks what an
 // import of the older formats also lacks (the tasks' created days): the first launch on it
-// repairs that. The everyday template is the store after those repairs.
+// repairs that. The everyday copy is the store after those repairs.
 struct Template
 {
-    enum class Kind { AsBuilt, Repaired };
-
-    explicit Template(Kind kind)
+    void copyFrom(const QString& storePath)
     {
-        ModelBench::ModelBenchStore& store = ModelBench::sharedStore();
-        if (kind == Kind::Repaired) {
-            HVManagedObjectContext* context = store.context();
-            for (const LaunchRepairPass::Repair& repair : LaunchRepairPass::standardRepairs())
-                repair(context);
-            store.delegate().saveContext(context);
-        }
         // The builder's context is still open: its write-ahead log goes with the copy.
         for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
-            const QString from = store.storePath() + suffix;
+            const QString from = storePath + suffix;
             if (QFile::exists(from))
                 QFile::copy(from, dir.filePath(QStringLiteral("HoravantDB.sqlite") + suffix));
         }
@@ -154,17 +149,41 @@ struct Template
     QTemporaryDir dir;
 };
 
-// Both copies, the one as built first (the repaired one repairs the shared store).
+// Both copies of the store of `timings` timings, about 10,000 a year (1,000 tasks): a
+// history of one year, ten or thirty. The 100,000-timing store is the shared one.
 struct Templates
 {
-    Template asBuilt{Template::Kind::AsBuilt};
-    Template repaired{Template::Kind::Repaired};
+    explicit Templates(int timings)
+    {
+        std::unique_ptr<ModelBench::ModelBenchStore> own;
+        ModelBench::ModelBenchStore* store = nullptr;
+        if (timings == ModelBench::Layout().timings) {
+            store = &ModelBench::sharedStore();
+        } else {
+            ModelBench::Layout layout;
+            layout.timings = timings;
+            layout.years = std::max(1, timings / 10000);
+            own = std::make_unique<ModelBench::ModelBenchStore>(layout);
+            store = own.get();
+        }
+        asBuilt.copyFrom(store->storePath());
+        HVManagedObjectContext* context = store->context();
+        for (const LaunchRepairPass::Repair& repair : LaunchRepairPass::standardRepairs())
+            repair(context);
+        store->delegate().saveContext(context);
+        repaired.copyFrom(store->storePath());
+    }
+    Template asBuilt;
+    Template repaired;
 };
 
-const Templates& templates()
+const Templates& templates(int timings)
 {
-    static const Templates t;
-    return t;
+    static std::map<int, std::unique_ptr<Templates>> made;
+    std::unique_ptr<Templates>& t = made[timings];
+    if (!t)
+        t = std::make_unique<Templates>(timings);
+    return *t;
 }
 
 QMap<QString, double> parseFigures(const QString& line)
@@ -207,12 +226,15 @@ void launchInChildren(benchmark::State& state, const Template& storeTemplate)
     state.counters["panel_data_s_max"] = panel;
 }
 
-// An everyday start: the store needs no repair.
+// An everyday start: the store needs no repair. The argument is the number of timings.
 void BM_LaunchToIdleWithThePanelsData(benchmark::State& state)
 {
-    launchInChildren(state, templates().repaired);
+    launchInChildren(state, templates(int(state.range(0))).repaired);
 }
 BENCHMARK(BM_LaunchToIdleWithThePanelsData)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
     ->UseManualTime()
     ->Iterations(3)
     ->Repetitions(7)
@@ -223,7 +245,7 @@ BENCHMARK(BM_LaunchToIdleWithThePanelsData)
 // repairs find the missing created days of all 1,000 tasks and save them.
 void BM_FirstLaunchAfterAnImport(benchmark::State& state)
 {
-    launchInChildren(state, templates().asBuilt);
+    launchInChildren(state, templates(ModelBench::Layout().timings).asBuilt);
 }
 BENCHMARK(BM_FirstLaunchAfterAnImport)
     ->UseManualTime()

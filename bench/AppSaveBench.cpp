@@ -93,8 +93,11 @@ void BM_StopTimerThroughTheShell(benchmark::State& state)
     startOrStop(state, Measured::Stop);
 }
 
-// 1,000 finished timings added at once (an import-sized batch: each on its own leaf and
-// day, before the store's ten years, so the batch makes its own day sets), then one save.
+// 1,000 finished timings added at once (an import-sized batch: the leaves in turn, going
+// back one day each time every leaf had one, from before the store's ten years, so each
+// timing makes a day set of its own), then one save. The days stay within a few months:
+// days before 1970 are outside what the program takes, and their timings would all meet
+// one clamped day set that grows with every batch.
 void BM_SaveOfAThousandNewTimings(benchmark::State& state)
 {
     Shell& s = shell();
@@ -103,9 +106,9 @@ void BM_SaveOfAThousandNewTimings(benchmark::State& state)
     static qsizetype next = 0; // across repetitions too: every batch meets new days
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 1000; ++i, ++next) {
             HVCDTask* leaf = s.leaves[next % s.leaves.size()];
-            const Date start = tenYearsAgo.addingTimeInterval(-86400.0 * double(next++) - 3600);
+            const Date start = tenYearsAgo.addingTimeInterval(-86400.0 * double(next / s.leaves.size()) - 3600);
             HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(1800), leaf, QString(), 0,
                                                          QString(), context);
         }

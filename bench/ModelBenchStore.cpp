@@ -191,11 +191,30 @@ std::vector<sqlite3_value*> SameRowsRawCommit::read(const QString& table, qint64
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, pk);
-    if (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+    values = stepOneRow(st);
     sqlite3_finalize(st);
     return values;
+}
+
+std::vector<sqlite3_value*> stepOneRow(sqlite3_stmt* statement)
+{
+    std::vector<sqlite3_value*> values;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            values.push_back(sqlite3_value_dup(sqlite3_column_value(statement, c)));
+    return values;
+}
+
+QStringList changedColumns(ManagedObject* object)
+{
+    QStringList columns;
+    const QVariantMap changed = object->changedValues();
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const RelationshipDescription* r = object->entity()->relationship(it.key());
+        if (!r || !r->toMany)
+            columns << it.key();
+    }
+    return columns;
 }
 
 void SameRowsRawCommit::note(HVManagedObjectContext* context)
@@ -209,13 +228,7 @@ void SameRowsRawCommit::note(HVManagedObjectContext* context)
         m_rows.push_back(std::move(row));
     }
     for (ManagedObject* o : context->updatedObjects()) {
-        QStringList columns;
-        const QVariantMap changed = o->changedValues();
-        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-            const RelationshipDescription* r = o->entity()->relationship(it.key());
-            if (!r || !r->toMany)
-                columns << it.key();
-        }
+        const QStringList columns = changedColumns(o);
         if (columns.isEmpty())
             continue;
         Row row;

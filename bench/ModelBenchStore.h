@@ -24,11 +24,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 struct sqlite3;
 struct sqlite3_value;
+struct sqlite3_stmt;
 
 namespace ModelBench {
 
@@ -132,6 +134,14 @@ private:
     std::vector<Row> m_rows;
     sqlite3* m_db = nullptr;
 };
+
+// The values of the row a bound statement gives (copies the caller frees with
+// sqlite3_value_free); none when it gives no row.
+std::vector<sqlite3_value*> stepOneRow(sqlite3_stmt* statement);
+
+// The columns a save writes for an updated object: its changed attributes and to-one
+// relationships (to-many sets live in link tables or on the other side).
+QStringList changedColumns(ManagedObject* object);
 
 // The one store of a benchmark program, built on first use.
 ModelBenchStore& sharedStore();

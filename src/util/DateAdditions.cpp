@@ -3,7 +3,10 @@
 
 #include "platform/Clock.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -43,20 +46,75 @@ HVDate timingDay(Date date, const Calendar& zone, qint32 newDayOffset, bool pref
 
 // Local noon of day d in the calendar: guessed with today's offset, corrected with the
 // offset at the guess, so a day whose offset differs from today's still finds its noon.
-Date noonGuess(HVDate day, const Calendar& calendar, qint64 secondsIntoDay)
+Date noonGuessWithOffsetNow(HVDate day, const Calendar& calendar, qint64 secondsIntoDay, qint64 offsetNow)
 {
-    const qint64 now = truncatedSeconds(Clock::shared().now());
-    const qint64 o1 = calendar.offsetAtSecondsSince1970(now);
-    const qint64 firstGuess = day * kDay + secondsIntoDay - o1;
+    const qint64 firstGuess = day * kDay + secondsIntoDay - offsetNow;
     const qint64 o2 = calendar.offsetAtSecondsSince1970(firstGuess);
     return fromSeconds1970(day * kDay + secondsIntoDay - o2);
 }
 
+Date noonGuess(HVDate day, const Calendar& calendar, qint64 secondsIntoDay)
+{
+    const qint64 now = truncatedSeconds(Clock::shared().now());
+    return noonGuessWithOffsetNow(day, calendar, secondsIntoDay, calendar.offsetAtSecondsSince1970(now));
+}
+
+// The day boundaries of timings are asked for again and again (every set's duration reads
+// its timings' spans of its day, every new timing the spans of its days), and each answer
+// costs several look-ups in the zone database. An answer depends on the zone name, the
+// day, the new-day offset, the second into the day guessed at and the zone's offset at
+// the current second (noonGuess's first guess), so each thread keeps its answers under
+// exactly those; the zones themselves are fixed for the process (timeZoneWithName).
+struct DayStartKey
+{
+    QString zone;
+    HVDate day;
+    qint32 newDayOffset;
+    qint64 secondsIntoDay;
+    qint64 offsetNow;
+    bool operator==(const DayStartKey&) const = default;
+};
+
+size_t qHash(const DayStartKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.zone, k.day, k.newDayOffset, k.secondsIntoDay, k.offsetNow);
+}
+
+struct DayStartAnswers
+{
+    // The zone's offset at the current second, kept for that second.
+    QString zone;
+    qint64 second = 0;
+    qint64 offsetNow = 0;
+    bool haveOffsetNow = false;
+    QHash<DayStartKey, Date> answers;
+};
+
 Date dayStartPlusOffset(HVDate day, const QString& timezoneName, qint32 newDayOffset, qint64 secondsIntoDay)
 {
-    const Calendar calendar(Calendar::timeZoneWithName(timezoneName));
-    const DateComponents noon = calendar.components(noonGuess(day, calendar, secondsIntoDay));
-    return calendar.dateFromComponents(noon.year, noon.month, noon.day, 0, 0, newDayOffset);
+    thread_local DayStartAnswers kept;
+    const qint64 now = truncatedSeconds(Clock::shared().now());
+    std::optional<Calendar> calendar;
+    if (!kept.haveOffsetNow || kept.second != now || kept.zone != timezoneName) {
+        calendar.emplace(Calendar::timeZoneWithName(timezoneName));
+        kept.zone = timezoneName;
+        kept.second = now;
+        kept.offsetNow = calendar->offsetAtSecondsSince1970(now);
+        kept.haveOffsetNow = true;
+    }
+    const DayStartKey key{timezoneName, day, newDayOffset, secondsIntoDay, kept.offsetNow};
+    if (const auto it = kept.answers.constFind(key); it != kept.answers.cend())
+        return *it;
+    if (!calendar)
+        calendar.emplace(Calendar::timeZoneWithName(timezoneName));
+    const DateComponents noon =
+        calendar->components(noonGuessWithOffsetNow(day, *calendar, secondsIntoDay, key.offsetNow));
+    const Date answer = calendar->dateFromComponents(noon.year, noon.month, noon.day, 0, 0, newDayOffset);
+    // Bounded: a walk over many years of days starts afresh now and then.
+    if (kept.answers.size() >= 16384)
+        kept.answers.clear();
+    kept.answers.insert(key, answer);
+    return answer;
 }
 
 Date dayBoundary(Date date, qint64 hourCutoff, const Calendar& calendar, int daysAhead)

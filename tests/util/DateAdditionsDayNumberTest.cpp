@@ -250,6 +250,38 @@ TEST(DayNumber, DaySpanOfATimingsDay)
     }
 }
 
+// Spans asked for again, in turns of zones, new-day offsets and times of year of "now",
+// give the same answers as the first time (the answers are kept per thread).
+TEST(DayNumber, DaySpansAskedAgainAcrossZonesOffsetsAndTimesOfYear)
+{
+    struct Case { const char* zone; HVDate day; qint32 offset; int y, m, d, y2, m2, d2; };
+    const Case cases[] = {
+        {"Europe/Berlin", 19813, 0, 2024, 3, 31, 2024, 4, 1},
+        {"Europe/Berlin", 19813, 3600, 2024, 3, 31, 2024, 4, 1},
+        {"Europe/Berlin", 20023, 0, 2024, 10, 27, 2024, 10, 28},
+        {"America/Los_Angeles", 19813, 0, 2024, 3, 31, 2024, 4, 1},
+        {"America/Los_Angeles", 19794, 3600, 2024, 3, 12, 2024, 3, 13},
+        {"Asia/Kolkata", 19854, 1800, 2024, 5, 11, 2024, 5, 12},
+        {"Australia/Lord_Howe", 19999, 0, 2024, 10, 3, 2024, 10, 4},
+        {"Pacific/Apia", 15339, 0, 2011, 12, 31, 2012, 1, 1},
+    };
+    for (const Date now : {utc(2024, 1, 15, 12), utc(2024, 7, 15, 12)}) {
+        ManualClock clock(now);
+        ScopedClock scoped(clock);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const Case& c : cases) {
+                const QString zone = QString::fromLatin1(c.zone);
+                const double shift = double(c.offset);
+                EXPECT_EQ(beginningOfDayForHVDate(c.day, zone, c.offset),
+                          wallTime(c.zone, c.y, c.m, c.d).addingTimeInterval(shift))
+                    << c.zone << " " << c.day << " pass " << pass << " now " << describe(now);
+                EXPECT_EQ(endOfDayForHVDate(c.day, zone, c.offset),
+                          wallTime(c.zone, c.y2, c.m2, c.d2).addingTimeInterval(shift))
+                    << c.zone << " " << c.day << " pass " << pass << " now " << describe(now);
+            }
+    }
+}
+
 TEST(DayNumber, CalendarDayMidnightsAndHours)
 {
     const Calendar ny(zone("America/New_York"));
