@@ -236,7 +236,7 @@ TEST_F(TimingsArrayControllerTest, TheRowsFollowEditsAsAFreshFetchWouldShowThem)
                 for (const Edit& edit : edits) {
                     edit.apply();
                     context()->processPendingChanges();
-                    EXPECT_EQ(describe(*followed), describe(*makeController()))
+                    EXPECT_EQ(describe(*followed, true), describe(*makeController(), true))
                         << edit.name << " state " << state << " mode " << mode << " compact " << compact;
                 }
                 context()->rollback();

@@ -53,15 +53,20 @@ protected:
     // "<task>:<day of January>" of each row, in order.
     static QString describe(const HVTimedEntriesArrayController& controller)
     {
+        return describe(controller, false);
+    }
+    // With `noteLines`, each row with a note says its line count after a slash ("T:13/2").
+    static QString describe(const HVTimedEntriesArrayController& controller, bool noteLines)
+    {
         QStringList rows;
         for (int i = 0; i < controller.count(); ++i) {
             const TimingsRow& row = controller.arrangedRows()[size_t(i)];
             const HVCDTask* task = row.item->task();
-            const int noteLines = controller.noteLinesOfRow(i);
+            const int lines = noteLines ? controller.noteLinesOfRow(i) : 0;
             rows.append(QStringLiteral("%1:%2%3")
                             .arg(task ? task->taskName() : QStringLiteral("-"))
                             .arg(row.day - jan(1) + 1)
-                            .arg(noteLines > 0 ? QStringLiteral("/%1").arg(noteLines) : QString()));
+                            .arg(lines > 0 ? QStringLiteral("/%1").arg(lines) : QString()));
         }
         return rows.join(u' ');
     }
