@@ -52,17 +52,25 @@ MinMax rangeOfTrees(const QList<HVCDTask*>& roots, const HVTaskQueryState& state
     MinMax range;
     if (!state.showsSomeTasks())
         return range;
-    const QSet<HVCDTask*> unique(roots.cbegin(), roots.cend());
-    for (const HVCDTask* root : unique) {
+    // Each task's sets once: a subtask is often a root of its own beside its parent's tree.
+    QSet<const HVCDTask*> visited;
+    visited.reserve(roots.size());
+    const auto visit = [&](const HVCDTask* task) {
+        if (task && !visited.contains(task)) {
+            visited.insert(task);
+            addSets(task, field, range);
+        }
+    };
+    for (const HVCDTask* root : roots) {
         if (!root)
             continue;
-        addSets(root, field, range);
+        visit(root);
         for (const HVCDTask* child : root->childTasks()) {
             if (state.shows(child))
-                addSets(child, field, range);
+                visit(child);
             for (const HVCDTask* grandchild : child->childTasks())
                 if (state.shows(grandchild))
-                    addSets(grandchild, field, range);
+                    visit(grandchild);
         }
     }
     return range;

@@ -45,6 +45,11 @@ int leftLineOf(int col) { return col == 0 ? kStripLeft : kGridLeft + kW * (col -
 
 } // namespace
 
+bool MonthRowBackground::bordersBottomMargin(const MonthRowSettings& s, double rowHeight)
+{
+    return isShortRow(rowHeight) || (s.lastTileNumberStillIn >= 0 && s.endsWithinCalendarMonthView);
+}
+
 int MonthRowBackground::weekRowsOf(const MonthRowSettings& settings, double rowHeight)
 {
     if (isShortRow(rowHeight))
@@ -98,7 +103,7 @@ std::vector<CellRow> MonthRowBackground::cells(const MonthRowSettings& s, double
 
     // The week row below.
     CellRow& below = rows.back();
-    if (shortRow || (s.lastTileNumberStillIn >= 0 && s.endsWithinCalendarMonthView)) {
+    if (bordersBottomMargin(s, rowHeight)) {
         below = filled(Cell::Out, Cell::Out); // the list's bottom margin
     } else if (s.firstRow && s.firstTileNumberStillInIsInNextRowAtTileNumber >= 0) {
         limit(below, s.firstTileNumberStillInIsInNextRowAtTileNumber % 7, 6);
@@ -114,6 +119,7 @@ RecipeList MonthRowBackground::outline(const MonthRowSettings& s, double /*rowWi
 {
     const std::vector<CellRow> rows = cells(s, rowHeight);
     const int n = int(rows.size()) - 2;
+    const bool marginBelow = bordersBottomMargin(s, rowHeight);
     RecipeList list;
     const auto line = [&](double x, double y, double w, double h) {
         list.fill(RecipePaint::SeparatorDark, QRectF(x, y, w, h));
@@ -179,6 +185,10 @@ RecipeList MonthRowBackground::outline(const MonthRowSettings& s, double /*rowWi
                 band(x + 1, y - kCorner, kCorner, kCorner, -45);
             else if (ur == Cell::In && ll == Cell::Out)
                 band(x - kCorner, y + 1, kCorner, kCorner, 135);
+            else if (ul == Cell::In && lr == Cell::Out && k == n && col == 1 && marginBelow)
+                // The side strip's lower right corner against the bottom margin: a slightly
+                // larger piece, 4 × 4 in the short row, 4 wide and 3 high below a month.
+                band(x + 1, y + 1, kCorner + 1, isShortRow(rowHeight) ? kCorner + 1 : kCorner, 45);
             else if (ul == Cell::In && lr == Cell::Out)
                 band(x + 1, y + 1, kCorner, kCorner, 45);
         }

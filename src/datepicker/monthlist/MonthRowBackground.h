@@ -13,7 +13,8 @@
 // first week row, left of the strip, right of the last column). Wherever an in cell meets
 // an out cell, a dark 1-point line lies on their grid line with a 5-point shadow band on the
 // out side, and where exactly one of four cells around a crossing is in and the cell
-// diagonally opposite is out, a 3 × 3 corner piece of the band lies in that opposite cell.
+// diagonally opposite is out, a 3 × 3 corner piece of the band lies in that opposite cell
+// (against the bottom margin, below the side strip, a slightly larger one).
 // A row knows the cells of the week rows above and below it from its settings only.
 #pragma once
 
@@ -40,6 +41,8 @@ public:
     // The row's week rows: 1 in the short row, 4 when the distribution's units digit is at
     // most 4, else 5.
     static int weekRowsOf(const MonthRowSettings& settings, double rowHeight);
+    // Whether the week row below the row is the list's bottom margin (out across).
+    static bool bordersBottomMargin(const MonthRowSettings& settings, double rowHeight);
     // The cells of the week rows from the one above to the one below (weekRowsOf + 2 rows).
     static std::vector<CellRow> cells(const MonthRowSettings& settings, double rowHeight);
 

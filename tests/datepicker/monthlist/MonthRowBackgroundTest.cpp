@@ -52,9 +52,10 @@ TEST(MonthRowBackgroundTest, ASingleDayIsBoxedWithFourCornerPieces)
     QStringList corners = cornersOf(outline);
     corners.sort();
     // The box's four, and two where the side strip meets the out days (the first week row's
-    // strip shows the month before the data, the bottom margin is out).
+    // strip shows the month before the data; the bottom margin is out, and the piece below the
+    // strip's corner there is 4 wide and 3 high).
     QStringList expected{"B 117,48 3x3 @-135", "B 151,48 3x3 @-45", "B 117,78 3x3 @135", "B 151,78 3x3 @45",
-                         "B 61,22 3x3 @-45",   "B 61,130 3x3 @45"};
+                         "B 61,22 3x3 @-45",   "B 61,130 4x3 @45"};
     expected.sort();
     EXPECT_EQ(corners, expected);
 }
@@ -106,6 +107,15 @@ TEST(MonthRowBackgroundTest, ALastDayInTheShortRow)
     expectHolds(outline, {"L 120,-1 1x27", "B 121,-1 5x27 @0", "B 120,0 31x5 @90", "L 60,25 31x1", "L 90,25 31x1",
                           "L 30,25 31x1"});
     EXPECT_FALSE(outline.contains("L 120,25 31x1"));
+}
+
+TEST(MonthRowBackgroundTest, AnEmptyShortRowHasTheLargerPieceBelowTheStripsCorner)
+{
+    // January 2017 with Sunday first fills four week rows; the data ends with them, so the
+    // extra row's days are all out and its strip meets the bottom margin beside them.
+    const Row extra = rowOf(kSunday, {2017, 1, 1}, {2017, 1, 28}, 1);
+    ASSERT_EQ(extra.height, 50);
+    EXPECT_TRUE(cornersOf(outlineOf(extra)).contains("B 61,26 4x4 @45")) << outlineOf(extra).join(u'\n').toStdString();
 }
 
 TEST(MonthRowBackgroundTest, AFirstRowStartingOnTheFirstWeekdayHasNoOutStrip)
