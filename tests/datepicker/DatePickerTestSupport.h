@@ -43,12 +43,13 @@ inline QStringList describe(const RecipeList& list)
     return out;
 }
 
-// The corner pieces (3 × 3 bands) of a description.
+// The corner pieces (the small square bands: 3 × 3, and 4 × 3 or 4 × 4 below the side strip) of a description.
 inline QStringList cornersOf(const QStringList& described)
 {
     QStringList out;
     for (const QString& s : described)
-        if (s.startsWith(u'B') && s.contains(QStringLiteral(" 3x3 ")))
+        if (s.startsWith(u'B')
+            && (s.contains(QStringLiteral(" 3x3 ")) || s.contains(QStringLiteral(" 4x3 ")) || s.contains(QStringLiteral(" 4x4 "))))
             out.append(s);
     return out;
 }
