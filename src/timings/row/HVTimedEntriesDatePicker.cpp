@@ -115,6 +115,15 @@ void HVTimedEntriesDatePicker::keyPressEvent(QKeyEvent* event)
     QDateTimeEdit::keyPressEvent(event);
 }
 
+void HVTimedEntriesDatePicker::focusInEvent(QFocusEvent* event)
+{
+    QDateTimeEdit::focusInEvent(event);
+    // The arrows of a day field step the day of the month, wherever the focus put the
+    // cursor (at the end it would step the year).
+    if (m_field == TimeSpanField::Day)
+        setCurrentSection(DaySection);
+}
+
 void HVTimedEntriesDatePicker::focusOutEvent(QFocusEvent* event)
 {
     QDateTimeEdit::focusOutEvent(event);
