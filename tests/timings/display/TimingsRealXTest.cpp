@@ -54,6 +54,23 @@ protected:
         auto fresh = freshContext();
         return HVCDTiming::numberOfTimings_inContext(fresh.get());
     }
+    // The display in its window on the X server, with the main menu's Undo (which the main
+    // window installs) saving as the application does; the fixture's six rows shown.
+    void showTheDisplay()
+    {
+        window.setWindowTitle(QStringLiteral("Timings"));
+        window.setAutoFillBackground(true);
+        auto* undoKey = new QShortcut(QKeySequence::Undo, &window);
+        QObject::connect(undoKey, &QShortcut::activated, [this] {
+            undo.undo();
+            ASSERT_TRUE(context()->save());
+        });
+        makeDisplay();
+        window.move(20, 20);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(table()->numberOfRows(), 6);
+    }
     QImage screen() { return window.screen()->grabWindow(window.winId()).toImage(); }
     QPoint inWindow(QWidget* widget, QPoint local) { return widget->mapTo(&window, local); }
 };
@@ -62,19 +79,9 @@ TEST_F(TimingsOnRealXChild, DISABLED_ClickTabDeleteAndUndo)
 {
     ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    window.setWindowTitle(QStringLiteral("Timings"));
-    window.setAutoFillBackground(true);
-    // The main menu's Undo, which the main window installs.
-    auto* undoKey = new QShortcut(QKeySequence::Undo, &window);
-    QObject::connect(undoKey, &QShortcut::activated, [this] {
-        undo.undo();
-        ASSERT_TRUE(context()->save());
-    });
-    makeDisplay();
-    window.move(20, 20);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(table()->numberOfRows(), 6);
+    showTheDisplay();
+    if (HasFatalFailure())
+        return;
 
     // A real click on T's duration marks it (4); Tab twice walks to the start (2).
     HVDurationPicker* duration = cell(1)->durationPicker();
@@ -124,18 +131,9 @@ TEST_F(TimingsOnRealXChild, DISABLED_SearchThenEditInTheRow)
         timing->setNote(QStringLiteral("Meeting notes"));
     ASSERT_TRUE(context()->save());
     undo.removeAllActions();
-    window.setWindowTitle(QStringLiteral("Timings"));
-    window.setAutoFillBackground(true);
-    auto* undoKey = new QShortcut(QKeySequence::Undo, &window);
-    QObject::connect(undoKey, &QShortcut::activated, [this] {
-        undo.undo();
-        ASSERT_TRUE(context()->save());
-    });
-    makeDisplay();
-    window.move(20, 20);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(table()->numberOfRows(), 6);
+    showTheDisplay();
+    if (HasFatalFailure())
+        return;
 
     // Typing with the table focused goes to the search field and narrows the rows.
     ASSERT_TRUE(XvfbSession::clickAt(cell(2)->pathbar()->mapToGlobal(QPoint(4, 4))));
