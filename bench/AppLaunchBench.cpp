@@ -1,7 +1,8 @@
 // The launch on a copy of the model's benchmark store (1,000 tasks; 10,000, 100,000 and
 // 300,000 timings: one, ten and thirty years of history), offscreen, with fake views: from the application delegate's creation to an idle event
 // loop with the store open and the panel's data ready (the tasks it lists, and the period
-// and all-time totals of its first screen of rows), and the resident memory then.
+// totals of its first screen of rows; their all-time totals once the worker that sums the
+// history has reported, timed apart), and the resident memory then.
 //
 // Each iteration is a fresh process (this program run with --launch-once), so the time
 // and the memory are those of one start of the application, not of a process that built
@@ -16,6 +17,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppVersion.h"
+#include "app/HistoryTotalsWorker.h"
 #include "app/LaunchSequence.h"
 #include "app/QuitCoordinator.h"
 #include "app/TimerControllerAdapter.h"
@@ -87,10 +89,12 @@ int launchOnce(const QString& home)
             if (task->isVisibleInMenuBar())
                 listed.append(task);
         listed = HVCDTask::sortArrayOfTasksByViewPosition(listed, context).value_or(listed);
+        // As the panel's rows: the overall totals once the history's sums are in.
+        const bool pending = context->historyTotals().isPending();
         double sum = 0;
         for (qsizetype i = 0; i < listed.size() && i < kFirstScreenRows; ++i)
             sum += listed[i]->getTimeTodayExcludingRunningTimings(false) +
-                   listed[i]->getAllTimeExcludingRunningTimings(false);
+                   (pending ? 0.0 : listed[i]->getAllTimeExcludingRunningTimings(false));
         panelSeconds = panel.nsecsElapsed() / 1e9;
         // The turn of the event loop that follows: what the launch queued for it.
         QCoreApplication::processEvents();
@@ -98,14 +102,27 @@ int launchOnce(const QString& home)
         const double launchSeconds = timer.nsecsElapsed() / 1e9;
         const double launchResident = residentMegabytes();
 
+        // The history's sums come from their worker; then the first screen's overall
+        // totals are shown.
+        while (delegate.historyTotalsWorker() && delegate.historyTotalsWorker()->isRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        double allTime = 0;
+        for (qsizetype i = 0; i < listed.size() && i < kFirstScreenRows; ++i)
+            allTime += listed[i]->getAllTimeExcludingRunningTimings(false);
+        const double historySeconds = timer.nsecsElapsed() / 1e9;
+
         // The repairs end on their worker; then the steady state.
         while (delegate.repairPass() && delegate.repairPass()->isRunning()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::usleep(200);
         }
         const double repairedSeconds = timer.nsecsElapsed() / 1e9;
-        std::printf("launch=%.6f panel=%.6f resident=%.1f repaired=%.6f residentAfterRepairs=%.1f total=%.0f\n",
-                    launchSeconds, panelSeconds, launchResident, repairedSeconds, residentMegabytes(), sum);
+        std::printf("launch=%.6f panel=%.6f resident=%.1f history=%.6f repaired=%.6f residentAfterRepairs=%.1f "
+                    "total=%.0f\n",
+                    launchSeconds, panelSeconds, launchResident, historySeconds, repairedSeconds, residentMegabytes(),
+                    sum + allTime);
         std::fflush(stdout);
         delegate.quitCoordinator().setEventLoopExit({});
     }
@@ -200,6 +217,7 @@ void launchInChildren(benchmark::State& state, const Template& storeTemplate)
     double worstAfterRepairs = 0;
     double repaired = 0;
     double panel = 0;
+    double history = 0;
     for (auto _ : state) {
         QTemporaryDir home;
         storeTemplate.prepareHome(home.path());
@@ -219,7 +237,9 @@ void launchInChildren(benchmark::State& state, const Template& storeTemplate)
         worstAfterRepairs = std::max(worstAfterRepairs, f.value(QStringLiteral("residentAfterRepairs")));
         repaired = std::max(repaired, f.value(QStringLiteral("repaired")));
         panel = std::max(panel, f.value(QStringLiteral("panel")));
+        history = std::max(history, f.value(QStringLiteral("history")));
     }
+    state.counters["all_time_totals_s_max"] = history;
     state.counters["resident_MB_max"] = worstResident;
     state.counters["resident_after_repairs_MB_max"] = worstAfterRepairs;
     state.counters["repairs_done_s_max"] = repaired;

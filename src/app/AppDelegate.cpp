@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/HVApplication.h"
+#include "app/HistoryTotalsWorker.h"
 #include "app/MaintenanceTick.h"
 #include "app/PowerEvents.h"
 #include "app/QuitCoordinator.h"
@@ -56,6 +57,7 @@ AppDelegate::~AppDelegate()
     // The repair pass first (it waits for its worker), then what the delegate's own
     // objects reach, then the controllers, all before the store stack.
     m_repairPass.reset();
+    m_historyTotals.reset();
     m_maintenance.reset();
     m_quit.reset();
     m_windows.reset();
@@ -103,6 +105,13 @@ void AppDelegate::resetLaunchState()
     m_allowTogglePanel = false;
     m_automaticUIUpdate = true;
     m_codds = false;
+}
+
+void AppDelegate::startHistoryTotals(HVHistoryTotals::Window window)
+{
+    m_historyTotals = std::make_unique<HistoryTotalsWorker>(managedObjectContext(),
+                                                           persistentStoreCoordinatorForBackground(), this);
+    m_historyTotals->start(window);
 }
 
 LaunchRepairPass& AppDelegate::startRepairPass(QList<LaunchRepairPass::Repair> repairs, std::function<void()> finished,

@@ -23,6 +23,7 @@
 #include "app/StoreStack.h"
 #include "app/ViewFactories.h"
 #include "model/HVDelegate.h"
+#include "model/HVHistoryTotals.h"
 #include "platform/Alerts.h"
 #include "timer/TimerControllerHost.h"
 #include "util/UndoSaveDelegate.h"
@@ -35,6 +36,7 @@
 #include <memory>
 
 class AppWindows;
+class HistoryTotalsWorker;
 class HVApplication;
 class MaintenanceTick;
 class PowerEvents;
@@ -179,6 +181,9 @@ public:
     LaunchRepairPass& startRepairPass(QList<LaunchRepairPass::Repair> repairs, std::function<void()> finished = {},
                                       LaunchRepairPass::Mode mode = LaunchRepairPass::Mode::ProbeFirst);
     LaunchRepairPass* repairPass() const { return m_repairPass.get(); }
+    // The worker that sums the history for the all-time totals (HistoryTotalsWorker.h).
+    void startHistoryTotals(HVHistoryTotals::Window window);
+    HistoryTotalsWorker* historyTotalsWorker() const { return m_historyTotals.get(); }
 
     // The screens are watched from the launch until the end: a change moves an attached
     // panel back under the status item. Nothing without a GUI application.
@@ -281,6 +286,7 @@ private:
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<MaintenanceTick> m_maintenance;
     std::unique_ptr<LaunchRepairPass> m_repairPass;
+    std::unique_ptr<HistoryTotalsWorker> m_historyTotals;
     // After the store stack: destroyed before it (it waits for its check of the file).
     std::unique_ptr<StoreReadGuard> m_readGuard;
 };

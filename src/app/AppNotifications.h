@@ -20,6 +20,9 @@ inline const QString HVRearrangeTaskArrays = QStringLiteral("HVRearrangeTaskArra
 inline const QString HVTimingDeleted = QStringLiteral("HVTimingDeleted");
 inline const QString HVRoundingModified = QStringLiteral("HVRoundingModified");
 inline const QString HVUpdateAddNotePanelPopupButton = QStringLiteral("HVUpdateAddNotePanelPopupButton");
+// The all-time sums of the history are in (or will be read the usual way): views that
+// left all-time totals out meanwhile show them (app/HistoryTotalsWorker.h).
+inline const QString HVHistoryTotalsReady = QStringLiteral("HVHistoryTotalsReady");
 // Only after imports, restores and their undo (the full refresh).
 inline const QString HVTimedEntriesArrayControllerRearrange = QStringLiteral("HVTimedEntriesArrayControllerRearrange");
 

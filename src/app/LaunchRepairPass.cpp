@@ -1,6 +1,7 @@
 #include "app/LaunchRepairPass.h"
 
 #include "app/AppDelegate.h"
+#include "app/BackgroundPriority.h"
 #include "model/HVCDOrigin.h"
 #include "model/HVCDPreferences.h"
 #include "model/HVCDTask.h"
@@ -12,23 +13,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <sys/resource.h>
-#include <unistd.h>
 
-namespace {
-
-// The repairs run on their context's own thread, made for this pass and ended with it.
-// They yield to the main thread: at nice 10 the scheduler gives the worker about a tenth
-// of a core the main thread also wants, so on two cores shared with other programs the
-// launch and the first screens do not wait behind ten years of timings being checked.
-// The repairs still run on any core left idle. (Linux sets a thread's nice value by its
-// thread id.)
-void yieldToTheMainThread()
-{
-    setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
-}
-
-} // namespace
+// The repairs run on their context's own thread, made for this pass and ended with it,
+// yielding to the main thread (BackgroundPriority.h).
 
 QList<LaunchRepairPass::Repair> LaunchRepairPass::standardRepairs()
 {

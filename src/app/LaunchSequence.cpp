@@ -9,6 +9,8 @@
 #include "model/HVCDOrigin.h"
 #include "model/HVCDPreferences.h"
 #include "model/HVDeviceUDID.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVTimingSupport.h"
 #include "model/HVUserUID.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/Alerts.h"
@@ -60,6 +62,14 @@ bool LaunchSequence::run()
     if (!m_delegate.buildStoreStack(m_services.storePath))
         return false;
     m_delegate.loadPreferences();
+    // The sets of the current periods' days and no older ones: the first screen's period
+    // totals are summed from them; the all-time totals wait for the history's worker,
+    // started below, rather than read the history here.
+    const HVHistoryTotals::Window window = HVHistoryTotals::currentPeriods(
+        HVTimingSupport::newDayHour(m_delegate.managedObjectContext()));
+    const bool windowRead = HVHistoryTotals::readWindow(m_delegate.managedObjectContext(), window);
+    if (windowRead)
+        m_delegate.managedObjectContext()->historyTotals().setPending(true);
 
     const bool existed = HVUserDefaults2::exists();
     m_firstStart = !existed;
@@ -78,6 +88,8 @@ bool LaunchSequence::run()
     // 14. The repairs on a worker; the launch does not wait for them.
     m_delegate.startRepairPass(m_services.repairs.value_or(LaunchRepairPass::standardRepairs()), {},
                                m_services.repairMode);
+    if (windowRead)
+        m_delegate.startHistoryTotals(window);
     // 15. Timers left running by a crash.
     CrashRecovery::run(m_delegate, calendarIsGregorian());
     if (m_delegate.quitCoordinator().hasTerminated())

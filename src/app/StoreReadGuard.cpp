@@ -15,7 +15,8 @@ namespace {
 
 const QString kReadErrorKey = QStringLiteral("presentReadError");
 
-QString tr(const char* text)
+// The guard's texts, in its own translation context (the class has no Q_OBJECT of its own).
+QString translated(const char* text)
 {
     return QCoreApplication::translate("StoreReadGuard", text);
 }
@@ -59,16 +60,16 @@ AlertRequest StoreReadGuard::readErrorAlert(const StoreError& error)
 {
     AlertRequest request;
     request.title = QStringLiteral("Horavant");
-    request.message = tr("There was a problem reading the database.");
+    request.message = translated("There was a problem reading the database.");
     request.informativeText =
-        tr("Don't worry it's not your fault! ") + QStringLiteral("\n\n")
-        + tr("Part of the data file could not be read, so Horavant may show less than was saved. Nothing is saved "
+        translated("Don't worry it's not your fault! ") + QStringLiteral("\n\n")
+        + translated("Part of the data file could not be read, so Horavant may show less than was saved. Nothing is saved "
              "until you choose: Quit leaves the data file as it is (you can restore it from a backup); Continue "
              "goes on with what could be read and saves again. Please keep the error information below. You can "
              "contact the developer and send it to ")
-        + AppDelegate::kSupportAddress + tr(". Thank you!");
+        + AppDelegate::kSupportAddress + translated(". Thank you!");
     request.detail = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(error.filePath), error.message);
-    request.buttons = {tr("Quit"), tr("Continue")};
+    request.buttons = {translated("Quit"), translated("Continue")};
     return request;
 }
 
@@ -76,7 +77,7 @@ AlertRequest StoreReadGuard::journalSetAsideAlert(const StoreError& notice)
 {
     AlertRequest request;
     request.title = QStringLiteral("Horavant");
-    request.message = tr("A journal beside the data file belonged to another data file and was set aside.");
+    request.message = translated("A journal beside the data file belonged to another data file and was set aside.");
     request.informativeText = notice.message;
     return request;
 }

@@ -3,6 +3,7 @@
 #include "model/HVCDTask.h"
 
 #include "model/HVCDTimingSet.h"
+#include "model/HVHistoryTotals.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 #include "model/HVTaskQueryState.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -264,4 +266,16 @@ double HVCDTask::getTimeConsideringArchivedStateBetweenStartHVDate(qint64 first,
             total += inRange(grandchild);
     }
     return total;
+}
+
+// Here, beside the period ranges the totals use, so that the window holds exactly their days.
+HVHistoryTotals::Window HVHistoryTotals::currentPeriods(int newDayHour)
+{
+    Window window{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (const HVPeriod period : {HVPeriod::Today, HVPeriod::ThisWeek, HVPeriod::ThisMonth, HVPeriod::ThisYear}) {
+        const Range range = periodRange(period, newDayHour);
+        window.first = std::min(window.first, range.first);
+        window.last = std::max(window.last, range.last);
+    }
+    return window;
 }

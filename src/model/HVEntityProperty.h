@@ -139,6 +139,8 @@ public:
     QList<T*> get(const ManagedObject* object) const { return hvCastList<T>(objects(object)); }
     // The members as the store hands them out, without a typed copy (for hot loops).
     ObjectList objects(const ManagedObject* object) const { return read(object).value<ObjectList>(); }
+    // The members in memory, reading none (ManagedObject::toManyInMemory).
+    ObjectList inMemory(const ManagedObject* object) const { return object->toManyInMemory(key()); }
     qsizetype count(const ManagedObject* object) const { return object->toManyCount(key()); }
     bool contains(const ManagedObject* object, const T* member) const { return object->toManyContains(key(), member); }
     void add(ManagedObject* object, T* member) const { object->addToMany(key(), member); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/HVDelegate.h"
+#include "model/HVHistoryTotals.h"
 
 #include "platform/objectgraph/ManagedObjectContext.h"
 
@@ -44,8 +45,12 @@ public:
     // 0 when the count fails.
     qsizetype count(const QString& entity, const Predicate& predicate = {});
 
+    // The all-time sums a worker computed for this context (HVHistoryTotals.h).
+    HVHistoryTotals& historyTotals() { return m_historyTotals; }
+
 private:
     HVDelegate::WeakRef m_delegate;
+    HVHistoryTotals m_historyTotals;
 };
 
 // The application context an object lives in (nullptr when it is gone).

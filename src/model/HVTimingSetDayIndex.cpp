@@ -2,6 +2,7 @@
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTimingSet.h"
+#include "model/HVHistoryTotals.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 
@@ -204,6 +205,11 @@ double HVTimingSetDayIndex::totalBetween(const HVCDTask* task, qint64 first, qin
 {
     if (!task || first > last)
         return 0.0;
+    // Before the task's list was read, days whose sets are all in memory (the launch reads
+    // the current periods' days) are summed from memory: the list is not read for them.
+    if (!m_built || m_context != task->managedObjectContext())
+        if (const std::optional<double> total = HVHistoryTotals::totalInMemory(task, first, last, rounding, options))
+            return *total;
     refresh(task);
     const auto begin = std::lower_bound(m_byDay.cbegin(), m_byDay.cend(), first,
                                         [](const Entry& entry, qint64 day) { return entry.day < day; });
@@ -216,6 +222,10 @@ double HVTimingSetDayIndex::totalOfAllDays(const HVCDTask* task, bool rounding, 
 {
     if (!task)
         return 0.0;
+    if (!m_built || m_context != task->managedObjectContext())
+        if (HVManagedObjectContext* context = hvContextOf(task))
+            if (const std::optional<double> total = context->historyTotals().allTime(task, rounding, options))
+                return *total;
     refresh(task);
     return sumOver(0, m_byDay.size(), rounding, options);
 }

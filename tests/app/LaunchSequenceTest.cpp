@@ -5,6 +5,7 @@
 
 #include "app/AppWindows.h"
 #include "app/HVConsideredTasks.h"
+#include "app/HistoryTotalsWorker.h"
 #include "app/LaunchSequence.h"
 #include "app/MaintenanceTick.h"
 #include "model/HVCDOrigin.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace {
 constexpr qint64 kBuild = 1600;
@@ -363,4 +366,38 @@ TEST_F(LaunchTest, WithoutAFactoryTheLaunchMakesTheConsideredTasksForTheWholeRun
     // It follows the tree's selection state in the user defaults from then on.
     HVUserDefaults2::setSelectionState(HVSelectionState::AllTasks);
     EXPECT_EQ(considered->array().size(), 2);
+}
+
+// The first screen's period totals read only the current periods' sets; the all-time
+// totals wait for the worker that sums the history, and then come without the main
+// thread reading it.
+TEST_F(LaunchTest, TheHistoryIsSummedOnAWorkerAndNotReadByTheFirstScreen)
+{
+    earlierRun([this] {
+        HVCDTask* task = makeTask("A");
+        makeTiming(task, appTestDate(2015, 6, 1, 9), appTestDate(2015, 6, 1, 11)); // two hours, years ago
+        makeTiming(task, appTestDate(2017, 3, 1, 9), appTestDate(2017, 3, 1, 10)); // one hour this year
+    });
+    QObject observer;
+    int ready = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, AppNotifications::HVHistoryTotalsReady, nullptr,
+                                                    [&ready](const Notification&) { ++ready; });
+    const auto everySetRead = [this] {
+        return context()->rowsInMemory(HVEntity::TimingSet, QStringLiteral("absDay"),
+                                       std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    };
+    ASSERT_TRUE(launch());
+    HVCDTask* task = HVCDTask::getAllTasks_inContext(context()).first();
+    EXPECT_EQ(task->getTimeThisYearExcludingRunningTimings(false), 3600);
+    EXPECT_FALSE(everySetRead()) << "the first screen read the history";
+
+    ASSERT_NE(delegate->historyTotalsWorker(), nullptr);
+    ASSERT_TRUE(pumpUntil([this] {
+        clock().advance(0.5); // the worker waits for a moment without unsaved changes
+        return !delegate->historyTotalsWorker()->isRunning();
+    }));
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(context()->historyTotals().isPending());
+    EXPECT_EQ(task->getAllTimeExcludingRunningTimings(false), 3 * 3600);
+    EXPECT_FALSE(everySetRead()) << "the all-time total read the history on the main thread";
 }

@@ -73,6 +73,8 @@ HVMenuBarTableViewDelegate::HVMenuBarTableViewDelegate(AppDelegate& app, UserDef
                        [this](const Notification&) { reloadTable(); });
     center.addObserver(this, AppNotifications::HVRoundingModified, nullptr,
                        [this](const Notification&) { reloadTable(); });
+    center.addObserver(this, AppNotifications::HVHistoryTotalsReady, nullptr,
+                       [this](const Notification&) { reloadTable(); });
     center.addObserver(this, PanelTableNames::kMenuBarCustomDurationChanged, nullptr,
                        [this](const Notification&) { handleMenuBarCustomDurationChanged(); });
     center.addObserver(this, PanelTableNames::kShowTaskDescriptionUnderTaskNameChanged, nullptr,

@@ -5,6 +5,7 @@
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
+#include "model/HVManagedObjectContext.h"
 #include "util/NumberAdditions.h"
 
 namespace {
@@ -54,8 +55,13 @@ PanelCellFacts facts(const HVCDTask* task, const HVCDTask* nextRowTask, bool isL
                 f.latestRunningStart = start->timeIntervalSinceReferenceDate();
     }
     f.customTimeInterval = task->getTimeForMenuBarCustomDuration(settings.period, settings.excludeArchived);
-    f.totalTimeInterval = settings.excludeArchived ? task->getAllTimeExcludingArchivedDescendants()
-                                                   : task->getAllTimeExcludingRunningTimings(false);
+    // The overall totals of every row would read the whole history: until its worker has
+    // summed it (HVHistoryTotals.h) the rows show none.
+    HVManagedObjectContext* context = hvContextOf(task);
+    f.totalPending = context && context->historyTotals().isPending();
+    if (!f.totalPending)
+        f.totalTimeInterval = settings.excludeArchived ? task->getAllTimeExcludingArchivedDescendants()
+                                                       : task->getAllTimeExcludingRunningTimings(false);
     f.isLastTaskRow = isLastTaskRow;
     if (f.hasChildren) {
         f.hasARegularChild = task->hasARegularChild();
@@ -83,7 +89,7 @@ PanelCellState state(const PanelCellFacts& facts, const PanelCellSettings& setti
 
     s.periodLabel = periodLabel(settings.period);
     s.customDuration = durationText(facts.customTimeInterval, context.tableWidth);
-    s.totalDuration = durationText(facts.totalTimeInterval, context.tableWidth);
+    s.totalDuration = facts.totalPending ? QString() : durationText(facts.totalTimeInterval, context.tableWidth);
     const bool shortForm = usesShortForm(context.tableWidth);
     s.durationContainerWidth = shortForm ? 117 : 123;
     s.totalDurationWidth = shortForm ? 51 : 57;

@@ -50,6 +50,7 @@ struct PanelCellFacts
     std::optional<double> latestRunningStart;
     double customTimeInterval = 0;  // seconds in the chosen period
     double totalTimeInterval = 0;   // seconds overall
+    bool totalPending = false;      // the history's sums are not in yet: no overall total shown
     bool isLastTaskRow = false;
     // The next row's task is one of this task's children.
     bool nextRowShowsAChild = false;

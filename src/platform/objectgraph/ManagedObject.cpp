@@ -149,6 +149,17 @@ qsizetype ManagedObject::toManyCount(const QString& key) const
     return qsizetype(OI::toMany(this, r->slot).size());
 }
 
+ObjectList ManagedObject::toManyInMemory(const QString& key) const
+{
+    auto* r = m_entity ? m_entity->relationship(key) : nullptr;
+    if (!r || !r->toMany || !m_context)
+        return {};
+    m_context->fire(this);
+    if (m_state == State::Invalid)
+        return {};
+    return OI::toMany(this, r->slot).toList();
+}
+
 bool ManagedObject::toManyContains(const QString& key, const ManagedObject* object) const
 {
     auto* r = m_entity ? m_entity->relationship(key) : nullptr;

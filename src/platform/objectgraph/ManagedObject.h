@@ -98,6 +98,10 @@ public:
     ObjectList toMany(const QString& key) const;
     ObjectList toMany(int propertyNumber) const;
     qsizetype toManyCount(const QString& key) const;
+    // The members of the to-many `key` this context holds now, reading none from the store:
+    // the whole set once it was read; before, the members partial reads brought in and
+    // those changes in memory added (see ManagedObjectContext::rowsInMemory).
+    ObjectList toManyInMemory(const QString& key) const;
     bool toManyContains(const QString& key, const ManagedObject* object) const;
     void addToMany(const QString& key, ManagedObject* object);
     void removeFromMany(const QString& key, ManagedObject* object);

@@ -164,6 +164,14 @@ public:
                                            const QString& relationship, const QList<const ManagedObject*>& owners,
                                            StoreError* error = nullptr);
 
+    // True when every row of `entityName` whose integer `attribute` lies in [first, last]
+    // is in memory: the entity was read whole, or a partial read (fetchRows) whose filter
+    // bounded that attribute alone covered the range. Objects inserted, changed or deleted
+    // in memory count as in memory, so the objects with such a value are then exactly those
+    // this context holds (and an object's to-many set, read or not, holds every such member
+    // of it: ManagedObject::toManyInMemory). False in a child context. Reads nothing.
+    bool rowsInMemory(const QString& entityName, const QString& attribute, qint64 first, qint64 last) const;
+
     // A number that grows whenever something of the entity's objects may have changed in
     // this context: a value or relationship set (by a setter, inverse maintenance, undo
     // replay, a child's save), an insertion or deletion, a load that filled to-many sets,
@@ -180,8 +188,15 @@ public:
     // values derived from a few objects can tell, without looking at every object, whether
     // the changes since it was made touch its objects; when the answer is std::nullopt it
     // checks them all. The list is valid until the entity's next change.
+    //
+    // Loads (reads from the store that filled to-many sets) are changes of the context but
+    // not of the store's state. With `Loads::Null` they are passed over as null entries
+    // instead of ending the answer, for caches of values that only follow the store's
+    // state (the rows of a load are as the store had them).
+    enum class Loads { Unnamed, Null };
     std::optional<std::span<ManagedObject* const>> objectsChangedSince(const EntityDescription* entity, quint64 since,
-                                                                       qsizetype limit) const;
+                                                                       qsizetype limit,
+                                                                       Loads loads = Loads::Unnamed) const;
 
     // Running work on the context's queue (see above). For a main-queue context: on the
     // main thread both run `work` at once; from another thread perform queues it to the

@@ -182,7 +182,7 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     if (c->afterReadHook)
         c->afterReadHook();
     lock.unlock();
-    noteChangesEverywhere(); // to-many sets of other objects gained members
+    noteLoadsEverywhere(); // to-many sets of other objects gained members
     // Awakened once every row is in (an awakening object may read its relationships). The
     // list may grow meanwhile: only the objects of this load are called.
     const size_t lastLoaded = st.ordered.size();
@@ -222,7 +222,7 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
         OI::toMany(t, owner->destination, owner->inverse->slot).append(s);
     }
     sqlite3_reset(stmt);
-    noteChangesEverywhere();
+    noteLoadsEverywhere();
     if (rc != SQLITE_DONE) {
         joinsLoaded.remove(owner);
         failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links"));
@@ -296,6 +296,8 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error,
     const bool partial = rows && !rows->isEmpty() && !state(e).loaded && !parent && rows->isUsableFor(e);
     if (partial ? !loadRows(e, rows, error) : !ensureLoaded(e, error))
         return {};
+    if (partial)
+        noteRangeRead(e, *rows);
     if (parent && state(e).readError) {
         // The parent could not read the entity: what the child has of it is not all.
         if (error)
@@ -309,6 +311,34 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error,
         return fetchInMemory(e, limited, rows);
     }
     return fetchInMemory(e, request);
+}
+
+void ContextPrivate::noteRangeRead(const EntityDescription* e, const RowFilter& rows)
+{
+    const AttributeDescription* a = nullptr;
+    std::optional<qint64> low;
+    std::optional<qint64> high;
+    for (const RowFilter::Condition& c : rows.conditions()) {
+        const AttributeDescription* ca = e->attribute(c.attribute);
+        const bool integer = ca && (ca->type == AttributeType::Int16 || ca->type == AttributeType::Int32 ||
+                                    ca->type == AttributeType::Int64);
+        bool ok = false;
+        const qint64 v = c.value.toLongLong(&ok);
+        if (!integer || (a && ca != a) || !ok || c.value.metaType().id() == QMetaType::Double)
+            return;
+        a = ca;
+        switch (c.op) {
+        case RowFilter::Equal:
+            low = low ? std::max(*low, v) : v;
+            high = high ? std::min(*high, v) : v;
+            break;
+        case RowFilter::GreaterOrEqual: low = low ? std::max(*low, v) : v; break;
+        case RowFilter::LessOrEqual: high = high ? std::min(*high, v) : v; break;
+        default: return;
+        }
+    }
+    if (a && low && high && *low <= *high)
+        state(e).rangesRead.push_back({a->slot, *low, *high});
 }
 
 QHash<og::IndexKey, std::vector<ManagedObject*>>& ContextPrivate::attributeIndex(const EntityDescription* e,
@@ -515,6 +545,22 @@ quint64 ManagedObjectContext::changeCount(const QString& entityName) const
     return changeCount(d->model ? d->model->entity(entityName) : nullptr);
 }
 
+bool ManagedObjectContext::rowsInMemory(const QString& entityName, const QString& attribute, qint64 first,
+                                        qint64 last) const
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    const AttributeDescription* a = e ? e->attribute(attribute) : nullptr;
+    if (!a || d->parent)
+        return false;
+    const auto& st = d->state(e);
+    if (st.loaded)
+        return true;
+    // Ranges read one after another are not joined: the launch reads one.
+    return std::any_of(st.rangesRead.cbegin(), st.rangesRead.cend(), [&](const auto& r) {
+        return r.slot == a->slot && r.low <= first && last <= r.high;
+    });
+}
+
 quint64 ManagedObjectContext::changeCount(const EntityDescription* e) const
 {
     if (!e || e->index() < 0 || size_t(e->index()) >= d->entities.size())
@@ -523,7 +569,8 @@ quint64 ManagedObjectContext::changeCount(const EntityDescription* e) const
 }
 
 std::optional<std::span<ManagedObject* const>>
-ManagedObjectContext::objectsChangedSince(const EntityDescription* e, quint64 since, qsizetype limit) const
+ManagedObjectContext::objectsChangedSince(const EntityDescription* e, quint64 since, qsizetype limit,
+                                          Loads loads) const
 {
     if (!e || e->index() < 0 || size_t(e->index()) >= d->entities.size())
         return std::nullopt;
@@ -531,7 +578,10 @@ ManagedObjectContext::objectsChangedSince(const EntityDescription* e, quint64 si
     if (since < st.logBase || since > st.changes || st.changes - since > quint64(std::max<qsizetype>(limit, 0)))
         return std::nullopt;
     const size_t n = size_t(st.changes - since);
-    return std::span<ManagedObject* const>(st.log.data() + (st.log.size() - n), n);
+    const std::span<ManagedObject* const> changed(st.log.data() + (st.log.size() - n), n);
+    if (loads == Loads::Unnamed && std::find(changed.begin(), changed.end(), nullptr) != changed.end())
+        return std::nullopt;
+    return changed;
 }
 
 ObjectList ManagedObjectContext::fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error)

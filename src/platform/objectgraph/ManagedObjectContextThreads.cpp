@@ -126,7 +126,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
         appendOrdered(c);
         loaded.push_back(c);
     }
-    noteChangesEverywhere();
+    noteLoadsEverywhere();
     for (auto* c : loaded)
         c->awakeFromFetch();
     return ok;

@@ -290,6 +290,19 @@ struct ContextPrivate
         // order (log.size() == changes - logBase); see objectsChangedSince.
         std::vector<ManagedObject*> log;
         quint64 logBase = 0;
+        // A read from the store that filled sets (values as the store has them, nothing
+        // changed there): a null entry, so that a cache that only follows changes of the
+        // store's state can pass over it (see objectsChangedSince).
+        void changedByLoad()
+        {
+            ++changes;
+            if (log.size() >= kChangeLogLimit) {
+                log.clear();
+                logBase = changes;
+                return;
+            }
+            log.push_back(nullptr);
+        }
         // A change that names no object: the log starts again after it.
         void changedUnnamed()
         {
@@ -311,6 +324,15 @@ struct ContextPrivate
         size_t goneSinceCompaction = 0;
         // Indexes of indexed attributes (slot -> key -> objects), built on first use.
         QHash<int, QHash<og::IndexKey, std::vector<ManagedObject*>>> indexes;
+        // Ranges of an integer attribute whose rows a partial read brought in whole (see
+        // ManagedObjectContext::rowsInMemory).
+        struct RangeRead
+        {
+            int slot;
+            qint64 low;
+            qint64 high;
+        };
+        std::vector<RangeRead> rangesRead;
     };
     std::vector<EntityState> entities;
     QSet<const RelationshipDescription*> joinsLoaded; // join tables read (by owning side)
@@ -370,6 +392,12 @@ struct ContextPrivate
         for (auto& st : entities)
             st.changedUnnamed();
     }
+    // A load filled to-many sets (of any entity).
+    void noteLoadsEverywhere()
+    {
+        for (auto& st : entities)
+            st.changedByLoad();
+    }
     CoordinatorPrivate* store() const;
 
     // Loading.
@@ -378,6 +406,9 @@ struct ContextPrivate
     // Reads the rows of `e` that `rows` selects (all with null), skipping rows already in
     // memory; a partial read leaves the entity unread as a whole.
     bool loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error);
+    // Keeps the range a successful partial read covered when its filter bounds one integer
+    // attribute only.
+    void noteRangeRead(const EntityDescription* e, const RowFilter& rows);
     bool loadFromParent(const EntityDescription* e);
     bool ensureJoinLoaded(const RelationshipDescription* r, StoreError* error = nullptr);
     // Every member of `r` of every object in memory: the destination entity (or the join

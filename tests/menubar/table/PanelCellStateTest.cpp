@@ -76,6 +76,19 @@ TEST(PanelCellState, ExactlyFourHundredPointsShowsTheShortFormAndTheNarrowColumn
     }
 }
 
+TEST(PanelCellState, NoOverallTotalWhileTheHistoryIsBeingSummed)
+{
+    PanelCellFacts f = leaf();
+    f.customTimeInterval = 3600;
+    f.totalPending = true;
+    const PanelCellState pending = stateOf(f);
+    EXPECT_EQ(pending.customDuration, QStringLiteral("1h 0m"));
+    EXPECT_TRUE(pending.totalDuration.isEmpty());
+    f.totalPending = false;
+    f.totalTimeInterval = 7200;
+    EXPECT_EQ(stateOf(f).totalDuration, QStringLiteral("2h 0m"));
+}
+
 TEST(PanelCellState, TheTimerButtonFollowsTheRunningTimersAndThePanelsPlace)
 {
     struct Case

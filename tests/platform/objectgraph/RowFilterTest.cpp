@@ -278,3 +278,54 @@ TEST_F(RowFilterTest, ManySetsReadOneByOneEndInAWholeRead)
     EXPECT_EQ(ctx->registeredObjectCount(), foldersInMemory + 90) << "every note read, each once";
     EXPECT_EQ(fetch("Note").size(), 90);
 }
+
+// What a range read leaves known: which values' rows are all in memory, and a to-many set's
+// members among them, read without a store read and with the changes made in memory.
+TEST_F(RowFilterTest, ARangeReadTellsWhichRowsAreInMemory)
+{
+    struct Case
+    {
+        const char* what;
+        qint64 first;
+        qint64 last;
+        bool inMemory;
+    };
+    const RowFilter read = RowFilter().between("day", 3, 8);
+    EXPECT_FALSE(ctx->rowsInMemory("Note", "day", 3, 8)) << "nothing read yet";
+    ctx->fetchRows(FetchRequest("Note"), read);
+    const std::vector<Case> cases = {
+        {"the range read", 3, 8, true},  {"inside it", 4, 6, true},       {"one day of it", 8, 8, true},
+        {"reaching before", 2, 5, false}, {"reaching after", 6, 9, false}, {"another attribute", 3, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* attribute = std::string(c.what) == "another attribute" ? "text" : "day";
+        EXPECT_EQ(ctx->rowsInMemory("Note", attribute, c.first, c.last), c.inMemory);
+    }
+    // A filter on two attributes, or not bounding one on both sides, tells nothing.
+    open();
+    ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Less, 6).where("text", RowFilter::IsNotNull));
+    EXPECT_FALSE(ctx->rowsInMemory("Note", "day", 1, 5));
+    ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::GreaterOrEqual, 2));
+    EXPECT_FALSE(ctx->rowsInMemory("Note", "day", 2, 10));
+
+    // The members in memory: the range's notes of f, no store read for them. A change to
+    // the set reads it first, so from then on it holds every member (the new one too,
+    // without the deleted one).
+    open();
+    ManagedObject* f = fetch("Folder", key("name") == QStringLiteral("f")).front();
+    const ObjectList notes = ctx->fetchRows(FetchRequest("Note"), read);
+    const qsizetype before = ctx->registeredObjectCount();
+    EXPECT_EQ(days(f->toManyInMemory("notes")), QList<int>({3, 5, 7}));
+    EXPECT_EQ(ctx->registeredObjectCount(), before) << "nothing read";
+    auto* added = newNote("new", f, 4);
+    ctx->deleteObject(*std::find_if(notes.cbegin(), notes.cend(), [](auto* n) { return n->intValue("day") == 5; }));
+    ctx->processPendingChanges();
+    EXPECT_EQ(days(f->toManyInMemory("notes")), QList<int>({1, 3, 4, 7, 9}));
+    EXPECT_TRUE(f->toManyInMemory("notes").contains(added));
+    // Read whole: every value's rows are in memory.
+    fetch("Note");
+    EXPECT_TRUE(ctx->rowsInMemory("Note", "day", std::numeric_limits<qint64>::min(),
+                                  std::numeric_limits<qint64>::max()));
+    EXPECT_EQ(days(f->toManyInMemory("notes")), QList<int>({1, 3, 4, 7, 9}));
+}

@@ -1,0 +1,202 @@
+// The launch's totals without the history: a context that read only the current periods'
+// sets answers period totals from memory and all-time totals from a worker's sums of the
+// rest. After every edit of a table (unsaved, then saved), every total equals a full
+// recomputation on a context that read everything, and the sums stay in use for the
+// leaves an edit did not touch.
+#include "TaskTreeFixture.h"
+
+#include "model/HVHistoryTotals.h"
+#include "util/DateAdditions.h"
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+class HistoryTotalsTest : public TaskTreeFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskTreeFixture::SetUp();
+        clock().setNow(utcDate(2017, 3, 5, 15));
+        // Two years back, this year and a future day of this year, on every leaf.
+        int hour = 8;
+        for (HVCDTask* leaf : {a1, a2, b, t}) {
+            for (const auto& [y, m, dd] : std::vector<std::array<int, 3>>{
+                     {2015, 6, 1}, {2016, 12, 30}, {2017, 1, 2}, {2017, 3, 5}, {2017, 11, 20}}) {
+                const Date start = utcDate(y, m, dd, hour);
+                finished(leaf, start, start.addingTimeInterval(60.0 * (7 + hour)));
+            }
+            ++hour;
+        }
+        b->setRounding(115);
+        ASSERT_TRUE(context()->save(nullptr));
+
+        // The launch: tasks whole, the window's sets, the worker's sums.
+        launched = freshContext();
+        launched->setDelegate(&app);
+        launched->executeFetchRequest(FetchRequest(HVEntity::Task));
+        window = HVHistoryTotals::currentPeriods(0);
+        ASSERT_TRUE(HVHistoryTotals::readWindow(launched.get(), window));
+        const std::optional<HVHistoryTotals::Mark> mark = HVHistoryTotals::mark(launched.get());
+        ASSERT_TRUE(mark);
+        std::unique_ptr<HVManagedObjectContext> worker = freshContext();
+        worker->setDelegate(&app);
+        const std::optional<HVHistoryTotals::Result> result = HVHistoryTotals::compute(worker.get(), window);
+        ASSERT_TRUE(result);
+        launched->historyTotals().apply(launched.get(), *result, *mark);
+        for (HVCDTask* task : {p, a, a1, a2, b, t})
+            mine[task] = static_cast<HVCDTask*>(launched->existingObjectWithID(task->objectID()));
+    }
+
+    HVCDTask* in(HVCDTask* task) { return mine.at(task); }
+    bool covers(HVCDTask* leaf) { return launched->historyTotals().allTime(in(leaf), false, {}).has_value(); }
+    bool everySetRead()
+    {
+        return launched->rowsInMemory(HVEntity::TimingSet, QStringLiteral("absDay"),
+                                      std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    }
+
+    struct Totals
+    {
+        std::vector<double> values;
+    };
+    // Every total the first screen shows, of every task, rounded and not.
+    Totals totalsOf(HVManagedObjectContext* context)
+    {
+        Totals totals;
+        const bool appRounding = app.rounding;
+        for (const bool rounding : {false, true}) {
+            app.rounding = rounding;
+            for (HVCDTask* original : {p, a, a1, a2, b, t}) {
+                auto* task = static_cast<HVCDTask*>(context->existingObjectWithID(original->objectID()));
+                for (const bool running : {false, true})
+                    totals.values.push_back(task->getAllTimeExcludingRunningTimings(running));
+                totals.values.push_back(task->getAllTimeExcludingArchivedDescendants());
+                totals.values.push_back(task->getTimeTodayExcludingRunningTimings(false));
+                totals.values.push_back(task->getTimeThisWeekExcludingRunningTimings(false));
+                totals.values.push_back(task->getTimeThisMonthExcludingRunningTimings(true));
+                totals.values.push_back(task->getTimeThisYearExcludingRunningTimings(false));
+            }
+        }
+        app.rounding = appRounding;
+        return totals;
+    }
+    // The same totals on a context that reads everything from the store.
+    Totals recomputed()
+    {
+        std::unique_ptr<HVManagedObjectContext> full = freshContext();
+        full->setDelegate(&app);
+        full->executeFetchRequest(FetchRequest(HVEntity::TimingSet));
+        return totalsOf(full.get());
+    }
+    void expectEqual(const Totals& actual, const Totals& expected)
+    {
+        ASSERT_EQ(actual.values.size(), expected.values.size());
+        for (size_t i = 0; i < actual.values.size(); ++i)
+            EXPECT_NEAR(actual.values[i], expected.values[i], 1e-6) << "total " << i;
+    }
+
+    std::unique_ptr<HVManagedObjectContext> launched;
+    HVHistoryTotals::Window window;
+    std::map<HVCDTask*, HVCDTask*> mine;
+};
+
+TEST_F(HistoryTotalsTest, TheWindowHoldsTheCurrentPeriodsDays)
+{
+    EXPECT_EQ(window.first, dayNumber(2017, 1, 1));
+    EXPECT_EQ(window.last, dayNumber(2017, 12, 31));
+}
+
+TEST_F(HistoryTotalsTest, EveryEditKeepsTheTotalsEqualToAFullRecomputation)
+{
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> apply;
+        std::vector<HVCDTask*> stillCovered; // leaves whose sums the edit leaves in use
+    };
+    HVCDTiming* live = nullptr;
+    const auto make = [&](HVCDTask* task, int y, int m, int d, double hours) {
+        const Date start = utcDate(y, m, d, 9);
+        return HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(hours * 3600), in(task),
+                                                            QString(), 0, QString(), launched.get());
+    };
+    const std::vector<Edit> edits = {
+        {"nothing yet", [] {}, {a1, a2, b, t}},
+        // A timing joins its task's list of timings: that leaf is read the usual way from
+        // then on, the others keep their sums.
+        {"a timing today, on a day that has a set", [&] { make(a1, 2017, 3, 5, 1); }, {a2, b, t}},
+        {"a timing on a new day of this year (a new set joins the leaf)", [&] { make(a2, 2017, 2, 14, 2); },
+         {b, t}},
+        {"a timing in an earlier year", [&] { make(t, 2014, 5, 5, 3); }, {b}},
+        {"an old timing deleted",
+         [&] {
+             for (HVCDTiming* timing : in(b)->timings())
+                 if (timing->startDate() && timing->startDate()->timeIntervalSinceReferenceDate() <
+                                                utcDate(2016, 1, 1).timeIntervalSinceReferenceDate()) {
+                     const QList<HVCDTimingSet*> sets = timing->timingSets();
+                     launched->deleteObject(timing);
+                     for (HVCDTimingSet* set : sets)
+                         launched->deleteObject(set);
+                     break;
+                 }
+         },
+         {}},
+        {"the rounding of a parent changed (the leaves' codes with it)", [&] { in(a)->setRounding(130); }, {}},
+        {"a running timing today",
+         [&] {
+             live = HVCDTiming::createRunningTimingNowForTask(in(a1), 0, launched.get());
+             clock().advance(900);
+         },
+         {}},
+        {"the sets read whole (as a view of all time reads them)",
+         [&] { launched->executeFetchRequest(FetchRequest(HVEntity::TimingSet)); },
+         {}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.apply();
+        launched->processPendingChanges(); // as at the end of the event that made the edit
+        const Totals unsaved = totalsOf(launched.get());
+        for (HVCDTask* leaf : edit.stillCovered)
+            EXPECT_TRUE(covers(leaf)) << leaf->taskName().toStdString();
+        if (!edit.stillCovered.empty()) {
+            EXPECT_FALSE(everySetRead()) << "the history stayed unread";
+        }
+        ASSERT_TRUE(launched->save(nullptr));
+        expectEqual(unsaved, recomputed());
+        expectEqual(totalsOf(launched.get()), recomputed());
+    }
+    ASSERT_NE(live, nullptr);
+}
+
+TEST_F(HistoryTotalsTest, NoSumsWithoutAWorkerAndNoMarkWithUnsavedChanges)
+{
+    // Without sums the totals are read the usual way.
+    launched->historyTotals().clear();
+    expectEqual(totalsOf(launched.get()), recomputed());
+
+    std::unique_ptr<HVManagedObjectContext> other = freshContext();
+    other->setDelegate(&app);
+    HVCDTask::createCoreDataTaskWithName(QStringLiteral("New"), false, other.get());
+    EXPECT_FALSE(HVHistoryTotals::mark(other.get()));
+}
+
+TEST_F(HistoryTotalsTest, ARunningTimingOutsideTheWindowLeavesItsLeafUncovered)
+{
+    // A timer left running since last year: its leaf's total moves with the clock.
+    clock().setNow(utcDate(2016, 12, 31, 20));
+    HVCDTiming::createRunningTimingNowForTask(t, 0, context());
+    ASSERT_TRUE(context()->save(nullptr));
+    clock().setNow(utcDate(2017, 3, 5, 15));
+    std::unique_ptr<HVManagedObjectContext> worker = freshContext();
+    worker->setDelegate(&app);
+    const std::optional<HVHistoryTotals::Result> result = HVHistoryTotals::compute(worker.get(), window);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->leaves.contains(t->objectID().primaryKey()));
+    EXPECT_TRUE(result->leaves.contains(a1->objectID().primaryKey()));
+}
+
+} // namespace
