@@ -2,6 +2,8 @@
 
 #include "platform/TextMeasurer.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +29,8 @@ BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& va
     const auto [first, last] = visibleEntries(data.entries, viewport);
     const double barWidth = columnWidth * std::clamp(data.barWidth, 0.0, 1.0);
     const double labelHeight = data.valueFormatter ? measurer.lineHeight(data.valueFont) : 0.0;
+    // Value labels repeat ("0:15", "1:00"): each text is measured once per layout.
+    QHash<QString, double> widths;
     result.bands.reserve(last - first);
     for (qsizetype i = first; i < last; ++i) {
         const BarEntry& entry = data.entries.at(i);
@@ -49,7 +53,10 @@ BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& va
             const QString text = data.valueFormatter(v);
             if (text.isEmpty())
                 continue;
-            const double w = measurer.widthOfString(text, data.valueFont);
+            auto known = widths.constFind(text);
+            if (known == widths.constEnd())
+                known = widths.insert(text, measurer.widthOfString(text, data.valueFont));
+            const double w = *known;
             if (w > columnWidth)
                 continue;
             result.valueLabels.append({QRectF(centre - w / 2.0, rect.center().y() - labelHeight / 2.0, w, labelHeight),

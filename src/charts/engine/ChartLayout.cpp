@@ -48,7 +48,7 @@ AxisLayout layoutAxes(const XAxis& xAxis, const ValueAxis& valueAxis, const View
         {
             double x;
             QString text;
-            bool monthLine;
+            double width;
         };
         QList<Pending> pending;
         for (double x = firstX; x <= lastX; x += 1.0) {
@@ -61,8 +61,9 @@ AxisLayout layoutAxes(const XAxis& xAxis, const ValueAxis& valueAxis, const View
             }
             if (text.isEmpty())
                 continue;
-            widest = std::max(widest, measurer.widthOfString(text, xAxis.labelFont));
-            pending.append({x, text, month});
+            const double w = measurer.widthOfString(text, xAxis.labelFont);
+            widest = std::max(widest, w);
+            pending.append({x, text, w});
         }
         step = std::max<qint64>(step, qint64(std::ceil((widest + 4.0) / columnWidth)));
         for (const Pending& p : pending) {
@@ -70,7 +71,7 @@ AxisLayout layoutAxes(const XAxis& xAxis, const ValueAxis& valueAxis, const View
             if (index % step != 0)
                 continue;
             const double px = viewport.pixelForX(p.x);
-            const double w = measurer.widthOfString(p.text, xAxis.labelFont);
+            const double w = p.width;
             axes.xLabels.append({QRectF(px - w / 2.0, plot.bottom() + 4.0, w, lineHeight), p.text, xAxis.labelFont,
                                  xAxis.labelColor});
             if (xAxis.drawGridLines)

@@ -109,7 +109,7 @@ LineLayout XYChartView::lineLayout() const
     return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, TextMeasurer::shared());
 }
 
-void XYChartView::render(QPainter& painter) const
+void XYChartView::paintChart(QPainter& painter) const
 {
     if (m_viewport.plot.width() <= 0 || m_viewport.plot.height() <= 0)
         return;
@@ -128,7 +128,7 @@ void XYChartView::render(QPainter& painter) const
 void XYChartView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    render(painter);
+    paintChart(painter);
 }
 
 void XYChartView::resizeEvent(QResizeEvent* event)

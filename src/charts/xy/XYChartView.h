@@ -56,7 +56,7 @@ public:
     BarLayout barLayout() const;
     LineLayout lineLayout() const;
     // Paints the chart onto any painter (screen, image, PDF).
-    void render(QPainter& painter) const;
+    void paintChart(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
