@@ -154,3 +154,26 @@ TEST(HVXYChartScrollerView, KnobDrawnOnlyWhenAtLeastOnePointWide)
     f.scroller->render(&image, {}, {}, QWidget::DrawChildren);
     EXPECT_EQ(image.pixelColor(100, 5), QColor(Qt::white));
 }
+
+TEST(HVXYChartScrollerView, ScrollMarginIsWiderForTheLineChart)
+{
+    class LineChart : public HVXYChart
+    {
+    public:
+        bool isLineChart() const override { return true; }
+    };
+    HVXYChartScrollerView scroller;
+    EXPECT_EQ(scroller.offset(), 1.0);
+    LineChart line;
+    scroller.setXYChart(&line);
+    EXPECT_EQ(scroller.offset(), 1.27);
+    HVXYChart bar;
+    scroller.setXYChart(&bar);
+    EXPECT_EQ(scroller.offset(), 1.0);
+    // Without a chart a press still moves the knob, and nothing else.
+    scroller.setXYChart(nullptr);
+    scroller.resize(400, 10);
+    scroller.set(0, 100);
+    QTest::mousePress(&scroller, Qt::LeftButton, {}, QPoint(300, 5));
+    EXPECT_EQ(scroller.x(), 250);
+}
