@@ -1,0 +1,96 @@
+#include "charts/engine/BarLayout.h"
+
+#include "platform/TextMeasurer.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace BarLayouts {
+
+std::pair<qsizetype, qsizetype> visibleEntries(const QList<BarEntry>& entries, const Viewport& viewport)
+{
+    const double low = viewport.lowestVisibleX() - 0.5;
+    const double high = viewport.highestVisibleX() + 0.5;
+    const auto first = std::lower_bound(entries.begin(), entries.end(), low,
+                                        [](const BarEntry& e, double x) { return e.x < x; });
+    const auto last =
+        std::upper_bound(first, entries.end(), high, [](double x, const BarEntry& e) { return x < e.x; });
+    return {first - entries.begin(), last - entries.begin()};
+}
+
+BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+                 const TextMeasurer& measurer)
+{
+    BarLayout result;
+    result.plot = viewport.plot;
+    const double columnWidth = viewport.columnWidth();
+    const auto [first, last] = visibleEntries(data.entries, viewport);
+    const double barWidth = columnWidth * std::clamp(data.barWidth, 0.0, 1.0);
+    const double labelHeight = data.valueFormatter ? measurer.lineHeight(data.valueFont) : 0.0;
+    // Value labels repeat ("0:15", "1:00"): each text is measured once per layout.
+    QHash<QString, double> widths;
+    result.bands.reserve(last - first);
+    for (qsizetype i = first; i < last; ++i) {
+        const BarEntry& entry = data.entries.at(i);
+        const double centre = viewport.pixelForX(entry.x);
+        const double left = centre - barWidth / 2.0;
+        result.bands.append({i, left, left + barWidth});
+        double base = 0;
+        for (qsizetype s = 0; s < entry.stackValues.size(); ++s) {
+            const double v = ChartValues::drawable(entry.stackValues.at(s));
+            if (v <= 0)
+                continue;
+            const double bottom = ChartLayout::pixelForValue(base, valueAxis, viewport.plot);
+            const double top = ChartLayout::pixelForValue(base + v, valueAxis, viewport.plot);
+            base += v;
+            const QColor color = data.colors.isEmpty() ? QColor(Qt::gray) : data.colors.at(s % data.colors.size());
+            const QRectF rect(left, top, barWidth, bottom - top);
+            result.segments.append({rect, i, s, color});
+            if (!data.valueFormatter || rect.height() < labelHeight)
+                continue;
+            const QString text = data.valueFormatter(v);
+            if (text.isEmpty())
+                continue;
+            auto known = widths.constFind(text);
+            if (known == widths.constEnd())
+                known = widths.insert(text, measurer.widthOfString(text, data.valueFont));
+            const double w = *known;
+            if (w > columnWidth)
+                continue;
+            result.valueLabels.append({QRectF(centre - w / 2.0, rect.center().y() - labelHeight / 2.0, w, labelHeight),
+                                       text, data.valueFont, data.valueColor});
+        }
+    }
+    // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).
+    const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
+    const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
+    result.axes = ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer);
+    return result;
+}
+
+std::optional<ChartHighlight> hitTest(const BarLayout& layout, QPointF point)
+{
+    if (!layout.plot.contains(point))
+        return std::nullopt;
+    const auto band = std::upper_bound(layout.bands.begin(), layout.bands.end(), point.x(),
+                                       [](double x, const BarLayout::Band& b) { return x < b.left; });
+    if (band == layout.bands.begin())
+        return std::nullopt;
+    const BarLayout::Band& b = *(band - 1);
+    if (point.x() > b.right)
+        return std::nullopt;
+    ChartHighlight highlight{b.entry, -1};
+    const auto firstSegment = std::lower_bound(layout.segments.begin(), layout.segments.end(), b.entry,
+                                               [](const BarSegment& s, qsizetype e) { return s.entry < e; });
+    for (auto s = firstSegment; s != layout.segments.end() && s->entry == b.entry; ++s) {
+        if (point.y() >= s->rect.top() && point.y() <= s->rect.bottom()) {
+            highlight.stack = s->stack;
+            break;
+        }
+    }
+    return highlight;
+}
+
+}  // namespace BarLayouts

@@ -1,0 +1,49 @@
+// The stacked bar chart's geometry for one viewport: the segments of the visible columns
+// only (a window of a ten-year daily chart holds its few dozen columns, not all), their
+// value labels, and the axes. Hit tests are functions of the layout.
+#pragma once
+
+#include "charts/engine/ChartLayout.h"
+
+#include <optional>
+
+struct BarSegment
+{
+    QRectF rect;
+    qsizetype entry = 0;
+    qsizetype stack = 0;
+    QColor color;
+};
+
+struct BarLayout
+{
+    QRectF plot;
+    // Sorted by entry, then stack from the bottom; stacks of 0 have no segment.
+    QList<BarSegment> segments;
+    // The horizontal band of each visible entry's bar: index into the data set's entries.
+    struct Band
+    {
+        qsizetype entry;
+        double left;
+        double right;
+    };
+    // Sorted by left edge.
+    QList<Band> bands;
+    QList<ChartText> valueLabels;
+    AxisLayout axes;
+};
+
+namespace BarLayouts {
+
+// The geometry of `data` in the viewport. Entries must be sorted by x.
+BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+                 const TextMeasurer& measurer);
+
+// The value under a point: the entry whose bar holds its x, with the stack under it, or
+// stack -1 above or below the stacks; none outside the plot or between bars.
+std::optional<ChartHighlight> hitTest(const BarLayout& layout, QPointF point);
+
+// The indices [first, last) of the entries whose columns meet the visible range.
+std::pair<qsizetype, qsizetype> visibleEntries(const QList<BarEntry>& entries, const Viewport& viewport);
+
+}  // namespace BarLayouts

@@ -1,0 +1,105 @@
+#include "charts/engine/ChartLayout.h"
+
+#include "platform/TextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ChartLayout {
+
+namespace {
+
+double axisRange(const ValueAxis& axis)
+{
+    const double r = axis.maximum - axis.minimum;
+    return std::isfinite(r) && r > 0 ? r : 1.0;
+}
+
+}  // namespace
+
+double pixelForValue(double v, const ValueAxis& axis, const QRectF& plot)
+{
+    return plot.bottom() - (v - axis.minimum) / axisRange(axis) * plot.height();
+}
+
+double valueForPixel(double py, const ValueAxis& axis, const QRectF& plot)
+{
+    if (plot.height() <= 0)
+        return axis.minimum;
+    return axis.minimum + (plot.bottom() - py) / plot.height() * axisRange(axis);
+}
+
+AxisLayout layoutAxes(const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport, double firstX,
+                      double lastX, const TextMeasurer& measurer)
+{
+    AxisLayout axes;
+    const QRectF& plot = viewport.plot;
+    const double columnWidth = viewport.columnWidth();
+    axes.axisLines.append({QLineF(plot.bottomLeft(), plot.bottomRight()), xAxis.lineColor});
+    axes.axisLines.append({QLineF(plot.topLeft(), plot.bottomLeft()), valueAxis.lineColor});
+
+    if (xAxis.formatter && columnWidth > 0 && lastX >= firstX) {
+        const double lineHeight = measurer.lineHeight(xAxis.labelFont);
+        // Labels of one column in `step`: as many as the count and their widths allow.
+        const double visibleColumns = std::max(1.0, lastX - firstX + 1.0);
+        qint64 step = std::max<qint64>(1, qint64(std::ceil(visibleColumns / std::max(1, xAxis.labelCount))));
+        double widest = 0;
+        struct Pending
+        {
+            double x;
+            QString text;
+            double width;
+        };
+        QList<Pending> pending;
+        for (double x = firstX; x <= lastX; x += 1.0) {
+            bool month = false;
+            const QString text = ChartMarkers::stripMonthLine(xAxis.formatter(x), &month);
+            if (month) {
+                const double px = viewport.pixelForX(x - 0.5);
+                axes.monthLines.append({QLineF(px, plot.bottom(), px, plot.bottom() + viewport.verticalOffset),
+                                        xAxis.lineColor});
+            }
+            if (text.isEmpty())
+                continue;
+            const double w = measurer.widthOfString(text, xAxis.labelFont);
+            widest = std::max(widest, w);
+            pending.append({x, text, w});
+        }
+        step = std::max<qint64>(step, qint64(std::ceil((widest + 4.0) / columnWidth)));
+        for (const Pending& p : pending) {
+            const qint64 index = qint64(std::llround(p.x));
+            if (index % step != 0)
+                continue;
+            const double px = viewport.pixelForX(p.x);
+            const double w = p.width;
+            axes.xLabels.append({QRectF(px - w / 2.0, plot.bottom() + 4.0, w, lineHeight), p.text, xAxis.labelFont,
+                                 xAxis.labelColor});
+            if (xAxis.drawGridLines)
+                axes.gridLines.append({QLineF(px, plot.top(), px, plot.bottom()), xAxis.lineColor, 1.0, true});
+        }
+    }
+
+    for (double limit : xAxis.limitLines) {
+        const double px = viewport.pixelForX(limit);
+        if (std::isfinite(px) && px >= plot.left() && px <= plot.right())
+            axes.limitLines.append({QLineF(px, plot.top(), px, plot.bottom()), xAxis.limitLineColor});
+    }
+
+    if (valueAxis.labelsShown && valueAxis.formatter && valueAxis.labelCount > 0) {
+        const double lineHeight = measurer.lineHeight(valueAxis.labelFont);
+        const double range = axisRange(valueAxis);
+        for (int i = 0; i <= valueAxis.labelCount; ++i) {
+            const double v = valueAxis.minimum + range * i / valueAxis.labelCount;
+            const QString text = valueAxis.formatter(v);
+            if (text.isEmpty())
+                continue;
+            const double py = pixelForValue(v, valueAxis, plot);
+            const double w = measurer.widthOfString(text, valueAxis.labelFont);
+            axes.yLabels.append({QRectF(plot.left() - w - 4.0, py - lineHeight / 2.0, w, lineHeight), text,
+                                 valueAxis.labelFont, valueAxis.labelColor});
+        }
+    }
+    return axes;
+}
+
+}  // namespace ChartLayout

@@ -1,0 +1,127 @@
+#include "charts/engine/ChartPainter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ChartPainter {
+
+namespace {
+
+void drawLines(QPainter& painter, const QList<ChartLine>& lines)
+{
+    for (const ChartLine& l : lines) {
+        QPen pen(l.color, l.width);
+        if (l.dashed)
+            pen.setDashPattern({3.0, 2.0});
+        painter.setPen(pen);
+        painter.drawLine(l.line);
+    }
+}
+
+void drawTexts(QPainter& painter, const QList<ChartText>& texts)
+{
+    for (const ChartText& t : texts) {
+        painter.setFont(t.font);
+        painter.setPen(t.color);
+        painter.drawText(t.rect, Qt::AlignCenter | Qt::TextDontClip, t.text);
+    }
+}
+
+// The path of a slice: the centre, its arc, back to the centre.
+QPainterPath slicePath(const PieLayout& layout, const PieSliceLayout& slice)
+{
+    const QRectF circle(layout.centre.x() - layout.radius, layout.centre.y() - layout.radius, 2 * layout.radius,
+                        2 * layout.radius);
+    QPainterPath path(layout.centre);
+    // Qt counts degrees counter-clockwise from three o'clock.
+    path.arcTo(circle, 90.0 - slice.startAngle, -slice.sweep);
+    path.closeSubpath();
+    return path;
+}
+
+}  // namespace
+
+void paintAxes(QPainter& painter, const AxisLayout& axes)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    drawLines(painter, axes.gridLines);
+    drawLines(painter, axes.axisLines);
+    drawLines(painter, axes.monthLines);
+    drawLines(painter, axes.limitLines);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    drawTexts(painter, axes.xLabels);
+    drawTexts(painter, axes.yLabels);
+    painter.restore();
+}
+
+void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighlight> highlight)
+{
+    painter.save();
+    paintAxes(painter, layout.axes);
+    painter.setClipRect(layout.plot.adjusted(0, -1, 0, 1));
+    painter.setPen(Qt::NoPen);
+    for (const BarSegment& s : layout.segments) {
+        const bool lit = highlight && highlight->entry == s.entry && (highlight->stack < 0 || highlight->stack == s.stack);
+        painter.setBrush(lit ? s.color.darker(130) : s.color);
+        painter.drawRect(s.rect);
+    }
+    drawTexts(painter, layout.valueLabels);
+    painter.restore();
+}
+
+void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight)
+{
+    painter.save();
+    paintAxes(painter, layout.axes);
+    painter.setClipRect(layout.plot.adjusted(-layout.lineWidth, -layout.lineWidth, layout.lineWidth, 1));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!layout.fill.isEmpty())
+        painter.fillPath(layout.fill, layout.fillColor);
+    painter.setPen(QPen(layout.color, layout.lineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(layout.path);
+    for (qsizetype i = 0; i < layout.points.size(); ++i) {
+        const bool lit = highlight && highlight->entry == layout.firstPoint + i;
+        if (!layout.drawCircles && !lit)
+            continue;
+        painter.setBrush(lit ? layout.color.darker(130) : layout.color);
+        painter.drawEllipse(layout.points.at(i), lit ? 4.0 : 2.5, lit ? 4.0 : 2.5);
+    }
+    drawTexts(painter, layout.valueLabels);
+    painter.restore();
+}
+
+void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> highlightedSlice)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const PieSliceLayout& s : layout.slices) {
+        painter.setPen(QPen(Qt::white, 1.0));
+        painter.setBrush(highlightedSlice == s.index ? s.color.darker(130) : s.color);
+        painter.drawPath(slicePath(layout, s));
+    }
+    for (const PieSliceLayout& s : layout.slices) {
+        if (s.label.isEmpty())
+            continue;
+        if (s.outside) {
+            painter.setPen(QPen(layout.labelColor, 1.0));
+            painter.drawLine(s.leader);
+        }
+        painter.setFont(layout.labelFont);
+        painter.setPen(layout.labelColor);
+        painter.drawText(s.labelRect, Qt::AlignCenter | Qt::TextDontClip, s.label);
+    }
+    for (const PieLegendItem& item : layout.legend) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(item.color);
+        painter.drawRect(item.swatch);
+    }
+    QList<ChartText> texts;
+    for (const PieLegendItem& item : layout.legend)
+        texts.append(item.text);
+    drawTexts(painter, texts);
+    painter.restore();
+}
+
+}  // namespace ChartPainter

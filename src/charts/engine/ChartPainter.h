@@ -1,0 +1,22 @@
+// The one painter of the chart layouts onto any QPainter: a widget, a QImage or a
+// QPdfWriter draw the same strokes. It decides nothing: every position comes from the
+// layout. The painter's state is saved and restored around each call.
+#pragma once
+
+#include "charts/engine/BarLayout.h"
+#include "charts/engine/LineLayout.h"
+#include "charts/engine/PieLayout.h"
+
+#include <optional>
+
+class QPainter;
+
+namespace ChartPainter {
+
+void paintAxes(QPainter& painter, const AxisLayout& axes);
+// The bars; a highlighted entry (or one stack of it) is drawn darker.
+void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
+void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
+void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> highlightedSlice = std::nullopt);
+
+}  // namespace ChartPainter

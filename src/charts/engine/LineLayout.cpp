@@ -1,0 +1,79 @@
+#include "charts/engine/LineLayout.h"
+
+#include "platform/TextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace LineLayouts {
+
+LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+                  const TextMeasurer& measurer)
+{
+    LineLayout result;
+    result.plot = viewport.plot;
+    result.color = series.color;
+    result.lineWidth = series.lineWidth;
+    result.drawCircles = series.drawCircles;
+    const double low = viewport.lowestVisibleX();
+    const double high = viewport.highestVisibleX();
+    const auto& pts = series.points;
+    auto first = std::lower_bound(pts.begin(), pts.end(), low, [](const QPointF& p, double x) { return p.x() < x; });
+    auto last = std::upper_bound(first, pts.end(), high, [](double x, const QPointF& p) { return x < p.x(); });
+    if (first != pts.begin())
+        --first;
+    if (last != pts.end())
+        ++last;
+    result.firstPoint = first - pts.begin();
+    const double labelHeight = series.valueFormatter ? measurer.lineHeight(series.valueFont) : 0.0;
+    for (auto p = first; p != last; ++p) {
+        const double v = ChartValues::drawable(p->y());
+        const QPointF screen(viewport.pixelForX(p->x()), ChartLayout::pixelForValue(v, valueAxis, viewport.plot));
+        if (result.points.isEmpty()) {
+            result.path.moveTo(screen);
+        } else if (series.cubic) {
+            const QPointF prev = result.points.last();
+            const double dx = (screen.x() - prev.x()) / 3.0;
+            result.path.cubicTo(QPointF(prev.x() + dx, prev.y()), QPointF(screen.x() - dx, screen.y()), screen);
+        } else {
+            result.path.lineTo(screen);
+        }
+        result.points.append(screen);
+        if (series.valueFormatter) {
+            const QString text = series.valueFormatter(v);
+            if (!text.isEmpty()) {
+                const double w = measurer.widthOfString(text, series.valueFont);
+                result.valueLabels.append({QRectF(screen.x() - w / 2.0, screen.y() - labelHeight - 4.0, w, labelHeight),
+                                           text, series.valueFont, series.valueColor});
+            }
+        }
+    }
+    if (series.fillAlpha > 0 && result.points.size() > 1) {
+        const double zero = ChartLayout::pixelForValue(std::max(0.0, valueAxis.minimum), valueAxis, viewport.plot);
+        result.fill = result.path;
+        result.fill.lineTo(result.points.last().x(), zero);
+        result.fill.lineTo(result.points.first().x(), zero);
+        result.fill.closeSubpath();
+        result.fillColor = series.color;
+        result.fillColor.setAlphaF(float(std::clamp(series.fillAlpha, 0.0, 1.0)));
+    }
+    // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).
+    const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
+    const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
+    result.axes = ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer);
+    return result;
+}
+
+std::optional<ChartHighlight> hitTest(const LineLayout& layout, const Viewport& viewport, QPointF point)
+{
+    if (!layout.plot.contains(point) || layout.points.isEmpty())
+        return std::nullopt;
+    const double half = viewport.columnWidth() / 2.0;
+    const auto it = std::lower_bound(layout.points.begin(), layout.points.end(), point.x() - half,
+                                     [](const QPointF& p, double x) { return p.x() < x; });
+    if (it == layout.points.end() || it->x() > point.x() + half)
+        return std::nullopt;
+    return ChartHighlight{layout.firstPoint + (it - layout.points.begin()), -1};
+}
+
+}  // namespace LineLayouts

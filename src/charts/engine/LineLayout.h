@@ -1,0 +1,37 @@
+// The line chart's geometry for one viewport: the path through the visible points (and one
+// neighbour at each side, so the line leaves the plot's edges), the optional fill down to
+// 0, point circles, value labels and the axes.
+#pragma once
+
+#include "charts/engine/ChartLayout.h"
+
+#include <QPainterPath>
+
+#include <optional>
+
+struct LineLayout
+{
+    QRectF plot;
+    QPainterPath path;
+    QPainterPath fill;
+    QColor color;
+    QColor fillColor;
+    double lineWidth = 1.5;
+    // The visible points on screen, with their index in the series.
+    QList<QPointF> points;
+    qsizetype firstPoint = 0;
+    bool drawCircles = false;
+    QList<ChartText> valueLabels;
+    AxisLayout axes;
+};
+
+namespace LineLayouts {
+
+LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+                  const TextMeasurer& measurer);
+
+// The point whose column holds the point's x (the whole entry: stack -1); none outside
+// the plot or the drawn points.
+std::optional<ChartHighlight> hitTest(const LineLayout& layout, const Viewport& viewport, QPointF point);
+
+}  // namespace LineLayouts

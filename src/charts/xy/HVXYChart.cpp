@@ -1,0 +1,167 @@
+#include "charts/xy/HVXYChart.h"
+
+#include "charts/xy/HVXYChartScrollerView.h"
+#include "charts/xy/XYChartView.h"
+
+#include "app/MainWindowNotifications.h"
+#include "controls/views/ThemedProgressIndicator.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "util/NumberAdditions.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+const QString kEndLiveResize = QStringLiteral("endLiveResize");
+constexpr double kLiveResizeQuiet = 0.15;
+}  // namespace
+
+HVXYChart::HVXYChart(QObject* parent) : QObject(parent) {}
+
+HVXYChart::~HVXYChart()
+{
+    Scheduler::shared().cancelAll(this);
+}
+
+void HVXYChart::setChartView(XYChartView* view)
+{
+    if (m_chartView) {
+        m_chartView->removeEventFilter(this);
+        m_chartView->setDelegate(nullptr);
+    }
+    m_chartView = view;
+    m_watchedView = view;
+    if (!view)
+        return;
+    view->setDelegate(this);
+    view->installEventFilter(this);
+    connect(view, &QObject::destroyed, this, [this] {
+        m_watchedView = nullptr;
+        Scheduler::shared().cancelAll(this);
+    });
+}
+
+void HVXYChart::setScroller(HVXYChartScrollerView* scroller)
+{
+    m_scroller = scroller;
+    if (scroller)
+        scroller->setXYChart(this);
+}
+
+void HVXYChart::setZoom()
+{
+    if (!m_chartView)
+        return;
+    if (XYChartGeometry::setZoom(m_zoom, m_chartView->viewport()))
+        m_chartView->updatePlot();
+    m_chartView->update();
+}
+
+void HVXYChart::calculateScroller()
+{
+    if (!m_chartView || m_inCalculateScroller)
+        return;
+    m_inCalculateScroller = true;
+    const double oldWidth = m_scroller ? m_scroller->width() : 0.0;
+    const XYChartGeometry::ScrollerUpdate update =
+        XYChartGeometry::calculateScroller(m_zoom, m_chartView->viewport(), oldWidth);
+    if (m_scroller)
+        m_scroller->set(update.knob.x, update.knob.width);
+    if (update.switched)
+        updateTrackingArea();
+    m_chartView->update();
+    m_inCalculateScroller = false;
+}
+
+void HVXYChart::updateTrackingArea()
+{
+    if (m_chartView)
+        m_trackingRect = XYChartGeometry::trackingRect(m_chartView->size(), m_scroller && m_scroller->width() > 0);
+}
+
+void HVXYChart::willStartLiveResize()
+{
+    if (m_chartView)
+        m_lowestVisibleXForLiveResize = m_chartView->lowestVisibleX();
+}
+
+void HVXYChart::didEndLiveResize()
+{
+    m_inLiveResize = false;
+    setZoom();
+    drawChart();
+    const double knob = m_scroller ? m_scroller->width() : 0.0;
+    if (knob > 0 || (knob == 0 && m_zoom.columnWidth < 32.0))
+        calculateScroller();
+    if (m_lowestVisibleXForLiveResize > XYChartGeometry::kNoLiveResizeX && m_chartView) {
+        m_chartView->viewport().moveViewToX(m_lowestVisibleXForLiveResize);
+        m_chartView->update();
+        calculateScroller();
+    }
+    m_lowestVisibleXForLiveResize = XYChartGeometry::kNoLiveResizeX;
+}
+
+bool HVXYChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedView && m_watchedView && event->type() == QEvent::Resize) {
+        if (!m_inLiveResize) {
+            m_inLiveResize = true;
+            willStartLiveResize();
+        }
+        Scheduler::shared().cancel(this, kEndLiveResize);
+        Scheduler::shared().scheduleAfter(this, kEndLiveResize, kLiveResizeQuiet, [this] { didEndLiveResize(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HVXYChart::addRefetchOperation()
+{
+    if (m_spinWheel) {
+        m_spinWheel->setIndeterminate(true);
+        m_spinWheel->startAnimation();
+        m_spinWheel->show();
+    }
+}
+
+void HVXYChart::drawingStep(qsizetype numberOfColumns, bool dataAvailable, double totalTime)
+{
+    m_zoom.numberOfColumns = numberOfColumns;
+    m_zoom.dataAvailable = dataAvailable && numberOfColumns > 0;
+    m_totalTime = totalTime;
+    if (m_spinWheel) {
+        m_spinWheel->stopAnimation();
+        m_spinWheel->hide();
+    }
+    if (m_bottomInfo)
+        m_bottomInfo->setText(NumberAdditions::getStringRepresentationOfSeconds_hm_roundNearest(totalTime) +
+                              QStringLiteral(" total"));
+    if (m_zoom.dataAvailable) {
+        NotificationCenter::defaultCenter().post(MainWindowNotifications::HideLogo);
+        setZoom();
+    } else {
+        NotificationCenter::defaultCenter().post(MainWindowNotifications::ShowLogo);
+    }
+    // The chart builds its data with the fitted column width; the zoom then follows the
+    // view's data.
+    drawChart();
+    setZoom();
+    calculateScroller();
+}
+
+void HVXYChart::viewWillDisappear()
+{
+    Scheduler::shared().cancelAll(this);
+    m_inLiveResize = false;
+    m_lowestVisibleXForLiveResize = XYChartGeometry::kNoLiveResizeX;
+}
+
+void HVXYChart::chartScaled(double)
+{
+    calculateScroller();
+}
+
+void HVXYChart::chartTranslated(double)
+{
+    calculateScroller();
+}

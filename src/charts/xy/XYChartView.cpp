@@ -1,0 +1,234 @@
+#include "charts/xy/XYChartView.h"
+
+#include "charts/engine/ChartPainter.h"
+#include "charts/xy/ChartViewDelegate.h"
+
+#include "platform/TextMeasurer.h"
+
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+constexpr double kTopInset = 10.0;
+constexpr double kRightInset = 0.0;
+// A press that moves less than this is a click.
+constexpr double kDragThreshold = 3.0;
+}  // namespace
+
+XYChartView::XYChartView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(false);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    updatePlot();
+}
+
+void XYChartView::setBarData(BarDataSet data, qsizetype columns, double firstX)
+{
+    m_kind = Kind::Bars;
+    m_bars = std::move(data);
+    m_viewport.columns = columns;
+    m_viewport.lowX = firstX - 0.5;
+    m_viewport.clampTranslation();
+    update();
+}
+
+void XYChartView::setLineData(LineSeries series, qsizetype columns, double firstX)
+{
+    m_kind = Kind::Line;
+    m_line = std::move(series);
+    m_viewport.columns = columns;
+    m_viewport.lowX = firstX - 0.5;
+    m_viewport.clampTranslation();
+    update();
+}
+
+void XYChartView::clearData()
+{
+    m_kind = Kind::None;
+    m_bars = {};
+    m_line = {};
+    m_highlight.reset();
+    update();
+}
+
+void XYChartView::setLeftInset(double inset)
+{
+    m_leftInset = inset;
+    updatePlot();
+}
+
+void XYChartView::updatePlot()
+{
+    m_viewport.plot = QRectF(m_leftInset, kTopInset, std::max(0.0, width() - m_leftInset - kRightInset),
+                             std::max(0.0, height() - kTopInset - m_viewport.verticalOffset));
+    m_viewport.clampTranslation();
+}
+
+bool XYChartView::zoom(double factor)
+{
+    const bool taken = m_viewport.setScale(factor, m_viewport.plot.left());
+    update();
+    return taken;
+}
+
+void XYChartView::moveViewToX(double x)
+{
+    const double before = m_viewport.translation;
+    m_viewport.moveViewToX(x);
+    update();
+    if (m_delegate && before != m_viewport.translation)
+        m_delegate->chartTranslated(m_viewport.translation);
+}
+
+void XYChartView::translateBy(double dx)
+{
+    const double before = m_viewport.translation;
+    m_viewport.translateBy(dx);
+    update();
+    if (m_delegate && before != m_viewport.translation)
+        m_delegate->chartTranslated(m_viewport.translation);
+}
+
+void XYChartView::setHighlight(std::optional<ChartHighlight> highlight)
+{
+    m_highlight = highlight;
+    update();
+}
+
+BarLayout XYChartView::barLayout() const
+{
+    return BarLayouts::layout(m_bars, m_xAxis, m_valueAxis, m_viewport, TextMeasurer::shared());
+}
+
+LineLayout XYChartView::lineLayout() const
+{
+    return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, TextMeasurer::shared());
+}
+
+void XYChartView::paintChart(QPainter& painter) const
+{
+    if (m_viewport.plot.width() <= 0 || m_viewport.plot.height() <= 0)
+        return;
+    switch (m_kind) {
+    case Kind::Bars:
+        ChartPainter::paint(painter, barLayout(), m_highlight);
+        break;
+    case Kind::Line:
+        ChartPainter::paint(painter, lineLayout(), m_highlight);
+        break;
+    case Kind::None:
+        break;
+    }
+}
+
+void XYChartView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintChart(painter);
+}
+
+void XYChartView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updatePlot();
+}
+
+void XYChartView::gestureZoom(double factor, double px)
+{
+    if (!m_viewport.zoomBy(factor, px))
+        return;
+    update();
+    if (m_delegate)
+        m_delegate->chartScaled(m_viewport.scale);
+}
+
+void XYChartView::wheelEvent(QWheelEvent* event)
+{
+    if (!hasData()) {
+        event->ignore();
+        return;
+    }
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double steps = (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
+        gestureZoom(std::pow(1.25, steps), event->position().x());
+    } else {
+        double dx = 0;
+        if (!pixels.isNull())
+            dx = pixels.x() != 0 ? pixels.x() : pixels.y();
+        else
+            dx = (angle.x() != 0 ? angle.x() : angle.y()) / 120.0 * std::max(20.0, m_viewport.columnWidth());
+        translateBy(dx);
+    }
+    event->accept();
+}
+
+bool XYChartView::event(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture && hasData()) {
+            gestureZoom(1.0 + gesture->value(), gesture->position().x());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void XYChartView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressAt = event->position();
+    m_lastDragX = event->position().x();
+    m_dragged = false;
+}
+
+void XYChartView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressAt)
+        return;
+    if (!m_dragged && std::abs(event->position().x() - m_pressAt->x()) < kDragThreshold)
+        return;
+    m_dragged = true;
+    translateBy(event->position().x() - m_lastDragX);
+    m_lastDragX = event->position().x();
+}
+
+void XYChartView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressAt || event->button() != Qt::LeftButton)
+        return;
+    const bool click = !m_dragged;
+    m_pressAt.reset();
+    if (!click)
+        return;
+    m_highlight = hitTest(event->position());
+    update();
+    if (!m_delegate)
+        return;
+    if (m_highlight)
+        m_delegate->chartValueSelected(*m_highlight);
+    else
+        m_delegate->chartValueNothingSelected();
+}
+
+std::optional<ChartHighlight> XYChartView::hitTest(QPointF point) const
+{
+    switch (m_kind) {
+    case Kind::Bars:
+        return BarLayouts::hitTest(barLayout(), point);
+    case Kind::Line:
+        return LineLayouts::hitTest(lineLayout(), m_viewport, point);
+    case Kind::None:
+        break;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,159 @@
+// The XY chart base on offscreen widgets: fitting and the knob after a result, the place
+// kept over a resize, the tracking rectangle, and the refresh contract with a fake sink.
+#include "XYChartFixture.h"
+
+#include "charts/data/BarChartData.h"
+#include "charts/data/ChartResultSink.h"
+
+#include "app/MainWindowNotifications.h"
+#include "controls/views/ThemedProgressIndicator.h"
+#include "platform/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+TEST(HVXYChart, ResultFitsColumnsAndPlacesTheKnob)
+{
+    struct Case
+    {
+        qsizetype n;
+        double columnWidth;
+        double knobWidth;
+    };
+    const Case cases[] = {{10, 74, 0}, {40, 30, 508}, {3650, 30, 40}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        XYChartFixture f(c.n);
+        EXPECT_DOUBLE_EQ(f.chart.columnWidth(), c.columnWidth) << c.n;
+        EXPECT_EQ(f.scroller->width(), c.knobWidth) << c.n;
+        if (c.knobWidth > 0) {
+            EXPECT_DOUBLE_EQ(f.view->lowestVisibleX(), 20000 - 0.5 - 1.0) << c.n;
+        }
+    }
+}
+
+TEST(HVXYChart, TrackingRectangleMadeWhenTheScrollerSwitches)
+{
+    XYChartFixture hidden(10);
+    EXPECT_FALSE(hidden.chart.trackingRect().has_value());
+    XYChartFixture shown(40);
+    EXPECT_EQ(shown.chart.trackingRect(), QRectF(10, 10, 780, 235));
+    // Hidden again by a result with no data.
+    shown.chart.drawingStep(0, false, 0);
+    EXPECT_EQ(shown.scroller->width(), 0);
+    EXPECT_EQ(shown.chart.trackingRect(), QRectF(10, 10, 780, 245));
+}
+
+TEST(HVXYChart, ResizeKeepsTheLeftColumn)
+{
+    XYChartFixture f(3650);
+    f.view->moveViewToX(21000);
+    ASSERT_DOUBLE_EQ(f.view->lowestVisibleX(), 21000);
+    f.view->resize(1000, 300);
+    EXPECT_TRUE(f.chart.inLiveResize());
+    EXPECT_DOUBLE_EQ(f.chart.lowestVisibleXForLiveResize(), 21000);
+    f.view->resize(1100, 300);
+    f.clock.advance(0.1);
+    EXPECT_TRUE(f.chart.inLiveResize());
+    f.clock.advance(0.1);
+    EXPECT_FALSE(f.chart.inLiveResize());
+    EXPECT_DOUBLE_EQ(f.view->lowestVisibleX(), 21000);
+    EXPECT_DOUBLE_EQ(f.chart.columnWidth(), 30);
+    EXPECT_EQ(f.chart.lowestVisibleXForLiveResize(), -20.0);
+}
+
+TEST(HVXYChart, ResizeEndingWithoutStartKeepsThePosition)
+{
+    XYChartFixture f(3650);
+    f.view->moveViewToX(21000);
+    f.chart.didEndLiveResize();
+    EXPECT_DOUBLE_EQ(f.view->lowestVisibleX(), 21000);
+}
+
+namespace {
+
+// The bar chart's side of the refresh contract, computing nothing: each trigger takes a
+// request number, each delivered result draws once.
+class FakeSinkChart : public SyntheticBarChart, public ChartResultSink<BarChartData>
+{
+public:
+    QList<quint64> requests;
+    void addRefetchOperation() override
+    {
+        HVXYChart::addRefetchOperation();
+        requests.append(nextRequestNumber());
+    }
+
+protected:
+    void applyChartData(std::shared_ptr<const BarChartData> data, quint64) override
+    {
+        columns = data->numberOfColumns();
+        drawingStep(data->numberOfColumns(), data->dataAvailable, data->totalTime);
+    }
+};
+
+std::shared_ptr<const BarChartData> resultOf(qsizetype columns, bool available)
+{
+    auto data = std::make_shared<BarChartData>();
+    data->setColumns(columns, 20000);
+    data->endColumns();
+    data->dataAvailable = available;
+    data->totalTime = available ? 3600 : 0;
+    return data;
+}
+
+}  // namespace
+
+TEST(HVXYChart, RefreshContractOneDrawingPerAppliedResultAndTheSpinner)
+{
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    ScopedScheduler scoped(scheduler);
+    QWidget window;
+    auto* view = new XYChartView(&window);
+    view->resize(800, 300);
+    window.show();
+    auto* spinner = new ThemedProgressIndicator(&window);
+    FakeSinkChart chart;
+    chart.setChartView(view);
+    chart.setSpinWheel(spinner);
+    int shown = 0;
+    int hidden = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::ShowLogo, nullptr,
+                                                    [&](const auto&) { ++shown; });
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::HideLogo, nullptr,
+                                                    [&](const auto&) { ++hidden; });
+
+    chart.redrawAll();
+    chart.timeIntervalChanged();
+    chart.consideredTasksChanged();
+    EXPECT_EQ(chart.requests, (QList<quint64>{1, 2, 3}));
+    EXPECT_TRUE(spinner->isAnimating());
+
+    // Request 1 was cancelled (its result never comes); 3 finishes before 2.
+    chart.deliver(resultOf(40, true), 3);
+    EXPECT_EQ(chart.drawings, 1);
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_EQ(hidden, 1);
+    chart.deliver(resultOf(10, true), 2);  // older than the one applied: dropped
+    EXPECT_EQ(chart.drawings, 1);
+    EXPECT_EQ(chart.numberOfColumns(), 40);
+
+    // A newer result without data shows the empty-display message and hides the knob.
+    chart.redrawAll();
+    EXPECT_TRUE(spinner->isAnimating());
+    chart.deliver(resultOf(0, false), 4);
+    EXPECT_EQ(chart.drawings, 2);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(chart.dataAvailable());
+}
+
+TEST(HVXYChart, DelayedCallsEndWithTheView)
+{
+    XYChartFixture f(40);
+    f.view->resize(900, 300);
+    EXPECT_TRUE(f.scheduler.isScheduled(&f.chart, QStringLiteral("endLiveResize")));
+    delete f.view;
+    EXPECT_FALSE(f.scheduler.isScheduled(&f.chart, QStringLiteral("endLiveResize")));
+    f.clock.advance(1);
+    EXPECT_EQ(f.chart.chartView(), nullptr);
+}
