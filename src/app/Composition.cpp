@@ -2,6 +2,7 @@
 
 #include "app/ActionRegistry.h"
 #include "app/ActionsAdaptor.h"
+#include "app/AddTimingPopoverInterface.h"
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/AppVersion.h"
@@ -102,8 +103,23 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
     factories.datePickerView = [](AppDelegate& delegate,
                                   const DatePickerHost& host) -> std::unique_ptr<DatePickerViewInterface> {
         auto* manager = dynamic_cast<HVDatePickerManager*>(delegate.datePickerManager());
-        return std::make_unique<HVDatePickerViewController>(
+        auto picker = std::make_unique<HVDatePickerViewController>(
             host, manager, [&delegate] { delegate.setAllowCloseMainWindow(true); }, TextMeasurer::shared());
+        // A task dropped on a day opens the add-timing popover for it; without the popover,
+        // or for a uuid that names no task, the drop is refused and nothing changes.
+        picker->setAddTimingOpener([&delegate](const QString& uuid, HVDate, QWidget* view, QRect rect) {
+            AddTimingPopoverInterface* popover = delegate.addTimingPopover();
+            HVManagedObjectContext* context = delegate.managedObjectContext();
+            HVCDTask* task = popover && context ? HVCDTask::getCoreDataTaskWithUUID(uuid, context) : nullptr;
+            if (!task)
+                return false;
+            popover->setTask(task);
+            popover->showRelativeToRect(rect, view);
+            popover->setDatePickerEnabled(false);
+            popover->setAllowedToShowExpandedDatePicker(false);
+            return true;
+        });
+        return picker;
     };
     // The timings table; the charts are not built yet: placeholders fill the display column.
     factories.dataDisplay = [](AppDelegate& delegate, const QString& name,
