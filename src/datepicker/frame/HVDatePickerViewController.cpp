@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kListLeft = 15;
 constexpr int kModeControlTop = (37 - HVSegmentedControl::kHeight) / 2;
-constexpr int kRangeTextWidth = 260;
+constexpr int kRangeTextWidth = 300;
 constexpr int kRangeTextHeight = 17;
 constexpr int kRangeTextGap = 12;
 const QString kModeChange = QStringLiteral("timeIntervalDurationSelected");
@@ -111,6 +111,10 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
     m_table->setLineScrollStep(26);
     m_table->setPickerDelegate(&m_delegate);
     m_table->selectModeSegment = [this](int segment) {
+        // The stored accessor sets the flag through the delegate's manager; the picker's own
+        // manager follows here too, so the bands show whoever holds it.
+        if (m_manager)
+            m_manager->setAllSelectedInDatePicker(segment == 2);
         if (m_modeControl)
             m_modeControl->setSelectedSegment(segment);
     };
@@ -345,6 +349,21 @@ void HVDatePickerViewController::reloadData()
                            m_logic.numberOfRows() > 0);
 }
 
+QList<CalendarMonthView*> HVDatePickerViewController::liveMonthViews() const
+{
+    // The cells are no QObject subclasses of their own (no meta-object): found by row, not
+    // by findChildren, which would take any child widget for one.
+    QList<CalendarMonthView*> months;
+    if (!m_table)
+        return months;
+    for (QWidget* rowWidget : m_table->liveRowWidgets()) {
+        const int row = m_table->rowForWidget(rowWidget);
+        if (auto* cell = dynamic_cast<HVDatePickerTableCellView*>(m_table->viewAtRow(row, false)))
+            months.append(cell->monthView());
+    }
+    return months;
+}
+
 void HVDatePickerViewController::refreshOverlays()
 {
     if (!m_table)
@@ -352,12 +371,9 @@ void HVDatePickerViewController::refreshOverlays()
     readRange();
     const bool all = m_manager ? m_manager->allSelectedInDatePicker() : false;
     const auto [start, end] = storedRange();
-    for (QWidget* row : m_table->liveRowWidgets()) {
-        for (auto* cell : row->findChildren<HVDatePickerTableCellView*>()) {
-            CalendarMonthView* month = cell->monthView();
-            month->setAllSelected(all);
-            month->updateSelectionOverlays(start, end);
-        }
+    for (CalendarMonthView* month : liveMonthViews()) {
+        month->setAllSelected(all);
+        month->updateSelectionOverlays(start, end);
     }
 }
 
@@ -368,13 +384,10 @@ void HVDatePickerViewController::reloadVisibleTileViews()
     readRange();
     const bool all = m_manager ? m_manager->allSelectedInDatePicker() : false;
     const auto [start, end] = storedRange();
-    for (QWidget* row : m_table->liveRowWidgets()) {
-        for (auto* cell : row->findChildren<HVDatePickerTableCellView*>()) {
-            CalendarMonthView* month = cell->monthView();
-            month->setAllSelected(all);
-            month->updateSelectionOverlays(start, end);
-            month->update();
-        }
+    for (CalendarMonthView* month : liveMonthViews()) {
+        month->setAllSelected(all);
+        month->updateSelectionOverlays(start, end);
+        month->update();
     }
 }
 
@@ -453,6 +466,8 @@ void HVDatePickerViewController::applyRangeMode(int segment)
         lastDay = m_logic.latestCalendarDate().hvDate();
     if (RangeModes::apply(segment, lastDay, today())) {
         UserDefaults::standard().synchronize();
+        if (m_manager)
+            m_manager->setAllSelectedInDatePicker(segment == 2);
         if (segment == 0)
             scrollToBottom();
         reloadVisibleTileViews();
@@ -473,14 +488,15 @@ void HVDatePickerViewController::updateRangeText()
 {
     if (!m_rangeLabel || !m_rangeText)
         return;
+    // Points are device-independent pixels here: the sizes are pixel sizes.
     QFont regular = m_rangeLabel->font();
-    regular.setPointSizeF(RangeText::kRegularPointSize);
+    regular.setPixelSize(int(RangeText::kRegularPointSize));
     const auto [start, end] = storedRange();
     const RangeText::Line line =
         m_rangeText->line(start, end, Clock::shared().now(), newDayHour(), TextMeasurer::shared(), regular);
     QFont font = regular;
     if (line.small)
-        font.setPointSizeF(RangeText::kSmallPointSize);
+        font.setPixelSize(int(RangeText::kSmallPointSize));
     m_rangeLabel->setFont(font);
     m_rangeLabel->setText(line.text);
     m_rangeLabel->setProperty("smallType", line.small);

@@ -25,6 +25,9 @@
 #include "datepicker/calendar/CalendarLogic.h"
 #include "datepicker/monthlist/HVDatePickerTableViewDelegate.h"
 
+#include "controls/buttons/HVSegmentedControl.h"
+#include "controls/popover/ArrowPopoverController.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -32,13 +35,12 @@
 #include <functional>
 #include <memory>
 
+class CalendarMonthView;
 class HVDatePickerBottomBarView;
 class HVDatePickerContainerView;
 class HVDatePickerManager;
 class HVDatePickerTopView;
-class ArrowPopoverController;
 class HVDatePickerTableView;
-class HVSegmentedControl;
 class QLabel;
 class RangeText;
 class TextMeasurer;
@@ -75,6 +77,8 @@ public:
     void updateRangeText();
     // The tiles' bands follow the stored range (only tiles whose band changes repaint).
     void refreshOverlays();
+    // The month views of the rows the list holds now.
+    QList<CalendarMonthView*> liveMonthViews() const;
 
     // The content of the day's tasks popover; unset: a plain list.
     void setDayTasksContentFactory(DayTasksContentFactory factory) { m_dayTasksFactory = std::move(factory); }

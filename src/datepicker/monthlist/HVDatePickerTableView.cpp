@@ -191,6 +191,8 @@ void HVDatePickerTableView::dragAt(QPoint viewportPoint, Qt::KeyboardModifiers m
     });
 }
 
+void HVDatePickerTableView::selectAll() { apply(RangeGestures::selectAll()); }
+
 void HVDatePickerTableView::quietTimerFired()
 {
     if (!m_inTune)
@@ -251,7 +253,7 @@ void HVDatePickerTableView::keyDown(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_A && (event->modifiers() & Qt::ControlModifier)) {
-        apply(RangeGestures::selectAll());
+        selectAll();
         return;
     }
     switch (key) {

@@ -18,6 +18,7 @@
 #include "controls/table/RowTableView.h"
 
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 
@@ -57,6 +58,9 @@ public:
     void pressAt(QPoint viewportPoint, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void dragAt(QPoint viewportPoint, Qt::KeyboardModifiers modifiers);
     void releaseAt(QPoint viewportPoint);
+    // The select-all action (the Edit menu's Select All while the list has the focus): as
+    // Ctrl+A, all time.
+    Q_INVOKABLE void selectAll();
     // The quiet timer of a drag fired.
     void quietTimerFired();
     bool inGesture() const { return m_inGesture; }
@@ -89,6 +93,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // Tab is the list's own key (it hands the focus on by notification).
+    bool focusNextPrevChild(bool) override { return false; }
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

@@ -9,6 +9,7 @@
 #include "datepicker/frame/HVDatePickerTopView.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/HVDatePickerTableCellView.h"
+#include "datepicker/monthlist/HVDatePickerTableView.h"
 
 #include "controls/table/RowTableView.h"
 #include "util/HVColorManager.h"

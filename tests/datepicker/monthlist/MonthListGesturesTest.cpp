@@ -173,10 +173,11 @@ TEST_F(MonthListGesturesTest, SideStripAndDisplayHidden)
     // The year half of February: 2017 from its first day, clipped to the data.
     click(QPoint(10, 338 + 60));
     EXPECT_EQ(range(), std::pair(day(2017, 1, 1), day(2017, 2, 1)));
-    // Right of the strip, in no tile: custom, nothing else.
+    // Right of the strip, in no tile (the list's bottom margin below the extra row):
+    // custom, nothing else.
     HVUserDefaults2::setTimeIntervalDuration(2);
     announced = 0;
-    click(QPoint(61 + 7 * 30, 104 + 60));
+    click(QPoint(150, 442 + 40));
     EXPECT_EQ(HVUserDefaults2::timeIntervalDuration(), 1);
     EXPECT_EQ(announced, 0);
 
@@ -333,7 +334,9 @@ TEST_F(MonthListGesturesTest, ARebuildKeepsTheMonthsInView)
     ASSERT_EQ(offset, 150);
 
     // Time in October 2016: a month is added above; the same months stay in view.
-    HVCDTiming* october = finished(t, utcDate(2016, 10, 20, 9), utcDate(2016, 10, 20, 10));
+    HVCDTask* october = task(QStringLiteral("October"));
+    october->setIsVisibleInDataSelection(true);
+    finished(october, utcDate(2016, 10, 20, 9), utcDate(2016, 10, 20, 10));
     save();
     const int shown = picker->snapshotsShown();
     picker->refetch();
@@ -401,7 +404,7 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     const auto global = [this](QPoint p) { return viewport()->mapToGlobal(p); };
     const auto shot = [&]() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
     // The band runs across a tile's top: compare a tile's top line before and after.
-    const QPoint bandProbe = global(kDec8 - QPoint(0, 10));
+    const QPoint bandProbe = global(kDec8 - QPoint(11, 10)); // left of the day's number
     const QColor before = shot().pixelColor(bandProbe);
 
     ASSERT_TRUE(XvfbSession::clickAt(global(kDec1)));

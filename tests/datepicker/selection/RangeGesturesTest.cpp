@@ -12,14 +12,15 @@ namespace {
 
 HVDate day(int y, int m, int d) { return CalendarDate::hvDateOf(QDate(y, m, d)); }
 
-const Span kSpan{day(2024, 3, 15), day(2024, 9, 20)};
+// A function, not a constant: day numbers are not made before main().
+Span spanOfTest() { return Span{day(2024, 3, 15), day(2024, 9, 20)}; }
 
 Context customRange(HVDate start, HVDate end)
 {
     Context c;
     c.range = {start, end};
     c.mode = 1;
-    c.span = kSpan;
+    c.span = spanOfTest();
     return c;
 }
 
@@ -61,7 +62,7 @@ TEST(RangeGesturesTest, ClicksOnDays)
     hidden.dataDisplayHidden = true;
     Context allTime;
     allTime.range = {0, 99999999};
-    allTime.span = kSpan;
+    allTime.span = spanOfTest();
     const Case cases[] = {
         {"plain click: that day alone", customRange(may10, may20), june5, true, Qt::NoModifier, false,
          Range{june5, june5}, true},
@@ -172,16 +173,16 @@ TEST(RangeGesturesTest, SideStripClicksClipToTheDataSpan)
         Range range;
     };
     Context beforeSpan = c;
-    beforeSpan.span = Span{day(2024, 6, 10), kSpan.latest};
+    beforeSpan.span = Span{day(2024, 6, 10), spanOfTest().latest};
     const Case cases[] = {
         {"a month inside the span", c, 45, 60, 5, QDate(2024, 6, 1), Qt::NoModifier,
          Range{day(2024, 6, 1), day(2024, 6, 30)}},
         {"the first month starts at the first day with data", c, 45, 60, 4, QDate(2024, 3, 1), Qt::NoModifier,
-         Range{kSpan.earliest, day(2024, 3, 31)}},
+         Range{spanOfTest().earliest, day(2024, 3, 31)}},
         {"the last month ends at the last day with data", c, 45, 60, 4, QDate(2024, 9, 1), Qt::NoModifier,
-         Range{day(2024, 9, 1), kSpan.latest}},
+         Range{day(2024, 9, 1), spanOfTest().latest}},
         {"a year is clipped at both ends", c, 5, 60, 4, QDate(2024, 6, 1), Qt::NoModifier,
-         Range{kSpan.earliest, kSpan.latest}},
+         Range{spanOfTest().earliest, spanOfTest().latest}},
         {"a previous month before the span keeps its own first day", c, 45, 10, 5, QDate(2024, 3, 1),
          Qt::NoModifier, Range{day(2024, 2, 1), day(2024, 2, 29)}},
         {"a previous month overlapping the span starts at its first day", beforeSpan, 45, 10, 5,
@@ -191,7 +192,7 @@ TEST(RangeGesturesTest, SideStripClicksClipToTheDataSpan)
         {"extending to an earlier month moves only the start", c, 45, 60, 4, QDate(2024, 4, 1), Qt::AltModifier,
          Range{day(2024, 4, 1), day(2024, 5, 12)}},
         {"extending to the year moves the start, clipped", c, 5, 60, 4, QDate(2024, 4, 1), Qt::ShiftModifier,
-         Range{kSpan.earliest, day(2024, 5, 12)}},
+         Range{spanOfTest().earliest, day(2024, 5, 12)}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -226,8 +227,8 @@ TEST(RangeGesturesTest, DragsRunFromTheAnchorAndStopAtTheSpan)
     for (const Case& k : {Case{"later day", day(2024, 6, 2), Range{anchor, day(2024, 6, 2)}},
                           Case{"earlier day", day(2024, 4, 28), Range{day(2024, 4, 28), anchor}},
                           Case{"back over the anchor", anchor, Range{anchor, anchor}},
-                          Case{"past the last day", day(2024, 10, 3), Range{anchor, kSpan.latest}},
-                          Case{"before the first day", day(2024, 2, 3), Range{kSpan.earliest, anchor}}}) {
+                          Case{"past the last day", day(2024, 10, 3), Range{anchor, spanOfTest().latest}},
+                          Case{"before the first day", day(2024, 2, 3), Range{spanOfTest().earliest, anchor}}}) {
         SCOPED_TRACE(k.name);
         const Outcome out = dragTo(c, anchor, k.to);
         ASSERT_TRUE(out.range);
@@ -249,7 +250,7 @@ TEST(RangeGesturesTest, ArrowsStepASingleDay)
         bool refused;
     };
     const HVDate d = day(2024, 5, 10);
-    Context lastDay = customRange(kSpan.latest, kSpan.latest);
+    Context lastDay = customRange(spanOfTest().latest, spanOfTest().latest);
     lastDay.mode = 0;
     Context outside = customRange(day(2024, 1, 5), day(2024, 1, 5));
     Context noSpan = customRange(d, d);
@@ -258,10 +259,10 @@ TEST(RangeGesturesTest, ArrowsStepASingleDay)
         {"left", customRange(d, d), -1, Range{d - 1, d - 1}, std::nullopt, false},
         {"right", customRange(d, d), 1, Range{d + 1, d + 1}, std::nullopt, false},
         {"a range of days: nothing", customRange(d, d + 3), 1, std::nullopt, std::nullopt, false},
-        {"at the first day", customRange(kSpan.earliest, kSpan.earliest), -1, std::nullopt, std::nullopt, true},
+        {"at the first day", customRange(spanOfTest().earliest, spanOfTest().earliest), -1, std::nullopt, std::nullopt, true},
         {"at the last day", lastDay, 1, std::nullopt, std::nullopt, true},
         {"stepping away from the last day makes the range custom", lastDay, -1,
-         Range{kSpan.latest - 1, kSpan.latest - 1}, 1, false},
+         Range{spanOfTest().latest - 1, spanOfTest().latest - 1}, 1, false},
         {"outside the span steps on", outside, -1, Range{day(2024, 1, 4), day(2024, 1, 4)}, std::nullopt, false},
         {"without a span", noSpan, 1, Range{d + 1, d + 1}, std::nullopt, false},
     };

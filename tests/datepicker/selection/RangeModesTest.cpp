@@ -13,12 +13,14 @@ namespace {
 
 class RangeModesTest : public DefaultsFixture
 {
-protected:
+public:
     struct Stored
     {
         qint64 mode, start, end, customStart, customEnd;
         bool operator==(const Stored&) const = default;
     };
+
+protected:
     Stored stored()
     {
         return {HVUserDefaults2::timeIntervalDuration(), HVUserDefaults2::generalStartDate(),
