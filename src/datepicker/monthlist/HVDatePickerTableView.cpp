@@ -13,11 +13,17 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -239,6 +245,23 @@ void HVDatePickerTableView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         releaseAt(event->position().toPoint());
+    event->accept();
+}
+
+void HVDatePickerTableView::wheelEvent(QWheelEvent* event)
+{
+    const qint64 limit = contentHeight();
+    qint64 dy = event->pixelDelta().y();
+    if (event->pixelDelta().isNull())
+        dy = qint64(std::llround(double(event->angleDelta().y()) / 120.0 * QApplication::wheelScrollLines()
+                                 * lineScrollStep()));
+    dy = std::clamp<qint64>(dy, -limit, limit);
+    if (dy == 0) {
+        event->ignore();
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(int(std::clamp<qint64>(bar->value() - dy, bar->minimum(), bar->maximum())));
     event->accept();
 }
 

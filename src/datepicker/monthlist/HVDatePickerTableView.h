@@ -93,6 +93,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A wheel step of any size moves the list at most its own length.
+    void wheelEvent(QWheelEvent* event) override;
     // Tab is the list's own key (it hands the focus on by notification).
     bool focusNextPrevChild(bool) override { return false; }
     void dragEnterEvent(QDragEnterEvent* event) override;

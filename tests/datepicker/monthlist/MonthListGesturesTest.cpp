@@ -431,3 +431,26 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     const QImage image = shot().copy(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()));
     EXPECT_TRUE(image.save(hvtest::artifactsDir() + QStringLiteral("/date-picker-drag.png")));
 }
+
+TEST_F(MonthListGesturesTest, AWheelStepOfAnySizeStopsAtTheEnds)
+{
+    column->resize(285, 200);
+    QCoreApplication::processEvents();
+    const int bottom = list().contentHeight() - list().viewport()->height();
+    list().scrollToPoint(QPoint(0, 100));
+    struct Case
+    {
+        QPoint pixels;
+        QPoint angle;
+        int top;
+    };
+    for (const Case& c : {Case{QPoint(), QPoint(0, -120), 100 + 3 * 26}, Case{QPoint(0, 2147483647), QPoint(), 0},
+                          Case{QPoint(0, -2147483647 - 1), QPoint(), bottom},
+                          Case{QPoint(), QPoint(0, 2147483647), 0}}) {
+        QWheelEvent wheel(QPointF(100, 50), list().viewport()->mapToGlobal(QPointF(100, 50)), c.pixels, c.angle,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list().viewport(), &wheel);
+        EXPECT_EQ(list().visibleRect().top(), c.top);
+        list().scrollToPoint(QPoint(0, 100));
+    }
+}
