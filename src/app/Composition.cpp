@@ -2,7 +2,6 @@
 
 #include "app/ActionRegistry.h"
 #include "app/ActionsAdaptor.h"
-#include "app/AddTimingPopoverInterface.h"
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/AppVersion.h"
@@ -27,6 +26,7 @@
 #include "app/UserScriptHook.h"
 #include "app/XcbHotKeyCenter.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
+#include "datepicker/monthlist/TaskDrop.h"
 #include "datepicker/state/HVDatePickerManager.h"
 #include "exchange/backup/BackupController.h"
 #include "exchange/backup/BackupPane.h"
@@ -108,16 +108,8 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
         // A task dropped on a day opens the add-timing popover for it; without the popover,
         // or for a uuid that names no task, the drop is refused and nothing changes.
         picker->setAddTimingOpener([&delegate](const QString& uuid, HVDate, QWidget* view, QRect rect) {
-            AddTimingPopoverInterface* popover = delegate.addTimingPopover();
-            HVManagedObjectContext* context = delegate.managedObjectContext();
-            HVCDTask* task = popover && context ? HVCDTask::getCoreDataTaskWithUUID(uuid, context) : nullptr;
-            if (!task)
-                return false;
-            popover->setTask(task);
-            popover->showRelativeToRect(rect, view);
-            popover->setDatePickerEnabled(false);
-            popover->setAllowedToShowExpandedDatePicker(false);
-            return true;
+            return TaskDrop::openAddTiming(delegate.addTimingPopover(), delegate.managedObjectContext(), uuid, view,
+                                           rect);
         });
         return picker;
     };

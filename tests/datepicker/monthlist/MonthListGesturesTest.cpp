@@ -10,8 +10,10 @@
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/DayTasksList.h"
 #include "datepicker/monthlist/HVDatePickerTableView.h"
+#include "datepicker/monthlist/TaskDrop.h"
 #include "datepicker/tiles/CalendarMonthView.h"
 
+#include "app/AddTimingPopoverInterface.h"
 #include "app/MainWindowNotifications.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "controls/drag/HVDataSelectionDrag.h"
@@ -453,4 +455,53 @@ TEST_F(MonthListGesturesTest, AWheelStepOfAnySizeStopsAtTheEnds)
         EXPECT_EQ(list().visibleRect().top(), c.top);
         list().scrollToPoint(QPoint(0, 100));
     }
+}
+
+namespace {
+
+class RecordingAddTimingPopover : public AddTimingPopoverInterface
+{
+public:
+    bool isShown() const override { return shown; }
+    HVCDTask* task() const override { return m_task; }
+    void close() override { shown = false; }
+    void showRelativeToRect(const QRect&, QWidget*) override { shown = true; }
+    void setTask(HVCDTask* task) override { m_task = task; }
+    void setDatePickerEnabled(bool enabled) override { datePickerEnabled = enabled; }
+    void setAllowedToShowExpandedDatePicker(bool allowed) override { expandedAllowed = allowed; }
+    bool shown = false;
+    bool datePickerEnabled = true;
+    bool expandedAllowed = true;
+
+private:
+    HVCDTask* m_task = nullptr;
+};
+
+} // namespace
+
+TEST_F(MonthListGesturesTest, ADropOpensTheAddTimingPopoverOnlyForATask)
+{
+    RecordingAddTimingPopover popover;
+    EXPECT_FALSE(TaskDrop::openAddTiming(&popover, context(), QStringLiteral("no-such-task"), &list(), QRect()));
+    EXPECT_FALSE(popover.shown) << "a uuid that names no task opens nothing";
+    EXPECT_FALSE(TaskDrop::openAddTiming(nullptr, context(), a1->uuid(), &list(), QRect()));
+    EXPECT_FALSE(TaskDrop::openAddTiming(&popover, nullptr, a1->uuid(), &list(), QRect()));
+    ASSERT_TRUE(TaskDrop::openAddTiming(&popover, context(), a1->uuid(), &list(), QRect(0, 0, 30, 26)));
+    EXPECT_TRUE(popover.shown);
+    EXPECT_EQ(popover.task(), a1);
+    EXPECT_FALSE(popover.datePickerEnabled);
+    EXPECT_FALSE(popover.expandedAllowed);
+}
+
+TEST_F(MonthListGesturesTest, TheLastDayFollowsTheData)
+{
+    HVUserDefaults2::setTimeIntervalDuration(0);
+    HVUserDefaults2::setGeneralStartAndEndDate(day(2016, 12, 15), day(2016, 12, 15));
+    finished(t, utcDate(2017, 3, 2, 9), utcDate(2017, 3, 2, 10));
+    save();
+    const int shown = picker->snapshotsShown();
+    picker->refetch();
+    ASSERT_TRUE(processEventsUntil([&] { return picker->snapshotsShown() > shown; }));
+    EXPECT_EQ(range(), std::pair(day(2017, 3, 2), day(2017, 3, 2)));
+    EXPECT_EQ(announced, 1);
 }
