@@ -3,6 +3,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationState.h"
+#include "app/MainWindowNotifications.h"
 #include "app/MissingViews.h"
 #include "model/HVCDTask.h"
 #include "model/HVManagedObjectContext.h"
@@ -18,7 +19,6 @@
 
 namespace {
 const QString kDropPreferencesKey = QStringLiteral("dropPreferenceController");
-const QString kRemoveEventMonitor = QStringLiteral("HVRemoveEventMonitor");
 } // namespace
 
 AppWindows::AppWindows(AppDelegate& delegate) : m_delegate(delegate) {}
@@ -164,7 +164,7 @@ void AppWindows::closeMainWindow()
         Feedback::shared().playRefusalSound();
         return;
     }
-    NotificationCenter::defaultCenter().post(kRemoveEventMonitor, &m_delegate);
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::HVRemoveEventMonitor, &m_delegate);
     m_delegate.setDatePickerManager(nullptr);
     m_datePickerManager.reset();
     if (m_mainWindow) {

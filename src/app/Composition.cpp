@@ -26,6 +26,7 @@
 #include "app/UserScriptHook.h"
 #include "app/XcbHotKeyCenter.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
+#include "datepicker/monthlist/TaskDrop.h"
 #include "datepicker/state/HVDatePickerManager.h"
 #include "exchange/backup/BackupController.h"
 #include "exchange/backup/BackupPane.h"
@@ -102,8 +103,15 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
     factories.datePickerView = [](AppDelegate& delegate,
                                   const DatePickerHost& host) -> std::unique_ptr<DatePickerViewInterface> {
         auto* manager = dynamic_cast<HVDatePickerManager*>(delegate.datePickerManager());
-        return std::make_unique<HVDatePickerViewController>(
+        auto picker = std::make_unique<HVDatePickerViewController>(
             host, manager, [&delegate] { delegate.setAllowCloseMainWindow(true); }, TextMeasurer::shared());
+        // A task dropped on a day opens the add-timing popover for it; without the popover,
+        // or for a uuid that names no task, the drop is refused and nothing changes.
+        picker->setAddTimingOpener([&delegate](const QString& uuid, HVDate, QWidget* view, QRect rect) {
+            return TaskDrop::openAddTiming(delegate.addTimingPopover(), delegate.managedObjectContext(), uuid, view,
+                                           rect);
+        });
+        return picker;
     };
     // The timings table; the charts are not built yet: placeholders fill the display column.
     factories.dataDisplay = [](AppDelegate& delegate, const QString& name,

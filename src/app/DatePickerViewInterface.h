@@ -3,6 +3,8 @@
 // thread only.
 #pragma once
 
+#include <QtGlobal>
+
 class QWidget;
 
 // Where the date range picker goes in the main window: its column (the month list), the
@@ -16,8 +18,8 @@ struct DatePickerHost
 };
 
 // The date range picker in its column of the main window: its month table redraws after the
-// picker's manager changed the all-selected flag. It observes "HideDataDisplay" and
-// "ShowDataDisplay" itself.
+// picker's manager changed the all-selected flag; the main menu's range items read and
+// choose its range mode. It observes "HideDataDisplay" and "ShowDataDisplay" itself.
 class DatePickerViewInterface
 {
 public:
@@ -28,4 +30,10 @@ public:
     // menus' range items); a picker that only shows its months answers false, and the range
     // items stay disabled.
     virtual bool selectsRanges() const { return true; }
+    // The selected segment of the range-mode control (0 last day, 1 custom, 2 all time; -1
+    // without one).
+    virtual int rangeModeSegment() const { return -1; }
+    // Selects that segment and applies it as the control's own action does: the mode
+    // changes on the next pass of the event loop and "TimeIntervalChanged" is posted once.
+    virtual void selectRangeModeSegment(int segment) { Q_UNUSED(segment); }
 };

@@ -37,6 +37,11 @@ inline const QString ToggleDataDisplay = QStringLiteral("ToggleDataDisplay");
 inline const QString TimeIntervalChanged = QStringLiteral("TimeIntervalChanged");
 // Posted before a view switches the range to all time, so the range's mode control follows.
 inline const QString SetTimeIntervalDurationSelectorToAll = QStringLiteral("SetTimeIntervalDurationSelectorToAll");
+// The main window closes (object: the application delegate): the date picker removes its
+// wheel monitor.
+inline const QString HVRemoveEventMonitor = QStringLiteral("HVRemoveEventMonitor");
+// The range-mode control shows the stored mode again.
+inline const QString ReloadDatePickerTimeIntervalSelector = QStringLiteral("ReloadDatePickerTimeIntervalSelector");
 // The timings table lets go of its views.
 inline const QString ReleaseHostingView = QStringLiteral("ReleaseHostingView");
 

@@ -420,6 +420,18 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     }
     shot(QStringLiteral("tree"));
 
+    // The range: all time at first; the range-mode control's first segment chooses the last
+    // day with data, which without any time is today; its last segment all time again.
+    std::optional<AccessibleNode> modes = find(QString(), QStringLiteral("Range mode"), window);
+    ASSERT_TRUE(modes.has_value());
+    EXPECT_TRUE(find(QString(), QStringLiteral("all time"), window).has_value());
+    const QRect modeFrame = a11y.frame(*modes);
+    ASSERT_TRUE(XvfbSession::clickAt(QPoint(modeFrame.left() + 17, modeFrame.center().y())));
+    EXPECT_TRUE(find(QString(), QStringLiteral("today"), window).has_value());
+    shot(QStringLiteral("last-day"));
+    ASSERT_TRUE(XvfbSession::clickAt(QPoint(modeFrame.right() - 17, modeFrame.center().y())));
+    EXPECT_TRUE(find(QString(), QStringLiteral("all time"), window).has_value());
+
     // A rename in the tree (a double click on the name, the name typed, Return), undone by
     // Ctrl+Z.
     const auto rename = [&](const QString& from, const QString& to) {

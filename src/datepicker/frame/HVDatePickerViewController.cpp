@@ -3,32 +3,92 @@
 #include "datepicker/frame/HVDatePickerBottomBarView.h"
 #include "datepicker/frame/HVDatePickerContainerView.h"
 #include "datepicker/frame/HVDatePickerTopView.h"
+#include "datepicker/monthlist/DayTasksList.h"
+#include "datepicker/monthlist/HVDatePickerTableCellView.h"
+#include "datepicker/monthlist/HVDatePickerTableView.h"
+#include "datepicker/selection/CapsLock.h"
+#include "datepicker/selection/RangeModes.h"
+#include "datepicker/selection/RangeText.h"
 #include "datepicker/state/HVDatePickerManager.h"
 #include "datepicker/tiles/CalendarMonthView.h"
-#include "datepicker/monthlist/HVDatePickerTableCellView.h"
 
+#include "app/AddTimingPopoverInterface.h"
+#include "app/AppDelegate.h"
 #include "app/AppNotifications.h"
 #include "app/MainWindowNotifications.h"
+#include "controls/buttons/HVSegmentedControl.h"
+#include "controls/popover/ArrowPopoverController.h"
+#include "controls/popover/ArrowPopoverGeometry.h"
 #include "controls/scroll/HVScroller.h"
-#include "controls/table/RowTableView.h"
+#include "model/HVDelegate.h"
 #include "model/HVUserDefaults2.h"
+#include "util/DateAdditions.h"
 #include "util/HVCalendar.h"
+#include "util/MainWindowKeys.h"
 
+#include "platform/Clock.h"
+#include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 #include "platform/TextMeasurer.h"
+#include "platform/UserDefaults.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 namespace {
 
 constexpr int kListLeft = 15;
+constexpr int kModeControlTop = (37 - HVSegmentedControl::kHeight) / 2;
+constexpr int kRangeTextWidth = 300;
+constexpr int kRangeTextHeight = 17;
+constexpr int kRangeTextGap = 12;
+const QString kModeChange = QStringLiteral("timeIntervalDurationSelected");
+const QString kFadeIn = QStringLiteral("fadeInTableView");
+const QString kScrollToSelected = QStringLiteral("scrollToEarliestSelectedDate");
+
+// The range-mode segments' images, 16 × 16: one day, a run of days, every day.
+QImage modeImage(int segment, qreal ratio)
+{
+    QImage image(QSize(16, 16) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 70, 70));
+    if (segment == 0) {
+        p.drawRoundedRect(QRectF(5, 5, 6, 6), 1.5, 1.5);
+    } else if (segment == 1) {
+        p.drawRoundedRect(QRectF(2, 6, 12, 4), 2, 2);
+        p.drawRect(QRectF(2, 3, 1.5, 10));
+        p.drawRect(QRectF(12.5, 3, 1.5, 10));
+    } else {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                p.drawRect(QRectF(2 + c * 4.5, 2 + r * 4.5, 3, 3));
+    }
+    return image;
+}
+
+bool dataDisplayHidden() { return UserDefaults::standard().boolForKey(MainWindowKeys::HVDataDisplayHidden); }
+
+qint64 newDayHour() { return hvNewDayHour(HVDelegate::applicationDelegate()); }
+
+AddTimingPopoverInterface* addTimingPopover()
+{
+    auto* app = dynamic_cast<AppDelegate*>(HVDelegate::applicationDelegate());
+    return app ? app->addTimingPopover() : nullptr;
+}
 
 } // namespace
 
 HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& host, HVDatePickerManager* manager,
                                                        std::function<void()> allowClose, const TextMeasurer& measurer)
     : m_column(host.column),
+      m_titleBar(host.titleBarView),
       m_manager(manager),
       m_allowClose(std::move(allowClose)),
       m_measurer(measurer),
@@ -38,16 +98,39 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
         allowCloseOnce();
         return;
     }
+    m_rangeText = std::make_unique<RangeText>(QLocale(), HVCalendar::hvCalendar());
     m_container = new HVDatePickerContainerView(m_column);
     m_top = new HVDatePickerTopView(m_column);
-    m_table = new RowTableView(m_column);
+    m_table = new HVDatePickerTableView(m_column);
     m_table->setObjectName(QStringLiteral("datePickerMonthList"));
     m_table->setAccessibleName(QStringLiteral("Months"));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->viewport()->setAutoFillBackground(false);
     m_table->setAutoFillBackground(false);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setDelegate(&m_delegate);
+    m_table->setLineScrollStep(26);
+    m_table->setPickerDelegate(&m_delegate);
+    m_table->selectModeSegment = [this](int segment) {
+        // The stored accessor sets the flag through the delegate's manager; the picker's own
+        // manager follows here too, so the bands show whoever holds it.
+        if (m_manager)
+            m_manager->setAllSelectedInDatePicker(segment == 2);
+        if (m_modeControl)
+            m_modeControl->setSelectedSegment(segment);
+    };
+    m_table->refreshOverlays = [this] { refreshOverlays(); };
+    m_table->reloadVisibleTileViews = [this] { reloadVisibleTileViews(); };
+    m_table->refuse = [] { Feedback::shared().playRefusalSound(); };
+    m_table->capsLockProbe = [] { return CapsLock::isOn(); };
+    m_table->showTasks = [this](HVDate day, CalendarMonthView* month, QRect rect) { showDayTasks(day, month, rect); };
+    m_table->closePopovers = [this] { closePopovers(); };
+    m_table->addTimingShown = [] {
+        AddTimingPopoverInterface* popover = addTimingPopover();
+        return popover && popover->isShown();
+    };
+    m_table->openAddTiming = [this](const QString& uuid, HVDate day, CalendarMonthView* month, QRect rect) {
+        return m_addTimingOpener && m_addTimingOpener(uuid, day, month, rect);
+    };
     // The knob is laid over the grid's right edge: a scroll bar beside it would take the
     // last day column's width from the 270-point month cells.
     new HVScroller(m_table);
@@ -58,18 +141,53 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
         m_bottomBar->show();
         host.bottomBarContainer->installEventFilter(this);
     }
+    if (m_titleBar) {
+        m_modeControl = new HVSegmentedControl(3, m_titleBar);
+        m_modeControl->setObjectName(QStringLiteral("timeIntervalDurationSelector"));
+        for (int segment = 0; segment < 3; ++segment)
+            m_modeControl->setSegmentImage(segment, modeImage(segment, m_titleBar->devicePixelRatioF()));
+        m_modeControl->setIdentifier(QStringLiteral("TimeIntervalDuration"));
+        m_modeControl->setAccessibleName(QStringLiteral("Range mode"));
+        showStoredMode();
+        QObject::connect(m_modeControl, &HVSegmentedControl::segmentActivated, this,
+                         [this](int segment) { timeIntervalDurationSelected(segment); });
+        m_rangeLabel = new QLabel(m_titleBar);
+        m_rangeLabel->setObjectName(QStringLiteral("timeIntervalDisplay"));
+        // Its accessible name is its text, which a screen reader reads.
+        m_rangeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_rangeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_titleBar->installEventFilter(this);
+        m_modeControl->show();
+        m_rangeLabel->show();
+        setDataDisplayShown(!dataDisplayHidden());
+    }
     m_column->installEventFilter(this);
     m_container->show();
     m_top->show();
     m_table->show();
     rebuildHeader();
     layout();
+    updateRangeText();
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, AppNotifications::HVRedrawDatePicker, nullptr, [this](const auto&) { refetch(); });
     center.addObserver(this, AppNotifications::ConsideredTasksChanged, nullptr, [this](const auto&) { refetch(); });
-    center.addObserver(this, MainWindowNotifications::TimeIntervalChanged, nullptr,
-                       [this](const auto&) { reloadVisibleTileViews(); });
+    center.addObserver(this, MainWindowNotifications::TimeIntervalChanged, nullptr, [this](const auto&) {
+        reloadVisibleTileViews();
+        updateRangeText();
+    });
+    center.addObserver(this, MainWindowNotifications::HideDataDisplay, nullptr,
+                       [this](const auto&) { setDataDisplayShown(false); });
+    center.addObserver(this, MainWindowNotifications::ShowDataDisplay, nullptr,
+                       [this](const auto&) { setDataDisplayShown(true); });
+    center.addObserver(this, MainWindowNotifications::SetTimeIntervalDurationSelectorToAll, nullptr,
+                       [this](const auto&) {
+                           if (m_modeControl)
+                               m_modeControl->setSelectedSegment(2);
+                           reloadVisibleTileViews();
+                       });
+    center.addObserver(this, MainWindowNotifications::ReloadDatePickerTimeIntervalSelector, nullptr,
+                       [this](const auto&) { showStoredMode(); });
     if (m_manager) {
         connect(m_manager, &HVDatePickerManager::redrawTrigger, this, [this] { showSnapshot(); });
         if (m_manager->snapshot()->generation() > 0)
@@ -93,16 +211,20 @@ void HVDatePickerViewController::allowCloseOnce()
 
 HVDatePickerViewController::~HVDatePickerViewController()
 {
+    Scheduler::shared().cancelAll(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_table)
-        m_table->setDelegate(nullptr);
+        m_table->setPickerDelegate(nullptr);
     delete m_table.data();
     delete m_top.data();
     delete m_container.data();
     delete m_bottomBar.data();
+    delete m_modeControl.data();
+    delete m_rangeLabel.data();
+    delete m_dayTasksPopover.data();
 }
 
-RowTableView* HVDatePickerViewController::tableView() const { return m_table.data(); }
+HVDatePickerTableView* HVDatePickerViewController::tableView() const { return m_table.data(); }
 HVDatePickerTopView* HVDatePickerViewController::topView() const { return m_top.data(); }
 HVDatePickerContainerView* HVDatePickerViewController::containerView() const { return m_container.data(); }
 
@@ -112,10 +234,24 @@ void HVDatePickerViewController::refetch()
         m_manager->refetch();
 }
 
+HVDate HVDatePickerViewController::today() { return DateAdditions::hvDateTodayWithHourCutoff(newDayHour()); }
+
+std::pair<HVDate, HVDate> HVDatePickerViewController::storedRange() const
+{
+    const HVDate start = HVUserDefaults2::generalStartDate();
+    const HVDate end = HVUserDefaults2::generalEndDate();
+    if (start > end) {
+        const HVDate day = today();
+        return {day, day};
+    }
+    return {start, end};
+}
+
 void HVDatePickerViewController::readRange()
 {
     const bool all = m_manager ? m_manager->allSelectedInDatePicker() : false;
-    m_delegate.setRange(HVUserDefaults2::generalStartDate(), HVUserDefaults2::generalEndDate(), all);
+    const auto [start, end] = storedRange();
+    m_delegate.setRange(start, end, all);
 }
 
 void HVDatePickerViewController::showSnapshot()
@@ -124,15 +260,82 @@ void HVDatePickerViewController::showSnapshot()
         return;
     const std::shared_ptr<const DatePickerSnapshot> snapshot = m_manager->snapshot();
     const bool first = m_snapshotsShown == 0;
+    // Keeping the months in view: the rows that come or go above the first month shown.
+    const qint64 oldRows = m_logic.numberOfRows();
+    const QDate oldFirst = m_logic.earliestDate();
+    const int offset = m_table->visibleRect().top();
+    const QDate newFirst = snapshot->earliestDate();
+    double removedAbove = 0;
+    qint64 removedMonths = 0;
+    if (oldRows > 0 && oldFirst.isValid() && newFirst.isValid()) {
+        removedMonths = (qint64(newFirst.year()) * 12 + newFirst.month()) - (qint64(oldFirst.year()) * 12 + oldFirst.month());
+        for (qint64 row = 0; row < removedMonths && row < oldRows; ++row)
+            removedAbove += m_delegate.rowHeight(row);
+    }
     m_logic.setEarliestDate(snapshot->earliestDate(), snapshot->latestDate());
     m_delegate.setSnapshot(snapshot);
     reloadData();
     ++m_snapshotsShown;
-    if (first) {
-        // The latest months are the ones of interest: the list opens at its end.
-        m_table->scrollToPoint(QPoint(0, std::max(0, m_table->contentHeight() - m_table->viewport()->height())));
-        allowCloseOnce();
+    if (first || oldRows == 0) {
+        if (HVUserDefaults2::timeIntervalDuration() == 1)
+            scrollToEarliestSelectedDate();
+        else
+            scrollToBottom();
+    } else if (removedMonths > 0) {
+        m_table->scrollToPoint(QPoint(0, std::max(0, offset - int(removedAbove))));
+    } else if (removedMonths < 0) {
+        double added = 0;
+        for (qint64 row = 0; row < -removedMonths && row < m_logic.numberOfRows(); ++row)
+            added += m_delegate.rowHeight(row);
+        m_table->scrollToPoint(QPoint(0, offset + int(added)));
+    } else {
+        m_table->scrollToPoint(QPoint(0, offset));
     }
+    // The last day follows the data while that mode is stored.
+    if (HVUserDefaults2::timeIntervalDuration() == 0) {
+        const HVDate day = m_logic.numberOfRows() > 0 ? m_logic.latestCalendarDate().hvDate() : today();
+        if (HVUserDefaults2::generalStartDate() != day || HVUserDefaults2::generalEndDate() != day) {
+            HVUserDefaults2::setGeneralStartAndEndDate(day, day);
+            UserDefaults::standard().synchronize();
+            NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged);
+        }
+    }
+    if (first) {
+        QPointer<HVDatePickerViewController> self(this);
+        Scheduler::shared().scheduleAfter(this, kFadeIn, 0, [self] {
+            if (self)
+                self->fadeInTableView();
+        });
+    }
+}
+
+void HVDatePickerViewController::fadeInTableView()
+{
+    m_listShown = true;
+    allowCloseOnce();
+}
+
+void HVDatePickerViewController::scrollToBottom()
+{
+    if (m_table)
+        m_table->scrollToPoint(QPoint(0, std::max(0, m_table->contentHeight() - m_table->viewport()->height())));
+}
+
+void HVDatePickerViewController::scrollToEarliestSelectedDate()
+{
+    if (!m_table || m_logic.numberOfRows() == 0)
+        return;
+    const QDate earliest = m_logic.earliestDate();
+    const QDate start = QDate(1970, 1, 1).addDays(storedRange().first);
+    qint64 m = (qint64(start.year()) * 12 + start.month()) - (qint64(earliest.year()) * 12 + earliest.month());
+    if (start.day() < earliest.day())
+        --m; // whole months only
+    const qint64 row = m < m_logic.numberOfRows() ? m : m_logic.numberOfRows() - 1;
+    const int y = row >= 0 ? m_table->rectOfRow(int(row)).top() : 0;
+    const QRect visible = m_table->visibleRect();
+    if (y >= visible.top() && y <= visible.top() + visible.height())
+        return;
+    m_table->scrollToPoint(QPoint(0, y));
 }
 
 void HVDatePickerViewController::reloadData()
@@ -146,20 +349,166 @@ void HVDatePickerViewController::reloadData()
                            m_logic.numberOfRows() > 0);
 }
 
+QList<CalendarMonthView*> HVDatePickerViewController::liveMonthViews() const
+{
+    // The cells are no QObject subclasses of their own (no meta-object): found by row, not
+    // by findChildren, which would take any child widget for one.
+    QList<CalendarMonthView*> months;
+    if (!m_table)
+        return months;
+    for (QWidget* rowWidget : m_table->liveRowWidgets()) {
+        const int row = m_table->rowForWidget(rowWidget);
+        if (auto* cell = dynamic_cast<HVDatePickerTableCellView*>(m_table->viewAtRow(row, false)))
+            months.append(cell->monthView());
+    }
+    return months;
+}
+
+void HVDatePickerViewController::refreshOverlays()
+{
+    if (!m_table)
+        return;
+    readRange();
+    const bool all = m_manager ? m_manager->allSelectedInDatePicker() : false;
+    const auto [start, end] = storedRange();
+    for (CalendarMonthView* month : liveMonthViews()) {
+        month->setAllSelected(all);
+        month->updateSelectionOverlays(start, end);
+    }
+}
+
 void HVDatePickerViewController::reloadVisibleTileViews()
 {
     if (!m_table)
         return;
     readRange();
     const bool all = m_manager ? m_manager->allSelectedInDatePicker() : false;
-    for (QWidget* row : m_table->liveRowWidgets()) {
-        for (auto* cell : row->findChildren<HVDatePickerTableCellView*>()) {
-            CalendarMonthView* month = cell->monthView();
-            month->setAllSelected(all);
-            month->updateSelectionOverlays(HVUserDefaults2::generalStartDate(), HVUserDefaults2::generalEndDate());
-            month->update();
+    const auto [start, end] = storedRange();
+    for (CalendarMonthView* month : liveMonthViews()) {
+        month->setAllSelected(all);
+        month->updateSelectionOverlays(start, end);
+        month->update();
+    }
+}
+
+// ---- The day's tasks -----------------------------------------------------------------------------
+
+void HVDatePickerViewController::showDayTasks(HVDate day, QWidget* view, QRect rect)
+{
+    const std::shared_ptr<const DatePickerSnapshot>& snapshot = m_delegate.snapshot();
+    if (!snapshot || !view)
+        return;
+    const QDate date = QDate(1970, 1, 1).addDays(day);
+    const DatePickerSnapshot::DayEntries entries = snapshot->entriesForDate(date.year(), date.month(), date.day());
+    if (entries.size() == 0)
+        return;
+    QList<DayTaskEntry> list;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        list.append(DayTaskEntry{entries.at(i).taskID, entries.at(i).taskColor, std::nullopt});
+    if (m_dayTasksPopover && m_dayTasksPopover->popoverIsVisible())
+        m_dayTasksPopover->forceClosePopover();
+    if (!m_dayTasksPopover)
+        m_dayTasksPopover = new ArrowPopoverController(this);
+    if (!m_dayTasksWidget) {
+        m_dayTasksContent = m_dayTasksFactory ? m_dayTasksFactory() : new DayTasksList;
+        if (!m_dayTasksContent)
+            return;
+        m_dayTasksWidget = m_dayTasksContent->widget();
+        m_dayTasksPopover->setContentViewController(m_dayTasksWidget);
+    }
+    m_dayTasksContent->setEntries(list);
+    m_dayTasksPopover->setContentSize(QSizeF(m_dayTasksContent->preferredSize()));
+    m_dayTasksPopover->presentPopoverFromRect(QRectF(rect), view, ArrowPopover::ArrowUp, false);
+}
+
+void HVDatePickerViewController::closePopovers()
+{
+    if (AddTimingPopoverInterface* popover = addTimingPopover(); popover && popover->isShown())
+        popover->close();
+    if (m_dayTasksPopover && m_dayTasksPopover->popoverIsVisible())
+        m_dayTasksPopover->closePopover();
+}
+
+// ---- The range modes ----------------------------------------------------------------------------
+
+void HVDatePickerViewController::showStoredMode()
+{
+    if (m_modeControl)
+        m_modeControl->setSelectedSegment(RangeModes::segmentForStoredMode(HVUserDefaults2::timeIntervalDuration()),
+                                          false);
+}
+
+int HVDatePickerViewController::rangeModeSegment() const
+{
+    return m_modeControl ? m_modeControl->selectedSegment() : -1;
+}
+
+void HVDatePickerViewController::selectRangeModeSegment(int segment)
+{
+    if (m_modeControl)
+        m_modeControl->setSelectedSegment(segment);
+    timeIntervalDurationSelected(segment);
+}
+
+void HVDatePickerViewController::timeIntervalDurationSelected(int segment)
+{
+    QPointer<HVDatePickerViewController> self(this);
+    Scheduler::shared().scheduleAfter(this, kModeChange, 0, [self, segment] {
+        if (self)
+            self->applyRangeMode(segment);
+    });
+}
+
+void HVDatePickerViewController::applyRangeMode(int segment)
+{
+    std::optional<HVDate> lastDay;
+    if (m_logic.numberOfRows() > 0)
+        lastDay = m_logic.latestCalendarDate().hvDate();
+    if (RangeModes::apply(segment, lastDay, today())) {
+        UserDefaults::standard().synchronize();
+        if (m_manager)
+            m_manager->setAllSelectedInDatePicker(segment == 2);
+        if (segment == 0)
+            scrollToBottom();
+        reloadVisibleTileViews();
+        if (segment == 1) {
+            QPointer<HVDatePickerViewController> self(this);
+            Scheduler::shared().scheduleAfter(this, kScrollToSelected, 0.4, [self] {
+                if (self)
+                    self->scrollToEarliestSelectedDate();
+            });
         }
     }
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged);
+}
+
+// ---- The range text -----------------------------------------------------------------------------
+
+void HVDatePickerViewController::updateRangeText()
+{
+    if (!m_rangeLabel || !m_rangeText)
+        return;
+    // Points are device-independent pixels here: the sizes are pixel sizes.
+    QFont regular = m_rangeLabel->font();
+    regular.setPixelSize(int(RangeText::kRegularPointSize));
+    const auto [start, end] = storedRange();
+    const RangeText::Line line =
+        m_rangeText->line(start, end, Clock::shared().now(), newDayHour(), TextMeasurer::shared(), regular);
+    QFont font = regular;
+    if (line.small)
+        font.setPixelSize(int(RangeText::kSmallPointSize));
+    m_rangeLabel->setFont(font);
+    m_rangeLabel->setText(line.text);
+    m_rangeLabel->setProperty("smallType", line.small);
+    layout();
+}
+
+void HVDatePickerViewController::setDataDisplayShown(bool shown)
+{
+    if (m_modeControl)
+        m_modeControl->setVisible(shown);
+    if (m_rangeLabel)
+        m_rangeLabel->setVisible(shown);
 }
 
 void HVDatePickerViewController::rebuildHeader()
@@ -174,22 +523,44 @@ void HVDatePickerViewController::layout()
     if (!m_column)
         return;
     const QRect r = m_column->rect();
+    // A column narrower than the list and its margin (with the data display hidden the
+    // window leaves it a point short) takes the point from the left margin, so the last
+    // day column stays whole.
+    const int left = std::clamp(r.width() - HVDatePickerTableCellView::kWidth, 0, kListLeft);
     if (m_container)
         m_container->setGeometry(r);
     if (m_top)
-        m_top->setGeometry(kListLeft, 0, r.width() - kListLeft, HVDatePickerTopView::kHeight);
+        m_top->setGeometry(left, 0, r.width() - left, HVDatePickerTopView::kHeight);
     if (m_table)
-        m_table->setGeometry(kListLeft, HVDatePickerTopView::kHeight, HVDatePickerTableCellView::kWidth,
+        m_table->setGeometry(left, HVDatePickerTopView::kHeight, HVDatePickerTableCellView::kWidth,
                              std::max(0, r.height() - HVDatePickerTopView::kHeight));
+    if (m_titleBar && m_modeControl) {
+        // Above the picker's column, centred on the month grid's day columns.
+        const QPoint columnInBar = m_titleBar->mapFrom(m_titleBar->window(), m_column->mapTo(m_column->window(), QPoint()));
+        const QSize size = m_modeControl->sizeHint();
+        const int x = columnInBar.x() + left + 60 + (7 * 30 - size.width()) / 2;
+        m_modeControl->setGeometry(x, kModeControlTop, size.width(), size.height());
+        if (m_rangeLabel) {
+            const bool small = m_rangeLabel->property("smallType").toBool();
+            const int y = (37 - kRangeTextHeight) / 2 + (small ? RangeText::kSmallTextDrop : 0);
+            m_rangeLabel->setGeometry(columnInBar.x() + r.width() + kRangeTextGap, y, kRangeTextWidth, kRangeTextHeight);
+            m_rangeLabel->raise();
+        }
+        m_modeControl->raise();
+    }
 }
 
 bool HVDatePickerViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_column && event->type() == QEvent::Resize)
+    if (watched == m_column && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        layout();
+    else if (watched == m_titleBar && event->type() == QEvent::Resize)
         layout();
     else if (watched == m_column && event->type() == QEvent::LocaleChange) {
+        m_rangeText = std::make_unique<RangeText>(QLocale(), HVCalendar::hvCalendar());
         rebuildHeader();
         reloadData();
+        updateRangeText();
     } else if (m_bottomBar && watched == m_bottomBar->parentWidget() && event->type() == QEvent::Resize)
         m_bottomBar->setGeometry(m_bottomBar->parentWidget()->rect());
     return false;

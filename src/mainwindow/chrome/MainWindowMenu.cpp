@@ -130,13 +130,16 @@ void MainWindowMenu::selectSelectionModeSegment(int segment)
 
 int MainWindowMenu::rangeModeSegment() const
 {
-    // The range-mode control is the date range picker's, which is not built yet.
-    return -1;
+    const DatePickerViewInterface* picker = m_window.datePickerView();
+    return picker && picker->selectsRanges() ? picker->rangeModeSegment() : -1;
 }
 
-void MainWindowMenu::selectRangeModeSegment(int)
+void MainWindowMenu::selectRangeModeSegment(int segment)
 {
-    // Disabled until the date range picker is built (missingViewOf).
+    // A picker that takes no ranges leaves the items disabled (missingViewOf).
+    DatePickerViewInterface* picker = m_window.datePickerView();
+    if (picker && picker->selectsRanges())
+        picker->selectRangeModeSegment(segment);
 }
 
 bool MainWindowMenu::isFullScreen() const

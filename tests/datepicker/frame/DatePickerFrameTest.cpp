@@ -9,6 +9,7 @@
 #include "datepicker/frame/HVDatePickerTopView.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/HVDatePickerTableCellView.h"
+#include "datepicker/monthlist/HVDatePickerTableView.h"
 
 #include "controls/table/RowTableView.h"
 #include "util/HVColorManager.h"
@@ -203,8 +204,12 @@ TEST_F(DatePickerColumnTest, TheMonthListShowsTheRefetchedMonthsOffscreen)
     FixedWidthTextMeasurer measurer;
     openPicker(measurer);
     ASSERT_TRUE(waitUntilShown());
+    // The window may close once the rebuilt list is shown, on the next pass.
+    EXPECT_EQ(closesAllowed, 0);
+    scheduler().runDue();
     EXPECT_EQ(closesAllowed, 1);
-    EXPECT_FALSE(picker->selectsRanges());
+    EXPECT_TRUE(picker->listShown());
+    EXPECT_TRUE(picker->selectsRanges());
     // November 2016 to February 2017 and the extra row of February's last week.
     EXPECT_EQ(picker->tableView()->numberOfRows(), 5);
     EXPECT_EQ(picker->tableView()->contentHeight(), 104 + 104 + 130 + 104 + 50);

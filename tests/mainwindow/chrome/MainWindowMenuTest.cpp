@@ -8,7 +8,9 @@
 #include "mainwindow/tree/HVDataSelectionTableCellView.h"
 #include "mainwindow/sidebar/HVSidebarController.h"
 
+#include "app/DatePickerViewInterface.h"
 #include "app/MainWindowNotifications.h"
+#include "app/ViewFactories.h"
 #include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"
 
@@ -302,4 +304,49 @@ TEST_F(MainWindowMenuTest, TheSwatchAddTimeAndExportSayTheirViewIsMissing)
     EXPECT_TRUE(MissingViews::wasLogged(QStringLiteral("Export")));
     exportButton->click();
     EXPECT_EQ(feedback.refusalCount(), 2) << "a disabled button takes no click";
+}
+
+namespace {
+
+// A picker that takes ranges: the View menu's range items read and choose its segment.
+class RangePickerFake : public DatePickerViewInterface
+{
+public:
+    void reloadData() override {}
+    void reloadVisibleTileViews() override {}
+    int rangeModeSegment() const override { return segment; }
+    void selectRangeModeSegment(int s) override
+    {
+        segment = s;
+        chosen.append(s);
+    }
+    int segment = 2;
+    QList<int> chosen;
+};
+
+} // namespace
+
+TEST_F(MainWindowMenuTest, RangeItemsAskThePickersRangeMode)
+{
+    RangePickerFake* picker = nullptr;
+    ViewFactories factories = delegate->viewFactories();
+    factories.datePickerView = [&picker](AppDelegate&, const DatePickerHost&) {
+        auto fake = std::make_unique<RangePickerFake>();
+        picker = fake.get();
+        return std::unique_ptr<DatePickerViewInterface>(std::move(fake));
+    };
+    delegate->setViewFactories(factories);
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(picker);
+    bar->update(MainMenuId::View);
+    QAction* lastDay = bar->action(QStringLiteral("selectLastDay"));
+    QAction* allTime = bar->action(QStringLiteral("selectAllTime"));
+    ASSERT_TRUE(lastDay->isEnabled());
+    EXPECT_TRUE(allTime->isChecked());
+    lastDay->trigger();
+    allTime->trigger();
+    EXPECT_EQ(picker->chosen, (QList<int>{0, 2}));
+    // The segment already selected is not chosen again.
+    allTime->trigger();
+    EXPECT_EQ(picker->chosen, (QList<int>{0, 2}));
 }
