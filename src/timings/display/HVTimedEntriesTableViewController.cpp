@@ -51,6 +51,7 @@ const QString kHintKey = QStringLiteral("showEditTimingHint");
 const QString kAddKey = QStringLiteral("addTiming");
 const QString kSelectKey = QStringLiteral("selectRowWithTiming");
 const QString kCloseDurationKey = QStringLiteral("closeDurationEditor");
+const QString kDayAfterDurationKey = QStringLiteral("dayAfterDuration");
 
 // The title bar's controls keep 435 points free at its left.
 constexpr int kTitleBarLeft = 435;
@@ -187,6 +188,7 @@ HVTimedEntriesTableViewController::~HVTimedEntriesTableViewController()
     Scheduler::shared().cancelAll(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     releaseHostingView();
+    Scheduler::shared().cancelAll(this);
 }
 
 QWidget* HVTimedEntriesTableViewController::addTimingButton() const
@@ -201,8 +203,10 @@ HVAddTaskView* HVTimedEntriesTableViewController::editHint() const
 
 void HVTimedEntriesTableViewController::releaseHostingView()
 {
-    Scheduler::shared().cancelAll(this);
+    // An edit ended here saves, and the save's change of the rows schedules a reload: the
+    // delays go after it.
     endInPlaceEditing();
+    Scheduler::shared().cancelAll(this);
     if (m_contextMenu)
         m_contextMenu->close();
     if (m_table) {
@@ -540,7 +544,7 @@ void HVTimedEntriesTableViewController::editDuration(HVTimedEntriesTableCellView
     connect(editor, &HVTimedEntriesDurationEditor::dateRequested, this, [this] {
         // The minutes' Tab: the day of the same row is next, once this editor is gone.
         const int row = m_table ? m_table->selectedRow() : -1;
-        Scheduler::shared().scheduleAfter(this, kCloseDurationKey, 0, [this, row] {
+        Scheduler::shared().scheduleAfter(this, kDayAfterDurationKey, 0, [this, row] {
             closeDurationEditor();
             if (m_table && row >= 0)
                 editRow(row, 1);

@@ -243,6 +243,24 @@ TEST_F(TimingsInRowEditTest, ARunningTimingsDurationMovesItsStartAndTheShellEnds
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Modify Duration of Running Timing"));
 }
 
+TEST_F(TimingsInRowEditTest, TabPastTheDurationsMinutesOpensTheDay)
+{
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, over(1, Field::Duration));
+    HVTimedEntriesDurationEditor* editor = display->durationEditor();
+    ASSERT_TRUE(editor);
+    editor->minutes()->setFocus();
+    ASSERT_TRUE(editor->minutes()->hasFocus());
+    QTest::keyClick(editor->minutes(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    scheduler().runDue();
+    EXPECT_FALSE(display->durationEditor());
+    ASSERT_TRUE(display->inRowEditor());
+    EXPECT_EQ(display->inRowEditor()->field(), TimeSpanField::Day);
+    EXPECT_TRUE(display->inRowEditor()->hasFocus());
+    EXPECT_EQ(table()->highlight(), 1);
+    EXPECT_FALSE(undo.canUndo());
+}
+
 TEST_F(TimingsInRowEditTest, ATimingDeletedWhileItsDurationIsEditedIsNotWritten)
 {
     QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, over(1, Field::Duration));
