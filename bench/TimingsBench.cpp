@@ -8,17 +8,26 @@
 // at most 3 ms; the heights of all rows with notes shown at most 15 ms; a page scroll
 // (30 new rows) at most 6 ms, making no widget; the minute tick with 10 running rows on
 // screen at most 0.5 ms. The row model of 100,000 rows at most 10 MB (counter "rowsMB").
+// Editing and searching: one search keystroke to the narrowed table repainted at most 15 ms
+// (compact mode 40 ms); the totals line over 100,000 rows with 50,000 selected at most 5 ms;
+// the "Assign to Task" menu for 1,000 tasks at most 15 ms; one live validation of a picker
+// at most 50 µs; a duration edit's editor opened over a row and the row repainted.
 #include "BenchSupport.h"
 #include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 #include "WidgetBenchMain.h"
 
 #include "timings/data/HVTimedEntriesArrayController.h"
+#include "timings/data/TimingsTotals.h"
+#include "timings/display/HVTimingsSearchField.h"
+#include "timings/display/HVTimingsSearchFieldController.h"
+#include "timings/table/HVTimedEntriesAssignMenus.h"
 #include "timings/display/HVTimedEntriesTableViewController.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
 #include "app/MainMenuNames.h"
+#include "controls/durationpicker/TimeSpanEditRules.h"
 #include "app/MainWindowNotifications.h"
 #include "model/HVCDTiming.h"
 #include "model/HVUserDefaults2.h"
@@ -26,6 +35,7 @@
 #include "timer/TimerNames.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QWidget>
 
 #include <memory>
@@ -49,14 +59,16 @@ struct Display
 {
     QWidget window;
     QWidget* container = new QWidget(&window);
+    QWidget* titleBar = new QWidget(&window);
     std::unique_ptr<HVTimedEntriesTableViewController> display;
 
-    explicit Display(HVManagedObjectContext* context)
+    explicit Display(HVManagedObjectContext* context, bool withTitleBar = false)
     {
         window.resize(620, 874);
         container->setGeometry(0, 37, 620, 800);
-        display = std::make_unique<HVTimedEntriesTableViewController>(context, DataDisplayHost{container, nullptr, nullptr},
-                                                                      nullptr);
+        titleBar->setGeometry(0, 0, 620, 37);
+        display = std::make_unique<HVTimedEntriesTableViewController>(
+            context, DataDisplayHost{container, withTitleBar ? titleBar : nullptr, nullptr}, nullptr);
         window.show();
         ModelBench::turn(0);
         ModelBench::turn(0.2);
@@ -194,6 +206,88 @@ void BM_MinuteTickTenRunningRows(benchmark::State& state)
     context->rollback();
 }
 BENCHMARK(BM_MinuteTickTenRunningRows)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond); });
+
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    allTasks(state.range(0) != 0);
+    Display shown(sharedStore().context(), true);
+    HVTimingsSearchField* field = shown.display->searchField();
+    // Two terms in turn, each narrowing the rows; the field is quiet between keystrokes (the
+    // throttle lets a first keystroke through at once).
+    const QString terms[] = {QStringLiteral("note 12"), QStringLiteral("note 13")};
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ModelBench::turn(0.4);
+        state.ResumeTiming();
+        field->setText(terms[i++ % 2]);
+        shown.reloadAndPaint();
+    }
+    state.counters["rows"] = double(shown.display->arrayController()->count());
+    field->setText(QString());
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_TotalsLine(benchmark::State& state)
+{
+    allTasks(false);
+    HVTimedEntriesArrayController controller(sharedStore().context());
+    ModelBench::turn(0);
+    QList<int> selected;
+    for (int row = 0; row < controller.count(); row += 2)
+        selected.append(row);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TimingsTotals::text(TimingsTotals::gather(controller.arrangedRows(), selected)));
+    state.counters["selected"] = double(selected.size());
+}
+BENCHMARK(BM_TotalsLine)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_AssignToTaskMenu(benchmark::State& state)
+{
+    HVTimedEntriesAssignMenus menus(sharedStore().context(), [] { return false; }, [](const QString&) {});
+    QMenu host;
+    menus.addTo(&host);
+    for (auto _ : state) {
+        menus.fill(menus.taskMenu());
+        state.PauseTiming();
+        state.counters["items"] = double(menus.taskMenu()->actions().size());
+        menus.empty(menus.taskMenu());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AssignToTaskMenu)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_LiveValidation(benchmark::State& state)
+{
+    const Date start = Date::fromTimeIntervalSinceReferenceDate(5.0e8);
+    TimeSpanValues current{start, start.addingTimeInterval(3600), start, std::nullopt};
+    TimeSpanEditSettings settings;
+    settings.storedDuration = 3600;
+    settings.cutToMinute = true;
+    settings.now = start.addingTimeInterval(86400);
+    int minute = 0;
+    for (auto _ : state) {
+        const Date proposal = start.addingTimeInterval(double(60 * (++minute % 600)) - 18000);
+        benchmark::DoNotOptimize(TimeSpanEditRules::propose(TimeSpanField::End, proposal, current, settings));
+    }
+}
+BENCHMARK(BM_LiveValidation)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond); });
+
+void BM_DurationEditorOpenedAndClosed(benchmark::State& state)
+{
+    allTasks(false);
+    Display shown(sharedStore().context());
+    HVTimedEntriesTableView* table = shown.table();
+    table->selectRowIndexes({3}, false);
+    for (auto _ : state) {
+        shown.display->editRow(3, 4);
+        table->viewport()->repaint();
+        shown.display->endInPlaceEditing();
+        table->viewport()->repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_DurationEditorOpenedAndClosed)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
 } // namespace
 

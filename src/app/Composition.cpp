@@ -70,6 +70,7 @@ std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, 
         ConsideredTasksInterface* tasks = app->consideredTasks();
         return tasks ? tasks->array() : QList<HVCDTask*>();
     });
+    display->setMainMenuSource([app] { return dynamic_cast<HVMainMenuController*>(app->mainMenuController()); });
     return display;
 }
 

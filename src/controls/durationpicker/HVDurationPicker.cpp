@@ -64,6 +64,16 @@ void HVDurationPicker::focusChanged(QWidget* old, QWidget* now)
     }
 }
 
+void HVDurationPicker::endEditing()
+{
+    for (HVDurationPickerTextField* field : {m_hours, m_minutes}) {
+        if (field && field->m_beingEdited) {
+            field->m_beingEdited = false;
+            m_state.editorDidResignFirstResponder(field->field());
+        }
+    }
+}
+
 void HVDurationPicker::setEditable(bool editable)
 {
     m_hours->setEditable(editable);

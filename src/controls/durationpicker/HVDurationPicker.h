@@ -48,6 +48,10 @@ public:
     // True while one of its fields is being edited (a running row keeps its duration then).
     bool isEditing() const { return m_state.isEditing(); }
 
+    // Ends the editing of a field that is being edited as its giving up the focus would
+    // (an edited field commits), without moving the focus.
+    void endEditing();
+
     // Both fields editable, or neither (not even selectable).
     void setEditable(bool editable);
     bool isEditable() const;

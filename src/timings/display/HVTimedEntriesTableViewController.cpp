@@ -9,12 +9,14 @@
 #include "timings/display/HVTimingsSearchField.h"
 #include "timings/display/HVTimingsSearchFieldController.h"
 #include "timings/row/HVTimedEntriesTableCellView.h"
+#include "timings/row/HVTimingNoteTextView.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 
 #include "app/AppNotifications.h"
 #include "app/MainMenuNames.h"
 #include "app/MainWindowNotifications.h"
 #include "controls/durationpicker/HVDurationPicker.h"
+#include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/scroll/HVScroller.h"
 #include "controls/views/HVAddTaskView.h"
 #include "controls/views/HVDataDisplayOverlayView.h"
@@ -48,6 +50,8 @@ const QString kReloadKey = QStringLiteral("reallyUpdateTableView");
 const QString kHintKey = QStringLiteral("showEditTimingHint");
 const QString kAddKey = QStringLiteral("addTiming");
 const QString kSelectKey = QStringLiteral("selectRowWithTiming");
+const QString kCloseDurationKey = QStringLiteral("closeDurationEditor");
+const QString kDayAfterDurationKey = QStringLiteral("dayAfterDuration");
 
 // The title bar's controls keep 435 points free at its left.
 constexpr int kTitleBarLeft = 435;
@@ -79,6 +83,7 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
             &HVTimedEntriesTableViewController::updateTableView);
     connect(m_table, &RowTableView::selectionDidChange, this, &HVTimedEntriesTableViewController::reloadBottomInfo);
     m_table->setEditRoute([this](int row, int highlight) { editRow(row, highlight); });
+    connect(qApp, &QApplication::focusChanged, this, &HVTimedEntriesTableViewController::focusChanged);
     m_assignMenus = std::make_unique<HVTimedEntriesAssignMenus>(
         context, [this] { return selectionHasRunningRow(); }, [this](const QString& uuid) { assignTask(uuid); });
     m_contextMenu = std::make_unique<QMenu>();
@@ -183,6 +188,7 @@ HVTimedEntriesTableViewController::~HVTimedEntriesTableViewController()
     Scheduler::shared().cancelAll(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     releaseHostingView();
+    Scheduler::shared().cancelAll(this);
 }
 
 QWidget* HVTimedEntriesTableViewController::addTimingButton() const
@@ -197,8 +203,10 @@ HVAddTaskView* HVTimedEntriesTableViewController::editHint() const
 
 void HVTimedEntriesTableViewController::releaseHostingView()
 {
-    Scheduler::shared().cancelAll(this);
+    // An edit ended here saves, and the save's change of the rows schedules a reload: the
+    // delays go after it.
     endInPlaceEditing();
+    Scheduler::shared().cancelAll(this);
     if (m_contextMenu)
         m_contextMenu->close();
     if (m_table) {
@@ -218,8 +226,12 @@ void HVTimedEntriesTableViewController::releaseHostingView()
 void HVTimedEntriesTableViewController::placeBars()
 {
     if (m_titleBar && m_titleBarContainer) {
+        // The controls keep the left free, less what they need at the least: in a narrow
+        // column they would otherwise be laid over each other.
         const QRect area = m_titleBarContainer->rect();
-        m_titleBar->setGeometry(area.adjusted(std::min(kTitleBarLeft, area.width()), 0, 0, 0));
+        const int least = m_titleBar->minimumSizeHint().width();
+        const int left = std::max(0, std::min(kTitleBarLeft, area.width() - least));
+        m_titleBar->setGeometry(area.adjusted(left, 0, 0, 0));
     }
     if (m_bottomBar && m_bottomBarContainer)
         m_bottomBar->setGeometry(m_bottomBarContainer->rect());
@@ -258,7 +270,8 @@ bool HVTimedEntriesTableViewController::userIsEditingARow() const
     if (!focus || !m_table || !m_table->isAncestorOf(focus))
         return false;
     for (const QWidget* w = focus; w && w != m_table; w = w->parentWidget())
-        if (qobject_cast<const HVDurationPicker*>(w) || qobject_cast<const HVTimedEntriesDatePicker*>(w))
+        if (qobject_cast<const HVDurationPicker*>(w) || qobject_cast<const HVTimedEntriesDatePicker*>(w)
+            || qobject_cast<const HVTimingNoteTextView*>(w))
             return true;
     return false;
 }
@@ -313,8 +326,9 @@ void HVTimedEntriesTableViewController::showEditTimingHint()
     if (bottom > m_table->viewport()->height() - 75)
         return;
     auto* cell = m_table->viewAtRow(last, true);
-    const QWidget* duration = cell ? cell->findChild<HVDurationPicker*>() : nullptr;
-    const int durationX = duration ? duration->mapTo(cell, QPoint(0, 0)).x() : m_table->viewport()->width() - 70;
+    auto* timingsCell = qobject_cast<HVTimedEntriesTableCellView*>(cell);
+    const int durationX = timingsCell ? timingsCell->fieldRect(HVTimedEntriesTableCellView::Field::Duration).x()
+                                      : m_table->viewport()->width() - 70;
     if (!m_hint)
         m_hint = HVAddTaskView::initTopRight();
     m_table->addOverlay(m_hint, QRect(durationX - 160, bottom, 175, 75));
@@ -459,17 +473,25 @@ void HVTimedEntriesTableViewController::editRow(int row, int highlight)
 {
     if (!m_table)
         return;
+    using Field = HVTimedEntriesTableCellView::Field;
     auto* timing = dynamic_cast<HVCDTiming*>(m_controller->objectAt(row));
     auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_table->viewAtRow(row, true));
-    const bool editable = timing && cell && timing->startDate() && highlight >= 1 && highlight <= 3
-                          && !(highlight == 3 && timing->running());
+    const bool editable = timing && cell && timing->startDate() && highlight >= 1 && highlight <= 4
+                          && !(highlight == 3 && timing->running())
+                          && !(highlight == 4 && !cell->configuration().durationEditable);
     if (!editable) {
         Feedback::shared().playRefusalSound();
         return;
     }
+    // One editor at a time.
     if (m_editor)
         m_editor->commit();
-    QLabel* label = highlight == 1 ? cell->datePicker() : highlight == 2 ? cell->startTimePicker() : cell->endTimePicker();
+    closeDurationEditor();
+    if (highlight == 4) {
+        editDuration(cell, timing);
+        return;
+    }
+    const Field shown = highlight == 1 ? Field::Day : highlight == 2 ? Field::Start : Field::End;
     TimeSpanEditSettings settings;
     settings.clock24 = DateAdditions::timeIs24HourFormat();
     settings.zoneName = timing->timezone();
@@ -485,13 +507,13 @@ void HVTimedEntriesTableViewController::editRow(int row, int highlight)
     const TimeSpanField field = highlight == 1 ? TimeSpanField::Day : highlight == 2 ? TimeSpanField::Start : TimeSpanField::End;
     // Over the row's text, as a child of the viewport: a relayout of the row keeps it.
     auto* editor = new HVTimedEntriesDatePicker(field, timing, settings, m_table->viewport());
-    editor->setFont(label->font());
-    QRect area(label->mapTo(m_table->viewport(), QPoint(0, 0)), label->size());
+    editor->setFont(cell->font());
+    const QRect textRect = cell->fieldRect(shown);
+    QRect area(cell->mapTo(m_table->viewport(), textRect.topLeft()), textRect.size());
     area.setWidth(std::max(area.width() + 12, field == TimeSpanField::Day ? 150 : 64));
     editor->setGeometry(area.adjusted(-4, -2, 0, 2));
     m_editor = editor;
     m_editedCell = cell;
-    m_editedLabel = label;
     m_table->setHighlight(highlight);
     connect(editor, &HVTimedEntriesDatePicker::valuesChanged, this, &HVTimedEntriesTableViewController::showEditedValues);
     connect(editor, &HVTimedEntriesDatePicker::finishRequested, this, [this] {
@@ -499,25 +521,107 @@ void HVTimedEntriesTableViewController::editRow(int row, int highlight)
             m_table->setFocus(Qt::OtherFocusReason);
     });
     connect(editor, &HVTimedEntriesDatePicker::editEnded, this, &HVTimedEntriesTableViewController::editEnded);
-    label->hide();
+    cell->setEditedField(shown);
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
     editor->setSelectedSection(field == TimeSpanField::Day ? QDateTimeEdit::DaySection : QDateTimeEdit::HourSection);
 }
 
+void HVTimedEntriesTableViewController::editDuration(HVTimedEntriesTableCellView* cell, HVCDTiming* timing)
+{
+    using Field = HVTimedEntriesTableCellView::Field;
+    auto* editor = new HVTimedEntriesDurationEditor(timing, cell->duration(), m_table->viewport());
+    const QRect r = cell->fieldRect(Field::Duration);
+    editor->setGeometry(QRect(cell->mapTo(m_table->viewport(), r.topLeft()), r.size()));
+    m_durationEditor = editor;
+    m_editedCell = cell;
+    m_table->setHighlight(4);
+    connect(editor, &HVTimedEntriesDurationEditor::timesChanged, this, &HVTimedEntriesTableViewController::showEditedDuration);
+    connect(editor, &HVTimedEntriesDurationEditor::editingBegan, this, [this] {
+        if (m_table)
+            m_table->setHighlight(4);
+    });
+    connect(editor, &HVTimedEntriesDurationEditor::dateRequested, this, [this] {
+        // The minutes' Tab: the day of the same row is next, once this editor is gone.
+        const int row = m_table ? m_table->selectedRow() : -1;
+        Scheduler::shared().scheduleAfter(this, kDayAfterDurationKey, 0, [this, row] {
+            closeDurationEditor();
+            if (m_table && row >= 0)
+                editRow(row, 1);
+        });
+    });
+    cell->setEditedField(Field::Duration);
+    editor->show();
+    editor->hours()->setFocus(Qt::OtherFocusReason);
+}
+
+void HVTimedEntriesTableViewController::showEditedDuration()
+{
+    using Field = HVTimedEntriesTableCellView::Field;
+    auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_editedCell.data());
+    if (!m_durationEditor || !cell)
+        return;
+    const QTimeZone zone = cell->configuration().zone;
+    const std::optional<Date> start = m_durationEditor->start();
+    const std::optional<Date> end = m_durationEditor->end();
+    if (start)
+        cell->setFieldText(Field::Start, start->toQDateTime(zone).toString(QStringLiteral("HH:mm")));
+    if (end && !m_durationEditor->running())
+        cell->setFieldText(Field::End, end->toQDateTime(zone).toString(QStringLiteral("HH:mm")));
+    if (start)
+        cell->setFieldText(Field::Dash, TimingsCellConfiguration::dashText(*start, m_durationEditor->running() ? std::nullopt : end,
+                                                                           Clock::shared().now(), zone));
+    cell->setDuration(m_durationEditor->durationInSeconds());
+}
+
+void HVTimedEntriesTableViewController::focusChanged(QWidget*, QWidget* now)
+{
+    // The window going inactive keeps the edit; the focus going elsewhere ends it.
+    if (!m_durationEditor || !now || m_durationEditor->isAncestorOf(now))
+        return;
+    Scheduler::shared().cancel(this, kCloseDurationKey);
+    Scheduler::shared().scheduleAfter(this, kCloseDurationKey, 0, [this] {
+        const QWidget* focus = QApplication::focusWidget();
+        if (m_durationEditor && !(focus && m_durationEditor->isAncestorOf(focus)))
+            closeDurationEditor();
+    });
+}
+
+void HVTimedEntriesTableViewController::closeDurationEditor()
+{
+    HVTimedEntriesDurationEditor* editor = m_durationEditor;
+    if (!editor)
+        return;
+    editor->commitNow();
+    m_durationEditor = nullptr;
+    const bool hadFocus = editor->isAncestorOf(QApplication::focusWidget());
+    editor->hide();
+    editor->deleteLater();
+    if (auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_editedCell.data()))
+        cell->setEditedField(std::nullopt);
+    if (hadFocus && m_table)
+        m_table->setFocus(Qt::OtherFocusReason);
+    // The row shows what is stored again.
+    updateTableView();
+}
+
 void HVTimedEntriesTableViewController::showEditedValues()
 {
+    using Field = HVTimedEntriesTableCellView::Field;
     auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_editedCell.data());
     if (!m_editor || !cell)
         return;
     const TimeSpanValues& v = m_editor->values();
     const QTimeZone zone = cell->configuration().zone;
+    const bool running = m_editor->timing() && m_editor->timing()->running();
     if (m_editor->field() != TimeSpanField::Start)
-        cell->startTimePicker()->setText(v.start.toQDateTime(zone).toString(QStringLiteral("HH:mm")));
-    if (m_editor->field() != TimeSpanField::End && !(m_editor->timing() && m_editor->timing()->running()))
-        cell->endTimePicker()->setText(v.end.toQDateTime(zone).toString(QStringLiteral("HH:mm")));
+        cell->setFieldText(Field::Start, v.start.toQDateTime(zone).toString(QStringLiteral("HH:mm")));
+    if (m_editor->field() != TimeSpanField::End && !running)
+        cell->setFieldText(Field::End, v.end.toQDateTime(zone).toString(QStringLiteral("HH:mm")));
     if (m_editor->field() != TimeSpanField::Day)
-        cell->datePicker()->setText(v.start.toQDateTime(zone).toString(QStringLiteral("ddd, MMM d, yyyy")));
+        cell->setFieldText(Field::Day, v.start.toQDateTime(zone).toString(QStringLiteral("ddd, MMM d, yyyy")));
+    cell->setFieldText(Field::Dash, TimingsCellConfiguration::dashText(v.start, running ? std::nullopt : std::optional<Date>(v.end),
+                                                                       Clock::shared().now(), zone));
     if (v.duration)
         cell->setDuration(*v.duration);
 }
@@ -532,8 +636,8 @@ void HVTimedEntriesTableViewController::editEnded(TimeSpanCommit::Result result)
     m_editor = nullptr;
     editor->hide();
     editor->deleteLater();
-    if (m_editedLabel)
-        m_editedLabel->show();
+    if (auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_editedCell.data()))
+        cell->setEditedField(std::nullopt);
     m_recentlyEdited = nullptr;
     if (result == TimeSpanCommit::Result::Stored && timing) {
         m_recentlyEdited = timing;
@@ -554,4 +658,15 @@ void HVTimedEntriesTableViewController::endInPlaceEditing()
 {
     if (m_editor)
         m_editor->commit();
+    closeDurationEditor();
+    if (m_table) {
+        for (HVTimingNoteTextView* note : m_table->findChildren<HVTimingNoteTextView*>())
+            note->endEditing();
+    }
+}
+
+void HVTimedEntriesTableViewController::setMainMenuSource(std::function<HVMainMenuController*()> source)
+{
+    if (m_delegate)
+        m_delegate->setMainMenuSource(std::move(source));
 }

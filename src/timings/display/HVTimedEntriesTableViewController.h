@@ -13,12 +13,16 @@
 // Editing in the row: Return on the marked day, start or end (or a double click on it) opens
 // an HVTimedEntriesDatePicker over the text; the row shows its corrections at once, the
 // commit is one "Modify Timing" step; a day edit that leaves the range widens it to all
-// time and selects the row 0.4 s later. endInPlaceEditing commits an open edit at once.
+// time and selects the row 0.4 s later. The marked duration opens an
+// HVTimedEntriesDurationEditor the same way; it goes a pass after the focus left it (its
+// field wrote the duration as it gave up the focus). One editor at a time, made for the edit
+// and deleted after it. endInPlaceEditing commits an open edit and a note being edited at once.
 // Assigning: the context menu's two assign menus move the selected rows (TimingsAssignment);
 // an assignment that changes nothing plays the refusal sound.
 //
 // Refreshing: every change of the rows schedules one reload 0.1 s later (a burst reloads
-// once). While a duration field of the table has the focus, the reload waits 3 s at a time.
+// once). While an in-row editor or a note of the table has the focus, the reload waits 3 s
+// at a time.
 // After a reload, "HideLogo" when there are rows (and, at most three times per machine and
 // once per opening, the edit hint under the last row when there is room below it),
 // "ShowLogo" when there are none; nothing while the controller shows nothing (an entity
@@ -34,6 +38,7 @@
 
 #include "timings/display/HVTimingsSearchField.h"
 #include "timings/row/HVTimedEntriesDatePicker.h"
+#include "timings/row/HVTimedEntriesDurationEditor.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
@@ -51,9 +56,11 @@
 #include <memory>
 
 class HVCDTask;
+class HVMainMenuController;
 class HVManagedObjectContext;
 class HVTimedEntriesArrayController;
 class HVTimedEntriesAssignMenus;
+class HVTimedEntriesTableCellView;
 class HVTimingsSearchFieldController;
 class ManagedObject;
 class QMenu;
@@ -78,6 +85,9 @@ public:
     // The considered tasks adding chooses among (none: adding is disabled).
     void setConsideredTasks(ConsideredTasks source);
 
+    // The main menu the notes show Copy Special and hide Undo and Redo in.
+    void setMainMenuSource(std::function<HVMainMenuController*()> source);
+
     // Adds a timing (see above).
     void addTiming();
     // Moves the selected rows to the task of `uuid`.
@@ -88,10 +98,12 @@ public:
     void selectRowWithObject(ManagedObject* object);
     // The context menu for a click at `viewportPoint` (selects the row under it unless selected).
     QMenu* contextMenuAt(QPoint viewportPoint);
-    // Opens the in-row editor of a row's marked control (1 day, 2 start, 3 end); refused
-    // with the sound for anything else (a set, the duration, a running end, no start).
+    // Opens the in-row editor of a row's marked control (1 day, 2 start, 3 end, 4 duration);
+    // refused with the sound for anything else (a set, a running end, no start, a rounded
+    // duration).
     void editRow(int row, int highlight);
     HVTimedEntriesDatePicker* inRowEditor() const { return m_editor; }
+    HVTimedEntriesDurationEditor* durationEditor() const { return m_durationEditor; }
     HVTimedEntriesAssignMenus* assignMenus() const { return m_assignMenus.get(); }
     QLabel* bottomInfo() const { return m_bottomInfo; }
     HVTimingsSearchField* searchField() const { return m_searchField; }
@@ -121,6 +133,10 @@ private:
     void switchRangeToAllTime();
     void editEnded(TimeSpanCommit::Result result);
     void showEditedValues();
+    void editDuration(HVTimedEntriesTableCellView* cell, HVCDTiming* timing);
+    void showEditedDuration();
+    void focusChanged(QWidget* old, QWidget* now);
+    void closeDurationEditor();
     bool selectionHasRunningRow() const;
     void showEditTimingHint();
     void removeEditHint();
@@ -147,7 +163,7 @@ private:
     ConsideredTasks m_consideredTasks;
     QPointer<HVTimedEntriesDatePicker> m_editor;
     QPointer<QWidget> m_editedCell;
-    QPointer<QLabel> m_editedLabel;
+    QPointer<HVTimedEntriesDurationEditor> m_durationEditor;
     // The timing last edited in a row.
     WeakObjectHandle<HVCDTiming> m_recentlyEdited;
     // The task tree had the focus last ("FirstResponderChanged" from the tree).

@@ -75,6 +75,19 @@ void HVTimedEntriesDatePicker::proposed(const QDateTime& shown)
     emit valuesChanged();
 }
 
+bool HVTimedEntriesDatePicker::isTypable(const QString& typed) const
+{
+    static const QString daySeparators = QStringLiteral(" ,./-");
+    static const QString timeCharacters = QStringLiteral(" :.aApPmM");
+    for (const QChar c : typed) {
+        const bool ok = c.isDigit() || (m_field == TimeSpanField::Day ? c.isLetter() || daySeparators.contains(c)
+                                                                      : timeCharacters.contains(c));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 void HVTimedEntriesDatePicker::keyPressEvent(QKeyEvent* event)
 {
     m_settings.alt = event->modifiers().testFlag(Qt::AltModifier);
@@ -108,9 +121,18 @@ void HVTimedEntriesDatePicker::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         break;
-    default:
+    default: {
         m_settings.cutToMinute = true;
+        // A character no day or time is written with is refused (the edit itself would drop
+        // it without a word); the field keeps its value.
+        const QString typed = event->text();
+        const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (!command && !typed.isEmpty() && typed.at(0).isPrint() && !isTypable(typed)) {
+            Feedback::shared().playRefusalSound();
+            return;
+        }
         break;
+    }
     }
     QDateTimeEdit::keyPressEvent(event);
 }

@@ -3,7 +3,8 @@
 // TimeSpanEditRules (valuesChanged tells the row to show the siblings and the duration);
 // the arrows step the section under the cursor with carries (AM/PM refused for an end
 // before the start, with the refusal sound); Alt keeps the end while the start moves;
-// Return, Enter and Escape end the edit (Escape saves like Return). When the focus leaves,
+// Return, Enter and Escape end the edit (Escape saves like Return). A typed character no
+// day or time is written with plays the refusal sound and changes nothing. When the focus leaves,
 // the commit runs one pass later (TimeSpanCommit: one "Modify Timing" step, nothing for an
 // unchanged edit, a stopped or a deleted timing) and editEnded reports it.
 //
@@ -49,6 +50,9 @@ private:
     QDateTime toEditor(Date date) const;
     Date fromEditor(const QDateTime& shown) const;
     void showValue();
+    // Whether a typed text can be part of a day (digits, letters, separators) or a time
+    // (digits, ':', '.', AM/PM letters).
+    bool isTypable(const QString& typed) const;
     void proposed(const QDateTime& shown);
 
     TimeSpanField m_field;

@@ -3,12 +3,16 @@
 #include "timings/table/HVTimedEntriesTaskColorIndicator.h"
 
 #include "controls/durationpicker/HVDurationPicker.h"
+#include "controls/durationpicker/HVDurationPickerStaticTextField.h"
+#include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/fields/HVPathControl.h"
 #include "model/HVTimingSetOrTiming.h"
+#include "platform/UserDefaults.h"
 #include "util/HVColorManager.h"
 
 #include <QFontMetricsF>
-#include <QLabel>
+#include <QLayout>
+#include <QPainter>
 
 #include <cmath>
 
@@ -19,38 +23,67 @@ QFont rowFont()
     return HVColorManager::sharedColorManager().regularDataDisplayTextFont();
 }
 
-QLabel* textLabel(QWidget* parent, Qt::Alignment alignment)
+// The duration picker's look in a row: its size, its fields' and labels' places, fonts and
+// colours, read once from a picker made for the purpose.
+struct DurationLook
 {
-    auto* label = new QLabel(parent);
-    label->setFont(rowFont());
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, HVColorManager::sharedColorManager().regularDataDisplayTextColor());
-    label->setPalette(palette);
-    return label;
+    QSize size;
+    QRect hours;
+    QRect hoursLabel;
+    QRect minutes;
+    QRect minutesLabel;
+    QFont fieldFont;
+    QFont labelFont;
+    QColor fieldColor;
+    QColor labelColor;
+    int twoGlyphShift = 4;
+    QString hoursUnit;
+    QString minutesUnit;
+};
+
+const DurationLook& durationLook()
+{
+    static const DurationLook look = [] {
+        DurationLook l;
+        HVDurationPicker picker(HVDurationPicker::Placement::TimingsTable);
+        picker.setEditable(false);
+        picker.resize(picker.sizeHint());
+        if (picker.layout())
+            picker.layout()->activate();
+        l.size = picker.size();
+        l.hours = picker.hours()->geometry();
+        l.hoursLabel = picker.hoursLabel()->geometry();
+        l.minutes = picker.minutes()->geometry();
+        l.minutesLabel = picker.minutesLabel()->geometry();
+        l.fieldFont = picker.hours()->font();
+        l.labelFont = picker.hoursLabel()->font();
+        l.fieldColor = picker.hours()->palette().color(QPalette::Text);
+        l.labelColor = picker.hoursLabel()->palette().color(QPalette::WindowText);
+        l.twoGlyphShift = HVDurationPickerTextField::twoGlyphShift(
+            picker.state().identifier(HVDurationPicker::Field::Hours),
+            UserDefaults::standard().integerForKey(QStringLiteral("HVSystemVersion")));
+        l.hoursUnit = picker.hoursLabel()->text();
+        l.minutesUnit = picker.minutesLabel()->text();
+        return l;
+    }();
+    return look;
+}
+
+quint64 wholeMinutes(double seconds)
+{
+    const double minutes = std::round(seconds / 60.0);
+    if (!(minutes > 0))
+        return 0;
+    return quint64(std::min(minutes, 9007199254740992.0)); // 2^53, as the picker caps it
 }
 
 } // namespace
 
 HVTimedEntriesTableCellView::HVTimedEntriesTableCellView(QWidget* parent) : QWidget(parent)
 {
-    m_container = new QWidget(this);
-    m_indicator = new HVTimedEntriesTaskColorIndicator(m_container);
-    m_path = new HVPathControl(m_container);
-    m_date = textLabel(m_container, Qt::AlignRight);
-    m_date->setAccessibleName(tr("Date"));
-    m_start = textLabel(m_container, Qt::AlignRight);
-    m_start->setAccessibleName(tr("Start time"));
-    m_dash = textLabel(m_container, Qt::AlignHCenter);
-    m_end = textLabel(m_container, Qt::AlignLeft);
-    m_end->setAccessibleName(tr("End time"));
-    m_duration = new HVDurationPicker(HVDurationPicker::Placement::TimingsTable, m_container);
-    // Not editable until its edits can be committed: clicks on it go to the table (which
-    // marks the duration).
-    m_duration->setEditable(false);
-    m_duration->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_duration->adjustSize();
+    m_indicator = new HVTimedEntriesTaskColorIndicator(this);
+    m_path = new HVPathControl(this);
+    setAccessibleName(tr("Timing"));
 }
 
 TimingRowPickerWidths HVTimedEntriesTableCellView::pickerWidths()
@@ -64,50 +97,168 @@ TimingRowPickerWidths HVTimedEntriesTableCellView::pickerWidths()
     return widths;
 }
 
+QString HVTimedEntriesTableCellView::hoursText(double seconds)
+{
+    return QString::number(wholeMinutes(seconds) / 60);
+}
+
+QString HVTimedEntriesTableCellView::minutesText(double seconds)
+{
+    return QStringLiteral("%1").arg(wholeMinutes(seconds) % 60, 2, 10, QLatin1Char('0'));
+}
+
 void HVTimedEntriesTableCellView::configure(HVTimingSetOrTiming* item, const TimingsCellConfiguration& config,
                                             const Place& place)
 {
     m_item = item;
     m_config = config;
     m_place = place;
+    m_edited.reset();
     m_path->setTimingSetOrTiming(item);
     m_indicator->setTimingSetOrTiming(item);
     m_indicator->setRunning(config.running);
-    for (QLabel* label : {m_date, m_start, m_dash, m_end})
-        label->setVisible(config.pickersShown);
-    m_date->setText(config.dateText);
-    m_start->setText(config.startText);
-    m_end->setText(config.endText);
-    m_dash->setText(config.separator);
-    m_duration->setDurationInSeconds(config.duration);
     if (config.noteShown) {
         if (!m_note) {
-            m_note = new QLabel(this);
-            m_note->setWordWrap(true);
-            m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_note->setFont(rowFont());
-            m_note->setAccessibleName(tr("Note"));
-            m_note->setContentsMargins(20, 4, 8, 4);
+            m_note = new HVTimingNoteTextView(this);
+            m_note->setHooks(m_noteHooks);
         }
-        m_note->setText(item ? item->note() : QString());
+        m_note->setReadOnly(!config.noteEditable);
+        m_note->setTimingSetOrTiming(item);
         m_note->show();
     } else if (m_note) {
+        m_note->endEditing();
         m_note->hide();
-        m_note->clear();
     }
     layoutControls();
+    updateAccessibleText();
+    update();
 }
 
 void HVTimedEntriesTableCellView::setDuration(double seconds)
 {
+    if (m_config.duration == seconds)
+        return;
     m_config.duration = seconds;
-    m_duration->setDurationInSeconds(seconds);
+    update(durationRect().toAlignedRect());
+}
+
+void HVTimedEntriesTableCellView::setFieldText(Field field, const QString& text)
+{
+    switch (field) {
+    case Field::Day: m_config.dateText = text; break;
+    case Field::Start: m_config.startText = text; break;
+    case Field::Dash: m_config.separator = text; break;
+    case Field::End: m_config.endText = text; break;
+    case Field::Duration: return;
+    }
+    update(fieldRect(field));
+}
+
+void HVTimedEntriesTableCellView::setEditedField(std::optional<Field> field)
+{
+    if (m_edited == field)
+        return;
+    if (m_edited)
+        update(fieldRect(*m_edited));
+    m_edited = field;
+    if (m_edited)
+        update(fieldRect(*m_edited));
+}
+
+QString HVTimedEntriesTableCellView::fieldText(Field field) const
+{
+    switch (field) {
+    case Field::Day: return m_config.dateText;
+    case Field::Start: return m_config.startText;
+    case Field::Dash: return m_config.separator;
+    case Field::End: return m_config.endText;
+    case Field::Duration: {
+        const DurationLook& look = durationLook();
+        return hoursText(m_config.duration) + look.hoursUnit + QLatin1Char(' ') + minutesText(m_config.duration)
+               + look.minutesUnit;
+    }
+    }
+    return {};
+}
+
+QRectF HVTimedEntriesTableCellView::durationRect() const
+{
+    const QSize size = durationLook().size;
+    const QRectF inStrip = TimingRowLayout::toTopDown(QRectF(QPointF(m_durationX, m_geometry.duration.y()), QSizeF(size)),
+                                                      TimingRowLayout::kContainerHeight);
+    return inStrip.translated(m_stripOrigin);
+}
+
+QRect HVTimedEntriesTableCellView::fieldRect(Field field) const
+{
+    if (m_geometry.containerHidden)
+        return {};
+    if (field == Field::Duration)
+        return durationRect().toRect();
+    if (!m_config.timingRow || !m_config.pickersShown)
+        return {};
+    const QRectF& bottomUp = field == Field::Day     ? m_geometry.datePicker
+                             : field == Field::Start ? m_geometry.startPicker
+                             : field == Field::Dash  ? m_geometry.dash
+                                                     : m_geometry.endPicker;
+    return TimingRowLayout::toTopDown(bottomUp, TimingRowLayout::kContainerHeight).translated(m_stripOrigin).toRect();
+}
+
+void HVTimedEntriesTableCellView::updateAccessibleText()
+{
+    QStringList parts;
+    if (m_config.timingRow && m_config.pickersShown)
+        parts << m_config.dateText << m_config.startText + QLatin1Char(' ') + m_config.separator + QLatin1Char(' ')
+                                          + m_config.endText;
+    parts << fieldText(Field::Duration);
+    setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }
 
 void HVTimedEntriesTableCellView::resizeEvent(QResizeEvent*)
 {
     layoutControls();
+}
+
+void HVTimedEntriesTableCellView::paintEvent(QPaintEvent* event)
+{
+    if (m_geometry.containerHidden)
+        return;
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    const auto drawField = [&](Field field, Qt::Alignment alignment) {
+        const QRect r = fieldRect(field);
+        if (r.isEmpty() || m_edited == field || !r.intersects(dirty))
+            return;
+        painter.drawText(r, int(alignment | Qt::AlignVCenter | Qt::TextDontClip), fieldText(field));
+    };
+    if (m_config.timingRow && m_config.pickersShown) {
+        painter.setFont(rowFont());
+        painter.setPen(HVColorManager::sharedColorManager().regularDataDisplayTextColor());
+        drawField(Field::Day, Qt::AlignRight);
+        drawField(Field::Start, Qt::AlignRight);
+        drawField(Field::Dash, Qt::AlignHCenter);
+        drawField(Field::End, Qt::AlignLeft);
+    }
+    const QRect duration = fieldRect(Field::Duration);
+    if (m_edited == Field::Duration || !duration.intersects(dirty))
+        return;
+    // As the duration picker draws its fields and their labels.
+    const DurationLook& look = durationLook();
+    const QPoint origin = duration.topLeft();
+    const auto drawNumber = [&](const QRect& field, const QString& text) {
+        QRect r = field.translated(origin).adjusted(4, 0, -2, 0);
+        if (text.size() == 2)
+            r.translate(-look.twoGlyphShift, 0);
+        painter.drawText(r, int(Qt::AlignRight | Qt::AlignVCenter), text);
+    };
+    painter.setFont(look.fieldFont);
+    painter.setPen(look.fieldColor);
+    drawNumber(look.hours, hoursText(m_config.duration));
+    drawNumber(look.minutes, minutesText(m_config.duration));
+    painter.setFont(look.labelFont);
+    painter.setPen(look.labelColor);
+    painter.drawText(look.hoursLabel.translated(origin), int(Qt::AlignLeft | Qt::AlignVCenter), look.hoursUnit);
+    painter.drawText(look.minutesLabel.translated(origin), int(Qt::AlignLeft | Qt::AlignVCenter), look.minutesUnit);
 }
 
 void HVTimedEntriesTableCellView::layoutControls()
@@ -122,22 +273,15 @@ void HVTimedEntriesTableCellView::layoutControls()
     const TimingRowGeometry& g = m_geometry;
     const double stripHeight = TimingRowLayout::kContainerHeight;
     const double stripWidth = g.wide ? TimingRowLayout::kColumn + 8 : W;
-    m_container->setGeometry(
-        TimingRowLayout::toTopDown(QRectF(g.container.x(), g.container.y(), stripWidth, stripHeight), H).toRect());
-    m_container->setVisible(!g.containerHidden);
-    const auto place = [stripHeight](QWidget* widget, const QRectF& bottomUp) {
-        widget->setGeometry(TimingRowLayout::toTopDown(bottomUp, stripHeight).toRect());
+    m_stripOrigin =
+        TimingRowLayout::toTopDown(QRectF(g.container.x(), g.container.y(), stripWidth, stripHeight), H).toRect().topLeft();
+    m_indicator->setVisible(!g.containerHidden);
+    m_path->setVisible(!g.containerHidden);
+    const auto place = [this, stripHeight](QWidget* widget, const QRectF& bottomUp) {
+        widget->setGeometry(TimingRowLayout::toTopDown(bottomUp, stripHeight).toRect().translated(m_stripOrigin));
     };
-    if (m_config.timingRow) {
-        place(m_date, g.datePicker);
-        place(m_start, g.startPicker);
-        place(m_dash, g.dash);
-        place(m_end, g.endPicker);
-    }
     // The duration at its place, moved left when its fields would pass the strip's end.
-    const QSize durationSize = m_duration->sizeHint();
-    const double durationX = std::min(g.duration.x(), stripWidth - durationSize.width() - 2);
-    place(m_duration, QRectF(QPointF(durationX, g.duration.y()), QSizeF(durationSize)));
+    m_durationX = std::min(g.duration.x(), stripWidth - durationLook().size.width() - 2);
     place(m_indicator, QRectF(g.indicator, QSizeF(HVTimedEntriesTaskColorIndicator::kSize,
                                                    HVTimedEntriesTaskColorIndicator::kSize)));
     place(m_path, g.path);

@@ -4,7 +4,6 @@
 #include "timings/table/HVTimedEntriesTableView.h"
 
 #include "controls/drawing/RecipeRenderer.h"
-#include "controls/durationpicker/HVDurationPicker.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -36,16 +35,16 @@ TimingsRowBackgroundInput HVTimedEntriesTableRowView::backgroundInput() const
     if (!cell)
         return in;
     in.timingRow = cell->configuration().timingRow;
-    QWidget* control = nullptr;
-    switch (in.highlight) {
-    case 1: control = cell->datePicker(); break;
-    case 2: control = cell->startTimePicker(); break;
-    case 3: control = cell->endTimePicker(); break;
-    case 4: control = cell->durationPicker(); break;
-    default: break;
+    using Field = HVTimedEntriesTableCellView::Field;
+    if (in.highlight >= 1 && in.highlight <= 4) {
+        const Field field = in.highlight == 1   ? Field::Day
+                            : in.highlight == 2 ? Field::Start
+                            : in.highlight == 3 ? Field::End
+                                                : Field::Duration;
+        const QRect r = cell->fieldRect(field);
+        if (!r.isEmpty())
+            in.highlightedControl = QRectF(cell->mapTo(this, r.topLeft()), QSizeF(r.size()));
     }
-    if (control)
-        in.highlightedControl = QRectF(control->mapTo(this, QPoint(0, 0)), QSizeF(control->size()));
     return in;
 }
 

@@ -4,7 +4,6 @@
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
 #include "app/MainWindowNotifications.h"
-#include "controls/durationpicker/HVDurationPicker.h"
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 
@@ -155,13 +154,15 @@ int HVTimedEntriesTableView::highlightForClickAt(int row, QPoint contentPoint)
     QWidget* rowWidget = rowWidgetAtRow(row, false);
     if (!cell || !rowWidget || !cell->configuration().timingRow)
         return 0;
-    const auto spanOf = [rowWidget](const QWidget* control) {
-        if (!control || !control->isVisible())
+    using Field = HVTimedEntriesTableCellView::Field;
+    const auto spanOf = [cell, rowWidget](Field field) {
+        const QRect r = cell->fieldRect(field);
+        if (r.isEmpty())
             return TimingsControlSpan{};
-        return TimingsControlSpan{double(control->mapTo(rowWidget, QPoint(0, 0)).x()), double(control->width())};
+        return TimingsControlSpan{double(cell->mapTo(rowWidget, r.topLeft()).x()), double(r.width())};
     };
-    const std::array<TimingsControlSpan, 4> spans{spanOf(cell->datePicker()), spanOf(cell->startTimePicker()),
-                                                  spanOf(cell->endTimePicker()), spanOf(cell->durationPicker())};
+    const std::array<TimingsControlSpan, 4> spans{spanOf(Field::Day), spanOf(Field::Start), spanOf(Field::End),
+                                                  spanOf(Field::Duration)};
     const int x = contentPoint.x() - rectOfRow(row).x();
     return TimingsKeyMap::highlightForClick(x, spans, true);
 }
@@ -183,11 +184,11 @@ void HVTimedEntriesTableView::mousePressEvent(QMouseEvent* event)
 
 void HVTimedEntriesTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A double click on the day or a time opens it for editing.
+    // A double click on the day, a time or the duration opens it for editing.
     const QPoint contentPoint = mapToContent(event->position().toPoint());
     const int row = rowAtPoint(contentPoint);
     const int highlight = row < 0 ? 0 : highlightForClickAt(row, contentPoint);
-    if (highlight < 1 || highlight > 3 || !m_editRoute) {
+    if (highlight < 1 || highlight > 4 || !m_editRoute) {
         RowTableView::mouseDoubleClickEvent(event);
         return;
     }

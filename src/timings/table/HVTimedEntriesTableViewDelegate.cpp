@@ -10,7 +10,6 @@
 
 #include "app/AppNotifications.h"
 #include "app/MainMenuNames.h"
-#include "controls/durationpicker/HVDurationPicker.h"
 #include "model/HVCDPreferences.h"
 #include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"
@@ -28,7 +27,6 @@
 
 #include <QDate>
 #include <QDebug>
-#include <QLabel>
 #include <QLocale>
 #include <QSet>
 
@@ -109,6 +107,20 @@ QWidget* HVTimedEntriesTableViewDelegate::makeCellWidget(RowTableView&, int)
 {
     auto* cell = new HVTimedEntriesTableCellView;
     cell->taskColorIndicator()->setShowInfo([this] { timingGetInfo(); });
+    HVTimingNoteTextView::Hooks hooks;
+    hooks.heightChanged = [this](int row, HVTimingSetOrTiming* item, double height) {
+        if (!item)
+            return;
+        m_noteHeights.setHeight(item, height);
+        if (m_table && row >= 0 && m_controller->itemAt(row) == item)
+            m_table->noteHeightOfRowsChanged({row});
+    };
+    hooks.mainMenu = [this]() -> HVMainMenuController* { return m_mainMenu ? m_mainMenu() : nullptr; };
+    hooks.focusTable = [this] {
+        if (m_table)
+            m_table->setFocus(Qt::OtherFocusReason);
+    };
+    cell->setNoteHooks(std::move(hooks));
     return cell;
 }
 
@@ -127,6 +139,8 @@ void HVTimedEntriesTableViewDelegate::configureRow(RowTableView& table, int row,
     place.sameDayAsAbove = row > 0 && !firstOfDay;
     place.scrollViewWidth = table.width();
     cell->configure(item, config, place);
+    if (HVTimingNoteTextView* note = cell->noteTextView())
+        note->setRow(row);
 }
 
 bool HVTimedEntriesTableViewDelegate::shouldSelectRow(RowTableView& table, int row)
@@ -330,7 +344,7 @@ void HVTimedEntriesTableViewDelegate::timeUpdate()
     for (QWidget* rowWidget : m_table->liveRowWidgets()) {
         const int row = m_table->rowForWidget(rowWidget);
         auto* cell = qobject_cast<HVTimedEntriesTableCellView*>(m_table->viewAtRow(row, false));
-        if (!cell || !cell->configuration().endShowsText || cell->durationPicker()->isEditing())
+        if (!cell || !cell->configuration().endShowsText || cell->editedField() == HVTimedEntriesTableCellView::Field::Duration)
             continue;
         if (HVTimingSetOrTiming* item = m_controller->itemAt(row))
             cell->setDuration(item->duration());
@@ -349,10 +363,12 @@ void HVTimedEntriesTableViewDelegate::reloadNotes()
         HVTimingSetOrTiming* item = m_controller->itemAt(row);
         if (!cell || !item)
             continue;
+        const HVTimingNoteTextView* noteView = cell->noteTextView();
+        if (noteView && noteView->isEditing())
+            continue; // its own end of editing saves what is typed
         const QString note = item->note();
         const bool shouldShow = notesCount && !note.isEmpty();
-        const QString shown = cell->noteTextView() && cell->configuration().noteShown ? cell->noteTextView()->text()
-                                                                                       : QString();
+        const QString shown = noteView && cell->configuration().noteShown ? noteView->sourceText() : QString();
         if (shouldShow != cell->configuration().noteShown || (shouldShow && shown != note))
             changed.append(row);
     }

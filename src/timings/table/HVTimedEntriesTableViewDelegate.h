@@ -3,7 +3,7 @@
 // the display options (notes, rounded durations, rounding after compacting; read from the
 // user defaults when made, written by their check boxes), the durations of running rows
 // (on "HVTimeUpdate": loaded rows only), the notes of loaded rows (on
-// "HVReloadTimingNotes"), the timing info popover beside a row, and deleting the selected
+// "HVReloadTimingNotes"; a note being edited is left alone), the timing info popover beside a row, and deleting the selected
 // rows ("Delete Timing" / "Delete Timings" as one undo step, then saved). It answers the
 // main menu's "HVTimingGetInfo" and "HVDeleteTiming".
 //
@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+class HVMainMenuController;
 class HVTimedEntriesArrayController;
 class HVTimedEntriesTableView;
 class QKeyEvent;
@@ -64,6 +65,8 @@ public:
     void setRoundAfterCompact(bool round);
     TimingsCellOptions cellOptions() const;
     TimingsNoteHeightCache& noteHeightCache() { return m_noteHeights; }
+    // The main menu the note views show and hide their items in (none: no menu).
+    void setMainMenuSource(std::function<HVMainMenuController*()> source) { m_mainMenu = std::move(source); }
 
     // ---- Actions ------------------------------------------------------------------------
     void deleteSelectedTimedEntries();
@@ -96,4 +99,5 @@ private:
     bool m_showRoundedDurations = false;
     bool m_roundAfterCompact = false;
     int m_rowsSelectedBefore = 0;
+    std::function<HVMainMenuController*()> m_mainMenu;
 };

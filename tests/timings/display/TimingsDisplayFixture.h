@@ -21,6 +21,8 @@
 class TimingsDisplayFixture : public TimingsFixture
 {
 protected:
+    using Field = HVTimedEntriesTableCellView::Field;
+
     void SetUp() override
     {
         TimingsFixture::SetUp();
@@ -85,9 +87,19 @@ protected:
     {
         return control->mapTo(table()->viewport(), control->rect().center());
     }
+    // A point in the viewport over a painted field of a row.
+    QPoint over(int row, HVTimedEntriesTableCellView::Field field) const
+    {
+        const QRect r = cell(row)->fieldRect(field);
+        return cell(row)->mapTo(table()->viewport(), r.center());
+    }
     void click(int row, QWidget* control, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::mouseClick(table()->viewport(), Qt::LeftButton, modifiers, over(row, control));
+    }
+    void click(int row, HVTimedEntriesTableCellView::Field field, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, modifiers, over(row, field));
     }
     void key(int k, Qt::KeyboardModifiers modifiers = {}, const QString& text = {})
     {

@@ -8,7 +8,9 @@
 #include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "model/HVCDTiming.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 namespace {
@@ -25,9 +27,9 @@ TEST_F(TimingsDisplayTest, ShowsTheRowsNewestDayFirstUnderDayHeadings)
     for (int row = 0; row < 6; ++row)
         EXPECT_EQ(table()->rectOfRow(row).height(), heights[row]) << row;
     EXPECT_EQ(cell(1)->pathbar()->componentNames(), QStringList{QStringLiteral("T")});
-    EXPECT_EQ(cell(1)->startTimePicker()->text(), QStringLiteral("08:00"));
-    EXPECT_EQ(cell(1)->endTimePicker()->text(), QStringLiteral("08:10"));
-    EXPECT_EQ(cell(0)->dashView()->text(), QStringLiteral("»"));
+    EXPECT_EQ(cell(1)->fieldText(Field::Start), QStringLiteral("08:00"));
+    EXPECT_EQ(cell(1)->fieldText(Field::End), QStringLiteral("08:10"));
+    EXPECT_EQ(cell(0)->fieldText(Field::Dash), QStringLiteral("»"));
     EXPECT_EQ(logo, QStringList{QStringLiteral("hide")});
     auto* rowView = qobject_cast<HVTimedEntriesTableRowView*>(table()->rowWidgetAtRow(4, false));
     ASSERT_TRUE(rowView);
@@ -35,10 +37,43 @@ TEST_F(TimingsDisplayTest, ShowsTheRowsNewestDayFirstUnderDayHeadings)
     EXPECT_EQ(rowView->backgroundInput().dayText, QLocale().toString(QDate(2017, 1, 10), QLocale::LongFormat));
 }
 
+// Pixels of a cell's painting that differ from its first pixel (the background), in `r`.
+int inkIn(const QImage& image, const QRect& r)
+{
+    const QRgb background = image.pixel(0, 0);
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += image.pixel(x, y) != background ? 1 : 0;
+    return ink;
+}
+
+TEST_F(TimingsDisplayTest, TheCellPaintsItsTextsAndLeavesAnEditedFieldToItsEditor)
+{
+    makeDisplay();
+    HVTimedEntriesTableCellView* c = cell(1);
+    // A row holds no editor widget: the texts are painted.
+    EXPECT_TRUE(c->findChildren<QLineEdit*>().isEmpty());
+    EXPECT_TRUE(c->findChildren<QAbstractSpinBox*>().isEmpty());
+    EXPECT_EQ(c->fieldText(Field::Duration), QStringLiteral("0h 10m"));
+    const Field fields[] = {Field::Day, Field::Start, Field::End, Field::Duration};
+    QImage image = c->grab().toImage();
+    for (Field field : fields) {
+        const QRect r = c->fieldRect(field);
+        ASSERT_FALSE(r.isEmpty()) << int(field);
+        EXPECT_GT(inkIn(image, r), 0) << int(field);
+    }
+    c->setEditedField(Field::Start);
+    image = c->grab().toImage();
+    EXPECT_EQ(inkIn(image, c->fieldRect(Field::Start)), 0);
+    EXPECT_GT(inkIn(image, c->fieldRect(Field::End)), 0);
+    c->setEditedField(std::nullopt);
+}
+
 TEST_F(TimingsDisplayTest, ClicksMarkControlsAndKeysWalkThem)
 {
     makeDisplay();
-    click(1, cell(1)->endTimePicker());
+    click(1, Field::End);
     EXPECT_EQ(table()->selectedRowIndexes(), QList<int>{1});
     EXPECT_EQ(table()->highlight(), 3);
     struct Step
@@ -58,7 +93,7 @@ TEST_F(TimingsDisplayTest, ClicksMarkControlsAndKeysWalkThem)
         EXPECT_EQ(table()->selectedRowIndexes(), s.selected) << s.key;
     }
     // A click with one modifier changes only the selection.
-    click(2, cell(2)->datePicker(), Qt::ShiftModifier);
+    click(2, Field::Day, Qt::ShiftModifier);
     EXPECT_EQ(table()->selectedRowIndexes(), (QList<int>{0, 1, 2}));
     EXPECT_EQ(table()->highlight(), 0);
     // Return with no control marked opens nothing.
@@ -127,10 +162,12 @@ TEST_F(TimingsDisplayTest, ReloadsOnceAfterABurstAndWaitsWhileADurationIsEdited)
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_EQ(table()->numberOfRows(), 56);
 
-    // The focus in a row's duration field holds the reload 3 s at a time.
+    // The focus in a row's duration editor holds the reload 3 s at a time.
     QApplication::setActiveWindow(&window);
-    HVDurationPicker* duration = cell(1)->durationPicker();
-    duration->hours()->setFocus();
+    table()->selectRowIndexes({1}, false);
+    display->editRow(1, 4);
+    HVDurationPicker* duration = display->durationEditor();
+    ASSERT_TRUE(duration);
     ASSERT_TRUE(duration->isAncestorOf(QApplication::focusWidget()));
     finished(t, utcDate(2017, 2, 2, 9), utcDate(2017, 2, 2, 10));
     context()->processPendingChanges();

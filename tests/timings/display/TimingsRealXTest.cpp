@@ -84,8 +84,7 @@ TEST_F(TimingsOnRealXChild, DISABLED_ClickTabDeleteAndUndo)
         return;
 
     // A real click on T's duration marks it (4); Tab twice walks to the start (2).
-    HVDurationPicker* duration = cell(1)->durationPicker();
-    const QPoint durationCentre = duration->mapToGlobal(duration->rect().center());
+    const QPoint durationCentre = cell(1)->mapToGlobal(cell(1)->fieldRect(Field::Duration).center());
     ASSERT_TRUE(XvfbSession::clickAt(durationCentre)) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     ASSERT_TRUE(waitUntil([&] { return table()->selectedRowIndexes() == QList<int>{1} && table()->highlight() == 4; }))
         << table()->highlight();
@@ -146,7 +145,7 @@ TEST_F(TimingsOnRealXChild, DISABLED_SearchThenEditInTheRow)
     HVCDTiming* timing = dynamic_cast<HVCDTiming*>(display->arrayController()->objectAt(1));
     ASSERT_TRUE(timing);
     ASSERT_EQ(timing->task(), t);
-    const QPoint start = cell(1)->startTimePicker()->mapToGlobal(cell(1)->startTimePicker()->rect().center());
+    const QPoint start = cell(1)->mapToGlobal(cell(1)->fieldRect(Field::Start).center());
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
                                       QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                       QStringLiteral("1")}));
@@ -155,8 +154,8 @@ TEST_F(TimingsOnRealXChild, DISABLED_SearchThenEditInTheRow)
     ASSERT_TRUE(waitUntil([&] { return display->inRowEditor()->text() == QStringLiteral("09:30"); }))
         << display->inRowEditor()->text().toStdString();
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitUntil([&] { return !display->inRowEditor() && cell(1)->startTimePicker()->text() == QStringLiteral("09:30"); }));
-    EXPECT_EQ(cell(1)->endTimePicker()->text(), QStringLiteral("09:40"));
+    ASSERT_TRUE(waitUntil([&] { return !display->inRowEditor() && cell(1)->fieldText(Field::Start) == QStringLiteral("09:30"); }));
+    EXPECT_EQ(cell(1)->fieldText(Field::End), QStringLiteral("09:40"));
     {
         auto fresh = freshContext();
         const HVCDTask* storedTask = HVCDTask::getCoreDataTaskWithUUID(t->uuid(), fresh.get());
@@ -178,7 +177,7 @@ TEST_F(TimingsOnRealXChild, DISABLED_SearchThenEditInTheRow)
 
     // Ctrl+Z restores it.
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}));
-    ASSERT_TRUE(waitUntil([&] { return cell(1)->startTimePicker()->text() == QStringLiteral("08:00"); }));
+    ASSERT_TRUE(waitUntil([&] { return cell(1)->fieldText(Field::Start) == QStringLiteral("08:00"); }));
     EXPECT_EQ(timing->startDate(), std::optional<Date>(utcDate(2017, 1, 13, 8)));
     QLocale::setDefault(QLocale::c());
 }
