@@ -79,6 +79,13 @@ void AppWindows::preferencesWindowDidClose()
     });
 }
 
+void AppWindows::dropPreferenceController()
+{
+    Scheduler::shared().cancel(this, kDropPreferencesKey);
+    m_delegate.setPreferenceController(nullptr);
+    m_preferences.reset();
+}
+
 void AppWindows::showAboutWindow()
 {
     ApplicationState::shared().activateIgnoringOtherApps();

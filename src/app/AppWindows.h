@@ -54,6 +54,9 @@ public:
 
     MainWindowControllerInterface* mainWindowController() const { return m_mainWindow.get(); }
     PreferencesControllerInterface* preferenceController() const { return m_preferences.get(); }
+    // Drops the preferences window now (at the end of the run, before the objects its panes
+    // use go).
+    void dropPreferenceController();
     HVDatePickerManagerService* datePickerManager() const { return m_datePickerManager.get(); }
 
     // The frame stored under kMainWindowFrameKey, when it holds four numbers.

@@ -5,6 +5,7 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/AppVersion.h"
+#include "app/AppWindows.h"
 #include "app/CalendarLockAlertWindow.h"
 #include "app/CalendarProvider.h"
 #include "app/FirstVersionMigration.h"
@@ -39,6 +40,8 @@
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "platform/AppPaths.h"
+#include "preferences/AppPreferencesHost.h"
+#include "preferences/HVPreferenceController.h"
 #include "platform/TextMeasurer.h"
 #include "timer/HVTimerControllerOSX.h"
 #include "timings/display/HVTimedEntriesTableViewController.h"
@@ -183,10 +186,19 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     delegate.maintenanceTick().setBackup([&backups](bool force) { backups.backupForce(force); });
     if (const double interval = qEnvironmentVariable("HV_MAINTENANCE_INTERVAL").toDouble(); interval >= 1.0)
         delegate.maintenanceTick().setInterval(interval); // a test run of the program
-    // The panes other folders build, for the preferences window once it is built.
+    // The panes other folders build, for the preferences window.
     PreferencePanes preferencePanes;
     preferencePanes.backupPane = [&backups](QWidget* window) { return BackupPane::make(backups, window); };
-    delegate.setViewFactories(viewFactories(delegate, statusItem, mainMenu));
+    ViewFactories factories = viewFactories(delegate, statusItem, mainMenu);
+    factories.preferencesController = [&preferencePanes](AppDelegate& app, std::function<void()> didClose) {
+        // Shift of the input event being handled slows a pane change.
+        auto shiftHeld = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
+        return std::make_unique<HVPreferenceController>(
+            std::make_unique<AppPreferencesHost>(app), preferencePanes,
+            StartAtLogin(StartAtLogin::defaultAutostartFolder(), StartAtLogin::defaultLauncherPath()), shiftHeld,
+            std::move(didClose));
+    };
+    delegate.setViewFactories(std::move(factories));
     QuitCoordinator& quit = delegate.quitCoordinator();
 
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&quit](int number) {
@@ -245,6 +257,8 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // Whatever ended the event loop, the data is saved and the end recorded.
     if (!quit.hasTerminated())
         quit.computerWillShutdownRestartLogout();
+    // The preferences' panes use objects of this scope (the backups).
+    delegate.windows().dropPreferenceController();
     delegate.setApplicationObject(nullptr);
     delegate.setMainMenuController(nullptr);
     delegate.maintenanceTick().setBackup({});

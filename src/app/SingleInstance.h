@@ -10,6 +10,8 @@
 // only.
 #pragma once
 
+#include "platform/BusNames.h"
+
 #include <QDBusConnection>
 #include <QObject>
 
@@ -21,9 +23,9 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString kService = QStringLiteral("org.horavant.Horavant");
-    static inline const QString kPath = QStringLiteral("/org/horavant/Horavant");
-    static inline const QString kInterface = QStringLiteral("org.horavant.Horavant");
+    static inline const QString kService = BusNames::kService;
+    static inline const QString kPath = BusNames::kPath;
+    static inline const QString kInterface = BusNames::kInterface;
 
     enum class Claim {
         Owned,       // this is the one running application

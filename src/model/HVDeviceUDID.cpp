@@ -1,6 +1,9 @@
 #include "model/HVDeviceUDID.h"
 
 #include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QMutex>
@@ -13,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+// A host-name service that does not answer at once is not waited for long.
+constexpr int kHostNameTimeoutMs = 500;
 
 QMutex s_overrideMutex;
 std::optional<QString> s_override;
@@ -74,5 +80,22 @@ void HVDeviceUDID::setOverrideForTesting(std::optional<QString> udid)
     s_override = std::move(udid);
 }
 
-QString HVDeviceUDID::localizedHostName() { return QSysInfo::machineHostName(); }
+QString HVDeviceUDID::localizedHostName()
+{
+    // The name the user gave the computer (hostnamed's PrettyHostname), else its host name.
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected()) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.hostname1"), QStringLiteral("/org/freedesktop/hostname1"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.freedesktop.hostname1") << QStringLiteral("PrettyHostname");
+        const QDBusMessage reply = bus.call(get, QDBus::Block, kHostNameTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            const QString pretty = reply.arguments().constFirst().value<QDBusVariant>().variant().toString().trimmed();
+            if (!pretty.isEmpty())
+                return pretty;
+        }
+    }
+    return QSysInfo::machineHostName();
+}
 

@@ -16,7 +16,9 @@ public:
     static QString getDeviceUDID();
     // The stand-in for a platform serial number: none on this system.
     static QString serialNumber() { return QString(); }
-    // The computer's host name, as origins show it by default.
+    // The computer's name, as origins show it by default: the pretty host name the user gave
+    // it (org.freedesktop.hostname1 on the system bus), else its host name. The one place
+    // the model and the preferences take it from.
     static QString localizedHostName();
 
     // The identity derived from a machine id (exposed for tests).

@@ -13,7 +13,11 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -72,6 +76,11 @@ TEST(Journeys, QuittingAndCrashing)
 TEST(Journeys, WithoutATray)
 {
     EXPECT_TRUE(travel(QStringLiteral("WithoutATray"), false));
+}
+
+TEST(Journeys, ThePreferencesAndTheLoginLauncher)
+{
+    EXPECT_TRUE(travel(QStringLiteral("ThePreferencesAndTheLoginLauncher"), false));
 }
 
 namespace {
@@ -639,4 +648,149 @@ TEST_F(JourneyChild, DISABLED_WithoutATray)
     EXPECT_GE(panelFrame.top(), stripFrame.bottom() - 2) << "under the strip";
     EXPECT_LE(panelFrame.top(), stripFrame.bottom() + 24) << "under the strip";
     shot(QStringLiteral("panel-from-strip"));
+}
+
+namespace {
+
+// The processes running the built program (by their executable).
+QList<qint64> programProcesses()
+{
+    QList<qint64> pids;
+    const QString program = QFileInfo(hvtest::programPath()).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == program)
+            pids << pid;
+    }
+    return pids;
+}
+
+// The process that owns the application's bus name; 0 when none does.
+qint64 busNameOwner()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus || !bus->isServiceRegistered(QStringLiteral("org.horavant.Horavant")).value())
+        return 0;
+    return bus->servicePid(QStringLiteral("org.horavant.Horavant")).value();
+}
+
+// Runs the built launcher with the program's environment for `home`; its exit code.
+int runLauncher(const QString& home)
+{
+    QProcess launcher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+    launcher.setProcessEnvironment(env);
+    // Into a file, as a login session's log would take it: a program the launcher starts
+    // inherits these, and a pipe closed behind it would end it at its first line of output.
+    launcher.setStandardOutputFile(home + QStringLiteral("/launcher-output.txt"), QIODevice::Append);
+    launcher.setStandardErrorFile(home + QStringLiteral("/launcher-output.txt"), QIODevice::Append);
+    launcher.start(QFileInfo(hvtest::programPath()).absoluteDir().filePath(QStringLiteral("horavant-launcher")), {});
+    if (!launcher.waitForFinished(30000))
+        return -1;
+    return launcher.exitStatus() == QProcess::NormalExit ? launcher.exitCode() : -1;
+}
+
+} // namespace
+
+// The preferences from the panel's gear menu: each toolbar item shows its pane under its
+// title while the window's top edge stays; start at login writes the autostart entry;
+// Ctrl+W closes. Then the login launcher: with the program running it starts nothing and
+// brings the program forward; with the program stopped it starts one, which takes the bus
+// name.
+TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
+{
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    std::optional<AccessibleNode> gear =
+        find(QStringLiteral("push button"), QStringLiteral("Settings and help"), QStringLiteral("Horavant panel"));
+    // The gear menu is a pop-up no screen reader walks to: its first item, "Preferences…",
+    // is chosen with the keyboard once the menu shows.
+    const QStringList before = visibleWindows(program->pid());
+    ASSERT_TRUE(gear && click(*gear));
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList shown = visibleWindows(program->pid());
+        return std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return !before.contains(w); });
+    })) << "the gear menu did not open";
+    shot(QStringLiteral("gear-menu"));
+    ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QString window = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), 20000);
+    ASSERT_FALSE(window.isEmpty()) << "no preferences window:\n" << XvfbSession::windowTree().toStdString();
+    EXPECT_FALSE(program->output().contains(QStringLiteral("There is no preferences window")));
+    const int top = windowFrame(window).top();
+    shot(QStringLiteral("menu-bar"));
+
+    // Each toolbar item: its title, the top edge kept, a screenshot of the pane.
+    struct Pane
+    {
+        QString word, title, step;
+    };
+    const Pane panes[] = {
+        {"Hotkeys", "Hotkeys", "hotkeys"},    {"Sync", "Cloud Sync", "sync"},
+        {"Backup", "Backup & Restore", "backup"}, {"Import", "Import", "import"},
+        {"CSV", "Import CSV", "csv"},         {"General", "General Preferences", "general"},
+    };
+    for (const Pane& pane : panes) {
+        SCOPED_TRACE(pane.title.toStdString());
+        std::optional<AccessibleNode> item = a11y.waitForAny([&](const AccessibleNode& n) {
+            // A checkable tool button reads as a check box; its label keeps its spacing.
+            return (n.role == QLatin1String("push button") || n.role == QLatin1String("toggle button") ||
+                    n.role == QLatin1String("check box")) &&
+                   n.name.trimmed() == pane.word;
+        });
+        ASSERT_TRUE(item.has_value()) << AccessibilityBus::listing(a11y.read()).toStdString();
+        ASSERT_TRUE(click(*item));
+        EXPECT_TRUE(waitUntil([&] {
+            return xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) == pane.title;
+        })) << xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).toStdString();
+        QThread::msleep(400); // the resize takes 0.25 s
+        EXPECT_NEAR(windowFrame(window).top(), top, 1) << "the top edge stays";
+        shot(pane.step);
+    }
+
+    // Start at login, on the General pane.
+    const QString entry = home + QStringLiteral("/config/autostart/org.horavant.Horavant.Launcher.desktop");
+    std::optional<AccessibleNode> login = find(QStringLiteral("check box"), QStringLiteral("Start Horavant at login"));
+    ASSERT_TRUE(login && click(*login));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entry); })) << "no autostart entry";
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("horavant-launcher"));
+    shot(QStringLiteral("start-at-login"));
+
+    ASSERT_TRUE(key(QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindows(program->pid()).contains(window); })) << "Ctrl+W closes";
+
+    // The launcher while the program runs: nothing new starts; the program comes forward
+    // (its panel shows again).
+    if (!visibleWindows(program->pid(), kPanel).isEmpty()) {
+        key(QStringLiteral("Escape"));
+        EXPECT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), kPanel).isEmpty(); }))
+            << "Escape closes the panel";
+    }
+    EXPECT_EQ(runLauncher(home), 0);
+    EXPECT_EQ(programProcesses(), QList<qint64>{program->pid()});
+    EXPECT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the running program comes forward";
+    shot(QStringLiteral("launcher-with-the-program-running"));
+
+    // The launcher with the program stopped: one program starts and takes the bus name.
+    ASSERT_EQ(program->end(SIGTERM), 0) << program->output().toStdString();
+    EXPECT_EQ(busNameOwner(), 0);
+    EXPECT_EQ(runLauncher(home), 0);
+    qint64 started = 0;
+    EXPECT_TRUE(waitUntil([&] { return (started = busNameOwner()) != 0; }, 60000)) << "the launcher started nothing";
+    EXPECT_EQ(programProcesses(), QList<qint64>{started});
+    shot(QStringLiteral("started-by-the-launcher"));
+    if (started > 0) {
+        ::kill(pid_t(started), SIGTERM);
+        EXPECT_TRUE(waitUntil([&] { return programProcesses().isEmpty(); }, 30000));
+    }
 }

@@ -2,6 +2,8 @@
 // posts and observes, its menu titles and its undo action names.
 #pragma once
 
+#include "app/PreferencesNames.h"
+
 #include <QString>
 
 namespace StatusItemNames {
@@ -18,10 +20,8 @@ inline const QString kAnimateStatusItem = QStringLiteral("HVAnimateStatusItem");
 inline const QString kConnectionState = QStringLiteral("HVConnectionState");
 // The operating system's minor version (written at program start).
 inline const QString kSystemVersion = QStringLiteral("HVSystemVersion");
-// A platform setting of this desktop: true shows the status item as a small window of its
-// own (the strip) even where the desktop has a system tray. Where no tray exists the strip
-// shows whatever this says.
-inline const QString kStatusItemStrip = QStringLiteral("HVStatusItemStrip");
+// The tray-or-strip setting belongs to the preferences (app/PreferencesNames.h).
+using PreferencesNames::kStatusItemStrip;
 
 // ---- Notifications ------------------------------------------------------------------------
 // Posted by the new-day reload (object: the menu-bar controller): the panel's task table

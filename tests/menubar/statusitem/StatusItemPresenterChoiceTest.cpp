@@ -4,6 +4,7 @@
 // for a while after it shows, until the tray has docked it.
 #include "StatusItemTestSupport.h"
 
+#include "menubar/statusitem/StatusItemFactory.h"
 #include "menubar/statusitem/StatusItemTrayPresenter.h"
 
 #include <QSignalSpy>
@@ -102,6 +103,22 @@ TEST_F(PresenterChoiceTest, TheStripStandsInWhileTheTrayIsGoneAndTheIconReturnsW
     wanted = Kind::Strip;
     advance(5 * HVMenubarController::kPresenterCheckInterval);
     EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(PresenterChoiceTest, TheStripSettingOfThePreferencesIsFollowedWhileTheProgramRuns)
+{
+    // The choice as the program makes it, with a tray on the desktop: the setting decides.
+    statusItem->followPresenterChoice(
+        Kind::Tray, [this] { return StatusItemFactory::choosePresenter(true, defaults()); },
+        [this](Kind kind, StatusItemModel&) { return make(kind); });
+    defaults().setBool(true, PreferencesNames::kStatusItemStrip);
+    advance(HVMenubarController::kPresenterCheckInterval);
+    EXPECT_EQ(statusItem->shownPresenterKind(), Kind::Strip);
+    defaults().setBool(false, PreferencesNames::kStatusItemStrip);
+    advance(HVMenubarController::kPresenterCheckInterval);
+    EXPECT_EQ(statusItem->shownPresenterKind(), Kind::Tray);
+    // Without a tray the strip shows whatever the setting says.
+    EXPECT_EQ(StatusItemFactory::choosePresenter(false, defaults()), Kind::Strip);
 }
 
 TEST_F(PresenterChoiceTest, ANameShortenedForTheOldPlaceGetsItsRoomBack)

@@ -1,0 +1,31 @@
+// One run of the login launcher: looks at the session bus, then starts the program, asks the
+// running one to show itself, or does nothing. Without a session bus nothing can run
+// there, so the program is started. Qt Core and D-Bus only; main thread.
+#pragma once
+
+#include "launcher/LauncherDecision.h"
+
+#include <QDBusConnection>
+
+#include <functional>
+
+class LoginLauncher
+{
+public:
+    // Starts the program detached; false when it could not be started.
+    using Starter = std::function<bool(const QString& program)>;
+
+    LoginLauncher(QDBusConnection bus, QString programPath, Starter start);
+
+    // What the bus says, decided (exposed for tests).
+    LauncherAction decideFromBus() const;
+    // Does it; the process's exit code: 0, or 1 when the program could not be started.
+    int run();
+
+private:
+    bool readActive() const;
+
+    QDBusConnection m_bus;
+    QString m_programPath;
+    Starter m_start;
+};
