@@ -1,6 +1,7 @@
 #include "preferences/GeneralPane.h"
 
 #include "preferences/HVPreferencesLine.h"
+#include "preferences/PaneControls.h"
 #include "preferences/settings/PreferenceSettings.h"
 
 #include <QCheckBox>
@@ -12,20 +13,7 @@
 
 namespace {
 
-QComboBox* popup(const QStringList& titles, const QString& name, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->addItems(titles);
-    box->setAccessibleName(name);
-    return box;
-}
-
-QCheckBox* checkBox(const QString& title, QWidget* parent)
-{
-    auto* box = new QCheckBox(title, parent);
-    box->setAccessibleName(title);
-    return box;
-}
+using namespace PaneControls;
 
 QLineEdit* nameField(const QString& name, QWidget* parent)
 {
@@ -33,18 +21,6 @@ QLineEdit* nameField(const QString& name, QWidget* parent)
     field->setAccessibleName(name);
     field->setMaxLength(200);
     return field;
-}
-
-void setChecked(QCheckBox* box, bool on)
-{
-    const QSignalBlocker quiet(box);
-    box->setChecked(on);
-}
-
-void select(QComboBox* box, int index)
-{
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(index);
 }
 
 } // namespace

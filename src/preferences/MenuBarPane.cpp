@@ -3,6 +3,7 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
 #include "preferences/HVPreferencesLine.h"
+#include "preferences/PaneControls.h"
 #include "preferences/settings/PreferenceSettings.h"
 
 #include <QCheckBox>
@@ -11,36 +12,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-namespace {
-
-QComboBox* popup(const QStringList& titles, const QString& name, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->addItems(titles);
-    box->setAccessibleName(name);
-    return box;
-}
-
-QCheckBox* checkBox(const QString& title, QWidget* parent)
-{
-    auto* box = new QCheckBox(title, parent);
-    box->setAccessibleName(title);
-    return box;
-}
-
-void setChecked(QCheckBox* box, bool on)
-{
-    const QSignalBlocker quiet(box);
-    box->setChecked(on);
-}
-
-void select(QComboBox* box, int index)
-{
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(index);
-}
-
-} // namespace
+using namespace PaneControls;
 
 MenuBarPane::MenuBarPane(PreferenceSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings),

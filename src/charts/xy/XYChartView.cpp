@@ -30,16 +30,18 @@ void XYChartView::setBarData(BarDataSet data, qsizetype columns, double firstX)
 {
     m_kind = Kind::Bars;
     m_bars = std::move(data);
-    m_viewport.columns = columns;
-    m_viewport.lowX = firstX - 0.5;
-    m_viewport.clampTranslation();
-    update();
+    showColumns(columns, firstX);
 }
 
 void XYChartView::setLineData(LineSeries series, qsizetype columns, double firstX)
 {
     m_kind = Kind::Line;
     m_line = std::move(series);
+    showColumns(columns, firstX);
+}
+
+void XYChartView::showColumns(qsizetype columns, double firstX)
+{
     m_viewport.columns = columns;
     m_viewport.lowX = firstX - 0.5;
     m_viewport.clampTranslation();

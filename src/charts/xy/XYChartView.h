@@ -68,6 +68,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The data's columns from `firstX`, the viewport kept within them, repainted.
+    void showColumns(qsizetype columns, double firstX);
     enum class Kind { None, Bars, Line };
 
     void gestureZoom(double factor, double px);

@@ -381,14 +381,9 @@ void HVDatePickerViewController::reloadVisibleTileViews()
 {
     if (!m_table)
         return;
-    readRange();
-    const bool all = m_manager ? m_manager->allSelectedInDatePicker() : false;
-    const auto [start, end] = storedRange();
-    for (CalendarMonthView* month : liveMonthViews()) {
-        month->setAllSelected(all);
-        month->updateSelectionOverlays(start, end);
+    refreshOverlays();
+    for (CalendarMonthView* month : liveMonthViews())
         month->update();
-    }
 }
 
 // ---- The day's tasks -----------------------------------------------------------------------------

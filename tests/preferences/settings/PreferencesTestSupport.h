@@ -10,6 +10,9 @@
 #include "platform/NotificationCenter.h"
 #include "preferences/settings/PreferencesHost.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QStringList>
 
@@ -67,3 +70,18 @@ protected:
     QStringList log;
     QList<const void*> senders;
 };
+
+// A file's bytes (empty when it cannot be read), and a file written whole, its folder made.
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeAll(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
