@@ -19,6 +19,7 @@
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/HVDatePickerTableCellView.h"
 #include "datepicker/monthlist/HVDatePickerTableRowView.h"
+#include "datepicker/monthlist/HVDatePickerTableView.h"
 #include "datepicker/state/HVDatePickerManager.h"
 #include "datepicker/state/HVDatePickerRefetchDataOperation.h"
 #include "model/HVManagedObjectContext.h"

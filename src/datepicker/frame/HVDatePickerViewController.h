@@ -28,6 +28,7 @@
 #include "controls/buttons/HVSegmentedControl.h"
 #include "controls/popover/ArrowPopoverController.h"
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -41,7 +42,7 @@ class HVDatePickerContainerView;
 class HVDatePickerManager;
 class HVDatePickerTopView;
 class HVDatePickerTableView;
-class QLabel;
+
 class RangeText;
 class TextMeasurer;
 
