@@ -160,8 +160,9 @@ TEST_P(LaunchVersionTest, AnUpgradeFromAnOldBuildSwitchesBackupsOnOnce)
     EXPECT_EQ(HVUserDefaults2::autoBackupEnabled(), c.switchedOn || c.backupsOn.value_or(true));
     EXPECT_EQ(defaults().hasKey(HVDefaultsKey::AutoBackupCount), c.switchedOn);
     EXPECT_EQ(defaults().hasKey(QStringLiteral("HVAutoBackupLocationData")), !c.switchedOn);
-    if (c.switchedOn)
+    if (c.switchedOn) {
         EXPECT_EQ(defaults().integerForKey(HVDefaultsKey::AutoBackupCount), 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LaunchVersionTest,

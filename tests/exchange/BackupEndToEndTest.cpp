@@ -23,7 +23,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -58,24 +57,6 @@ bool writeStore(const QString& home)
                                                   QString(), 0, QString(), &context);
     return context.save();
 }
-
-// The first of the program's visible windows named `name`, waited for; empty when none came.
-QString visibleWindow(qint64 pid, const QString& name)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000) {
-        QString found;
-        XvfbSession::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(pid), QStringLiteral("--all"), QStringLiteral("--name"), name},
-                             &found);
-        if (!found.isEmpty())
-            return found.section(QLatin1Char('\n'), 0, 0);
-        QThread::msleep(200);
-    }
-    return QString();
-}
-
 } // namespace
 
 TEST(BackupEndToEnd, TheMaintenanceTickOfTheRealProgramWritesAProvenBackup)
@@ -132,23 +113,8 @@ TEST(BackupEndToEnd, DISABLED_Child)
     EXPECT_EQ(reading.counts.timings, 2);
     EXPECT_GE(reading.counts.origins, 1);
 
-    // The user's way to the backup pane: Ctrl+B in the panel. The preferences window that
-    // holds the pane is not in this version, so the key is refused and the log says so once.
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        << "xdotool is not installed (bash scripts/setup.sh installs it)";
-    const QString panel = visibleWindow(program.processId(), QStringLiteral("^Horavant panel$"));
-    ASSERT_FALSE(panel.isEmpty()) << "the panel did not show:\n" << output.toStdString();
-    XvfbSession::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), panel});
-    const QString refused =
-        QStringLiteral("\"Preferences\" is not available: the preferences window is not built in this version yet");
-    for (int press = 0; press < 2; ++press)
-        XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+b")});
-    timer.restart();
-    while (!output.contains(refused) && timer.elapsed() < 20000 && program.state() != QProcess::NotRunning) {
-        program.waitForReadyRead(200);
-        output += QString::fromLocal8Bit(program.readAll());
-    }
-    EXPECT_EQ(output.count(refused), 1) << output.toStdString();
+    // The way to the backup pane (the preferences window) is the preferences journey's
+    // (tests/app/JourneysTest.cpp).
 
     if (program.processId() > 0) // never kill(0, ...): that is this process group
         ::kill(pid_t(program.processId()), SIGTERM);

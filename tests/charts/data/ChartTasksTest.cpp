@@ -108,8 +108,9 @@ TEST_F(ChartTasksTest, DaySpanOfTasksTheirChildrenAndGrandchildren)
     // With unsaved changes the sets are visited; once saved, the store answers.
     for (bool saved : {false, true}) {
         SCOPED_TRACE(saved ? "saved" : "unsaved");
-        if (saved)
+        if (saved) {
             ASSERT_TRUE(context()->save());
+        }
         for (const Case& c : cases)
             EXPECT_EQ(getMinAndMaxAbsDay(c.tasks, context(), r), c.span) << c.name;
     }
@@ -117,8 +118,9 @@ TEST_F(ChartTasksTest, DaySpanOfTasksTheirChildrenAndGrandchildren)
     // A set on day 0 (1970-01-01) makes the span unusable: today.
     finished(old, utcDate(1970, 1, 1, 9), utcDate(1970, 1, 1, 10));
     for (bool saved : {false, true}) {
-        if (saved)
+        if (saved) {
             ASSERT_TRUE(context()->save());
+        }
         EXPECT_EQ(getMinAndMaxAbsDay({old, t}, context(), r), (HVDayRange{r.today, r.today})) << saved;
     }
 }

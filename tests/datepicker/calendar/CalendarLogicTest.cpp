@@ -75,8 +75,9 @@ TEST(CalendarLogicTest, DayListsOfAMonth)
         for (qsizetype i = 1; i < cell.size(); ++i)
             EXPECT_EQ(cell[i].hvDate(), cell[i - 1].hvDate() + 1);
         EXPECT_EQ(cell.first().toQDate().addDays(cell.size() - 1), cell.last().toQDate());
-        if (!logic.daysInFirstWeekOfFollowingMonth().isEmpty())
+        if (!logic.daysInFirstWeekOfFollowingMonth().isEmpty()) {
             EXPECT_EQ(logic.daysInFirstWeekOfFollowingMonth().first().toQDate(), c.month.addMonths(1));
+        }
     }
 }
 

@@ -53,7 +53,8 @@ TEST(DatePickerSnapshotTest, SpansOfAnyLengthCostTheirDaysOnly)
         EXPECT_EQ(s->numberOfMonths(), c.months);
         EXPECT_LT(s->memoryUsage(), 1024u);
         EXPECT_TRUE(s->entriesForDay(c.months, 0).isEmpty());
-        if (c.months > 0)
+        if (c.months > 0) {
             EXPECT_EQ(s->entriesForDay(c.months - 1, 30).size(), 1);
+        }
     }
 }

@@ -251,7 +251,7 @@ TEST(RowBackgroundCasesTest, ASelectedRowFillsItsBlockAndOnlyThen)
                 const int d = (h == WidenedRowHeight && !lone) ? GapHeight : 0;
                 const DrawingPrimitive block = DrawingPrimitive::fill(
                     blockPaint[tier],
-                    RecipeRect{blockStart[tier], d, widthLess(blockStart[tier] + 1), 25});
+                    RecipeRect{double(blockStart[tier]), double(d), widthLess(blockStart[tier] + 1), 25});
                 const int blockFills = int(std::count_if(recipe.begin(), recipe.end(), [](const DrawingPrimitive& p) {
                     return p.paint == RecipePaint::Tier1Block || p.paint == RecipePaint::Tier2Block
                            || p.paint == RecipePaint::Tier3Block;

@@ -22,8 +22,9 @@ protected:
     {
         window = openMainWindow();
         EXPECT_NE(window, nullptr);
-        if (window)
+        if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+        }
         turn();
         return window;
     }

@@ -541,8 +541,9 @@ TEST(MenuBarPanelWidget, OutsideItsBodyThePanelShowsWhatLiesBelowIt)
         // Detached, the arrow's room goes and the shape follows.
         f.dragBy(QPoint(200, 4), QPoint(40, 80));
         ASSERT_FALSE(f.window->attachedToMenuBar());
-        if (!compositing)
+        if (!compositing) {
             EXPECT_TRUE(f.window->mask().contains(QPoint(f.window->width() / 2, 2)));
+        }
     }
     Compositing::setOverrideForTesting(std::nullopt);
 }

@@ -646,8 +646,9 @@ TEST(PanelCommands, TheNameTypedBeforeItsEditorOpensGoesIntoIt)
         ASSERT_GE(row, 0);
         HVCDTask* added = f.table->taskAtRow(row);
         ASSERT_NE(added, nullptr);
-        if (!selected.isEmpty())
+        if (!selected.isEmpty()) {
             EXPECT_EQ(added->parentTask() ? added->parentTask()->taskName() : QString(), selected);
+        }
         if (c.withReturn) {
             EXPECT_FALSE(f.commands->nameEditor().isEditing());
             EXPECT_EQ(added->taskName(), QString::fromLatin1(c.expectedName));

@@ -142,8 +142,9 @@ TEST_F(TimingsAddAssignTest, AssignsTheSelectedRows)
         settle();
         EXPECT_EQ(feedback.refusalCount() - sounds, c.sounds) << c.name;
         EXPECT_EQ(undo.canUndo(), c.step) << c.name;
-        if (c.step)
+        if (c.step) {
             EXPECT_EQ(undo.undoActionName(), QStringLiteral("Assign Task")) << c.name;
+        }
         setCompact(false);
         settle();
         QStringList tasks;

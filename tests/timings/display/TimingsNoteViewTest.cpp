@@ -124,8 +124,9 @@ TEST_F(TimingsNoteViewTest, TheEndOfAnEditSavesAsTyped)
         EXPECT_FALSE(view->isEditing()) << c.name;
         EXPECT_EQ(storedNote(), QLatin1String(c.stored)) << c.name;
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Timing Notes")) << c.name;
-        if (c.replace)
+        if (c.replace) {
             EXPECT_TRUE(view->toPlainText().isEmpty()) << c.name;
+        }
         leave();
         EXPECT_EQ(undo.numberOfUndoActions(), 1u) << c.name;
     }

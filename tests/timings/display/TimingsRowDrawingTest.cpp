@@ -73,10 +73,12 @@ TEST(TimingsRowBackgroundTest, DrawsHeadingSelectionAndHighlightAsTheRowAsks)
             EXPECT_EQ(fills.first().rect.constant().y(), c.bandY) << c.name;
             EXPECT_EQ(fills.first().colour, TimingsRowBackground::selectionColor()) << c.name;
         }
-        if (c.highlight == 2 && c.timingRow)
+        if (c.highlight == 2 && c.timingRow) {
             EXPECT_EQ(fills.last().rect.constant(), QRectF(401, 2, 38, 19)) << c.name; // x + 1, floor(w) − 2
-        if (c.highlight == 4)
+        }
+        if (c.highlight == 4) {
             EXPECT_EQ(recipe[1].rect.constant().x(), 637) << c.name; // the duration moved 7 right
+        }
     }
 }
 
