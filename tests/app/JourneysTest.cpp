@@ -653,14 +653,19 @@ TEST_F(JourneyChild, DISABLED_WithoutATray)
 namespace {
 
 // The processes running the built program (by their executable).
-QList<qint64> programProcesses()
+// The running programs of the journey's home (other tests run the program beside it).
+QList<qint64> programProcesses(const QString& home)
 {
     QList<qint64> pids;
     const QString program = QFileInfo(hvtest::programPath()).canonicalFilePath();
+    const QByteArray ownHome = "XDG_CONFIG_HOME=" + (home + QStringLiteral("/config")).toLocal8Bit();
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
-        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == program)
+        if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() != program)
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(ownHome))
             pids << pid;
     }
     return pids;
@@ -777,7 +782,7 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
             << "Escape closes the panel";
     }
     EXPECT_EQ(runLauncher(home), 0);
-    EXPECT_EQ(programProcesses(), QList<qint64>{program->pid()});
+    EXPECT_EQ(programProcesses(home), QList<qint64>{program->pid()});
     EXPECT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the running program comes forward";
     shot(QStringLiteral("launcher-with-the-program-running"));
 
@@ -787,10 +792,10 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
     EXPECT_EQ(runLauncher(home), 0);
     qint64 started = 0;
     EXPECT_TRUE(waitUntil([&] { return (started = busNameOwner()) != 0; }, 60000)) << "the launcher started nothing";
-    EXPECT_EQ(programProcesses(), QList<qint64>{started});
+    EXPECT_EQ(programProcesses(home), QList<qint64>{started});
     shot(QStringLiteral("started-by-the-launcher"));
     if (started > 0) {
         ::kill(pid_t(started), SIGTERM);
-        EXPECT_TRUE(waitUntil([&] { return programProcesses().isEmpty(); }, 30000));
+        EXPECT_TRUE(waitUntil([&] { return programProcesses(home).isEmpty(); }, 30000));
     }
 }
