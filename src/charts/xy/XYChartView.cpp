@@ -81,15 +81,18 @@ void XYChartView::moveViewToX(double x)
 {
     const double before = m_viewport.translation;
     m_viewport.moveViewToX(x);
-    update();
-    if (m_delegate && before != m_viewport.translation)
-        m_delegate->chartTranslated(m_viewport.translation);
+    translated(before);
 }
 
 void XYChartView::translateBy(double dx)
 {
     const double before = m_viewport.translation;
     m_viewport.translateBy(dx);
+    translated(before);
+}
+
+void XYChartView::translated(double before)
+{
     update();
     if (m_delegate && before != m_viewport.translation)
         m_delegate->chartTranslated(m_viewport.translation);

@@ -70,6 +70,8 @@ protected:
 private:
     // The data's columns from `firstX`, the viewport kept within them, repainted.
     void showColumns(qsizetype columns, double firstX);
+    // Repaints after the viewport moved, and tells the delegate when the translation changed.
+    void translated(double before);
     enum class Kind { None, Bars, Line };
 
     void gestureZoom(double factor, double px);
