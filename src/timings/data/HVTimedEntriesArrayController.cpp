@@ -14,11 +14,13 @@
 #include "platform/UserDefaults.h"
 #include "platform/objectgraph/ObjectsDidChange.h"
 #include "platform/objectgraph/RowFilter.h"
+#include "timings/data/TimingsNotesSearch.h"
 #include "timings/data/TimingsRowHeights.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -79,6 +81,27 @@ bool HVTimedEntriesArrayController::compactTimingsDefault()
 }
 
 // ---- Rows --------------------------------------------------------------------------------
+
+double TimingsRow::seconds() const
+{
+    if (!item)
+        return 0.0;
+    if (std::isnan(m_seconds))
+        m_seconds = item->running() ? -std::numeric_limits<double>::infinity() : item->duration();
+    return std::isinf(m_seconds) ? item->duration() : m_seconds;
+}
+
+const QString& TimingsRow::foldedNote() const
+{
+    if (m_foldedNote.isNull()) {
+        const QString note = item ? item->note() : QString();
+        if (!note.isEmpty())
+            m_foldedNote = TimingsNotesSearch::fold(note);
+        if (m_foldedNote.isNull())
+            m_foldedNote = QStringLiteral("");
+    }
+    return m_foldedNote;
+}
 
 HVTimingSetOrTiming* HVTimedEntriesArrayController::itemAt(int row) const
 {
@@ -179,12 +202,12 @@ bool HVTimedEntriesArrayController::matches(const ManagedObject* object) const
 
 void HVTimedEntriesArrayController::rearrange()
 {
-    if (m_filter.isEmpty()) {
+    if (m_foldedSearchWords.isEmpty()) {
         m_arranged = m_content;
     } else {
         m_arranged.clear();
         for (const TimingsRow& row : m_content)
-            if (m_filter.evaluate(row.object))
+            if (TimingsNotesSearch::matches(row.foldedNote(), m_foldedSearchWords))
                 m_arranged.push_back(row);
     }
     emit arrangedObjectsChanged();
@@ -234,10 +257,22 @@ void HVTimedEntriesArrayController::setPredicate(const TimingsFetchPredicate& pr
     fetch();
 }
 
-void HVTimedEntriesArrayController::setFilterPredicate(const Predicate& filter)
+void HVTimedEntriesArrayController::setNotesSearchWords(const QStringList& words)
 {
-    m_filter = filter;
-    rearrangeObjectsAndKeepSelection();
+    m_searchWords = words;
+    m_foldedSearchWords.clear();
+    for (const QString& word : words)
+        m_foldedSearchWords.append(TimingsNotesSearch::fold(word));
+    // The rows follow the context already: only the filter changed.
+    rearrange();
+}
+
+qsizetype HVTimedEntriesArrayController::foldedNotesBytes() const
+{
+    qsizetype bytes = 0;
+    for (const TimingsRow& row : m_content)
+        bytes += row.foldedNoteSize() * qsizetype(sizeof(QChar));
+    return bytes;
 }
 
 // ---- Fetching and following the context ------------------------------------------------
@@ -381,7 +416,7 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
         if (present && !needSort) {
             const auto it = std::lower_bound(m_content.begin(), m_content.end(), row, rowBefore);
             if (it != m_content.end() && it->object == object) {
-                it->noteLines = row.noteLines; // in place; its note may have changed
+                *it = row; // in place; its note or duration may have changed
                 continue;
             }
         }

@@ -41,6 +41,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <limits>
 #include <vector>
 
 class HVManagedObjectContext;
@@ -49,10 +50,12 @@ struct ObjectsDidChange;
 struct StoreError;
 
 // One row: the object and its sort key (its day number and, for a timing, its start in
-// seconds; for a timing set, minus its task's place in the task tree), and the number of
-// lines of its note, which the row heights read without touching the object: counted
-// when a timing's row is made, and for a timing set (whose note is composed from its
-// timings) on first use; -1 until counted.
+// seconds; for a timing set, minus its task's place in the task tree), and what the row
+// heights, the totals line and the notes search read of it without touching the object
+// again: the number of lines of its note (counted when a timing's row is made, for a timing
+// set, whose note is composed from its timings, on first use; -1 until counted), its
+// duration and its folded note (on first use). A row is made again whenever its object
+// changes, so what it keeps is never older than the object.
 struct TimingsRow
 {
     ManagedObject* object = nullptr;
@@ -60,6 +63,19 @@ struct TimingsRow
     qint32 day = 0;
     mutable qint32 noteLines = -1;
     double second = 0;
+
+    // The duration in seconds; a running row's up to now (read from the object each time).
+    double seconds() const;
+    // The note folded for the notes search (TimingsNotesSearch::fold).
+    const QString& foldedNote() const;
+    // Characters of the folded note kept (0 before the first search).
+    qsizetype foldedNoteSize() const { return m_foldedNote.size(); }
+
+private:
+    // NaN until read; minus infinity for a running row.
+    mutable double m_seconds = std::numeric_limits<double>::quiet_NaN();
+    // Null until folded (an empty note folds to an empty, not null, text).
+    mutable QString m_foldedNote;
 };
 
 class HVTimedEntriesArrayController : public QObject
@@ -79,9 +95,14 @@ public:
     const QList<SortDescriptor>& sortDescriptors() const { return m_sort; }
     const TimingsFetchPredicate& fetchPredicate() const { return m_predicate; }
 
-    // The notes search's filter: narrows the fetched rows in memory (empty: none).
-    const Predicate& filterPredicate() const { return m_filter; }
-    void setFilterPredicate(const Predicate& filter);
+    // The notes search: narrows the fetched rows in memory to those whose note (a timing
+    // set: its combined note) holds every one of `words`, ignoring case and diacritics
+    // (TimingsNotesSearch); no words, no search. Each row folds its note once, on the first
+    // search after it was made.
+    const QStringList& notesSearchWords() const { return m_searchWords; }
+    void setNotesSearchWords(const QStringList& words);
+    // Bytes held by the rows' folded notes.
+    qsizetype foldedNotesBytes() const;
 
     // The rows the table shows, in order.
     const std::vector<TimingsRow>& arrangedRows() const { return m_arranged; }
@@ -132,7 +153,8 @@ private:
     bool m_compact = false;
     QList<SortDescriptor> m_sort;
     TimingsFetchPredicate m_predicate;
-    Predicate m_filter;
+    QStringList m_searchWords;
+    QStringList m_foldedSearchWords;
     // Every fetched row, sorted; and the rows the filter lets through.
     std::vector<TimingsRow> m_content;
     std::vector<TimingsRow> m_arranged;

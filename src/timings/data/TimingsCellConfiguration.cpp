@@ -7,18 +7,21 @@
 #include "util/DateAdditions.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QSet>
 
 namespace {
 
+// In the user's locale, as the day headings and the row's editors show them (a QDateTime's
+// own toString always writes English names).
 QString dayText(Date date, const QTimeZone& zone)
 {
-    return date.toQDateTime(zone).toString(QStringLiteral("ddd, MMM d, yyyy"));
+    return QLocale().toString(date.toQDateTime(zone), QStringLiteral("ddd, MMM d, yyyy"));
 }
 
 QString timeText(Date date, const QTimeZone& zone)
 {
-    return date.toQDateTime(zone).toString(QStringLiteral("HH:mm"));
+    return QLocale().toString(date.toQDateTime(zone), QStringLiteral("HH:mm"));
 }
 
 // Logs a damaged timing once per run.

@@ -1,8 +1,10 @@
 #include "timings/data/TimingsNotesSearch.h"
 
-#include "timings/data/TimingsFoldedNotes.h"
+#include "platform/objectgraph/Predicate.h"
 
-#include "model/HVTimingSetOrTiming.h"
+namespace {
+qint64 g_folds = 0;
+}
 
 QStringList TimingsNotesSearch::words(const QString& text)
 {
@@ -15,20 +17,23 @@ QStringList TimingsNotesSearch::words(const QString& text)
     return collapsed.split(u' ');
 }
 
-Predicate TimingsNotesSearch::filter(const QStringList& words, std::shared_ptr<TimingsFoldedNotes> notes)
+QString TimingsNotesSearch::fold(const QString& text)
 {
-    if (words.isEmpty() || !notes)
-        return {};
-    QStringList folded;
-    for (const QString& word : words)
-        folded.append(foldForComparison(word, StringCompare::CaseDiacriticInsensitive));
-    return pred::where([folded, notes](const ManagedObject* object) {
-        const QString& note = notes->folded(object, dynamic_cast<const HVTimingSetOrTiming*>(object));
-        if (note.isEmpty())
+    ++g_folds;
+    return foldForComparison(text, StringCompare::CaseDiacriticInsensitive);
+}
+
+bool TimingsNotesSearch::matches(const QString& foldedNote, const QStringList& foldedWords)
+{
+    if (foldedNote.isEmpty())
+        return false;
+    for (const QString& word : foldedWords)
+        if (!foldedNote.contains(word))
             return false;
-        for (const QString& word : folded)
-            if (!note.contains(word))
-                return false;
-        return true;
-    });
+    return true;
+}
+
+qint64 TimingsNotesSearch::foldCount()
+{
+    return g_folds;
 }

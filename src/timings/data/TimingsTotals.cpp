@@ -81,7 +81,7 @@ TimingsTotalsInput TimingsTotals::gather(const std::vector<TimingsRow>& rows, co
     if (!input.rowsAreTimings)
         input.setTimings.reserve(rows.size());
     for (const TimingsRow& row : rows) {
-        input.seconds.push_back(row.item ? row.item->duration() : 0.0);
+        input.seconds.push_back(row.seconds());
         if (input.rowsAreTimings)
             continue;
         std::vector<quintptr> keys;

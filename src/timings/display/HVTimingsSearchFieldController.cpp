@@ -1,7 +1,6 @@
 #include "timings/display/HVTimingsSearchFieldController.h"
 
 #include "timings/data/HVTimedEntriesArrayController.h"
-#include "timings/data/TimingsFoldedNotes.h"
 #include "timings/data/TimingsNotesSearch.h"
 
 #include "platform/Clock.h"
@@ -16,8 +15,7 @@ const QString kUpdateKey = QStringLiteral("updateSearchString");
 HVTimingsSearchFieldController::HVTimingsSearchFieldController(QLineEdit* field,
                                                                HVTimedEntriesArrayController* controller,
                                                                std::function<void(bool)> termEntered, QObject* parent)
-    : QObject(parent), m_field(field), m_controller(controller), m_termEntered(std::move(termEntered)),
-      m_notes(std::make_shared<TimingsFoldedNotes>())
+    : QObject(parent), m_field(field), m_controller(controller), m_termEntered(std::move(termEntered))
 {
     if (field)
         connect(field, &QLineEdit::textChanged, this, &HVTimingsSearchFieldController::updateSearchString);
@@ -42,8 +40,8 @@ void HVTimingsSearchFieldController::updateSearchString()
             m_termEntered(entered);
     }
     if (!entered) {
-        if (!m_controller->filterPredicate().isEmpty())
-            m_controller->setFilterPredicate(Predicate());
+        if (!m_controller->notesSearchWords().isEmpty())
+            m_controller->setNotesSearchWords({});
         return;
     }
     const Date now = Clock::shared().now();
@@ -52,6 +50,6 @@ void HVTimingsSearchFieldController::updateSearchString()
         m_lastUpdate = now;
         return;
     }
-    m_controller->setFilterPredicate(TimingsNotesSearch::filter(words, m_notes));
+    m_controller->setNotesSearchWords(words);
     m_lastUpdate = now;
 }

@@ -2,6 +2,8 @@
 
 #include "timings/data/TimingsCellConfiguration.h"
 
+#include <QLocale>
+
 #include <functional>
 
 namespace {
@@ -96,6 +98,19 @@ TEST_F(TimingsCellConfigurationTest, ShowsTimingsInTheirZoneWithTheirDurations)
         EXPECT_EQ(config.separator, QString::fromUtf8(c.separator)) << c.name;
         context()->rollback();
     }
+}
+
+// The row's day is written in the user's language, as the day headings above the rows are.
+TEST_F(TimingsCellConfigurationTest, TheDayIsWrittenInTheUsersLanguage)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    HVCDTiming* timing = finished(t, utcDate(2017, 1, 10, 9), utcDate(2017, 1, 10, 9, 50));
+    const TimingsCellConfiguration config = TimingsCellConfiguration::of(timing, options());
+    QLocale::setDefault(before);
+    EXPECT_TRUE(config.dateText.startsWith(QStringLiteral("Di"))) << config.dateText.toStdString();
+    EXPECT_FALSE(config.dateText.contains(QStringLiteral("Tue"))) << config.dateText.toStdString();
+    context()->rollback();
 }
 
 TEST_F(TimingsCellConfigurationTest, ATimingWithoutTaskOrSetIsShownWithWhatCanBeRead)

@@ -1,8 +1,7 @@
-// The notes search's words and its filter over the rows of a store, with the folded notes
-// kept between searches.
+// The notes search's words and its filter over the rows of a store, with the rows' folded
+// notes kept between searches and made again when a note changes.
 #include "TimingsFixture.h"
 
-#include "timings/data/TimingsFoldedNotes.h"
 #include "timings/data/TimingsNotesSearch.h"
 
 #include "model/HVCDTiming.h"
@@ -48,7 +47,6 @@ protected:
 
 TEST_F(TimingsNotesSearchStoreTest, KeepsRowsHoldingEveryWord)
 {
-    auto notes = std::make_shared<TimingsFoldedNotes>();
     const std::string longTerm(100000, 'x');
     struct Case
     {
@@ -68,23 +66,37 @@ TEST_F(TimingsNotesSearchStoreTest, KeepsRowsHoldingEveryWord)
     for (const Case& c : cases) {
         setCompact(c.compact);
         auto controller = makeController();
-        controller->setFilterPredicate(TimingsNotesSearch::filter(TimingsNotesSearch::words(QString::fromUtf8(c.text)), notes));
+        controller->setNotesSearchWords(TimingsNotesSearch::words(QString::fromUtf8(c.text)));
         EXPECT_EQ(describe(*controller).toStdString(), c.rows) << c.text;
     }
 }
 
 TEST_F(TimingsNotesSearchStoreTest, FoldsEachNoteOncePerChange)
 {
-    auto notes = std::make_shared<TimingsFoldedNotes>();
-    auto controller = makeController();
-    for (const char* text : {"m", "me", "mee", "meet"})
-        controller->setFilterPredicate(TimingsNotesSearch::filter(TimingsNotesSearch::words(QString::fromUtf8(text)), notes));
-    EXPECT_EQ(notes->foldCount(), 3); // the three notes; rows without a note fold nothing
-    overMidnight->setNote(QStringLiteral("Other"));
-    context()->processPendingChanges();
-    controller->setFilterPredicate(TimingsNotesSearch::filter({QStringLiteral("other")}, notes));
-    EXPECT_EQ(describe(*controller), QStringLiteral("A1:14"));
-    EXPECT_EQ(notes->foldCount(), 4);
+    for (bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "timings");
+        setCompact(compact);
+        auto controller = makeController();
+        const qint64 before = TimingsNotesSearch::foldCount();
+        for (const char* text : {"m", "me", "mee", "meet"})
+            controller->setNotesSearchWords(TimingsNotesSearch::words(QString::fromUtf8(text)));
+        // One fold per word typed, and each note once (rows without a note fold nothing):
+        // three timings with notes, or the four sets holding them.
+        EXPECT_EQ(TimingsNotesSearch::foldCount() - before, 4 + (compact ? 4 : 3));
+
+        // A changed note is folded again (as the rows follow the change, under the search
+        // in force): a timing's own row, or the two sets composed from it.
+        const qint64 beforeEdit = TimingsNotesSearch::foldCount();
+        overMidnight->setNote(compact ? QStringLiteral("Other note") : QStringLiteral("Other"));
+        context()->processPendingChanges();
+        controller->setNotesSearchWords({QStringLiteral("other")});
+        EXPECT_EQ(describe(*controller), compact ? QStringLiteral("A1:15 A1:14") : QStringLiteral("A1:14"));
+        EXPECT_EQ(TimingsNotesSearch::foldCount() - beforeEdit, 1 + (compact ? 2 : 1));
+        controller->setNotesSearchWords({QStringLiteral("smith")});
+        EXPECT_EQ(describe(*controller), QString());
+        overMidnight->setNote(QStringLiteral("Team Meeting with Smith"));
+        context()->processPendingChanges();
+    }
 }
 
 } // namespace

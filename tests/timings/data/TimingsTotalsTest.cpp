@@ -4,6 +4,8 @@
 
 #include "timings/data/TimingsTotals.h"
 
+#include "model/HVCDTiming.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,5 +69,34 @@ TEST_F(TimingsTotalsStoreTest, GathersTimingsAndSetsOfTheRows)
         EXPECT_EQ(text.toStdString(), c.text) << (c.compact ? "compact" : "timings");
     }
 }
+
+// The rows keep a finished row's duration: an edit must still reach the line, and a running
+// row must keep counting.
+class TimingsTotalsFollowTest : public TimingsTotalsStoreTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TimingsTotalsFollowTest, FollowsEditsAndRunningTimings)
+{
+    setCompact(GetParam());
+    auto controller = makeController();
+    const auto line = [&] { return TimingsTotals::text(TimingsTotals::gather(controller->arrangedRows(), {})).toStdString(); };
+    EXPECT_EQ(line(), "6 timings - 4h 5m 0s");
+    t->timings().first()->setEndDate(utcDate(2017, 1, 13, 8, 40));
+    context()->processPendingChanges();
+    EXPECT_EQ(line(), "6 timings - 4h 35m 0s");
+
+    HVCDTiming* running = HVCDTiming::createRunningTimingNowForTask(a2, 0, context());
+    context()->processPendingChanges();
+    EXPECT_EQ(line(), "7 timings - 4h 35m 0s");
+    clock().advance(90);
+    EXPECT_EQ(line(), "7 timings - 4h 36m 30s");
+    running->stopThisTimingNow();
+    context()->processPendingChanges();
+    clock().advance(600);
+    EXPECT_EQ(line(), "7 timings - 4h 36m 30s");
+}
+
+INSTANTIATE_TEST_SUITE_P(TimingsAndSets, TimingsTotalsFollowTest, ::testing::Bool());
 
 } // namespace
