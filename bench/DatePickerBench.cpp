@@ -9,6 +9,13 @@
 // tiles, dots, band) at most 1 ms; a page scroll of 6 new rows, painted, at most 6 ms; a
 // day look-up at most 0.2 µs. Memory: the per-day table at most 2 MB; a span from 1900 to
 // 9999 adds its month rows only.
+//
+// The range taken by the pointer (ten years loaded): a click on a day to the repainted band
+// and "TimeIntervalChanged" at most 2 ms; a drag step at most 1 ms; a rebuild after a
+// refetch keeping the position at most 10 ms; a wheel step at most 2 ms; a range text at
+// most 20 µs. Memory: row widgets for the visible rows only, the column adding at most 3 MB
+// beyond the snapshot. (The timings table's part of a range change is TimingsBench's
+// one-month figure.)
 #include "AppBenchShell.h"
 #include "BenchSupport.h"
 #include "ModelBenchStore.h"
@@ -26,6 +33,18 @@
 
 #include "platform/FontMetricsTextMeasurer.h"
 #include "platform/objectgraph/StoreSnapshot.h"
+#include "app/MainWindowNotifications.h"
+#include "datepicker/selection/RangeText.h"
+#include "datepicker/tiles/CalendarMonthView.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "datepicker/calendar/CalendarDate.h"
+#include "util/Calendar.h"
+
+#include <QFile>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <QImage>
 #include <QPainter>
@@ -227,6 +246,174 @@ void BM_SpanFrom1900To9999(benchmark::State& state)
 }
 BENCHMARK(BM_SpanFrom1900To9999)->Apply([](benchmark::internal::Benchmark* b) {
     BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
+});
+
+// Two tile centres of different days in the visible rows of the list, found by asking the
+// list what lies under the pointer (the tiles start 60 points in, 30 wide, 26 high).
+std::vector<QPoint> visibleTiles(HVDatePickerTableView* table, int wanted)
+{
+    std::vector<QPoint> found;
+    const int height = table->viewport()->height();
+    for (int y = 13; y < height && int(found.size()) < wanted; y += 26)
+        for (int column = 0; column < 7 && int(found.size()) < wanted; column += 3) {
+            const QPoint at(60 + column * 30 + 15, y);
+            if (table->tileAt(at).first)
+                found.push_back(at);
+        }
+    return found;
+}
+
+// A click on a day (press and release): the band repainted and the range announced.
+void BM_ClickOnADay(benchmark::State& state)
+{
+    Column c;
+    HVUserDefaults2::setTimeIntervalDuration(2);
+    HVDatePickerTableView* table = c.picker->tableView();
+    const std::vector<QPoint> tiles = visibleTiles(table, 2);
+    if (tiles.size() < 2) {
+        state.SkipWithError("no two day tiles in view");
+        return;
+    }
+    QObject observer;
+    int announced = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::TimeIntervalChanged, nullptr,
+                                                    [&announced](const auto&) { ++announced; });
+    size_t i = 0;
+    for (auto _ : state) {
+        const QPoint at = tiles[i++ % 2];
+        table->pressAt(at, Qt::LeftButton, Qt::NoModifier);
+        table->releaseAt(at);
+        QCoreApplication::processEvents(); // paints what the click marked for repainting
+    }
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+    state.counters["announced"] = double(announced) / double(state.iterations());
+}
+BENCHMARK(BM_ClickOnADay)->Apply([](benchmark::internal::Benchmark* b) {
+    BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
+});
+
+// One step of a drag across days, the list repainted (only tiles whose band changed draw
+// anew).
+void BM_DragStep(benchmark::State& state)
+{
+    Column c;
+    HVDatePickerTableView* table = c.picker->tableView();
+    const std::vector<QPoint> tiles = visibleTiles(table, 3);
+    if (tiles.size() < 3) {
+        state.SkipWithError("no three day tiles in view");
+        return;
+    }
+    table->pressAt(tiles[0], Qt::LeftButton, Qt::NoModifier);
+    size_t i = 0;
+    for (auto _ : state) {
+        table->dragAt(tiles[1 + i++ % 2], Qt::NoModifier);
+        QCoreApplication::processEvents(); // paints the tiles the step marked
+    }
+    table->releaseAt(tiles[1]);
+}
+BENCHMARK(BM_DragStep)->Apply([](benchmark::internal::Benchmark* b) {
+    BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
+});
+
+// One wheel step (a notch, alternately up and down) with the list repainted.
+void BM_WheelStep(benchmark::State& state)
+{
+    Column c;
+    HVDatePickerTableView* table = c.picker->tableView();
+    table->scrollRowToVisible(table->numberOfRows() / 2);
+    QWidget* viewport = table->viewport();
+    const QPoint at(viewport->width() / 2, viewport->height() / 2);
+    int i = 0;
+    for (auto _ : state) {
+        const int delta = (i++ % 2) ? -120 : 120;
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(0, delta), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_WheelStep)->Apply([](benchmark::internal::Benchmark* b) {
+    BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
+});
+
+// A refetch's snapshot taken up with the list scrolled into the middle of the ten years
+// (the position kept by arithmetic), the column painted.
+void BM_RebuildKeepingPosition(benchmark::State& state)
+{
+    Column c;
+    RowTableView* table = c.picker->tableView();
+    table->scrollRowToVisible(table->numberOfRows() / 2);
+    const int top = table->verticalScrollBar()->value();
+    QImage image(c.column->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto next = numbered(++c.generation);
+        state.ResumeTiming();
+        c.manager.publish(next);
+        QPainter painter(&image);
+        c.column->render(&painter);
+    }
+    state.counters["moved"] = double(table->verticalScrollBar()->value() - top);
+}
+BENCHMARK(BM_RebuildKeepingPosition)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+
+void BM_RangeText(benchmark::State& state)
+{
+    const RangeText text(QLocale(), Calendar::forLocale(QLocale(), QTimeZone::systemTimeZone()));
+    FontMetricsTextMeasurer fonts;
+    const QFont font;
+    const Date now = Clock::shared().now();
+    const HVDate starts[] = {CalendarDate::hvDateOf(QDate(2017, 1, 5)), CalendarDate::hvDateOf(QDate(2016, 3, 1)),
+                             CalendarDate::hvDateOf(QDate(2016, 12, 24))};
+    const HVDate ends[] = {CalendarDate::hvDateOf(QDate(2017, 1, 5)), CalendarDate::hvDateOf(QDate(2017, 2, 28)),
+                           CalendarDate::hvDateOf(QDate(2017, 1, 15))};
+    int i = 0;
+    for (auto _ : state) {
+        const int k = i++ % 3;
+        benchmark::DoNotOptimize(text.line(starts[k], ends[k], now, 0, fonts, font));
+    }
+}
+BENCHMARK(BM_RangeText)->Apply([](benchmark::internal::Benchmark* b) {
+    BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
+});
+
+// Resident memory in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// The month list over ten years: the row widgets it holds (the visible rows only) and the
+// resident memory the column adds beyond the snapshot it shows, measured over the first
+// column this process makes (so it includes what Qt loads once for the first widgets: an
+// upper bound).
+void BM_MonthListMemory(benchmark::State& state)
+{
+    storeSnapshot();
+    QCoreApplication::processEvents();
+    static double added = -1;
+    int rowWidgets = 0;
+    for (auto _ : state) {
+        const double before = residentMb();
+        auto c = std::make_unique<Column>();
+        QCoreApplication::processEvents();
+        if (added < 0)
+            added = residentMb() - before;
+        rowWidgets = int(c->picker->tableView()->findChildren<HVDatePickerTableRowView*>().size());
+        c.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["addedMB"] = added;
+    state.counters["rowWidgets"] = rowWidgets;
+}
+BENCHMARK(BM_MonthListMemory)->Iterations(1)->Apply([](benchmark::internal::Benchmark* b) {
+    BenchSupport::repeated(b, 5);
 });
 
 } // namespace

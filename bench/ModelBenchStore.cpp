@@ -25,7 +25,7 @@ namespace ModelBench {
 
 void BenchDelegate::saveContext(HVManagedObjectContext* context)
 {
-    if (!context || !context->hasChanges())
+    if (!context || !context->hasChanges() || holdSaves)
         return;
     StoreError error;
     if (!context->save(&error)) {

@@ -46,7 +46,8 @@ struct Layout
     quint32 seed = 20261210;
 };
 
-// The application delegate of the benchmarks: saves straight to the store.
+// The application delegate of the benchmarks: saves straight to the store, unless a
+// benchmark that times everything but the durable commit holds the saves.
 class BenchDelegate : public HVNullDelegate
 {
 public:
@@ -56,6 +57,7 @@ public:
 
     HVCDPreferences* preferences = nullptr;
     bool rounding = false;
+    bool holdSaves = false;
     int failedSaves = 0;
 };
 

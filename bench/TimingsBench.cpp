@@ -9,9 +9,11 @@
 // (30 new rows) at most 6 ms, making no widget; the minute tick with 10 running rows on
 // screen at most 0.5 ms. The row model of 100,000 rows at most 10 MB (counter "rowsMB").
 // Editing and searching: one search keystroke to the narrowed table repainted at most 15 ms
-// (compact mode 40 ms); the totals line over 100,000 rows with 50,000 selected at most 5 ms;
+// (compact mode 40 ms), the rows' folded notes at most 8 MB (counter "foldedMB"); the totals line over 100,000 rows with 50,000 selected at most 5 ms;
 // the "Assign to Task" menu for 1,000 tasks at most 15 ms; one live validation of a picker
-// at most 50 µs; a duration edit's editor opened over a row and the row repainted.
+// at most 50 µs; a duration edit's editor opened over a row and the row repainted; adding a
+// timing to its row selected and painted at most 20 ms and an in-row commit to the row
+// repainted at most 10 ms, both without the durable commit.
 #include "BenchSupport.h"
 #include "AppBenchShell.h"
 #include "ModelBenchStore.h"
@@ -20,6 +22,7 @@
 #include "timings/data/HVTimedEntriesArrayController.h"
 #include "timings/data/TimingsTotals.h"
 #include "timings/display/HVTimingsSearchField.h"
+#include "timings/row/HVTimedEntriesDatePicker.h"
 #include "timings/display/HVTimingsSearchFieldController.h"
 #include "timings/table/HVTimedEntriesAssignMenus.h"
 #include "timings/display/HVTimedEntriesTableViewController.h"
@@ -38,6 +41,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <cstdio>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -224,6 +228,7 @@ void BM_SearchKeystroke(benchmark::State& state)
         shown.reloadAndPaint();
     }
     state.counters["rows"] = double(shown.display->arrayController()->count());
+    state.counters["foldedMB"] = double(shown.display->arrayController()->foldedNotesBytes()) / 1e6;
     field->setText(QString());
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
@@ -241,6 +246,25 @@ void BM_TotalsLine(benchmark::State& state)
     state.counters["selected"] = double(selected.size());
 }
 BENCHMARK(BM_TotalsLine)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+// The first totals line after a fetch, when every row reads its duration from its object
+// (later lines, on each change of the selection, use what the rows kept).
+void BM_TotalsLineFirstAfterFetch(benchmark::State& state)
+{
+    allTasks(false);
+    HVTimedEntriesArrayController controller(sharedStore().context());
+    ModelBench::turn(0);
+    QList<int> selected;
+    for (int row = 0; row < controller.count(); row += 2)
+        selected.append(row);
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.fetch();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(TimingsTotals::text(TimingsTotals::gather(controller.arrangedRows(), selected)));
+    }
+}
+BENCHMARK(BM_TotalsLineFirstAfterFetch)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
 void BM_AssignToTaskMenu(benchmark::State& state)
 {
@@ -288,6 +312,72 @@ void BM_DurationEditorOpenedAndClosed(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DurationEditorOpenedAndClosed)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+// Adding a timing from the table's add action to its row selected and painted; the saves
+// are held (the durable commit is timed by the model's save benchmarks) and each added
+// timing is rolled back between iterations.
+void BM_AddTiming(benchmark::State& state)
+{
+    allTasks(false);
+    HVManagedObjectContext* context = sharedStore().context();
+    sharedStore().delegate().holdSaves = true;
+    Display shown(context);
+    // The main window's considered tasks: every leaf.
+    shown.display->setConsideredTasks([] { return sharedStore().leaves(); });
+    HVTimedEntriesTableView* table = shown.table();
+    for (auto _ : state) {
+        shown.display->addTiming();
+        ModelBench::turn(0.5); // the table reloads and selects the new row after short delays
+        table->viewport()->repaint();
+        state.PauseTiming();
+        if (table->selectedRowIndexes().size() != 1) {
+            std::fprintf(stderr, "rows %d selected %d\n", shown.display->arrayController()->count(),
+                         int(table->selectedRowIndexes().size()));
+            state.SkipWithError("the added timing was not selected");
+            break;
+        }
+        context->rollback();
+        context->processPendingChanges();
+        ModelBench::turn(0);
+        state.ResumeTiming();
+    }
+    sharedStore().delegate().holdSaves = false;
+}
+BENCHMARK(BM_AddTiming)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+// An end time changed in the row's editor, from the end of the edit (one "Modify Timing"
+// step) to the row repainted; the saves are held, the editor is opened and given its value
+// outside the timing, and the changes are rolled back at the end.
+void BM_InRowCommit(benchmark::State& state)
+{
+    allTasks(false);
+    HVManagedObjectContext* context = sharedStore().context();
+    sharedStore().delegate().holdSaves = true;
+    Display shown(context);
+    HVTimedEntriesTableView* table = shown.table();
+    table->selectRowIndexes({3}, false);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.display->editRow(3, 3);
+        auto* picker = table->findChild<HVTimedEntriesDatePicker*>();
+        if (!picker) {
+            state.SkipWithError("no end editor opened");
+            break;
+        }
+        picker->setDateTime(picker->dateTime().addSecs(++step % 2 ? -60 : 60));
+        state.ResumeTiming();
+        shown.display->endInPlaceEditing();
+        table->viewport()->repaint();
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    context->rollback();
+    context->processPendingChanges();
+    sharedStore().delegate().holdSaves = false;
+}
+BENCHMARK(BM_InRowCommit)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
 } // namespace
 

@@ -84,6 +84,26 @@ QList<HVPathComponentCell> HVPathControl::componentCells() const
     return HVPathComponentCell::layout(m_names, m_font, width(), height());
 }
 
+const HVPathControl::Painted& HVPathControl::painted(bool small)
+{
+    if (m_paintedValid && m_painted.names == m_names && m_painted.size == size() && m_painted.small == small)
+        return m_painted;
+    m_painted.names = m_names;
+    m_painted.size = size();
+    m_painted.small = small;
+    m_painted.cells = componentCells();
+    m_painted.titles.clear();
+    const QFontMetricsF metrics(m_font);
+    for (const HVPathComponentCell& cell : std::as_const(m_painted.cells)) {
+        QStaticText title(metrics.elidedText(cell.title, Qt::ElideRight, cell.textRect(small).width()));
+        title.setTextFormat(Qt::PlainText);
+        title.prepare(QTransform(), m_font);
+        m_painted.titles.append(title);
+    }
+    m_paintedValid = true;
+    return m_painted;
+}
+
 void HVPathControl::setIsDraggingDestination(bool destination)
 {
     if (m_isDraggingDestination == destination)
@@ -116,12 +136,17 @@ void HVPathControl::paintEvent(QPaintEvent*)
     }
     const bool small = usesSmallSeparators();
     painter.setFont(m_font);
-    const QFontMetricsF metrics(m_font);
-    for (const HVPathComponentCell& cell : componentCells()) {
+    const Painted& shown = painted(small);
+    for (qsizetype i = 0; i < shown.cells.size(); ++i) {
+        const HVPathComponentCell& cell = shown.cells.at(i);
         const QRectF textRect = cell.textRect(small);
+        const QStaticText& title = shown.titles.at(i);
         painter.setPen(m_fontColor);
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(cell.title, Qt::ElideRight, textRect.width()));
+        painter.save();
+        painter.setClipRect(textRect, Qt::IntersectClip);
+        painter.drawStaticText(QPointF(textRect.left(), textRect.top() + (textRect.height() - title.size().height()) / 2),
+                               title);
+        painter.restore();
         if (cell.isLastItem)
             continue;
         // The panel's row colour under the small separator. (Elsewhere the drop highlight

@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStaticText>
 #include <QWidget>
 
 class HVTimingSetOrTiming;
@@ -64,9 +65,23 @@ protected:
 private:
     static QStringList namesOf(HVTimingSetOrTiming* record);
 
+    // The components as last painted, with their elided titles laid out once: a row is
+    // painted far more often than its path or size changes.
+    struct Painted
+    {
+        QStringList names;
+        QSize size;
+        bool small = false;
+        QList<HVPathComponentCell> cells;
+        QList<QStaticText> titles;
+    };
+    const Painted& painted(bool small);
+
     WeakObjectHandleBase m_record;
     QStringList m_names;
     QFont m_font;
     QColor m_fontColor;
     bool m_isDraggingDestination = false;
+    Painted m_painted;
+    bool m_paintedValid = false;
 };

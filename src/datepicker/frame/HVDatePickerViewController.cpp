@@ -173,7 +173,9 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
     center.addObserver(this, AppNotifications::HVRedrawDatePicker, nullptr, [this](const auto&) { refetch(); });
     center.addObserver(this, AppNotifications::ConsideredTasksChanged, nullptr, [this](const auto&) { refetch(); });
     center.addObserver(this, MainWindowNotifications::TimeIntervalChanged, nullptr, [this](const auto&) {
-        reloadVisibleTileViews();
+        // Only the tiles whose band changed are drawn again (a click or drag of the list
+        // has drawn them already).
+        refreshOverlays();
         updateRangeText();
     });
     center.addObserver(this, MainWindowNotifications::HideDataDisplay, nullptr,

@@ -34,7 +34,14 @@ public:
                    const CalendarDate& earliest, const CalendarDate& latest);
 
     void setSnapshot(std::shared_ptr<const DatePickerSnapshot> snapshot) { m_snapshot = std::move(snapshot); }
-    void setAllSelected(bool allSelected) { m_allSelected = allSelected; }
+    // Every tile is drawn again when the flag changes.
+    void setAllSelected(bool allSelected)
+    {
+        if (m_allSelected == allSelected)
+            return;
+        m_allSelected = allSelected;
+        update();
+    }
     void setRange(HVDate start, HVDate end);
     // After a range change: redraws the tiles whose band changes.
     void updateSelectionOverlays(HVDate start, HVDate end);
