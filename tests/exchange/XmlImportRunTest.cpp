@@ -6,6 +6,7 @@
 
 #include "exchange/import/FirstVersionXmlImporter.h"
 #include "exchange/import/ModelImportTarget.h"
+#include "exchange/import/XmlReaderV1.h"
 #include "exchange/import/XmlImportCheck.h"
 #include "exchange/import/XmlImportRun.h"
 #include "exchange/xml/WholeStoreExport.h"
@@ -214,4 +215,15 @@ TEST_F(XmlImportRunTest, TheFirstVersionReaderReadsATransferFileIntoTheContextIt
         EXPECT_EQ(t->newDayOffset(), 0);
     }
     EXPECT_FALSE(importer.importHoravantV1File("<tasks><task>", context(), {}));
+
+    // Merging the same file finds every record by its identities; a timing of two
+    // identities counts each timing.
+    ModelImportTarget target(context());
+    XmlReaderV1 merge(target, true);
+    ASSERT_TRUE(merge.read(transfer));
+    EXPECT_EQ(merge.counts().importedTasks, 0);
+    EXPECT_EQ(merge.counts().skippedTasks, 1);
+    EXPECT_EQ(merge.counts().importedTimings, 0);
+    EXPECT_EQ(merge.counts().skippedTimings, 4);
+    EXPECT_EQ(merge.counts().notImported, 2) << "the task without ids and its timing";
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -71,6 +72,7 @@ XmlImportPane::XmlImportPane(AppDelegate& delegate, XmlImportRun& run, QWidget* 
         r.start = new QPushButton(startTitle, this);
         r.status = new QLabel(kNoFileSelected, this);
         r.status->setTextFormat(Qt::PlainText);
+        r.status->setWordWrap(true);
         r.start->setEnabled(false);
         const QString name = mode == Mode::Import ? QStringLiteral("import") : QStringLiteral("restore");
         r.select->setObjectName(name + QStringLiteral("_select"));
@@ -78,11 +80,12 @@ XmlImportPane::XmlImportPane(AppDelegate& delegate, XmlImportRun& run, QWidget* 
         r.status->setObjectName(name + QStringLiteral("_status"));
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(r.select);
-        buttons->addWidget(r.status, 1);
+        buttons->addStretch(1);
         buttons->addWidget(r.start);
         layout->addWidget(heading);
         layout->addWidget(text);
         layout->addLayout(buttons);
+        layout->addWidget(r.status);
         layout->addSpacing(12);
         connect(r.select, &QPushButton::clicked, this, [this, mode] { chooseFile(mode); });
         connect(r.start, &QPushButton::clicked, this, [this, mode] { pressStart(mode); });
@@ -267,7 +270,15 @@ void XmlImportPane::startRun(Mode mode)
     if (!m_sheet) {
         m_sheet = new HVSheetWindow(window(), true);
         m_sheet->setObjectName(QStringLiteral("import_sheet"));
-        auto* layout = new QVBoxLayout(m_sheet);
+        auto* outer = new QVBoxLayout(m_sheet);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* frame = new QFrame(m_sheet);
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Raised);
+        frame->setLineWidth(2);
+        outer->addWidget(frame);
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(20, 16, 20, 12);
         m_sheetMessage = new QLabel(m_sheet);
         m_sheetInfo = new QLabel(m_sheet);
         m_sheetMessage->setTextFormat(Qt::PlainText);
@@ -293,8 +304,18 @@ void XmlImportPane::startRun(Mode mode)
     m_sheetProgress->setMaxValue(double(qMax<qint64>(r.check.records, 1)));
     m_sheetProgress->setIndeterminate(false);
     m_sheetProgress->setDoubleValue(0);
-    m_sheet->adjustSize();
+    placeSheet();
     m_sheet->open();
+}
+
+void XmlImportPane::placeSheet()
+{
+    // A sheet: centred under the window's title bar.
+    m_sheet->adjustSize();
+    if (const QWidget* w = window()) {
+        const QRect frame = w->geometry();
+        m_sheet->move(frame.x() + (frame.width() - m_sheet->width()) / 2, frame.y());
+    }
 }
 
 void XmlImportPane::showProgress(qint64 value, qint64)
@@ -316,7 +337,7 @@ void XmlImportPane::showResult(const XmlImportRun::Result& result)
     m_sheetInfo->show();
     m_sheetProgress->hide();
     m_sheetOk->show();
-    m_sheet->adjustSize();
+    placeSheet();
     if (!m_delegate.mainWindowIsOpen())
         if (QWidget* w = window())
             w->activateWindow();

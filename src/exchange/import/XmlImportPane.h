@@ -82,6 +82,7 @@ private:
                      const QString& readError);
     void disarm(Mode mode);
     void startRun(Mode mode);
+    void placeSheet();
     void showProgress(qint64 value, qint64 maximum);
     void showResult(const XmlImportRun::Result& result);
     QMessageBox* ask(const QString& text, const QString& informative, const QString& accept);

@@ -7,6 +7,7 @@
 #include "exchange/import/XmlReaderV2.h"
 #include "exchange/import/XmlReaderV3.h"
 #include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVUndoManager.h"
@@ -160,6 +161,12 @@ void XmlImportRun::finish(bool success, const ImportCounts& counts, const QStrin
 #endif
     if (!success)
         qWarning().noquote() << "The import failed:" << detail;
+    // The tick a restore stopped runs again while a timing of the store runs.
+    if (m_mode == Mode::Restore)
+        if (TimerControllerInterface* timer = m_delegate.timerController())
+            if (HVManagedObjectContext* main = m_delegate.managedObjectContext();
+                main && HVCDTiming::aTimerIsRunning_inContext(main))
+                timer->startTimer();
     m_delegate.updateEntireUI_inContext(nullptr);
     m_delegate.enableAutomaticUIUpdateWithoutReload();
     Result result = describe(m_mode, success, counts);
