@@ -44,9 +44,38 @@ ImportTarget::Origin ModelImportTarget::originOfThisDevice(qint16 type)
     return HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(type, m_context);
 }
 
+void ModelImportTarget::indexTask(HVCDTask* t)
+{
+    m_taskOrder.insert(t, m_taskOrder.size());
+    if (!t->uuid().isNull())
+        m_tasksByUuid.insert(t->uuid(), t);
+    for (const QString& id : t->uids().split(QStringLiteral("///"), Qt::SkipEmptyParts))
+        m_tasksByFormerId.insert(id, t);
+}
+
+void ModelImportTarget::index()
+{
+    if (m_indexed)
+        return;
+    m_indexed = true;
+    for (HVCDTask* t : m_context->fetch<HVCDTask>(HVEntity::Task))
+        indexTask(t);
+    for (HVCDTiming* timing : m_context->fetch<HVCDTiming>(HVEntity::Timing))
+        m_timingUuids.insert(timing->uuid());
+}
+
 ImportTarget::Task ModelImportTarget::findTask(const QString& uuidOrUid)
 {
-    return HVCDTask::getCoreDataTaskWithUUIDOrUID(uuidOrUid, m_context);
+    // As HVCDTask::getCoreDataTaskWithUUIDOrUID: the uuid or a whole former id; of two
+    // matches, the later task.
+    if (uuidOrUid.isNull())
+        return nullptr;
+    index();
+    HVCDTask* byUuid = m_tasksByUuid.value(uuidOrUid);
+    HVCDTask* byFormerId = m_tasksByFormerId.value(uuidOrUid);
+    if (byUuid && byFormerId)
+        return m_taskOrder.value(byUuid) > m_taskOrder.value(byFormerId) ? byUuid : byFormerId;
+    return byUuid ? byUuid : byFormerId;
 }
 
 ImportTarget::Task ModelImportTarget::createTask(const TaskValues& values, Task parent)
@@ -56,9 +85,12 @@ ImportTarget::Task ModelImportTarget::createTask(const TaskValues& values, Task 
         if (o)
             origins.objects.append(origin(o));
     origins.types = values.originTypes;
-    return HVCDTask::createCoreDataTaskImportWithUUID(values.uuid, values.uids, values.name, values.createdDay,
-                                                      values.date, values.description, values.color, task(parent),
-                                                      values.archived, origins, values.rounding, m_context);
+    HVCDTask* made = HVCDTask::createCoreDataTaskImportWithUUID(
+        values.uuid, values.uids, values.name, values.createdDay, values.date, values.description, values.color,
+        task(parent), values.archived, origins, values.rounding, m_context);
+    if (made && m_indexed)
+        indexTask(made);
+    return made;
 }
 
 bool ModelImportTarget::taskHasTimings(Task t)
@@ -68,7 +100,8 @@ bool ModelImportTarget::taskHasTimings(Task t)
 
 bool ModelImportTarget::timingExists(const QString& uuid)
 {
-    return HVCDTiming::timingWithUUIDExists(uuid, m_context);
+    index();
+    return m_timingUuids.contains(uuid);
 }
 
 bool ModelImportTarget::createTiming(const TimingValues& values, Task t)
@@ -95,6 +128,8 @@ bool ModelImportTarget::createTiming(const TimingValues& values, Task t)
     }
     if (made && running)
         made->setEndDate(Date::referenceDate());
+    if (made && m_indexed)
+        m_timingUuids.insert(values.uuid);
     return made != nullptr;
 }
 

@@ -5,6 +5,10 @@
 
 #include "exchange/import/ImportTarget.h"
 
+#include <QHash>
+#include <QSet>
+
+class HVCDTask;
 class HVManagedObjectContext;
 
 class ModelImportTarget : public ImportTarget
@@ -29,5 +33,16 @@ public:
     void finish(const QList<Task>& createdTasks) override;
 
 private:
+    // A merge looks every record up: through indexes built at the first look-up (the
+    // context holds every record by then) and kept up to date with what is created here,
+    // since a fetch per record would scan the whole store each time.
+    void index();
+    void indexTask(HVCDTask* task);
+
     HVManagedObjectContext* m_context;
+    bool m_indexed = false;
+    QHash<QString, HVCDTask*> m_tasksByUuid;
+    QHash<QString, HVCDTask*> m_tasksByFormerId;
+    QHash<const HVCDTask*, qint64> m_taskOrder; // the store's order: the later of two matches wins
+    QSet<QString> m_timingUuids;
 };
