@@ -58,6 +58,8 @@ XmlImportPane::XmlImportPane(AppDelegate& delegate, XmlImportRun& run, QWidget* 
     : QWidget(parent), m_delegate(delegate), m_run(run)
 {
     setObjectName(QStringLiteral("ImportPane"));
+    // As wide as the other panes: the toolbar keeps every item in sight.
+    setFixedWidth(560);
     auto* layout = new QVBoxLayout(this);
     const auto addRow = [this, layout](Mode mode, const QString& title, const QString& explanation,
                                        const QString& startTitle) {
