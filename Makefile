@@ -2,7 +2,7 @@
 #   make run   - set up, build the application and start it
 #   make test  - set up, build everything with sanitizers and run all tests
 #   make bench - build the benchmarks (Release) and run them pinned to two cores
-.PHONY: run test build bench setup clean tsan-contexts
+.PHONY: run test build bench setup clean tsan-contexts fuzz-hour
 
 JOBS ?= $(shell nproc)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -62,6 +62,13 @@ tsan-contexts: setup
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_TSAN=ON -DHV_BUILD_TESTS=ON -DHV_BUILD_BENCH=OFF
 	cmake --build build/tsan -j $(JOBS) --target test_objectgraph
 	QT_NO_GLIB=1 bash scripts/repeat-tests.sh build/tsan/tests/platform/objectgraph/test_objectgraph '$(TSAN_FILTER)' $(RUNS) "$(TSAN_CPUS)"
+
+# The XML import's fuzz targets (the check, the reader of each version) under libFuzzer for
+# an hour each (FUZZ_SECONDS); crashes stay in build/fuzz. The test build replays their
+# corpora (tests/exchange/fuzz/corpus) in every make test.
+FUZZ_SECONDS ?= 3600
+fuzz-hour: setup
+	bash scripts/fuzz.sh $(FUZZ_SECONDS) build/fuzz
 
 clean:
 	rm -rf build

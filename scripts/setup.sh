@@ -16,6 +16,8 @@ PACKAGES=(
   libxcb1-dev libxcb-keysyms1-dev libxss-dev libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus
+  # libFuzzer for the XML import's fuzz targets (scripts/fuzz.sh)
+  clang libclang-rt-14-dev
   # a private session bus for the program's end-to-end test (dbus-run-session)
   dbus-daemon
   # tests against a real X server: the virtual server, input through XTEST, window queries,

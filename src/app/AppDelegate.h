@@ -90,6 +90,12 @@ public:
     // failure status, without the quit sequence; "Continue" goes on with the changes
     // unsaved, and every later save tries again with them.
     void saveContext_andProcessObjects(HVManagedObjectContext* context, bool andProcessObjects);
+    // The same save without the save-error alert, for work that takes its changes back
+    // itself when they cannot be kept; true when they reached the store.
+    bool saveContextQuietly(HVManagedObjectContext* context, bool andProcessObjects)
+    {
+        return saveMainContextNow(context, andProcessObjects, true);
+    }
     // Saves of the main context that failed or were refused so far: a change during which
     // the count grew is not in the store.
     quint64 failedSaveCount() const { return m_failedSaves; }

@@ -31,6 +31,9 @@
 #include "datepicker/state/HVDatePickerManager.h"
 #include "exchange/backup/BackupController.h"
 #include "exchange/backup/BackupPane.h"
+#include "exchange/import/FirstVersionXmlImporter.h"
+#include "exchange/import/XmlImportPane.h"
+#include "exchange/import/XmlImportRun.h"
 #include "mainwindow/chrome/HVMainWindowController.h"
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
@@ -189,6 +192,11 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // The panes other folders build, for the preferences window.
     PreferencePanes preferencePanes;
     preferencePanes.backupPane = [&backups](QWidget* window) { return BackupPane::make(backups, window); };
+    // An import or restore lives for the whole run: closing the preferences window does not end it.
+    XmlImportRun importRun(delegate);
+    preferencePanes.importPane = [&delegate, &importRun](QWidget* window) {
+        return XmlImportPane::make(delegate, importRun, window);
+    };
     ViewFactories factories = viewFactories(delegate, statusItem, mainMenu);
     factories.preferencesController = [&preferencePanes](AppDelegate& app, std::function<void()> didClose) {
         // Shift of the input event being handled slows a pane change.
@@ -235,9 +243,10 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // The main menu, installed by the main window when it opens.
     mainMenu = std::make_unique<HVMainMenuController>(delegate, nullptr);
     delegate.setMainMenuController(mainMenu.get());
-    // The import's version-1 reader joins when the import is built.
+    // The first-version migration reads its transfer file with the import's version-1 reader.
     UpdatingDatabaseWindow updatingWindow;
-    FirstVersionMigration migration(delegate, nullptr, &updatingWindow);
+    FirstVersionXmlImporter firstVersionReader;
+    FirstVersionMigration migration(delegate, &firstVersionReader, &updatingWindow);
 
     LaunchServices services = launchServices();
     services.calendarIsGregorian = [&appController] { return appController.calendarIsGregorian(); };

@@ -15,4 +15,7 @@ struct PreferencePanes
     // The backup pane (pane 4, "Backup"), for the window `window`: its dialogs are
     // window-modal on it. Empty: no backup pane in this build.
     std::function<std::unique_ptr<QWidget>(QWidget* window)> backupPane;
+    // The import pane (pane 5, "Import"): importing, restoring, clearing all data. Empty: no
+    // import pane in this build.
+    std::function<std::unique_ptr<QWidget>(QWidget* window)> importPane;
 };

@@ -88,11 +88,16 @@ HVPreferenceController::HVPreferenceController(std::unique_ptr<PreferencesHost> 
     if (!m_backup)
         m_backup = new PreferencesPlaceholderPane(notice(QStringLiteral("Backup and restore")), container);
     m_backup->setParent(container);
-    m_import = new PreferencesPlaceholderPane(notice(QStringLiteral("Importing Horavant data files")), container);
+    if (panes.importPane)
+        if (std::unique_ptr<QWidget> import = panes.importPane(window()))
+            m_import = import.release();
+    if (!m_import)
+        m_import = new PreferencesPlaceholderPane(notice(QStringLiteral("Importing Horavant data files")), container);
+    m_import->setParent(container);
     m_csv = new PreferencesPlaceholderPane(notice(QStringLiteral("Importing CSV files")), container);
     for (QWidget* pane : {static_cast<QWidget*>(m_menuBar), static_cast<QWidget*>(m_hotkeys),
                           static_cast<QWidget*>(m_general), static_cast<QWidget*>(m_sync), m_backup,
-                          static_cast<QWidget*>(m_import), static_cast<QWidget*>(m_csv)})
+                          m_import, static_cast<QWidget*>(m_csv)})
         pane->hide();
 
     window()->setObjectName(QStringLiteral("PreferencePanel"));

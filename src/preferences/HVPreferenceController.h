@@ -72,7 +72,7 @@ private:
     GeneralPane* m_general = nullptr;
     PreferencesPlaceholderPane* m_sync = nullptr;
     QWidget* m_backup = nullptr;
-    PreferencesPlaceholderPane* m_import = nullptr;
+    QWidget* m_import = nullptr;
     PreferencesPlaceholderPane* m_csv = nullptr;
     QLabel* m_advToggleTimerLabel = nullptr;
 };

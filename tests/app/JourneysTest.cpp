@@ -11,6 +11,8 @@
 #include "BusTestSupport.h"
 #include "RealProgramSupport.h"
 
+#include "app/XmlDataFile.h"
+
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusConnectionInterface>
@@ -81,6 +83,11 @@ TEST(Journeys, WithoutATray)
 TEST(Journeys, ThePreferencesAndTheLoginLauncher)
 {
     EXPECT_TRUE(travel(QStringLiteral("ThePreferencesAndTheLoginLauncher"), false));
+}
+
+TEST(Journeys, ImportingABackup)
+{
+    EXPECT_TRUE(travel(QStringLiteral("ImportingABackup"), false));
 }
 
 namespace {
@@ -798,4 +805,77 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
         ::kill(pid_t(started), SIGTERM);
         EXPECT_TRUE(waitUntil([&] { return programProcesses(home).isEmpty(); }, 30000));
     }
+}
+
+// A backup of another computer is imported from the panel: Ctrl+O opens the preferences on
+// the Import pane, the file is chosen by its typed path, checked ("<name> selected"), and
+// imported; the result sheet counts it, and the tasks show in the panel and are in the store.
+TEST_F(JourneyChild, DISABLED_ImportingABackup)
+{
+    // The backup: two tasks, one a child, with two timings; its id as the writer makes it.
+    QByteArray backup =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dataV3>\n  <origins>\n    <originDescription><type>0</type>"
+        "<uid>501</uid><userDate>1488000000.000000</userDate><user>Ann</user><udid>OTHER-DESK</udid>"
+        "<deviceDate>1488000000.000000</deviceDate><device>Desk</device></originDescription>\n  </origins>\n"
+        "  <tasks>\n    <task><name>Imported client</name><description/><archived>0</archived><color>#3080C0</color>"
+        "<createdDay>20170301</createdDay><uuid>J1</uuid><uids/><date>1488358800.000000</date>"
+        "<taskOrigins><origin>OTHER-DESK//501//0</origin></taskOrigins><childTasks>"
+        "<task><name>Imported design</name><description/><archived>0</archived><color>#C03080</color>"
+        "<createdDay>20170301</createdDay><uuid>J2</uuid><uids/><date>1488358800.000000</date>"
+        "<taskOrigins><origin>OTHER-DESK//501//0</origin></taskOrigins><timings>"
+        "<timing><uuid>JG1</uuid><startDate>1488358800.000000</startDate><endDate>1488362400.000000</endDate>"
+        "<newDay>0</newDay><note>first</note><timezone>UTC</timezone><origin>OTHER-DESK//501//0</origin></timing>"
+        "<timing><uuid>JG2</uuid><startDate>1488445200.000000</startDate><endDate>1488452400.000000</endDate>"
+        "<newDay>0</newDay><note/><timezone>UTC</timezone><origin>OTHER-DESK//501//0</origin></timing>"
+        "</timings></task></childTasks></task>\n  </tasks>\n</dataV3>\n";
+    backup.replace("<dataV3>", "<dataV3 id=\"" + XmlDataFile::integrityId(backup).toLatin1() + "\">");
+    const QString path = home + QStringLiteral("/Backup of the desk.xml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(backup);
+    }
+
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    ASSERT_TRUE(key(QStringLiteral("ctrl+o")));
+    const QString window = waitForWindow(program->pid(), QStringLiteral("^Import$"), 20000);
+    ASSERT_FALSE(window.isEmpty()) << "Ctrl+O opens the Import pane:\n" << XvfbSession::windowTree().toStdString();
+    std::optional<AccessibleNode> status = find(QStringLiteral("label"), QStringLiteral("No Horavnt XML file selected"));
+    shot(QStringLiteral("import-pane"));
+
+    std::optional<AccessibleNode> select = find(QStringLiteral("push button"), QStringLiteral("Select File…"));
+    ASSERT_TRUE(select && click(*select));
+    const QString dialog = waitForWindow(program->pid(), QStringLiteral("^Select a Horavant XML file$"), 20000);
+    ASSERT_FALSE(dialog.isEmpty()) << XvfbSession::windowTree().toStdString();
+    QThread::msleep(500);
+    ASSERT_TRUE(type(path));
+    shot(QStringLiteral("file-dialog"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("Backup of the desk.xml selected")).has_value())
+        << "the backup passes its check";
+    shot(QStringLiteral("file-selected"));
+
+    std::optional<AccessibleNode> import = find(QStringLiteral("push button"), QStringLiteral("Import"));
+    ASSERT_TRUE(import && click(*import));
+    EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("Horavant data successfully imported!")).has_value());
+    EXPECT_TRUE(find(QStringLiteral("label"),
+                     QStringLiteral("2 tasks imported\n0 tasks updated\n0 existing tasks skipped\n\n"
+                                    "2 timings imported\n0 timings updated\n0 existing timings skipped"))
+                    .has_value());
+    shot(QStringLiteral("imported"));
+    std::optional<AccessibleNode> ok = find(QStringLiteral("push button"), QStringLiteral("OK"));
+    ASSERT_TRUE(ok && click(*ok));
+
+    StoreFile store(home);
+    EXPECT_EQ(store.timingsOf(QStringLiteral("Imported design")).size(), 2) << "the store holds the import";
+    EXPECT_EQ(store.rows(QStringLiteral("SELECT COUNT(*) FROM ZHVCDTask")).value(0).value(0).toInt(), 2);
+
+    // The program knows the new tasks; the panel (behind the closed preferences) lists them.
+    EXPECT_TRUE(scripting.tasks().contains(QStringLiteral("Imported client")));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindows(program->pid()).contains(window); }));
+    QThread::msleep(500);
+    shot(QStringLiteral("panel-with-the-import"));
 }

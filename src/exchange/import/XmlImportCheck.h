@@ -1,0 +1,37 @@
+// The check of a file the user chose to import or restore, before anything is read into
+// the store: the file's bytes, read once, are parsed by their own declaration (a UTF-16 file
+// reads as well as a UTF-8 one) under the data file rules (no network, no entities, no
+// document type, at most 512 MiB); the version comes from the root's name ("tasks" 1,
+// "dataV3" 3, any other 2); the tree is validated against that version's schema from the
+// resources (a version-2 tree with its root renamed to the schema's "dataV2"); the integrity
+// id is computed as the writer computes it and compared with the root's "id".
+//
+// Runs on any thread; touches no store.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct XmlImportCheck
+{
+    enum class Outcome {
+        Unreadable,     // the bytes are not a document (or too large, or with a document type)
+        InternalError,  // the schema could not be used
+        Invalid,        // the document breaks its version's schema
+        Valid,
+    };
+    Outcome outcome = Outcome::Unreadable;
+    int version = 2;
+    // The stored id equals the computed one (a file without id never matches).
+    bool idMatches = false;
+    // Origin descriptions, tasks and timings of the document: the progress of a run.
+    qint64 records = 0;
+    // Why the file was refused, for the log; empty when it is valid.
+    QString detail;
+
+    static XmlImportCheck check(const QByteArray& bytes);
+    // The schema resource of a version: "horavant", "horavantv2", "horavantv3".
+    static QString schemaName(int version);
+    // The version a root name stands for.
+    static int versionOfRoot(const QString& rootName);
+};

@@ -1,0 +1,191 @@
+#include "exchange/import/XmlImportReader.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+struct XmlImportReaderCallbacks
+{
+    static XmlImportReader* reader(void* context)
+    {
+        return static_cast<XmlImportReader*>(static_cast<xmlParserCtxt*>(context)->_private);
+    }
+    static void start(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                      int, int, const xmlChar**)
+    {
+        XmlImportReader* r = reader(context);
+        r->m_text.clear();
+        r->startElement(reinterpret_cast<const char*>(localName));
+    }
+    static void end(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*)
+    {
+        XmlImportReader* r = reader(context);
+        // An empty value reads as none.
+        QString text = QString::fromUtf8(r->m_text).trimmed();
+        if (text.isEmpty())
+            text = QString();
+        r->m_text.clear();
+        r->endElement(reinterpret_cast<const char*>(localName), text);
+    }
+    static void characters(void* context, const xmlChar* text, int length)
+    {
+        reader(context)->m_text.append(reinterpret_cast<const char*>(text), length);
+    }
+    static void documentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        reader(context)->m_documentType = true;
+        xmlStopParser(static_cast<xmlParserCtxt*>(context));
+    }
+    static void endDocument(void* context) { reader(context)->endDocument(); }
+};
+
+XmlImportReader::XmlImportReader(ImportTarget& target, bool updatingDatabase, std::atomic<qint64>* progress)
+    : m_target(target), m_updatingDatabase(updatingDatabase), m_progress(progress)
+{
+}
+
+void XmlImportReader::step()
+{
+    if (m_progress)
+        m_progress->fetch_add(1, std::memory_order_relaxed);
+    if (m_onStep)
+        m_onStep();
+}
+
+bool XmlImportReader::read(QByteArrayView document, QString* error)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (document.size() > qsizetype(512) * 1024 * 1024)
+        return fail(QStringLiteral("the file is larger than 512 MiB"));
+    xmlInitParser();
+    struct Free
+    {
+        void operator()(xmlParserCtxt* c) const
+        {
+            if (c->myDoc)
+                xmlFreeDoc(c->myDoc);
+            xmlFreeParserCtxt(c);
+        }
+    };
+    std::unique_ptr<xmlParserCtxt, Free> context(xmlCreateMemoryParserCtxt(document.constData(), int(document.size())));
+    if (!context)
+        return fail(QStringLiteral("the XML parser could not be made"));
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlSAXHandler* sax = context->sax;
+    *sax = xmlSAXHandler{};
+    sax->initialized = XML_SAX2_MAGIC;
+    sax->startElementNs = &XmlImportReaderCallbacks::start;
+    sax->endElementNs = &XmlImportReaderCallbacks::end;
+    sax->characters = &XmlImportReaderCallbacks::characters;
+    sax->cdataBlock = &XmlImportReaderCallbacks::characters;
+    sax->internalSubset = &XmlImportReaderCallbacks::documentType;
+    sax->externalSubset = &XmlImportReaderCallbacks::documentType;
+    sax->endDocument = &XmlImportReaderCallbacks::endDocument;
+    context->_private = this;
+    m_text.clear();
+    m_documentType = false;
+    xmlParseDocument(context.get());
+    if (m_documentType)
+        return fail(QStringLiteral("the file has a document type declaration"));
+    if (!context->wellFormed) {
+        const xmlError* last = xmlCtxtGetLastError(context.get());
+        QString reason = last && last->message ? QString::fromUtf8(last->message).trimmed()
+                                               : QStringLiteral("the file is not well-formed XML");
+        if (last && last->line > 0)
+            reason += QStringLiteral(" (line %1)").arg(last->line);
+        return fail(reason);
+    }
+    return true;
+}
+
+namespace {
+
+// The trimmed text as bytes (only its leading ASCII sign and digits are looked at).
+QByteArray leadingNumberText(const QString& text)
+{
+    return text.trimmed().toLatin1();
+}
+
+} // namespace
+
+qint32 XmlImportReader::integerValue(const QString& text)
+{
+    const QByteArray bytes = leadingNumberText(text);
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    qint64 value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+            value = qint64(std::numeric_limits<qint32>::max()) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (value < std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return qint32(value);
+}
+
+qint16 XmlImportReader::shortValue(const QString& text)
+{
+    return qint16(quint16(quint32(integerValue(text)) & 0xFFFFu));
+}
+
+double XmlImportReader::doubleValue(const QString& text)
+{
+    QByteArray bytes = leadingNumberText(text);
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    double value = 0;
+    const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::fixed);
+    if (r.ec == std::errc::result_out_of_range)
+        value = std::numeric_limits<double>::infinity();
+    else if (r.ec != std::errc())
+        return 0;
+    if (!std::isfinite(value))
+        return 0;
+    return negative ? -value : value;
+}
+
+bool XmlImportReader::booleanValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    while (i < t.size() && t[i] == u'0')
+        ++i;
+    if (i >= t.size())
+        return false;
+    const QChar c = t[i];
+    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+}
+
+std::optional<Date> XmlImportReader::dateValue(const QString& text)
+{
+    const double seconds = doubleValue(text);
+    if (seconds == 0)
+        return std::nullopt;
+    // Beyond the calendar's range a date would break every computation with it: none.
+    const Date date = Date::fromTimeIntervalSince1970(seconds);
+    if (date.timeIntervalSinceReferenceDate() < Date::distantPast().timeIntervalSinceReferenceDate()
+        || date.timeIntervalSinceReferenceDate() > Date::distantFuture().timeIntervalSinceReferenceDate())
+        return std::nullopt;
+    return date;
+}

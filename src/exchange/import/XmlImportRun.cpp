@@ -1,0 +1,235 @@
+#include "exchange/import/XmlImportRun.h"
+
+#include "app/AppDelegate.h"
+#include "app/TimerControllerInterface.h"
+#include "exchange/import/ModelImportTarget.h"
+#include "exchange/import/XmlReaderV1.h"
+#include "exchange/import/XmlReaderV2.h"
+#include "exchange/import/XmlReaderV3.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVUndoManager.h"
+#include "platform/Scheduler.h"
+
+#include <QDebug>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+const QString kImportActionName = QStringLiteral("Import Horavant Data");
+
+} // namespace
+
+XmlImportRun::XmlImportRun(AppDelegate& delegate, QObject* parent) : QObject(parent), m_delegate(delegate)
+{
+    m_progressTimer.setInterval(50);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] { emit progressChanged(progress(), m_maximum); });
+}
+
+XmlImportRun::~XmlImportRun()
+{
+    // A run still reading has the child's thread working on it: wait for it, then drop it.
+    if (m_child)
+        m_child->performAndWait([] {});
+}
+
+std::unique_ptr<XmlImportReader> XmlImportRun::readerFor(int version, ImportTarget& target, bool merging,
+                                                         std::atomic<qint64>* progress)
+{
+    switch (version) {
+    case 1:
+        return std::make_unique<XmlReaderV1>(target, merging, progress);
+    case 3:
+        return std::make_unique<XmlReaderV3>(target, merging, progress);
+    default:
+        return std::make_unique<XmlReaderV2>(target, merging, progress);
+    }
+}
+
+bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64 records)
+{
+    HVManagedObjectContext* main = m_delegate.managedObjectContext();
+    if (m_running || !main)
+        return false;
+    m_running = true;
+    m_mode = mode;
+    m_maximum = records;
+    m_progress = std::make_shared<std::atomic<qint64>>(0);
+    m_delegate.disableAutomaticUIUpdate();
+    if (mode == Mode::Restore)
+        if (TimerControllerInterface* timer = m_delegate.timerController())
+            timer->stopTimer();
+    main->processPendingChanges();
+
+    m_child = std::make_unique<HVManagedObjectContext>(ConcurrencyType::PrivateQueue, main);
+    m_child->setDelegate(&m_delegate);
+    HVManagedObjectContext* child = m_child.get();
+    std::shared_ptr<std::atomic<qint64>> progress = m_progress;
+    m_progressTimer.start();
+    emit progressChanged(0, m_maximum);
+    child->perform([this, child, main, bytes, version, mode, progress] {
+        QString error;
+        bool read = true;
+        if (mode == Mode::Restore && !ModelImportTarget::deleteAllRecords(child, false)) {
+            read = false;
+            error = QStringLiteral("the records to replace could not be read");
+        }
+        ImportCounts counts;
+        if (read) {
+            ModelImportTarget target(child);
+            std::unique_ptr<XmlImportReader> reader = readerFor(version, target, mode == Mode::Import, progress.get());
+            read = reader->read(bytes, &error);
+            counts = reader->counts();
+        }
+        if (read) {
+            HVCDTimingSet::fixTimingSetsAndTimings_inContext(child);
+            HVCDTask::fixParentTaskTimingsAndArchive_inContext(child);
+            HVCDTask::fixTaskChain_inContext(child);
+            child->processPendingChanges();
+        } else {
+            child->reset();
+        }
+        main->perform([this, read, counts, error] {
+            if (read)
+                pushAndSave(counts);
+            else
+                finish(false, counts, error);
+        });
+    });
+    return true;
+}
+
+void XmlImportRun::pushAndSave(const ImportCounts& counts)
+{
+    if (m_beforePush)
+        m_beforePush();
+    HVManagedObjectContext* main = m_delegate.managedObjectContext();
+    HVUndoManager* undo = m_delegate.undoManager();
+    main->processPendingChanges();
+    const qsizetype undoGroupsBefore = undo ? qsizetype(undo->numberOfUndoActions()) : 0;
+    // The undo manager keeps only registrations made inside a named group: the import's
+    // group is opened and named before the push.
+    const bool grouped = m_mode == Mode::Import && undo && undo->isUndoRegistrationEnabled();
+    if (grouped) {
+        undo->beginUndoGrouping();
+        undo->setActionName(kImportActionName);
+    }
+    if (m_mode == Mode::Restore && undo)
+        undo->disableUndoRegistration();
+    // The child's save pushes into the main context on this thread.
+    StoreError pushError;
+    bool pushed = false;
+    HVManagedObjectContext* child = m_child.get();
+    child->performAndWait([&] { pushed = child->save(&pushError); });
+    main->processPendingChanges();
+    if (grouped)
+        undo->endUndoGrouping();
+    const bool saved = pushed && m_delegate.saveContextQuietly(main, false);
+    if (!saved) {
+        main->rollback();
+        main->processPendingChanges();
+        if (m_mode == Mode::Import && undo && qsizetype(undo->numberOfUndoActions()) > undoGroupsBefore
+            && undo->undoActionName() == kImportActionName)
+            undo->popUndo();
+    }
+    if (m_mode == Mode::Restore && undo) {
+        undo->enableUndoRegistration();
+        if (saved)
+            undo->removeAllActions();
+    }
+    finish(saved, counts,
+           saved ? QString() : (!pushed ? pushError.message : m_delegate.saveFailure()));
+}
+
+void XmlImportRun::finish(bool success, const ImportCounts& counts, const QString& detail)
+{
+    if (m_child) {
+        HVManagedObjectContext* child = m_child.get();
+        child->performAndWait([child] { child->reset(); });
+        m_child.reset();
+    }
+    m_progressTimer.stop();
+    emit progressChanged(progress(), m_maximum);
+    m_running = false;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    if (!success)
+        qWarning().noquote() << "The import failed:" << detail;
+    // The tick a restore stopped runs again while a timing of the store runs.
+    if (m_mode == Mode::Restore)
+        if (TimerControllerInterface* timer = m_delegate.timerController())
+            if (HVManagedObjectContext* main = m_delegate.managedObjectContext();
+                main && HVCDTiming::aTimerIsRunning_inContext(main))
+                timer->startTimer();
+    m_delegate.updateEntireUI_inContext(nullptr);
+    m_delegate.enableAutomaticUIUpdateWithoutReload();
+    Result result = describe(m_mode, success, counts);
+    result.detail = detail;
+    emit finished(result);
+}
+
+XmlImportRun::Result XmlImportRun::describe(Mode mode, bool success, const ImportCounts& counts)
+{
+    Result result;
+    result.mode = mode;
+    result.success = success;
+    result.counts = counts;
+    if (!success) {
+        result.message = tr("There has been a problem during import.");
+        result.informativeText = tr("No changes have been made.");
+        return result;
+    }
+    if (mode == Mode::Import) {
+        result.message = tr("Horavant data successfully imported!");
+        result.informativeText = tr("%1 tasks imported\n%2 tasks updated\n%3 existing tasks skipped\n\n"
+                                    "%4 timings imported\n%5 timings updated\n%6 existing timings skipped")
+                                     .arg(counts.importedTasks)
+                                     .arg(counts.updatedTasks)
+                                     .arg(counts.skippedTasks)
+                                     .arg(counts.importedTimings)
+                                     .arg(counts.updatedTimings)
+                                     .arg(counts.skippedTimings);
+    } else {
+        result.message = tr("Horavant data successfully restored!");
+        result.informativeText =
+            tr("%1 tasks restored\n%2 timings restored").arg(counts.importedTasks).arg(counts.importedTimings);
+    }
+    if (counts.notImported > 0)
+        result.informativeText += tr("\n\n%1 records of the file could not be imported.").arg(counts.notImported);
+    return result;
+}
+
+bool XmlImportRun::clearAllData(AppDelegate& delegate)
+{
+    HVManagedObjectContext* main = delegate.managedObjectContext();
+    if (!main)
+        return false;
+    if (TimerControllerInterface* timer = delegate.timerController())
+        timer->stopTimer();
+    delegate.disableAutomaticUIUpdate();
+    HVUndoManager* undo = delegate.undoManager();
+    main->processPendingChanges();
+    if (undo)
+        undo->disableUndoRegistration();
+    const bool deleted = ModelImportTarget::deleteAllRecords(main, true);
+    const bool saved = deleted && delegate.saveContextQuietly(main, false);
+    if (!saved) {
+        main->rollback();
+        main->processPendingChanges();
+    }
+    if (undo) {
+        undo->enableUndoRegistration();
+        if (saved)
+            undo->removeAllActions();
+    }
+    AppDelegate* target = &delegate;
+    Scheduler::shared().scheduleAfter(target, QStringLiteral("enableAutomaticUIUpdate"), 0.3,
+                                      [target] { target->enableAutomaticUIUpdate(); });
+    return saved;
+}

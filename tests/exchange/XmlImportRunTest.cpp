@@ -1,0 +1,229 @@
+// The run of an import or a restore on the fixture's store: the merge is one undo step, a
+// restore replaces tasks and timings (origins stay) and clears the history, and a file
+// that cannot be read or a save that fails leaves the store and the history as they were.
+// Also the first-version migration's reader.
+#include "ExchangeTestSupport.h"
+
+#include "exchange/import/FirstVersionXmlImporter.h"
+#include "exchange/import/ModelImportTarget.h"
+#include "exchange/import/XmlReaderV1.h"
+#include "exchange/import/XmlImportCheck.h"
+#include "exchange/import/XmlImportRun.h"
+#include "exchange/xml/WholeStoreExport.h"
+#include "model/HVUndoManager.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+
+namespace {
+
+class XmlImportRunTest : public ExchangeFixture
+{
+public:
+    XmlImportRunTest()
+    {
+        installFakes();
+        timer.record = true;
+    }
+
+    // A file of two tasks (one a child) with three timings, written from this store and
+    // then taken out of it again.
+    QByteArray fileOfOtherData()
+    {
+        HVCDTask* a = task(QStringLiteral("From file"), QStringLiteral("F1"));
+        HVCDTask* b = task(QStringLiteral("Child from file"), QStringLiteral("F2"), a);
+        timing(b, appTestDate(2017, 3, 1, 9), appTestDate(2017, 3, 1, 10), QStringLiteral("FG1"));
+        timing(b, appTestDate(2017, 3, 2, 9), appTestDate(2017, 3, 2, 10), QStringLiteral("FG2"));
+        timing(b, appTestDate(2017, 3, 3, 9), appTestDate(2017, 3, 3, 10), QStringLiteral("FG3"));
+        save();
+        const QByteArray bytes = WholeStoreExport::document(context()).bytes;
+        EXPECT_TRUE(ModelImportTarget::deleteAllRecords(context(), false));
+        save();
+        return bytes;
+    }
+    XmlImportRun::Result run(const QByteArray& bytes, XmlImportRun::Mode mode)
+    {
+        const XmlImportCheck check = XmlImportCheck::check(bytes);
+        XmlImportRun importRun(*delegate);
+        std::optional<XmlImportRun::Result> result;
+        QObject::connect(&importRun, &XmlImportRun::finished, [&](const XmlImportRun::Result& r) { result = r; });
+        EXPECT_TRUE(importRun.start(bytes, check.version, mode, check.records));
+        EXPECT_FALSE(importRun.start(bytes, check.version, mode, check.records)) << "one run at a time";
+        EXPECT_FALSE(context()->hasChanges()) << "nothing waits in the main context while the file is read";
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(importRun.progress(), result && result->success ? check.records : importRun.progress());
+        return result.value_or(XmlImportRun::Result{});
+    }
+    QStringList taskNames()
+    {
+        QStringList names;
+        for (HVCDTask* t : HVCDTask::getAllTasks_inContext(context()))
+            names << t->taskName();
+        names.sort();
+        return names;
+    }
+    HVUndoManager* undo() { return delegate->undoManager(); }
+};
+
+} // namespace
+
+TEST_F(XmlImportRunTest, AnImportMergesAsOneUndoStep)
+{
+    const QByteArray file = fileOfOtherData();
+    task(QStringLiteral("Mine"), QStringLiteral("M1"));
+    save();
+    undo()->removeAllActions();
+
+    const XmlImportRun::Result result = run(file, XmlImportRun::Mode::Import);
+    ASSERT_TRUE(result.success) << result.detail.toStdString();
+    EXPECT_EQ(result.message, QStringLiteral("Horavant data successfully imported!"));
+    EXPECT_EQ(result.informativeText, QStringLiteral("2 tasks imported\n0 tasks updated\n0 existing tasks skipped\n\n"
+                                                     "3 timings imported\n0 timings updated\n0 existing timings skipped"));
+    EXPECT_EQ(taskNames(), (QStringList{"Child from file", "From file", "Mine"}));
+    EXPECT_FALSE(context()->hasChanges()) << "saved";
+    ASSERT_EQ(undo()->numberOfUndoActions(), 1u);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Import Horavant Data"));
+
+    undo()->undo();
+    EXPECT_EQ(taskNames(), QStringList{"Mine"});
+
+    // Twice: everything is found and skipped.
+    ASSERT_TRUE(run(file, XmlImportRun::Mode::Import).success);
+    const XmlImportRun::Result again = run(file, XmlImportRun::Mode::Import);
+    EXPECT_EQ(again.informativeText, QStringLiteral("0 tasks imported\n0 tasks updated\n2 existing tasks skipped\n\n"
+                                                    "0 timings imported\n0 timings updated\n3 existing timings skipped"));
+}
+
+TEST_F(XmlImportRunTest, ARestoreReplacesTasksAndTimingsKeepsOriginsAndClearsTheHistory)
+{
+    const QByteArray file = fileOfOtherData();
+    undo()->beginUndoGrouping();
+    undo()->setActionName(QStringLiteral("Add Task"));
+    HVCDTask* mine = task(QStringLiteral("Mine"), QStringLiteral("M1"));
+    timing(mine, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10), QStringLiteral("MG1"));
+    makeOrigin(QStringLiteral("UDID-KEPT"));
+    context()->processPendingChanges();
+    undo()->endUndoGrouping();
+    save();
+    const qsizetype origins = HVCDOrigin::getAllOrigins_inContext(context()).size();
+    ASSERT_GT(undo()->numberOfUndoActions(), 0u);
+
+    const XmlImportRun::Result result = run(file, XmlImportRun::Mode::Restore);
+    ASSERT_TRUE(result.success) << result.detail.toStdString();
+    EXPECT_EQ(result.message, QStringLiteral("Horavant data successfully restored!"));
+    EXPECT_EQ(result.informativeText, QStringLiteral("2 tasks restored\n3 timings restored"));
+    EXPECT_EQ(taskNames(), (QStringList{"Child from file", "From file"}));
+    EXPECT_EQ(HVCDTiming::getAllTimings_inContext(context()).size(), 3);
+    EXPECT_EQ(HVCDOrigin::getAllOrigins_inContext(context()).size(), origins);
+    EXPECT_EQ(undo()->numberOfUndoActions(), 0u);
+    EXPECT_FALSE(context()->hasChanges());
+    EXPECT_TRUE(timer.calls.contains(QStringLiteral("stop"))) << "the tick stops during a restore";
+}
+
+TEST_F(XmlImportRunTest, AFileThatBreaksOffOrASaveThatFailsChangesNothing)
+{
+    const QByteArray file = fileOfOtherData();
+    HVCDTask* mine = task(QStringLiteral("Mine"), QStringLiteral("M1"));
+    timing(mine, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10), QStringLiteral("MG1"));
+    save();
+    const quint64 history = undo()->numberOfUndoActions();
+    const QString failure = QStringLiteral("There has been a problem during import.");
+
+    for (const XmlImportRun::Mode mode : {XmlImportRun::Mode::Import, XmlImportRun::Mode::Restore}) {
+        SCOPED_TRACE(mode == XmlImportRun::Mode::Import ? "import" : "restore");
+        const XmlImportRun::Result broken = run(file.left(file.size() - 40), mode);
+        EXPECT_FALSE(broken.success);
+        EXPECT_EQ(broken.message, failure);
+        EXPECT_EQ(broken.informativeText, QStringLiteral("No changes have been made."));
+        EXPECT_EQ(taskNames(), QStringList{"Mine"});
+        EXPECT_EQ(undo()->numberOfUndoActions(), history);
+
+        delegate->persistentStoreCoordinator()->setFailureInjection(QStringLiteral("afterInserts"));
+        const XmlImportRun::Result unsaved = run(file, mode);
+        delegate->persistentStoreCoordinator()->setFailureInjection(QString());
+        EXPECT_FALSE(unsaved.success);
+        EXPECT_EQ(unsaved.message, failure);
+        EXPECT_FALSE(context()->hasChanges());
+        EXPECT_EQ(taskNames(), QStringList{"Mine"});
+        EXPECT_EQ(HVCDTiming::getAllTimings_inContext(context()).size(), 1);
+        EXPECT_EQ(undo()->numberOfUndoActions(), history);
+        EXPECT_TRUE(alerts.requests().isEmpty()) << "the run tells the failure itself";
+    }
+}
+
+TEST_F(XmlImportRunTest, RecordsThatCouldNotBeImportedGetALineOfTheirOwn)
+{
+    const QByteArray file = fileOfOtherData();
+    QByteArray refused = file;
+    refused.replace("<startDate>1488358800.000000</startDate>", "<startDate>0</startDate>");
+    ASSERT_NE(refused, file);
+    const XmlImportRun::Result result = run(refused, XmlImportRun::Mode::Restore);
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.informativeText, QStringLiteral("2 tasks restored\n2 timings restored\n\n"
+                                                     "1 records of the file could not be imported."));
+}
+
+TEST_F(XmlImportRunTest, TheFirstVersionReaderReadsATransferFileIntoTheContextItIsGiven)
+{
+    const QByteArray transfer =
+        "<?xml version=\"1.0\"?><tasks><task><name>\n  Writing  \n</name><description/><archived>0</archived>"
+        "<color>#FF0000</color><createdDay>20110301</createdDay><id>7</id><uids>"
+        "<uid><origin>1</origin><tid>1</tid><cid>2</cid><seconds>0</seconds><date>1304294400</date><offset>0</offset></uid>"
+        "<uid><origin>0</origin><tid>255</tid><cid>16</cid><seconds>0</seconds><date>1298937600</date><offset>0</offset></uid>"
+        "<uid><origin>1</origin><tid>3</tid><cid>4</cid><seconds>0</seconds><date>1310169600</date><offset>0</offset></uid>"
+        "</uids><timings>"
+        "<timing><day>20120301</day><duration>1800</duration><notes/><timezone>3600</timezone><startDate>0</startDate>"
+        "<endDate>0</endDate><maxDate>0</maxDate><uids><uid><tid>9</tid><cid>9</cid><seconds>0</seconds></uid></uids></timing>"
+        "<timing><day>20120302</day><duration>3600</duration><notes>shared</notes><timezone>0</timezone>"
+        "<startDate>0</startDate><endDate>0</endDate><maxDate>0</maxDate><uids>"
+        "<uid><tid>10</tid><cid>1</cid><seconds>0</seconds><offset>0</offset></uid>"
+        "<uid><tid>10</tid><cid>2</cid><seconds>0</seconds><offset>0</offset></uid></uids></timing>"
+        "<timing><startDate>0</startDate><uids><uid><tid>11</tid><cid>1</cid><seconds>5400</seconds>"
+        "<date>1330592400</date></uid></uids></timing>"
+        "</timings></task>"
+        "<task><name>No ids</name><uids/><timings><timing><uids><uid><tid>12</tid><cid>1</cid></uid></uids></timing>"
+        "</timings></task></tasks>";
+    FirstVersionXmlImporter importer;
+    int steps = 0;
+    ASSERT_TRUE(importer.importHoravantV1File(transfer, context(), [&steps] { ++steps; }));
+    EXPECT_EQ(steps, 2 + 4) << "one step per task and timing element";
+    HVCDTask* writing = HVCDTask::getCoreDataTaskWithUUID(QStringLiteral("tff/10"), context());
+    ASSERT_TRUE(writing);
+    EXPECT_EQ(writing->taskName(), QStringLiteral("Writing"));
+    EXPECT_EQ(writing->uids(), QStringLiteral("t1/2///t3/4")) << "the others by date";
+    EXPECT_EQ(writing->date(), Date::fromTimeIntervalSince1970(1298937600));
+    EXPECT_EQ(HVCDTask::getCoreDataTaskWithUUID(QStringLiteral("t0/0"), context()), nullptr);
+    EXPECT_EQ(taskNames(), QStringList{"Writing"}) << "a task without ids is not made, nor its timing elsewhere";
+
+    struct Case
+    {
+        const char* uuid;
+        double start; // seconds since 1970
+        double seconds;
+    };
+    const Case cases[] = {
+        {"g9/9", 1330599600, 1800},   // noon of 1 March 2012 at GMT+1
+        {"ga/1", 1330689600, 1800},   // noon of 2 March 2012 (GMT), the duration shared
+        {"ga/2", 1330689600, 1800},
+        {"gb/1", 1330592400, 5400},   // the identity's date and seconds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uuid);
+        HVCDTiming* t = HVCDTiming::getCoreDataTimingWithUUID(QString::fromUtf8(c.uuid), context());
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->startDate(), Date::fromTimeIntervalSince1970(c.start));
+        EXPECT_EQ(t->endDate(), Date::fromTimeIntervalSince1970(c.start + c.seconds));
+        EXPECT_EQ(t->task(), writing);
+        EXPECT_EQ(t->newDayOffset(), 0);
+    }
+    EXPECT_FALSE(importer.importHoravantV1File("<tasks><task>", context(), {}));
+
+    // Merging the same file finds every record by its identities; a timing of two
+    // identities counts each timing.
+    ModelImportTarget target(context());
+    XmlReaderV1 merge(target, true);
+    ASSERT_TRUE(merge.read(transfer));
+    EXPECT_EQ(merge.counts().importedTasks, 0);
+    EXPECT_EQ(merge.counts().skippedTasks, 1);
+    EXPECT_EQ(merge.counts().importedTimings, 0);
+    EXPECT_EQ(merge.counts().skippedTimings, 4);
+    EXPECT_EQ(merge.counts().notImported, 2) << "the task without ids and its timing";
+}
