@@ -832,13 +832,17 @@ TEST_F(JourneyChild, DISABLED_ExportingTimings)
     ASSERT_TRUE(waitUntil([&] {
         exportButton = a11y.waitForAny(
             [](const AccessibleNode& n) {
-                return n.role == QLatin1String("push button") && n.name == QLatin1String("Export") &&
+                return n.role == QLatin1String("push button") && n.name.startsWith(QLatin1String("Export ")) &&
                        n.has(AccessibleNode::Enabled);
             },
             window, 500);
         return exportButton.has_value();
     })) << AccessibilityBus::listing(a11y.read(window)).toStdString();
     ASSERT_TRUE(click(*exportButton));
+    EXPECT_FALSE(waitForWindow(program->pid(), QStringLiteral("^Export$"), 20000).isEmpty())
+        << "the export sheet did not open after a click at " << a11y.frame(*exportButton).center().x() << ","
+        << a11y.frame(*exportButton).center().y() << ":\n" << program->output().toStdString();
+    shot(QStringLiteral("export-clicked"));
     std::optional<AccessibleNode> next = find(QStringLiteral("push button"), QStringLiteral("Export…"));
     ASSERT_TRUE(next.has_value());
     EXPECT_TRUE(find(QString(), QStringLiteral("Exporting 1 Timing")).has_value());

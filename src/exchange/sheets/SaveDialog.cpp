@@ -1,5 +1,6 @@
 #include "exchange/sheets/SaveDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -24,7 +25,9 @@ void choose(QWidget* sheet, const QString& proposedName, const QString& extensio
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
     dialog->setDefaultSuffix(extension);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The documents folder, or home where there is none.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
     dialog->selectFile(withExtension(proposedName, extension));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen), extension](const QString& file) {
         if (!file.isEmpty())
