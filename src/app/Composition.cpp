@@ -34,6 +34,7 @@
 #include "exchange/import/FirstVersionXmlImporter.h"
 #include "exchange/import/XmlImportPane.h"
 #include "exchange/import/XmlImportRun.h"
+#include "exchange/sheets/HVExportTimedEntriesController.h"
 #include "mainwindow/chrome/HVMainWindowController.h"
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
@@ -47,6 +48,7 @@
 #include "preferences/HVPreferenceController.h"
 #include "platform/TextMeasurer.h"
 #include "timer/HVTimerControllerOSX.h"
+#include "timings/data/HVTimedEntriesArrayController.h"
 #include "timings/display/HVTimedEntriesTableViewController.h"
 #include "timer/IdleSource.h"
 
@@ -77,6 +79,9 @@ std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, 
         return tasks ? tasks->array() : QList<HVCDTask*>();
     });
     display->setMainMenuSource([app] { return dynamic_cast<HVMainMenuController*>(app->mainMenuController()); });
+    if (delegate.viewFactories().timingsExportController)
+        display->setExportController(
+            delegate.viewFactories().timingsExportController(delegate, *display->arrayController(), display->view()));
     return display;
 }
 
@@ -100,6 +105,9 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
         return std::make_unique<HVAboutWindowController>(QString(), [&app] { app.quitCoordinator().terminate(); });
     };
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
+    factories.timingsExportController = [](AppDelegate& delegate, TimedEntriesSource& rows, QWidget* topView) {
+        return std::make_unique<HVExportTimedEntriesController>(delegate, rows, topView);
+    };
     factories.mainWindowController = [&mainMenu](AppDelegate& delegate) {
         return std::make_unique<HVMainWindowController>(delegate, mainMenu.get());
     };

@@ -7,6 +7,7 @@
 
 #include "app/DataDisplayInterfaces.h"
 #include "app/ShellServices.h"
+#include "app/TimedEntriesSource.h"
 #include "app/TimingInfoPopoverInterface.h"
 
 #include <functional>
@@ -33,6 +34,10 @@ struct ViewFactories
     std::function<std::unique_ptr<DataDisplayInterface>(AppDelegate&, const QString& resourceName,
                                                         const DataDisplayHost& host)>
         dataDisplay;
+    // The export controller of the timings display, over the rows it lists: made with the
+    // display, kept by it; `topView` is the display's view (the sheet goes on its window).
+    std::function<std::unique_ptr<ExportControllerInterface>(AppDelegate&, TimedEntriesSource& rows, QWidget* topView)>
+        timingsExportController;
     // The timing info popover the timings table opens beside a row: made when the table
     // first asks for it, kept by the table.
     std::function<std::unique_ptr<TimingInfoPopoverInterface>(AppDelegate&)> timingInfoPopover;

@@ -90,6 +90,11 @@ TEST(Journeys, ImportingABackup)
     EXPECT_TRUE(travel(QStringLiteral("ImportingABackup"), false));
 }
 
+TEST(Journeys, ExportingTimings)
+{
+    EXPECT_TRUE(travel(QStringLiteral("ExportingTimings"), true));
+}
+
 namespace {
 
 // The program's scripting interface, called from this process (blocking: the program is
@@ -878,4 +883,79 @@ TEST_F(JourneyChild, DISABLED_ImportingABackup)
     EXPECT_TRUE(waitUntil([&] { return !visibleWindows(program->pid()).contains(window); }));
     QThread::msleep(500);
     shot(QStringLiteral("panel-with-the-import"));
+}
+
+// The timings table's export button opens the export sheet with its preview; "Export…"
+// opens the save dialog, where a typed path is confirmed with Return; the file holds the
+// listed timing under the column titles, and the total.
+TEST_F(JourneyChild, DISABLED_ExportingTimings)
+{
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    const QString task = scripting.createTask(QStringLiteral("Write the report"));
+    ASSERT_FALSE(task.isEmpty());
+    const double yesterday = double(QDateTime::currentSecsSinceEpoch() - 86400);
+    ASSERT_TRUE(scripting.command(QStringLiteral("CreateTiming"), {{QStringLiteral("taskID"), task},
+                                                                    {QStringLiteral("startDate"), yesterday},
+                                                                    {QStringLiteral("endDate"), yesterday + 3600},
+                                                                    {QStringLiteral("note"), QStringLiteral("Outline, \"v1\"")}}));
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    std::optional<AccessibleNode> open =
+        find(QStringLiteral("push button"), QStringLiteral("Open the main window"), QStringLiteral("Horavant panel"));
+    ASSERT_TRUE(open && click(*open));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); }));
+    const QString window = QStringLiteral("Horavant");
+    ASSERT_TRUE(find(QString(), QStringLiteral("Timings"), window).has_value());
+
+    // The export button of the display column, enabled once the table lists the timing.
+    std::optional<AccessibleNode> exportButton;
+    ASSERT_TRUE(waitUntil([&] {
+        exportButton = a11y.waitForAny(
+            [](const AccessibleNode& n) {
+                return n.role == QLatin1String("push button") && n.name.startsWith(QLatin1String("Export ")) &&
+                       n.has(AccessibleNode::Enabled);
+            },
+            window, 500);
+        return exportButton.has_value();
+    })) << AccessibilityBus::listing(a11y.read(window)).toStdString();
+    ASSERT_TRUE(click(*exportButton));
+    EXPECT_FALSE(waitForWindow(program->pid(), QStringLiteral("^Export$"), 20000).isEmpty())
+        << "the export sheet did not open after a click at " << a11y.frame(*exportButton).center().x() << ","
+        << a11y.frame(*exportButton).center().y() << ":\n" << program->output().toStdString();
+    shot(QStringLiteral("export-clicked"));
+    std::optional<AccessibleNode> next = find(QStringLiteral("push button"), QStringLiteral("Export…"));
+    ASSERT_TRUE(next.has_value());
+    EXPECT_TRUE(find(QString(), QStringLiteral("Exporting 1 Timing")).has_value());
+    shot(QStringLiteral("sheet"));
+
+    ASSERT_TRUE(click(*next));
+    const QString path = home + QStringLiteral("/report.csv");
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindows(program->pid(), QStringLiteral("^Save As$")).isEmpty(); }));
+    QThread::msleep(300);
+    shot(QStringLiteral("save-dialog"));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(type(path));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); })) << program->output().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Task Name,Timing Start Date,Timing Start Time,Timing End Time,Timing Duration in Hours,"
+                        "Timing Notes");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_TRUE(lines[2].startsWith("Write the report,")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(",1.00,\"Outline, \"\"v1\"\"\"")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], ",,,Total Time in Hours:,1.00");
+    // The sheet closed after the export.
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), QStringLiteral("^Export$")).isEmpty(); }));
+    shot(QStringLiteral("exported"));
+
+    // File > Export Data… (Ctrl+E) opens the sheet again with the choices kept; Escape
+    // cancels it.
+    ASSERT_TRUE(key(QStringLiteral("ctrl+e")));
+    EXPECT_TRUE(find(QStringLiteral("push button"), QStringLiteral("Export…")).has_value());
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), QStringLiteral("^Export$")).isEmpty(); }));
 }

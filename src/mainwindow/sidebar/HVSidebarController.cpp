@@ -112,6 +112,8 @@ void HVSidebarController::awakeFromNib()
         if (!exports)
             MissingViews::logOnce(QStringLiteral("Export"), MissingViews::ExportSheet);
         m_exportButton->setEnabled(exports);
+        // Above the bottom bar the display put into the same container since.
+        m_exportButton->raise();
     });
 }
 
@@ -172,6 +174,7 @@ void HVSidebarController::placeExportButton()
     m_exportButton->setGeometry(bar->width() - kExportButtonSize - kExportButtonRightMargin,
                                 (MainWindowLayout::kColumnBarHeight - kExportButtonSize) / 2, kExportButtonSize,
                                 kExportButtonSize);
+    m_exportButton->raise();
 }
 
 bool HVSidebarController::eventFilter(QObject* watched, QEvent* event)

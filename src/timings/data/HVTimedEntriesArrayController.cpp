@@ -451,3 +451,12 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
     // Rows in place may show new values: the table is told in every case.
     rearrange();
 }
+
+QList<HVTimingSetOrTiming*> HVTimedEntriesArrayController::arrangedObjects() const
+{
+    QList<HVTimingSetOrTiming*> rows;
+    rows.reserve(qsizetype(m_arranged.size()));
+    for (const TimingsRow& row : m_arranged)
+        rows.append(row.item);
+    return rows;
+}

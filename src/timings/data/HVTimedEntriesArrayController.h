@@ -33,6 +33,8 @@
 
 #include "timings/data/TimingsPredicates.h"
 
+#include "app/TimedEntriesSource.h"
+
 #include "platform/objectgraph/FetchRequest.h"
 #include "platform/objectgraph/ManagedObject.h"
 
@@ -78,7 +80,7 @@ private:
     mutable QString m_foldedNote;
 };
 
-class HVTimedEntriesArrayController : public QObject
+class HVTimedEntriesArrayController : public QObject, public TimedEntriesSource
 {
     Q_OBJECT
 
@@ -91,7 +93,6 @@ public:
     HVManagedObjectContext* managedObjectContext() const { return m_context; }
     // "HVCDTiming" or "HVCDTimingSet".
     const QString& entityName() const { return m_entityName; }
-    bool isCompact() const { return m_compact; }
     const QList<SortDescriptor>& sortDescriptors() const { return m_sort; }
     const TimingsFetchPredicate& fetchPredicate() const { return m_predicate; }
 
@@ -106,6 +107,9 @@ public:
 
     // The rows the table shows, in order.
     const std::vector<TimingsRow>& arrangedRows() const { return m_arranged; }
+    // ---- TimedEntriesSource (the export sheet) --------------------------------------------
+    QList<HVTimingSetOrTiming*> arrangedObjects() const override;
+    bool isCompact() const override { return m_compact; }
     int count() const { return int(m_arranged.size()); }
     // The object of a row; nullptr outside the rows.
     HVTimingSetOrTiming* itemAt(int row) const;

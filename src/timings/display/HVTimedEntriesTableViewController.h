@@ -36,6 +36,8 @@
 // alive. Delays run on Scheduler::shared() and are cancelled when it goes. Main thread.
 #pragma once
 
+#include "app/ExportControllerInterface.h"
+
 #include "timings/display/HVTimingsSearchField.h"
 #include "timings/row/HVTimedEntriesDatePicker.h"
 #include "timings/row/HVTimedEntriesDurationEditor.h"
@@ -80,6 +82,12 @@ public:
     QWidget* addTimingButton() const override;
     void releaseHostingView() override;
     void endInPlaceEditing() override;
+    ExportControllerInterface* exportActionTarget() const override { return m_exportController.get(); }
+    // The export controller the composition root made for this display (kept by it).
+    void setExportController(std::unique_ptr<ExportControllerInterface> controller)
+    {
+        m_exportController = std::move(controller);
+    }
 
     using ConsideredTasks = std::function<QList<HVCDTask*>()>;
     // The considered tasks adding chooses among (none: adding is disabled).
@@ -171,4 +179,5 @@ private:
     std::unique_ptr<HVTimedEntriesArrayController> m_controller;
     std::unique_ptr<HVTimedEntriesTableViewDelegate> m_delegate;
     bool m_hintShownHere = false;
+    std::unique_ptr<ExportControllerInterface> m_exportController;
 };

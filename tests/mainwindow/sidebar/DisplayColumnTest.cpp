@@ -118,6 +118,15 @@ TEST_F(DisplayColumnTest, TheExportButtonShowsItsIconAndFollowsTheEmptyDisplayMe
     exportButton->click();
     EXPECT_TRUE(displays.entries.contains(QStringLiteral("export TimedEntries")))
         << displays.entries.join(QLatin1Char(',')).toStdString();
+
+    // A bottom bar the display puts into the same container later does not cover the
+    // button: a real click at its place still reaches it.
+    QWidget* bar = exportButton->parentWidget();
+    auto* displayBar = new QWidget(bar);
+    displayBar->setGeometry(bar->rect());
+    displayBar->show();
+    center.post(MainWindowNotifications::HideLogo, this);
+    EXPECT_EQ(bar->childAt(exportButton->geometry().center()), exportButton);
 }
 
 TEST_F(DisplayColumnTest, TheFocusOfARemovedDisplayGoesToTheTreeForThePieAndToTheNewDisplayOtherwise)

@@ -1,0 +1,71 @@
+// The text encodings of the CSV export, in the order of the export sheet's popup (the
+// index is what "csvEncoding" stores), over ICU converters opened by name. Entries ICU has
+// no converter for stay in the table, with their index, and report themselves unavailable;
+// an index outside the table, or of an unavailable entry, exports UTF-8 (`resolve` says
+// which). NonLossyASCII is done here: ASCII stays, a backslash is doubled, every other
+// UTF-16 unit becomes "\uXXXX".
+//
+// A `CsvTextEncoder` keeps one converter for a whole stream, so an encoding that puts a
+// byte-order mark in front of its text (UTF-16, UTF-32 without a stated order) writes it
+// once, at the start. Characters the encoding cannot carry are written as '?', and
+// `canEncode` finds them before anything is written.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+namespace CsvEncodings {
+
+struct Entry
+{
+    const char* title;   // the name shown in the popup
+    const char* icuName; // nullptr: no converter here (NonLossyASCII is done by hand)
+};
+
+constexpr int kCount = 107;
+constexpr int kUtf8 = 0;
+constexpr int kNonLossyAscii = 66;
+
+const Entry& entry(int index);
+// Whether this ICU can convert with the entry (NonLossyASCII always can).
+bool isAvailable(int index);
+
+// What the stored index exports with: itself when it is an available entry, else UTF-8;
+// `fellBack` tells which.
+struct Choice
+{
+    int index = kUtf8;
+    bool fellBack = false;
+};
+Choice resolve(qint64 storedIndex);
+
+// Decodes bytes written with the entry (the preview reads its own bytes back); a null
+// string when they cannot be decoded.
+QString decode(int index, const QByteArray& bytes);
+
+} // namespace CsvEncodings
+
+class CsvTextEncoder
+{
+public:
+    // `index` must be available (see CsvEncodings::resolve).
+    explicit CsvTextEncoder(int index);
+    ~CsvTextEncoder();
+    CsvTextEncoder(const CsvTextEncoder&) = delete;
+    CsvTextEncoder& operator=(const CsvTextEncoder&) = delete;
+
+    // Appends the bytes of `text` to `out` (the mark before the first text).
+    void encode(QStringView text, QByteArray& out);
+    // Appends what the converter still holds (the end of a shift state).
+    void finish(QByteArray& out);
+    // Whether every character of `text` can be written.
+    bool canEncode(QStringView text);
+
+private:
+    struct Converter;
+    int m_index;
+    std::unique_ptr<Converter> m_converter;
+};

@@ -1,0 +1,53 @@
+// What the timings export sheet does with the CSV text: the preview (the first lines,
+// written in the chosen encoding, read back and coloured field by field), the search for
+// fields the encoding cannot carry, and the file, written in pieces through AtomicFile.
+#pragma once
+
+#include "exchange/csv/TimingsCsv.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace TimingsCsvExport {
+
+// A coloured stretch of the preview's text: red fields at even places, green at odd
+// ones; a field the encoding could not carry is marked as lost (shown with '?').
+struct PreviewRun
+{
+    enum Kind { Red, Green, Lost };
+    qsizetype start = 0;
+    qsizetype length = 0;
+    Kind kind = Red;
+};
+
+struct Preview
+{
+    QString text;
+    QList<PreviewRun> runs;
+    // The bytes could not be read back: the preview stays empty.
+    bool undecodable = false;
+};
+
+Preview preview(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
+                const TimingsCsvLocale& locale);
+
+// The fields of the file that the encoding of `options` cannot carry: their number and
+// the first of them.
+struct LostFields
+{
+    qsizetype count = 0;
+    QString first;
+};
+LostFields lostFields(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
+                      const TimingsCsvLocale& locale);
+
+// Writes the file (lost characters as '?'); nothing when done, else what failed (the file
+// that was there stays as it was).
+std::optional<AtomicFile::Error> writeFile(const QString& path, const TimingsCsvRows& rows, bool compact,
+                                           const TimingsCsvOptions& options, const TimingsCsvLocale& locale);
+
+} // namespace TimingsCsvExport

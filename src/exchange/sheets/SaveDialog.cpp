@@ -1,0 +1,39 @@
+#include "exchange/sheets/SaveDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+namespace SaveDialog {
+
+QString withExtension(const QString& path, const QString& extension)
+{
+    const QString suffix = QLatin1Char('.') + extension;
+    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
+}
+
+void choose(QWidget* sheet, const QString& proposedName, const QString& extension,
+            std::function<void(const QString& path)> chosen)
+{
+    auto* dialog = new QFileDialog(sheet);
+    dialog->setObjectName(QStringLiteral("exportSaveDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // Our own dialog: the same on every desktop, and driven by tests on a bare X server.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
+    dialog->setDefaultSuffix(extension);
+    // The documents folder, or home where there is none.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
+    dialog->selectFile(withExtension(proposedName, extension));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen), extension](const QString& file) {
+        if (!file.isEmpty())
+            chosen(withExtension(file, extension));
+    });
+    dialog->open();
+}
+
+} // namespace SaveDialog
