@@ -8,6 +8,7 @@
 #include "app/AppWindows.h"
 #include "app/CalendarLockAlertWindow.h"
 #include "app/CalendarProvider.h"
+#include "app/CurrentInputEvent.h"
 #include "app/FirstVersionMigration.h"
 #include "app/HVAboutWindowController.h"
 #include "app/HVApplication.h"
@@ -38,17 +39,23 @@
 #include "mainwindow/chrome/HVMainWindowController.h"
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
+#include "menubar/panel/NotePanelWindow.h"
 #include "menubar/statusitem/StatusItemFactory.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemSleepWatch.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
+#include "popovers/addnote/HVAddNoteController.h"
+#include "popovers/info/HVTaskGetInfoPopoverViewContoller.h"
+#include "popovers/info/HVTimingGetInfoPopoverViewController.h"
 #include "preferences/AppPreferencesHost.h"
 #include "preferences/HVPreferenceController.h"
 #include "platform/TextMeasurer.h"
 #include "timer/HVTimerControllerOSX.h"
 #include "timings/data/HVTimedEntriesArrayController.h"
+#include "timer/TimerNames.h"
 #include "timings/display/HVTimedEntriesTableViewController.h"
 #include "timer/IdleSource.h"
 
@@ -89,8 +96,24 @@ std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, 
 // window, preferences, date picker, considered tasks). The objects the views hand each
 // other beside the delegate's interfaces: the status item's model, entered when the
 // status item is made (it empties itself when the model goes), and the main menu.
+// The add-note panel, handed to the menu-bar panel controller: its window is the menu-bar
+// panel's window class, made by menubar/ under the status item.
+std::unique_ptr<HVAddNoteController> makeAddNoteController(AppDelegate& delegate,
+                                                           QPointer<StatusItemModel>& statusItem)
+{
+    HVAddNoteController::Hooks hooks;
+    hooks.context = [&delegate] { return delegate.managedObjectContext(); };
+    hooks.panelController = [&delegate] { return delegate.panelController(); };
+    hooks.showSetting = [] { return int(UserDefaults::standard().integerForKey(TimerNames::kShowAddNoteToTimingKey)); };
+    auto window = [&statusItem](QWidget* content, QSize size, AddNotePanelWindow::Delegate* windowDelegate) {
+        return makeNotePanelWindow(content, size, windowDelegate, [&statusItem] { return statusItem.data(); });
+    };
+    return std::make_unique<HVAddNoteController>(hooks, window);
+}
+
 ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusItem,
-                            std::unique_ptr<HVMainMenuController>& mainMenu)
+                            std::unique_ptr<HVMainMenuController>& mainMenu,
+                            std::unique_ptr<HVAddNoteController>& addNote)
 {
     ViewFactories factories;
     factories.menubarController = [&statusItem](AppDelegate& delegate) {
@@ -98,8 +121,11 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
         statusItem = &controller->model();
         return controller;
     };
-    factories.panelController = [&statusItem](AppDelegate& delegate) {
-        return makeMenuBarPanelController(delegate, [&statusItem] { return statusItem.data(); });
+    factories.panelController = [&statusItem, &addNote](AppDelegate& delegate) {
+        auto panel = makeMenuBarPanelController(delegate, [&statusItem] { return statusItem.data(); });
+        addNote = makeAddNoteController(delegate, statusItem);
+        panel->setAddNoteController(addNote.get());
+        return panel;
     };
     factories.aboutWindow = [&app] {
         return std::make_unique<HVAboutWindowController>(QString(), [&app] { app.quitCoordinator().terminate(); });
@@ -107,6 +133,11 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
     factories.timersRunningWindow = [] { return std::make_unique<TimersRunningOnQuitWindow>(); };
     factories.timingsExportController = [](AppDelegate& delegate, TimedEntriesSource& rows, QWidget* topView) {
         return std::make_unique<HVExportTimedEntriesController>(delegate, rows, topView);
+    };
+    // The info popovers: one per task list, one for the timings table.
+    factories.taskInfoPopover = [](AppDelegate&) { return std::make_unique<HVTaskGetInfoPopoverViewContoller>(); };
+    factories.timingInfoPopover = [](AppDelegate&) {
+        return std::make_unique<HVTimingGetInfoPopoverViewController>();
     };
     factories.mainWindowController = [&mainMenu](AppDelegate& delegate) {
         return std::make_unique<HVMainWindowController>(delegate, mainMenu.get());
@@ -184,6 +215,8 @@ QString Composition::prepareDisplay()
 int Composition::run(QApplication& app, SingleInstance& instance, const QStringList& startActions)
 {
     ProgramEntry::prepareDefaults();
+    // The last input event, for the decisions that depend on the keys held at a click.
+    CurrentInputEvent inputRecorder(&app);
     LogindPowerEvents power(QDBusConnection::systemBus());
     TerminationSignals terminationSignals;
     // The main menu goes after the delegate: an open main window (which the delegate drops)
@@ -191,6 +224,9 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     std::unique_ptr<HVMainMenuController> mainMenu;
     // The status item's model, for the panel and the sleep watch (see viewFactories).
     QPointer<StatusItemModel> statusItem;
+    // The add-note panel, made with the menu-bar panel (which refers to it); dropped before
+    // the delegate's store goes (see the end).
+    std::unique_ptr<HVAddNoteController> addNote;
     AppDelegate delegate;
     // The backups live for the whole run (the tick's, and the ones the backup pane starts).
     BackupController backups([&delegate] { return delegate.persistentStoreCoordinatorForBackground(); });
@@ -205,10 +241,10 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     preferencePanes.importPane = [&delegate, &importRun](QWidget* window) {
         return XmlImportPane::make(delegate, importRun, window);
     };
-    ViewFactories factories = viewFactories(delegate, statusItem, mainMenu);
+    ViewFactories factories = viewFactories(delegate, statusItem, mainMenu, addNote);
     factories.preferencesController = [&preferencePanes](AppDelegate& app, std::function<void()> didClose) {
         // Shift of the input event being handled slows a pane change.
-        auto shiftHeld = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
+        auto shiftHeld = [] { return CurrentInputEvent::current().modifiers.testFlag(Qt::ShiftModifier); };
         return std::make_unique<HVPreferenceController>(
             std::make_unique<AppPreferencesHost>(app), preferencePanes,
             StartAtLogin(StartAtLogin::defaultAutostartFolder(), StartAtLogin::defaultLauncherPath()), shiftHeld,
@@ -278,6 +314,9 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     delegate.windows().dropPreferenceController();
     delegate.setApplicationObject(nullptr);
     delegate.setMainMenuController(nullptr);
+    if (auto* panel = dynamic_cast<HVMenuBarPanelController*>(delegate.panelController()))
+        panel->setAddNoteController(nullptr);
+    addNote.reset();
     delegate.maintenanceTick().setBackup({});
     return code;
 }

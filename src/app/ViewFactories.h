@@ -8,6 +8,7 @@
 #include "app/DataDisplayInterfaces.h"
 #include "app/ShellServices.h"
 #include "app/TimedEntriesSource.h"
+#include "app/TaskInfoPopoverInterface.h"
 #include "app/TimingInfoPopoverInterface.h"
 
 #include <functional>
@@ -41,6 +42,9 @@ struct ViewFactories
     // The timing info popover the timings table opens beside a row: made when the table
     // first asks for it, kept by the table.
     std::function<std::unique_ptr<TimingInfoPopoverInterface>(AppDelegate&)> timingInfoPopover;
+    // The task info popover of a task list (the panel's table, the tree): each list makes
+    // one when it first needs it and keeps it.
+    std::function<std::unique_ptr<TaskInfoPopoverInterface>(AppDelegate&)> taskInfoPopover;
     // The date picker's views, put into the host's widgets: made when the main window opens.
     std::function<std::unique_ptr<DatePickerViewInterface>(AppDelegate&, const DatePickerHost& host)> datePickerView;
     // The preferences window: made when first asked for; it calls `didClose` when its window

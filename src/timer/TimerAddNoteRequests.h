@@ -27,4 +27,9 @@ public:
     // live timing of the main context.
     virtual void openAddTimingNotePanelWithType(HVAddNoteType type, HVCDTiming* timing,
                                                 bool considerModifierKeys) = 0;
+    // The add-note panel is on screen.
+    virtual bool isPanelVisible() const { return false; }
+    // Closes the panel when it is on screen and hangs under the status item (the menu-bar
+    // panel's own panels take its place); a detached panel stays.
+    virtual void closeIfAttachedAndVisible() {}
 };

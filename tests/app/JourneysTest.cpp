@@ -32,7 +32,8 @@ namespace {
 const char* const kTrayVariable = "HV_JOURNEY_TRAY";
 
 // The desk a journey runs on: the X server, the window manager and the tray host.
-::testing::AssertionResult travel(const QString& journey, bool withTray)
+::testing::AssertionResult travel(const QString& journey, bool withTray,
+                                  const QString& fixture = QStringLiteral("JourneyChild"))
 {
     for (const char* tool : {"xdotool", "xwininfo", "xprop", "openbox", "trayer"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
@@ -55,7 +56,7 @@ const char* const kTrayVariable = "HV_JOURNEY_TRAY";
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("HV_REAL_X_CHILD"), QStringLiteral("1"));
     env.insert(QString::fromLatin1(kTrayVariable), withTray ? QStringLiteral("1") : QStringLiteral("0"));
-    return runUnderSessionBus(QStringLiteral("JourneyChild.DISABLED_") + journey, env);
+    return runUnderSessionBus(fixture + QStringLiteral(".DISABLED_") + journey, env);
 }
 
 } // namespace
@@ -78,6 +79,16 @@ TEST(Journeys, QuittingAndCrashing)
 TEST(Journeys, WithoutATray)
 {
     EXPECT_TRUE(travel(QStringLiteral("WithoutATray"), false));
+}
+
+TEST(Journeys, NotesAndInfo)
+{
+    EXPECT_TRUE(travel(QStringLiteral("NotesAndInfo"), true, QStringLiteral("NotesJourney")));
+}
+
+TEST(Journeys, NotesWithoutATray)
+{
+    EXPECT_TRUE(travel(QStringLiteral("NotesWithoutATray"), false, QStringLiteral("NotesJourney")));
 }
 
 TEST(Journeys, ThePreferencesAndTheLoginLauncher)
@@ -958,4 +969,102 @@ TEST_F(JourneyChild, DISABLED_ExportingTimings)
     EXPECT_TRUE(find(QStringLiteral("push button"), QStringLiteral("Export…")).has_value());
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), QStringLiteral("^Export$")).isEmpty(); }));
+}
+
+namespace {
+
+// The notes of a timing and a task's info, from the panel: a click with Super held on a row's
+// timer button (Super inverts the add-note setting as Alt does; the window manager keeps
+// Alt-clicks for moving windows) starts its timer and brings the add-note panel under the
+// anchor (the tray icon or the strip); the typed note is in the store once the focus leaves it; Escape closes the
+// panel. Ctrl+I on the row opens the task's info popover with its totals.
+class NotesJourney : public JourneyChild
+{
+protected:
+    void travel(bool withTray)
+    {
+        ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+        const QString id = scripting.createTask(QStringLiteral("Write the report"));
+        ASSERT_FALSE(id.isEmpty());
+        QRect anchor;
+        if (withTray) {
+            const std::optional<QRect> icon = trayIcon();
+            ASSERT_TRUE(icon.has_value()) << "no tray icon docked:\n" << XvfbSession::windowTree().toStdString();
+            anchor = *icon;
+        } else {
+            const QString strip = waitForWindow(program->pid(), kStatusItemStrip, 20000);
+            ASSERT_FALSE(strip.isEmpty());
+            anchor = windowFrame(strip);
+        }
+        ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+        ASSERT_TRUE(joinAccessibility());
+        const QString panel = QStringLiteral("Horavant panel");
+        std::optional<AccessibleNode> timer =
+            find(QStringLiteral("push button"), QStringLiteral("Start or stop the timer"), panel);
+        ASSERT_TRUE(timer.has_value());
+
+        // Super held at the click: the add-note panel opens although the setting says no.
+        ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("keydown"), QStringLiteral("super")}));
+        ASSERT_TRUE(click(*timer));
+        ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("keyup"), QStringLiteral("super")}));
+        ASSERT_TRUE(waitUntil([&] { return scripting.running() == QStringList{id}; }));
+        const QString notePanel = waitForWindow(program->pid(), QStringLiteral("^Horavant add note$"), 20000);
+        ASSERT_FALSE(notePanel.isEmpty()) << "no add-note panel:\n" << program->output().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return windowFrame(notePanel).top() >= anchor.bottom() - 2; }));
+        const QRect noteFrame = windowFrame(notePanel);
+        EXPECT_LE(noteFrame.top(), anchor.bottom() + 24) << "under the anchor";
+        EXPECT_TRUE(noteFrame.left() <= anchor.center().x() && anchor.center().x() <= noteFrame.right())
+            << "its arrow points at the anchor";
+        ASSERT_TRUE(type(QStringLiteral("Called the printer")));
+        shot(QStringLiteral("add-note"));
+        // Tab leaves the note for the add button: the edit ends and is saved.
+        ASSERT_TRUE(key(QStringLiteral("Tab")));
+        ASSERT_TRUE(waitUntil([&] {
+            StoreFile store(home);
+            const QList<QVariantList> notes = store.rows(QStringLiteral("SELECT note FROM ZHVCDTiming"));
+            return !notes.isEmpty() && notes[0].value(0).toString() == QStringLiteral("Called the printer");
+        })) << "the note is not in the store";
+        ASSERT_TRUE(key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), QStringLiteral("^Horavant add note$")).isEmpty(); }))
+            << "Escape closes the add-note panel";
+
+        // The panel again, the row, Ctrl+I: the task's info with its totals.
+        if (visibleWindows(program->pid(), kPanel).isEmpty())
+            ASSERT_TRUE(XvfbSession::clickAt(withTray ? anchor.center() : QPoint(anchor.right() - 5, anchor.center().y())));
+        ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty());
+        // A click on the row's name, right of its timer button, selects it.
+        timer = find(QStringLiteral("push button"), QStringLiteral("Start or stop the timer"), panel);
+        ASSERT_TRUE(timer.has_value());
+        ASSERT_TRUE(XvfbSession::clickAt(a11y.frame(*timer).center() + QPoint(90, 0)));
+        // The popover is a window of its own beside the row (screen readers reach its
+        // fields through its window; the screenshot shows the totals).
+        const QStringList before = visibleWindows(program->pid());
+        ASSERT_TRUE(key(QStringLiteral("ctrl+i")));
+        QString popover;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const QString& window : visibleWindows(program->pid()))
+                if (!before.contains(window))
+                    popover = window;
+            return !popover.isEmpty();
+        })) << "Ctrl+I opens no info popover";
+        const QRect popoverFrame = windowFrame(popover);
+        EXPECT_GE(popoverFrame.height(), 300) << "the totals, days, origins, rounding and description";
+        QThread::msleep(500);
+        shot(QStringLiteral("task-info"));
+        // Escape closes it.
+        ASSERT_TRUE(key(QStringLiteral("Escape")));
+        EXPECT_TRUE(waitUntil([&] { return !visibleWindows(program->pid()).contains(popover); }));
+    }
+};
+
+} // namespace
+
+TEST_F(NotesJourney, DISABLED_NotesAndInfo)
+{
+    travel(true);
+}
+
+TEST_F(NotesJourney, DISABLED_NotesWithoutATray)
+{
+    travel(false);
 }

@@ -4,6 +4,7 @@
 // way the application opens it.
 #pragma once
 
+#include "app/TaskInfoPopoverInterface.h"
 #include "app/AppTestSupport.h"
 
 #include "app/AppWindows.h"
@@ -39,9 +40,13 @@ public:
 };
 
 // A popover that records how it was moved (an info or an add-timing popover).
-class FakeTaskPopover : public AddTimingPopoverInterface
+class FakeTaskPopover : public AddTimingPopoverInterface, public TaskInfoPopoverInterface
 {
 public:
+    void notesKeyDownEvent(QKeyEvent*) override { ++notesKeys; }
+    void makeNotesFirstResponder() override { ++notesFocus; }
+    int notesKeys = 0;
+    int notesFocus = 0;
     bool isShown() const override { return shown; }
     HVCDTask* task() const override { return shownTask; }
     void close() override

@@ -9,6 +9,7 @@
 #include "mainwindow/sidebar/HVSidebarController.h"
 #include "mainwindow/chrome/HVWindow.h"
 
+#include "app/TaskInfoPopoverInterface.h"
 #include "app/AppDelegate.h"
 #include "app/HVMainMenuController.h"
 #include "app/MainMenu.h"

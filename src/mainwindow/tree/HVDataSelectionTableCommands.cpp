@@ -7,6 +7,7 @@
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/tree/HVTaskTextField.h"
 
+#include "app/TaskInfoPopoverInterface.h"
 #include "app/AppDelegate.h"
 #include "app/HVTasksArrayController.h"
 #include "app/ShellServices.h"

@@ -1,4 +1,6 @@
 #include "mainwindow/tree/HVDataSelectionTableView.h"
+
+#include "app/TaskInfoPopoverInterface.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 
 #include "mainwindow/tree/HVDataSelectionCommands.h"
@@ -121,7 +123,9 @@ void HVDataSelectionTableView::showTaskGetInfoForTask(HVCDTask* task, int row)
         MissingViews::refuse(HVDataSelectionContextMenus::kGetInfoTitle, MissingViews::TaskInfoPopover);
         return;
     }
-    m_infoPopover->showRelativeToRect(QRect(0, kRowHeight * row, width(), kRowHeight), this);
+    const QRect rect(0, kRowHeight * row, width(), kRowHeight);
+    m_infoPopover->setTask(task);
+    m_infoPopover->showRelativeToRect(rect.translated(-visibleRect().topLeft()), viewport());
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -502,8 +506,11 @@ void HVDataSelectionTableView::performKeyAction(HVDataSelectionKeyMap::Action ac
         sendCommand(C::deleteTaskAndDescendants);
         return;
     case A::ForwardToInfoNotes:
+        m_infoPopover->makeNotesFirstResponder();
+        m_infoPopover->notesKeyDownEvent(event);
+        return;
     case A::FocusInfoNotes:
-        // The info popover's notes take the keys once the popovers exist.
+        m_infoPopover->makeNotesFirstResponder();
         return;
     case A::FocusAddTimingDatePicker:
         return;

@@ -43,6 +43,7 @@ class HVDataSelectionTableViewDelegate;
 class HVDataSelectionTopView;
 class QAction;
 class QMenu;
+class TaskInfoPopoverInterface;
 class TaskPopoverInterface;
 
 class HVDataSelectionTableView : public RowTableView
@@ -81,8 +82,9 @@ public:
     HVCDTask* selectedTask() const;
     void setSelectedTask(HVCDTask* task);
     // The task info popover of the tree, nullptr until one exists.
-    TaskPopoverInterface* taskGetInfoPopover() const { return m_infoPopover; }
-    void setTaskGetInfoPopover(TaskPopoverInterface* popover) { m_infoPopover = popover; }
+    TaskInfoPopoverInterface* taskGetInfoPopover() const { return m_infoPopover; }
+    // Not owned (the tree's controller keeps it).
+    void setTaskGetInfoPopover(TaskInfoPopoverInterface* popover) { m_infoPopover = popover; }
     // Shows the info popover beside a row (the popover shows the task it is given by its
     // owner; here it moves).
     void showTaskGetInfoForTask(HVCDTask* task, int row);
@@ -157,7 +159,7 @@ private:
     QPointer<HVDataSelectionTableViewController> m_controller;
     HVDataSelectionTableViewDelegate* m_dataSelectionDelegate = nullptr;
     HVDataSelectionCommands* m_commands = nullptr;
-    TaskPopoverInterface* m_infoPopover = nullptr;
+    TaskInfoPopoverInterface* m_infoPopover = nullptr;
     WeakObjectHandle<ManagedObject> m_selectedTask;
     bool m_justAddedTaskManually = false;
     HVDataSelectionClickTracker m_clicks;

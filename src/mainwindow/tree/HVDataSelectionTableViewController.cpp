@@ -1,5 +1,7 @@
 #include "mainwindow/tree/HVDataSelectionTableViewController.h"
 
+#include "app/TaskInfoPopoverInterface.h"
+
 #include "mainwindow/tree/HVDataSelectionSettingsView.h"
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
@@ -68,6 +70,10 @@ void HVDataSelectionTableViewController::setTableView(HVDataSelectionTableView* 
     if (!table)
         return;
     table->setTableViewController(this);
+    // The tree's task info popover, made once by the view factory (none without it).
+    if (!m_infoPopover && m_app.viewFactories().taskInfoPopover)
+        m_infoPopover = m_app.viewFactories().taskInfoPopover(m_app);
+    table->setTaskGetInfoPopover(m_infoPopover.get());
     if (table->parentWidget())
         table->parentWidget()->installEventFilter(this);
 }
@@ -388,8 +394,14 @@ void HVDataSelectionTableViewController::updatePopovers()
     auto follow = [&](TaskPopoverInterface* popover, bool addTiming) {
         if (!popover || !popover->isShown())
             return;
-        if (const auto rect = popoverRect(popover->task(), arranged, m_tableView->width(), addTiming))
-            popover->showRelativeToRect(*rect, m_tableView);
+        if (const auto rect = popoverRect(popover->task(), arranged, m_tableView->width(), addTiming)) {
+            // The info popover points into the visible rows.
+            if (addTiming)
+                popover->showRelativeToRect(*rect, m_tableView);
+            else
+                popover->showRelativeToRect(rect->translated(-m_tableView->visibleRect().topLeft()),
+                                            m_tableView->viewport());
+        }
         else
             popover->close();
     };
@@ -418,7 +430,18 @@ void HVDataSelectionTableViewController::selectAllTasks()
     rebuildRows();
 }
 
-void HVDataSelectionTableViewController::roundingInfoClicked(QWidget*)
+void HVDataSelectionTableViewController::roundingInfoClicked(QWidget* roundingView)
 {
-    // The task info popover (with the rounding settings) comes with the popovers.
+    if (!m_tableView)
+        return;
+    TaskInfoPopoverInterface* popover = m_tableView->taskGetInfoPopover();
+    if (popover && popover->isShown()) {
+        popover->close();
+        return;
+    }
+    const int row = roundingView ? m_tableView->rowForWidget(roundingView) : -1;
+    if (row < 0)
+        return;
+    m_tableView->selectRowIndexes({row}, false);
+    m_tableView->showTaskGetInfoForTask(m_tableView->selectedTask(), row);
 }

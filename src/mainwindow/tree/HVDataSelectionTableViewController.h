@@ -28,6 +28,7 @@
 #include <QRect>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppDelegate;
@@ -39,6 +40,7 @@ class HVSegmentedControl;
 class HVTasksArrayController;
 class QGraphicsOpacityEffect;
 class QVariantAnimation;
+class TaskInfoPopoverInterface;
 class TaskPopoverInterface;
 class UserDefaults;
 
@@ -130,6 +132,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppDelegate& m_app;
+    std::unique_ptr<TaskInfoPopoverInterface> m_infoPopover;
     UserDefaults* m_defaults;
     QPointer<HVSegmentedControl> m_allSelector;
     QPointer<HVDataSelectionTableView> m_tableView;

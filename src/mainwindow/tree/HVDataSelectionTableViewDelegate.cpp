@@ -13,6 +13,7 @@
 #include "mainwindow/tree/HVTaskTextField.h"
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
 
+#include "app/TaskInfoPopoverInterface.h"
 #include "app/AppDelegate.h"
 #include "app/AppNotifications.h"
 #include "app/HVTasksArrayController.h"

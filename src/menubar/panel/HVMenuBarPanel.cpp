@@ -6,6 +6,7 @@
 #include "controls/drawing/Compositing.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QPen>
 #include <QVariant>
 #include <QCursor>
@@ -393,6 +394,10 @@ void HVMenuBarPanel::reportFocusChange()
         return;
     }
     if (!m_hadFocusSinceShown)
+        return;
+    // A window standing on this one (an info popover beside a row) takes the focus for it.
+    if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle()
+        && windowHandle() && active->windowHandle()->transientParent() == windowHandle())
         return;
     m_hadFocusSinceShown = false;
     KeyWindowKind kind = KeyWindowKind::None;

@@ -301,3 +301,12 @@ void HVMenuBarPanelContentView::reloadAllTaskRows()
 {
     m_tableController->reloadAfterArrayControllerChange();
 }
+
+bool HVMenuBarPanelContentView::closeTaskInfoPopoverIfShown()
+{
+    TaskPopoverInterface* info = m_table ? m_table->taskGetInfoPopover() : nullptr;
+    if (!info || !info->isShown())
+        return false;
+    info->close();
+    return true;
+}

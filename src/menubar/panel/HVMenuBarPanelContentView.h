@@ -88,7 +88,7 @@ public:
     void selectSearchFieldText() override;
     void makeTableFirstResponder() override;
     void updateTableLayout() override;
-    bool closeTaskInfoPopoverIfShown() override { return false; }
+    bool closeTaskInfoPopoverIfShown() override;
     void runningTimingsChanged(const QSet<HVCDTask*>& tasks) override;
     QList<QPair<int, HVCDTask*>> visibleTaskRows() const override;
     void reloadTaskRows(const QList<int>& rows) override;

@@ -105,7 +105,8 @@ void HVMenuBarPanelController::putAwaySecondaryPanels(bool idle, bool welcome, b
         m_idle->closeIdleTimePanel();
     if (welcome && m_welcome && m_welcome->isVisible())
         hideWelcomePanel();
-    // The add-note panel belongs to the popovers, which do not exist yet.
+    if (m_addNote)
+        m_addNote->closeIfAttachedAndVisible();
     if (additional && m_additional && m_additional->isVisible())
         m_additional->hide();
 }

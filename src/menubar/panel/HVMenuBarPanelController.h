@@ -31,6 +31,7 @@
 #include "app/ShellServices.h"
 #include "menubar/panel/MenuBarPanelWindow.h"
 #include "app/AdditionalTimersPanel.h"
+#include "timer/TimerAddNoteRequests.h"
 #include "timer/TimerIdlePanel.h"
 
 #include "platform/Date.h"
@@ -134,7 +135,7 @@ public:
     QList<QPair<int, HVCDTask*>> visibleTaskRows() const override;
     void reloadTaskRows(const QList<int>& rows) override;
     void reloadAllTaskRows() override;
-    bool addNotePanelIsVisible() const override { return false; }
+    bool addNotePanelIsVisible() const override { return m_addNote && m_addNote->isPanelVisible(); }
     bool isPanelVisible() const override;
     bool attachedToMenuBar() const override;
     void setAttachedToMenuBar(bool attached) override;

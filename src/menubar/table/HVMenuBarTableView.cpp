@@ -88,11 +88,38 @@ void HVMenuBarTableView::refuse() const
 
 // ---- Services ----------------------------------------------------------------------------------------
 
-void HVMenuBarTableView::showTaskGetInfoForTask(HVCDTask*, int)
+TaskInfoPopoverInterface* HVMenuBarTableView::ensureInfoPopover()
 {
-    // The task info popover comes with the popovers; the table keeps the focus.
-    MissingViews::refuse(QStringLiteral("Get Info"), MissingViews::TaskInfoPopover);
+    if (!m_infoPopover && m_app.viewFactories().taskInfoPopover)
+        m_infoPopover = m_app.viewFactories().taskInfoPopover(m_app);
+    return m_infoPopover.get();
+}
+
+void HVMenuBarTableView::showTaskGetInfoForTask(HVCDTask* task, int row)
+{
+    TaskInfoPopoverInterface* popover = task ? ensureInfoPopover() : nullptr;
+    if (!popover) {
+        if (task)
+            MissingViews::refuse(QStringLiteral("Get Info"), MissingViews::TaskInfoPopover);
+        makeTableViewFirstResponder();
+        return;
+    }
+    popover->setTask(task);
+    const QRect rect(0, row * kRowHeight, width(), kRowHeight);
+    popover->showRelativeToRect(rect.translated(-visibleRect().topLeft()), viewport());
     makeTableViewFirstResponder();
+}
+
+void HVMenuBarTableView::toggleInfoPopover(HVCDTask* task, int row)
+{
+    if (m_infoPopover && m_infoPopover->isShown()) {
+        m_infoPopover->close();
+        return;
+    }
+    if (TaskPopoverInterface* addTiming = m_app.addTimingPopover(); addTiming && addTiming->isShown())
+        addTiming->close();
+    if (task)
+        showTaskGetInfoForTask(task, row);
 }
 
 void HVMenuBarTableView::makeTableViewFirstResponder()
@@ -363,10 +390,11 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
             m_searchField->backspace();
         return true;
     case A::GetInfo:
-        if (task)
-            showTaskGetInfoForTask(task, row);
-        return task != nullptr;
-    case A::InfoPopover:
+    case A::InfoPopover: {
+        const bool shown = m_infoPopover && m_infoPopover->isShown();
+        toggleInfoPopover(task, row);
+        return shown || task != nullptr;
+    }
     case A::Tab:
     case A::Inherited:
         return false;
@@ -391,6 +419,13 @@ void HVMenuBarTableView::keyDown(QKeyEvent* event)
     // Only typed text continues the burst after a refused add.
     if (action != MenuBarTableKeyAction::TypeIntoSearch && action != MenuBarTableKeyAction::NewTaskOrSubtask)
         m_typingAfterRefusedAdd.otherInput();
+    // Typing while the info popover shows goes into its notes.
+    if (action == MenuBarTableKeyAction::TypeIntoSearch && m_infoPopover && m_infoPopover->isShown()) {
+        m_infoPopover->makeNotesFirstResponder();
+        m_infoPopover->notesKeyDownEvent(event);
+        event->accept();
+        return;
+    }
     const bool handled = performKeyAction(action, event->isAutoRepeat(), event->text());
     if (!handled) {
         RowTableView::keyDown(event);

@@ -36,6 +36,7 @@
 #include "menubar/table/MenuBarTableKeyMap.h"
 #include "menubar/table/TypingAfterRefusedAdd.h"
 #include "menubar/table/MenuBarTableServices.h"
+#include "app/TaskInfoPopoverInterface.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -75,7 +76,7 @@ public:
     void setKeepRowSelection(bool keep) override { m_keepRowSelection = keep; }
     bool justAddedTaskManually() const override { return m_justAddedTaskManually; }
     void setJustAddedTaskManually(bool added) override { m_justAddedTaskManually = added; }
-    TaskPopoverInterface* taskGetInfoPopover() const override { return nullptr; }
+    TaskPopoverInterface* taskGetInfoPopover() const override { return m_infoPopover.get(); }
     void showTaskGetInfoForTask(HVCDTask* task, int andRow) override;
     void makeTableViewFirstResponder() override;
 
@@ -127,7 +128,13 @@ private:
     void addDuplicateSubmenu(const MenuBarContextMenuState::Item& rule, int row);
     int tierOfRow(int row) const;
 
+    // The task info popover: made by the view factory on first use (none without it).
+    TaskInfoPopoverInterface* ensureInfoPopover();
+    // Ctrl+Return and Ctrl+I: closes a shown info popover, else opens it for the selection.
+    void toggleInfoPopover(HVCDTask* task, int row);
+
     AppDelegate& m_app;
+    std::unique_ptr<TaskInfoPopoverInterface> m_infoPopover;
     QPointer<HVMenuBarTableViewDelegate> m_rows;
     QPointer<QLineEdit> m_searchField;
     MenuBarTableCommands* m_commands = nullptr;

@@ -335,8 +335,13 @@ void HVMenuBarTableViewController::updatePopovers()
     auto follow = [&](TaskPopoverInterface* popover, bool addTiming) {
         if (!popover || !popover->isShown())
             return;
-        if (const std::optional<QRect> rect = popoverRect(popover->task(), rows, m_table->width(), addTiming))
-            popover->showRelativeToRect(*rect, m_table);
+        if (const std::optional<QRect> rect = popoverRect(popover->task(), rows, m_table->width(), addTiming)) {
+            // The info popover points into the visible rows.
+            if (addTiming)
+                popover->showRelativeToRect(*rect, m_table);
+            else
+                popover->showRelativeToRect(rect->translated(-m_table->visibleRect().topLeft()), m_table->viewport());
+        }
         else
             popover->close();
     };

@@ -1,0 +1,173 @@
+#include "popovers/info/HVNotesPopover.h"
+
+#include "app/AppNotifications.h"
+#include "controls/popover/ArrowPopoverController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/objectgraph/ObjectsDidChange.h"
+#include "popovers/info/HVPopoverView.h"
+#include "popovers/info/NotesPopoverContent.h"
+#include "popovers/notes/HVPopoverTaskNameTextField.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+HVNotesPopover::HVNotesPopover(NotesPopoverContent& controller, HVPopoverNotesTextView::Kind notesKind,
+                               QWidget* middle, QObject* parent)
+    : QObject(parent), m_controller(controller), m_popover(new ArrowPopoverController(this))
+{
+    m_view = new HVPopoverView;
+    m_view->setCloseHook([this] { close(); });
+    // A fixed light look, whatever the desktop's theme.
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xf6, 0xf6, 0xf6));
+    light.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+    light.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Button, QColor(0xee, 0xee, 0xee));
+    light.setColor(QPalette::ButtonText, QColor(0x33, 0x33, 0x33));
+    m_view->setPalette(light);
+    m_view->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(m_view);
+    layout->setContentsMargins(16, 12, 16, 8);
+    layout->setSpacing(6);
+    m_taskName = new HVPopoverTaskNameTextField(m_view);
+    layout->addWidget(m_taskName);
+    middle->setParent(m_view);
+    layout->addWidget(middle);
+    m_notes = new HVPopoverNotesTextView(notesKind, m_view);
+    m_notes->setFixedHeight(int(HVPopoverNotesTextView::kMinimumHeight));
+    layout->addWidget(m_notes);
+    m_notes->setEscapeHook([this] { close(); });
+    connect(m_notes, &HVPopoverNotesTextView::editingEnded, this,
+            [this] { m_controller.notesEditingEnded(m_notes->string()); });
+    connect(m_notes, &HVPopoverNotesTextView::heightChanged, this, [this](double height) {
+        setNotesHeight(height);
+        if (isShown())
+            resize();
+    });
+
+    m_popover->setContentViewController(m_view);
+    m_popover->setTakesFocus(true);
+    m_popover->setDelegate(this);
+    m_popover->setColor(QColor(0xf6, 0xf6, 0xf6));
+    NotificationCenter::defaultCenter().addObserver(this, AppNotifications::HVTaskNameDidChange, nullptr,
+                                                    [this](const Notification&) { reloadTaskTextField(); });
+    NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kObjectsDidChangeNotification), nullptr,
+                                                    [this](const Notification&) { objectsDidChange(); });
+}
+
+HVNotesPopover::~HVNotesPopover()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_popover->setDelegate(nullptr);
+}
+
+bool HVNotesPopover::isShown() const
+{
+    return m_popover->popoverIsVisible();
+}
+
+void HVNotesPopover::close()
+{
+    m_notes->endEditing();
+    m_popover->forceClosePopover();
+}
+
+QRectF HVNotesPopover::finiteOrZero(const QRectF& rect)
+{
+    const bool finite = std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+                        && std::isfinite(rect.height());
+    return finite ? rect : QRectF();
+}
+
+QSize HVNotesPopover::contentSize() const
+{
+    m_view->layout()->activate();
+    return QSize(kContentWidth, m_view->layout()->sizeHint().height());
+}
+
+void HVNotesPopover::setNotesHeight(double height)
+{
+    // The popover stays on the screen: beyond that the notes scroll.
+    const QScreen* screen = m_view->screen() ? m_view->screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : 800;
+    const int others = m_view->layout()->sizeHint().height() - m_notes->height();
+    const int cap = std::max(int(HVPopoverNotesTextView::kMinimumHeight), available - kScreenMargin - others);
+    const bool capped = height > cap;
+    m_notes->setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_notes->setFixedHeight(capped ? cap : int(height));
+}
+
+void HVNotesPopover::resize()
+{
+    m_popover->setContentSize(QSizeF(contentSize()));
+}
+
+void HVNotesPopover::showRelativeToRect(const QRectF& rect, QWidget* view)
+{
+    if (m_controller.shownObjectIsGone())
+        return;
+    if (isShown())
+        close(); // shown again: it moves
+    setup();
+    m_view->setTableView(view);
+    m_popover->setContentSize(QSizeF(contentSize()));
+    m_popover->presentPopoverFromRect(finiteOrZero(rect), view, ArrowPopover::ArrowLeft, true);
+}
+
+void HVNotesPopover::setup()
+{
+    m_taskName->setComponents(m_controller.pathComponents());
+    // An edit under way keeps its text (a rename while typing must not take it away).
+    if (!m_notes->isEditing())
+        m_notes->setString(m_controller.notesText(), m_controller.notesHaveTimeTags());
+    m_notes->setReadOnly(!m_controller.notesEditable());
+    setNotesHeight(m_notes->computeMinimumSize());
+    m_headerHeight = m_taskName->realHeight() + kHeaderExtra;
+    m_taskName->update();
+    m_controller.updateView();
+}
+
+void HVNotesPopover::reloadTaskTextField()
+{
+    if (!isShown() || m_controller.shownObjectIsGone())
+        return;
+    setup();
+    resize();
+}
+
+void HVNotesPopover::objectsDidChange()
+{
+    // Contexts of other threads post on their own threads: only the main context's news count.
+    if (QThread::currentThread() != thread())
+        return;
+    if (isShown() && m_controller.shownObjectIsGone())
+        close();
+}
+
+void HVNotesPopover::makeNotesFirstResponder()
+{
+    if (!isShown())
+        return;
+    if (QWidget* window = m_notes->window())
+        window->activateWindow();
+    m_notes->setFocus(Qt::OtherFocusReason);
+}
+
+void HVNotesPopover::notesKeyDownEvent(QKeyEvent* event)
+{
+    if (event)
+        m_notes->keyDown(event);
+}
+
+void HVNotesPopover::popoverDidClose(ArrowPopoverController*)
+{
+    m_notes->endEditing();
+    m_controller.popoverDidClose();
+}

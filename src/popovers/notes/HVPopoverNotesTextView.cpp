@@ -1,0 +1,260 @@
+#include "popovers/notes/HVPopoverNotesTextView.h"
+
+#include "app/MainMenuNames.h"
+#include "platform/Feedback.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "util/HVColorManager.h"
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <cmath>
+
+namespace {
+
+const QString kInactivityKey = QStringLiteral("timerFire");
+constexpr double kLineHeight = 23.0;
+
+bool isOneModifier(Qt::KeyboardModifiers m)
+{
+    m &= ~Qt::KeypadModifier;
+    return m == Qt::ControlModifier || m == Qt::AltModifier || m == Qt::MetaModifier;
+}
+
+} // namespace
+
+HVPopoverNotesTextView::HVPopoverNotesTextView(Kind kind, QWidget* parent) : QTextEdit(parent), m_kind(kind)
+{
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setTabChangesFocus(kind == Kind::AddNote);
+    viewport()->setAutoFillBackground(false);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, QColor::fromRgbF(0.2, 0.2, 0.2));
+    palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(0.4, 0.4, 0.4, 0.6));
+    setPalette(palette);
+    // The text sits inside the card: 20 from the sides, its first line on the first rule.
+    setViewportMargins(16, 6, 16, 30);
+    document()->setDocumentMargin(0);
+    setFont(HVColorManager::sharedColorManager().noteFontAttrs().font());
+    setAccessibleName(kind == Kind::Task ? tr("Description") : tr("Note"));
+    setPlaceholderText(placeholder());
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_settingText)
+            return;
+        if (!m_editing && !isReadOnly()) {
+            m_editing = true;
+            emit editingBegan();
+        }
+        didChangeText();
+    });
+    NotificationCenter::defaultCenter().addObserver(this, MainMenuNotifications::CopySpecial, nullptr,
+                                                    [this](const Notification&) { copySpecial(); });
+}
+
+HVPopoverNotesTextView::~HVPopoverNotesTextView()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    Scheduler::shared().cancelAll(this);
+}
+
+QString HVPopoverNotesTextView::placeholder() const
+{
+    return m_kind == Kind::Task ? QStringLiteral("Add a description...") : QStringLiteral("Add a note...");
+}
+
+bool HVPopoverNotesTextView::showsPlaceholder() const
+{
+    return document()->isEmpty() && !hasFocus() && !isReadOnly();
+}
+
+void HVPopoverNotesTextView::setString(const QString& text, bool timeTags)
+{
+    m_settingText = true;
+    m_tagged = timeTags ? TimingNoteTags::parse(text) : TimingNoteTagged{text, {}, false};
+    clear();
+    QTextCursor cursor(document());
+    QTextBlockFormat block;
+    block.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(block);
+    QTextCharFormat plain;
+    if (!m_tagged.hasTimeTags) {
+        cursor.insertText(m_tagged.text, plain);
+    } else {
+        QTextCharFormat tag;
+        QFont tagFont = font();
+        tagFont.setPointSizeF(11);
+        tagFont.setBold(true);
+        tag.setFont(tagFont);
+        tag.setForeground(HVColorManager::sharedColorManager().noteBackgroundColor());
+        tag.setBackground(QColor::fromRgbF(0.45, 0.45, 0.45));
+        for (const TimingNoteRun& run : m_tagged.runs())
+            cursor.insertText(run.text, run.tag ? tag : plain);
+    }
+    m_settingText = false;
+    moveCursor(QTextCursor::End);
+    didChangeText();
+}
+
+void HVPopoverNotesTextView::endEditing()
+{
+    Scheduler::shared().cancel(this, kInactivityKey);
+    if (!m_editing)
+        return;
+    m_editing = false;
+    emit editingEnded();
+}
+
+double HVPopoverNotesTextView::computeMinimumSize()
+{
+    if (document()->textWidth() <= 0)
+        document()->setTextWidth(kTextWidth);
+    const double used = std::ceil(document()->documentLayout()->documentSize().height());
+    m_textViewHeight = used < 80 ? kMinimumHeight : used + 40;
+    return m_textViewHeight;
+}
+
+void HVPopoverNotesTextView::didChangeText()
+{
+    const double before = m_textViewHeight;
+    computeMinimumSize();
+    if (m_textViewHeight != before)
+        emit heightChanged(m_textViewHeight);
+    if (m_kind == Kind::AddNote && m_editing) {
+        Scheduler::shared().cancel(this, kInactivityKey);
+        Scheduler::shared().scheduleAfter(this, kInactivityKey, kInactivity, [this] {
+            // Eight seconds without typing end the edit.
+            if (QWidget* w = window(); w && w->focusWidget() == this)
+                clearFocus();
+            endEditing();
+        });
+    }
+}
+
+void HVPopoverNotesTextView::copySpecial()
+{
+    if (!hasFocus())
+        return;
+    QGuiApplication::clipboard()->setText(TimingNoteTags::copySpecialText(m_tagged));
+}
+
+QMimeData* HVPopoverNotesTextView::createMimeDataFromSelection() const
+{
+    if (!m_tagged.hasTimeTags)
+        return QTextEdit::createMimeDataFromSelection();
+    auto* data = new QMimeData;
+    data->setText(TimingNoteTags::copyText(m_tagged));
+    return data;
+}
+
+void HVPopoverNotesTextView::insertFromMimeData(const QMimeData* source)
+{
+    // Plain text only, whatever the clipboard holds.
+    if (source && source->hasText())
+        textCursor().insertText(source->text());
+}
+
+void HVPopoverNotesTextView::keyDown(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (m_kind == Kind::AddNote) {
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            if (m_nextKey)
+                m_nextKey->setFocus(Qt::TabFocusReason);
+            event->accept();
+            return;
+        }
+        if (isOneModifier(modifiers) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (auto* button = qobject_cast<QAbstractButton*>(m_nextKey.data()))
+                button->click();
+            event->accept();
+            return;
+        }
+        if (isOneModifier(modifiers) && key == Qt::Key_W && m_close) {
+            m_close();
+            event->accept();
+            return;
+        }
+    }
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_Z) {
+        // No undo inside a note: its edit is one step of the store's undo.
+        Feedback::shared().playRefusalSound();
+        event->accept();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && key == Qt::Key_Escape) {
+        endEditing();
+        if (m_escape)
+            m_escape();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void HVPopoverNotesTextView::keyPressEvent(QKeyEvent* event)
+{
+    keyDown(event);
+}
+
+void HVPopoverNotesTextView::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    setPlaceholderText(QString());
+}
+
+void HVPopoverNotesTextView::focusOutEvent(QFocusEvent* event)
+{
+    QTextEdit::focusOutEvent(event);
+    setPlaceholderText(placeholder());
+    if (event->reason() == Qt::PopupFocusReason)
+        return; // a context menu: the edit goes on
+    endEditing();
+}
+
+void HVPopoverNotesTextView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    const double before = m_textViewHeight;
+    computeMinimumSize();
+    if (before != m_textViewHeight)
+        emit heightChanged(m_textViewHeight);
+}
+
+bool HVPopoverNotesTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        // The card behind the inset viewport: a soft shadow, the note colour, faint rules.
+        QPainter painter(this);
+        const double W = width();
+        const double H = height();
+        const QRectF card = QRectF(1, 0, W - 2, H - 9).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(card, 2.6, 2.6);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(path.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.135));
+        painter.fillPath(path, HVColorManager::sharedColorManager().noteBackgroundColor());
+        painter.setPen(QColor::fromRgbF(0.4, 0.4, 0.4, 0.3));
+        painter.drawPath(path);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QColor rule = QColor::fromRgbF(0.223, 0.32, 0.22, 0.12);
+        for (int y : TimingNoteTags::ruleLines(int(H)))
+            painter.fillRect(QRectF(2, y, W - 4, 1), rule);
+    }
+    return QTextEdit::event(event);
+}

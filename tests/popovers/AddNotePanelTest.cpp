@@ -1,0 +1,231 @@
+// The add-note panel's controller on a fake window: when a request opens it (the setting and
+// the current input event), the timing pop-up, notes written as one named undo step, attach
+// and detach, and deleted timings.
+#include "PopoversFixture.h"
+
+#include "app/CurrentInputEvent.h"
+#include "popovers/addnote/HVAddNoteController.h"
+#include "popovers/notes/HVPopoverNotesTextView.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class FakeNoteWindow : public AddNotePanelWindow
+{
+public:
+    FakeNoteWindow(QWidget* content, Delegate* delegate) : m_delegate(delegate)
+    {
+        content->setParent(&m_widget);
+        content->resize(330, 194);
+    }
+    QWidget* widget() override { return &m_widget; }
+    bool isVisible() const override { return m_visible; }
+    bool attachedToMenuBar() const override { return m_attached; }
+    void setAttachedToMenuBar(bool attached) override
+    {
+        if (attached == m_attached)
+            return;
+        m_attached = attached;
+        attached ? m_delegate->windowDidAttachToMenuBar() : m_delegate->windowDidDetachFromMenuBar();
+    }
+    void setAlpha(double alpha) override { this->alpha = alpha; }
+    void fadeTo(double alpha, double, std::function<void()> done) override
+    {
+        this->alpha = alpha;
+        ++fades;
+        if (done)
+            done();
+    }
+    void makeKeyAndOrderFront() override
+    {
+        m_visible = true;
+        ++fronts;
+        m_widget.show();
+    }
+    void orderOut() override
+    {
+        m_visible = false;
+        m_widget.hide();
+    }
+    int level() const override { return m_level; }
+    void setLevel(int level) override { m_level = level; }
+
+    double alpha = 1;
+    int fades = 0;
+    int fronts = 0;
+
+private:
+    Delegate* m_delegate;
+    QWidget m_widget;
+    bool m_visible = false;
+    bool m_attached = true;
+    int m_level = 0;
+};
+
+class AddNotePanelTest : public PopoversFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopoversFixture::SetUp();
+        CurrentInputEvent::clear();
+        HVAddNoteController::Hooks hooks;
+        hooks.context = [this] { return context(); };
+        hooks.showSetting = [this] { return setting; };
+        controller = std::make_unique<HVAddNoteController>(
+            hooks, [this](QWidget* content, QSize, AddNotePanelWindow::Delegate* delegate) {
+                auto made = std::make_unique<FakeNoteWindow>(content, delegate);
+                window = made.get();
+                return made;
+            });
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        CurrentInputEvent::clear();
+        PopoversFixture::TearDown();
+    }
+    QStringList items() const
+    {
+        QStringList titles;
+        for (int i = 0; i < controller->taskPopUpButton()->count(); ++i)
+            titles << controller->taskPopUpButton()->itemText(i);
+        return titles;
+    }
+    void open(HVCDTiming* timing = nullptr)
+    {
+        controller->openAddTimingNotePanelWithType(HVAddNoteType::ExplicitRequest, timing, false);
+        settle();
+    }
+
+    int setting = 0;
+    std::unique_ptr<HVAddNoteController> controller;
+    FakeNoteWindow* window = nullptr;
+};
+
+TEST_F(AddNotePanelTest, RequestsOpenByTheSettingAndTheCurrentEvent)
+{
+    HVCDTiming* timing = running(a1);
+    context()->processPendingChanges();
+    controller->openAddTimingNotePanelWithType(HVAddNoteType::AfterStart, timing, true);
+    EXPECT_FALSE(controller->isPanelVisible());
+    // Alt held at the click that started the timer.
+    CurrentInputEvent::set({QEvent::MouseButtonRelease, Qt::LeftButton, Qt::AltModifier});
+    controller->openAddTimingNotePanelWithType(HVAddNoteType::AfterStart, timing, true);
+    EXPECT_TRUE(controller->isPanelVisible());
+    EXPECT_EQ(window->fades, 1);
+    EXPECT_EQ(controller->timing(), timing);
+    // Opening again only refreshes and brings it to the front: no second fade.
+    controller->openAddTimingNotePanelWithType(HVAddNoteType::ExplicitRequest, nullptr, false);
+    EXPECT_EQ(window->fades, 1);
+    EXPECT_EQ(window->fronts, 2);
+}
+
+TEST_F(AddNotePanelTest, NoTimingsOfferTheDashAndNoNote)
+{
+    open();
+    EXPECT_EQ(items(), QStringList{"--"});
+    EXPECT_TRUE(controller->noteTextView()->isReadOnly());
+    EXPECT_EQ(controller->timing(), nullptr);
+    EXPECT_EQ(controller->numberOfTimings(), 0);
+}
+
+TEST_F(AddNotePanelTest, PopUpOffersRunningThenRecentAndAppendsThePreferred)
+{
+    clock().setNow(utcDate(2017, 1, 10, 12));
+    HVCDTiming* r1 = running(a1);
+    clock().advance(60);
+    HVCDTiming* r2 = running(a1);
+    HVCDTiming* recent = finished(t, utcDate(2017, 1, 10, 11, 30), utcDate(2017, 1, 10, 11, 50));
+    HVCDTiming* old = finished(b, utcDate(2017, 1, 10, 8), utcDate(2017, 1, 10, 9));
+    context()->processPendingChanges();
+    open(old);
+    const QStringList titles = items();
+    ASSERT_EQ(titles.size(), 4);
+    EXPECT_TRUE(titles[0].endsWith(QStringLiteral(" - now"))) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].endsWith(QStringLiteral(" - now")));
+    EXPECT_EQ(titles[2], QStringLiteral("T"));
+    EXPECT_TRUE(titles[3].startsWith(QStringLiteral("P"))) << titles[3].toStdString();
+    EXPECT_EQ(controller->taskPopUpButton()->currentIndex(), 3);
+    EXPECT_EQ(controller->timing(), old);
+    (void)r1;
+    (void)r2;
+    (void)recent;
+}
+
+TEST_F(AddNotePanelTest, NoteEditIsOneNamedUndoStepAndSaved)
+{
+    HVCDTiming* timing = running(a1);
+    ASSERT_TRUE(context()->save());
+    undo.removeAllActions();
+    open(timing);
+    HVPopoverNotesTextView* notes = controller->noteTextView();
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("draft"));
+    // Eight seconds without typing end the edit.
+    clock().advance(HVPopoverNotesTextView::kInactivity);
+    settle();
+    EXPECT_EQ(timing->note(), QStringLiteral("draft"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Timing Notes"));
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    EXPECT_TRUE(app.saved);
+}
+
+TEST_F(AddNotePanelTest, DeletedTimingIsWrittenNothingAndDroppedFromThePopUp)
+{
+    HVCDTiming* timing = running(a1);
+    HVCDTiming* other = running(t);
+    context()->processPendingChanges();
+    open(timing);
+    QTest::keyClicks(controller->noteTextView(), QStringLiteral("x"));
+    context()->deleteObject(timing);
+    context()->processPendingChanges();
+    controller->noteTextView()->endEditing();
+    EXPECT_NE(undo.undoActionName(), QStringLiteral("Edit Timing Notes"));
+    controller->updatePopUpButtonWithPreferredTiming(timing);
+    EXPECT_EQ(items().size(), 1);
+    EXPECT_EQ(controller->taskPopUpButton()->itemData(0).toString(), other->uuid());
+}
+
+TEST_F(AddNotePanelTest, DetachShowsCloseAndPinAndClosingReattaches)
+{
+    open();
+    controller->window()->setAttachedToMenuBar(false);
+    EXPECT_FALSE(controller->addButton()->isVisibleTo(controller->window()->widget()));
+    EXPECT_TRUE(controller->closeButton()->isVisibleTo(controller->window()->widget()));
+    EXPECT_TRUE(controller->pinButton()->isVisibleTo(controller->window()->widget()));
+    // A detached panel stays when the menu-bar panel opens.
+    controller->closeIfAttachedAndVisible();
+    EXPECT_TRUE(controller->isPanelVisible());
+    controller->closeClicked();
+    EXPECT_FALSE(controller->isPanelVisible());
+    EXPECT_TRUE(controller->window()->attachedToMenuBar());
+    EXPECT_TRUE(controller->addButton()->isVisibleTo(controller->window()->widget()));
+    EXPECT_FALSE(controller->closeButton()->isVisibleTo(controller->window()->widget()));
+}
+
+TEST_F(AddNotePanelTest, KeysOfTheNoteView)
+{
+    HVCDTiming* timing = running(a1);
+    context()->processPendingChanges();
+    open(timing);
+    HVPopoverNotesTextView* notes = controller->noteTextView();
+    notes->setFocus();
+    ASSERT_FALSE(notes->isReadOnly());
+    QTest::keyClicks(notes, QStringLiteral("a"));
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, QStringLiteral("b"));
+    EXPECT_EQ(notes->string(), QStringLiteral("a\nb")) << controller->taskPopUpButton()->count(); // a plain Return is a line break
+    // Alt+Return presses the add button, which closes the attached panel.
+    QTest::keyClick(notes, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(controller->isPanelVisible());
+    open(timing);
+    QTest::keyClick(notes, Qt::Key_Escape);
+    EXPECT_FALSE(controller->isPanelVisible());
+}
+
+} // namespace
