@@ -27,6 +27,8 @@
 #include "app/UpdatingDatabaseWindow.h"
 #include "app/UserScriptHook.h"
 #include "app/XcbHotKeyCenter.h"
+#include "charts/bar/HVBarChartDisplay.h"
+#include "charts/display/HVTaskPopoverView.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/TaskDrop.h"
 #include "datepicker/state/HVDatePickerManager.h"
@@ -90,6 +92,23 @@ std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, 
         display->setExportController(
             delegate.viewFactories().timingsExportController(delegate, *display->arrayController(), display->view()));
     return display;
+}
+
+// A task's full path by its uuid in the main context (empty for none): the task popovers' rows.
+HVTaskPopoverView::PathLookup taskPathLookup(AppDelegate& delegate)
+{
+    return [&delegate](const QString& uuid) {
+        HVCDTask* task = delegate.managedObjectContext()
+                             ? HVCDTask::getCoreDataTaskWithUUID(uuid, delegate.managedObjectContext())
+                             : nullptr;
+        return task ? task->getFullTaskName() : QString();
+    };
+}
+
+// Shift of the input event being handled (the settings bars' slow slide).
+bool shiftKeyHeld()
+{
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
 // The views of the other folders join here as they are built (status item, panel, main
@@ -157,13 +176,22 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
             return TaskDrop::openAddTiming(delegate.addTimingPopover(), delegate.managedObjectContext(), uuid, view,
                                            rect);
         });
+        // A day's tasks (the right click) in the charts' task popover view.
+        picker->setDayTasksContentFactory([&delegate] { return new HVTaskPopoverView(taskPathLookup(delegate)); });
         return picker;
     };
-    // The timings table; the charts are not built yet: placeholders fill the display column.
+    // The timings table and the bar chart; placeholders fill the display column for the
+    // displays not built yet.
     factories.dataDisplay = [](AppDelegate& delegate, const QString& name,
                                const DataDisplayHost& host) -> std::unique_ptr<DataDisplayInterface> {
         if (name == DataDisplayResources::TimedEntries && delegate.managedObjectContext())
             return makeTimingsDisplay(delegate, host);
+        if (name == DataDisplayResources::BarChart && delegate.managedObjectContext()) {
+            HVBarChart::Services services;
+            services.coordinator = delegate.persistentStoreCoordinatorForBackground();
+            services.pathLookup = taskPathLookup(delegate);
+            return std::make_unique<HVBarChartDisplay>(std::move(services), shiftKeyHeld, host);
+        }
         return std::make_unique<HVPlaceholderDataDisplay>(name, host);
     };
     return factories;

@@ -12,6 +12,12 @@
 #include "RealProgramSupport.h"
 
 #include "app/XmlDataFile.h"
+#include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
+#include "model/HVManagedObjectContext.h"
+#include "model/HVModelSchema.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "util/ColorAdditions.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -104,6 +110,11 @@ TEST(Journeys, ImportingABackup)
 TEST(Journeys, ExportingTimings)
 {
     EXPECT_TRUE(travel(QStringLiteral("ExportingTimings"), true));
+}
+
+TEST(Journeys, TheBarChart)
+{
+    EXPECT_TRUE(travel(QStringLiteral("TheBarChart"), false));
 }
 
 namespace {
@@ -1067,4 +1078,187 @@ TEST_F(NotesJourney, DISABLED_NotesAndInfo)
 TEST_F(NotesJourney, DISABLED_NotesWithoutATray)
 {
     travel(false);
+}
+
+namespace {
+
+const QColor kReportColour(200, 30, 150);
+const QColor kMailColour(30, 140, 200);
+
+// The store of the bar chart's journey, written before the program starts: "Write the
+// report" 2 h on each of the ten days before today (09:00 local), "Read mail" 1 h on every
+// other one of them; the first of those days.
+std::optional<QDate> writeChartStore(const QString& home)
+{
+    QDir().mkpath(QFileInfo(storePath(home)).absolutePath());
+    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+    if (!coordinator.addStore(storePath(home), {}))
+        return std::nullopt;
+    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
+    HVCDTask* report = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Write the report"), false, &context);
+    HVCDTask* mail = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Read mail"), false, &context);
+    report->setTaskColor(ColorAdditions::intColor(kReportColour));
+    mail->setTaskColor(ColorAdditions::intColor(kMailColour));
+    const QDate first = QDate::currentDate().addDays(-10);
+    for (int i = 0; i < 10; ++i) {
+        const QDateTime nine(first.addDays(i), QTime(9, 0));
+        const Date start = Date::fromQDateTime(nine);
+        HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(7200), report, QString(), 0,
+                                                      QString(), &context);
+        if (i % 2 == 0)
+            HVCDTiming::createCoreDataTimingWithStartDate(start.addingTimeInterval(7200),
+                                                          start.addingTimeInterval(10800), mail, QString(), 0,
+                                                          QString(), &context);
+    }
+    if (!context.save())
+        return std::nullopt;
+    return first;
+}
+
+bool writeDefaults(const QString& home, const QJsonObject& values)
+{
+    const QString path = home + QStringLiteral("/config/Horavant/UserDefaults.json");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(values).toJson()) > 0;
+}
+
+bool near(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= 6 && std::abs(qGreen(pixel) - colour.green()) <= 6
+           && std::abs(qBlue(pixel) - colour.blue()) <= 6;
+}
+
+// The columns of a colour in a frame of the screen: the centres of the runs of that colour
+// along the row that has the most of them.
+struct ColourRuns
+{
+    int y = -1;
+    QList<QPair<int, int>> runs; // [left, right]
+};
+ColourRuns runsOf(const QImage& shot, const QColor& colour, const QRect& frame)
+{
+    ColourRuns best;
+    const QRect area = frame.intersected(shot.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        ColourRuns row{y, {}};
+        int start = -1;
+        for (int x = area.left(); x <= area.right() + 1; ++x) {
+            const bool in = x <= area.right() && near(shot.pixel(x, y), colour);
+            if (in && start < 0)
+                start = x;
+            if (!in && start >= 0) {
+                if (x - start >= 3)
+                    row.runs.append({start, x - 1});
+                start = -1;
+            }
+        }
+        if (row.runs.size() > best.runs.size())
+            best = row;
+    }
+    return best;
+}
+
+} // namespace
+
+// The bar chart from the sidebar, on a store of ten days: one column a day in the tasks'
+// colours with the weekends highlighted; hovering a segment maps the task popover, moving
+// off or a Ctrl+wheel closes it; the settings button slides the settings bar in, where
+// "weekly" gives fewer columns and is stored.
+TEST_F(JourneyChild, DISABLED_TheBarChart)
+{
+    const std::optional<QDate> first = writeChartStore(home);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(writeDefaults(home, {{QStringLiteral("HVOpenMainWindowAtStart"), true},
+                                     {QStringLiteral("HVVerticalBarChartBackgroundHighlight"),
+                                      QStringLiteral("highlight weekends")}}));
+    ASSERT_TRUE(start(QStringLiteral(": 2 tasks, 0 running timers")));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    ASSERT_TRUE(joinAccessibility());
+    const QString window = QStringLiteral("Horavant");
+    const QRect frame = windowFrame(mainWindow());
+
+    std::optional<AccessibleNode> tab = find(QStringLiteral("page tab"), QStringLiteral("Bar"), window);
+    ASSERT_TRUE(tab && click(*tab));
+    std::optional<AccessibleNode> settings = find(QStringLiteral("push button"), QStringLiteral("Chart settings"), window);
+    ASSERT_TRUE(settings.has_value()) << "the bar chart shows with its settings button";
+    ColourRuns report;
+    QImage picture;
+    ASSERT_TRUE(waitUntil([&] {
+        picture = screenshot(QStringLiteral("journey-TheBarChart-daily"));
+        report = runsOf(picture, kReportColour, frame);
+        return report.runs.size() == 10;
+    })) << "ten daily columns in the report's colour; found " << report.runs.size();
+    picture = screenshot(QStringLiteral("journey-TheBarChart-1-daily"));
+    const ColourRuns mail = runsOf(picture, kMailColour, frame);
+    EXPECT_EQ(mail.runs.size(), 5) << "the mail every other day";
+
+    // The weekend band: beside a Saturday's bar the background is darker than beside a
+    // Wednesday's.
+    int saturday = -1, wednesday = -1;
+    for (int i = 0; i < 10; ++i) {
+        const int weekday = first->addDays(i).dayOfWeek();
+        if (weekday == 6 && saturday < 0)
+            saturday = i;
+        if (weekday == 3 && wednesday < 0)
+            wednesday = i;
+    }
+    ASSERT_GE(saturday, 0);
+    ASSERT_GE(wednesday, 0);
+    const auto besideBar = [&](int column) {
+        const auto& run = report.runs.at(column);
+        const int width = run.second - run.first + 1;
+        return QColor(picture.pixel(run.second + std::max(2, width / 4), report.y));
+    };
+    EXPECT_LT(besideBar(saturday).lightness(), besideBar(wednesday).lightness()) << "a weekend band";
+
+    // Hovering a segment of the mail maps the popover; moving above the columns closes it.
+    const QStringList before = visibleWindows(program->pid());
+    const auto& mailRun = mail.runs.first();
+    const QPoint onMail((mailRun.first + mailRun.second) / 2, mail.y);
+    const auto popovers = [&] {
+        QStringList added;
+        for (const QString& w : visibleWindows(program->pid()))
+            if (!before.contains(w))
+                added << w;
+        return added;
+    };
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(onMail.x()),
+                                      QString::number(onMail.y())}));
+    XvfbSession::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"),
+                          QStringLiteral("0")});
+    EXPECT_TRUE(waitUntil([&] { return !popovers().isEmpty(); })) << "the popover maps over a segment";
+    picture = screenshot(QStringLiteral("journey-TheBarChart-2-popover"));
+    const QRect highAbove(onMail.x(), frame.top() + 90, 1, 1);
+    XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(highAbove.x()), QString::number(highAbove.y())});
+    EXPECT_TRUE(waitUntil([&] { return popovers().isEmpty(); })) << "moving off the columns closes it";
+
+    // Back onto a segment, then a Ctrl+wheel zoom closes it.
+    XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(onMail.x()), QString::number(onMail.y())});
+    XvfbSession::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"),
+                          QStringLiteral("0")});
+    EXPECT_TRUE(waitUntil([&] { return !popovers().isEmpty(); }));
+    XvfbSession::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                          QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    EXPECT_TRUE(waitUntil([&] { return popovers().isEmpty(); })) << "a zoom closes it";
+
+    // The settings button slides the bar in; "weekly" gives fewer columns.
+    ASSERT_TRUE(click(*settings));
+    EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVBarChartShowSettings")).toBool(); }));
+    std::optional<AccessibleNode> period = find(QStringLiteral("push button"), QStringLiteral("Columns"), window);
+    ASSERT_TRUE(period.has_value());
+    shot(QStringLiteral("settings-bar"));
+    ASSERT_TRUE(click(*period));
+    QThread::msleep(300);
+    ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    EXPECT_TRUE(waitUntil([&] {
+        return userDefaults(home).value(QStringLiteral("HVVerticalBarChartMeasuringPeriod")).toString()
+               == QLatin1String("weekly");
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        const qsizetype n = runsOf(screenshot(QStringLiteral("journey-TheBarChart-3-weekly")), kReportColour, frame)
+                                .runs.size();
+        return n >= 2 && n <= 3;
+    })) << "two or three weekly columns";
 }

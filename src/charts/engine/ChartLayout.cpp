@@ -85,6 +85,14 @@ AxisLayout layoutAxes(const XAxis& xAxis, const ValueAxis& valueAxis, const View
             axes.limitLines.append({QLineF(px, plot.top(), px, plot.bottom()), xAxis.limitLineColor});
     }
 
+    axes.bandColor = xAxis.bandColor;
+    for (const auto& [from, to] : xAxis.bands) {
+        const double left = std::max(plot.left(), viewport.pixelForX(from));
+        const double right = std::min(plot.right(), viewport.pixelForX(to));
+        if (std::isfinite(left) && std::isfinite(right) && right > left)
+            axes.bands.append(QRectF(left, plot.top(), right - left, plot.height()));
+    }
+
     if (valueAxis.labelsShown && valueAxis.formatter && valueAxis.labelCount > 0) {
         const double lineHeight = measurer.lineHeight(valueAxis.labelFont);
         const double range = axisRange(valueAxis);

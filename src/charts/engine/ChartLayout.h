@@ -33,6 +33,9 @@ struct AxisLayout
     // Under the columns whose label carries the month marker.
     QList<ChartLine> monthLines;
     QList<ChartLine> limitLines;
+    // Background bands, clipped to the plot.
+    QList<QRectF> bands;
+    QColor bandColor;
     QList<ChartLine> gridLines;
     QList<ChartLine> axisLines;
     QList<ChartText> yLabels;

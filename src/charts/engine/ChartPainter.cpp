@@ -45,6 +45,8 @@ void paintAxes(QPainter& painter, const AxisLayout& axes)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF& band : axes.bands)
+        painter.fillRect(band, axes.bandColor);
     drawLines(painter, axes.gridLines);
     drawLines(painter, axes.axisLines);
     drawLines(painter, axes.monthLines);

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // Text of a value (an axis label or a value label).
 using ChartValueFormatter = std::function<QString(double)>;
@@ -78,6 +79,9 @@ struct XAxis
     double minimumX = 0;
     // x values of vertical limit lines.
     QList<double> limitLines;
+    // Background bands between two x values (from, to), under the columns.
+    QList<std::pair<double, double>> bands;
+    QColor bandColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.1);
     QFont labelFont;
     QColor labelColor = QColor::fromRgbF(0.25, 0.25, 0.25);
     QColor lineColor = QColor::fromRgbF(0.77, 0.77, 0.77);

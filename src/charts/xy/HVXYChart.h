@@ -37,6 +37,7 @@ public:
     void setScroller(HVXYChartScrollerView* scroller);
     void setSpinWheel(ThemedProgressIndicator* spinner) { m_spinWheel = spinner; }
     void setBottomInfo(QLabel* label) { m_bottomInfo = label; }
+    QLabel* bottomInfo() const { return m_bottomInfo; }
     XYChartView* chartView() const { return m_chartView; }
     HVXYChartScrollerView* scroller() const { return m_scroller; }
     ThemedProgressIndicator* spinWheel() const { return m_spinWheel; }
@@ -65,7 +66,7 @@ public:
     // Places the knob; a scroller that has just appeared moves the view to its first column.
     virtual void calculateScroller();
     void willStartLiveResize();
-    void didEndLiveResize();
+    virtual void didEndLiveResize();
 
     // The triggers: each asks for a new computation.
     void redrawAll() { addRefetchOperation(); }

@@ -1,0 +1,130 @@
+// The bar chart display's controller: the considered tasks' time stacked per day, week,
+// month or year. It computes through HVBarChartOperation on the shared queue, applies the
+// newest result (ChartResultSink), hands the columns, their labels and the background
+// highlight to its XYChartView, and runs its settings actions and its hover popover.
+//
+// Only its first drawing with data animates (0.5 s: the columns grow). Settings actions
+// store their user default at once: the period and the rounding switch refetch, the
+// highlight only redraws. The popover shows the task of the segment under the pointer
+// (BarChartPopover) and follows the pointer; it closes on leaving the columns or the view,
+// on zoom and on scroll; the crosshair cursor is pushed while it shows over the plain
+// cursor and popped only if it is still ours. Main thread only.
+#pragma once
+
+#include "charts/bar/BarChartLabels.h"
+#include "charts/bar/BarChartPopover.h"
+#include "charts/data/BarChartData.h"
+#include "charts/data/ChartResultSink.h"
+#include "charts/display/HVTaskPopoverView.h"
+#include "charts/xy/HVXYChart.h"
+#include "charts/xy/HVXYChartScrollerView.h"
+#include "charts/xy/XYChartView.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ArrowPopoverController;
+class OperationQueue;
+class PersistentStoreCoordinator;
+class QVariantAnimation;
+
+namespace BarChartKeys {
+inline const QString ShowSettings = QStringLiteral("HVBarChartShowSettings");
+inline const QString DontUseRounding = QStringLiteral("HVBarChartDontUseRounding");
+} // namespace BarChartKeys
+
+class HVBarChart : public HVXYChart, public ChartResultSink<BarChartData>
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        // Where the computations run; without a coordinator nothing is computed.
+        PersistentStoreCoordinator* coordinator = nullptr;
+        OperationQueue* queue = nullptr;
+        // A task's full path by its uuid (empty: no such task).
+        HVTaskPopoverView::PathLookup pathLookup;
+    };
+
+    explicit HVBarChart(Services services, QObject* parent = nullptr);
+    ~HVBarChart() override;
+
+    // The popover's content view and its controller (made here).
+    ArrowPopoverController* tasksPopover() const { return m_tasksPopover.get(); }
+    HVTaskPopoverView* tasksPopoverView() const { return m_popoverView; }
+
+    std::shared_ptr<const BarChartData> data() const { return m_data; }
+    // The labels and highlight lines of the last drawing.
+    const BarChartLabels& labels() const { return m_labels; }
+    // The settings shown: mirrors of the user defaults.
+    bool showSettings() const { return m_showSettings; }
+    bool dontUseRounding() const { return m_dontUseRounding; }
+    double animationDuration() const { return m_animationDuration; }
+    // The growth animation of the first drawing (0 … 1); tests jump to its end.
+    double growth() const { return m_growth; }
+    void finishAnimations();
+
+    // The labels for the present data, columns and settings (the view's x axis aside).
+    BarChartLabels generateXAxisLabels() const;
+
+    void addRefetchOperation() override;
+    void drawChart() override;
+    // Places the knob, then fits the value axis to the plot's height (the scroller's
+    // showing changes it).
+    void calculateScroller() override;
+    // The view's size changed (after a resize ended): redrawn at the new width.
+    void chartResized();
+    // The debounced end of a resize: the base's redraw, then chartResized's closing of the popover.
+    void didEndLiveResize() override;
+
+    // Settings actions (the settings bar's controls).
+    void toggleSettings();
+    void measuringPeriodChanged(int index);
+    void backgroundHighlightChanged(int index);
+    void useRoundingClicked(bool checked);
+
+    // Pointer tracking, in the chart view's coordinates and on the screen.
+    void mouseMoved(QPointF pointInView, QPointF pointOnScreen);
+    void mouseExited();
+    void viewportChanged();
+    // Shows the popover for a highlighted segment (nothing for one without a task).
+    void presentTasksPopoverForEntry(const ChartHighlight& highlight);
+    std::optional<ChartHighlight> lastHighlighted() const { return m_lastHighlighted; }
+
+    // ChartViewDelegate.
+    void chartValueSelected(const ChartHighlight& highlight) override;
+    void chartValueNothingSelected() override;
+    void chartScaled(double scale) override;
+    void chartTranslated(double translation) override;
+
+signals:
+    // A result was applied (the settings bar follows hasRoundedTimes).
+    void dataApplied();
+    void showSettingsChanged(bool shown);
+
+protected:
+    void applyChartData(std::shared_ptr<const BarChartData> data, quint64 requestNumber) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void closeTasksPopover();
+    void updateValueAxis();
+
+    Services m_services;
+    std::shared_ptr<const BarChartData> m_data;
+    BarChartLabels m_labels;
+    std::unique_ptr<ArrowPopoverController> m_tasksPopover;
+    QPointer<HVTaskPopoverView> m_popoverView;
+    std::optional<ChartHighlight> m_lastHighlighted;
+    QPointF m_mousePointInView;
+    bool m_pushedCrosshair = false;
+    bool m_showSettings = false;
+    bool m_dontUseRounding = false;
+    double m_animationDuration = 0.5;
+    double m_growth = 1.0;
+    QPointer<QVariantAnimation> m_growthAnimation;
+    bool m_loggedMissingTask = false;
+};

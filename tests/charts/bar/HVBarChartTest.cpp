@@ -1,0 +1,315 @@
+// The bar chart on offscreen widgets with results handed to it: what it draws, its
+// settings actions (stored keys; refetch or redraw), its settings bar and button, and the
+// hover popover driven by injected pointer positions.
+#include "charts/bar/BarChartSettingsBar.h"
+#include "charts/bar/HVBarChart.h"
+#include "charts/display/HVToolbarSettingsButton.h"
+#include "charts/xy/HVXYChartScrollerView.h"
+#include "charts/xy/XYChartView.h"
+
+#include "controls/buttons/HVPopUpButton.h"
+#include "controls/popover/ArrowPopoverController.h"
+#include "controls/popover/ArrowPopoverWindow.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/ScopedScheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/testing/ManualScheduler.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A bar chart that counts its computations and drawings.
+class CountingBarChart : public HVBarChart
+{
+public:
+    using HVBarChart::HVBarChart;
+    int refetches = 0;
+    int drawings = 0;
+    void addRefetchOperation() override
+    {
+        ++refetches;
+        HVBarChart::addRefetchOperation();
+    }
+    void drawChart() override
+    {
+        ++drawings;
+        HVBarChart::drawChart();
+    }
+};
+
+// Daily columns from Sunday 2017-01-01: task "a" 1 h a day, task "b" 30 min every other day.
+std::shared_ptr<const BarChartData> days(qsizetype columns, bool roundedTimes = false)
+{
+    auto data = std::make_shared<BarChartData>();
+    data->taskUUIDs = {"a", "b"};
+    data->taskColors = {QColor(200, 40, 40), QColor(40, 40, 200)};
+    data->earliestHVDate = Calendar::daysFromCivil(2017, 1, 1);
+    data->hasRoundedTimes = roundedTimes;
+    data->setColumns(columns, double(data->earliestHVDate));
+    for (qsizetype i = 0; i < columns; ++i) {
+        data->beginColumn(i);
+        data->add(0, 3600);
+        if (i % 2 == 0)
+            data->add(1, 1800);
+        data->totalTime += 3600 + (i % 2 == 0 ? 1800 : 0);
+    }
+    data->endColumns();
+    data->dataAvailable = columns > 0;
+    return data;
+}
+
+class HVBarChartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        defaults = std::make_unique<UserDefaults>(dir.filePath("defaults.json"));
+        UserDefaults::setStandard(defaults.get());
+        make();
+    }
+    void TearDown() override
+    {
+        bar.reset();
+        chart.reset();
+        window.reset();
+        UserDefaults::setStandard(nullptr);
+    }
+    void make()
+    {
+        bar.reset();
+        chart.reset();
+        window = std::make_unique<QWidget>();
+        window->resize(800, 340);
+        view = new XYChartView(window.get());
+        view->setGeometry(0, 30, 800, 300);
+        view->setMouseTracking(true);
+        scroller = new HVXYChartScrollerView(window.get());
+        scroller->setGeometry(0, 330, 800, 10);
+        HVBarChart::Services services;
+        services.pathLookup = [this](const QString& uuid) { return paths.value(uuid); };
+        chart = std::make_unique<CountingBarChart>(services);
+        chart->setChartView(view);
+        chart->setScroller(scroller);
+        bar = std::make_unique<BarChartSettingsBar>(chart.get(), [this] { return shift; }, window.get());
+        bar->setGeometry(0, 0, 800, 24);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void deliver(std::shared_ptr<const BarChartData> data)
+    {
+        chart->deliver(std::move(data), chart->nextRequestNumber());
+        chart->finishAnimations();
+    }
+    // The centre of the first segment of an entry and stack.
+    QPointF segmentCentre(qsizetype entry, qsizetype stack) const
+    {
+        for (const BarSegment& s : view->barLayout().segments)
+            if (s.entry == entry && s.stack == stack)
+                return s.rect.center();
+        return {-1, -1};
+    }
+    void move(QPointF at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    QString shownTask() const
+    {
+        const auto& entries = chart->tasksPopoverView()->idsAndColors();
+        return entries.isEmpty() ? QString() : entries.first().taskID;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    ScopedScheduler scopedScheduler{scheduler};
+    QHash<QString, QString> paths{{"a", "Work \u276F Mail"}, {"b", "Reading"}};
+    bool shift = false;
+    std::unique_ptr<QWidget> window;
+    XYChartView* view = nullptr;
+    HVXYChartScrollerView* scroller = nullptr;
+    std::unique_ptr<CountingBarChart> chart;
+    std::unique_ptr<BarChartSettingsBar> bar;
+};
+
+} // namespace
+
+TEST_F(HVBarChartTest, DrawsTheResultWithLabelsAndOnlyTheFirstDrawingAnimates)
+{
+    chart->deliver(days(0), chart->nextRequestNumber());
+    EXPECT_FALSE(view->hasData()) << "no columns: the empty state";
+    EXPECT_DOUBLE_EQ(chart->animationDuration(), 0.5) << "a drawing without data keeps the animation";
+
+    chart->deliver(days(14), chart->nextRequestNumber());
+    ASSERT_TRUE(view->hasData());
+    EXPECT_EQ(view->barData().entries.size(), 14);
+    EXPECT_LT(chart->growth(), 1.0) << "the first drawing with data grows";
+    chart->finishAnimations();
+    EXPECT_DOUBLE_EQ(chart->growth(), 1.0);
+    EXPECT_EQ(chart->labels().labels.size(), 14);
+    EXPECT_EQ(view->xAxis().formatter(double(Calendar::daysFromCivil(2017, 1, 2))), chart->labels().labels.at(1));
+    // 33 points stay above the highest stack.
+    const double top = view->barLayout().plot.top();
+    double highest = 1e9;
+    for (const BarSegment& s : view->barLayout().segments)
+        highest = std::min(highest, s.rect.top());
+    EXPECT_NEAR(highest - top, 33.0, 1.0);
+
+    chart->deliver(days(14), chart->nextRequestNumber());
+    EXPECT_DOUBLE_EQ(chart->growth(), 1.0) << "later drawings do not animate";
+}
+
+TEST_F(HVBarChartTest, SettingsActionsStoreTheirKeysAndRefetchOrRedraw)
+{
+    deliver(days(14));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        QString key;
+        QVariant stored;
+        bool refetches;
+    };
+    const Case cases[] = {
+        {"weekly", [&] { chart->measuringPeriodChanged(1); }, HVDefaultsKey::VerticalBarChartMeasuringPeriod,
+         QStringLiteral("weekly"), true},
+        {"daily", [&] { chart->measuringPeriodChanged(0); }, HVDefaultsKey::VerticalBarChartMeasuringPeriod,
+         QStringLiteral("daily"), true},
+        {"highlight weekends", [&] { chart->backgroundHighlightChanged(2); }, BarChartHighlightKey::Key,
+         QStringLiteral("highlight weekends"), false},
+        {"no highlight selected", [&] { chart->backgroundHighlightChanged(-1); }, BarChartHighlightKey::Key,
+         QVariant(), false},
+        {"rounding off", [&] { chart->useRoundingClicked(false); }, BarChartKeys::DontUseRounding, true, true},
+        {"rounding on", [&] { chart->useRoundingClicked(true); }, BarChartKeys::DontUseRounding, false, true},
+        {"settings shown", [&] { chart->toggleSettings(); }, BarChartKeys::ShowSettings, true, false},
+    };
+    for (const Case& c : cases) {
+        const int refetches = chart->refetches;
+        const int drawings = chart->drawings;
+        c.act();
+        EXPECT_EQ(UserDefaults::standard().objectForKey(c.key), c.stored) << c.name;
+        EXPECT_EQ(chart->refetches - refetches, c.refetches ? 1 : 0) << c.name;
+        if (!c.refetches && c.key == BarChartHighlightKey::Key) {
+            EXPECT_EQ(chart->drawings - drawings, 1) << c.name << " redraws";
+        }
+    }
+}
+
+TEST_F(HVBarChartTest, HighlightChangeRedrawsWithBandsOrLines)
+{
+    deliver(days(14));
+    chart->backgroundHighlightChanged(2);
+    // Sunday 1 January: weekends (1 Jan), (7 – 8 Jan), (14 Jan to the end).
+    EXPECT_EQ(view->xAxis().bands.size(), 3);
+    EXPECT_TRUE(view->xAxis().limitLines.isEmpty());
+    EXPECT_FALSE(view->barLayout().axes.bands.isEmpty());
+    chart->backgroundHighlightChanged(1);
+    EXPECT_TRUE(view->xAxis().bands.isEmpty());
+    // Weeks from Sunday (en_US): the line at 8 January's left edge and the one at e − 100.
+    const double e = double(Calendar::daysFromCivil(2017, 1, 1));
+    EXPECT_EQ(view->xAxis().limitLines, (QList<double>{e + 7 - 0.5, e - 100 - 0.5}));
+}
+
+TEST_F(HVBarChartTest, StoredValuesTheMenusDoNotListReadAsTheDefaults)
+{
+    UserDefaults::standard().setString(QStringLiteral("fortnightly"), HVDefaultsKey::VerticalBarChartMeasuringPeriod);
+    UserDefaults::standard().setString(QStringLiteral("highlight holidays"), BarChartHighlightKey::Key);
+    make();
+    EXPECT_EQ(bar->periodPopUp()->indexOfSelectedItem(), 0);
+    EXPECT_EQ(bar->highlightPopUp()->indexOfSelectedItem(), 0);
+    EXPECT_TRUE(bar->highlightShown());
+    deliver(days(14));
+    EXPECT_TRUE(view->xAxis().limitLines.isEmpty());
+    EXPECT_TRUE(view->xAxis().bands.isEmpty());
+}
+
+TEST_F(HVBarChartTest, SettingsBarSlidesInAndOutFromWhereItStands)
+{
+    deliver(days(14, true));
+    ASSERT_DOUBLE_EQ(bar->offset(), 0.0);
+    EXPECT_FALSE(bar->settingsButton()->drawsCross());
+    QTest::mouseClick(bar->settingsButton(), Qt::LeftButton);
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(BarChartKeys::ShowSettings)) << "fires on the press";
+    EXPECT_TRUE(bar->settingsButton()->drawsCross());
+    EXPECT_DOUBLE_EQ(bar->lastSlideDuration(), 0.2);
+    EXPECT_TRUE(bar->isSliding());
+    EXPECT_FALSE(bar->settingsButton()->state());
+    clock.advance(0.1);
+    EXPECT_TRUE(bar->settingsButton()->state()) << "its state flips 0.1 s after the press";
+    bar->finishAnimations();
+    EXPECT_DOUBLE_EQ(bar->offset(), 1.0);
+    EXPECT_EQ(bar->periodPopUp()->parentWidget()->x(), int(BarChartSettingsBar::kLeading));
+    EXPECT_TRUE(bar->roundingCheckBox()->isVisibleTo(bar.get())) << "the data hold rounded times";
+
+    shift = true;
+    chart->toggleSettings();
+    EXPECT_DOUBLE_EQ(bar->lastSlideDuration(), 2.0) << "slow with Shift";
+    bar->finishAnimations();
+    EXPECT_DOUBLE_EQ(bar->offset(), 0.0);
+    EXPECT_EQ(bar->settingsButton()->x(), 1);
+
+    // Weekly folds the highlight pop-up; daily unfolds it 0.4 s later.
+    emit bar->periodPopUp()->itemSelected(1);
+    EXPECT_FALSE(bar->highlightShown());
+    emit bar->periodPopUp()->itemSelected(0);
+    EXPECT_TRUE(bar->highlightPopUp()->isHidden());
+    clock.advance(0.4);
+    EXPECT_FALSE(bar->highlightPopUp()->isHidden());
+}
+
+TEST_F(HVBarChartTest, HoverShowsTheSegmentsTaskAndClosesOffTheColumnsAndOnZoom)
+{
+    deliver(days(14));
+    const QPointF onB = segmentCentre(2, 1);
+    ASSERT_GE(onB.x(), 0);
+    move(onB);
+    ASSERT_TRUE(chart->tasksPopover()->popoverIsVisible());
+    EXPECT_EQ(shownTask(), QStringLiteral("b"));
+    EXPECT_EQ(chart->tasksPopoverView()->idsAndColors().first().taskDuration, QStringLiteral(", 0h 30m"));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+
+    // Within the segment the window follows the pointer.
+    move(onB + QPointF(0, 2));
+    const QPoint global = view->mapToGlobal((onB + QPointF(0, 2)).toPoint());
+    const QRect frame = chart->tasksPopover()->popoverWindow()->geometry();
+    EXPECT_EQ(frame.left(), global.x());
+    EXPECT_EQ(frame.top() + frame.height(), global.y() + 27);
+
+    // Another segment: presented again with its task.
+    move(segmentCentre(2, 0));
+    EXPECT_EQ(shownTask(), QStringLiteral("a"));
+    // Above the columns: closed, the cursor restored.
+    move(QPointF(onB.x(), view->barLayout().plot.top() + 1));
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A zoom closes it; the same segment again shows nothing until another one is reached.
+    move(onB);
+    ASSERT_TRUE(chart->tasksPopover()->popoverIsVisible());
+    chart->chartScaled(2.0);
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+    move(onB);
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+}
+
+TEST_F(HVBarChartTest, ASegmentOfADeletedTaskShowsNoPopover)
+{
+    deliver(days(14));
+    paths.remove("b");
+    move(segmentCentre(0, 1));
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    move(segmentCentre(0, 0));
+    EXPECT_TRUE(chart->tasksPopover()->popoverIsVisible());
+    EXPECT_EQ(shownTask(), QStringLiteral("a"));
+}
