@@ -5,13 +5,18 @@
 // again once there is room; and it moves backups from another file system into it, by a
 // verified copy. Permissions are no stand-in: the tests run as root.
 //
-// A child of BackupOnTmpfsTest, started as `unshare -rm <this> --gtest_filter=...`
+// The CSV export's scenarios (CsvTmpfs) write the timings CSV into such a tmpfs: a file
+// that no longer fits, and a full file system remounted read-only, fail with the reason and
+// leave the file that was there as it was, with nothing left beside it.
+//
+// A child of BackupOnTmpfsTest and CsvExportOnTmpfsTest, started as `unshare -rm <this> --gtest_filter=...`
 // (SmallTmpfs.h); it refuses to run in its parent's mount namespace.
 #include "app/HVUserDefaults.h"
 #include "exchange/backup/AutomaticBackup.h"
 #include "exchange/backup/BackupMove.h"
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/BackupProof.h"
+#include "exchange/csv/TimingsCsvExport.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "model/HVDeviceUDID.h"
@@ -178,3 +183,57 @@ TEST_F(BackupTmpfs, BackupsMoveAcrossFileSystemsByAVerifiedCopy)
 }
 
 HV_TMPFS_SCENARIO_MAIN()
+
+namespace {
+
+class CsvTmpfs : public SmallTmpfs
+{
+public:
+    CsvTmpfs() : SmallTmpfs("64k") {}
+
+    // `count` one-hour timings of one task, each with a note of 100 characters.
+    static TimingsCsvRowList rows(int count)
+    {
+        TimingsCsvRowList list;
+        for (int i = 0; i < count; ++i) {
+            TimingsCsvRow row;
+            row.taskNames = {QStringLiteral("Task"), QString(), QString()};
+            row.start = kStart.addingTimeInterval(-3600.0 * (i + 2));
+            row.end = row.start.addingTimeInterval(3600);
+            row.roundedEnd = row.end;
+            row.note = QString(100, u'n');
+            list.items.push_back({row, {3600, 3600, 3600, false}});
+        }
+        return list;
+    }
+    static std::optional<AtomicFile::Error> write(const QString& path, const TimingsCsvRowList& list)
+    {
+        return TimingsCsvExport::writeFile(path, list, false, TimingsCsvOptions(),
+                                           {QLocale(QStringLiteral("en_US")), QTimeZone("UTC")});
+    }
+};
+
+TEST_F(CsvTmpfs, AFileThatDoesNotFitOrAReadOnlyFolderLeavesTheOldFile)
+{
+    const QString path = root + QStringLiteral("/export.csv");
+    ASSERT_FALSE(write(path, rows(10)).has_value());
+    const QByteArray written = readFile(path);
+    ASSERT_TRUE(written.startsWith("Task Name,"));
+
+    // About 150 bytes a row: 2,000 rows do not fit in 64 KiB.
+    std::optional<AtomicFile::Error> error = write(path, rows(2000));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->errorNumber, ENOSPC) << error->toString().toStdString();
+    EXPECT_TRUE(error->toString().contains(path));
+    EXPECT_EQ(readFile(path), written);
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("export.csv")});
+
+    fill();
+    remount(true);
+    error = write(path, rows(1));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->errorNumber, EROFS) << error->toString().toStdString();
+    EXPECT_EQ(readFile(path), written);
+}
+
+} // namespace
