@@ -335,6 +335,21 @@ TEST_F(TreeWidgetTest, EscapeClosesTheInfoPopoverAndPageKeysScroll)
     EXPECT_EQ(table->visibleRect().y(), 0);
 }
 
+TEST_F(TreeWidgetTest, TypingWhileTheInfoPopoverShowsGoesIntoItsNotes)
+{
+    build();
+    FakeTaskPopover info;
+    table->setTaskGetInfoPopover(&info);
+    table->setFocus();
+    QTest::keyClicks(table, QStringLiteral("ab"));
+    EXPECT_EQ(info.notesKeys, 2);
+    EXPECT_EQ(info.notesFocus, 2);
+    // Keys without text (the arrows) stay the tree's.
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(info.notesKeys, 2);
+    table->setTaskGetInfoPopover(nullptr);
+}
+
 TEST_F(TreeWidgetTest, RowZeroCarriesTheHighlightIntoTheHeader)
 {
     build();

@@ -7,6 +7,8 @@
 #include "menubar/panel/HVMenuBarPanelContentView.h"
 #include "menubar/table/HVMenuBarTableView.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
+#include "app/TaskInfoPopoverInterface.h"
+#include "app/ViewFactories.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -214,4 +216,71 @@ TEST(MenuBarTableView, TheContextMenuFollowsTheClickedTask)
     // Below the tasks (the footer, or nothing) there is no menu and the selection stays.
     EXPECT_EQ(f.table->menuForPoint(QPoint(40, f.table->numberOfTaskRows() * 36 + 5)), nullptr);
     EXPECT_EQ(f.table->selectedTask(), parent);
+}
+
+namespace {
+
+// The task info popover the view factory makes, recording what the table asks of it.
+class RecordingInfoPopover : public TaskInfoPopoverInterface
+{
+public:
+    struct Log
+    {
+        HVCDTask* task = nullptr;
+        bool shown = false;
+        int shows = 0;
+        int notesKeys = 0;
+        int notesFocus = 0;
+        QRect rect;
+    };
+    explicit RecordingInfoPopover(Log& log) : m_log(log) {}
+    bool isShown() const override { return m_log.shown; }
+    HVCDTask* task() const override { return m_log.task; }
+    void close() override { m_log.shown = false; }
+    void showRelativeToRect(const QRect& rect, QWidget*) override
+    {
+        m_log.shown = true;
+        m_log.rect = rect;
+        ++m_log.shows;
+    }
+    void setTask(HVCDTask* task) override { m_log.task = task; }
+    void notesKeyDownEvent(QKeyEvent*) override { ++m_log.notesKeys; }
+    void makeNotesFirstResponder() override { ++m_log.notesFocus; }
+
+private:
+    Log& m_log;
+};
+
+} // namespace
+
+TEST(MenuBarTableView, CtrlIAndCtrlReturnToggleTheInfoPopoverWhichTakesTheTyping)
+{
+    TableFixture f;
+    HVCDTask* task = f.makeTask(QStringLiteral("Garden"));
+    RecordingInfoPopover::Log log;
+    ViewFactories factories = f.delegate->viewFactories();
+    factories.taskInfoPopover = [&log](AppDelegate&) { return std::make_unique<RecordingInfoPopover>(log); };
+    f.delegate->setViewFactories(factories);
+    f.makePanel();
+    f.table->selectRowIndexes({0}, false);
+    for (const int key : {int(Qt::Key_I), int(Qt::Key_Return)}) {
+        SCOPED_TRACE(key);
+        f.press(key, Qt::ControlModifier);
+        ASSERT_TRUE(log.shown);
+        EXPECT_EQ(log.task, task);
+        EXPECT_EQ(log.rect, QRect(0, 0, f.table->width(), HVMenuBarTableView::kRowHeight));
+        EXPECT_TRUE(f.table->hasFocus()) << "the table keeps the keys";
+        // Letters go into the popover's notes, not into the search field.
+        QTest::keyClicks(f.table, QStringLiteral("ab"));
+        EXPECT_EQ(log.notesKeys, 2);
+        EXPECT_TRUE(f.content->searchField()->text().isEmpty());
+        log.notesKeys = 0;
+        f.press(key, Qt::ControlModifier);
+        EXPECT_FALSE(log.shown);
+    }
+    // The panel closes a shown popover before a live resize.
+    f.press(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(f.content->closeTaskInfoPopoverIfShown());
+    EXPECT_FALSE(log.shown);
+    EXPECT_FALSE(f.content->closeTaskInfoPopoverIfShown());
 }
