@@ -90,6 +90,17 @@ void repeated(benchmark::internal::Benchmark* b, int repetitions, benchmark::Tim
         ->Unit(unit);
 }
 
+double residentMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())

@@ -46,6 +46,10 @@ void repeated(benchmark::internal::Benchmark* b, int repetitions = 10,
 
 double median(std::vector<double> values);
 
+// A line of /proc/self/status in MB: the resident memory ("VmRSS:") or its peak ("VmHWM:");
+// 0 when it cannot be read.
+double residentMb(const char* field = "VmRSS:");
+
 // Raw SQLite's own durable commit, the yardstick of every durable save: a file of one
 // table in `folder` (on the same disk as the store), WAL with synchronous=FULL as the
 // store has, and `rows` changed rows (at most 1,000) committed per call, so that a save

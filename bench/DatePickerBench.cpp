@@ -377,18 +377,6 @@ BENCHMARK(BM_RangeText)->Apply([](benchmark::internal::Benchmark* b) {
     BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
 });
 
-// Resident memory in MB.
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
 // The month list over ten years: the row widgets it holds (the visible rows only) and the
 // resident memory the column adds beyond the snapshot it shows, measured over the first
 // column this process makes (so it includes what Qt loads once for the first widgets: an
@@ -400,11 +388,11 @@ void BM_MonthListMemory(benchmark::State& state)
     static double added = -1;
     int rowWidgets = 0;
     for (auto _ : state) {
-        const double before = residentMb();
+        const double before = BenchSupport::residentMb();
         auto c = std::make_unique<Column>();
         QCoreApplication::processEvents();
         if (added < 0)
-            added = residentMb() - before;
+            added = BenchSupport::residentMb() - before;
         rowWidgets = int(c->picker->tableView()->findChildren<HVDatePickerTableRowView*>().size());
         c.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -56,17 +56,7 @@ QString folder(const QString& name)
     return path;
 }
 
-// Resident memory and its peak, in MB (the peak can be reset).
-double residentMb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
+// The peak of the resident memory starts again from the present.
 void resetPeak()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -92,13 +82,13 @@ void WholeStoreBackupMemory(benchmark::State& state)
     const QString path = folder(QStringLiteral("memory")) + QStringLiteral("/backup.xml");
     double added = 0, kept = 0;
     for (auto _ : state) {
-        const double before = residentMb("VmRSS:");
+        const double before = BenchSupport::residentMb("VmRSS:");
         resetPeak();
         const DataFileBackup::Result result = DataFileBackup::backupToXML(&background(), path);
         if (result.error)
             state.SkipWithError(qPrintable(*result.error));
-        added = residentMb("VmHWM:") - before;
-        kept = residentMb("VmRSS:") - before;
+        added = BenchSupport::residentMb("VmHWM:") - before;
+        kept = BenchSupport::residentMb("VmRSS:") - before;
     }
     state.counters["peak_added_MB"] = added;
     state.counters["kept_MB"] = kept;

@@ -67,17 +67,6 @@ void showAndPaint(HVPreferenceController& controller)
     controller.window()->removeEventFilter(&watcher);
 }
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
 void BM_OpenToFirstPaintedPane(benchmark::State& state)
 {
     Shell& s = shell();
@@ -85,10 +74,10 @@ void BM_OpenToFirstPaintedPane(benchmark::State& state)
     // first widgets, styles, fonts and icons: an upper bound).
     static double added = -1;
     if (added < 0) {
-        const double before = residentMb();
+        const double before = BenchSupport::residentMb();
         auto first = s.make();
         showAndPaint(*first);
-        added = residentMb() - before;
+        added = BenchSupport::residentMb() - before;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (auto _ : state) {

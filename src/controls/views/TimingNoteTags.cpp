@@ -1,5 +1,8 @@
 #include "controls/views/TimingNoteTags.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QRegularExpression>
 
 namespace {
@@ -96,4 +99,18 @@ QList<int> TimingNoteTags::ruleLines(int height)
     for (int k = 0; k < n; ++k)
         lines.append(29 + 23 * k);
     return lines;
+}
+
+QMimeData* TimingNoteTags::copyMimeData(const TimingNoteTagged& tagged)
+{
+    if (!tagged.hasTimeTags)
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setText(copyText(tagged));
+    return data;
+}
+
+void TimingNoteTags::copySpecialToClipboard(const TimingNoteTagged& tagged)
+{
+    QGuiApplication::clipboard()->setText(copySpecialText(tagged));
 }

@@ -32,12 +32,18 @@ struct TimingNoteTagged
     QList<TimingNoteRun> runs() const;
 };
 
+class QMimeData;
+
 class TimingNoteTags
 {
 public:
     static TimingNoteTagged parse(const QString& combined);
     static QString copyText(const TimingNoteTagged& tagged);
     static QString copySpecialText(const TimingNoteTagged& tagged);
+    // What the note views copy: the clipboard data of a copy (nullptr for a note without
+    // time tags: the text edit's own copy), and Copy Special put on the clipboard.
+    static QMimeData* copyMimeData(const TimingNoteTagged& tagged);
+    static void copySpecialToClipboard(const TimingNoteTagged& tagged);
     // The y of the note card's ruled lines for a view of `height`.
     static QList<int> ruleLines(int height);
 };

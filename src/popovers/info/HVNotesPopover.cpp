@@ -8,6 +8,8 @@
 #include "popovers/info/NotesPopoverContent.h"
 #include "popovers/notes/HVPopoverTaskNameTextField.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -170,4 +172,22 @@ void HVNotesPopover::popoverDidClose(ArrowPopoverController*)
 {
     m_notes->endEditing();
     m_controller.popoverDidClose();
+}
+
+QLabel* HVNotesPopover::smallLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(11);
+    label->setFont(font);
+    return label;
+}
+
+QGridLayout* HVNotesPopover::fieldsGrid(QWidget* middle)
+{
+    auto* grid = new QGridLayout(middle);
+    grid->setContentsMargins(0, 4, 0, 4);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(2);
+    return grid;
 }

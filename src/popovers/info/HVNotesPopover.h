@@ -25,7 +25,9 @@ class ArrowPopoverController;
 class HVPopoverTaskNameTextField;
 class HVPopoverView;
 class NotesPopoverContent;
+class QGridLayout;
 class QKeyEvent;
+class QLabel;
 class QVBoxLayout;
 
 class HVNotesPopover : public QObject, private ArrowPopoverControllerDelegate
@@ -47,6 +49,10 @@ public:
     void close();
     // The zero rectangle for one with a component that is not finite.
     static QRectF finiteOrZero(const QRectF& rect);
+    // The pieces of the controllers' fields: a label in the popovers' 11-point type, and the
+    // grid of captions and values laid into `middle`.
+    static QLabel* smallLabel(const QString& text, QWidget* parent);
+    static QGridLayout* fieldsGrid(QWidget* middle);
     void showRelativeToRect(const QRectF& rect, QWidget* view);
     // Path, notes, header height, then the controller's fields.
     void setup();

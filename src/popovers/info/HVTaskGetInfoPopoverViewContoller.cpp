@@ -33,14 +33,6 @@ void setCaptionActive(QLabel* label, bool active)
     label->setPalette(palette);
 }
 
-QLabel* smallLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(11);
-    label->setFont(font);
-    return label;
-}
 
 } // namespace
 
@@ -57,18 +49,15 @@ HVTaskGetInfoPopoverViewContoller::~HVTaskGetInfoPopoverViewContoller()
 QWidget* HVTaskGetInfoPopoverViewContoller::buildMiddle()
 {
     auto* middle = new QWidget;
-    auto* grid = new QGridLayout(middle);
-    grid->setContentsMargins(0, 4, 0, 4);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(2);
+    QGridLayout* grid = HVNotesPopover::fieldsGrid(middle);
     Fields& f = m_fields;
     f.middle = middle;
     int row = 0;
     auto add = [&](const QString& caption, QLabel*& value, QLabel** captionOut = nullptr) {
-        QLabel* label = smallLabel(caption, middle);
+        QLabel* label = HVNotesPopover::smallLabel(caption, middle);
         setCaptionActive(label, true);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value = smallLabel(QString(), middle);
+        value = HVNotesPopover::smallLabel(QString(), middle);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(label, row, 0);
         grid->addWidget(value, row, 1, 1, 2);
@@ -86,7 +75,7 @@ QWidget* HVTaskGetInfoPopoverViewContoller::buildMiddle()
     add(tr("Users:"), f.user);
     add(tr("Origin:"), f.origin);
     add(tr("Archived task:"), f.archived);
-    QLabel* rounding = smallLabel(tr("Rounding:"), middle);
+    QLabel* rounding = HVNotesPopover::smallLabel(tr("Rounding:"), middle);
     setCaptionActive(rounding, true);
     rounding->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f.roundingType = new QComboBox(middle);
@@ -97,7 +86,7 @@ QWidget* HVTaskGetInfoPopoverViewContoller::buildMiddle()
     for (int minutes : kMinuteSteps)
         f.roundingMinutes->addItem(minutes == 1 ? tr("1 minute") : tr("%1 minutes").arg(minutes), minutes);
     f.roundingMinutes->setAccessibleName(tr("Rounding minutes"));
-    f.inheritedRounding = smallLabel(QString(), middle);
+    f.inheritedRounding = HVNotesPopover::smallLabel(QString(), middle);
     grid->addWidget(rounding, row, 0);
     grid->addWidget(f.roundingType, row, 1, 1, 2);
     ++row;

@@ -17,19 +17,6 @@
 
 #include <cmath>
 
-namespace {
-
-QLabel* smallLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(11);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
-
 HVTimingGetInfoPopoverViewController::HVTimingGetInfoPopoverViewController(QObject* parent) : QObject(parent)
 {
     m_popover = new HVNotesPopover(*this, HVPopoverNotesTextView::Kind::Timing, buildMiddle(), this);
@@ -43,18 +30,15 @@ HVTimingGetInfoPopoverViewController::~HVTimingGetInfoPopoverViewController()
 QWidget* HVTimingGetInfoPopoverViewController::buildMiddle()
 {
     auto* middle = new QWidget;
-    auto* grid = new QGridLayout(middle);
-    grid->setContentsMargins(0, 4, 0, 4);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(2);
+    QGridLayout* grid = HVNotesPopover::fieldsGrid(middle);
     int row = 0;
     auto add = [&](const QString& caption, QLabel*& value) {
-        QLabel* label = smallLabel(caption, middle);
+        QLabel* label = HVNotesPopover::smallLabel(caption, middle);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor::fromRgbF(0.564706, 0.564706, 0.564706));
         label->setPalette(palette);
-        value = smallLabel(QString(), middle);
+        value = HVNotesPopover::smallLabel(QString(), middle);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(label, row, 0);
         grid->addWidget(value, row, 1);

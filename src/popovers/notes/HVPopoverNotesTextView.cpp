@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -149,16 +148,14 @@ void HVPopoverNotesTextView::copySpecial()
 {
     if (!hasFocus())
         return;
-    QGuiApplication::clipboard()->setText(TimingNoteTags::copySpecialText(m_tagged));
+    TimingNoteTags::copySpecialToClipboard(m_tagged);
 }
 
 QMimeData* HVPopoverNotesTextView::createMimeDataFromSelection() const
 {
-    if (!m_tagged.hasTimeTags)
-        return QTextEdit::createMimeDataFromSelection();
-    auto* data = new QMimeData;
-    data->setText(TimingNoteTags::copyText(m_tagged));
-    return data;
+    if (QMimeData* data = TimingNoteTags::copyMimeData(m_tagged))
+        return data;
+    return QTextEdit::createMimeDataFromSelection();
 }
 
 void HVPopoverNotesTextView::insertFromMimeData(const QMimeData* source)

@@ -13,7 +13,6 @@
 #include "util/HVColorManager.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -234,16 +233,14 @@ void HVTimingNoteTextView::copySpecial()
 {
     if (!hasFocus())
         return;
-    QGuiApplication::clipboard()->setText(TimingNoteTags::copySpecialText(m_tagged));
+    TimingNoteTags::copySpecialToClipboard(m_tagged);
 }
 
 QMimeData* HVTimingNoteTextView::createMimeDataFromSelection() const
 {
-    if (!m_tagged.hasTimeTags)
-        return QTextEdit::createMimeDataFromSelection();
-    auto* data = new QMimeData;
-    data->setText(TimingNoteTags::copyText(m_tagged));
-    return data;
+    if (QMimeData* data = TimingNoteTags::copyMimeData(m_tagged))
+        return data;
+    return QTextEdit::createMimeDataFromSelection();
 }
 
 void HVTimingNoteTextView::setMenuItems(bool focused)
