@@ -18,6 +18,7 @@
 #include "util/SharedQueue.h"
 
 #include <QDebug>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -149,7 +150,8 @@ void HVBarChart::drawChart()
     if (m_labels.font == BarChartLabels::Font::Small)
         font.setPointSizeF(font.pointSizeF() * 0.85);
     axis.labelFont = font;
-    axis.labelCount = int(std::min<qsizetype>(data.numberOfColumns(), 1000));
+    // Every column may have its label; their widths decide how many show.
+    axis.labelCount = 1 << 20;
     axis.drawGridLines = false;
     axis.limitLines.clear();
     axis.bands.clear();
@@ -378,7 +380,8 @@ void HVBarChart::chartTranslated(double)
 
 bool HVBarChart::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == chartView() && chartView()) {
+
+    if (watched && watched == watchedView()) {
         switch (event->type()) {
         case QEvent::MouseMove: {
             auto* move = static_cast<QMouseEvent*>(event);
@@ -387,7 +390,10 @@ bool HVBarChart::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::Leave:
-            mouseExited();
+            // A window mapped under the pointer (the popover itself) makes Qt report a
+            // leave while the pointer still rests on the view.
+            if (chartView() && !chartView()->rect().contains(chartView()->mapFromGlobal(QCursor::pos())))
+                mouseExited();
             break;
         case QEvent::Hide:
             closeTasksPopover();
