@@ -124,18 +124,24 @@ void HVBarChart::drawChart()
         return;
     }
     const BarChartData& data = *m_data;
-    valueFormatter().setColumnWidth(columnWidth());
-    BarDataSet set;
-    set.colors = data.taskColors;
-    set.stackLabels = data.taskUUIDs;
-    set.entries.reserve(data.numberOfColumns());
-    for (qsizetype i = 0; i < data.numberOfColumns(); ++i)
-        set.entries.append({data.x(i), data.stackValues(i)});
-    const HVXYChartValueFormatter formatter = valueFormatter();
-    set.valueFormatter = [formatter](double v) { return formatter.stringForValue(v); };
+    // The columns' data set: rebuilt for new data or a new column width only (a highlight
+    // change redraws the axis alone).
+    const bool rebuild = !view->hasData() || m_builtFor != m_data.get() || m_builtColumnWidth != columnWidth();
+    if (rebuild) {
+        valueFormatter().setColumnWidth(columnWidth());
+        BarDataSet set;
+        set.colors = data.taskColors;
+        set.stackLabels = data.taskUUIDs;
+        set.entries.reserve(data.numberOfColumns());
+        for (qsizetype i = 0; i < data.numberOfColumns(); ++i)
+            set.entries.append({data.x(i), data.stackValues(i)});
+        const HVXYChartValueFormatter formatter = valueFormatter();
+        set.valueFormatter = [formatter](double v) { return formatter.stringForValue(v); };
+        set.valueFont = HVColorManager::sharedColorManager().regularDataDisplayTextFont();
+        set.barWidth = 0.55;
+        m_pendingSet = std::move(set);
+    }
     const HVColorManager& colors = HVColorManager::sharedColorManager();
-    set.valueFont = colors.regularDataDisplayTextFont();
-    set.barWidth = 0.55;
 
     // Labels, highlight lines and bands: lines at the columns' left edges.
     m_labels = generateXAxisLabels();
@@ -163,7 +169,12 @@ void HVBarChart::drawChart()
             axis.limitLines.append(x - 0.5);
     }
     view->valueAxis().labelsShown = false;
-    view->setBarData(std::move(set), data.numberOfColumns(), minX);
+    if (rebuild) {
+        view->setBarData(std::move(m_pendingSet), data.numberOfColumns(), minX);
+        m_pendingSet = {};
+        m_builtFor = m_data.get();
+        m_builtColumnWidth = columnWidth();
+    }
     updateValueAxis();
 
     if (m_animationDuration > 0) {
