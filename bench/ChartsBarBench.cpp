@@ -172,8 +172,10 @@ void BM_PointerMoveToPopoverContent(benchmark::State& state)
 {
     Chart& c = shownChart();
     std::shared_ptr<const BarChartData> data = c.chart->data();
-    // Two segments of the last column, alternately.
-    const qsizetype column = data->numberOfColumns() - 1;
+    // Two segments of the last column that has two, alternately.
+    qsizetype column = data->numberOfColumns() - 1;
+    while (column > 0 && data->stackEntries(column).size() < 2)
+        --column;
     QList<ChartHighlight> segments;
     for (const BarChartStackValue& v : data->stackEntries(column))
         segments.append({column, v.stack});

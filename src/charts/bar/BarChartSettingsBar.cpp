@@ -26,13 +26,11 @@ BarChartSettingsBar::BarChartSettingsBar(HVBarChart* chart, std::function<bool()
     m_period = new HVPopUpButton(QStringLiteral("VerticalBarChart"), m_items);
     m_period->addItems({QStringLiteral("daily"), QStringLiteral("weekly"), QStringLiteral("monthly"),
                         QStringLiteral("yearly")});
-    m_period->setAccessibleName(tr("Columns"));
     m_period->awakeFromNib();
     layout->addWidget(m_period);
     m_highlight = new HVPopUpButton(QStringLiteral("VerticalBarChartHighlight"), m_items);
     m_highlight->addItems({QStringLiteral("no highlight"), QStringLiteral("highlight weeks"),
                            QStringLiteral("highlight weekends")});
-    m_highlight->setAccessibleName(tr("Highlight"));
     m_highlight->awakeFromNib();
     layout->addWidget(m_highlight);
     m_rounding = new QCheckBox(tr("rounded"), m_items);
@@ -41,6 +39,7 @@ BarChartSettingsBar::BarChartSettingsBar(HVBarChart* chart, std::function<bool()
     m_rounding->hide();
     layout->addWidget(m_rounding);
     m_button = new HVToolbarSettingsButton(QStringLiteral("bar"), this);
+    m_items->installEventFilter(this);
 
     setHighlightShown(ChartSettings::barChartMeasuringPeriod() == ChartPeriod::Daily, false);
     m_offset = chart && chart->showSettings() ? 1.0 : 0.0;
@@ -178,6 +177,13 @@ void BarChartSettingsBar::place()
     m_items->setGeometry(int(std::round(itemsLeft(m_offset, w, kLeading))), std::max(0, (h - 21) / 2), int(w), 21);
     m_items->setVisible(m_offset > 0.0);
     m_button->move(int(std::round(buttonLeft(m_offset, w, kLeading))), std::max(0, (h - m_button->height()) / 2));
+}
+
+bool BarChartSettingsBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_items && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void BarChartSettingsBar::resizeEvent(QResizeEvent* event)

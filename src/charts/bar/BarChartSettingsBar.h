@@ -52,6 +52,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The pop-ups change their widths with their choices: the items are placed again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void slideTo(double target);

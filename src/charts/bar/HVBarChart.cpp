@@ -18,6 +18,7 @@
 #include "util/SharedQueue.h"
 
 #include <QDebug>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -123,18 +124,24 @@ void HVBarChart::drawChart()
         return;
     }
     const BarChartData& data = *m_data;
-    valueFormatter().setColumnWidth(columnWidth());
-    BarDataSet set;
-    set.colors = data.taskColors;
-    set.stackLabels = data.taskUUIDs;
-    set.entries.reserve(data.numberOfColumns());
-    for (qsizetype i = 0; i < data.numberOfColumns(); ++i)
-        set.entries.append({data.x(i), data.stackValues(i)});
-    const HVXYChartValueFormatter formatter = valueFormatter();
-    set.valueFormatter = [formatter](double v) { return formatter.stringForValue(v); };
+    // The columns' data set: rebuilt for new data or a new column width only (a highlight
+    // change redraws the axis alone).
+    const bool rebuild = !view->hasData() || m_builtFor != m_data.get() || m_builtColumnWidth != columnWidth();
+    if (rebuild) {
+        valueFormatter().setColumnWidth(columnWidth());
+        BarDataSet set;
+        set.colors = data.taskColors;
+        set.stackLabels = data.taskUUIDs;
+        set.entries.reserve(data.numberOfColumns());
+        for (qsizetype i = 0; i < data.numberOfColumns(); ++i)
+            set.entries.append({data.x(i), data.stackValues(i)});
+        const HVXYChartValueFormatter formatter = valueFormatter();
+        set.valueFormatter = [formatter](double v) { return formatter.stringForValue(v); };
+        set.valueFont = HVColorManager::sharedColorManager().regularDataDisplayTextFont();
+        set.barWidth = 0.55;
+        m_pendingSet = std::move(set);
+    }
     const HVColorManager& colors = HVColorManager::sharedColorManager();
-    set.valueFont = colors.regularDataDisplayTextFont();
-    set.barWidth = 0.55;
 
     // Labels, highlight lines and bands: lines at the columns' left edges.
     m_labels = generateXAxisLabels();
@@ -149,7 +156,8 @@ void HVBarChart::drawChart()
     if (m_labels.font == BarChartLabels::Font::Small)
         font.setPointSizeF(font.pointSizeF() * 0.85);
     axis.labelFont = font;
-    axis.labelCount = int(std::min<qsizetype>(data.numberOfColumns(), 1000));
+    // Every column may have its label; their widths decide how many show.
+    axis.labelCount = 1 << 20;
     axis.drawGridLines = false;
     axis.limitLines.clear();
     axis.bands.clear();
@@ -161,7 +169,12 @@ void HVBarChart::drawChart()
             axis.limitLines.append(x - 0.5);
     }
     view->valueAxis().labelsShown = false;
-    view->setBarData(std::move(set), data.numberOfColumns(), minX);
+    if (rebuild) {
+        view->setBarData(std::move(m_pendingSet), data.numberOfColumns(), minX);
+        m_pendingSet = {};
+        m_builtFor = m_data.get();
+        m_builtColumnWidth = columnWidth();
+    }
     updateValueAxis();
 
     if (m_animationDuration > 0) {
@@ -378,7 +391,8 @@ void HVBarChart::chartTranslated(double)
 
 bool HVBarChart::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == chartView() && chartView()) {
+
+    if (watched && watched == watchedView()) {
         switch (event->type()) {
         case QEvent::MouseMove: {
             auto* move = static_cast<QMouseEvent*>(event);
@@ -387,7 +401,10 @@ bool HVBarChart::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::Leave:
-            mouseExited();
+            // A window mapped under the pointer (the popover itself) makes Qt report a
+            // leave while the pointer still rests on the view.
+            if (chartView() && !chartView()->rect().contains(chartView()->mapFromGlobal(QCursor::pos())))
+                mouseExited();
             break;
         case QEvent::Hide:
             closeTasksPopover();

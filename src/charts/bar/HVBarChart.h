@@ -127,4 +127,8 @@ private:
     double m_growth = 1.0;
     QPointer<QVariantAnimation> m_growthAnimation;
     bool m_loggedMissingTask = false;
+    // What the view's data set was built from.
+    const BarChartData* m_builtFor = nullptr;
+    double m_builtColumnWidth = -1;
+    BarDataSet m_pendingSet;
 };

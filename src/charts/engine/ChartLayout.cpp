@@ -61,7 +61,9 @@ AxisLayout layoutAxes(const XAxis& xAxis, const ValueAxis& valueAxis, const View
             }
             if (text.isEmpty())
                 continue;
-            const double w = measurer.widthOfString(text, xAxis.labelFont);
+            // The first line names the column; the spacing of the labels follows it alone.
+            const QString first = text.section(QLatin1Char('\n'), 0, 0);
+            const double w = measurer.widthOfString(first, xAxis.labelFont);
             widest = std::max(widest, w);
             pending.append({x, text, w});
         }
@@ -72,8 +74,16 @@ AxisLayout layoutAxes(const XAxis& xAxis, const ValueAxis& valueAxis, const View
                 continue;
             const double px = viewport.pixelForX(p.x);
             const double w = p.width;
-            axes.xLabels.append({QRectF(px - w / 2.0, plot.bottom() + 4.0, w, lineHeight), p.text, xAxis.labelFont,
-                                 xAxis.labelColor});
+            const QStringList lines = p.text.split(QLatin1Char('\n'));
+            axes.xLabels.append({QRectF(px - w / 2.0, plot.bottom() + 4.0, w, lineHeight), lines.first(),
+                                 xAxis.labelFont, xAxis.labelColor});
+            // Further lines (a month's name) run right from the column's left edge.
+            const double left = viewport.pixelForX(p.x - 0.5) + 2.0;
+            for (qsizetype k = 1; k < lines.size(); ++k) {
+                const double lw = measurer.widthOfString(lines.at(k), xAxis.labelFont);
+                axes.xLabels.append({QRectF(left, plot.bottom() + 4.0 + double(k) * lineHeight, lw, lineHeight),
+                                     lines.at(k), xAxis.labelFont, xAxis.labelColor});
+            }
             if (xAxis.drawGridLines)
                 axes.gridLines.append({QLineF(px, plot.top(), px, plot.bottom()), xAxis.lineColor, 1.0, true});
         }

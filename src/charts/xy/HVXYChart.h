@@ -91,6 +91,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The view whose events the chart watches, as an object (safe to compare while the
+    // view is being destroyed, when chartView() is not).
+    QObject* watchedView() const { return m_watchedView; }
 
 private:
     void updateTrackingArea();

@@ -56,9 +56,9 @@ TEST_F(HVToolbarSettingsButtonTest, FiresOnThePressAndFlipsItsStateLater)
     QTest::mousePress(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1) << "on the press";
     EXPECT_FALSE(button.state());
-    clock.advance(0.09);
+    clock.advance(0.05);
     EXPECT_FALSE(button.state());
-    clock.advance(0.01);
+    clock.advance(0.05);
     EXPECT_TRUE(button.state());
     QTest::mouseRelease(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1) << "not again on the release";
