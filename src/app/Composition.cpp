@@ -105,10 +105,11 @@ HVTaskPopoverView::PathLookup taskPathLookup(AppDelegate& delegate)
     };
 }
 
-// Shift of the input event being handled (the settings bars' slow slide).
+// Shift of the input event being handled (the slow slides of the settings bars and of the
+// preferences window's panes).
 bool shiftKeyHeld()
 {
-    return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    return CurrentInputEvent::current().modifiers.testFlag(Qt::ShiftModifier);
 }
 
 // The views of the other folders join here as they are built (status item, panel, main
@@ -271,11 +272,9 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     };
     ViewFactories factories = viewFactories(delegate, statusItem, mainMenu, addNote);
     factories.preferencesController = [&preferencePanes](AppDelegate& app, std::function<void()> didClose) {
-        // Shift of the input event being handled slows a pane change.
-        auto shiftHeld = [] { return CurrentInputEvent::current().modifiers.testFlag(Qt::ShiftModifier); };
         return std::make_unique<HVPreferenceController>(
             std::make_unique<AppPreferencesHost>(app), preferencePanes,
-            StartAtLogin(StartAtLogin::defaultAutostartFolder(), StartAtLogin::defaultLauncherPath()), shiftHeld,
+            StartAtLogin(StartAtLogin::defaultAutostartFolder(), StartAtLogin::defaultLauncherPath()), shiftKeyHeld,
             std::move(didClose));
     };
     delegate.setViewFactories(std::move(factories));
