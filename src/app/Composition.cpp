@@ -50,6 +50,7 @@
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 #include "popovers/addnote/HVAddNoteController.h"
+#include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVTaskGetInfoPopoverViewContoller.h"
 #include "popovers/info/HVTimingGetInfoPopoverViewController.h"
 #include "preferences/AppPreferencesHost.h"
@@ -72,6 +73,12 @@
 
 namespace {
 
+// The main menu controller of the application, read when asked (the note views' Edit items).
+std::function<HVMainMenuController*()> mainMenuOf(AppDelegate& delegate)
+{
+    return [&delegate] { return dynamic_cast<HVMainMenuController*>(delegate.mainMenuController()); };
+}
+
 // The timings display on the main context; its info popover comes from the factory when
 // there is one.
 std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, const DataDisplayHost& host)
@@ -87,7 +94,7 @@ std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, 
         ConsideredTasksInterface* tasks = app->consideredTasks();
         return tasks ? tasks->array() : QList<HVCDTask*>();
     });
-    display->setMainMenuSource([app] { return dynamic_cast<HVMainMenuController*>(app->mainMenuController()); });
+    display->setMainMenuSource(mainMenuOf(delegate));
     if (delegate.viewFactories().timingsExportController)
         display->setExportController(
             delegate.viewFactories().timingsExportController(delegate, *display->arrayController(), display->view()));
@@ -125,6 +132,7 @@ std::unique_ptr<HVAddNoteController> makeAddNoteController(AppDelegate& delegate
     hooks.context = [&delegate] { return delegate.managedObjectContext(); };
     hooks.panelController = [&delegate] { return delegate.panelController(); };
     hooks.showSetting = [] { return int(UserDefaults::standard().integerForKey(TimerNames::kShowAddNoteToTimingKey)); };
+    hooks.mainMenu = mainMenuOf(delegate);
     auto window = [&statusItem](QWidget* content, QSize size, AddNotePanelWindow::Delegate* windowDelegate) {
         return makeNotePanelWindow(content, size, windowDelegate, [&statusItem] { return statusItem.data(); });
     };
@@ -155,9 +163,15 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
         return std::make_unique<HVExportTimedEntriesController>(delegate, rows, topView);
     };
     // The info popovers: one per task list, one for the timings table.
-    factories.taskInfoPopover = [](AppDelegate&) { return std::make_unique<HVTaskGetInfoPopoverViewContoller>(); };
-    factories.timingInfoPopover = [](AppDelegate&) {
-        return std::make_unique<HVTimingGetInfoPopoverViewController>();
+    factories.taskInfoPopover = [](AppDelegate& delegate) {
+        auto popover = std::make_unique<HVTaskGetInfoPopoverViewContoller>();
+        popover->popover().notesView()->setMainMenuHook(mainMenuOf(delegate));
+        return popover;
+    };
+    factories.timingInfoPopover = [](AppDelegate& delegate) {
+        auto popover = std::make_unique<HVTimingGetInfoPopoverViewController>();
+        popover->popover().notesView()->setMainMenuHook(mainMenuOf(delegate));
+        return popover;
     };
     factories.mainWindowController = [&mainMenu](AppDelegate& delegate) {
         return std::make_unique<HVMainWindowController>(delegate, mainMenu.get());

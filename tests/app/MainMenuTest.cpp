@@ -4,6 +4,8 @@
 // are disabled; installed in a window, keys pressed with the menus closed.
 #include "ScriptingTestSupport.h"
 
+#include "app/MainMenuModel.h"
+#include "app/NoteMenuItems.h"
 #include "app/HVAboutWindowController.h"
 #include "app/HVMainMenuController.h"
 #include "app/MainMenuNames.h"
@@ -89,6 +91,37 @@ public:
 } // namespace
 
 using MainMenuControllerTest = MainMenuFixture;
+
+// A note view's focus: "Copy Special" while its text has time tags, Undo and Redo hidden while
+// it can be edited, each put back when the focus goes; a view without a menu changes nothing.
+TEST_F(MainMenuControllerTest, NoteViewsChangeTheEditItemsWhileFocused)
+{
+    struct Case
+    {
+        bool tags;
+        bool editable;
+        bool copySpecial;
+        bool hidden;
+    };
+    const Case cases[] = {{true, true, true, true}, {true, false, true, false}, {false, true, false, true}, {false, false, false, false}};
+    const auto hidden = [this](int tag) { return controller.isSubmenuItemHidden(MainMenuModel::kEditMenuTag, tag); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tags " << c.tags << ", editable " << c.editable);
+        NoteMenuItems items;
+        items.apply(&controller, true, c.tags, c.editable);
+        EXPECT_EQ(controller.notesOnlyCopyVisible(), c.copySpecial);
+        EXPECT_EQ(hidden(MainMenuModel::kUndoTag), c.hidden);
+        EXPECT_EQ(hidden(MainMenuModel::kRedoTag), c.hidden);
+        items.apply(&controller, false, c.tags, c.editable);
+        EXPECT_FALSE(controller.notesOnlyCopyVisible());
+        EXPECT_FALSE(hidden(MainMenuModel::kUndoTag));
+        EXPECT_FALSE(hidden(MainMenuModel::kRedoTag));
+    }
+    NoteMenuItems withoutMenu;
+    withoutMenu.apply(nullptr, true, true, true);
+    EXPECT_FALSE(controller.notesOnlyCopyVisible());
+    EXPECT_FALSE(hidden(MainMenuModel::kUndoTag));
+}
 
 TEST_F(MainMenuControllerTest, ChoosingTheSelectedModeAgainDoesNothing)
 {

@@ -111,6 +111,7 @@ QWidget* HVAddNoteController::buildContent()
     top->addWidget(m_closeButton);
     column->addLayout(top);
     m_notes = new HVPopoverNotesTextView(HVPopoverNotesTextView::Kind::AddNote, content);
+    m_notes->setMainMenuHook(m_hooks.mainMenu);
     m_notes->setMinimumHeight(int(HVPopoverNotesTextView::kMinimumHeight));
     column->addWidget(m_notes, 1);
     auto* bottom = new QHBoxLayout;

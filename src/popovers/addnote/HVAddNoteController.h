@@ -34,6 +34,8 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+class HVMainMenuController;
+
 class HVAddNoteController : public QObject, public TimerAddNoteRequests, private AddNotePanelWindow::Delegate
 {
     Q_OBJECT
@@ -49,6 +51,8 @@ public:
         std::function<PanelControllerInterface*()> panelController;
         // Reads "HVShowAddNoteToTiming" (0 when unset).
         std::function<int()> showSetting;
+        // The main menu whose Edit items follow the note's focus.
+        std::function<HVMainMenuController*()> mainMenu;
     };
 
     HVAddNoteController(Hooks hooks, const AddNotePanelWindow::Maker& makeWindow, QObject* parent = nullptr);

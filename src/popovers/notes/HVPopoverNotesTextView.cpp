@@ -68,6 +68,7 @@ HVPopoverNotesTextView::HVPopoverNotesTextView(Kind kind, QWidget* parent) : QTe
 HVPopoverNotesTextView::~HVPopoverNotesTextView()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    setMenuItems(false);
     Scheduler::shared().cancelAll(this);
 }
 
@@ -209,10 +210,16 @@ void HVPopoverNotesTextView::keyPressEvent(QKeyEvent* event)
     keyDown(event);
 }
 
+void HVPopoverNotesTextView::setMenuItems(bool focused)
+{
+    m_menuItems.apply(m_mainMenu ? m_mainMenu() : nullptr, focused, m_tagged.hasTimeTags, !isReadOnly());
+}
+
 void HVPopoverNotesTextView::focusInEvent(QFocusEvent* event)
 {
     QTextEdit::focusInEvent(event);
     setPlaceholderText(QString());
+    setMenuItems(true);
 }
 
 void HVPopoverNotesTextView::focusOutEvent(QFocusEvent* event)
@@ -221,6 +228,7 @@ void HVPopoverNotesTextView::focusOutEvent(QFocusEvent* event)
     setPlaceholderText(placeholder());
     if (event->reason() == Qt::PopupFocusReason)
         return; // a context menu: the edit goes on
+    setMenuItems(false);
     endEditing();
 }
 

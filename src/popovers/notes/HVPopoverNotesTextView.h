@@ -15,12 +15,15 @@
 // text() where it belongs. Main thread only; delayed work runs on Scheduler::shared().
 #pragma once
 
+#include "app/NoteMenuItems.h"
 #include "controls/views/TimingNoteTags.h"
 
 #include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
+
+class HVMainMenuController;
 
 class HVPopoverNotesTextView : public QTextEdit
 {
@@ -56,6 +59,8 @@ public:
     void setEscapeHook(std::function<void()> hook) { m_escape = std::move(hook); }
     // Ctrl, Alt or Meta with W in the add-note view.
     void setCloseHook(std::function<void()> hook) { m_close = std::move(hook); }
+    // The main menu whose Edit items follow the focus (NoteMenuItems); none: no changes.
+    void setMainMenuHook(std::function<HVMainMenuController*()> hook) { m_mainMenu = std::move(hook); }
 
     // The placeholder shows (an empty, editable, unfocused view).
     bool showsPlaceholder() const;
@@ -80,6 +85,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // The main menu's Edit items for the focus (`focused`) or its loss.
+    void setMenuItems(bool focused);
     void didChangeText();
 
     Kind m_kind;
@@ -90,4 +97,6 @@ private:
     QPointer<QWidget> m_nextKey;
     std::function<void()> m_escape;
     std::function<void()> m_close;
+    std::function<HVMainMenuController*()> m_mainMenu;
+    NoteMenuItems m_menuItems;
 };

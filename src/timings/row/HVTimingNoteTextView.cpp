@@ -245,26 +245,7 @@ QMimeData* HVTimingNoteTextView::createMimeDataFromSelection() const
 
 void HVTimingNoteTextView::setMenuItems(bool focused)
 {
-    HVMainMenuController* menu = m_hooks.mainMenu ? m_hooks.mainMenu() : nullptr;
-    if (!menu) {
-        m_didAddMenuItem = false;
-        m_menuItemsHidden = false;
-        return;
-    }
-    const bool addCopySpecial = focused && m_tagged.hasTimeTags;
-    if (addCopySpecial != m_didAddMenuItem) {
-        if (addCopySpecial)
-            menu->addCopySpecial();
-        else
-            menu->removeCopySpecial();
-        m_didAddMenuItem = addCopySpecial;
-    }
-    const bool hide = focused && !isReadOnly();
-    if (hide != m_menuItemsHidden) {
-        for (int tag : {MainMenuModel::kUndoTag, MainMenuModel::kRedoTag})
-            menu->setSubmenuItemHidden(MainMenuModel::kEditMenuTag, tag, hide);
-        m_menuItemsHidden = hide;
-    }
+    m_menuItems.apply(m_hooks.mainMenu ? m_hooks.mainMenu() : nullptr, focused, m_tagged.hasTimeTags, !isReadOnly());
 }
 
 void HVTimingNoteTextView::focusInEvent(QFocusEvent* event)

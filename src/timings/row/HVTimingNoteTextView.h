@@ -19,6 +19,8 @@
 // Main thread only.
 #pragma once
 
+#include "app/NoteMenuItems.h"
+
 #include "controls/views/TimingNoteTags.h"
 
 #include "model/HVTimingSetOrTiming.h"
@@ -101,6 +103,5 @@ private:
     bool m_isEditing = false;
     bool m_didSave = false;
     bool m_showing = false;
-    bool m_didAddMenuItem = false;
-    bool m_menuItemsHidden = false;
+    NoteMenuItems m_menuItems;
 };
