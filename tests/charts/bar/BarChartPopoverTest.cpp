@@ -44,7 +44,7 @@ TEST(BarChartPopover, SegmentTask)
     for (const Case& c : cases) {
         EXPECT_EQ(BarChartPopover::segmentTask(data, c.highlight), c.expected) << c.name;
     }
-    // No tasks at all (the read the Part's algorithm makes out of range): no popover.
+    // No tasks at all (a look-up by stack index would read out of range): no popover.
     EXPECT_EQ(BarChartPopover::segmentTask(twoColumns({}), {0, -1}), std::nullopt);
 }
 
