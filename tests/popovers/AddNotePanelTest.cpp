@@ -5,6 +5,7 @@
 
 #include "app/CurrentInputEvent.h"
 #include "popovers/addnote/HVAddNoteController.h"
+#include "popovers/addnote/HVAddNotePanelInfoViewController.h"
 #include "popovers/notes/HVPopoverNotesTextView.h"
 
 #include <QComboBox>
@@ -229,3 +230,58 @@ TEST_F(AddNotePanelTest, KeysOfTheNoteView)
 }
 
 } // namespace
+
+// The info button's popover: the timing's path, day, start, end and duration, in the zone it
+// was recorded in; "now" and a duration counting up while it runs, one refresh chain, ended
+// when the popover closes or the timing goes.
+TEST_F(AddNotePanelTest, InfoPopoverShowsTheTimingsHeader)
+{
+    struct Case
+    {
+        const char* zone;
+        const char* start;
+        const char* end;
+    };
+    // 9:00-10:30 UTC seen where it was recorded (an unknown zone: the local zone, UTC here).
+    for (const Case& c : {Case{"UTC", "9:00 AM", "10:30 AM"}, Case{"Asia/Tokyo", "6:00 PM", "7:30 PM"},
+                          Case{"No/Such_Zone", "9:00 AM", "10:30 AM"}}) {
+        HVCDTiming* timing = finished(a1, utcDate(2017, 1, 10, 9), utcDate(2017, 1, 10, 10, 30));
+        timing->setTimezone(QString::fromLatin1(c.zone));
+        const auto texts = HVAddNotePanelInfoViewController::textsFor(*timing, QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(texts.start, QString::fromLatin1(c.start)) << c.zone;
+        EXPECT_EQ(texts.end, QString::fromLatin1(c.end)) << c.zone;
+        EXPECT_EQ(texts.duration, QStringLiteral("1h 30m 0s")) << c.zone;
+        EXPECT_EQ(texts.path, a1->getTaskNameComponents()) << c.zone;
+    }
+
+    HVCDTiming* timing = running(a1);
+    context()->processPendingChanges();
+    open(timing);
+    controller->infoButton()->click();
+    HVAddNotePanelInfoViewController* info = controller->infoPopover();
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->isShown());
+    EXPECT_EQ(info->end()->text(), QStringLiteral("now"));
+    const QString before = info->duration()->text();
+    clock().advance(61);
+    settle();
+    EXPECT_NE(info->duration()->text(), before);
+    EXPECT_TRUE(scheduler().isScheduled(info, HVAddNotePanelInfoViewController::kUpdateDurationKey));
+    // Shown again: still one chain.
+    const int pending = scheduler().pendingCount();
+    controller->infoButton()->click();
+    EXPECT_LE(scheduler().pendingCount(), pending);
+    EXPECT_TRUE(scheduler().isScheduled(info, HVAddNotePanelInfoViewController::kUpdateDurationKey));
+    info->close();
+    EXPECT_FALSE(scheduler().isScheduled(info, HVAddNotePanelInfoViewController::kUpdateDurationKey));
+
+    // Deleted while shown: the popover goes and nothing is read from the deleted timing.
+    controller->infoButton()->click();
+    ASSERT_TRUE(info->isShown());
+    context()->deleteObject(timing);
+    context()->processPendingChanges();
+    clock().advance(1);
+    settle();
+    EXPECT_FALSE(info->isShown());
+    EXPECT_FALSE(scheduler().isScheduled(info, HVAddNotePanelInfoViewController::kUpdateDurationKey));
+}

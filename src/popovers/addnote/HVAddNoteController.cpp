@@ -13,8 +13,8 @@
 #include "platform/Scheduler.h"
 #include "platform/TextMeasurer.h"
 #include "popovers/addnote/AddNoteRules.h"
+#include "popovers/addnote/HVAddNotePanelInfoViewController.h"
 #include "popovers/info/HVNotesPopover.h"
-#include "popovers/info/HVTimingGetInfoPopoverViewController.h"
 #include "popovers/info/InfoPopoverSave.h"
 #include "popovers/notes/HVPopoverNotesTextView.h"
 #include "util/Calendar.h"
@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -371,13 +372,16 @@ void HVAddNoteController::windowDidResignKey()
 void HVAddNoteController::infoClicked()
 {
     HVCDTiming* timing = this->timing();
-    if (!timing || !m_window)
+    if (!timing || !m_window || !m_content)
         return;
     if (!m_info)
-        m_info = std::make_unique<HVTimingGetInfoPopoverViewController>();
-    QWidget* anchor = m_content;
-    if (!anchor)
-        return;
-    // Beside the panel's top strip, on its right.
-    m_info->showForTiming(timing, anchor, QRect(0, 0, anchor->width(), 43));
+        m_info = std::make_unique<HVAddNotePanelInfoViewController>();
+    m_info->setTiming(timing);
+    // Beside the panel's top strip, on its right, when there is room above the panel for the
+    // arrow; else beside the whole panel.
+    const QWidget* panel = m_content->window();
+    const QScreen* screen = panel->screen();
+    const int space = screen ? panel->frameGeometry().top() - screen->availableGeometry().top() : 0;
+    const QRect rect = space >= 25 ? QRect(0, 0, m_content->width(), 43) : m_content->rect();
+    m_info->showRelativeToRect(rect, m_content);
 }

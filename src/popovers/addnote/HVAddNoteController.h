@@ -3,7 +3,7 @@
 // timings and those ended within the hour (AddNoteRules::menu), the note of the chosen
 // timing (an "addNote" notes view: one "Edit Timing Notes" undo step per edit, which ends
 // when the note loses the focus, after 8 s without typing, or on a pop-up choice), an info
-// button (the timing's info popover), an add button (attached) and close and pin buttons
+// button (the timing's details in a popover), an add button (attached) and close and pin buttons
 // (detached).
 //
 // Whether a request opens it: AddNoteRules::opens with "HVShowAddNoteToTiming" and the keys
@@ -27,7 +27,7 @@
 class HVCDTiming;
 class HVManagedObjectContext;
 class HVPopoverNotesTextView;
-class HVTimingGetInfoPopoverViewController;
+class HVAddNotePanelInfoViewController;
 class PanelControllerInterface;
 class QComboBox;
 class QPushButton;
@@ -87,7 +87,7 @@ public:
     QToolButton* closeButton() const { return m_closeButton; }
     QToolButton* pinButton() const { return m_pinButton; }
     QToolButton* infoButton() const { return m_infoButton; }
-    HVTimingGetInfoPopoverViewController* infoPopover() const { return m_info.get(); }
+    HVAddNotePanelInfoViewController* infoPopover() const { return m_info.get(); }
 
 private:
     void windowDidAttachToMenuBar() override;
@@ -107,7 +107,7 @@ private:
     QToolButton* m_pinButton = nullptr;
     QToolButton* m_infoButton = nullptr;
     std::unique_ptr<AddNotePanelWindow> m_window;
-    std::unique_ptr<HVTimingGetInfoPopoverViewController> m_info;
+    std::unique_ptr<HVAddNotePanelInfoViewController> m_info;
     WeakObjectHandle<ManagedObject> m_timing;
     int m_numberOfTimings = 0;
 };
