@@ -14,6 +14,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libxml2-dev libicu-dev
   # X11 hot keys and idle time
   libxcb1-dev libxcb-keysyms1-dev libxss-dev libx11-dev
+  # the login launcher speaks to the session bus without Qt
+  libdbus-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus
   # libFuzzer for the XML import's fuzz targets (scripts/fuzz.sh)

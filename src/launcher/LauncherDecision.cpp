@@ -1,7 +1,6 @@
 #include "launcher/LauncherDecision.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <filesystem>
 
 namespace LauncherDecision {
 
@@ -12,11 +11,12 @@ LauncherAction decide(bool nameOwned, bool active)
     return active ? LauncherAction::Nothing : LauncherAction::Activate;
 }
 
-QString programPath(const QString& launcherPath, const QString& relativePath)
+std::string programPath(const std::string& launcherPath, const std::string& relativePath)
 {
-    if (QFileInfo(relativePath).isAbsolute())
-        return QDir::cleanPath(relativePath);
-    return QDir::cleanPath(QFileInfo(launcherPath).absoluteDir().filePath(relativePath));
+    const std::filesystem::path relative(relativePath);
+    if (relative.is_absolute())
+        return relative.lexically_normal().string();
+    return (std::filesystem::path(launcherPath).parent_path() / relative).lexically_normal().string();
 }
 
 } // namespace LauncherDecision

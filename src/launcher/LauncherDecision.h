@@ -1,8 +1,9 @@
 // The login launcher's one decision: what to do about the application, from what the
-// session bus says. Pure, so tests walk every case.
+// session bus says. Pure, so tests walk every case. No Qt: the launcher starts in a few
+// milliseconds because it loads no more than the C library and libdbus.
 #pragma once
 
-#include <QString>
+#include <string>
 
 enum class LauncherAction {
     StartProgram, // nobody owns the application's bus name: start the program
@@ -17,7 +18,8 @@ namespace LauncherDecision {
 LauncherAction decide(bool nameOwned, bool active);
 
 // The program the launcher starts: `relativePath` taken from the folder of the launcher's
-// own executable `launcherPath` (an absolute `relativePath` stands as it is).
-QString programPath(const QString& launcherPath, const QString& relativePath);
+// own executable `launcherPath` (an absolute `relativePath` stands as it is), with "." and
+// ".." resolved.
+std::string programPath(const std::string& launcherPath, const std::string& relativePath);
 
 } // namespace LauncherDecision

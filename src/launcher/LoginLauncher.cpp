@@ -1,40 +1,18 @@
 #include "launcher/LoginLauncher.h"
 
-#include "platform/BusNames.h"
+#include <cstdio>
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDebug>
-
-namespace {
-// The launcher runs once at login; a busy application gets this long to answer.
-constexpr int kCallTimeoutMs = 2000;
-} // namespace
-
-LoginLauncher::LoginLauncher(QDBusConnection bus, QString programPath, Starter start)
-    : m_bus(std::move(bus)), m_programPath(std::move(programPath)), m_start(std::move(start))
+LoginLauncher::LoginLauncher(LauncherBus& bus, std::string programPath, Starter start)
+    : m_bus(bus), m_programPath(std::move(programPath)), m_start(std::move(start))
 {
-}
-
-bool LoginLauncher::readActive() const
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(BusNames::kService, BusNames::kPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << BusNames::kInterface << BusNames::kActive;
-    const QDBusMessage reply = m_bus.call(get, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
 }
 
 LauncherAction LoginLauncher::decideFromBus() const
 {
-    if (!m_bus.isConnected() || !m_bus.interface())
+    if (!m_bus.isConnected())
         return LauncherAction::StartProgram;
-    const bool owned = m_bus.interface()->isServiceRegistered(BusNames::kService).value();
-    return LauncherDecision::decide(owned, owned && readActive());
+    const bool owned = m_bus.applicationNameOwned();
+    return LauncherDecision::decide(owned, owned && m_bus.applicationActive());
 }
 
 int LoginLauncher::run()
@@ -42,16 +20,13 @@ int LoginLauncher::run()
     switch (decideFromBus()) {
     case LauncherAction::StartProgram:
         if (!m_start(m_programPath)) {
-            qWarning().noquote() << "horavant-launcher: could not start" << m_programPath;
+            std::fprintf(stderr, "horavant-launcher: could not start %s\n", m_programPath.c_str());
             return 1;
         }
         return 0;
-    case LauncherAction::Activate: {
-        const QDBusMessage call = QDBusMessage::createMethodCall(BusNames::kService, BusNames::kPath,
-                                                                 BusNames::kInterface, BusNames::kActivate);
-        m_bus.call(call, QDBus::Block, kCallTimeoutMs); // its answer changes nothing here
+    case LauncherAction::Activate:
+        m_bus.activateApplication();
         return 0;
-    }
     case LauncherAction::Nothing:
         return 0;
     }

@@ -1,21 +1,21 @@
 // One run of the login launcher: looks at the session bus, then starts the program, asks the
 // running one to show itself, or does nothing. Without a session bus nothing can run
-// there, so the program is started. Qt Core and D-Bus only; main thread.
+// there, so the program is started. No Qt (see LauncherDecision.h); main thread.
 #pragma once
 
+#include "launcher/LauncherBus.h"
 #include "launcher/LauncherDecision.h"
 
-#include <QDBusConnection>
-
 #include <functional>
+#include <string>
 
 class LoginLauncher
 {
 public:
     // Starts the program detached; false when it could not be started.
-    using Starter = std::function<bool(const QString& program)>;
+    using Starter = std::function<bool(const std::string& program)>;
 
-    LoginLauncher(QDBusConnection bus, QString programPath, Starter start);
+    LoginLauncher(LauncherBus& bus, std::string programPath, Starter start);
 
     // What the bus says, decided (exposed for tests).
     LauncherAction decideFromBus() const;
@@ -23,9 +23,7 @@ public:
     int run();
 
 private:
-    bool readActive() const;
-
-    QDBusConnection m_bus;
-    QString m_programPath;
+    LauncherBus& m_bus;
+    std::string m_programPath;
     Starter m_start;
 };

@@ -4,14 +4,16 @@
 // launcher both use them.
 #pragma once
 
+#include "platform/BusNameStrings.h"
+
 #include <QString>
 
 namespace BusNames {
 
-inline const QString kService = QStringLiteral("org.horavant.Horavant");
-inline const QString kPath = QStringLiteral("/org/horavant/Horavant");
-inline const QString kInterface = QStringLiteral("org.horavant.Horavant");
-inline const QString kActivate = QStringLiteral("Activate");
-inline const QString kActive = QStringLiteral("Active");
+inline const QString kService = QString::fromLatin1(BusNameStrings::kService);
+inline const QString kPath = QString::fromLatin1(BusNameStrings::kPath);
+inline const QString kInterface = QString::fromLatin1(BusNameStrings::kInterface);
+inline const QString kActivate = QString::fromLatin1(BusNameStrings::kActivate);
+inline const QString kActive = QString::fromLatin1(BusNameStrings::kActive);
 
 } // namespace BusNames

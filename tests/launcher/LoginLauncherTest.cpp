@@ -1,6 +1,8 @@
 // The login launcher: its decision from what the bus says, the program's path beside it,
 // and whole runs on a private session bus against a stand-in of the running application
 // (served from a thread of its own, as another process would answer).
+#include "launcher/DBusLauncherBus.h"
+#include "launcher/DetachedStart.h"
 #include "launcher/LoginLauncher.h"
 #include "platform/BusNames.h"
 
@@ -10,11 +12,17 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,28 +60,65 @@ TEST(LauncherDecisionTest, TheProgramIsFoundFromTheLaunchersOwnFolder)
         {"/opt/horavant/bin/horavant-launcher", "/usr/bin/horavant", "/usr/bin/horavant"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LauncherDecision::programPath(QString::fromUtf8(c.launcher), QString::fromUtf8(c.relative)),
-                  QString::fromUtf8(c.expected))
-            << c.launcher;
+        EXPECT_EQ(LauncherDecision::programPath(c.launcher, c.relative), c.expected) << c.launcher;
 }
 
 TEST(LoginLauncherTest, WithoutASessionBusTheProgramIsStarted)
 {
-    QStringList started;
-    LoginLauncher launcher(QDBusConnection(QStringLiteral("no such bus")), QStringLiteral("/opt/h/horavant"),
-                           [&](const QString& program) {
-                               started << program;
-                               return true;
-                           });
+    std::vector<std::string> started;
+    DBusLauncherBus bus("unix:path=/nonexistent/bus");
+    EXPECT_FALSE(bus.isConnected());
+    LoginLauncher launcher(bus, "/opt/h/horavant", [&](const std::string& program) {
+        started.push_back(program);
+        return true;
+    });
     EXPECT_EQ(launcher.run(), 0);
-    EXPECT_EQ(started, QStringList{QStringLiteral("/opt/h/horavant")});
+    EXPECT_EQ(started, std::vector<std::string>{"/opt/h/horavant"});
 }
 
-TEST(LoginLauncherTest, AProgramThatCannotBeStartedEndsTheLauncherWithAFailure)
+// The start itself: a program that runs is started detached (the launcher waits for nobody);
+// a missing or unrunnable file is a failure the launcher reports with its exit code.
+TEST(LoginLauncherTest, TheProgramStartsDetachedOrTheLauncherFails)
 {
-    LoginLauncher launcher(QDBusConnection(QStringLiteral("no such bus")), QStringLiteral("/nonexistent/horavant"),
-                           [](const QString& program) { return QProcess::startDetached(program, {}); });
-    EXPECT_EQ(launcher.run(), 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const QString script = dir.filePath(QStringLiteral("program"));
+    {
+        // Runs until the test says go (at most 20 s), then leaves its mark: a start that
+        // waited for the program would come back only after it gave up, with no mark made.
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nfor i in $(seq 400); do\n  if [ -e '%1' ]; then touch '%2'; exit 0; fi\n"
+                                  "  sleep 0.05\ndone\n")
+                       .arg(go, marker)
+                       .toUtf8());
+    }
+    const QString notExecutable = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile file(notExecutable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+
+    EXPECT_TRUE(DetachedStart::start(script.toStdString()));
+    {
+        QFile file(go);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(marker) && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    EXPECT_TRUE(QFile::exists(marker)) << "the start waited for the program";
+
+    DBusLauncherBus bus("unix:path=/nonexistent/bus");
+    for (const QString& program : {dir.filePath(QStringLiteral("missing")), notExecutable}) {
+        EXPECT_FALSE(DetachedStart::start(program.toStdString())) << program.toStdString();
+        LoginLauncher launcher(bus, program.toStdString(), &DetachedStart::start);
+        EXPECT_EQ(launcher.run(), 1) << program.toStdString();
+    }
 }
 
 // ---- On a private session bus ------------------------------------------------------------------
@@ -149,36 +194,34 @@ auto onOtherThread(Work work)
 TEST(LoginLauncherBusTest, DISABLED_Child)
 {
     ASSERT_TRUE(qEnvironmentVariableIsSet(kChildVariable));
-    QStringList started;
-    auto launcherOn = [&](QDBusConnection bus) {
-        return LoginLauncher(bus, QStringLiteral("/opt/h/horavant"), [&](const QString& program) {
-            started << program;
+    std::vector<std::string> started;
+    // The launcher's connection is its own, not the one that serves the application.
+    DBusLauncherBus bus;
+    ASSERT_TRUE(bus.isConnected());
+    auto launcher = [&] {
+        return LoginLauncher(bus, "/opt/h/horavant", [&](const std::string& program) {
+            started.push_back(program);
             return true;
         });
     };
-    // The launcher's connection is not the one that serves the application.
-    QDBusConnection launcherBus =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("launcher"));
-    ASSERT_TRUE(launcherBus.isConnected());
-
-    auto run = [&] { return onOtherThread([&] { return launcherOn(launcherBus).run(); }); };
+    auto run = [&] { return onOtherThread([&] { return launcher().run(); }); };
+    auto decide = [&] { return onOtherThread([&] { return launcher().decideFromBus(); }); };
     // Nothing runs: the program is started.
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(started.size(), 1u);
     {
         // Runs but is not the active application: asked to show itself, nothing started.
         ServedApplication served(false);
-        EXPECT_EQ(onOtherThread([&] { return launcherOn(launcherBus).decideFromBus(); }), LauncherAction::Activate);
+        EXPECT_EQ(decide(), LauncherAction::Activate);
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(served.app.activations.load(), 1);
         // Active: nothing at all.
         served.app.isActive = true;
-        EXPECT_EQ(onOtherThread([&] { return launcherOn(launcherBus).decideFromBus(); }), LauncherAction::Nothing);
+        EXPECT_EQ(decide(), LauncherAction::Nothing);
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(served.app.activations.load(), 1);
     }
-    EXPECT_EQ(started.size(), 1);
-    QDBusConnection::disconnectFromBus(QStringLiteral("launcher"));
+    EXPECT_EQ(started.size(), 1u);
 }
 
 TEST(LoginLauncherBusTest, StartsActivatesOrLeavesAloneAsTheBusSays)
