@@ -336,6 +336,31 @@ BENCHMARK(BM_WheelStep)->Apply([](benchmark::internal::Benchmark* b) {
     BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
 });
 
+// Wheel steps that keep going one way (down through the years, back up from the end): each
+// month coming into view is set up and drawn once.
+void BM_WheelStepOneWay(benchmark::State& state)
+{
+    Column c;
+    HVDatePickerTableView* table = c.picker->tableView();
+    QScrollBar* bar = table->verticalScrollBar();
+    QWidget* viewport = table->viewport();
+    const QPoint at(viewport->width() / 2, viewport->height() / 2);
+    int delta = -120;
+    for (auto _ : state) {
+        if (bar->value() >= bar->maximum())
+            delta = 120;
+        else if (bar->value() <= bar->minimum())
+            delta = -120;
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(0, delta), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_WheelStepOneWay)->Apply([](benchmark::internal::Benchmark* b) {
+    BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
+});
+
 // A refetch's snapshot taken up with the list scrolled into the middle of the ten years
 // (the position kept by arithmetic), the column painted.
 void BM_RebuildKeepingPosition(benchmark::State& state)

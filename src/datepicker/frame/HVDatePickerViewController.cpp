@@ -385,7 +385,7 @@ void HVDatePickerViewController::reloadVisibleTileViews()
         return;
     refreshOverlays();
     for (CalendarMonthView* month : liveMonthViews())
-        month->update();
+        month->redrawAll();
 }
 
 // ---- The day's tasks -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "util/HVColorManager.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -39,19 +40,29 @@ void HVDatePickerTableCellView::setLabels(const MonthCellLayout& layout, bool sh
 {
     m_layout = layout;
     m_showLabels = showLabels;
+    m_drawn.invalidate();
     update();
 }
 
 void HVDatePickerTableCellView::resizeEvent(QResizeEvent*) { m_monthView->move(60, 0); }
 
-void HVDatePickerTableCellView::paintEvent(QPaintEvent*)
+void HVDatePickerTableCellView::paintEvent(QPaintEvent* event)
 {
     if (!m_showLabels)
         return;
-    QPainter painter(this);
+    // The labels follow the tiles' height, which the month view sets itself.
+    const int weeksHeight = m_monthView->height();
+    if (weeksHeight != m_drawnWeeksHeight) {
+        m_drawnWeeksHeight = weeksHeight;
+        m_drawn.invalidate();
+    }
+    m_drawn.paint(*this, event->rect(), [this, weeksHeight](QPainter& painter) { drawLabels(painter, weeksHeight); });
+}
+
+void HVDatePickerTableCellView::drawLabels(QPainter& painter, double weeksHeight) const
+{
     painter.setRenderHint(QPainter::TextAntialiasing);
     const HVColorManager& colors = HVColorManager::sharedColorManager();
-    const double weeksHeight = m_monthView->height();
     const QColor shade = m_layout.oddMonth ? colors.dataSelectionTier1Color() : colors.dataSelectionTier3Color();
     drawTurned(painter, m_layout.monthText, m_layout.monthFont, m_layout.monthLabelRect(weeksHeight), shade);
     if (!m_layout.yearText.isEmpty()) {

@@ -2,14 +2,37 @@
 // (x 0 to 30), the side strip with the month name turned by 90 degrees (x 30 to 60), and
 // the month's day tiles (CalendarMonthView, from x 60). The labels are painted here from
 // their layout (MonthCellLayout); the strip itself draws nothing (the row paints the
-// shades). Clicks pass through to the list. Main thread only.
+// shades). The labels stay drawn in an image until they or the tiles' height change (the
+// list repaints every row at each scroll step). Clicks pass through to the list. Main
+// thread only.
 #pragma once
 
+#include "controls/drawing/PaintCache.h"
 #include "datepicker/monthlist/MonthCellLayout.h"
+#include "util/HVDate.h"
 
 #include <QWidget>
 
 class CalendarMonthView;
+class DatePickerSnapshot;
+
+// What a month cell was last set up with: a cell the list takes back for the same month
+// (scrolling back and forth) keeps its tiles and their drawing when nothing here changed.
+struct MonthCellConfiguration
+{
+    qint64 row = -1;
+    qint64 numberOfRows = 0;
+    HVDate month = 0;
+    HVDate firstShownDay = 0;
+    HVDate earliest = 0;
+    HVDate latest = 0;
+    qint32 tileRows = 0;
+    qint32 darkLightDistribution = 0;
+    bool monthEnds = false;
+    bool extra = false;
+    const DatePickerSnapshot* snapshot = nullptr;
+    bool operator==(const MonthCellConfiguration&) const = default;
+};
 
 class HVDatePickerTableCellView : public QWidget
 {
@@ -24,12 +47,19 @@ public:
     const MonthCellLayout& labels() const { return m_layout; }
     bool showsLabels() const { return m_showLabels; }
 
+    // Set by the list's delegate when it sets the cell up.
+    MonthCellConfiguration configuration;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void drawLabels(QPainter& painter, double weeksHeight) const;
+
     CalendarMonthView* m_monthView;
     MonthCellLayout m_layout;
     bool m_showLabels = false;
+    PaintCache m_drawn;
+    int m_drawnWeeksHeight = -1;
 };

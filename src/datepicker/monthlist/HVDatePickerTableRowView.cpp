@@ -4,6 +4,7 @@
 
 #include "controls/drawing/RecipeRenderer.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 HVDatePickerTableRowView::HVDatePickerTableRowView(QWidget* parent) : QWidget(parent) {}
@@ -13,11 +14,13 @@ void HVDatePickerTableRowView::setSettings(const MonthRowSettings& settings)
     if (settings == m_settings)
         return;
     m_settings = settings;
+    m_drawn.invalidate();
     update();
 }
 
-void HVDatePickerTableRowView::paintEvent(QPaintEvent*)
+void HVDatePickerTableRowView::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    RecipeRenderer::shared().render(painter, MonthRowBackground::recipe(m_settings, width(), height()), size());
+    m_drawn.paint(*this, event->rect(), [this](QPainter& painter) {
+        RecipeRenderer::shared().render(painter, MonthRowBackground::recipe(m_settings, width(), height()), size());
+    });
 }

@@ -1,8 +1,10 @@
 // The row widget of a month of the date picker's list: paints the row's background (grid,
 // data-span outline, side strip shades, month end, year mark; see MonthRowBackground) from
-// the settings the list's data source gives it. Main thread only.
+// the settings the list's data source gives it, kept drawn while the settings stay (the list
+// repaints every row at each scroll step). Main thread only.
 #pragma once
 
+#include "controls/drawing/PaintCache.h"
 #include "datepicker/monthlist/MonthRowSettings.h"
 
 #include <QWidget>
@@ -20,4 +22,5 @@ protected:
 
 private:
     MonthRowSettings m_settings;
+    PaintCache m_drawn;
 };

@@ -321,7 +321,7 @@ void HVDatePickerTableView::clearDropTarget()
 {
     if (m_dropMonth && m_dropTile >= 0 && size_t(m_dropTile) < m_dropMonth->tiles().size()) {
         m_dropMonth->tiles()[size_t(m_dropTile)].dropTarget = false;
-        m_dropMonth->update(m_dropMonth->tiles()[size_t(m_dropTile)].frame());
+        m_dropMonth->redrawTile(m_dropTile);
     }
     m_dropMonth = nullptr;
     m_dropTile = -1;
@@ -347,7 +347,7 @@ bool HVDatePickerTableView::dragOverAt(const QMimeData* data, QPoint viewportPoi
     if (!month || month->tiles()[size_t(tile)].hideDayNumber)
         return false;
     month->tiles()[size_t(tile)].dropTarget = true;
-    month->update(month->tiles()[size_t(tile)].frame());
+    month->redrawTile(tile);
     m_dropMonth = month;
     m_dropTile = tile;
     return true;

@@ -85,20 +85,40 @@ void HVDatePickerTableViewDelegate::configureRow(RowTableView&, int row, QWidget
     if (!cell)
         return;
     const bool extra = isExtraLastRow(row);
+    CalendarMonthView* month = cell->monthView();
+    m_logic.moveToNthMonthAfterEarliestMonth(row);
+    const QList<CalendarDate> leading = m_logic.daysInFinalWeekOfPreviousMonth();
+    const QList<CalendarDate> days = m_logic.daysInSelectedMonthNotIncludingTrailingDaysOfLastWeek();
+    const int D = m_logic.selectedMonthDarkLightDistribution();
+    MonthCellConfiguration configuration;
+    configuration.row = row;
+    configuration.numberOfRows = m_logic.numberOfRows();
+    configuration.month = m_logic.baseCalendarDate().hvDate();
+    configuration.firstShownDay = !leading.isEmpty() ? leading.first().hvDate() : !days.isEmpty() ? days.first().hvDate() : 0;
+    configuration.earliest = m_logic.earliestCalendarDate().hvDate();
+    configuration.latest = m_logic.latestCalendarDate().hvDate();
+    configuration.tileRows = extra ? 1 : qint32(m_logic.numberOfRowsInCellOfSelectedMonth());
+    configuration.darkLightDistribution = extra || D < 11 ? D : D - 10;
+    configuration.monthEnds = m_logic.selectedMonthEndsWithinCalendarMonthView();
+    configuration.extra = extra;
+    configuration.snapshot = m_snapshot.get();
+    if (configuration == cell->configuration) {
+        // The same month as the cell showed last: only the range may have moved meanwhile.
+        month->setAllSelected(m_allSelected);
+        month->updateSelectionOverlays(m_rangeStart, m_rangeEnd);
+        return;
+    }
+    cell->configuration = configuration;
     const MonthCellLayout layout = cellLayout(row); // leaves the logic at the row's month
     cell->setLabels(layout, !extra);
-    CalendarMonthView* month = cell->monthView();
     month->calendarDateOfMonth = m_logic.baseCalendarDate();
-    const int D = m_logic.selectedMonthDarkLightDistribution();
-    month->darkLightDistribution = extra || D < 11 ? D : D - 10;
+    month->darkLightDistribution = configuration.darkLightDistribution;
     month->rowOfThisMonthStartingAtOne = row + 1;
-    month->totalNumberOfRows = qint32(std::min<qint64>(m_logic.numberOfRows(), std::numeric_limits<qint32>::max()));
-    month->monthEndsWithinCalendarMonthView = m_logic.selectedMonthEndsWithinCalendarMonthView();
+    month->totalNumberOfRows = qint32(std::min<qint64>(configuration.numberOfRows, std::numeric_limits<qint32>::max()));
+    month->monthEndsWithinCalendarMonthView = configuration.monthEnds;
     month->showOnlyFirstRowOfTiles = extra;
-    month->drawRowsOfTiles(qint16(extra ? 1 : m_logic.numberOfRowsInCellOfSelectedMonth()));
-    month->showDates(m_logic.daysInSelectedMonthNotIncludingTrailingDaysOfLastWeek(),
-                     m_logic.daysInFinalWeekOfPreviousMonth(), m_logic.earliestCalendarDate(),
-                     m_logic.latestCalendarDate());
+    month->drawRowsOfTiles(qint16(configuration.tileRows));
+    month->showDates(days, leading, m_logic.earliestCalendarDate(), m_logic.latestCalendarDate());
     month->setSnapshot(m_snapshot);
     month->setAllSelected(m_allSelected);
     month->setRange(m_rangeStart, m_rangeEnd);

@@ -19,7 +19,7 @@ void CalendarMonthView::drawRowsOfTiles(qint16 rows)
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < 7; ++c)
             m_tiles.emplace_back(QPoint(c * CalendarTileView::kWidth, r * CalendarTileView::kHeight));
-    update();
+    redrawAll();
 }
 
 void CalendarMonthView::showDates(const QList<CalendarDate>& dates, const QList<CalendarDate>& leadingAdjacentDates,
@@ -58,7 +58,7 @@ void CalendarMonthView::showDates(const QList<CalendarDate>& dates, const QList<
         place(day, true);
     for (const CalendarDate& day : dates)
         place(day, false);
-    update();
+    redrawAll();
 }
 
 void CalendarMonthView::setRange(HVDate start, HVDate end)
@@ -70,9 +70,24 @@ void CalendarMonthView::setRange(HVDate start, HVDate end)
 void CalendarMonthView::updateSelectionOverlays(HVDate start, HVDate end)
 {
     setRange(start, end);
-    for (CalendarTileView& tile : m_tiles)
-        if (tile.hasDate() && tile.updateSelectionOverlayIfNeeded(start, end))
-            update(tile.frame());
+    for (size_t i = 0; i < m_tiles.size(); ++i)
+        if (m_tiles[i].hasDate() && m_tiles[i].updateSelectionOverlayIfNeeded(start, end))
+            redrawTile(int(i));
+}
+
+void CalendarMonthView::redrawTile(int index)
+{
+    if (index < 0 || size_t(index) >= m_tiles.size())
+        return;
+    if (size_t(index) < m_stale.size())
+        m_stale[size_t(index)] = true;
+    update(m_tiles[size_t(index)].frame());
+}
+
+void CalendarMonthView::redrawAll()
+{
+    m_drawn = QImage();
+    update();
 }
 
 int CalendarMonthView::tileAt(QPoint point) const
@@ -89,16 +104,37 @@ int CalendarMonthView::tileAt(QPoint point) const
 
 void CalendarMonthView::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    RecipeRenderer& renderer = RecipeRenderer::shared();
-    const QSizeF size(CalendarTileView::kWidth, CalendarTileView::kHeight);
-    for (CalendarTileView& tile : m_tiles) {
-        if (!event->rect().intersects(tile.frame()))
-            continue;
-        const RecipeList recipe = tile.recipe(m_snapshot.get(), m_allSelected, m_rangeStart, m_rangeEnd);
-        painter.save();
-        painter.translate(tile.origin());
-        renderer.render(painter, recipe, size);
-        painter.restore();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_drawn.isNull() || m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio
+        || m_stale.size() != m_tiles.size()) {
+        m_drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_drawn.setDevicePixelRatio(ratio);
+        m_drawn.fill(Qt::transparent);
+        m_stale.assign(m_tiles.size(), true);
     }
+    // The tiles the paint shows that changed since they were drawn: drawn into the image.
+    const QRect area = event->rect();
+    {
+        QPainter painter(&m_drawn);
+        RecipeRenderer& renderer = RecipeRenderer::shared();
+        const QSizeF size(CalendarTileView::kWidth, CalendarTileView::kHeight);
+        for (size_t i = 0; i < m_tiles.size(); ++i) {
+            CalendarTileView& tile = m_tiles[i];
+            if (!m_stale[i] || !area.intersects(tile.frame()))
+                continue;
+            m_stale[i] = false;
+            painter.save();
+            painter.setClipRect(tile.frame());
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(tile.frame(), Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            const RecipeList recipe = tile.recipe(m_snapshot.get(), m_allSelected, m_rangeStart, m_rangeEnd);
+            painter.translate(tile.origin());
+            renderer.render(painter, recipe, size);
+            painter.restore();
+        }
+    }
+    QPainter painter(this);
+    painter.drawImage(QRectF(area), m_drawn, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
