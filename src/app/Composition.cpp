@@ -55,6 +55,7 @@
 #include "popovers/info/HVTimingGetInfoPopoverViewController.h"
 #include "preferences/AppPreferencesHost.h"
 #include "preferences/HVPreferenceController.h"
+#include "preferences/HotKeysPane.h"
 #include "platform/TextMeasurer.h"
 #include "timer/HVTimerControllerOSX.h"
 #include "timings/data/HVTimedEntriesArrayController.h"
@@ -317,6 +318,21 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     CalendarLockAlertWindow calendarAlert;
     AppController appController(delegate, hotKeys.get(), &CalendarProvider::system(), &calendarAlert, &actions);
     appController.awakeFromNib();
+    // The Hotkeys pane records into the same defaults and re-registers through the controller.
+    preferencePanes.hotKeysPane = [&hotKeys, &appController](QWidget*) -> std::unique_ptr<QWidget> {
+        HVShortcutsController::Services services;
+        services.center = hotKeys.get();
+        services.registerHotKey = [&appController](const QString& key) { return appController.registerHotKey(key); };
+        if (XcbHotKeyCenter* center = hotKeys.get())
+            services.systemUse = [center](QKeyCombination combination) {
+                switch (center->probe(QKeySequence(combination))) {
+                case XcbHotKeyCenter::Probe::HeldElsewhere: return SystemShortcutUse::HeldElsewhere;
+                case XcbHotKeyCenter::Probe::NotOnKeyboard: return SystemShortcutUse::NotOnKeyboard;
+                default: return SystemShortcutUse::Free;
+                }
+            };
+        return std::make_unique<HotKeysPane>(std::move(services));
+    };
     ScriptingAdaptor scripting(application);
     QStringList remoteActions;
     for (const AppController::HotKey& hotKey : AppController::hotKeys())

@@ -18,4 +18,7 @@ struct PreferencePanes
     // The import pane (pane 5, "Import"): importing, restoring, clearing all data. Empty: no
     // import pane in this build.
     std::function<std::unique_ptr<QWidget>(QWidget* window)> importPane;
+    // The Hotkeys pane (pane 1), recording the five global hot keys. Empty: a pane that says
+    // they cannot be recorded in this build.
+    std::function<std::unique_ptr<QWidget>(QWidget* window)> hotKeysPane;
 };

@@ -50,6 +50,8 @@ public:
     bool toggleStartAtLogin(bool on);
 
     MenuBarPane* menuBarPane() const { return m_menuBar; }
+    // The Hotkeys pane as the composition root made it (a HotKeysPane), or the placeholder.
+    QWidget* hotKeysPane() const { return m_hotkeys; }
     GeneralPane* generalPane() const { return m_general; }
     QLabel* advToggleTimerShortcutTextField() const { return m_advToggleTimerLabel; }
     HVPreferencePanelDelegate& panelDelegate() { return m_panelDelegate; }
@@ -68,7 +70,7 @@ private:
     HVPreferencePanelDelegate m_panelDelegate;
     std::function<void()> m_didClose;
     MenuBarPane* m_menuBar = nullptr;
-    PreferencesPlaceholderPane* m_hotkeys = nullptr;
+    QWidget* m_hotkeys = nullptr;
     GeneralPane* m_general = nullptr;
     PreferencesPlaceholderPane* m_sync = nullptr;
     QWidget* m_backup = nullptr;
