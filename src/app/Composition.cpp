@@ -17,6 +17,7 @@
 #include "app/LogindPowerEvents.h"
 #include "app/MaintenanceTick.h"
 #include "app/PreferencePanes.h"
+#include "app/SyncStatusSource.h"
 #include "app/ProgramEntry.h"
 #include "app/QuitCoordinator.h"
 #include "app/ScriptingAdaptor.h"
@@ -278,7 +279,10 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     if (const double interval = qEnvironmentVariable("HV_MAINTENANCE_INTERVAL").toDouble(); interval >= 1.0)
         delegate.maintenanceTick().setInterval(interval); // a test run of the program
     // The panes other folders build, for the preferences window.
+    // No sync service: the sync pane shows "Not connected" and the indicator stays hidden.
+    NoSyncEngine syncStatus;
     PreferencePanes preferencePanes;
+    preferencePanes.syncStatus = &syncStatus;
     preferencePanes.backupPane = [&backups](QWidget* window) { return BackupPane::make(backups, window); };
     // An import or restore lives for the whole run: closing the preferences window does not end it.
     XmlImportRun importRun(delegate);

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class SyncStatusSource;
+
 #include <functional>
 #include <memory>
 
@@ -21,4 +23,7 @@ struct PreferencePanes
     // The Hotkeys pane (pane 1), recording the five global hot keys. Empty: a pane that says
     // they cannot be recorded in this build.
     std::function<std::unique_ptr<QWidget>(QWidget* window)> hotKeysPane;
+    // What the Cloud Sync pane (pane 3) shows; not owned, made for the run. nullptr: the
+    // window's own NoSyncEngine.
+    const SyncStatusSource* syncStatus = nullptr;
 };

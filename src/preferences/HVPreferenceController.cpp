@@ -7,6 +7,7 @@
 #include "preferences/MenuBarPane.h"
 #include "preferences/settings/PreferencesHost.h"
 #include "preferences/PreferencesPlaceholderPane.h"
+#include "preferences/SyncPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,7 +95,12 @@ HVPreferenceController::HVPreferenceController(std::unique_ptr<PreferencesHost> 
     m_general = new GeneralPane(
         m_settings, [this](bool on) { return toggleStartAtLogin(on); },
         [this](const QString& label) { m_advToggleTimerLabel->setText(label); }, container);
-    m_sync = new PreferencesPlaceholderPane(notice(QStringLiteral("Cloud sync")), container);
+    const SyncStatusSource* syncStatus = panes.syncStatus;
+    if (!syncStatus) {
+        m_ownSyncStatus = std::make_unique<NoSyncEngine>();
+        syncStatus = m_ownSyncStatus.get();
+    }
+    m_sync = new SyncPane(*syncStatus, container);
     if (panes.backupPane)
         if (std::unique_ptr<QWidget> backup = panes.backupPane(window()))
             m_backup = backup.release();

@@ -35,6 +35,9 @@ HotKeysPane::HotKeysPane(HVShortcutsController::Services services, QWidget* pare
             m_advLabel = title;
         auto* recorder = new ShortcutRecorder(this);
         recorder->setObjectName(HVShortcutsController::defaultsKey(which));
+        recorder->setAccessibleName(which == HVShortcutsController::ToggleTimerAndAddNote
+                                        ? QStringLiteral("Toggle timer and add note shortcut")
+                                        : titles[i].chopped(1) + QStringLiteral(" shortcut"));
         recorder->setFixedSize(220, 24);
         recorder->setValue(m_controller->value(which));
         recorder->offer = [this, which, recorder](QKeyCombination candidate) {

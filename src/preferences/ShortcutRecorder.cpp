@@ -2,14 +2,45 @@
 
 #include "platform/Feedback.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// Screen readers meet a recorder as a button whose value is its label.
+class RecorderAccessible : public QAccessibleWidget
+{
+public:
+    explicit RecorderAccessible(ShortcutRecorder* recorder) : QAccessibleWidget(recorder, QAccessible::Button) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value || t == QAccessible::Description)
+            return static_cast<ShortcutRecorder*>(widget())->labelText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* recorderAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ShortcutRecorder") && object && object->isWidgetType())
+        return new RecorderAccessible(static_cast<ShortcutRecorder*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 ShortcutRecorder::ShortcutRecorder(QWidget* parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(recorderAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
 }
