@@ -37,6 +37,12 @@ QString notOnKeyboardText(const QString& words)
     return kPrefix.arg(words) + QStringLiteral("no key of this keyboard gives it.");
 }
 
+QString unnamedKeyText()
+{
+    return QStringLiteral("This key can't be used because the keyboard layout has no name for it. Please reenter "
+                          "shortcut.");
+}
+
 QString registrationRefusedText(const QString& words)
 {
     return kPrefix.arg(words) + QStringLiteral("another application uses it.");
@@ -294,7 +300,7 @@ HVShortcutsController::Outcome HVShortcutsController::record(Recorder recorder, 
     };
     m_recording = recorder;
     if (HotKeyRecording::keyName(candidate.key()).isEmpty()) {
-        refuse(HotKeyRecording::notOnKeyboardText(HotKeyRecording::kPleaseReenter));
+        refuse(HotKeyRecording::unnamedKeyText());
         return Outcome::Refused;
     }
     if (std::optional<QString> why = m_validator.whyTaken(candidate)) {

@@ -45,6 +45,8 @@ QString takenBySystemText(const QString& words);
 QString takenByMenuText(const QString& words, const QString& menuPath);
 QString notOnKeyboardText(const QString& words);
 QString registrationRefusedText(const QString& words);
+// A key the keyboard layout has no name for.
+QString unnamedKeyText();
 QString notSavedText(const QString& words);
 
 // The combination without the keypad flag.

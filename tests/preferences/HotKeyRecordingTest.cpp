@@ -348,7 +348,7 @@ TEST_F(HotKeyRecordingTest, TheDesktopAndTheMenuRefuseBeforeAnythingIsStored)
     warnings.clear();
     EXPECT_EQ(controller.record(R::ToggleTimer, QKeyCombination(Qt::ControlModifier, Qt::Key_unknown)),
               HVShortcutsController::Outcome::Refused);
-    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings, QStringList{unnamedKeyText()});
 }
 
 TEST_F(HotKeyRecordingTest, AFailedWriteKeepsTheOldValueAndSaysSo)
