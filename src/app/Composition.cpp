@@ -17,6 +17,7 @@
 #include "app/LogindPowerEvents.h"
 #include "app/MaintenanceTick.h"
 #include "app/PreferencePanes.h"
+#include "app/SyncStatusSource.h"
 #include "app/ProgramEntry.h"
 #include "app/QuitCoordinator.h"
 #include "app/ScriptingAdaptor.h"
@@ -55,6 +56,7 @@
 #include "popovers/info/HVTimingGetInfoPopoverViewController.h"
 #include "preferences/AppPreferencesHost.h"
 #include "preferences/HVPreferenceController.h"
+#include "preferences/HotKeysPane.h"
 #include "platform/TextMeasurer.h"
 #include "timer/HVTimerControllerOSX.h"
 #include "timings/data/HVTimedEntriesArrayController.h"
@@ -277,7 +279,10 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     if (const double interval = qEnvironmentVariable("HV_MAINTENANCE_INTERVAL").toDouble(); interval >= 1.0)
         delegate.maintenanceTick().setInterval(interval); // a test run of the program
     // The panes other folders build, for the preferences window.
+    // No sync service: the sync pane shows "Not connected" and the indicator stays hidden.
+    NoSyncEngine syncStatus;
     PreferencePanes preferencePanes;
+    preferencePanes.syncStatus = &syncStatus;
     preferencePanes.backupPane = [&backups](QWidget* window) { return BackupPane::make(backups, window); };
     // An import or restore lives for the whole run: closing the preferences window does not end it.
     XmlImportRun importRun(delegate);
@@ -317,6 +322,21 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     CalendarLockAlertWindow calendarAlert;
     AppController appController(delegate, hotKeys.get(), &CalendarProvider::system(), &calendarAlert, &actions);
     appController.awakeFromNib();
+    // The Hotkeys pane records into the same defaults and re-registers through the controller.
+    preferencePanes.hotKeysPane = [&hotKeys, &appController](QWidget*) -> std::unique_ptr<QWidget> {
+        HVShortcutsController::Services services;
+        services.center = hotKeys.get();
+        services.registerHotKey = [&appController](const QString& key) { return appController.registerHotKey(key); };
+        if (XcbHotKeyCenter* center = hotKeys.get())
+            services.systemUse = [center](QKeyCombination combination) {
+                switch (center->probe(QKeySequence(combination))) {
+                case XcbHotKeyCenter::Probe::HeldElsewhere: return SystemShortcutUse::HeldElsewhere;
+                case XcbHotKeyCenter::Probe::NotOnKeyboard: return SystemShortcutUse::NotOnKeyboard;
+                default: return SystemShortcutUse::Free;
+                }
+            };
+        return std::make_unique<HotKeysPane>(std::move(services));
+    };
     ScriptingAdaptor scripting(application);
     QStringList remoteActions;
     for (const AppController::HotKey& hotKey : AppController::hotKeys())

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class SyncStatusSource;
+
 #include <functional>
 #include <memory>
 
@@ -18,4 +20,10 @@ struct PreferencePanes
     // The import pane (pane 5, "Import"): importing, restoring, clearing all data. Empty: no
     // import pane in this build.
     std::function<std::unique_ptr<QWidget>(QWidget* window)> importPane;
+    // The Hotkeys pane (pane 1), recording the five global hot keys. Empty: a pane that says
+    // they cannot be recorded in this build.
+    std::function<std::unique_ptr<QWidget>(QWidget* window)> hotKeysPane;
+    // What the Cloud Sync pane (pane 3) shows; not owned, made for the run. nullptr: the
+    // window's own NoSyncEngine.
+    const SyncStatusSource* syncStatus = nullptr;
 };

@@ -217,6 +217,47 @@ std::optional<QKeySequence> XcbHotKeyCenter::hotKeyWithIdentifier(const QString&
     return it->combination;
 }
 
+XcbHotKeyCenter::Probe XcbHotKeyCenter::probe(const QKeySequence& combination)
+{
+    if (!isConnected())
+        return Probe::NoServer;
+    const std::optional<XcbKeyMapping::KeySpec> spec =
+        combination.isEmpty() ? std::nullopt : XcbKeyMapping::keySpec(combination[0]);
+    if (!spec)
+        return Probe::NotOnKeyboard;
+    QList<xcb_keycode_t> keycodes;
+    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(d->symbols, spec->keysym)) {
+        for (const xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code)
+            if (!keycodes.contains(*code))
+                keycodes.append(*code);
+        std::free(codes);
+    }
+    if (keycodes.isEmpty())
+        return Probe::NotOnKeyboard;
+    // Our own grab of it would be taken again and then given up by the probe.
+    for (const Registration& registration : std::as_const(d->registrations))
+        if (registration.grabbed && registration.modifiers == spec->modifiers)
+            for (xcb_keycode_t code : keycodes)
+                if (registration.keycodes.contains(code))
+                    return Probe::Free;
+    bool held = false;
+    for (xcb_keycode_t code : std::as_const(keycodes)) {
+        for (quint16 variant : d->lockVariants()) {
+            const quint16 modifiers = spec->modifiers | variant;
+            xcb_void_cookie_t cookie = xcb_grab_key_checked(d->connection, 1, d->root, modifiers, code,
+                                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            if (xcb_generic_error_t* error = xcb_request_check(d->connection, cookie)) {
+                held = held || error->error_code == kBadAccess;
+                std::free(error);
+            } else {
+                xcb_ungrab_key(d->connection, code, d->root, modifiers);
+            }
+        }
+    }
+    xcb_flush(d->connection);
+    return held ? Probe::HeldElsewhere : Probe::Free;
+}
+
 void XcbHotKeyCenter::pause()
 {
     if (d->paused)

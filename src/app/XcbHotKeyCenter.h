@@ -38,6 +38,12 @@ public:
     void pause() override;
     void resume() override;
 
+    // Whether another client holds `combination` on the root window: a grab of it (with each
+    // lock variant) is tried and given back at once; BadAccess says another client holds it.
+    // A combination one of our own registrations holds counts as free.
+    enum class Probe { Free, HeldElsewhere, NotOnKeyboard, NoServer };
+    Probe probe(const QKeySequence& combination);
+
 private:
     struct Private;
     struct Registration;

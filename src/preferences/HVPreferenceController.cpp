@@ -3,9 +3,11 @@
 #include "app/PreferencesNames.h"
 #include "platform/NotificationCenter.h"
 #include "preferences/GeneralPane.h"
+#include "preferences/HotKeysPane.h"
 #include "preferences/MenuBarPane.h"
 #include "preferences/settings/PreferencesHost.h"
 #include "preferences/PreferencesPlaceholderPane.h"
+#include "preferences/SyncPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,12 +78,29 @@ HVPreferenceController::HVPreferenceController(std::unique_ptr<PreferencesHost> 
 {
     QWidget* container = contentSubview();
     m_menuBar = new MenuBarPane(m_settings, container);
-    m_hotkeys = new PreferencesPlaceholderPane(notice(QStringLiteral("Recording hot keys")), container);
-    m_advToggleTimerLabel = m_hotkeys->addLine(QString());
+    if (panes.hotKeysPane)
+        if (std::unique_ptr<QWidget> hotKeys = panes.hotKeysPane(window())) {
+            m_hotkeys = hotKeys.release();
+            m_hotkeys->setParent(container);
+            if (auto* recording = qobject_cast<HotKeysPane*>(m_hotkeys))
+                m_advToggleTimerLabel = recording->toggleTimerAndAddNoteLabel();
+            else
+                m_advToggleTimerLabel = new QLabel(m_hotkeys); // kept up to date, not shown
+        }
+    if (!m_hotkeys) {
+        auto* placeholder = new PreferencesPlaceholderPane(notice(QStringLiteral("Recording hot keys")), container);
+        m_advToggleTimerLabel = placeholder->addLine(QString());
+        m_hotkeys = placeholder;
+    }
     m_general = new GeneralPane(
         m_settings, [this](bool on) { return toggleStartAtLogin(on); },
         [this](const QString& label) { m_advToggleTimerLabel->setText(label); }, container);
-    m_sync = new PreferencesPlaceholderPane(notice(QStringLiteral("Cloud sync")), container);
+    const SyncStatusSource* syncStatus = panes.syncStatus;
+    if (!syncStatus) {
+        m_ownSyncStatus = std::make_unique<NoSyncEngine>();
+        syncStatus = m_ownSyncStatus.get();
+    }
+    m_sync = new SyncPane(*syncStatus, container);
     if (panes.backupPane)
         if (std::unique_ptr<QWidget> backup = panes.backupPane(window()))
             m_backup = backup.release();

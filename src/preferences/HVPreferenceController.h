@@ -19,6 +19,8 @@
 class GeneralPane;
 class MenuBarPane;
 class PreferencesPlaceholderPane;
+class SyncPane;
+class SyncStatusSource;
 class QLabel;
 class QWindow;
 
@@ -50,6 +52,9 @@ public:
     bool toggleStartAtLogin(bool on);
 
     MenuBarPane* menuBarPane() const { return m_menuBar; }
+    // The Hotkeys pane as the composition root made it (a HotKeysPane), or the placeholder.
+    QWidget* hotKeysPane() const { return m_hotkeys; }
+    SyncPane* syncPane() const { return m_sync; }
     GeneralPane* generalPane() const { return m_general; }
     QLabel* advToggleTimerShortcutTextField() const { return m_advToggleTimerLabel; }
     HVPreferencePanelDelegate& panelDelegate() { return m_panelDelegate; }
@@ -68,9 +73,10 @@ private:
     HVPreferencePanelDelegate m_panelDelegate;
     std::function<void()> m_didClose;
     MenuBarPane* m_menuBar = nullptr;
-    PreferencesPlaceholderPane* m_hotkeys = nullptr;
+    QWidget* m_hotkeys = nullptr;
     GeneralPane* m_general = nullptr;
-    PreferencesPlaceholderPane* m_sync = nullptr;
+    std::unique_ptr<SyncStatusSource> m_ownSyncStatus;
+    SyncPane* m_sync = nullptr;
     QWidget* m_backup = nullptr;
     QWidget* m_import = nullptr;
     PreferencesPlaceholderPane* m_csv = nullptr;

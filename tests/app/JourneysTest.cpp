@@ -1294,3 +1294,61 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
         return n >= 2 && n <= 3;
     })) << "two or three weekly columns";
 }
+
+// A global hot key recorded in the preferences: the Hotkeys pane's recorder for the panel
+// takes Ctrl+Alt+P typed on the keyboard, the user defaults keep it, and pressed anywhere it
+// toggles the panel at once, without a restart.
+TEST(Journeys, RecordingAHotKey)
+{
+    EXPECT_TRUE(travel(QStringLiteral("RecordingAHotKey"), false));
+}
+
+TEST_F(JourneyChild, DISABLED_RecordingAHotKey)
+{
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    std::optional<AccessibleNode> gear =
+        find(QStringLiteral("push button"), QStringLiteral("Settings and help"), QStringLiteral("Horavant panel"));
+    const QStringList before = visibleWindows(program->pid());
+    ASSERT_TRUE(gear && click(*gear));
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList shown = visibleWindows(program->pid());
+        return std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return !before.contains(w); });
+    })) << "the gear menu did not open";
+    ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QString window = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), 20000);
+    ASSERT_FALSE(window.isEmpty()) << "no preferences window:\n" << XvfbSession::windowTree().toStdString();
+
+    std::optional<AccessibleNode> item = a11y.waitForAny([&](const AccessibleNode& n) {
+        return (n.role == QLatin1String("push button") || n.role == QLatin1String("toggle button") ||
+                n.role == QLatin1String("check box")) &&
+               n.name.trimmed() == QLatin1String("Hotkeys");
+    });
+    ASSERT_TRUE(item.has_value()) << AccessibilityBus::listing(a11y.read()).toStdString();
+    ASSERT_TRUE(click(*item));
+    ASSERT_TRUE(waitUntil([&] {
+        return xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) == QLatin1String("Hotkeys");
+    }));
+    QThread::msleep(400); // the resize takes 0.25 s
+    std::optional<AccessibleNode> recorder =
+        find(QStringLiteral("push button"), QStringLiteral("Show/hide menu bar panel shortcut"));
+    ASSERT_TRUE(recorder.has_value());
+    shot(QStringLiteral("hotkeys-pane"));
+    ASSERT_TRUE(click(*recorder));
+    QThread::msleep(200);
+    shot(QStringLiteral("recording"));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+p")));
+    EXPECT_TRUE(waitUntil([&] {
+        return userDefaults(home).value(QStringLiteral("HVToggleMenuBarPanelHotKey")).toString() ==
+               QLatin1String("Ctrl+Alt+P");
+    })) << "the defaults keep the combination";
+    shot(QStringLiteral("recorded"));
+
+    // Pressed anywhere, the new key toggles the panel at once.
+    const bool panelShown = !visibleWindows(program->pid(), kPanel).isEmpty();
+    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+p")));
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), kPanel).isEmpty() == panelShown; }))
+        << "the hot key toggles the panel";
+    shot(QStringLiteral("pressed"));
+}

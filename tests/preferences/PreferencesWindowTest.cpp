@@ -74,8 +74,9 @@ TEST_F(PreferencesWindowTest, EveryPaneTitlesTheWindowAndChecksItsItem)
         EXPECT_EQ(c->shownView(), c->viewForIdentifier(id));
         EXPECT_TRUE(c->shownView()->isVisible());
     }
-    // The placeholders say what is missing.
-    c->showPane(PreferencePane::Sync, false);
+    // The placeholders say what is missing (the Hotkeys pane when the composition root
+    // gives none).
+    c->showPane(PreferencePane::Hotkeys, false);
     const QList<QLabel*> labels = c->shownView()->findChildren<QLabel*>();
     ASSERT_FALSE(labels.isEmpty());
     EXPECT_TRUE(labels.first()->text().contains(QStringLiteral("not in this version")));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/PreferencesNames.h"
+#include "app/SyncStatusSource.h"
 
 #include <QString>
 
@@ -16,8 +17,8 @@ namespace StatusItemNames {
 inline const QString kSimpleStatusItemDesign = QStringLiteral("HVSimpleStatusItemDesign");
 // A rotating pointer turns over the clock while a timer runs (no count badge then).
 inline const QString kAnimateStatusItem = QStringLiteral("HVAnimateStatusItem");
-// The state of a sync service. Nothing in this system writes it; it is not consulted.
-inline const QString kConnectionState = QStringLiteral("HVConnectionState");
+// The state of a sync service (app/SyncStatusSource.h); not consulted here.
+using SyncNames::kConnectionState;
 // The operating system's minor version (written at program start).
 inline const QString kSystemVersion = QStringLiteral("HVSystemVersion");
 // The tray-or-strip setting belongs to the preferences (app/PreferencesNames.h).
