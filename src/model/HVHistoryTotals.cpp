@@ -13,6 +13,9 @@
 namespace {
 
 const QString kAbsDay = QStringLiteral("absDay");
+// Parents whose own sets a run's catch-up reads one by one (the object store reads a
+// relationship's rows whole after 64 single reads).
+constexpr int kMostParentsLookedAt = 16;
 
 const EntityDescription* entityNamed(const QString& name)
 {
@@ -119,6 +122,7 @@ void HVHistoryTotals::clear()
     m_sums.clear();
     m_context = nullptr;
     m_everySetOnALeaf = false;
+    m_parentsLookedAt = 0;
 }
 
 void HVHistoryTotals::catchUp()
@@ -133,21 +137,36 @@ void HVHistoryTotals::catchUp()
     constexpr qsizetype kLimit = 4096;
     // Loads read the store's state, which the worker summed: they are passed over (null).
     using Loads = ManagedObjectContext::Loads;
-    const auto tasks = m_context->objectsChangedSince(taskEntity, m_mark.tasks, kLimit, Loads::Null);
-    const auto sets = m_context->objectsChangedSince(setEntity, m_mark.sets, kLimit, Loads::Null);
-    if (!tasks || !sets) {
+    const auto taskLog = m_context->objectsChangedSince(taskEntity, m_mark.tasks, kLimit, Loads::Null);
+    const auto setLog = m_context->objectsChangedSince(setEntity, m_mark.sets, kLimit, Loads::Null);
+    if (!taskLog || !setLog) {
         clear();
         return;
     }
+    // Copies: looking at a parent's sets below reads rows, which adds to the logs.
+    const std::vector<const ManagedObject*> changedTasks(taskLog->begin(), taskLog->end());
+    const std::vector<const ManagedObject*> changedSets(setLog->begin(), setLog->end());
+    const auto* tasks = &changedTasks;
+    const auto* sets = &changedSets;
     // A set joining or leaving a leaf changes the leaf's list (a logged change of the
     // leaf); a change of a parent or grandparent is checked through the rounding code.
     for (const ManagedObject* task : *tasks) {
         if (!task)
             continue;
         m_sums.erase(task);
-        // A task that has children now may hold sets of its time as a leaf.
-        if (!task->isDeleted() && static_cast<const HVCDTask*>(task)->hasChildren())
-            m_everySetOnALeaf = false;
+        // A task that has children now may hold sets of its time as a leaf: its own sets
+        // are looked at (its rows alone; a parent's are few), a few parents per run, so
+        // renaming or moving a parent keeps the sums in use.
+        const auto* changed = static_cast<const HVCDTask*>(task);
+        if (m_everySetOnALeaf && !task->isDeleted() && changed->hasChildren()) {
+            if (++m_parentsLookedAt > kMostParentsLookedAt) {
+                m_everySetOnALeaf = false;
+                continue;
+            }
+            for (const ManagedObject* member : HVCDTask::Keys::timingSets.objects(changed))
+                if (!m_window.contains(static_cast<const HVCDTimingSet*>(member)->absDay()))
+                    m_everySetOnALeaf = false;
+        }
     }
     for (const ManagedObject* object : *sets) {
         if (!object || object->isDeleted())

@@ -116,5 +116,6 @@ private:
     Mark m_mark;
     std::unordered_map<const ManagedObject*, Sums> m_sums;
     bool m_everySetOnALeaf = false;
+    int m_parentsLookedAt = 0;
     bool m_pending = false;
 };

@@ -142,6 +142,9 @@ TEST_F(HistoryTotalsTest, EveryEditKeepsTheTotalsEqualToAFullRecomputation)
     };
     const std::vector<Edit> edits = {
         {"nothing yet", [] {}, {a1, a2, b, t}},
+        // A parent without sets of its own changed: the store's total still comes from the
+        // sums (the history stays unread).
+        {"a parent renamed", [&] { in(p)->setTaskName(QStringLiteral("P2")); }, {a1, a2, b, t}},
         // A timing joins its task's list of timings: that leaf is read the usual way from
         // then on, the others keep their sums.
         {"a timing today, on a day that has a set", [&] { make(a1, 2017, 3, 5, 1); }, {a2, b, t}},
