@@ -54,8 +54,9 @@ AppDelegate::~AppDelegate()
     stopWatchingDisplays();
     for (const QMetaObject::Connection& connection : std::as_const(m_powerConnections))
         disconnect(connection);
-    // The repair pass first (it waits for its worker), then what the delegate's own
-    // objects reach, then the controllers, all before the store stack.
+    // The workers first (cancelled, so neither waits for the other's end), then what the
+    // delegate's own objects reach, then the controllers, all before the store stack.
+    cancelBackgroundWork();
     m_repairPass.reset();
     m_historyTotals.reset();
     m_maintenance.reset();
@@ -105,6 +106,14 @@ void AppDelegate::resetLaunchState()
     m_allowTogglePanel = false;
     m_automaticUIUpdate = true;
     m_codds = false;
+}
+
+void AppDelegate::cancelBackgroundWork()
+{
+    if (m_repairPass)
+        m_repairPass->cancel();
+    if (m_historyTotals)
+        m_historyTotals->cancel();
 }
 
 void AppDelegate::startHistoryTotals(HVHistoryTotals::Window window)

@@ -190,6 +190,9 @@ public:
     // The worker that sums the history for the all-time totals (HistoryTotalsWorker.h).
     void startHistoryTotals(HVHistoryTotals::Window window);
     HistoryTotalsWorker* historyTotalsWorker() const { return m_historyTotals.get(); }
+    // Stops the repair pass and the history's worker where they are (the application
+    // quits): nothing they found is kept, and both run again at the next launch.
+    void cancelBackgroundWork();
 
     // The screens are watched from the launch until the end: a change moves an attached
     // panel back under the status item. Nothing without a GUI application.

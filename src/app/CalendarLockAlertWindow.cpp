@@ -45,3 +45,21 @@ QString CalendarLockAlertWindow::additionalText() const
 {
     return m_additional->text();
 }
+
+LazyCalendarLockAlert::LazyCalendarLockAlert() = default;
+LazyCalendarLockAlert::~LazyCalendarLockAlert() = default;
+
+void LazyCalendarLockAlert::show(const QString& additionalText)
+{
+    if (!m_window)
+        m_window = std::make_unique<CalendarLockAlertWindow>();
+    m_window->show(additionalText);
+}
+
+void LazyCalendarLockAlert::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+bool LazyCalendarLockAlert::isVisible() const { return m_window && m_window->isVisible(); }

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 
 class CalendarLockAlertWindow final : public QDialog, public CalendarLockAlert
@@ -22,4 +24,21 @@ public:
 
 private:
     QLabel* m_additional;
+};
+
+// The alert as the program holds it: the window is made on the first show, so a launch
+// with the Gregorian calendar (nearly every launch) builds none.
+class LazyCalendarLockAlert final : public CalendarLockAlert
+{
+public:
+    LazyCalendarLockAlert();
+    ~LazyCalendarLockAlert() override;
+    void show(const QString& additionalText) override;
+    void close() override;
+    bool isVisible() const override;
+    // The window once made; null before the first show.
+    CalendarLockAlertWindow* window() const { return m_window.get(); }
+
+private:
+    std::unique_ptr<CalendarLockAlertWindow> m_window;
 };

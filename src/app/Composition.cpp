@@ -319,7 +319,7 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     std::unique_ptr<XcbHotKeyCenter> hotKeys;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         hotKeys = std::make_unique<XcbHotKeyCenter>();
-    CalendarLockAlertWindow calendarAlert;
+    LazyCalendarLockAlert calendarAlert;
     AppController appController(delegate, hotKeys.get(), &CalendarProvider::system(), &calendarAlert, &actions);
     appController.awakeFromNib();
     // The Hotkeys pane records into the same defaults and re-registers through the controller.

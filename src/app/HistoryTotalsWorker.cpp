@@ -25,10 +25,17 @@ HistoryTotalsWorker::HistoryTotalsWorker(HVManagedObjectContext* main, Persisten
 
 HistoryTotalsWorker::~HistoryTotalsWorker()
 {
+    cancel();
+    // Destroying a context waits for its queued work: once cancelled, until its read stops.
+    m_worker.reset();
+}
+
+void HistoryTotalsWorker::cancel()
+{
     *m_alive = false;
     Scheduler::shared().cancel(this, kRetryKey);
-    // Destroying a context waits for its queued work.
-    m_worker.reset();
+    if (m_worker)
+        m_worker->cancel();
 }
 
 void HistoryTotalsWorker::start(HVHistoryTotals::Window window)

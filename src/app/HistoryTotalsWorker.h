@@ -6,8 +6,8 @@
 // snapshot, and hands the sums to the main context's HVHistoryTotals on the main thread.
 // Whether or not it found them, it then ends the totals' pending state and posts
 // "HVHistoryTotalsReady" so the views that left the all-time totals out show them.
-// Construction, start and destruction on the main thread; the destructor waits for a
-// computation still running.
+// Construction, start and destruction on the main thread; the destructor cancels a
+// computation still running (the next launch sums again) and waits only for it to stop.
 #pragma once
 
 #include "model/HVHistoryTotals.h"
@@ -28,6 +28,9 @@ public:
 
     void start(HVHistoryTotals::Window window);
     bool isRunning() const { return m_running; }
+    // Stops a computation early (the application quits): its read stops, nothing is handed
+    // to the main context, no notification is posted, and the totals stay pending.
+    void cancel();
 
 private:
     void tryToStart();

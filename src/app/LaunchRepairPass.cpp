@@ -38,19 +38,33 @@ LaunchRepairPass::LaunchRepairPass(AppDelegate& delegate, QList<Repair> repairs,
 
 LaunchRepairPass::~LaunchRepairPass()
 {
+    cancel();
     // Destroying a context waits for its queued work (and serves its calls to the main
-    // thread meanwhile).
+    // thread meanwhile): once cancelled, only until its current step stops.
     m_probe.reset();
     m_private.reset();
+}
+
+void LaunchRepairPass::cancel()
+{
+    m_cancelled = true;
+    m_finished = {};
+    if (m_probe)
+        m_probe->cancel();
+    if (m_private)
+        m_private->cancel();
 }
 
 bool LaunchRepairPass::runRepairs(HVManagedObjectContext* context) const
 {
     bool changed = false;
-    for (const Repair& repair : m_repairs)
+    for (const Repair& repair : m_repairs) {
+        if (m_cancelled || context->isCancelled())
+            return false;
         if (repair && repair(context))
             changed = true;
-    return changed;
+    }
+    return changed && !m_cancelled && !context->isCancelled();
 }
 
 void LaunchRepairPass::start(std::function<void()> finished)
@@ -84,7 +98,7 @@ void LaunchRepairPass::startProbe()
         probe->reset(); // looked only: nothing of it is kept
         main->perform([this, found] {
             m_probe.reset();
-            if (found)
+            if (found && !m_cancelled)
                 startChild();
             else
                 finishOnMainThread();
@@ -95,18 +109,24 @@ void LaunchRepairPass::startProbe()
 void LaunchRepairPass::startChild()
 {
     HVManagedObjectContext* main = m_delegate.managedObjectContext();
+    if (m_cancelled) {
+        finishOnMainThread();
+        return;
+    }
     m_childRan = true;
     m_private = std::make_unique<HVManagedObjectContext>(ConcurrencyType::PrivateQueue, main);
     m_private->setDelegate(&m_delegate);
     HVManagedObjectContext* child = m_private.get();
     child->perform([this, child, main] {
         yieldToTheMainThread();
-        const bool changed = runRepairs(child);
+        const bool changed = runRepairs(child); // false once cancelled: nothing is handed on
         if (changed) {
             StoreError ignored;
             if (!child->save(&ignored))
                 qWarning().noquote() << "The launch repairs could not be handed on:" << ignored.message;
             main->perform([this, main] {
+                if (m_cancelled)
+                    return; // quitting: the repairs run again at the next launch
                 m_delegate.saveContext(main);
                 m_delegate.loadPreferences();
             });

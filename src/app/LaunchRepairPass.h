@@ -18,11 +18,12 @@
 // The main thread must keep turning its event loop while the pass runs: the child reads
 // its parent's objects and pushes its save through calls queued to the main thread, and
 // both passes end on the main thread. Construction, start and destruction on the main
-// thread; the destructor waits for a pass still running.
+// thread; the destructor cancels a pass still running and waits only for it to stop.
 #pragma once
 
 #include <QList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,11 @@ public:
     // Starts the pass (once). Without a main context nothing starts and `finished` is
     // called at once.
     void start(std::function<void()> finished = {});
+    // Stops the pass early (the application quits): the contexts' reads and the repairs'
+    // long loops stop, nothing found is saved (every repair runs again at the next launch),
+    // and `finished` is not called. The destructor cancels first, so it waits for no
+    // repair to end.
+    void cancel();
     // True from start() until the child is gone.
     bool isRunning() const { return m_running; }
     // Whether the last pass found something to repair.
@@ -78,4 +84,5 @@ private:
     bool m_running = false;
     bool m_changed = false;
     bool m_childRan = false;
+    std::atomic<bool> m_cancelled{false};
 };

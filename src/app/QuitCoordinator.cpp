@@ -165,6 +165,8 @@ void QuitCoordinator::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
+    // The launch's workers stop now rather than be waited out at the end.
+    m_delegate.cancelBackgroundWork();
     HVUserDefaults2::setDidQuitProperly(true);
     m_delegate.stopWatchingDisplays();
     if (MenubarControllerInterface* menubar = m_delegate.menubarController())

@@ -37,6 +37,28 @@ template <class Keep> QList<HVCDTask*> descendantsAndTask(const HVCDTask* task, 
 
 ObjectList objectsOf(const QList<HVCDTask*>& tasks) { return ObjectList(tasks.cbegin(), tasks.cend()); }
 
+// The members of the tasks' to-many sets (each read for its task alone: a few tasks read
+// their own rows, not the whole entity), as a fetch of `entity` whose task is one of them
+// with `predicate` and `sort` returns them, in `context` (the tasks' own).
+template <typename T, typename Members>
+QList<T*> fetchOfTasks(HVManagedObjectContext* context, const QString& entity, const QList<HVCDTask*>& tasks,
+                       const Members& members, const Predicate& predicate, const QList<SortDescriptor>& sort)
+{
+    ObjectList candidates;
+    for (const HVCDTask* task : tasks) {
+        if (task->managedObjectContext() != context) {
+            // Not this context's tasks: a fetch says what it holds of them.
+            const Predicate inTasks = key("task").in(objectsOf(tasks));
+            return context->fetch<T>(entity, predicate.isEmpty() ? inTasks : inTasks && predicate, sort);
+        }
+        candidates.append(members.objects(task));
+    }
+    QList<T*> result;
+    for (ManagedObject* object : context->fetchAmong(FetchRequest(entity, predicate, sort), candidates))
+        result.append(static_cast<T*>(object));
+    return result;
+}
+
 std::optional<QList<HVCDTiming*>> timingsOfTasks(const HVCDTask* task, bool includeArchivedTimings,
                                                  HVManagedObjectContext* context, const Predicate& range)
 {
@@ -49,9 +71,8 @@ std::optional<QList<HVCDTiming*>> timingsOfTasks(const HVCDTask* task, bool incl
         return QList<HVCDTiming*>();
     else
         tasks = task->getUnarchivedDescendantTasksAndThisTask();
-    const Predicate inTasks = key("task").in(objectsOf(tasks));
-    return context->fetch<HVCDTiming>(HVEntity::Timing, range.isEmpty() ? inTasks : inTasks && range,
-                                      {{QStringLiteral("startDate"), true}});
+    return fetchOfTasks<HVCDTiming>(context, HVEntity::Timing, tasks, HVCDTask::Keys::timings, range,
+                                    {{QStringLiteral("startDate"), true}});
 }
 
 } // namespace
@@ -175,8 +196,8 @@ HVCDTask::getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManage
     const QList<HVCDTask*> tasks = descendantsAndTask(this, [&state](const HVCDTask* t) { return state.shows(t); });
     if (!context)
         return QList<HVCDTimingSet*>();
-    return context->fetch<HVCDTimingSet>(HVEntity::TimingSet, key("task").in(objectsOf(tasks)),
-                                         {{QStringLiteral("absDay"), true}});
+    return fetchOfTasks<HVCDTimingSet>(context, HVEntity::TimingSet, tasks, HVCDTask::Keys::timingSets, {},
+                                       {{QStringLiteral("absDay"), true}});
 }
 
 std::vector<qint64> HVCDTask::getDaysOfThisTaskAndAllChildren(const HVTaskQueryState& state) const

@@ -16,10 +16,28 @@ namespace {
 
 const QString kSetRoundingType = QStringLiteral("Set Task Rounding Type");
 const QString kSetRoundingMinutes = QStringLiteral("Set Task Rounding Minutes");
+constexpr int kMostParentSteps = 4096;
 
-Predicate runningOf(const HVCDTask* task)
+// The running timings of `task` (with those of its subtree when asked), in arrival order,
+// read as the model's running-timing queries read them: the store's rows of running
+// timings only (an indexed read) while the timings have not been read whole, from memory
+// after; pending changes count as in any fetch. A panel row asks this for its task and its
+// subtree, so it must not read the history.
+QList<HVCDTiming*> runningTimingsOf(const HVCDTask* task, bool withDescendants)
 {
-    return key("task.uuid") == task->uuid() && key("endDate") == Date::referenceDate();
+    HVManagedObjectContext* context = task->context();
+    if (!context)
+        return {};
+    QList<HVCDTiming*> found;
+    for (HVCDTiming* timing : HVCDTiming::getRunningTimings_inContext(context).value_or(QList<HVCDTiming*>())) {
+        const HVCDTask* owner = timing->task();
+        // Up the parents (bounded: damaged data may hold a circle of parents).
+        for (int steps = 0; withDescendants && owner && owner != task && steps < kMostParentSteps; ++steps)
+            owner = owner->parentTask();
+        if (owner == task)
+            found.append(timing);
+    }
+    return found;
 }
 
 QList<HVCDTiming*> fetchTimings(const HVCDTask* task, const Predicate& predicate, const QList<SortDescriptor>& sort = {})
@@ -56,44 +74,55 @@ struct RoundingParts
 
 // ---- Running timings and recent use ---------------------------------------------------------
 
-bool HVCDTask::hasARunningTiming() const
-{
-    HVManagedObjectContext* context = this->context();
-    if (!context)
-        return false;
-    FetchRequest request(HVEntity::Timing, runningOf(this));
-    request.setFetchLimit(1);
-    StoreError error;
-    return context->countForFetchRequest(request, &error) > 0;
-}
+bool HVCDTask::hasARunningTiming() const { return !runningTimingsOf(this, false).isEmpty(); }
 
-bool HVCDTask::thisTaskOrAnyDescendantHasARunningTiming() const
-{
-    const QList<HVCDTask*> tasks = getDescendantTasksAndThisTask();
-    return hvAnyOf(tasks, [](const HVCDTask* t) { return t->hasARunningTiming(); });
-}
+bool HVCDTask::thisTaskOrAnyDescendantHasARunningTiming() const { return !runningTimingsOf(this, true).isEmpty(); }
 
-QList<HVCDTiming*> HVCDTask::getRunningTimings() const { return fetchTimings(this, runningOf(this)); }
+QList<HVCDTiming*> HVCDTask::getRunningTimings() const { return runningTimingsOf(this, false); }
 
 QList<HVCDTiming*> HVCDTask::getRunningTimingsOfThisTaskAndAllDescendants() const
 {
+    // In the order of the subtree's tasks, as callers expect.
+    const QList<HVCDTiming*> running = runningTimingsOf(this, true);
     QList<HVCDTiming*> result;
     for (const HVCDTask* task : getDescendantTasksAndThisTask())
-        result.append(task->getRunningTimings());
+        for (HVCDTiming* timing : running)
+            if (timing->task() == task)
+                result.append(timing);
     return result;
 }
 
+namespace {
+
+HVCDTiming* latestModified(const QList<HVCDTiming*>& timings)
+{
+    HVCDTiming* latest = nullptr;
+    for (HVCDTiming* candidate : timings)
+        if (!latest || modifiedOf(candidate) >= modifiedOf(latest))
+            latest = candidate;
+    return latest;
+}
+
+} // namespace
+
 HVCDTiming* HVCDTask::getMostRecentlyModifiedRunningTiming() const
 {
-    const QList<HVCDTiming*> found = fetchTimings(this, runningOf(this), {{QStringLiteral("modified"), true}});
-    return found.isEmpty() ? nullptr : found.last();
+    return latestModified(runningTimingsOf(this, false));
 }
 
 HVCDTiming* HVCDTask::getMostRecentlyModifiedRunningTimingOfThisTaskOrAnyDescendant() const
 {
+    const QList<HVCDTiming*> running = runningTimingsOf(this, true);
+    if (running.isEmpty())
+        return nullptr;
+    // Task by task in the subtree's order; on equal dates the earlier task's timing wins.
     HVCDTiming* latest = nullptr;
     for (const HVCDTask* task : getDescendantTasksAndThisTask()) {
-        HVCDTiming* candidate = task->getMostRecentlyModifiedRunningTiming();
+        QList<HVCDTiming*> own;
+        for (HVCDTiming* timing : running)
+            if (timing->task() == task)
+                own.append(timing);
+        HVCDTiming* candidate = latestModified(own);
         if (candidate && (!latest || modifiedOf(candidate) > modifiedOf(latest)))
             latest = candidate;
     }

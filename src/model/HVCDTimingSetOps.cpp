@@ -16,6 +16,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -76,6 +78,60 @@ void repointFirstTimings(HVCDTimingSet* from, HVCDTimingSet* into)
         TimingKeys::firstTimingSet.set(timing, into);
 }
 
+// The sets of each task and day, for a pass over every timing (the launch's repair): a
+// timing finds its days' sets by look-up instead of walking its task's sets. A hint only:
+// an entry is used when it still names a live set of that task and day, and a task-day
+// seen with more than one set is left to the task's own walk (which merges them).
+class SetsByTaskDay
+{
+public:
+    explicit SetsByTaskDay(HVManagedObjectContext* context)
+    {
+        const QList<HVCDTimingSet*> sets = HVCDTimingSet::getAllTimingSets_inContext(context);
+        m_sets.reserve(size_t(sets.size()));
+        for (HVCDTimingSet* set : sets)
+            if (const HVCDTask* task = set->task())
+                add(task, set->absDay(), set);
+    }
+    void add(const HVCDTask* task, qint64 day, HVCDTimingSet* set)
+    {
+        auto [it, inserted] = m_sets.try_emplace(Key{task, day}, set);
+        if (!inserted && it->second != set)
+            it->second = nullptr; // several: no answer
+    }
+    // The set of the task's day; `known` false when the look-up cannot tell.
+    HVCDTimingSet* find(const HVCDTask* task, qint64 day, bool* known) const
+    {
+        const auto it = m_sets.find(Key{task, day});
+        if (it == m_sets.end()) {
+            *known = true;
+            return nullptr;
+        }
+        HVCDTimingSet* set = it->second;
+        *known = set && set->isValid() && !set->isDeleted() && set->task() == task && set->absDay() == day;
+        return *known ? set : nullptr;
+    }
+
+private:
+    struct Key
+    {
+        const HVCDTask* task;
+        qint64 day;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const noexcept
+        {
+            return std::hash<const void*>()(k.task) ^ (std::hash<qint64>()(k.day) * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+    std::unordered_map<Key, HVCDTimingSet*, KeyHash> m_sets;
+};
+
+bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObjectContext* inContext,
+                SetsByTaskDay* lookup);
+
 } // namespace
 
 // ---- Assignment ---------------------------------------------------------------------------
@@ -83,6 +139,15 @@ void repointFirstTimings(HVCDTimingSet* from, HVCDTimingSet* into)
 bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalculateDuration,
                                              HVManagedObjectContext* inContext)
 {
+    return assignSets(timing, andRecalculateDuration, inContext, nullptr);
+}
+
+namespace {
+
+bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObjectContext* inContext,
+                SetsByTaskDay* lookup)
+{
+    using Keys = HVCDTimingSet::Keys;
     if (!timing || !inContext)
         return false;
     HVCDTask* task = timing->task();
@@ -100,14 +165,28 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
         const HVDate lastDay = DateAdditions::hvDateWithTimeZoneName(
             DateAdditions::clampedToTakenSpan(timing->currentEndDate()), zone, offset, true);
         // The task's sets of those days, looked up once: a walk of many days over a task of
-        // many sets stays linear.
+        // many sets stays linear. With the pass's look-up, and the timing's days few, no
+        // walk over the task's sets at all.
         QHash<qint64, int> setsPerDay;
         QHash<qint64, HVCDTimingSet*> setOfDay;
-        for (HVCDTimingSet* set : task->timingSets())
-            if (set->absDay() >= firstDay && set->absDay() <= lastDay) {
-                ++setsPerDay[set->absDay()];
-                setOfDay.insert(set->absDay(), set);
+        bool looked = lookup && lastDay - firstDay < 64;
+        for (HVDate day = firstDay; looked && day <= lastDay; ++day) {
+            bool known = false;
+            if (HVCDTimingSet* set = lookup->find(task, day, &known)) {
+                setsPerDay[day] = 1;
+                setOfDay.insert(day, set);
             }
+            looked = known;
+        }
+        if (!looked) {
+            setsPerDay.clear();
+            setOfDay.clear();
+            for (HVCDTimingSet* set : task->timingSets())
+                if (set->absDay() >= firstDay && set->absDay() <= lastDay) {
+                    ++setsPerDay[set->absDay()];
+                    setOfDay.insert(set->absDay(), set);
+                }
+        }
         for (HVDate day = firstDay; day <= lastDay; ++day) {
             // Several sets of one day are merged first (timingSetForAbsDay).
             HVCDTimingSet* set = setsPerDay.value(day) == 1 ? setOfDay.value(day)
@@ -117,8 +196,11 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
             // timing keeps the sets it has (the read error has gone to the application).
             if (!set && inContext->lastReadError(HVEntity::TimingSet))
                 return false;
-            if (!set)
+            if (!set) {
                 set = insertSet(task, day, inContext);
+                if (lookup)
+                    lookup->add(task, day, set);
+            }
             if (!first)
                 first = set;
             sets.append(set);
@@ -157,6 +239,8 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
         inContext->processPendingChanges();
     return true;
 }
+
+} // namespace
 
 // ---- Recalculation ------------------------------------------------------------------------
 
@@ -279,12 +363,15 @@ bool HVCDTimingSet::fixTimingSetsAndTimings_inContext(HVManagedObjectContext* co
             changed = true;
     }
     QList<HVCDTiming*> orphans;
+    SetsByTaskDay lookup(context);
     for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context)) {
+        if (context->isCancelled())
+            return changed; // the pass is not wanted any more: left for the next launch
         if (!timing->task()) {
             orphans.append(timing);
             continue;
         }
-        if (assignTimingSetsToTiming(timing, false, hvContextOf(timing)))
+        if (assignSets(timing, false, hvContextOf(timing), &lookup))
             changed = true;
     }
     for (HVCDTiming* timing : orphans) {
@@ -305,6 +392,8 @@ bool HVCDTimingSet::fixAllTimingSets_inContext(HVManagedObjectContext* context)
     bool changed = false;
     QList<HVCDTimingSet*> sets = fetchSorted();
     for (HVCDTimingSet* set : sets) {
+        if (context->isCancelled())
+            return changed;
         if (!set->task() || Keys::timings.count(set) == 0) {
             context->deleteObject(set);
             changed = true;

@@ -4,6 +4,7 @@
 
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
+#include "model/HVHistoryTotals.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 #include "model/HVModelUtil.h"
@@ -11,6 +12,7 @@
 #include "model/HVTaskQueryState.h"
 #include "model/HVTimingSupport.h"
 
+#include "platform/objectgraph/RowFilter.h"
 #include "util/ColorAdditions.h"
 
 #include "util/NumberAdditions.h"
@@ -90,6 +92,25 @@ double totalOfSets(HVManagedObjectContext* context, const Predicate& predicate, 
 Predicate unarchived()
 {
     return key("task.isArchived") == false;
+}
+
+// The sets of the days [first, last] passing `predicate`: only those days' rows are read
+// (none when an earlier read brought them in, as the launch does for the current periods).
+double totalOfDays(HVManagedObjectContext* context, HVDate first, HVDate last, Predicate predicate,
+                   HVTotalsOptions options)
+{
+    if (!context || first > last)
+        return 0.0;
+    if (options.excludingArchivedTasks)
+        predicate = predicate.isEmpty() ? unarchived() : predicate && unarchived();
+    StoreError error;
+    const ObjectList sets = context->fetchRows(FetchRequest(HVEntity::TimingSet, predicate),
+                                               RowFilter().between(QStringLiteral("absDay"), first, last), &error);
+    const bool rounding = HVTimingSupport::roundingEnabled(context);
+    double total = 0.0;
+    for (const ManagedObject* object : sets)
+        total += static_cast<const HVCDTimingSet*>(object)->durationForTotals(rounding, options);
+    return total;
 }
 
 } // namespace
@@ -251,25 +272,27 @@ void HVCDTimingSet::assignToTask(HVCDTask* task)
 double HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(HVTotalsOptions options,
                                                                   HVManagedObjectContext* inContext)
 {
+    // Once the history's sums are in, the sets outside the current periods come from them
+    // and only the periods' days are summed here; otherwise every set is read.
+    if (inContext) {
+        HVHistoryTotals& history = inContext->historyTotals();
+        if (const std::optional<double> outside =
+                history.totalOutsideWindow(HVTimingSupport::roundingEnabled(inContext), options))
+            return *outside + totalOfDays(inContext, history.window().first, history.window().last, {}, options);
+    }
     return totalOfSets(inContext, options.excludingArchivedTasks ? unarchived() : Predicate(), options);
 }
 
 double HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(HVDate first, HVDate andDate, HVTotalsOptions options,
                                                          HVManagedObjectContext* inContext)
 {
-    Predicate range = key("absDay") >= first && key("absDay") <= andDate;
-    if (options.excludingArchivedTasks)
-        range = range && unarchived();
-    return totalOfSets(inContext, range, options);
+    return totalOfDays(inContext, first, andDate, {}, options);
 }
 
 double HVCDTimingSet::getTotalTimeInSecondsForHVDate(HVDate day, HVTotalsOptions options,
                                                      HVManagedObjectContext* inContext)
 {
-    Predicate ofDay = key("absDay") == day;
-    if (options.excludingArchivedTasks)
-        ofDay = ofDay && unarchived();
-    return totalOfSets(inContext, ofDay, options);
+    return totalOfDays(inContext, day, day, {}, options);
 }
 
 QList<HVCDTimingSet*> HVCDTimingSet::getAllTimingSets_inContext(HVManagedObjectContext* context)

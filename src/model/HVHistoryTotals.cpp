@@ -13,6 +13,9 @@
 namespace {
 
 const QString kAbsDay = QStringLiteral("absDay");
+// Parents whose own sets a run's catch-up reads one by one (the object store reads a
+// relationship's rows whole after 64 single reads).
+constexpr int kMostParentsLookedAt = 16;
 
 const EntityDescription* entityNamed(const QString& name)
 {
@@ -48,11 +51,21 @@ std::optional<HVHistoryTotals::Result> HVHistoryTotals::compute(ManagedObjectCon
     if (error.isError())
         return std::nullopt;
     // Every set at once: the tasks' lists are then filled by one read, not one each.
-    worker->executeFetchRequest(FetchRequest(HVEntity::TimingSet), &error);
-    if (error.isError())
+    const ObjectList sets = worker->executeFetchRequest(FetchRequest(HVEntity::TimingSet), &error);
+    if (error.isError() || worker->isCancelled())
         return std::nullopt;
     Result result;
     result.window = window;
+    for (const ManagedObject* object : sets) {
+        const auto* set = static_cast<const HVCDTimingSet*>(object);
+        if (window.contains(set->absDay()))
+            continue;
+        const HVCDTask* task = set->task();
+        if (!task || task->hasChildren()) {
+            result.everySetOnALeaf = false;
+            break;
+        }
+    }
     for (ManagedObject* object : tasks) {
         const auto* task = static_cast<const HVCDTask*>(object);
         if (task->hasChildren())
@@ -100,6 +113,7 @@ void HVHistoryTotals::apply(const ManagedObjectContext* context, const Result& r
     m_context = context;
     m_window = result.window;
     m_mark = mark;
+    m_everySetOnALeaf = result.everySetOnALeaf;
     catchUp();
 }
 
@@ -107,6 +121,8 @@ void HVHistoryTotals::clear()
 {
     m_sums.clear();
     m_context = nullptr;
+    m_everySetOnALeaf = false;
+    m_parentsLookedAt = 0;
 }
 
 void HVHistoryTotals::catchUp()
@@ -121,17 +137,37 @@ void HVHistoryTotals::catchUp()
     constexpr qsizetype kLimit = 4096;
     // Loads read the store's state, which the worker summed: they are passed over (null).
     using Loads = ManagedObjectContext::Loads;
-    const auto tasks = m_context->objectsChangedSince(taskEntity, m_mark.tasks, kLimit, Loads::Null);
-    const auto sets = m_context->objectsChangedSince(setEntity, m_mark.sets, kLimit, Loads::Null);
-    if (!tasks || !sets) {
+    const auto taskLog = m_context->objectsChangedSince(taskEntity, m_mark.tasks, kLimit, Loads::Null);
+    const auto setLog = m_context->objectsChangedSince(setEntity, m_mark.sets, kLimit, Loads::Null);
+    if (!taskLog || !setLog) {
         clear();
         return;
     }
+    // Copies: looking at a parent's sets below reads rows, which adds to the logs.
+    const std::vector<const ManagedObject*> changedTasks(taskLog->begin(), taskLog->end());
+    const std::vector<const ManagedObject*> changedSets(setLog->begin(), setLog->end());
+    const auto* tasks = &changedTasks;
+    const auto* sets = &changedSets;
     // A set joining or leaving a leaf changes the leaf's list (a logged change of the
     // leaf); a change of a parent or grandparent is checked through the rounding code.
-    for (const ManagedObject* task : *tasks)
-        if (task)
-            m_sums.erase(task);
+    for (const ManagedObject* task : *tasks) {
+        if (!task)
+            continue;
+        m_sums.erase(task);
+        // A task that has children now may hold sets of its time as a leaf: its own sets
+        // are looked at (its rows alone; a parent's are few), a few parents per run, so
+        // renaming or moving a parent keeps the sums in use.
+        const auto* changed = static_cast<const HVCDTask*>(task);
+        if (m_everySetOnALeaf && !task->isDeleted() && changed->hasChildren()) {
+            if (++m_parentsLookedAt > kMostParentsLookedAt) {
+                m_everySetOnALeaf = false;
+                continue;
+            }
+            for (const ManagedObject* member : HVCDTask::Keys::timingSets.objects(changed))
+                if (!m_window.contains(static_cast<const HVCDTimingSet*>(member)->absDay()))
+                    m_everySetOnALeaf = false;
+        }
+    }
     for (const ManagedObject* object : *sets) {
         if (!object || object->isDeleted())
             continue; // its leaf's list changed: the leaf is in the tasks' log
@@ -166,6 +202,37 @@ std::optional<double> HVHistoryTotals::allTime(const HVCDTask* leaf, bool roundi
     if (!inside)
         return std::nullopt;
     return (rounding ? found->second.rounded : found->second.plain) + *inside;
+}
+
+std::optional<double> HVHistoryTotals::totalOutsideWindow(bool rounding, HVTotalsOptions options)
+{
+    catchUp();
+    if (!m_context || m_sums.empty() || !m_everySetOnALeaf)
+        return std::nullopt;
+    auto* context = const_cast<ManagedObjectContext*>(m_context);
+    StoreError error;
+    const ObjectList tasks = context->executeFetchRequest(FetchRequest(HVEntity::Task), &error);
+    if (error.isError())
+        return std::nullopt;
+    double total = 0.0;
+    for (const ManagedObject* object : tasks) {
+        const auto* task = static_cast<const HVCDTask*>(object);
+        if (task->hasChildren() || (options.excludingArchivedTasks && task->isArchived()))
+            continue;
+        const auto found = m_sums.find(task);
+        if (found != m_sums.end() && found->second.code == task->getProperRounding()) {
+            total += rounding ? found->second.rounded : found->second.plain;
+            continue;
+        }
+        for (const ManagedObject* member : HVCDTask::Keys::timingSets.objects(task)) {
+            const auto* set = static_cast<const HVCDTimingSet*>(member);
+            if (!m_window.contains(set->absDay()))
+                total += set->durationForTotals(rounding, options);
+        }
+    }
+    if (context->lastReadError().isError())
+        return std::nullopt;
+    return total;
 }
 
 std::optional<double> HVHistoryTotals::totalInMemory(const HVCDTask* task, qint64 first, qint64 last, bool rounding,

@@ -54,6 +54,9 @@ public:
     {
         Window window;
         std::unordered_map<qint64, Sums> leaves;
+        // Every set outside the window belongs to a leaf (none to a parent or to no task):
+        // the leaves' sums then make the whole history's total.
+        bool everySetOnALeaf = true;
     };
     // Where the worker's reading starts: the main context's change counts of tasks and
     // timing sets at that moment.
@@ -90,6 +93,14 @@ public:
     // its sets from the store; none when the sums do not cover it.
     std::optional<double> allTime(const HVCDTask* leaf, bool rounding, HVTotalsOptions options);
 
+    // The total of every set outside the window whose task passes `excludingArchivedTasks`
+    // (durationForTotals with `options`), from the worker's sums and, for a leaf they do
+    // not cover, from that leaf's own sets (read for it alone); none when the sums cannot
+    // tell (not given yet, or sets may lie outside the leaves). The window's own sets are
+    // the caller's to add.
+    std::optional<double> totalOutsideWindow(bool rounding, HVTotalsOptions options);
+    Window window() const { return m_window; }
+
     // The sum of durationForTotals over the sets of `task` whose day lies in [first, last]
     // when every such set is in memory (see ManagedObjectContext::rowsInMemory), reading
     // nothing; none otherwise.
@@ -104,5 +115,7 @@ private:
     Window m_window;
     Mark m_mark;
     std::unordered_map<const ManagedObject*, Sums> m_sums;
+    bool m_everySetOnALeaf = false;
+    int m_parentsLookedAt = 0;
     bool m_pending = false;
 };

@@ -131,6 +131,37 @@ TEST_F(LaunchRepairPassTest, APassThatRepairsNothingSavesNothing)
     EXPECT_TRUE(recorder.names.isEmpty()) << "no save, so no refresh pass";
 }
 
+// Quitting cancels the pass: the repair under way may finish its step, the later ones do
+// not run, nothing reaches the main context or the file, and `finished` is not called (the
+// next launch runs every repair again).
+TEST_F(LaunchRepairPassTest, ACancelledPassStopsAndKeepsNothing)
+{
+    openStore();
+    installFakes();
+    HVCDTiming* timing =
+        makeTiming(makeTask(QStringLiteral("A")), appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10));
+    save();
+    const QString uuid = timing->uuid();
+    WaitingRepair waiting;
+    waiting.uuids = {uuid};
+    std::atomic<int> laterRuns{0};
+    bool finished = false;
+    LaunchRepairPass& pass = delegate->startRepairPass(
+        {waiting.repair(), [&](HVManagedObjectContext*) { return ++laterRuns > 0; }}, [&] { finished = true; },
+        LaunchRepairPass::Mode::ChildOnly);
+    ASSERT_TRUE(pumpUntil([&] { return waiting.loaded.load(); }));
+    delegate->cancelBackgroundWork();
+    waiting.goOn.release();
+    ASSERT_TRUE(pumpUntil([&] { return !pass.isRunning(); }));
+    EXPECT_EQ(laterRuns.load(), 0);
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(pass.changedSomething());
+    EXPECT_FALSE(context()->hasChanges());
+    ASSERT_NE(timingWithUUID(context(), uuid), nullptr);
+    EXPECT_NE(timingWithUUID(context(), uuid)->note(), "repaired");
+    EXPECT_NE(notesOnDisk().value(uuid), "repaired");
+}
+
 TEST_F(LaunchRepairPassTest, DuplicateDaySetsAloneAreMergedAndSavedAtLaunch)
 {
     openStore();

@@ -80,6 +80,23 @@ protected:
                 totals.values.push_back(task->getTimeThisYearExcludingRunningTimings(false));
             }
         }
+        // The store's totals (the panel's total field): all time and the periods, with
+        // and without archived tasks and running timings.
+        const HVDate today = dayNumber(2017, 3, 5);
+        for (const bool rounding : {false, true}) {
+            app.rounding = rounding;
+            for (const bool archived : {false, true})
+                for (const bool runningOut : {false, true}) {
+                    const HVTotalsOptions options{.excludingArchivedTasks = archived,
+                                                  .excludingRunningTimings = runningOut};
+                    totals.values.push_back(HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(options, context));
+                    totals.values.push_back(
+                        HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(window.first, window.last, options, context));
+                    totals.values.push_back(HVCDTimingSet::getTotalTimeInSecondsForHVDate(today, options, context));
+                    totals.values.push_back(
+                        HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(today - 6, today, options, context));
+                }
+        }
         app.rounding = appRounding;
         return totals;
     }
@@ -125,6 +142,9 @@ TEST_F(HistoryTotalsTest, EveryEditKeepsTheTotalsEqualToAFullRecomputation)
     };
     const std::vector<Edit> edits = {
         {"nothing yet", [] {}, {a1, a2, b, t}},
+        // A parent without sets of its own changed: the store's total still comes from the
+        // sums (the history stays unread).
+        {"a parent renamed", [&] { in(p)->setTaskName(QStringLiteral("P2")); }, {a1, a2, b, t}},
         // A timing joins its task's list of timings: that leaf is read the usual way from
         // then on, the others keep their sums.
         {"a timing today, on a day that has a set", [&] { make(a1, 2017, 3, 5, 1); }, {a2, b, t}},
@@ -149,6 +169,15 @@ TEST_F(HistoryTotalsTest, EveryEditKeepsTheTotalsEqualToAFullRecomputation)
          [&] {
              live = HVCDTiming::createRunningTimingNowForTask(in(a1), 0, launched.get());
              clock().advance(900);
+         },
+         {}},
+        {"a leaf archived", [&] { in(t)->setIsArchived(true); }, {}},
+        // The new subtask makes a leaf with sets of its own a parent: its sets no longer
+        // lie on a leaf, so the store's total is read the usual way.
+        {"a subtask under a leaf with sets",
+         [&] {
+             HVCDTask* sub = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Sub"), false, launched.get());
+             sub->makeChildOfTask(in(a2));
          },
          {}},
         {"the sets read whole (as a view of all time reads them)",

@@ -4,6 +4,8 @@
 
 #include "model/HVUserDefaults2.h"
 
+#include <limits>
+
 namespace {
 
 class TaskRunningTest : public TaskTreeFixture
@@ -40,6 +42,62 @@ TEST_F(TaskRunningTest, RunningTimingsOfATaskAndItsSubtree)
     EXPECT_EQ(all.size(), 3);
     const QList<HVCDTask*> order = p->getDescendantTasksAndThisTask();
     EXPECT_EQ(all.indexOf(ofB) < all.indexOf(first), order.indexOf(b) < order.indexOf(a1));
+}
+
+// A panel row asks these questions of its task and subtree as it is first drawn: on a
+// context that has not read the timings, they read the running timings' rows only, not the
+// finished history, and answer as a context that read everything (unsaved changes too).
+TEST_F(TaskRunningTest, RunningQuestionsReadOnlyTheRunningTimings)
+{
+    for (int day = 1; day <= 20; ++day)
+        finished(a1, utcDate(2017, 2, day, 9), utcDate(2017, 2, day, 10));
+    running(a1);
+    later();
+    running(b);
+    ASSERT_TRUE(context()->save(nullptr));
+
+    std::unique_ptr<HVManagedObjectContext> fresh = freshContext();
+    fresh->setDelegate(&app);
+    const auto same = [&](HVCDTask* task) {
+        return static_cast<HVCDTask*>(fresh->existingObjectWithID(task->objectID()));
+    };
+    const auto timingsReadWhole = [&] {
+        return fresh->rowsInMemory(HVEntity::Timing, QStringLiteral("newDayOffset"),
+                                   std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    };
+    struct Case
+    {
+        HVCDTask* task;
+        bool own;
+        bool subtree;
+        int ownCount;
+        int subtreeCount;
+    };
+    const auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            HVCDTask* task = same(c.task);
+            SCOPED_TRACE(task->taskName().toStdString());
+            EXPECT_EQ(task->hasARunningTiming(), c.own);
+            EXPECT_EQ(task->thisTaskOrAnyDescendantHasARunningTiming(), c.subtree);
+            EXPECT_EQ(task->getRunningTimings().size(), c.ownCount);
+            EXPECT_EQ(task->getRunningTimingsOfThisTaskAndAllDescendants().size(), c.subtreeCount);
+            EXPECT_EQ(task->getMostRecentlyModifiedRunningTimingOfThisTaskOrAnyDescendant() != nullptr, c.subtree);
+        }
+    };
+    check({{p, false, true, 0, 2}, {a, false, true, 0, 1}, {a1, true, true, 1, 1}, {a2, false, false, 0, 0},
+           {b, true, true, 1, 1}, {t, false, false, 0, 0}});
+    EXPECT_EQ(same(p)->getMostRecentlyModifiedRunningTimingOfThisTaskOrAnyDescendant()->task(), same(b));
+    EXPECT_FALSE(timingsReadWhole());
+
+    // Unsaved: B's timer stopped, one started on T.
+    for (HVCDTiming* timing : same(b)->getRunningTimings())
+        timing->setEndDate(clock().now());
+    later();
+    HVCDTiming::createRunningTimingNowForTask(same(t), 0, fresh.get());
+    fresh->processPendingChanges();
+    check({{p, false, true, 0, 1}, {a1, true, true, 1, 1}, {b, false, false, 0, 0}, {t, true, true, 1, 1}});
+    EXPECT_EQ(same(p)->getMostRecentlyModifiedRunningTimingOfThisTaskOrAnyDescendant()->task(), same(a1));
+    EXPECT_EQ(same(t)->getMostRecentlyModifiedRunningTimingOfThisTaskOrAnyDescendant()->task(), same(t));
 }
 
 TEST_F(TaskRunningTest, EqualModifiedDatesKeepTheTaskMetFirst)

@@ -464,6 +464,35 @@ TEST_F(TimingSetTest, RepairReassignsTimingsAndDropsWhatHasNoTask)
     EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
 }
 
+// The repair looks a timing's sets up by task and day; a set it deleted on the way (emptied
+// when an earlier timing moved out) is never handed to a later timing of that day.
+TEST_F(TimingSetTest, RepairNeverReusesASetItDeletedOnTheWay)
+{
+    HVCDTask* t = task("A");
+    HVCDTiming* moved = finished(t, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    HVCDTiming* lost = finished(t, utcDate(2017, 3, 3, 9), utcDate(2017, 3, 3, 11));
+    HVCDTimingSet* third = lost->firstTimingSet();
+    context()->save();
+    // Damage: the 5 March timing sits in the 3 March set only; the 3 March timing has none.
+    moved->setToMany(QStringLiteral("timingSets"), {third});
+    lost->setToMany(QStringLiteral("timingSets"), {});
+    context()->processPendingChanges();
+
+    EXPECT_TRUE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
+    for (HVCDTiming* timing : {moved, lost}) {
+        const QList<HVCDTimingSet*> sets = timing->timingSets();
+        ASSERT_EQ(sets.size(), 1);
+        EXPECT_FALSE(sets.first()->isDeleted());
+        EXPECT_EQ(sets.first()->task(), t);
+        EXPECT_EQ(timing->firstTimingSet(), sets.first());
+    }
+    EXPECT_EQ(moved->firstTimingSet()->day(), 20170305);
+    EXPECT_EQ(lost->firstTimingSet()->day(), 20170303);
+    EXPECT_DOUBLE_EQ(lost->firstTimingSet()->durationExcludingRunningTimings(), 7200);
+    EXPECT_EQ(t->timingSets().size(), 2);
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
+}
+
 TEST_F(TimingSetTest, AssignmentKeepsTheFirstSetOnTheFirstDay)
 {
     HVCDTask* t = task("A");

@@ -4,6 +4,7 @@
 
 #include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"
+#include "model/HVManagedObjectContext.h"
 #include "model/HVModes.h"
 #include "model/HVTotalsOptions.h"
 #include "util/DateAdditions.h"
@@ -39,6 +40,13 @@ double StoreTotalTimeSums::storedSeconds(qint64 period, bool excludeArchived)
     default:
         return HVCDTimingSet::getTotalTimeInSecondsExcludingArchivedTasks(options, c);
     }
+}
+
+bool StoreTotalTimeSums::storedSecondsReady(qint64 period)
+{
+    HVManagedObjectContext* c = m_context ? m_context() : nullptr;
+    const bool allTime = period < TotalTimePeriods::kThisYear || period > TotalTimePeriods::kToday;
+    return !c || !allTime || !c->historyTotals().isPending();
 }
 
 double StoreTotalTimeSums::runningSeconds(qint64 period, bool excludeArchived)

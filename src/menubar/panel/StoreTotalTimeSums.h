@@ -15,6 +15,7 @@ public:
     StoreTotalTimeSums(std::function<HVManagedObjectContext*()> context, std::function<int()> newDayHour);
     double storedSeconds(qint64 period, bool excludeArchived) override;
     double runningSeconds(qint64 period, bool excludeArchived) override;
+    bool storedSecondsReady(qint64 period) override;
 
 private:
     std::function<HVManagedObjectContext*()> m_context;

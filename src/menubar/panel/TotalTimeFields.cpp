@@ -108,6 +108,11 @@ void TotalTimeFields::setUp(Which which)
                            [this, which](const Notification&) { timeUpdate(which); }),
         center.addObserver(this, AppNotifications::HVRoundingModified, nullptr,
                            [this, which](const Notification&) { reload(which, true); }),
+        center.addObserver(this, AppNotifications::HVHistoryTotalsReady, nullptr,
+                           [this, which](const Notification&) {
+                               if (m_fields[which].pending)
+                                   reload(which, false);
+                           }),
     };
     reload(which, false);
 }
@@ -129,8 +134,11 @@ void TotalTimeFields::reload(Which which, bool animated)
     f.label = TotalTimePeriods::label(f.period);
     const bool exclude = excludeArchived();
     const qint64 summed = summedPeriod(f.period);
-    f.cachedSeconds = m_sums.storedSeconds(summed, exclude);
-    const QString text = TotalTimePeriods::text(f.cachedSeconds + m_sums.runningSeconds(summed, exclude), f.period);
+    f.pending = !m_sums.storedSecondsReady(summed);
+    f.cachedSeconds = f.pending ? 0 : m_sums.storedSeconds(summed, exclude);
+    const QString text =
+        f.pending ? QString()
+                  : TotalTimePeriods::text(f.cachedSeconds + m_sums.runningSeconds(summed, exclude), f.period);
     if (!animated) {
         adjustWidth(which, text);
         return;
@@ -146,7 +154,7 @@ void TotalTimeFields::reload(Which which, bool animated)
 void TotalTimeFields::timeUpdate(Which which)
 {
     const Field& f = m_fields[which];
-    if (f.reloadingWithAnimation)
+    if (f.reloadingWithAnimation || f.pending)
         return;
     adjustWidth(which, TotalTimePeriods::text(f.cachedSeconds + liveSeconds(f.period), f.period));
 }

@@ -63,6 +63,9 @@ public:
         qint64 period = 0;
         // The period's finished time at the last reload, running timings left out.
         double cachedSeconds = 0;
+        // The finished time could not be summed yet (see TotalTimeSums::storedSecondsReady):
+        // the text is blank.
+        bool pending = false;
         QString label;
         QString text;
         // False while an animated reload runs: clicks are dropped.

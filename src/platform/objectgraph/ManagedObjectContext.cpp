@@ -254,6 +254,16 @@ ManagedObjectContext::~ManagedObjectContext()
     delete d->mainReceiver;
 }
 
+void ManagedObjectContext::cancel()
+{
+    d->cancelled.store(true);
+}
+
+bool ManagedObjectContext::isCancelled() const
+{
+    return d->cancelled.load(std::memory_order_relaxed);
+}
+
 ConcurrencyType ManagedObjectContext::concurrencyType() const
 {
     return d->type;

@@ -138,6 +138,11 @@ public:
     // whenever it is used: using one reads the entity whole first. A child context, an
     // empty filter, or one the store cannot evaluate reads the entity whole.
     ObjectList fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error = nullptr);
+    // What a fetch of `request` would return if the entity held only `candidates` (objects
+    // of this context, of the request's entity), in the order it would return them,
+    // reading nothing: a fetch over the members of a few objects' to-many sets, which each
+    // read only their own rows, instead of one over the whole entity.
+    ObjectList fetchAmong(const FetchRequest& request, const ObjectList& candidates);
     qsizetype countForFetchRequest(const FetchRequest& request, StoreError* error = nullptr);
     // The smallest or largest non-null value of `keyPath` among the matching objects;
     // null when none has one.
@@ -203,6 +208,14 @@ public:
     // main thread and performAndWait runs it there and waits.
     void perform(std::function<void()> work);
     void performAndWait(const std::function<void()>& work);
+
+    // Asks the context's work to stop early, from any thread: a read of an entity's rows
+    // under way stops within a thousand rows and fails without reaching the read-error
+    // handler (the caller gets an error and its result is not wanted), and long passes
+    // over the context look at isCancelled(). For a worker whose result is no longer
+    // wanted (the application quits); such a context is thrown away after. Never undone.
+    void cancel();
+    bool isCancelled() const;
 
 private:
     friend class ManagedObject;

@@ -109,7 +109,12 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     }
     std::vector<TextColumn> texts(attrs.size());
     int rc;
+    size_t rowsSeen = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed)) {
+            rc = SQLITE_INTERRUPT;
+            break;
+        }
         qint64 pk = sqlite3_column_int64(stmt, 0);
         ManagedObject* o = st.byPk.value(pk, nullptr);
         if (!o)
@@ -169,6 +174,15 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
         appendOrdered(o);
     }
     sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE && cancelled.load()) {
+        // Stopped on request: nothing to report, the result is not wanted.
+        failure.code = StoreErrorCode::ReadFailed;
+        failure.message = QStringLiteral("The read of %1 was cancelled").arg(e->name());
+        lastReadError = failure;
+        if (error)
+            *error = failure;
+        return false;
+    }
     if (rc != SQLITE_DONE) {
         failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
         c->reportReadError(failure);
@@ -294,9 +308,12 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error,
     // A usable filter on an unread entity of a store context reads only its rows; every
     // other case reads the entity whole (a child copies its parent's objects whole).
     const bool partial = rows && !rows->isEmpty() && !state(e).loaded && !parent && rows->isUsableFor(e);
-    if (partial ? !loadRows(e, rows, error) : !ensureLoaded(e, error))
+    // A range a partial read already brought in whole is read from memory: the rows of the
+    // store are those in memory (changes in memory count as in memory).
+    const bool inMemory = partial && rangeInMemory(e, *rows);
+    if (!inMemory && (partial ? !loadRows(e, rows, error) : !ensureLoaded(e, error)))
         return {};
-    if (partial)
+    if (partial && !inMemory)
         noteRangeRead(e, *rows);
     if (parent && state(e).readError) {
         // The parent could not read the entity: what the child has of it is not all.
@@ -315,6 +332,24 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error,
 
 void ContextPrivate::noteRangeRead(const EntityDescription* e, const RowFilter& rows)
 {
+    if (const std::optional<EntityState::RangeRead> range = rangeOf(e, rows))
+        state(e).rangesRead.push_back(*range);
+}
+
+bool ContextPrivate::rangeInMemory(const EntityDescription* e, const RowFilter& rows)
+{
+    const std::optional<EntityState::RangeRead> range = rangeOf(e, rows);
+    if (!range)
+        return false;
+    const auto& read = state(e).rangesRead;
+    return std::any_of(read.cbegin(), read.cend(), [&](const EntityState::RangeRead& r) {
+        return r.slot == range->slot && r.low <= range->low && range->high <= r.high;
+    });
+}
+
+std::optional<ContextPrivate::EntityState::RangeRead> ContextPrivate::rangeOf(const EntityDescription* e,
+                                                                              const RowFilter& rows)
+{
     const AttributeDescription* a = nullptr;
     std::optional<qint64> low;
     std::optional<qint64> high;
@@ -325,7 +360,7 @@ void ContextPrivate::noteRangeRead(const EntityDescription* e, const RowFilter& 
         bool ok = false;
         const qint64 v = c.value.toLongLong(&ok);
         if (!integer || (a && ca != a) || !ok || c.value.metaType().id() == QMetaType::Double)
-            return;
+            return std::nullopt;
         a = ca;
         switch (c.op) {
         case RowFilter::Equal:
@@ -334,11 +369,12 @@ void ContextPrivate::noteRangeRead(const EntityDescription* e, const RowFilter& 
             break;
         case RowFilter::GreaterOrEqual: low = low ? std::max(*low, v) : v; break;
         case RowFilter::LessOrEqual: high = high ? std::min(*high, v) : v; break;
-        default: return;
+        default: return std::nullopt;
         }
     }
     if (a && low && high && *low <= *high)
-        state(e).rangesRead.push_back({a->slot, *low, *high});
+        return EntityState::RangeRead{a->slot, *low, *high};
+    return std::nullopt;
 }
 
 QHash<og::IndexKey, std::vector<ManagedObject*>>& ContextPrivate::attributeIndex(const EntityDescription* e,
@@ -427,14 +463,15 @@ bool ContextPrivate::rangeCandidates(const EntityDescription* e, const RowFilter
     return false;
 }
 
-ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const FetchRequest& request, const RowFilter* rows)
+ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const FetchRequest& request, const RowFilter* rows,
+                                         const std::vector<ManagedObject*>* given)
 {
     auto& st = state(e);
-    const std::vector<ManagedObject*>* candidates = &st.ordered;
+    const std::vector<ManagedObject*>* candidates = given ? given : &st.ordered;
     std::vector<ManagedObject*> bucket;
     QString key;
     QVariant value;
-    if (og::indexableEquality(request.predicate(), &key, &value)) {
+    if (!given && og::indexableEquality(request.predicate(), &key, &value)) {
         const AttributeDescription* a = e->attribute(key);
         og::IndexKey k;
         if (a && a->indexed && og::indexKeyFor(value, a->type, &k)) {
@@ -587,6 +624,22 @@ ManagedObjectContext::objectsChangedSince(const EntityDescription* e, quint64 si
 ObjectList ManagedObjectContext::fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error)
 {
     return d->fetch(request, error, &rows);
+}
+
+ObjectList ManagedObjectContext::fetchAmong(const FetchRequest& request, const ObjectList& candidates)
+{
+    const EntityDescription* e = d->model ? d->model->entity(request.entityName()) : nullptr;
+    if (!e)
+        return {};
+    d->processPendingChanges();
+    std::vector<ManagedObject*> given;
+    given.reserve(size_t(candidates.size()));
+    for (ManagedObject* o : candidates)
+        if (o && o->m_context == d.get() && o->m_entity == e)
+            given.push_back(o);
+    std::sort(given.begin(), given.end(), [](auto* x, auto* y) { return x->m_seq < y->m_seq; });
+    given.erase(std::unique(given.begin(), given.end()), given.end());
+    return d->fetchInMemory(e, request, nullptr, &given);
 }
 
 qsizetype ManagedObjectContext::countForFetchRequest(const FetchRequest& request, StoreError* error)

@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <utility>
@@ -277,6 +278,7 @@ struct ContextPrivate
     QPointer<QObject> delegate;
     QString parentUndoActionName;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::atomic<bool> cancelled{false}; // see ManagedObjectContext::cancel
 
     struct EntityState
     {
@@ -409,6 +411,10 @@ struct ContextPrivate
     // Keeps the range a successful partial read covered when its filter bounds one integer
     // attribute only.
     void noteRangeRead(const EntityDescription* e, const RowFilter& rows);
+    // Whether `rows` is a range of one integer attribute that a partial read already
+    // brought in whole; the range itself (none for other filters).
+    bool rangeInMemory(const EntityDescription* e, const RowFilter& rows);
+    static std::optional<EntityState::RangeRead> rangeOf(const EntityDescription* e, const RowFilter& rows);
     bool loadFromParent(const EntityDescription* e);
     bool ensureJoinLoaded(const RelationshipDescription* r, StoreError* error = nullptr);
     // Every member of `r` of every object in memory: the destination entity (or the join
@@ -486,8 +492,9 @@ struct ContextPrivate
     // result is limited to objects that satisfy it.
     ObjectList fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows = nullptr);
     // The request over the objects in memory (the entity read as far as it is).
+    // Over the entity's objects in memory, or over `given` (in arrival order) when set.
     ObjectList fetchInMemory(const EntityDescription* e, const FetchRequest& request,
-                             const RowFilter* rows = nullptr);
+                             const RowFilter* rows = nullptr, const std::vector<ManagedObject*>* given = nullptr);
     // The in-memory index of an indexed attribute, built on first use.
     QHash<og::IndexKey, std::vector<ManagedObject*>>& attributeIndex(const EntityDescription* e,
                                                                     const AttributeDescription* a);

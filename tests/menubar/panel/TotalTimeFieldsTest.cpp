@@ -29,7 +29,9 @@ public:
         return stored.value(period, 0);
     }
     double runningSeconds(qint64 period, bool) override { return running.value(period, 0); }
+    bool storedSecondsReady(qint64 period) override { return !pending.contains(period); }
 
+    QSet<qint64> pending;
     QMap<qint64, double> stored;
     QMap<qint64, double> running;
     int storedFetches = 0;
@@ -289,6 +291,27 @@ TEST_F(TotalTimeFieldsTest, ThePlusButtonComesAfterAMomentAndGoesAfterALongerOne
     EXPECT_FALSE(f.plusButtonShown());
 }
 
+// While the all-time total would read the whole history on this thread, the field stays
+// blank and sums nothing, not even on the clock's tick; the history's sums arriving fill it.
+TEST_F(TotalTimeFieldsTest, AFieldWhoseSumIsNotReadyStaysBlankUntilTheHistorysTotalsAreIn)
+{
+    defaults().setInteger(TotalTimePeriods::kTotal, TotalTimePeriods::kIntervalKey);
+    sums.pending = {TotalTimePeriods::kTotal};
+    make();
+    EXPECT_TRUE(text(TotalTimeFields::One).isEmpty());
+    EXPECT_EQ(sums.storedFetches, 0);
+    NotificationCenter::defaultCenter().post(TimerNames::kTimeUpdateNotification);
+    EXPECT_TRUE(text(TotalTimeFields::One).isEmpty());
+
+    sums.pending.clear();
+    NotificationCenter::defaultCenter().post(AppNotifications::HVHistoryTotalsReady);
+    EXPECT_EQ(text(TotalTimeFields::One), QStringLiteral("152h total"));
+    EXPECT_EQ(sums.storedFetches, 1);
+    // Once shown, the notification (sent again after a later worker) does not sum again.
+    NotificationCenter::defaultCenter().post(AppNotifications::HVHistoryTotalsReady);
+    EXPECT_EQ(sums.storedFetches, 1);
+}
+
 // The sums of a real store: now is Wednesday 15 March 2017 12:00; a timer has run since
 // yesterday 20:00 with days beginning at 4:00.
 class TotalTimeStoreSumsTest : public StatusItemFixture
@@ -320,10 +343,16 @@ TEST_F(TotalTimeStoreSumsTest, ATimerBegunYesterdayCountsFromTodaysStartInTodayA
         {TotalTimePeriods::kTotal, 9.5, 7.5, 16},
     };
     for (const auto& c : cases) {
+        EXPECT_TRUE(sums.storedSecondsReady(c.period)) << c.period;
         EXPECT_DOUBLE_EQ(sums.storedSeconds(c.period, false), c.stored * 3600) << c.period;
         EXPECT_DOUBLE_EQ(sums.storedSeconds(c.period, true), c.storedWithoutArchived * 3600) << c.period;
         EXPECT_NEAR(sums.runningSeconds(c.period, false), c.running * 3600, 1) << c.period;
     }
+    // While the history's worker runs, only the all-time total waits for it.
+    context()->historyTotals().setPending(true);
+    EXPECT_FALSE(sums.storedSecondsReady(TotalTimePeriods::kTotal));
+    EXPECT_TRUE(sums.storedSecondsReady(TotalTimePeriods::kToday));
+    context()->historyTotals().setPending(false);
 }
 
 } // namespace

@@ -329,3 +329,52 @@ TEST_F(RowFilterTest, ARangeReadTellsWhichRowsAreInMemory)
                                   std::numeric_limits<qint64>::max()));
     EXPECT_EQ(days(f->toManyInMemory("notes")), QList<int>({1, 3, 4, 7, 9}));
 }
+
+// A range a partial read brought in whole is answered from memory (a panel asks for the
+// same days many times): a row written to the file by another connection since is not
+// read, as it is not by rowsInMemory's users; a range reaching beyond is read again.
+TEST_F(RowFilterTest, ARangeAlreadyReadIsAnsweredFromMemory)
+{
+    const RowFilter read = RowFilter().between("day", 3, 8);
+    ASSERT_EQ(days(ctx->fetchRows(FetchRequest("Note"), read)), QList<int>({3, 4, 5, 6, 7, 8}));
+    {
+        PersistentStoreCoordinator elsewhere(model.get());
+        StoreError e;
+        ASSERT_TRUE(elsewhere.addStore(path, {}, &e)) << e.message.toStdString();
+        ManagedObjectContext writer(ConcurrencyType::MainQueue, &elsewhere);
+        ManagedObject* n = writer.insertNewObject("Note");
+        n->setValue("text", QStringLiteral("written elsewhere"));
+        n->setValue("day", 5);
+        ASSERT_TRUE(writer.save(&e)) << e.message.toStdString();
+    }
+    const qsizetype before = ctx->registeredObjectCount();
+    EXPECT_EQ(days(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 4, 6))), QList<int>({4, 5, 6}));
+    EXPECT_EQ(ctx->registeredObjectCount(), before) << "nothing read";
+    // Pending changes still count.
+    newNote("pending", nullptr, 6);
+    EXPECT_EQ(days(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 4, 6))), QList<int>({4, 5, 6, 6}));
+    // Beyond the range read: the store is read, and the other connection's row with it.
+    EXPECT_EQ(days(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 2, 6))),
+              QList<int>({2, 3, 4, 5, 5, 6, 6}));
+}
+
+// A cancelled context stops reading within a thousand rows: the fetch fails with an error
+// the caller sees, the read-error handler hears nothing, and the entity stays unread.
+TEST_F(RowFilterTest, ACancelledContextStopsItsReadWithoutReportingIt)
+{
+    for (int i = 0; i < 3000; ++i)
+        newNote(QStringLiteral("bulk"), nullptr, 100 + i);
+    save();
+    open();
+    int reported = 0;
+    psc->setReadErrorHandler([&](const StoreError&) { ++reported; });
+    EXPECT_FALSE(ctx->isCancelled());
+    ctx->cancel();
+    EXPECT_TRUE(ctx->isCancelled());
+    StoreError error;
+    EXPECT_TRUE(ctx->executeFetchRequest(FetchRequest("Note"), &error).isEmpty());
+    EXPECT_TRUE(error.isError());
+    EXPECT_EQ(reported, 0);
+    EXPECT_LT(ctx->registeredObjectCount(), 2000) << "stopped early";
+    EXPECT_FALSE(ctx->rowsInMemory("Note", "day", 1, 3100));
+}
