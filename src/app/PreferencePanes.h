@@ -18,4 +18,7 @@ struct PreferencePanes
     // The import pane (pane 5, "Import"): importing, restoring, clearing all data. Empty: no
     // import pane in this build.
     std::function<std::unique_ptr<QWidget>(QWidget* window)> importPane;
+    // The CSV pane (pane 6, "CSV"): importing timings from CSV files. Empty: no CSV pane in
+    // this build.
+    std::function<std::unique_ptr<QWidget>(QWidget* window)> csvPane;
 };

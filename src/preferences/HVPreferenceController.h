@@ -73,6 +73,6 @@ private:
     PreferencesPlaceholderPane* m_sync = nullptr;
     QWidget* m_backup = nullptr;
     QWidget* m_import = nullptr;
-    PreferencesPlaceholderPane* m_csv = nullptr;
+    QWidget* m_csv = nullptr;
     QLabel* m_advToggleTimerLabel = nullptr;
 };
