@@ -115,6 +115,7 @@ CsvImportPane::CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget*
     m_entry = new QLineEdit(this);
     m_entry->setObjectName(QStringLiteral("csv_token_entry"));
     m_entry->setPlaceholderText(tr("Type a token and press Return"));
+    m_entry->setAccessibleName(tr("Column token"));
     m_completions = new QStringListModel(this);
     auto* completer = new QCompleter(m_completions, this);
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
@@ -137,6 +138,10 @@ CsvImportPane::CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget*
     m_duration = popup(QStringLiteral("csv_duration"), durationTitles(), this);
     m_delimiter = popup(QStringLiteral("csv_delimiter"),
                         {tr("Comma (,)"), tr("Semicolon (;)"), tr("Tab")}, this);
+    m_date->setAccessibleName(tr("Date format"));
+    m_time->setAccessibleName(tr("Time format"));
+    m_duration->setAccessibleName(tr("Duration format"));
+    m_delimiter->setAccessibleName(tr("Delimiter"));
     form->addRow(tr("Date:"), m_date);
     form->addRow(tr("Time:"), m_time);
     form->addRow(tr("Duration:"), m_duration);
