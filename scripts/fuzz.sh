@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzing of the XML import with libFuzzer (clang, in-process, coverage-guided, under ASan
+# Fuzzing of the XML import and the CSV import with libFuzzer (clang, in-process, coverage-guided, under ASan
 # and UBSan): the check of a chosen file and the reader of each version on an in-memory
 # target (tests/exchange/fuzz). The targets are built here from their few sources, apart
 # from the CMake trees; each runs for the given seconds over a copy of its corpus
@@ -46,6 +46,30 @@ for target in check v1 v2 v3; do
   cp "$fuzz/corpus/$target/"* "$fuzz/corpus/common/"* "$corpus/"
   echo "== $target: $seconds s"
   (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "./fuzz_xml_$target" -max_total_time="$seconds" -max_len=65536 \
+     "corpus-$target" > "fuzz-$target.log" 2>&1) || { status=1; tail -n 40 "$work/fuzz-$target.log"; }
+  tail -n 1 "$work/fuzz-$target.log"
+done
+
+# The CSV import: bounded decoding, then the validation pass or the import pass on an
+# in-memory target (tests/exchange/fuzz/corpus/csv).
+csv_sources=("$fuzz/FuzzCsvImport.cpp" "$src/exchange/csvimport/CsvImportFile.cpp"
+             "$src/exchange/csvimport/CsvImportTokens.cpp" "$src/exchange/csvimport/CsvRowRules.cpp"
+             "$src/exchange/csvimport/CsvImportValidation.cpp" "$src/exchange/csvimport/CsvImportPass.cpp"
+             "$src/exchange/csv/CsvReader.cpp" "$src/util/HVDurationFormatter.cpp" "$src/util/DateAdditions.cpp"
+             "$src/util/DateAdditionsStrings.cpp" "$src/util/IcuSupport.cpp" "$src/util/Calendar.cpp"
+             "$src/util/HVCalendar.cpp" "$src/platform/Clock.cpp" "$src/platform/SystemClock.cpp"
+             "$src/platform/Date.cpp")
+index=0
+for target in csv_validation csv_import; do
+  clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fPIC -DHV_FUZZ_TARGET=$index \
+    -I"$src" -I"$fuzz" -I$qt -I$qt/QtCore -I$qt/QtGui "${csv_sources[@]}" \
+    -o "$work/fuzz_$target" -lQt6Core -lQt6Gui -licuuc -licui18n
+  index=$((index + 1))
+  corpus="$work/corpus-$target"
+  mkdir -p "$corpus"
+  cp "$fuzz/corpus/csv/"* "$corpus/"
+  echo "== $target: $seconds s"
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "./fuzz_$target" -max_total_time="$seconds" -max_len=65536 \
      "corpus-$target" > "fuzz-$target.log" 2>&1) || { status=1; tail -n 40 "$work/fuzz-$target.log"; }
   tail -n 1 "$work/fuzz-$target.log"
 done

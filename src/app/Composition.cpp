@@ -38,6 +38,8 @@
 #include "exchange/import/FirstVersionXmlImporter.h"
 #include "exchange/import/XmlImportPane.h"
 #include "exchange/import/XmlImportRun.h"
+#include "exchange/csvimport/CsvImportPane.h"
+#include "exchange/csvimport/CsvImportRun.h"
 #include "exchange/sheets/HVExportTimedEntriesController.h"
 #include "mainwindow/chrome/HVMainWindowController.h"
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
@@ -288,6 +290,11 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     XmlImportRun importRun(delegate);
     preferencePanes.importPane = [&delegate, &importRun](QWidget* window) {
         return XmlImportPane::make(delegate, importRun, window);
+    };
+    // A CSV import too.
+    CsvImportRun csvImportRun(delegate);
+    preferencePanes.csvPane = [&csvImportRun](QWidget* window) {
+        return CsvImportPane::make(UserDefaults::standard(), csvImportRun, window);
     };
     ViewFactories factories = viewFactories(delegate, statusItem, mainMenu, addNote);
     factories.preferencesController = [&preferencePanes](AppDelegate& app, std::function<void()> didClose) {

@@ -26,4 +26,7 @@ struct PreferencePanes
     // What the Cloud Sync pane (pane 3) shows; not owned, made for the run. nullptr: the
     // window's own NoSyncEngine.
     const SyncStatusSource* syncStatus = nullptr;
+    // The CSV pane (pane 6, "CSV"): importing timings from CSV files. Empty: no CSV pane in
+    // this build.
+    std::function<std::unique_ptr<QWidget>(QWidget* window)> csvPane;
 };

@@ -113,10 +113,15 @@ HVPreferenceController::HVPreferenceController(std::unique_ptr<PreferencesHost> 
     if (!m_import)
         m_import = new PreferencesPlaceholderPane(notice(QStringLiteral("Importing Horavant data files")), container);
     m_import->setParent(container);
-    m_csv = new PreferencesPlaceholderPane(notice(QStringLiteral("Importing CSV files")), container);
+    if (panes.csvPane)
+        if (std::unique_ptr<QWidget> csv = panes.csvPane(window()))
+            m_csv = csv.release();
+    if (!m_csv)
+        m_csv = new PreferencesPlaceholderPane(notice(QStringLiteral("Importing CSV files")), container);
+    m_csv->setParent(container);
     for (QWidget* pane : {static_cast<QWidget*>(m_menuBar), static_cast<QWidget*>(m_hotkeys),
                           static_cast<QWidget*>(m_general), static_cast<QWidget*>(m_sync), m_backup,
-                          m_import, static_cast<QWidget*>(m_csv)})
+                          m_import, m_csv})
         pane->hide();
 
     window()->setObjectName(QStringLiteral("PreferencePanel"));

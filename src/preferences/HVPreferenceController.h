@@ -79,6 +79,6 @@ private:
     SyncPane* m_sync = nullptr;
     QWidget* m_backup = nullptr;
     QWidget* m_import = nullptr;
-    PreferencesPlaceholderPane* m_csv = nullptr;
+    QWidget* m_csv = nullptr;
     QLabel* m_advToggleTimerLabel = nullptr;
 };

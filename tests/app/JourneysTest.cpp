@@ -107,6 +107,11 @@ TEST(Journeys, ImportingABackup)
     EXPECT_TRUE(travel(QStringLiteral("ImportingABackup"), false));
 }
 
+TEST(Journeys, ImportingACsvFile)
+{
+    EXPECT_TRUE(travel(QStringLiteral("ImportingACsvFile"), false));
+}
+
 TEST(Journeys, ExportingTimings)
 {
     EXPECT_TRUE(travel(QStringLiteral("ExportingTimings"), true));
@@ -1293,6 +1298,106 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
                                 .runs.size();
         return n >= 2 && n <= 3;
     })) << "two or three weekly columns";
+}
+
+// Timings of a spreadsheet come in through the CSV pane: the preferences from the gear
+// menu, the CSV item, two tokens typed into the mapping, the date, time and duration
+// formats picked, the file chosen by its typed path and validated (its header is listed as
+// a skipped row), imported, and the import undone with Ctrl+Z in the preferences window.
+TEST_F(JourneyChild, DISABLED_ImportingACsvFile)
+{
+    const QString path = home + QStringLiteral("/hours.csv");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Task,Start,Length\nSpreadsheet client,2016-10-24 09:00,1:30\n"
+                   "Spreadsheet client,2016-10-25 10:00,2:00\nSpreadsheet client,2016-10-26 08:00,0:45\n");
+    }
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    std::optional<AccessibleNode> gear =
+        find(QStringLiteral("push button"), QStringLiteral("Settings and help"), QStringLiteral("Horavant panel"));
+    const QStringList before = visibleWindows(program->pid());
+    ASSERT_TRUE(gear && click(*gear));
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList shown = visibleWindows(program->pid());
+        return std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return !before.contains(w); });
+    })) << "the gear menu did not open";
+    ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QString window = waitForWindow(program->pid(), QStringLiteral("Preferences$"), 20000);
+    ASSERT_FALSE(window.isEmpty()) << "no preferences window:\n" << XvfbSession::windowTree().toStdString();
+    std::optional<AccessibleNode> item = a11y.waitForAny([&](const AccessibleNode& n) {
+        return (n.role == QLatin1String("push button") || n.role == QLatin1String("toggle button") ||
+                n.role == QLatin1String("check box")) &&
+               n.name.trimmed() == QLatin1String("CSV");
+    });
+    ASSERT_TRUE(item && click(*item));
+    ASSERT_TRUE(waitUntil([&] {
+        return xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) == QLatin1String("Import CSV");
+    }));
+    QThread::msleep(400);
+    EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("Selection of tokens not sufficient.")).has_value());
+    shot(QStringLiteral("csv-pane"));
+
+    // Two tokens typed (the completion list closed with Escape), then the formats.
+    std::optional<AccessibleNode> entry = find(QStringLiteral("text"), QStringLiteral("Column token"));
+    ASSERT_TRUE(entry && click(*entry));
+    for (const QString& token : {QStringLiteral("Start Date + Time"), QStringLiteral("Duration")}) {
+        ASSERT_TRUE(type(token));
+        QThread::msleep(300);
+        ASSERT_TRUE(keys({QStringLiteral("Escape"), QStringLiteral("Return")}));
+        QThread::msleep(300);
+    }
+    // A popup reads as its chosen item: the first "None selected" is the date's, then the
+    // time's, then the duration's.
+    for (const int downs : {4, 1, 3}) {
+        std::optional<AccessibleNode> popup = find(QStringLiteral("combo box"), QStringLiteral("None selected"));
+        ASSERT_TRUE(popup && click(*popup));
+        QThread::msleep(400);
+        for (int i = 0; i < downs; ++i)
+            ASSERT_TRUE(key(QStringLiteral("Down")));
+        ASSERT_TRUE(key(QStringLiteral("Return")));
+        QThread::msleep(300);
+    }
+    shot(QStringLiteral("tokens-and-formats"));
+
+    std::optional<AccessibleNode> select = find(QStringLiteral("push button"), QStringLiteral("Select CSV File…"));
+    ASSERT_TRUE(select && click(*select));
+    const QString dialog = waitForWindow(program->pid(), QStringLiteral("^Select a CSV file$"), 20000);
+    ASSERT_FALSE(dialog.isEmpty()) << XvfbSession::windowTree().toStdString();
+    QThread::msleep(500);
+    ASSERT_TRUE(type(path));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("hours.csv selected")).has_value());
+    shot(QStringLiteral("skipped-rows"));
+    std::optional<AccessibleNode> skippedOk = find(QStringLiteral("push button"), QStringLiteral("OK"));
+    ASSERT_TRUE(skippedOk && click(*skippedOk));
+    QThread::msleep(300);
+
+    std::optional<AccessibleNode> import = find(QStringLiteral("push button"), QStringLiteral("Import"));
+    ASSERT_TRUE(import && click(*import));
+    EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("CSV data successfully imported!")).has_value());
+    EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("1 tasks created\n3 timings imported")).has_value());
+    shot(QStringLiteral("imported"));
+    std::optional<AccessibleNode> ok = find(QStringLiteral("push button"), QStringLiteral("OK"));
+    ASSERT_TRUE(ok && click(*ok));
+
+    StoreFile store(home);
+    EXPECT_EQ(store.timingsOf(QStringLiteral("Spreadsheet client")).size(), 3) << "the store holds the import";
+
+    // One step undoes it, in the preferences window (away from the token entry, whose own
+    // Ctrl+Z undoes typing).
+    QThread::msleep(300);
+    std::optional<AccessibleNode> entryAgain = find(QStringLiteral("text"), QStringLiteral("Column token"));
+    ASSERT_TRUE(entryAgain && click(*entryAgain));
+    ASSERT_TRUE(keys({QStringLiteral("Escape"), QStringLiteral("Tab")}));
+    QThread::msleep(300);
+    ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
+    EXPECT_TRUE(waitUntil([&] {
+        return StoreFile(home).rows(QStringLiteral("SELECT COUNT(*) FROM ZHVCDTask")).value(0).value(0).toInt() == 0;
+    })) << "Ctrl+Z removes the import";
+    shot(QStringLiteral("undone"));
 }
 
 // A global hot key recorded in the preferences: the Hotkeys pane's recorder for the panel

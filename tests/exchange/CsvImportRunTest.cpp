@@ -1,0 +1,135 @@
+// The CSV import run on the fixture's store: one undo step "CSV Data Import", tasks of
+// three tiers with origin kind 2, reuse of earlier imports' tasks, hand-made tasks never
+// reused, and a reader failure or a failed save that leaves store and history as they were.
+#include "CsvImportTestSupport.h"
+#include "ExchangeTestSupport.h"
+
+#include "exchange/csvimport/CsvImportRun.h"
+#include "model/HVUndoManager.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "util/HVCalendar.h"
+
+namespace {
+
+class CsvImportRunTest : public ExchangeFixture
+{
+public:
+    CsvImportRunTest() : m_calendar(csvTestCalendar("UTC")), m_scopedCalendar(m_calendar) { installFakes(); }
+
+    CsvImportRun::Result run(const QString& text, qint64 goodRows)
+    {
+        CsvImportRun importRun(*delegate);
+        std::optional<CsvImportRun::Result> result;
+        QObject::connect(&importRun, &CsvImportRun::finished, [&](const CsvImportRun::Result& r) { result = r; });
+        CsvImportRun::Snapshot snapshot{text, settings, goodRows};
+        EXPECT_TRUE(importRun.start(snapshot));
+        EXPECT_FALSE(importRun.start(snapshot)) << "one run at a time";
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }));
+        return result.value_or(CsvImportRun::Result{});
+    }
+    QStringList taskPaths()
+    {
+        QStringList paths;
+        for (HVCDTask* t : HVCDTask::getAllTasks_inContext(context())) {
+            QString path = t->taskName();
+            for (HVCDTask* p = t->parentTask(); p; p = p->parentTask())
+                path = p->taskName() + QLatin1Char('/') + path;
+            paths << path;
+        }
+        paths.sort();
+        return paths;
+    }
+    HVUndoManager* undo() { return delegate->undoManager(); }
+
+    const QString kFile = QStringLiteral("Client,Design,Logo,2016-10-24 09:00,1:00,first\n"
+                                         "Client,Design,Logo,2016-10-24 11:00,0:30,\n"
+                                         "Client,Build,,2016-10-25 09:00,2:00,\n"
+                                         "Other,Design,,2016-10-25 13:00,1:00,\n");
+
+    CsvImportSettings settings =
+        csvSettings(csvMapping({"Task (top level)", "Subtask (level 1)", "Subtask (level 2)", "Start Date + Time",
+                                "Duration", "Notes"}),
+                    QStringLiteral("y-M-d"), QStringLiteral("HH:mm"), 10);
+
+private:
+    Calendar m_calendar;
+    ScopedWorkingCalendar m_scopedCalendar;
+};
+
+} // namespace
+
+TEST_F(CsvImportRunTest, AnImportIsOneUndoStepOfCsvMadeTasksAndTimings)
+{
+    makeTask(QStringLiteral("Client")); // made by hand: never receives CSV timings
+    save();
+    undo()->removeAllActions();
+
+    const CsvImportRun::Result result = run(kFile, 4);
+    ASSERT_TRUE(result.success) << result.detail.toStdString();
+    EXPECT_EQ(result.message, QStringLiteral("CSV data successfully imported!"));
+    EXPECT_EQ(result.informativeText, QStringLiteral("6 tasks created\n4 timings imported"));
+    EXPECT_EQ(taskPaths(), (QStringList{"Client", "Client", "Client/Build", "Client/Design", "Client/Design/Logo",
+                                        "Other", "Other/Design"}));
+    const QList<HVCDTiming*> timings = HVCDTiming::getAllTimings_inContext(context());
+    ASSERT_EQ(timings.size(), 4);
+    for (HVCDTiming* t : timings) {
+        ASSERT_NE(t->origin(), nullptr);
+        EXPECT_EQ(t->origin()->type(), 2);
+        EXPECT_NE(t->task()->taskName(), QString()) << "every timing has its task";
+        if (t->note() == QStringLiteral("first")) {
+            EXPECT_EQ(t->startDate(), wallTime(2016, 10, 24, 9, 0, 0, "UTC"));
+        }
+    }
+    EXPECT_FALSE(context()->hasChanges()) << "saved";
+    ASSERT_EQ(undo()->numberOfUndoActions(), 1u);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("CSV Data Import"));
+
+    undo()->undo();
+    EXPECT_EQ(taskPaths(), QStringList{"Client"});
+    EXPECT_TRUE(HVCDTiming::getAllTimings_inContext(context()).isEmpty());
+
+    // Twice: the second import finds the first one's tasks.
+    ASSERT_TRUE(run(kFile, 4).success);
+    const CsvImportRun::Result again = run(kFile, 4);
+    EXPECT_EQ(again.informativeText, QStringLiteral("0 tasks created\n4 timings imported"));
+    EXPECT_EQ(HVCDTiming::getAllTimings_inContext(context()).size(), 8);
+}
+
+TEST_F(CsvImportRunTest, RowsEndingBeforeTheyStartAreReportedWhenThereAreAny)
+{
+    settings = csvSettings(csvMapping({"Task (top level)", "Date", "Start Time", "End Time"}),
+                           QStringLiteral("dd/MM/y"), QStringLiteral("HH:mm"));
+    const CsvImportRun::Result result =
+        run(QStringLiteral("Night,24/10/2016,22:00,01:30\nDay,24/10/2016,09:00,10:00\nZero,24/10/2016,09:00,09:00\n"), 3);
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.informativeText,
+              QStringLiteral("2 tasks created\n2 timings imported\n1 rows not imported: end before start"));
+    EXPECT_EQ(taskPaths(), (QStringList{"Day", "Zero"})) << "no task for the night";
+    EXPECT_EQ(CsvImportRun::describe(true, {2, 3, 0}).informativeText, QStringLiteral("2 tasks created\n3 timings imported"));
+}
+
+TEST_F(CsvImportRunTest, AReaderFailureOrAFailedSaveChangesNothing)
+{
+    makeTask(QStringLiteral("Mine"));
+    save();
+    undo()->removeAllActions();
+    const QString failure = QStringLiteral("There has been a problem during import.");
+
+    const CsvImportRun::Result broken = run(kFile + QStringLiteral("\"Client,unterminated\n"), 4);
+    EXPECT_FALSE(broken.success);
+    EXPECT_EQ(broken.message, failure);
+    EXPECT_EQ(broken.informativeText, QStringLiteral("No changes have been made."));
+    EXPECT_EQ(taskPaths(), QStringList{"Mine"});
+    EXPECT_EQ(undo()->numberOfUndoActions(), 0u);
+
+    delegate->persistentStoreCoordinator()->setFailureInjection(QStringLiteral("afterInserts"));
+    const CsvImportRun::Result unsaved = run(kFile, 4);
+    delegate->persistentStoreCoordinator()->setFailureInjection(QString());
+    EXPECT_FALSE(unsaved.success);
+    EXPECT_EQ(unsaved.message, failure);
+    EXPECT_FALSE(context()->hasChanges());
+    EXPECT_EQ(taskPaths(), QStringList{"Mine"});
+    EXPECT_TRUE(HVCDTiming::getAllTimings_inContext(context()).isEmpty());
+    EXPECT_EQ(undo()->numberOfUndoActions(), 0u);
+    EXPECT_TRUE(alerts.requests().isEmpty()) << "the run tells the failure itself";
+}
