@@ -1412,17 +1412,17 @@ TEST_F(JourneyChild, DISABLED_TheLineChart)
     const QImage plain = screenshot(QStringLiteral("journey-TheLineChart-2-highlight"));
     const int greyBefore = countIn(plain, display, greyish);
 
-    // The settings bar: the average pop-up reads "no average"; a 7-day average draws a second line.
+    // The settings bar: the average pop-up shows "none"; a 7-day average draws a second line.
     ASSERT_TRUE(click(*settings));
     EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVLineChartShowSettings")).toBool(); }));
-    std::optional<AccessibleNode> average = find(QStringLiteral("push button"), QStringLiteral("no average"), window);
+    std::optional<AccessibleNode> average = find(QStringLiteral("push button"), QStringLiteral("none"), window);
     ASSERT_TRUE(average.has_value());
     ASSERT_TRUE(click(*average));
     QThread::msleep(300);
     // As in the bar chart's pop-up: the first Down lands on the current item.
     ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     EXPECT_TRUE(waitUntil([&] {
-        return userDefaults(home).value(QStringLiteral("HVLineChartAveragePeriod")).toLongLong() == 7;
+        return userDefaults(home).value(QStringLiteral("HVLineChartAveragePeriod")).toInteger() == 7;
     })) << "stored as days";
     XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(frame.left() + 5),
                           QString::number(frame.top() + 5)});
