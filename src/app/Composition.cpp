@@ -29,6 +29,7 @@
 #include "app/UserScriptHook.h"
 #include "app/XcbHotKeyCenter.h"
 #include "charts/bar/HVBarChartDisplay.h"
+#include "charts/line/HVLineChartDisplay.h"
 #include "charts/display/HVTaskPopoverView.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/TaskDrop.h"
@@ -41,6 +42,7 @@
 #include "exchange/csvimport/CsvImportPane.h"
 #include "exchange/csvimport/CsvImportRun.h"
 #include "exchange/sheets/HVExportTimedEntriesController.h"
+#include "exchange/sheets/HVExportDataDisplayImageController.h"
 #include "mainwindow/chrome/HVMainWindowController.h"
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
@@ -48,6 +50,7 @@
 #include "menubar/statusitem/StatusItemFactory.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemSleepWatch.h"
+#include "model/HVCDExportPreferences.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "platform/AppPaths.h"
@@ -116,6 +119,29 @@ HVTaskPopoverView::PathLookup taskPathLookup(AppDelegate& delegate)
     };
 }
 
+// The export preferences record's image choices in the main context (none without a record).
+std::function<std::optional<ChartImageOptions>()> chartExportOptions(AppDelegate& delegate)
+{
+    return [&delegate]() -> std::optional<ChartImageOptions> {
+        HVManagedObjectContext* context = delegate.managedObjectContext();
+        HVCDExportPreferences* prefs = context ? HVCDExportPreferences::getPreferences_inContext(context) : nullptr;
+        if (!prefs)
+            return std::nullopt;
+        return ChartImageOptions{prefs->imageFileType(), prefs->imageQuality(), prefs->imageTransparent(),
+                                 prefs->imageLegend(), prefs->imageLegendFullName()};
+    };
+}
+
+// A chart display's image export, when the factory makes one.
+template <typename Display>
+std::unique_ptr<DataDisplayInterface> withChartExport(AppDelegate& delegate, std::unique_ptr<Display> display)
+{
+    if (delegate.viewFactories().chartExportController && display->chart())
+        display->setExportController(
+            delegate.viewFactories().chartExportController(delegate, *display->chart(), display->view()));
+    return display;
+}
+
 // Shift of the input event being handled (the slow slides of the settings bars and of the
 // preferences window's panes).
 bool shiftKeyHeld()
@@ -166,6 +192,9 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
     factories.timingsExportController = [](AppDelegate& delegate, TimedEntriesSource& rows, QWidget* topView) {
         return std::make_unique<HVExportTimedEntriesController>(delegate, rows, topView);
     };
+    factories.chartExportController = [](AppDelegate& delegate, PlotItemInterface& chart, QWidget* topView) {
+        return std::make_unique<HVExportDataDisplayImageController>(delegate.managedObjectContext(), chart, topView);
+    };
     // The info popovers: one per task list, one for the timings table.
     factories.taskInfoPopover = [](AppDelegate& delegate) {
         auto popover = std::make_unique<HVTaskGetInfoPopoverViewContoller>();
@@ -209,7 +238,22 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
             HVBarChart::Services services;
             services.coordinator = delegate.persistentStoreCoordinatorForBackground();
             services.pathLookup = taskPathLookup(delegate);
-            return std::make_unique<HVBarChartDisplay>(std::move(services), shiftKeyHeld, host);
+            services.exportOptions = chartExportOptions(delegate);
+            services.taskName = [&delegate](const QString& uuid, bool fullName) -> std::optional<QString> {
+                HVCDTask* task = delegate.managedObjectContext()
+                                     ? HVCDTask::getCoreDataTaskWithUUID(uuid, delegate.managedObjectContext())
+                                     : nullptr;
+                if (!task)
+                    return std::nullopt;
+                return fullName ? task->getFullTaskName() : task->taskName();
+            };
+            return withChartExport(delegate, std::make_unique<HVBarChartDisplay>(std::move(services), shiftKeyHeld, host));
+        }
+        if (name == DataDisplayResources::LineChart && delegate.managedObjectContext()) {
+            HVLineChart::Services services;
+            services.coordinator = delegate.persistentStoreCoordinatorForBackground();
+            services.exportOptions = chartExportOptions(delegate);
+            return withChartExport(delegate, std::make_unique<HVLineChartDisplay>(std::move(services), shiftKeyHeld, host));
         }
         return std::make_unique<HVPlaceholderDataDisplay>(name, host);
     };

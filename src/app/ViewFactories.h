@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/DataDisplayInterfaces.h"
+#include "app/PlotItemInterface.h"
 #include "app/ShellServices.h"
 #include "app/TimedEntriesSource.h"
 #include "app/TaskInfoPopoverInterface.h"
@@ -39,6 +40,10 @@ struct ViewFactories
     // display, kept by it; `topView` is the display's view (the sheet goes on its window).
     std::function<std::unique_ptr<ExportControllerInterface>(AppDelegate&, TimedEntriesSource& rows, QWidget* topView)>
         timingsExportController;
+    // The image export controller of a chart display, over the chart it renders: made with
+    // the display, kept by it; `topView` is the display's view (the sheet goes on its window).
+    std::function<std::unique_ptr<ExportControllerInterface>(AppDelegate&, PlotItemInterface& chart, QWidget* topView)>
+        chartExportController;
     // The timing info popover the timings table opens beside a row: made when the table
     // first asks for it, kept by the table.
     std::function<std::unique_ptr<TimingInfoPopoverInterface>(AppDelegate&)> timingInfoPopover;

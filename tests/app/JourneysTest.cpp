@@ -122,6 +122,11 @@ TEST(Journeys, TheBarChart)
     EXPECT_TRUE(travel(QStringLiteral("TheBarChart"), false));
 }
 
+TEST(Journeys, TheLineChart)
+{
+    EXPECT_TRUE(travel(QStringLiteral("TheLineChart"), false));
+}
+
 namespace {
 
 // The program's scripting interface, called from this process (blocking: the program is
@@ -1298,6 +1303,140 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
                                 .runs.size();
         return n >= 2 && n <= 3;
     })) << "two or three weekly columns";
+}
+
+namespace {
+
+// A pixel of the line chart's daily line (its olive colour, drawn without fill).
+bool onDailyLine(QRgb pixel)
+{
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    return r < 150 && b < 100 && r - b > 25 && g - b > 20;
+}
+
+// A pixel of the average line: grey, between the axis lines' light grey and the labels' dark.
+bool greyish(QRgb pixel)
+{
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    return std::abs(r - g) < 10 && std::abs(g - b) < 10 && r > 110 && r < 190;
+}
+
+int countIn(const QImage& picture, const QRect& area, const std::function<bool(QRgb)>& test)
+{
+    int n = 0;
+    const QRect a = area.intersected(picture.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x)
+            n += test(picture.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// The line chart from the sidebar, on the store of the bar chart's journey: one point a day
+// (3 h and 2 h by turns); the pointer over a day highlights it; a 7-day average chosen in
+// the settings bar draws the second line and is stored as 7.
+TEST_F(JourneyChild, DISABLED_TheLineChart)
+{
+    ASSERT_TRUE(writeChartStore(home).has_value());
+    ASSERT_TRUE(writeDefaults(home, {{QStringLiteral("HVOpenMainWindowAtStart"), true},
+                                     {QStringLiteral("HVLineChartNoFill"), true}}));
+    ASSERT_TRUE(start(QStringLiteral(": 2 tasks, 0 running timers")));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    ASSERT_TRUE(joinAccessibility());
+    const QString window = QStringLiteral("Horavant");
+    const QRect frame = windowFrame(mainWindow());
+
+    std::optional<AccessibleNode> tab = find(QStringLiteral("page tab"), QStringLiteral("Line"), window);
+    ASSERT_TRUE(tab && click(*tab));
+    const auto lineChosen = [&] {
+        return a11y
+            .waitForAny(
+                [&](const AccessibleNode& n) {
+                    return n.role == QLatin1String("page tab") && n.name == QLatin1String("Line")
+                           && n.has(AccessibleNode::Selected);
+                },
+                window, 5000)
+            .has_value();
+    };
+    if (!lineChosen()) {
+        ASSERT_TRUE(click(*tab));
+        EXPECT_TRUE(lineChosen()) << "the tab Line is not shown chosen";
+    }
+    std::optional<AccessibleNode> settings = find(QStringLiteral("push button"), QStringLiteral("Chart settings"), window);
+    ASSERT_TRUE(settings.has_value()) << "the line chart shows with its settings button";
+    const QRect button = a11y.frame(*settings);
+    const QRect display(button.left(), button.bottom() + 4, frame.right() - button.left(),
+                        frame.bottom() - button.bottom() - 60);
+
+    // The daily line: its leftmost and rightmost pixels are the first and the tenth day.
+    QImage picture;
+    int left = -1, right = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        picture = screenshot(QStringLiteral("journey-TheLineChart-1-line"));
+        left = right = -1;
+        const QRect a = display.intersected(picture.rect());
+        for (int x = a.left(); x <= a.right(); ++x)
+            for (int y = a.top(); y <= a.bottom(); ++y)
+                if (onDailyLine(picture.pixel(x, y))) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                    break;
+                }
+        return left >= 0 && right - left > 200;
+    })) << "the daily line across the display";
+    QThread::msleep(700); // the first drawing's animation
+    picture = screenshot(QStringLiteral("journey-TheLineChart-1-line"));
+
+    // The fourth day: the pointer above it highlights its point.
+    const double step = (right - left) / 9.0;
+    const int dayX = int(std::lround(left + 3 * step));
+    int dayY = -1;
+    for (int y = display.top(); y <= display.bottom() && dayY < 0; ++y)
+        if (onDailyLine(picture.pixel(dayX, y)))
+            dayY = y;
+    ASSERT_GE(dayY, 0) << "the line at the fourth day";
+    const QRect around(dayX - 6, dayY - 6, 13, 13);
+    const int before = countIn(picture, around, onDailyLine);
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(dayX),
+                                      QString::number(dayY - 15)}));
+    XvfbSession::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"),
+                          QStringLiteral("0")});
+    int after = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        picture = screenshot(QStringLiteral("journey-TheLineChart-2-highlight"));
+        after = countIn(picture, around, onDailyLine);
+        return after > before + 15;
+    })) << "the day's point is highlighted: " << before << " then " << after << " line pixels";
+    // Off the chart: the pointer leaves.
+    XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(frame.left() + 5),
+                          QString::number(frame.top() + 5)});
+    QThread::msleep(300);
+    const QImage plain = screenshot(QStringLiteral("journey-TheLineChart-2-highlight"));
+    const int greyBefore = countIn(plain, display, greyish);
+
+    // The settings bar: the average pop-up shows "none"; a 7-day average draws a second line.
+    ASSERT_TRUE(click(*settings));
+    EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVLineChartShowSettings")).toBool(); }));
+    std::optional<AccessibleNode> average = find(QStringLiteral("push button"), QStringLiteral("none"), window);
+    ASSERT_TRUE(average.has_value());
+    ASSERT_TRUE(click(*average));
+    QThread::msleep(300);
+    // As in the bar chart's pop-up: the first Down lands on the current item.
+    ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    EXPECT_TRUE(waitUntil([&] {
+        return userDefaults(home).value(QStringLiteral("HVLineChartAveragePeriod")).toInteger() == 7;
+    })) << "stored as days";
+    XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(frame.left() + 5),
+                          QString::number(frame.top() + 5)});
+    int greyAfter = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        picture = screenshot(QStringLiteral("journey-TheLineChart-3-average"));
+        greyAfter = countIn(picture, display, greyish);
+        return greyAfter > greyBefore + 60;
+    })) << "the average line: " << greyBefore << " then " << greyAfter << " grey pixels";
 }
 
 // Timings of a spreadsheet come in through the CSV pane: the preferences from the gear

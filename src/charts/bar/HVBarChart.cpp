@@ -1,6 +1,7 @@
 #include "charts/bar/HVBarChart.h"
 
 #include "charts/data/HVBarChartOperation.h"
+#include "charts/engine/ChartPainter.h"
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
 
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -415,4 +417,98 @@ bool HVBarChart::eventFilter(QObject* watched, QEvent* event)
     }
     const bool handled = HVXYChart::eventFilter(watched, event);
     return handled;
+}
+
+// ---- Export -------------------------------------------------------------------------------
+
+XYChartGeometry::ExportViewport HVBarChart::exportViewport() const
+{
+    XYChartGeometry::ExportViewport out;
+    XYChartView* view = chartView();
+    if (!view)
+        return out;
+    const double knob = scroller() ? scroller()->width() : 0.0;
+    if (knob == 0) {
+        out.viewport = view->viewport();
+        out.width = view->width();
+        out.columnWidth = view->viewport().columnWidth();
+        return out;
+    }
+    return XYChartGeometry::exportViewport(view->viewport(), numberOfColumns(), originalLeftRightMargin(),
+                                           view->height());
+}
+
+QList<ChartLegendItem> HVBarChart::legendItems(bool fullName) const
+{
+    QList<ChartLegendItem> items;
+    if (!m_data)
+        return items;
+    for (qsizetype i = 0; i < m_data->taskUUIDs.size(); ++i) {
+        std::optional<QString> name;
+        if (m_services.taskName)
+            name = m_services.taskName(m_data->taskUUIDs.at(i), fullName);
+        const QColor color = m_data->taskColors.isEmpty() ? QColor(Qt::gray)
+                                                          : m_data->taskColors.at(i % m_data->taskColors.size());
+        items.append({color, name ? *name : ChartImageExport::kDeletedTaskLabel});
+    }
+    return items;
+}
+
+ChartExportData HVBarChart::getExportData()
+{
+    const std::optional<ChartImageOptions> options =
+        m_services.exportOptions ? m_services.exportOptions() : std::nullopt;
+    if (!options)
+        return ChartExportData::failed(ChartExportData::Failure::NoPreferences);
+    return exportData(*options);
+}
+
+ChartExportData HVBarChart::exportData(const ChartImageOptions& options)
+{
+    XYChartView* view = chartView();
+    if (!view || !m_data || !dataAvailable() || !view->hasData() || m_data->numberOfColumns() == 0)
+        return ChartExportData::failed(ChartExportData::Failure::NothingToRender);
+    const XYChartGeometry::ExportViewport exported = exportViewport();
+    const Viewport viewport = exported.viewport;
+    const double c = exported.columnWidth;
+    // The columns, axes and labels at the export's column width; the visible chart keeps its own.
+    BarDataSet set = view->barData();
+    HVXYChartValueFormatter formatter;
+    formatter.setColumnWidth(c);
+    set.valueFormatter = [formatter](double v) { return formatter.stringForValue(v); };
+    XAxis axis = view->xAxis();
+    BarChartLabelInput input;
+    input.period = m_data->period;
+    input.highlight = BarChartLabelling::barChartBackgroundHighlight();
+    input.firstDay = m_data->earliestHVDate;
+    input.columns = m_data->numberOfColumns();
+    input.columnWidth = c;
+    input.calendar = HVCalendar::hvCalendar();
+    input.locale = QLocale();
+    input.monthFont = HVColorManager::sharedColorManager().regularDataDisplayTextDictionary().font();
+    const QStringList labels = BarChartLabelling::generateXAxisLabels(input, TextMeasurer::shared()).labels;
+    const double minX = m_data->x(0);
+    axis.formatter = [labels, minX](double x) {
+        const double i = std::floor(x - minX + 0.5);
+        return i >= 0 && i < double(labels.size()) ? labels.at(qsizetype(i)) : QString();
+    };
+    ValueAxis valueAxis = view->valueAxis();
+    double yMax = 0;
+    for (qsizetype i = 0; i < m_data->numberOfColumns(); ++i)
+        yMax = std::max(yMax, m_data->y(i));
+    valueAxis.maximum = XYChartGeometry::fittedValueAxisMaximum(yMax, viewport.plot.height());
+
+    const HVColorManager& colors = HVColorManager::sharedColorManager();
+    const QFont legendFont = colors.regularDataDisplayTextFont();
+    const QList<ChartLegendItem> legend = options.imageLegend ? legendItems(options.imageLegendFullName)
+                                                              : QList<ChartLegendItem>();
+    const TextMeasurer& measurer = TextMeasurer::shared();
+    const double chartHeight = view->height();
+    const double legendHeight = ChartImageExport::legendHeight(legend, exported.width, legendFont, measurer);
+    const QSizeF size(exported.width, chartHeight + legendHeight);
+    return ChartImageExport::render(size, options, [&](QPainter& painter) {
+        ChartPainter::paint(painter, BarLayouts::layout(set, axis, valueAxis, viewport, measurer));
+        ChartImageExport::paintLegend(painter, QRectF(0, chartHeight, exported.width, legendHeight), legend,
+                                      legendFont, colors.regularDataDisplayTextColor(), measurer);
+    });
 }

@@ -15,10 +15,13 @@
 #include "charts/bar/BarChartPopover.h"
 #include "charts/data/BarChartData.h"
 #include "charts/data/ChartResultSink.h"
+#include "charts/display/ChartImageExport.h"
 #include "charts/display/HVTaskPopoverView.h"
 #include "charts/xy/HVXYChart.h"
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
+
+#include "app/PlotItemInterface.h"
 
 #include <QPointer>
 
@@ -36,7 +39,7 @@ inline const QString ShowSettings = QStringLiteral("HVBarChartShowSettings");
 inline const QString DontUseRounding = QStringLiteral("HVBarChartDontUseRounding");
 } // namespace BarChartKeys
 
-class HVBarChart : public HVXYChart, public ChartResultSink<BarChartData>
+class HVBarChart : public HVXYChart, public ChartResultSink<BarChartData>, public PlotItemInterface
 {
     Q_OBJECT
 public:
@@ -47,13 +50,28 @@ public:
         OperationQueue* queue = nullptr;
         // A task's full path by its uuid (empty: no such task).
         HVTaskPopoverView::PathLookup pathLookup;
+        // The export preferences record's image choices; none without a record.
+        std::function<std::optional<ChartImageOptions>()> exportOptions;
+        // A task's name, or its full path, by its uuid for the export's legend; none for a
+        // task that is gone.
+        std::function<std::optional<QString>(const QString& uuid, bool fullName)> taskName;
     };
 
     explicit HVBarChart(Services services, QObject* parent = nullptr);
     ~HVBarChart() override;
 
     // The popover's content view and its controller (made here).
-    ArrowPopoverController* tasksPopover() const { return m_tasksPopover.get(); }
+    ArrowPopoverController* tasksPopover() const override { return m_tasksPopover.get(); }
+
+    // PlotItemInterface: the image export renders the whole range (the visible chart when
+    // every column shows, else all columns at their export width), with a legend of the
+    // tasks drawn under it when asked; the visible chart is never changed.
+    PlotItemKind plotItemKind() const override { return PlotItemKind::Bar; }
+    ChartExportData getExportData() override;
+    ChartExportData exportData(const ChartImageOptions& options);
+    XYChartGeometry::ExportViewport exportViewport() const;
+    // The legend's entries: one per stack, in order; a task that is gone is "(deleted task)".
+    QList<ChartLegendItem> legendItems(bool fullName) const;
     HVTaskPopoverView* tasksPopoverView() const { return m_popoverView; }
 
     std::shared_ptr<const BarChartData> data() const { return m_data; }

@@ -70,6 +70,7 @@ HVBarChartDisplay::HVBarChartDisplay(HVBarChart::Services services, std::functio
 
 HVBarChartDisplay::~HVBarChartDisplay()
 {
+    m_exportController.reset();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_chart)
         m_chart->viewWillDisappear();

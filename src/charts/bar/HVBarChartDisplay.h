@@ -11,6 +11,7 @@
 #include "charts/xy/XYChartView.h"
 
 #include "app/DataDisplayInterface.h"
+#include "app/ExportControllerInterface.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,6 +31,13 @@ public:
     ~HVBarChartDisplay() override;
 
     QWidget* view() const override { return m_topView; }
+    // The image export of the chart (the composition root makes it); none: the export
+    // button does nothing.
+    ExportControllerInterface* exportActionTarget() const override { return m_exportController.get(); }
+    void setExportController(std::unique_ptr<ExportControllerInterface> controller)
+    {
+        m_exportController = std::move(controller);
+    }
 
     HVBarChart* chart() const { return m_chart.get(); }
     XYChartView* chartView() const { return m_chartView; }
@@ -53,4 +61,5 @@ private:
     QPointer<QWidget> m_bottomBar;
     QPointer<QLabel> m_bottomInfo;
     QPointer<ThemedProgressIndicator> m_spinner;
+    std::unique_ptr<ExportControllerInterface> m_exportController;
 };

@@ -106,15 +106,33 @@ AxisLayout layoutAxes(const XAxis& xAxis, const ValueAxis& valueAxis, const View
     if (valueAxis.labelsShown && valueAxis.formatter && valueAxis.labelCount > 0) {
         const double lineHeight = measurer.lineHeight(valueAxis.labelFont);
         const double range = axisRange(valueAxis);
-        for (int i = 0; i <= valueAxis.labelCount; ++i) {
-            const double v = valueAxis.minimum + range * i / valueAxis.labelCount;
+        QList<double> values;
+        if (valueAxis.granularity > 0 && std::isfinite(valueAxis.granularity)) {
+            const double g = valueAxis.granularity;
+            const double step = std::max(1.0, std::ceil(range / valueAxis.labelCount / g)) * g;
+            for (double v = std::ceil(valueAxis.minimum / g) * g; v <= valueAxis.minimum + range + 1e-9 * g
+                 && values.size() <= valueAxis.labelCount; v += step)
+                values.append(v);
+        } else {
+            for (int i = 0; i <= valueAxis.labelCount; ++i)
+                values.append(valueAxis.minimum + range * i / valueAxis.labelCount);
+        }
+        for (const double v : values) {
             const QString text = valueAxis.formatter(v);
             if (text.isEmpty())
                 continue;
             const double py = pixelForValue(v, valueAxis, plot);
             const double w = measurer.widthOfString(text, valueAxis.labelFont);
-            axes.yLabels.append({QRectF(plot.left() - w - 4.0, py - lineHeight / 2.0, w, lineHeight), text,
-                                 valueAxis.labelFont, valueAxis.labelColor});
+            // Inside the columns' free margin when the plot has no room at its left.
+            const double left = plot.left() >= w + 4.0 ? plot.left() - w - 4.0
+                                                       : plot.left() + std::max(2.0, viewport.margin - w - 4.0);
+            axes.yLabels.append({QRectF(left, py - lineHeight / 2.0, w, lineHeight), text, valueAxis.labelFont,
+                                 valueAxis.labelColor});
+            if (valueAxis.rightLabelsShown) {
+                const double right = plot.right() - std::max(w + 2.0, viewport.margin - 4.0);
+                axes.yLabels.append({QRectF(right, py - lineHeight / 2.0, w, lineHeight), text, valueAxis.labelFont,
+                                     valueAxis.labelColor});
+            }
         }
     }
     return axes;

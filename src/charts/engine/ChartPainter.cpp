@@ -74,8 +74,13 @@ void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighli
 
 void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight)
 {
-    painter.save();
     paintAxes(painter, layout.axes);
+    paintSeries(painter, layout, highlight);
+}
+
+void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight)
+{
+    painter.save();
     painter.setClipRect(layout.plot.adjusted(-layout.lineWidth, -layout.lineWidth, layout.lineWidth, 1));
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (!layout.fill.isEmpty())

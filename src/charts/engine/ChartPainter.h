@@ -17,6 +17,8 @@ void paintAxes(QPainter& painter, const AxisLayout& axes);
 // The bars; a highlighted entry (or one stack of it) is drawn darker.
 void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
 void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
+// The line, its fill, circles and value labels without the axes (a second line over the first).
+void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
 void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> highlightedSlice = std::nullopt);
 
 }  // namespace ChartPainter

@@ -53,6 +53,11 @@ struct LineSeries
     bool cubic = false;
     // Fills the area between the line and the value 0 with the colour at this alpha (0: none).
     double fillAlpha = 0;
+    // The fill's colour (its alpha replaced by fillAlpha); invalid: the line's colour.
+    QColor fillColor;
+    // Negative values are drawn where they are (below a value axis starting at 0, out of
+    // sight) instead of as 0.
+    bool keepNegativeValues = false;
     bool drawCircles = false;
     ChartValueFormatter valueFormatter;
     QFont valueFont;
@@ -94,7 +99,13 @@ struct ValueAxis
     double minimum = 0;
     double maximum = 1;
     bool labelsShown = true;
+    // The same labels again at the plot's right edge (a zoomed line chart shows its scale
+    // on both sides).
+    bool rightLabelsShown = false;
     int labelCount = 5;
+    // Labels only at multiples of this (the line chart's whole hours), at most labelCount + 1
+    // of them; 0: labelCount + 1 evenly spaced labels.
+    double granularity = 0;
     ChartValueFormatter formatter;
     QFont labelFont;
     QColor labelColor = QColor::fromRgbF(0.25, 0.25, 0.25);

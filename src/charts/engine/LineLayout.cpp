@@ -27,7 +27,7 @@ LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis&
     result.firstPoint = first - pts.begin();
     const double labelHeight = series.valueFormatter ? measurer.lineHeight(series.valueFont) : 0.0;
     for (auto p = first; p != last; ++p) {
-        const double v = ChartValues::drawable(p->y());
+        const double v = series.keepNegativeValues && std::isfinite(p->y()) ? p->y() : ChartValues::drawable(p->y());
         const QPointF screen(viewport.pixelForX(p->x()), ChartLayout::pixelForValue(v, valueAxis, viewport.plot));
         if (result.points.isEmpty()) {
             result.path.moveTo(screen);
@@ -54,7 +54,7 @@ LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis&
         result.fill.lineTo(result.points.last().x(), zero);
         result.fill.lineTo(result.points.first().x(), zero);
         result.fill.closeSubpath();
-        result.fillColor = series.color;
+        result.fillColor = series.fillColor.isValid() ? series.fillColor : series.color;
         result.fillColor.setAlphaF(float(std::clamp(series.fillAlpha, 0.0, 1.0)));
     }
     // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).

@@ -106,4 +106,40 @@ double fittedValueAxisMaximum(double yMax, double h)
     return yMax * h / (h - 33.0);
 }
 
+ExportViewport exportViewport(const Viewport& visible, qsizetype columns, double originalMargin, double viewHeight)
+{
+    ExportViewport out;
+    const qsizetype n = std::max<qsizetype>(1, columns);
+    const double leftInset = visible.plot.left();
+    const double margin = visible.margin;
+    // The whole zoomed content with its two margins.
+    double plotWidth = std::max(0.0, 2.0 * margin + visible.span());
+    double c = (plotWidth - 2.0 * margin) / double(n);
+    Viewport v = visible;
+    // (A fitted zoom of 30-point columns may come back a rounding error narrower.)
+    if (!(c >= kNarrowestColumn - 1e-9)) {
+        c = kNarrowestColumn;
+        plotWidth = double(n) * c + 2.0 * margin;
+        v.verticalOffset = kOffsetWithScroller;
+    } else {
+        v.margin = originalMargin;
+        c = (plotWidth - 2.0 * originalMargin) / double(n);
+        if (!(c > 0)) {
+            c = kNarrowestColumn;
+            plotWidth = double(n) * c + 2.0 * originalMargin;
+        }
+        v.verticalOffset = double(n) * c - 2.0 > plotWidth ? kOffsetWithScroller : kOffsetWithoutScroller;
+    }
+    v.columns = n;
+    v.scale = double(n) * c / plotWidth;
+    v.minimumScale = v.scale;
+    v.translation = 0;
+    const double top = visible.plot.top();
+    v.plot = QRectF(leftInset, top, plotWidth, std::max(0.0, viewHeight - top - v.verticalOffset));
+    out.viewport = v;
+    out.width = leftInset + plotWidth;
+    out.columnWidth = c;
+    return out;
+}
+
 }  // namespace XYChartGeometry

@@ -80,4 +80,17 @@ QRectF trackingRect(QSizeF viewSize, bool scrollerShown);
 // a largest value that is not a number above 0.
 double fittedValueAxisMaximum(double yMax, double h);
 
+// The viewport of an image that shows all n columns of a chart whose visible viewport is
+// `visible` (a zoomed chart exports its whole range): the content at its present zoom
+// between two margins. Columns narrower than 30 points are widened to 30 (the image grows,
+// the offset under the plot is 37); otherwise the margins become `originalMargin` and the
+// columns share the rest (offset 28). The plot keeps its top and its height less the offset.
+struct ExportViewport
+{
+    Viewport viewport;
+    double width = 0;
+    double columnWidth = 0;
+};
+ExportViewport exportViewport(const Viewport& visible, qsizetype columns, double originalMargin, double viewHeight);
+
 }  // namespace XYChartGeometry

@@ -40,6 +40,12 @@ void XYChartView::setLineData(LineSeries series, qsizetype columns, double first
     showColumns(columns, firstX);
 }
 
+void XYChartView::setSecondLine(std::optional<LineSeries> series)
+{
+    m_secondLine = std::move(series);
+    update();
+}
+
 void XYChartView::showColumns(qsizetype columns, double firstX)
 {
     m_viewport.columns = columns;
@@ -53,6 +59,7 @@ void XYChartView::clearData()
     m_kind = Kind::None;
     m_bars = {};
     m_line = {};
+    m_secondLine.reset();
     m_highlight.reset();
     update();
 }
@@ -114,6 +121,13 @@ LineLayout XYChartView::lineLayout() const
     return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, TextMeasurer::shared());
 }
 
+LineLayout XYChartView::secondLineLayout() const
+{
+    if (!m_secondLine)
+        return {};
+    return LineLayouts::layout(*m_secondLine, m_xAxis, m_valueAxis, m_viewport, TextMeasurer::shared());
+}
+
 void XYChartView::paintChart(QPainter& painter) const
 {
     if (m_viewport.plot.width() <= 0 || m_viewport.plot.height() <= 0)
@@ -124,6 +138,8 @@ void XYChartView::paintChart(QPainter& painter) const
         break;
     case Kind::Line:
         ChartPainter::paint(painter, lineLayout(), m_highlight);
+        if (m_secondLine)
+            ChartPainter::paintSeries(painter, secondLineLayout());
         break;
     case Kind::None:
         break;

@@ -27,6 +27,10 @@ public:
     // and the x of the first column's left edge go to the viewport.
     void setBarData(BarDataSet data, qsizetype columns, double firstX);
     void setLineData(LineSeries series, qsizetype columns, double firstX);
+    // A second line drawn over the first (the line chart's moving average); none removes it.
+    void setSecondLine(std::optional<LineSeries> series);
+    bool hasSecondLine() const { return m_secondLine.has_value(); }
+    const LineSeries& lineData() const { return m_line; }
     void clearData();
     bool hasData() const { return m_kind != Kind::None; }
     const BarDataSet& barData() const { return m_bars; }
@@ -55,6 +59,8 @@ public:
     // The layouts of the present viewport (tests and the export).
     BarLayout barLayout() const;
     LineLayout lineLayout() const;
+    // The second line's layout (empty without one).
+    LineLayout secondLineLayout() const;
     // Paints the chart onto any painter (screen, image, PDF).
     void paintChart(QPainter& painter) const;
 
@@ -80,6 +86,7 @@ private:
     Kind m_kind = Kind::None;
     BarDataSet m_bars;
     LineSeries m_line;
+    std::optional<LineSeries> m_secondLine;
     XAxis m_xAxis;
     ValueAxis m_valueAxis;
     Viewport m_viewport;

@@ -1,0 +1,391 @@
+// The line chart on offscreen widgets with results handed to it: its start states from the
+// stored settings, its settings actions (stored keys; redraw or refetch), the custom field's
+// refusals, the two lines, the labels, the right value scale while zoomed and the highlight
+// under the pointer.
+#include "charts/line/HVLineChart.h"
+#include "charts/line/LineChartSettingsBar.h"
+
+#include "charts/xy/HVXYChartScrollerView.h"
+#include "charts/xy/XYChartView.h"
+
+#include "controls/buttons/HVPopUpButton.h"
+#include "platform/Feedback.h"
+#include "platform/ScopedScheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/testing/CountingFeedback.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/testing/ManualScheduler.h"
+#include "util/Calendar.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingLineChart : public HVLineChart
+{
+public:
+    using HVLineChart::HVLineChart;
+    int refetches = 0;
+    int drawings = 0;
+    void addRefetchOperation() override
+    {
+        ++refetches;
+        HVLineChart::addRefetchOperation();
+    }
+    void drawChart() override
+    {
+        ++drawings;
+        HVLineChart::drawChart();
+    }
+};
+
+// Days from Sunday 2017-01-01 with the given totals.
+std::shared_ptr<const LineChartData> days(QList<double> totals, HVDate first = Calendar::daysFromCivil(2017, 1, 1))
+{
+    auto data = std::make_shared<LineChartData>();
+    data->dayTotals = std::move(totals);
+    data->earliestHVDate = first;
+    for (double v : data->dayTotals)
+        data->totalTime += v;
+    data->dataAvailable = data->totalTime > 0;
+    return data;
+}
+
+std::shared_ptr<const LineChartData> hours(qsizetype n)
+{
+    QList<double> totals;
+    for (qsizetype i = 0; i < n; ++i)
+        totals.append(i % 2 == 0 ? 7200.0 : 3600.0);
+    return days(totals);
+}
+
+class HVLineChartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        defaults = std::make_unique<UserDefaults>(dir.filePath("defaults.json"));
+        UserDefaults::setStandard(defaults.get());
+        Feedback::setShared(&feedback);
+    }
+    void TearDown() override
+    {
+        bar.reset();
+        chart.reset();
+        window.reset();
+        Feedback::setShared(nullptr);
+        UserDefaults::setStandard(nullptr);
+    }
+    void make(int width = 800)
+    {
+        bar.reset();
+        chart.reset();
+        window = std::make_unique<QWidget>();
+        window->resize(width, 340);
+        view = new XYChartView(window.get());
+        view->setGeometry(0, 30, width, 300);
+        view->setMouseTracking(true);
+        scroller = new HVXYChartScrollerView(window.get());
+        scroller->setGeometry(0, 330, width, 10);
+        chart = std::make_unique<CountingLineChart>(HVLineChart::Services{});
+        chart->setChartView(view);
+        chart->setScroller(scroller);
+        bar = std::make_unique<LineChartSettingsBar>(chart.get(), [] { return false; }, window.get());
+        bar->setGeometry(0, 0, width, 24);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void deliver(std::shared_ptr<const LineChartData> data)
+    {
+        chart->deliver(std::move(data), chart->nextRequestNumber());
+        chart->finishAnimations();
+    }
+    void move(QPointF at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    CountingFeedback feedback;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    ScopedScheduler scopedScheduler{scheduler};
+    std::unique_ptr<QWidget> window;
+    XYChartView* view = nullptr;
+    HVXYChartScrollerView* scroller = nullptr;
+    std::unique_ptr<CountingLineChart> chart;
+    std::unique_ptr<LineChartSettingsBar> bar;
+};
+
+}  // namespace
+
+TEST_F(HVLineChartTest, StartsFromTheStoredPeriod)
+{
+    struct Case
+    {
+        const char* name;
+        QVariant stored;
+        int index;
+        bool customShown;
+        QString customText;
+        bool fillAverageShown;
+    } const cases[] = {
+        {"custom 14", 14, 3, true, "14", true},
+        {"none", 0, 0, false, "0", false},
+        {"absent", QVariant(), 0, false, "0", false},
+        {"seven", 7, 1, false, "7", true},
+        {"thirty", 30, 2, false, "30", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored.isValid())
+            UserDefaults::standard().setInteger(c.stored.toLongLong(), LineChartKeys::AveragePeriod);
+        else
+            UserDefaults::standard().removeObjectForKey(LineChartKeys::AveragePeriod);
+        make();
+        EXPECT_EQ(bar->averagePopUp()->indexOfSelectedItem(), c.index);
+        EXPECT_EQ(chart->popUpIndex(), c.index);
+        EXPECT_EQ(!bar->customField()->isHidden(), c.customShown);
+        if (c.customShown) {
+            EXPECT_EQ(bar->customField()->text(), c.customText);
+        }
+        EXPECT_EQ(!bar->fillAverageCheckBox()->isHidden(), c.fillAverageShown);
+    }
+}
+
+TEST_F(HVLineChartTest, PeriodChoicesStoreDaysAndOnlyRedraw)
+{
+    make();
+    deliver(hours(10));
+    struct Case
+    {
+        const char* name;
+        int index;
+        qint64 storedCustom;
+        qint64 period;
+        bool averageDrawn;
+    } const cases[] = {
+        {"seven days", 1, 0, 7, true},
+        {"thirty days", 2, 0, 30, true},
+        {"none", 0, 0, 0, false},
+        // The custom item with no custom value stored: 0, no average.
+        {"custom, none stored", 3, -999, 0, false},
+        {"custom 3", 3, 3, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.storedCustom == -999)
+            UserDefaults::standard().removeObjectForKey(LineChartKeys::CustomAveragePeriod);
+        else
+            UserDefaults::standard().setInteger(c.storedCustom, LineChartKeys::CustomAveragePeriod);
+        const int refetches = chart->refetches;
+        const int drawings = chart->drawings;
+        chart->movingAverageIntervalChanged(c.index);
+        EXPECT_EQ(UserDefaults::standard().integerForKey(LineChartKeys::AveragePeriod), c.period);
+        EXPECT_EQ(chart->averagePeriod(), c.period);
+        EXPECT_EQ(chart->refetches, refetches) << "the data are not computed again";
+        EXPECT_EQ(chart->drawings, drawings + 1);
+        EXPECT_EQ(view->hasSecondLine(), c.averageDrawn);
+    }
+}
+
+TEST_F(HVLineChartTest, CustomFieldActsOnlyOnTheCustomItemAndRefusesText)
+{
+    make();
+    deliver(hours(10));
+    // Another item chosen: typing changes nothing.
+    chart->movingAverageIntervalChanged(1);
+    bar->customField()->setText(QStringLiteral("14"));
+    bar->commitCustomField();
+    EXPECT_EQ(chart->averagePeriod(), 7);
+    EXPECT_EQ(UserDefaults::standard().objectForKey(LineChartKeys::CustomAveragePeriod), QVariant());
+
+    // The custom item: the field fades in 0.75 s later; a number is stored in both keys.
+    bar->averagePopUp()->selectItemAtIndex(3);
+    emit bar->averagePopUp()->itemSelected(3);
+    EXPECT_TRUE(bar->customFieldWanted());
+    EXPECT_FALSE(!bar->customField()->isHidden()) << "not before 0.75 s";
+    clock.advance(0.76);
+    scheduler.runDue();
+    EXPECT_TRUE(!bar->customField()->isHidden());
+    struct Case
+    {
+        const char* text;
+        bool taken;
+        qint64 period;
+        bool averageDrawn;
+    } const cases[] = {
+        {"14", true, 14, true},
+        {"abc", false, 14, true},
+        {"1.5", false, 14, true},
+        {"0", true, 0, false},
+        {"-4", true, -4, false},
+        {"1", true, 1, true},
+        // A period of 7 is stored as 7: the next start shows the 7-day item.
+        {"7", true, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int refusals = feedback.refusalCount();
+        bar->customField()->setText(QString::fromUtf8(c.text));
+        bar->commitCustomField();
+        EXPECT_EQ(feedback.refusalCount() - refusals, c.taken ? 0 : 1);
+        EXPECT_EQ(chart->averagePeriod(), c.period);
+        EXPECT_EQ(UserDefaults::standard().integerForKey(LineChartKeys::AveragePeriod), c.period);
+        EXPECT_EQ(UserDefaults::standard().integerForKey(LineChartKeys::CustomAveragePeriod), c.period);
+        EXPECT_EQ(bar->customField()->text(), QString::number(c.period)) << "a refused text is replaced";
+        EXPECT_EQ(view->hasSecondLine(), c.averageDrawn);
+    }
+    make();
+    EXPECT_EQ(bar->averagePopUp()->indexOfSelectedItem(), 1);
+    EXPECT_FALSE(!bar->customField()->isHidden());
+}
+
+TEST_F(HVLineChartTest, CheckBoxesStoreTheirKeysAndOnlyRoundingRefetches)
+{
+    make();
+    deliver(hours(10));
+    chart->movingAverageIntervalChanged(1);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        QString key;
+        bool stored;
+        bool refetches;
+    };
+    const Case cases[] = {
+        {"fill off", [&] { chart->fillClicked(false); }, LineChartKeys::NoFill, true, false},
+        {"fill on", [&] { chart->fillClicked(true); }, LineChartKeys::NoFill, false, false},
+        {"fill average on", [&] { chart->fillAverageClicked(true); }, LineChartKeys::FillAverage, true, false},
+        {"rounding off", [&] { chart->useRoundingClicked(false); }, LineChartKeys::DontUseRounding, true, true},
+        {"settings shown", [&] { chart->toggleSettings(); }, LineChartKeys::ShowSettings, true, false},
+    };
+    for (const Case& c : cases) {
+        const int refetches = chart->refetches;
+        c.act();
+        EXPECT_EQ(UserDefaults::standard().boolForKey(c.key), c.stored) << c.name;
+        EXPECT_EQ(chart->refetches - refetches, c.refetches ? 1 : 0) << c.name;
+    }
+    // What the fills draw.
+    chart->fillClicked(false);
+    EXPECT_DOUBLE_EQ(view->lineData().fillAlpha, 0.0);
+    EXPECT_TRUE(view->secondLineLayout().fill.isEmpty() == false) << "the average is filled";
+    chart->fillClicked(true);
+    chart->fillAverageClicked(false);
+    EXPECT_GT(view->lineData().fillAlpha, 0.0);
+    EXPECT_TRUE(view->secondLineLayout().fill.isEmpty());
+}
+
+TEST_F(HVLineChartTest, DrawsTheDaysAndTheAverageWithHeadroom)
+{
+    make();
+    chart->deliver(days({0, 0}), chart->nextRequestNumber());
+    EXPECT_FALSE(view->hasData()) << "no time: the empty state";
+
+    UserDefaults::standard().setInteger(7, LineChartKeys::AveragePeriod);
+    make();
+    deliver(days({3600, 0, 7200}));
+    ASSERT_TRUE(view->hasData());
+    EXPECT_EQ(chart->averageValues(), (QList<double>{3600, 900, 4400}));
+    ASSERT_TRUE(view->hasSecondLine());
+    // 33 points above the highest day.
+    const LineLayout layout = view->lineLayout();
+    double highest = 1e9;
+    for (const QPointF& p : layout.points)
+        highest = std::min(highest, p.y());
+    EXPECT_NEAR(highest - layout.plot.top(), 33.0, 0.5);
+    EXPECT_DOUBLE_EQ(view->viewport().lowX, -0.5);
+    EXPECT_EQ(view->viewport().columns, 3);
+
+    // One day: no average line.
+    deliver(days({3600}));
+    EXPECT_FALSE(view->hasSecondLine());
+    EXPECT_TRUE(chart->averageValues().isEmpty());
+}
+
+TEST_F(HVLineChartTest, LabelsFollowTheColumnWidth)
+{
+    make();
+    deliver(hours(3));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case
+    {
+        const char* name;
+        HVDate first;
+        double width;
+        QStringList expected;
+    };
+    const HVDate jan2 = Calendar::daysFromCivil(2017, 1, 2);
+    const HVDate jan31 = Calendar::daysFromCivil(2017, 1, 31);
+    const Case cases[] = {
+        // 57 points: weekday and day; the first day carries its month when it fits.
+        {"57 points", jan2, 57, {"Mon, 2\nJanuary, 2017", "Tue, 3", "Wed, 4"}},
+        {"56 points", jan2, 56, {"2\nJanuary, 2017", "3", "4"}},
+        // The 31st: one day left in the month is too little for its name; the 1st always has it.
+        {"the 31st", jan31, 56, {"31", "1\nFebruary, 2017", "2"}},
+        // Day numbers far outside any calendar make no date.
+        {"no date", 90'000'000, 56, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        deliver(days({3600, 3600, 3600}, c.first));
+        EXPECT_EQ(chart->generateXAxisLabels(c.width), c.expected) << c.name;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(HVLineChartTest, RightScaleShowsWhileZoomedAndTheDayUnderThePointerIsHighlighted)
+{
+    make(400);
+    deliver(hours(60));
+    ASSERT_GT(scroller->width(), 0) << "60 days of 30 points need the scroller";
+    EXPECT_TRUE(view->valueAxis().rightLabelsShown);
+    const AxisLayout axes = view->lineLayout().axes;
+    qsizetype right = 0;
+    for (const ChartText& t : axes.yLabels)
+        right += t.rect.left() > view->width() / 2 ? 1 : 0;
+    EXPECT_GT(right, 0) << "labels at the right edge";
+    // The scale's labels stand at whole hours: each text once a side.
+    QStringList left;
+    for (const ChartText& t : axes.yLabels)
+        if (t.rect.left() < view->width() / 2)
+            left.append(t.text);
+    EXPECT_EQ(left, (QStringList{"0h", "1h", "2h"}));
+
+    make(800);
+    deliver(hours(10));
+    EXPECT_DOUBLE_EQ(scroller->width(), 0.0);
+    EXPECT_FALSE(view->valueAxis().rightLabelsShown);
+
+    // Moving along the line highlights each day once; leaving clears it.
+    const LineLayout layout = view->lineLayout();
+    ASSERT_GE(layout.points.size(), 3);
+    move(QPointF(layout.points.at(1).x(), layout.plot.center().y()));
+    ASSERT_TRUE(chart->lastHighlighted().has_value());
+    EXPECT_EQ(chart->lastHighlighted()->entry, 1);
+    EXPECT_EQ(view->highlight(), chart->lastHighlighted());
+    move(QPointF(layout.points.at(2).x(), layout.plot.center().y()));
+    EXPECT_EQ(view->highlight()->entry, 2);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_FALSE(view->highlight().has_value());
+    EXPECT_FALSE(chart->lastHighlighted().has_value());
+}
+
+TEST_F(HVLineChartTest, ResizeWithNarrowColumnsChangesNothing)
+{
+    make(400);
+    deliver(hours(60));
+    chart->zoomState().columnWidth = 19;
+    const int drawings = chart->drawings;
+    chart->chartResized();
+    EXPECT_EQ(chart->drawings, drawings);
+}
