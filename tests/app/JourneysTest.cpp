@@ -1403,6 +1403,6 @@ TEST_F(JourneyChild, DISABLED_ThePieChart)
     QThread::msleep(200);
     ASSERT_TRUE(keys({QStringLiteral("Down")}));
     EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVSelectedDataDisplay")).toInt() == 2; }))
-        << "Down in the sidebar chose the bar chart";
+        << "Down in the sidebar chose the bar chart\n" << program->output().toStdString();
     shot(QStringLiteral("bar-chosen"));
 }

@@ -132,8 +132,11 @@ void HVPieChart::addRefetchOperationOfKind(int kind)
 
 void HVPieChart::addRefetchOperation()
 {
-    if (m_spinWheel)
+    if (m_spinWheel) {
+        m_spinWheel->setIndeterminate(true);
         m_spinWheel->startAnimation();
+        m_spinWheel->show();
+    }
     if (!m_services.coordinator)
         return;
     OperationQueue& queue = m_services.queue ? *m_services.queue : SharedQueue::sharedOperationQueue();
@@ -157,8 +160,10 @@ void HVPieChart::applyChartData(std::shared_ptr<const PieChartResult> result, qu
     // An operation that found nothing pending draws the same data again.
     if (result && (!result->kinds.isEmpty() || !m_result))
         m_result = std::move(result);
-    if (m_spinWheel && m_state->liveOperations() <= 1)
+    if (m_spinWheel && m_state->liveOperations() <= 1) {
         m_spinWheel->stopAnimation();
+        m_spinWheel->hide();
+    }
     const bool labelled = m_result && m_result->values && !m_result->values->entries.isEmpty()
                           && m_result->texts.labels.size() == m_result->values->entries.size();
     m_dataAvailable = labelled;
@@ -355,7 +360,10 @@ void HVPieChart::mouseExited()
 
 bool HVPieChart::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched && watched == m_watchedView) {
+    // While the view is being destroyed (Qt sends it a leave from ~QWidget) it is no pie
+    // chart view any more: nothing of it is read then.
+    if (watched && watched == m_watchedView && qobject_cast<HVPieChartView*>(watched)) {
+        auto* view = static_cast<HVPieChartView*>(watched);
         switch (event->type()) {
         case QEvent::Resize:
             updateTrackingAreas();
@@ -369,14 +377,11 @@ bool HVPieChart::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Leave:
             // A window mapped under the pointer (the popover itself) makes Qt report a
             // leave while the pointer still rests on the view.
-            if (m_chartView && !m_chartView->rect().contains(m_chartView->mapFromGlobal(QCursor::pos())))
+            if (!view->rect().contains(view->mapFromGlobal(QCursor::pos())))
                 mouseExited();
             break;
         case QEvent::Hide:
             closeTasksPopover();
-            break;
-        case QEvent::Destroy:
-            m_watchedView = nullptr;
             break;
         default:
             break;

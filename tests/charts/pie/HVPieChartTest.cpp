@@ -2,6 +2,7 @@
 // centre, legend), its settings actions (stored keys and the refresh kind each asks for),
 // the scroll view's keys, the installed tracking rectangle and the hover popover.
 #include "charts/pie/HVPieChart.h"
+#include "charts/pie/HVPieChartDisplay.h"
 #include "charts/pie/HVPieChartScrollView.h"
 #include "charts/pie/HVPieChartView.h"
 #include "charts/pie/PieChartSettingsBar.h"
@@ -429,4 +430,31 @@ TEST_F(HVPieChartTest, TheSettingsBarShowsTheRoundingBoxOnlyForRoundedTimes)
     bar->finishAnimations();
     EXPECT_EQ(bar->offset(), 0.0);
     EXPECT_FALSE(defaults->boolForKey(PieChartKeys::ShowSettings));
+}
+
+// The main window drops the display when another one is chosen; the column may have
+// deleted the display's widgets first.
+TEST_F(HVPieChartTest, TheDisplayIsMadeAndDroppedWhicheverGoesFirst)
+{
+    for (bool widgetsFirst : {false, true}) {
+        SCOPED_TRACE(widgetsFirst);
+        QWidget mainWindow;
+        mainWindow.resize(800, 500);
+        auto* title = new QWidget(&mainWindow);
+        title->setGeometry(0, 0, 800, 30);
+        auto* column = new QWidget(&mainWindow);
+        column->setGeometry(200, 30, 600, 430);
+        auto* bottom = new QWidget(&mainWindow);
+        bottom->setGeometry(200, 460, 600, 37);
+        mainWindow.show();
+        auto display = std::make_unique<HVPieChartDisplay>(HVPieChart::Services{}, [] { return false; },
+                                                           DataDisplayHost{column, title, bottom});
+        ASSERT_TRUE(display->view());
+        display->chart()->deliver(slices({3600, 1800}), display->chart()->nextRequestNumber());
+        EXPECT_TRUE(display->chartView()->hasData());
+        if (widgetsFirst)
+            qDeleteAll(column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        display.reset();
+        QCoreApplication::sendPostedEvents();
+    }
 }
