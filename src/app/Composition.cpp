@@ -30,6 +30,7 @@
 #include "app/XcbHotKeyCenter.h"
 #include "charts/bar/HVBarChartDisplay.h"
 #include "charts/line/HVLineChartDisplay.h"
+#include "charts/pie/HVPieChartDisplay.h"
 #include "charts/display/HVTaskPopoverView.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/TaskDrop.h"
@@ -228,7 +229,7 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
         picker->setDayTasksContentFactory([&delegate] { return new HVTaskPopoverView(taskPathLookup(delegate)); });
         return picker;
     };
-    // The timings table and the bar chart; placeholders fill the display column for the
+    // The timings table, the bar and pie charts; placeholders fill the display column for the
     // displays not built yet.
     factories.dataDisplay = [](AppDelegate& delegate, const QString& name,
                                const DataDisplayHost& host) -> std::unique_ptr<DataDisplayInterface> {
@@ -254,6 +255,12 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
             services.coordinator = delegate.persistentStoreCoordinatorForBackground();
             services.exportOptions = chartExportOptions(delegate);
             return withChartExport(delegate, std::make_unique<HVLineChartDisplay>(std::move(services), shiftKeyHeld, host));
+        }
+        if (name == DataDisplayResources::PieChart && delegate.managedObjectContext()) {
+            HVPieChart::Services services;
+            services.coordinator = delegate.persistentStoreCoordinatorForBackground();
+            services.pathLookup = taskPathLookup(delegate);
+            return std::make_unique<HVPieChartDisplay>(std::move(services), shiftKeyHeld, host);
         }
         return std::make_unique<HVPlaceholderDataDisplay>(name, host);
     };

@@ -1305,6 +1305,118 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
     })) << "two or three weekly columns";
 }
 
+TEST(Journeys, ThePieChart)
+{
+    EXPECT_TRUE(travel(QStringLiteral("ThePieChart"), false));
+}
+
+// The pie chart from the sidebar, on the bar chart's store (20 h of the report, 5 h of
+// mail): a slice in each task's colour; hovering the mail's slice maps the task popover;
+// the settings bar's "show legend" is stored; Tab gives the keys to the sidebar, whose
+// Down moves to the bar chart.
+TEST_F(JourneyChild, DISABLED_ThePieChart)
+{
+    ASSERT_TRUE(writeChartStore(home).has_value());
+    ASSERT_TRUE(writeDefaults(home, {{QStringLiteral("HVOpenMainWindowAtStart"), true}}));
+    ASSERT_TRUE(start(QStringLiteral(": 2 tasks, 0 running timers")));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    ASSERT_TRUE(joinAccessibility());
+    const QString window = QStringLiteral("Horavant");
+    const QRect frame = windowFrame(mainWindow());
+
+    std::optional<AccessibleNode> tab = find(QStringLiteral("page tab"), QStringLiteral("Pie"), window);
+    ASSERT_TRUE(tab && click(*tab));
+    const auto pieChosen = [&] {
+        return a11y
+            .waitForAny(
+                [&](const AccessibleNode& n) {
+                    return n.role == QLatin1String("page tab") && n.name == QLatin1String("Pie")
+                           && n.has(AccessibleNode::Selected);
+                },
+                window, 5000)
+            .has_value();
+    };
+    if (!pieChosen()) {
+        // The first click may only have raised the window.
+        ASSERT_TRUE(click(*tab));
+        EXPECT_TRUE(pieChosen()) << "the tab Pie is not shown chosen";
+    }
+    std::optional<AccessibleNode> settings = find(QStringLiteral("push button"), QStringLiteral("Chart settings"), window);
+    ASSERT_TRUE(settings.has_value()) << "the pie chart shows with its settings button";
+    const QRect button = a11y.frame(*settings);
+    const QRect display(button.left(), button.bottom() + 4, frame.right() - button.left(),
+                        frame.bottom() - button.bottom() - 60);
+
+    // The pixels of a colour in the display, and their centre.
+    const auto pixelsOf = [&](const QImage& shot, const QColor& colour, QPoint* centre) {
+        qint64 n = 0, sx = 0, sy = 0;
+        const QRect area = display.intersected(shot.rect());
+        for (int y = area.top(); y <= area.bottom(); y += 2)
+            for (int x = area.left(); x <= area.right(); x += 2)
+                if (near(shot.pixel(x, y), colour)) {
+                    ++n;
+                    sx += x;
+                    sy += y;
+                }
+        if (centre && n > 0)
+            *centre = QPoint(int(sx / n), int(sy / n));
+        return n;
+    };
+    QImage picture;
+    qint64 report = 0, mail = 0;
+    QPoint mailCentre;
+    // The first drawing sweeps open over 0.8 s: wait for the whole pie.
+    ASSERT_TRUE(waitUntil([&] {
+        picture = screenshot(QStringLiteral("journey-ThePieChart-pie"));
+        report = pixelsOf(picture, kReportColour, nullptr);
+        mail = pixelsOf(picture, kMailColour, &mailCentre);
+        return report > 0 && mail > 0 && report > 3 * mail && report < 5 * mail;
+    })) << "the report's slice four times the mail's: " << report << " and " << mail << " pixels";
+    shot(QStringLiteral("pie"));
+
+    // Hovering the mail's slice maps the popover.
+    const QStringList before = visibleWindows(program->pid());
+    const auto popovers = [&] {
+        QStringList added;
+        for (const QString& w : visibleWindows(program->pid()))
+            if (!before.contains(w))
+                added << w;
+        return added;
+    };
+    ASSERT_TRUE(near(picture.pixel(mailCentre), kMailColour)) << "the mail's slice is where its colour is";
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(mailCentre.x()),
+                                      QString::number(mailCentre.y())}));
+    XvfbSession::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"),
+                          QStringLiteral("0")});
+    EXPECT_TRUE(waitUntil([&] { return !popovers().isEmpty(); })) << "the popover maps over a slice";
+    shot(QStringLiteral("popover"));
+    // Off the pie, to the left of the display: it closes.
+    XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(display.left() + 12),
+                          QString::number(display.top() + 12)});
+    EXPECT_TRUE(waitUntil([&] { return popovers().isEmpty(); })) << "leaving the slices closes it";
+
+    // The settings bar: switch the legend off.
+    ASSERT_TRUE(click(*settings));
+    EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVPieChartShowSettings")).toBool(); }));
+    std::optional<AccessibleNode> legend = find(QStringLiteral("check box"), QStringLiteral("show legend"), window);
+    ASSERT_TRUE(legend.has_value());
+    shot(QStringLiteral("settings-bar"));
+    ASSERT_TRUE(click(*legend));
+    EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVPieChartHideLegend")).toBool(); }));
+    shot(QStringLiteral("no-legend"));
+
+    // The keys: a click on the pie gives it the focus; Tab hands them to the sidebar.
+    ASSERT_TRUE(XvfbSession::clickAt(QPoint(display.left() + 20, display.bottom() - 20)));
+    QThread::msleep(200);
+    ASSERT_TRUE(keys({QStringLiteral("Tab")}));
+    QThread::msleep(200);
+    ASSERT_TRUE(keys({QStringLiteral("Down")}));
+    EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVSelectedDataDisplay")).toInt() == 2; }))
+        << "Down in the sidebar chose the bar chart\n" << program->output().toStdString();
+    shot(QStringLiteral("bar-chosen"));
+}
+
 namespace {
 
 // A pixel of the line chart's daily line (its olive colour, drawn without fill).

@@ -404,8 +404,10 @@ bool HVBarChart::eventFilter(QObject* watched, QEvent* event)
         }
         case QEvent::Leave:
             // A window mapped under the pointer (the popover itself) makes Qt report a
-            // leave while the pointer still rests on the view.
-            if (chartView() && !chartView()->rect().contains(chartView()->mapFromGlobal(QCursor::pos())))
+            // leave while the pointer still rests on the view. ~QWidget sends one too, when
+            // the view is no chart view any more: the watched widget is asked then.
+            if (auto* view = qobject_cast<QWidget*>(watched);
+                view && !view->rect().contains(view->mapFromGlobal(QCursor::pos())))
                 mouseExited();
             break;
         case QEvent::Hide:

@@ -1,0 +1,77 @@
+// The pie chart's view: the slices in their colours clockwise from twelve o'clock, their
+// labels (inside, or outside with a leader line for small slices), the total in the
+// centre, and the legend in rows under the pie. The legend wraps; the height the view
+// needs for the pie and all its rows is minimumHeightForWidth(), so a long legend makes
+// the view taller than its scroll view. Without data it draws nothing.
+//
+// Layout and painting are the engine's (PieLayouts, ChartPainter); the layout is kept
+// until the data or the size change. Only the drawing asked to animate does (the slices
+// sweep open). Main thread only.
+#pragma once
+
+#include "charts/engine/ChartTypes.h"
+#include "charts/engine/PieLayout.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QVariantAnimation;
+
+class HVPieChartView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HVPieChartView(QWidget* parent = nullptr);
+    ~HVPieChartView() override;
+
+    // The slices (values above 0), the legend and the centre text.
+    void setData(QList<PieSlice> slices, Legend legend, QString centreText);
+    void clearData();
+    bool hasData() const { return !m_slices.isEmpty(); }
+    const QList<PieSlice>& slices() const { return m_slices; }
+    const Legend& legend() const { return m_legend; }
+    void setLegendShown(bool shown);
+    QString centreText() const { return m_centreText; }
+
+    // The angle the first slice starts at, in the screen's degrees (270: twelve o'clock).
+    // The pie has no rotate gesture, so it stays there.
+    double rotationAngle() const { return m_rotationAngle; }
+    void setRotationAngle(double angle) { m_rotationAngle = angle; }
+
+    // Sweeps the slices open over `seconds`; finishAnimation jumps to the end.
+    void animate(double seconds);
+    bool isAnimating() const;
+    void finishAnimation();
+    double animationProgress() const { return m_progress; }
+
+    // The layout at the view's present size.
+    const PieLayout& pieLayout() const;
+    // The slice under a point of the view (an index into slices()); none off the pie and
+    // in its centre.
+    std::optional<qsizetype> sliceAt(QPointF point) const;
+    // The inner circle that holds the centre text, as a share of the radius.
+    static constexpr double kHoleShare = 0.45;
+
+    // The height the pie and the legend's rows need at `width`.
+    int minimumHeightForWidth(int width) const;
+    static constexpr int kMargin = 10;
+    static constexpr int kMinimumPieHeight = 220;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRectF chartArea() const;
+    void invalidate();
+
+    QList<PieSlice> m_slices;
+    Legend m_legend;
+    QString m_centreText;
+    double m_rotationAngle = 270.0;
+    double m_progress = 1.0;
+    QPointer<QVariantAnimation> m_animation;
+    mutable std::optional<PieLayout> m_layout;
+};

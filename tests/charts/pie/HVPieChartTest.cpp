@@ -1,0 +1,460 @@
+// The pie chart on offscreen widgets with results handed to it: what it draws (slices,
+// centre, legend), its settings actions (stored keys and the refresh kind each asks for),
+// the scroll view's keys, the installed tracking rectangle and the hover popover.
+#include "charts/pie/HVPieChart.h"
+#include "charts/pie/HVPieChartDisplay.h"
+#include "charts/pie/HVPieChartScrollView.h"
+#include "charts/pie/HVPieChartView.h"
+#include "charts/pie/PieChartSettingsBar.h"
+
+#include "charts/display/HVToolbarSettingsButton.h"
+
+#include "app/MainWindowNotifications.h"
+#include "controls/buttons/HVPopUpButton.h"
+#include "controls/popover/ArrowPopoverController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScopedScheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/testing/ManualScheduler.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int R = PieRefreshKind::Refetch;
+constexpr int L = PieRefreshKind::Relabel;
+
+// Slices of the given seconds for tasks "t0", "t1", ..., labelled "t<i>" in shades of red.
+std::shared_ptr<const PieChartResult> slices(const QList<double>& seconds, bool roundedTimes = false)
+{
+    auto values = std::make_shared<PieChartData>();
+    auto result = std::make_shared<PieChartResult>();
+    for (qsizetype i = 0; i < seconds.size(); ++i) {
+        values->entries.append({seconds.at(i), QStringLiteral("t%1").arg(i)});
+        values->totalTime += seconds.at(i);
+        result->texts.labels.append(QStringLiteral("t%1").arg(i));
+        result->texts.colors.append(QColor(40 + int(i * 7) % 200, 20, 20));
+    }
+    values->hasRoundedTimes = roundedTimes;
+    result->values = values;
+    result->kinds = {R};
+    result->fetched = true;
+    return result;
+}
+
+std::string text(const QList<int>& kinds)
+{
+    std::string s;
+    for (int kind : kinds)
+        s += std::to_string(kind) + " ";
+    return s;
+}
+
+class HVPieChartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        defaults = std::make_unique<UserDefaults>(dir.filePath("defaults.json"));
+        UserDefaults::setStandard(defaults.get());
+    }
+    void TearDown() override
+    {
+        bar.reset();
+        chart.reset();
+        window.reset();
+        UserDefaults::setStandard(nullptr);
+    }
+    void make()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(600, 430);
+        auto* frame = new QWidget(window.get());
+        frame->setGeometry(0, 30, 600, 400);
+        scroll = new HVPieChartScrollView(frame);
+        scroll->setGeometry(0, 0, 600, 400);
+        view = new HVPieChartView;
+        HVPieChart::Services services;
+        services.pathLookup = [this](const QString& uuid) { return paths.value(uuid); };
+        chart = std::make_unique<HVPieChart>(services);
+        chart->setChartView(view);
+        scroll->setChartView(view);
+        chart->setScrollView(scroll);
+        bar = std::make_unique<PieChartSettingsBar>(chart.get(), [] { return false; }, window.get());
+        bar->setGeometry(0, 0, 600, 24);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void deliver(std::shared_ptr<const PieChartResult> result)
+    {
+        chart->deliver(std::move(result), chart->nextRequestNumber());
+        view->finishAnimation();
+    }
+    // A point in the middle of slice i's ring.
+    QPointF inside(qsizetype i) const
+    {
+        const PieLayout& layout = view->pieLayout();
+        const PieSliceLayout& s = layout.slices.at(i);
+        const double angle = (s.startAngle + s.sweep / 2.0) * std::numbers::pi / 180.0;
+        const double r = layout.radius * 0.75;
+        return {layout.centre.x() + r * std::sin(angle), layout.centre.y() - r * std::cos(angle)};
+    }
+    void move(QPointF at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, k, modifiers);
+        QCoreApplication::sendEvent(scroll, &event);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    ScopedScheduler scopedScheduler{scheduler};
+    QHash<QString, QString> paths{{"t0", "Work \u276F Writing"}, {"t1", "Mail"}, {"t2", "Calls"}};
+    std::unique_ptr<QWidget> window;
+    HVPieChartScrollView* scroll = nullptr;
+    HVPieChartView* view = nullptr;
+    std::unique_ptr<HVPieChart> chart;
+    std::unique_ptr<PieChartSettingsBar> bar;
+};
+
+} // namespace
+
+TEST_F(HVPieChartTest, StoredSettingsAreReadAndBadOnesReadAsDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        QVariantMap stored;
+        PieViewOption option;
+        bool fullName, hideLegend, dontUseRounding, showSettings;
+    };
+    const Case cases[] = {
+        {"none", {}, PieViewOption::HoursAndMinutes, false, false, false, false},
+        {"all set",
+         {{"HVPieChartViewOption", 2}, {"HVPieChartFullTaskName", true}, {"HVPieChartHideLegend", true},
+          {"HVPieChartDontUseRounding", true}, {"HVPieChartShowSettings", true}},
+         PieViewOption::Percentage, true, true, true, true},
+        {"an unknown view option", {{"HVPieChartViewOption", 7}}, PieViewOption::HoursAndMinutes, false, false, false,
+         false},
+        {"a text for a number", {{"HVPieChartViewOption", "percent"}}, PieViewOption::HoursAndMinutes, false, false,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& key : {PieChartKeys::ViewOption, PieChartKeys::FullTaskName, PieChartKeys::HideLegend,
+                                   PieChartKeys::DontUseRounding, PieChartKeys::ShowSettings})
+            defaults->removeObjectForKey(key);
+        for (auto it = c.stored.begin(); it != c.stored.end(); ++it)
+            defaults->setObject(it.value(), it.key());
+        HVPieChart pie({});
+        EXPECT_EQ(pie.viewOption(), c.option);
+        EXPECT_EQ(pie.showFullTaskName(), c.fullName);
+        EXPECT_EQ(pie.hideLegend(), c.hideLegend);
+        EXPECT_EQ(pie.dontUseRounding(), c.dontUseRounding);
+        EXPECT_EQ(pie.showSettings(), c.showSettings);
+        EXPECT_EQ(pie.refreshState()->options(), (PieLabelOptions{c.option, c.fullName}));
+    }
+}
+
+TEST_F(HVPieChartTest, EachSettingStoresItsKeyAndAsksForItsKind)
+{
+    make();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        QString key;
+        QVariant stored;
+        QList<int> kinds;
+    };
+    const Case cases[] = {
+        {"view option", [&] { chart->viewOptionChanged(1); }, PieChartKeys::ViewOption, 1, {L}},
+        {"full task name", [&] { chart->showFullTaskNameClicked(true); }, PieChartKeys::FullTaskName, true, {L}},
+        {"show legend off", [&] { chart->showLegendClicked(false); }, PieChartKeys::HideLegend, true, {}},
+        {"use rounding off", [&] { chart->useRoundingClicked(false); }, PieChartKeys::DontUseRounding, true, {R}},
+        {"settings bar", [&] { chart->toggleSettings(); }, PieChartKeys::ShowSettings, true, {}},
+        {"a colour", [&] { chart->colorChanged(); }, QString(), {}, {L}},
+        {"a name", [&] { chart->taskNameChanged(); }, QString(), {}, {L}},
+        {"the range", [&] { NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged); },
+         QString(), {}, {R}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->refreshState()->take();
+        c.act();
+        if (!c.key.isEmpty())
+            EXPECT_EQ(defaults->objectForKey(c.key).toString(), c.stored.toString());
+        // No store here: the kinds stay pending.
+        EXPECT_EQ(text(chart->refreshState()->pendingKinds()), text(c.kinds));
+    }
+    EXPECT_EQ(chart->refreshState()->options(), (PieLabelOptions{PieViewOption::DecimalHours, true}));
+}
+
+TEST_F(HVPieChartTest, ARangeChangeTurnsThePieBackToTwelveOClock)
+{
+    make();
+    view->setRotationAngle(100);
+    chart->redrawAll();
+    EXPECT_EQ(view->rotationAngle(), 100);
+    chart->consideredTasksChanged();
+    EXPECT_EQ(view->rotationAngle(), 270);
+}
+
+TEST_F(HVPieChartTest, DrawsSlicesCentreAndLegendAndOnlyTheFirstDrawingAnimates)
+{
+    make();
+    int logos = 0, hidden = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::ShowLogo, nullptr,
+                                                    [&](const Notification&) { ++logos; });
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::HideLogo, nullptr,
+                                                    [&](const Notification&) { ++hidden; });
+    // Nothing fetched yet (a relabel came first): the empty state.
+    auto empty = std::make_shared<PieChartResult>();
+    empty->kinds = {L};
+    chart->deliver(empty, chart->nextRequestNumber());
+    EXPECT_EQ(logos, 1);
+    EXPECT_FALSE(view->hasData());
+    EXPECT_EQ(chart->animationDuration(), 0.8) << "the animation waits for slices";
+
+    chart->deliver(slices({5400, 1800}), chart->nextRequestNumber());
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_EQ(chart->animationDuration(), 0);
+    view->finishAnimation();
+    EXPECT_EQ(view->slices().size(), 2);
+    EXPECT_EQ(view->centreText(), QStringLiteral("total time:\n2h 0m"));
+    EXPECT_EQ(view->legend().entries.size(), 2);
+    // The first slice starts at twelve o'clock and takes three quarters.
+    EXPECT_DOUBLE_EQ(view->pieLayout().slices.at(0).startAngle, 0);
+    EXPECT_DOUBLE_EQ(view->pieLayout().slices.at(0).sweep, 270);
+
+    chart->deliver(slices({600}), chart->nextRequestNumber());
+    EXPECT_FALSE(view->isAnimating());
+    // A pixel inside a slice has its colour.
+    QImage image(view->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    view->render(&image);
+    EXPECT_EQ(QColor(image.pixel(inside(0).toPoint())), QColor(40, 20, 20));
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+TEST_F(HVPieChartTest, BadValuesAndAnOperationWithNothingPending)
+{
+    make();
+    deliver(slices({3600, 0, -60, std::nan(""), 1800}));
+    EXPECT_EQ(view->slices().size(), 2) << "zero, negative and undefined times are left out";
+    EXPECT_EQ(view->legend().entries.size(), 2);
+    // An operation that found no kinds draws the data it has again.
+    auto nothing = std::make_shared<PieChartResult>();
+    chart->deliver(nothing, chart->nextRequestNumber());
+    EXPECT_EQ(view->slices().size(), 2);
+}
+
+TEST_F(HVPieChartTest, TheLegendWrapsAndMakesTheChartTallerThanItsScrollView)
+{
+    make();
+    QList<double> many;
+    for (int i = 0; i < 300; ++i)
+        many.append(60 + i);
+    deliver(slices(many));
+    EXPECT_GT(view->height(), scroll->viewport()->height());
+    EXPECT_EQ(view->width(), scroll->viewport()->width());
+    // The scroller flashes 0.35 s after the drawing, once per new height.
+    clock.advance(0.4);
+    scheduler.runDue();
+    EXPECT_EQ(chart->previousChartViewHeight(), view->height());
+
+    chart->showLegendClicked(false);
+    EXPECT_EQ(view->height(), scroll->viewport()->height()) << "without the legend it fits the visible height";
+    chart->showLegendClicked(true);
+    EXPECT_GT(view->height(), scroll->viewport()->height());
+}
+
+TEST_F(HVPieChartTest, ScrollKeysStopAtBothEnds)
+{
+    make();
+    QList<double> many;
+    for (int i = 0; i < 1500; ++i)
+        many.append(60 + i);
+    deliver(slices(many));
+    const int bottom = scroll->verticalScrollBar()->maximum();
+    ASSERT_GT(bottom, 2 * scroll->visibleHeight());
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int from;
+        int to;
+    };
+    const int line = HVPieChartScrollView::kLineScroll;
+    const int page = scroll->visibleHeight();
+    const Case cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, 0, line},
+        {Qt::Key_Down, Qt::AltModifier, 0, line},
+        {Qt::Key_Up, Qt::NoModifier, 0, 0},
+        {Qt::Key_Up, Qt::NoModifier, 3 * line, 2 * line},
+        {Qt::Key_PageDown, Qt::NoModifier, 0, page},
+        {Qt::Key_PageDown, Qt::NoModifier, bottom - 5, bottom},
+        {Qt::Key_PageUp, Qt::NoModifier, 5, 0},
+        {Qt::Key_Down, Qt::NoModifier, bottom, bottom},
+        {Qt::Key_End, Qt::NoModifier, 0, bottom},
+        {Qt::Key_End, Qt::NoModifier, bottom, bottom},
+        {Qt::Key_Home, Qt::NoModifier, bottom, 0},
+        {Qt::Key_Home, Qt::NoModifier, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        scroll->verticalScrollBar()->setValue(c.from);
+        key(c.key, c.modifiers);
+        EXPECT_EQ(scroll->verticalPosition(), c.to) << "from " << c.from;
+    }
+}
+
+TEST_F(HVPieChartTest, TabGoesToTheSidebarAndTheFocusIsAnnounced)
+{
+    make();
+    int sidebar = 0;
+    QVariant sender;
+    QObject observer;
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(&observer, MainWindowNotifications::MakeSidebarFirstResponder, nullptr,
+                       [&](const Notification&) { ++sidebar; });
+    center.addObserver(&observer, MainWindowNotifications::FirstResponderChanged, nullptr, [&](const Notification& n) {
+        sender = n.userInfo.value(MainWindowNotifications::FirstResponderSenderKey);
+    });
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(scroll, &tab);
+    EXPECT_EQ(sidebar, 1);
+    window->activateWindow();
+    center.post(MainWindowNotifications::MakeDataDisplayFirstResponder);
+    QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(scroll, &focus);
+    EXPECT_EQ(sender.toInt(), 3);
+    center.removeObserver(&observer);
+}
+
+TEST_F(HVPieChartTest, TheTrackingRectangleIsInstalledAtLayoutAndOnEveryResize)
+{
+    make();
+    ASSERT_TRUE(chart->trackingRect().has_value());
+    EXPECT_EQ(*chart->trackingRect(), QRectF(10, 10, view->width() - 20, view->height()));
+    window->resize(500, 330);
+    scroll->resize(500, 300);
+    EXPECT_EQ(*chart->trackingRect(), QRectF(10, 10, view->width() - 20, view->height()));
+    EXPECT_EQ(view->width(), scroll->viewport()->width());
+}
+
+TEST_F(HVPieChartTest, ThePopoverNamesTheSliceUnderThePointerByTheViewOption)
+{
+    defaults->setInteger(2, PieChartKeys::ViewOption);
+    make();
+    deliver(slices({5400, 1800}));
+    move(inside(1));
+    ASSERT_TRUE(chart->tasksPopover()->popoverIsVisible());
+    QList<TaskPopoverEntry> entries = chart->tasksPopoverView()->idsAndColors();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().taskID, QStringLiteral("t1"));
+    EXPECT_EQ(entries.first().taskDuration, QStringLiteral(", 25.0%"));
+    EXPECT_EQ(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+              Qt::CrossCursor);
+
+    // Another slice replaces the content; one task only.
+    chart->viewOptionChanged(0);
+    move(inside(0));
+    entries = chart->tasksPopoverView()->idsAndColors();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().taskID, QStringLiteral("t0"));
+    EXPECT_EQ(entries.first().taskDuration, QStringLiteral(", 1h 30m"));
+
+    // The centre and outside the tracking rectangle close it, and the crosshair goes.
+    move(view->pieLayout().centre);
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    move(inside(0));
+    EXPECT_TRUE(chart->tasksPopover()->popoverIsVisible());
+    move(QPointF(5, 5));
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+
+    // Scrolling closes it.
+    move(inside(0));
+    ASSERT_TRUE(chart->tasksPopover()->popoverIsVisible());
+    emit scroll->scrolled();
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+}
+
+TEST_F(HVPieChartTest, ASliceOfADeletedTaskShowsNoPopover)
+{
+    make();
+    deliver(slices({5400, 1800, 600, 600}));
+    move(inside(3));
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+    move(inside(0));
+    EXPECT_TRUE(chart->tasksPopover()->popoverIsVisible());
+    move(inside(3));
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible()) << "the previous slice's popover is closed";
+}
+
+TEST_F(HVPieChartTest, TheSettingsBarShowsTheRoundingBoxOnlyForRoundedTimes)
+{
+    defaults->setBool(true, PieChartKeys::ShowSettings);
+    make();
+    bar->finishAnimations();
+    EXPECT_EQ(bar->offset(), 1.0);
+    EXPECT_FALSE(bar->roundingCheckBox()->isVisible());
+    deliver(slices({600}, true));
+    EXPECT_TRUE(bar->roundingCheckBox()->isVisible());
+    bar->showLegendCheckBox()->click();
+    EXPECT_TRUE(chart->hideLegend());
+    bar->fullTaskNameCheckBox()->click();
+    EXPECT_TRUE(chart->showFullTaskName());
+    bar->settingsButton()->click();
+    bar->finishAnimations();
+    EXPECT_EQ(bar->offset(), 0.0);
+    EXPECT_FALSE(defaults->boolForKey(PieChartKeys::ShowSettings));
+}
+
+// The main window drops the display when another one is chosen; the column may have
+// deleted the display's widgets first.
+TEST_F(HVPieChartTest, TheDisplayIsMadeAndDroppedWhicheverGoesFirst)
+{
+    for (bool widgetsFirst : {false, true}) {
+        SCOPED_TRACE(widgetsFirst);
+        QWidget mainWindow;
+        mainWindow.resize(800, 500);
+        auto* title = new QWidget(&mainWindow);
+        title->setGeometry(0, 0, 800, 30);
+        auto* column = new QWidget(&mainWindow);
+        column->setGeometry(200, 30, 600, 430);
+        auto* bottom = new QWidget(&mainWindow);
+        bottom->setGeometry(200, 460, 600, 37);
+        mainWindow.show();
+        auto display = std::make_unique<HVPieChartDisplay>(HVPieChart::Services{}, [] { return false; },
+                                                           DataDisplayHost{column, title, bottom});
+        ASSERT_TRUE(display->view());
+        display->chart()->deliver(slices({3600, 1800}), display->chart()->nextRequestNumber());
+        EXPECT_TRUE(display->chartView()->hasData());
+        if (widgetsFirst)
+            qDeleteAll(column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        display.reset();
+        QCoreApplication::sendPostedEvents();
+    }
+}
