@@ -50,6 +50,7 @@
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 #include "popovers/addnote/HVAddNoteController.h"
+#include "popovers/addtiming/HVAddTimingPopoverViewController.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVTaskGetInfoPopoverViewContoller.h"
 #include "popovers/info/HVTimingGetInfoPopoverViewController.h"
@@ -168,6 +169,12 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
         popover->popover().notesView()->setMainMenuHook(mainMenuOf(delegate));
         return popover;
     };
+    factories.addTimingPopover = [](AppDelegate& delegate) {
+        auto popover = std::make_unique<HVAddTimingPopoverViewController>();
+        popover->popover().notesView()->setMainMenuHook(mainMenuOf(delegate));
+        popover->setCalendarLocked([&delegate] { return delegate.codds(); });
+        return popover;
+    };
     factories.timingInfoPopover = [](AppDelegate& delegate) {
         auto popover = std::make_unique<HVTimingGetInfoPopoverViewController>();
         popover->popover().notesView()->setMainMenuHook(mainMenuOf(delegate));
@@ -187,9 +194,9 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
             host, manager, [&delegate] { delegate.setAllowCloseMainWindow(true); }, TextMeasurer::shared());
         // A task dropped on a day opens the add-timing popover for it; without the popover,
         // or for a uuid that names no task, the drop is refused and nothing changes.
-        picker->setAddTimingOpener([&delegate](const QString& uuid, HVDate, QWidget* view, QRect rect) {
+        picker->setAddTimingOpener([&delegate](const QString& uuid, HVDate day, QWidget* view, QRect rect) {
             return TaskDrop::openAddTiming(delegate.addTimingPopover(), delegate.managedObjectContext(), uuid, view,
-                                           rect);
+                                           rect, day);
         });
         // A day's tasks (the right click) in the charts' task popover view.
         picker->setDayTasksContentFactory([&delegate] { return new HVTaskPopoverView(taskPathLookup(delegate)); });

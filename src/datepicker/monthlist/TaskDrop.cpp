@@ -2,11 +2,12 @@
 
 #include "app/AddTimingPopoverInterface.h"
 #include "model/HVCDTask.h"
+#include "util/DateAdditions.h"
 
 namespace TaskDrop {
 
 bool openAddTiming(AddTimingPopoverInterface* popover, HVManagedObjectContext* context, const QString& uuid,
-                   QWidget* view, QRect rect)
+                   QWidget* view, QRect rect, std::optional<qint64> day)
 {
     if (!popover || !context || uuid.isEmpty())
         return false;
@@ -16,6 +17,8 @@ bool openAddTiming(AddTimingPopoverInterface* popover, HVManagedObjectContext* c
         return false;
     popover->setTask(task);
     popover->showRelativeToRect(rect, view);
+    if (day)
+        popover->setCustomDay(DateAdditions::setSecondsToZero(DateAdditions::noonOfDayFromHVDate(*day)));
     popover->setDatePickerEnabled(false);
     popover->setAllowedToShowExpandedDatePicker(false);
     return true;

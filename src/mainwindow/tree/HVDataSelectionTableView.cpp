@@ -475,7 +475,8 @@ void HVDataSelectionTableView::keyDown(QKeyEvent* event)
 void HVDataSelectionTableView::performKeyAction(HVDataSelectionKeyMap::Action action, QKeyEvent* event)
 {
     using A = HVDataSelectionKeyMap::Action;
-    TaskPopoverInterface* addTiming = m_dataSelectionDelegate ? m_dataSelectionDelegate->addTimingPopover() : nullptr;
+    AddTimingPopoverInterface* addTiming =
+        m_dataSelectionDelegate ? m_dataSelectionDelegate->addTimingPopover() : nullptr;
     const int row = selectedRow();
     switch (action) {
     case A::Default:
@@ -513,6 +514,8 @@ void HVDataSelectionTableView::performKeyAction(HVDataSelectionKeyMap::Action ac
         m_infoPopover->makeNotesFirstResponder();
         return;
     case A::FocusAddTimingDatePicker:
+        if (addTiming)
+            addTiming->makeDatePickerFirstResponder();
         return;
     case A::FocusNextKeyView:
         focusNextChild();

@@ -39,6 +39,7 @@
 #include <QObject>
 #include <QPointer>
 
+class AddTimingPopoverInterface;
 class AppDelegate;
 class HVCDTask;
 class HVDataSelectionSettingsView;
@@ -93,7 +94,7 @@ public:
     void setShowAdvancedSettingsButton(QAbstractButton* button) { m_showAdvancedSettingsButton = button; }
 
     // The application's add-timing popover, nullptr while none exists.
-    TaskPopoverInterface* addTimingPopover() const;
+    AddTimingPopoverInterface* addTimingPopover() const;
 
     int numberOfTaskRows() const;
     // The task of a task row; nullptr for the footer and beyond.
