@@ -61,9 +61,6 @@ AppDelegate::~AppDelegate()
     m_maintenance.reset();
     m_quit.reset();
     m_windows.reset();
-    m_addTimingPopoverMade = true;
-    m_addTimingPopover = nullptr;
-    m_ownedAddTimingPopover.reset();
     m_panelController = nullptr;
     m_ownedPanelController.reset();
     m_menubarController = nullptr;
@@ -77,16 +74,6 @@ AppDelegate::~AppDelegate()
 }
 
 // ---- Owned controllers, launch state --------------------------------------------------------
-
-AddTimingPopoverInterface* AppDelegate::addTimingPopover() const
-{
-    if (!m_addTimingPopover && !m_addTimingPopoverMade && m_viewFactories.addTimingPopover) {
-        m_addTimingPopoverMade = true;
-        m_ownedAddTimingPopover = m_viewFactories.addTimingPopover(const_cast<AppDelegate&>(*this));
-        m_addTimingPopover = m_ownedAddTimingPopover.get();
-    }
-    return m_addTimingPopover;
-}
 
 void AppDelegate::adoptTimerController(std::unique_ptr<TimerControllerInterface> controller)
 {

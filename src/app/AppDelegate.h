@@ -158,11 +158,8 @@ public:
     // The main menu (the windows hide and show some of its items).
     MainMenuControllerInterface* mainMenuController() const { return m_mainMenuController; }
     void setMainMenuController(MainMenuControllerInterface* controller) { m_mainMenuController = controller; }
-    // The add-timing popover shared by the task lists: made by its view factory when first
-    // asked for (the first opener, or the first check of whether it is shown) and kept
-    // until the delegate ends; nullptr without a factory. setAddTimingPopover installs one
-    // the caller keeps alive (tests).
-    AddTimingPopoverInterface* addTimingPopover() const;
+    // The add-timing popover shared by the task lists, while it exists.
+    AddTimingPopoverInterface* addTimingPopover() const { return m_addTimingPopover; }
     void setAddTimingPopover(AddTimingPopoverInterface* popover) { m_addTimingPopover = popover; }
     void adoptTimerController(std::unique_ptr<TimerControllerInterface> controller);
     void adoptMenubarController(std::unique_ptr<MenubarControllerInterface> controller);
@@ -281,9 +278,7 @@ private:
     ConsideredTasksInterface* m_consideredTasks = nullptr;
     HVDatePickerManagerService* m_datePickerManager = nullptr;
     MainMenuControllerInterface* m_mainMenuController = nullptr;
-    mutable AddTimingPopoverInterface* m_addTimingPopover = nullptr;
-    // Set once the factory made it (or the delegate is ending): it is not made again.
-    mutable bool m_addTimingPopoverMade = false;
+    AddTimingPopoverInterface* m_addTimingPopover = nullptr;
     HVApplication* m_applicationObject = nullptr;
     Terminator m_terminate;
 
@@ -294,7 +289,6 @@ private:
     std::unique_ptr<MenubarControllerInterface> m_ownedMenubarController;
     std::unique_ptr<PanelControllerInterface> m_ownedPanelController;
     std::unique_ptr<AppWindows> m_windows;
-    mutable std::unique_ptr<AddTimingPopoverInterface> m_ownedAddTimingPopover;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<MaintenanceTick> m_maintenance;
     std::unique_ptr<LaunchRepairPass> m_repairPass;

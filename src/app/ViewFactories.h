@@ -45,9 +45,6 @@ struct ViewFactories
     // The task info popover of a task list (the panel's table, the tree): each list makes
     // one when it first needs it and keeps it.
     std::function<std::unique_ptr<TaskInfoPopoverInterface>(AppDelegate&)> taskInfoPopover;
-    // The add-timing popover the task lists and the month list share: made once, when the
-    // delegate is first asked for it, kept until the delegate ends.
-    std::function<std::unique_ptr<AddTimingPopoverInterface>(AppDelegate&)> addTimingPopover;
     // The date picker's views, put into the host's widgets: made when the main window opens.
     std::function<std::unique_ptr<DatePickerViewInterface>(AppDelegate&, const DatePickerHost& host)> datePickerView;
     // The preferences window: made when first asked for; it calls `didClose` when its window

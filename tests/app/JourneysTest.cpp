@@ -1322,14 +1322,17 @@ bool writeCallsStore(const QString& home, QDate day)
     return context.save();
 }
 
-// The middle of the pixels of `colour` inside `frame`; nullopt when none shows.
+// The middle of the pixels close to `colour` inside `frame` (a dot is drawn smoothed);
+// nullopt when none shows.
 std::optional<QPoint> centreOfColour(const QImage& shot, const QColor& colour, const QRect& frame)
 {
     const QRect area = frame.intersected(shot.rect());
     qint64 sx = 0, sy = 0, n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (near(shot.pixel(x, y), colour)) {
+            if (std::abs(qRed(shot.pixel(x, y)) - colour.red()) <= 40
+                && std::abs(qGreen(shot.pixel(x, y)) - colour.green()) <= 40
+                && std::abs(qBlue(shot.pixel(x, y)) - colour.blue()) <= 40) {
                 sx += x;
                 sy += y;
                 ++n;
@@ -1343,7 +1346,8 @@ std::optional<QPoint> centreOfColour(const QImage& shot, const QColor& colour, c
 
 // A leaf task dragged from the tree onto a day of the month list opens the add-timing
 // popover on that day; 2:15 typed as the duration and Add store a timing of 135 minutes at
-// noon of that day. The day field's calendar opens on a click and closes with Escape.
+// noon of that day. From the tree's context menu it opens again, where the day field's
+// calendar opens, takes a click on a day and closes with Escape.
 TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
 {
     const QDate day = QDate::currentDate().addDays(QDate::currentDate().day() > 3 ? -2 : 0);
@@ -1379,18 +1383,16 @@ TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
     ASSERT_TRUE(startRealDrag(input, centreOf(a11y.frame(*row)), *dot));
     ASSERT_TRUE(input.waitForFinished(15000));
     ASSERT_TRUE(waitUntil([&] { return !added().isEmpty(); })) << "the drop opened no popover";
-    std::optional<AccessibleNode> hours = find(QString(), QStringLiteral("Hours"));
-    std::optional<AccessibleNode> add = find(QStringLiteral("push button"), QStringLiteral("Add"));
-    ASSERT_TRUE(hours && add);
+    // The popover is a pop-up window, which screen readers do not walk: the keyboard drives
+    // it. Typing starts in the duration's hours; Tab leads on to the minutes and to Add.
+    QThread::msleep(500);
     shot(QStringLiteral("popover-on-the-day"));
-
-    ASSERT_TRUE(click(*hours));
     ASSERT_TRUE(type(QStringLiteral("2")));
     ASSERT_TRUE(keys({QStringLiteral("Tab")}));
     ASSERT_TRUE(type(QStringLiteral("15")));
     QThread::msleep(300);
     shot(QStringLiteral("duration-typed"));
-    ASSERT_TRUE(click(*add));
+    ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("space")}));
     const Date noon = Date::fromQDateTime(QDateTime(day, QTime(12, 0)));
     EXPECT_TRUE(waitUntil([&] {
         StoreFile store(home);
@@ -1403,17 +1405,17 @@ TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
     EXPECT_TRUE(waitUntil([&] { return added().isEmpty(); })) << "Add closes the popover";
     shot(QStringLiteral("added"));
 
-    // The tree's row opens it again from its context menu ("Add Subtask", "Add Time…"); a
-    // click on the day field opens the calendar, a click picks a day, Escape closes it and
-    // leaves the popover up.
+    // The tree's row opens it again from its context menu ("Add Subtask", "Add Time…"); the
+    // day field opens the calendar when it takes the focus, a click picks a day, Escape
+    // closes it and leaves the popover up.
     ASSERT_TRUE(click(*row, 3));
     QThread::msleep(500);
     ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     ASSERT_TRUE(waitUntil([&] { return !added().isEmpty(); })) << "Add Time… opened no popover";
-    std::optional<AccessibleNode> dayField = find(QString(), QStringLiteral("Day"));
-    ASSERT_TRUE(dayField.has_value());
     const QStringList withPopover = visibleWindows(program->pid());
-    ASSERT_TRUE(click(*dayField));
+    // Back from the hours over the end and the start to the day field, which opens it.
+    QThread::msleep(300);
+    ASSERT_TRUE(keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")}));
     QStringList calendar;
     ASSERT_TRUE(waitUntil([&] {
         calendar.clear();
@@ -1421,7 +1423,7 @@ TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
             if (!withPopover.contains(w))
                 calendar << w;
         return !calendar.isEmpty();
-    })) << "a click on the day field opened no calendar";
+    })) << "the day field opened no calendar";
     shot(QStringLiteral("calendar-open"));
     const QRect calendarFrame = windowFrame(calendar.first());
     // A day of the calendar's grid (its lower half holds day cells of the shown month).

@@ -13,6 +13,7 @@
 #include "popovers/addtiming/HVAddTimingPopoverViewController.h"
 #include "popovers/addtiming/HVAddTimingTimePicker.h"
 #include "popovers/info/HVNotesPopover.h"
+#include "popovers/info/HVPopoverView.h"
 #include "popovers/notes/HVPopoverTaskNameTextField.h"
 #include "util/DateAdditions.h"
 
@@ -319,21 +320,29 @@ TEST_F(AddTimingTimeFieldsTest, TypedEndsAreCorrected)
 
 // ---- The whole popover with keys and clicks ---------------------------------------------
 
-TEST_F(AddTimingPopoverTest, TypingADurationAndClickingAddStoresTheTiming)
+// The keyboard path of a user: typing starts in the hours, Tab leads to the minutes and to
+// Add, Space adds.
+TEST_F(AddTimingPopoverTest, TypingADurationAndAddingWithTheKeyboard)
 {
     open(a1);
     HVDurationPicker* duration = popover.durationPicker();
-    duration->hours()->setFocus();
+    QWidget* window = popover.popover().view()->window();
+    auto focused = [window] { return window->focusWidget(); };
+    ASSERT_EQ(focused(), duration->hours()) << "showing gives the hours the focus";
     QTest::keyClicks(duration->hours(), QStringLiteral("2"));
-    duration->minutes()->setFocus();
+    QTest::keyClick(duration->hours(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), duration->minutes());
     QTest::keyClicks(duration->minutes(), QStringLiteral("15"));
     settle();
     ASSERT_TRUE(addEnabled());
-    QTest::mouseClick(popover.addTimingButton(), Qt::LeftButton);
+    QTest::keyClick(duration->minutes(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), popover.addTimingButton());
+    QTest::keyClick(popover.addTimingButton(), Qt::Key_Space);
     settle();
     ASSERT_EQ(timingsOf(a1).size(), 1);
     HVCDTiming* timing = timingsOf(a1).first();
     EXPECT_EQ(timing->endDate()->timeIntervalSinceDate(*timing->startDate()), 135 * 60);
+    EXPECT_FALSE(popover.isShown());
 }
 
 // ---- The day field and its calendar -----------------------------------------------------

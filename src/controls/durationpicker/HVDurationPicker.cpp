@@ -25,10 +25,7 @@ HVDurationPicker::HVDurationPicker(Placement placement, QWidget* parent) : QWidg
     // The picker taking the focus is its hours field taking it.
     setFocusProxy(m_hours);
     setAccessibleName(tr("Duration"));
-    m_state.setChangeHandler([this] {
-        showState();
-        emit changed();
-    });
+    m_state.setChangeHandler([this] { showState(); });
     showState();
     connect(qApp, &QApplication::focusChanged, this, &HVDurationPicker::focusChanged);
 }

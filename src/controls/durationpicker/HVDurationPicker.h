@@ -52,11 +52,6 @@ public:
     // (an edited field commits), without moving the focus.
     void endEditing();
 
-signals:
-    // The duration or a field's text changed (typing, arrows, a set from outside).
-    void changed();
-
-public:
     // Both fields editable, or neither (not even selectable).
     void setEditable(bool editable);
     bool isEditable() const;

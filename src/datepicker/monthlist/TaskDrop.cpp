@@ -2,12 +2,11 @@
 
 #include "app/AddTimingPopoverInterface.h"
 #include "model/HVCDTask.h"
-#include "util/DateAdditions.h"
 
 namespace TaskDrop {
 
 bool openAddTiming(AddTimingPopoverInterface* popover, HVManagedObjectContext* context, const QString& uuid,
-                   QWidget* view, QRect rect, std::optional<qint64> day)
+                   QWidget* view, QRect rect)
 {
     if (!popover || !context || uuid.isEmpty())
         return false;
@@ -17,8 +16,6 @@ bool openAddTiming(AddTimingPopoverInterface* popover, HVManagedObjectContext* c
         return false;
     popover->setTask(task);
     popover->showRelativeToRect(rect, view);
-    if (day)
-        popover->setCustomDay(DateAdditions::setSecondsToZero(DateAdditions::noonOfDayFromHVDate(*day)));
     popover->setDatePickerEnabled(false);
     popover->setAllowedToShowExpandedDatePicker(false);
     return true;

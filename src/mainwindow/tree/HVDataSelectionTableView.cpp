@@ -475,8 +475,7 @@ void HVDataSelectionTableView::keyDown(QKeyEvent* event)
 void HVDataSelectionTableView::performKeyAction(HVDataSelectionKeyMap::Action action, QKeyEvent* event)
 {
     using A = HVDataSelectionKeyMap::Action;
-    AddTimingPopoverInterface* addTiming =
-        m_dataSelectionDelegate ? m_dataSelectionDelegate->addTimingPopover() : nullptr;
+    TaskPopoverInterface* addTiming = m_dataSelectionDelegate ? m_dataSelectionDelegate->addTimingPopover() : nullptr;
     const int row = selectedRow();
     switch (action) {
     case A::Default:
@@ -514,8 +513,6 @@ void HVDataSelectionTableView::performKeyAction(HVDataSelectionKeyMap::Action ac
         m_infoPopover->makeNotesFirstResponder();
         return;
     case A::FocusAddTimingDatePicker:
-        if (addTiming)
-            addTiming->makeDatePickerFirstResponder();
         return;
     case A::FocusNextKeyView:
         focusNextChild();

@@ -116,7 +116,7 @@ void HVDataSelectionTableViewDelegate::setArrayController(HVTasksArrayController
     m_arrayController = controller;
 }
 
-AddTimingPopoverInterface* HVDataSelectionTableViewDelegate::addTimingPopover() const
+TaskPopoverInterface* HVDataSelectionTableViewDelegate::addTimingPopover() const
 {
     return m_app.addTimingPopover();
 }

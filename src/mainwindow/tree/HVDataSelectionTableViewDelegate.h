@@ -39,7 +39,6 @@
 #include <QObject>
 #include <QPointer>
 
-class AddTimingPopoverInterface;
 class AppDelegate;
 class HVCDTask;
 class HVDataSelectionSettingsView;
@@ -94,7 +93,7 @@ public:
     void setShowAdvancedSettingsButton(QAbstractButton* button) { m_showAdvancedSettingsButton = button; }
 
     // The application's add-timing popover, nullptr while none exists.
-    AddTimingPopoverInterface* addTimingPopover() const;
+    TaskPopoverInterface* addTimingPopover() const;
 
     int numberOfTaskRows() const;
     // The task of a task row; nullptr for the footer and beyond.

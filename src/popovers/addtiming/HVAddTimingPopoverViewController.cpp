@@ -1,6 +1,7 @@
 #include "popovers/addtiming/HVAddTimingPopoverViewController.h"
 
 #include "controls/dates/HVDatePickerWithExpander.h"
+#include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/durationpicker/HVDurationPickerWithBackground.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
@@ -22,6 +23,11 @@
 HVAddTimingPopoverViewController::HVAddTimingPopoverViewController(QObject* parent) : QObject(parent)
 {
     m_popover = new HVNotesPopover(*this, HVPopoverNotesTextView::Kind::Timing, buildMiddle(), this);
+    // Day, start, end, hours, minutes, Add, then the notes.
+    const QList<QWidget*> order{m_datePicker, m_startPicker, m_endPicker, m_durationPicker->hours(),
+                                m_durationPicker->minutes(), m_addButton, m_popover->notesView()};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 HVAddTimingPopoverViewController::~HVAddTimingPopoverViewController()
@@ -75,10 +81,7 @@ QWidget* HVAddTimingPopoverViewController::buildMiddle()
         connect(picker, &HVAddTimingTimePicker::proposed, this, &HVAddTimingPopoverViewController::timeProposed);
         connect(picker, &HVAddTimingTimePicker::stepRequested, this, &HVAddTimingPopoverViewController::timeStepped);
     }
-    connect(m_durationPicker, &HVDurationPicker::changed, this, &HVAddTimingPopoverViewController::refreshAddButton);
     connect(m_addButton, &QPushButton::clicked, this, [this] { addTiming(); });
-    QWidget::setTabOrder(m_datePicker, m_startPicker);
-    QWidget::setTabOrder(m_startPicker, m_endPicker);
     return middle;
 }
 
@@ -104,6 +107,10 @@ void HVAddTimingPopoverViewController::close()
 void HVAddTimingPopoverViewController::showRelativeToRect(const QRect& rect, QWidget* view)
 {
     m_popover->showRelativeToRect(QRectF(rect), view);
+    // Typing goes into the duration's hours first: the day and the times start as now (or
+    // the opener's day), so the duration is what is usually typed.
+    if (isShown())
+        m_durationPicker->hours()->setFocus(Qt::PopupFocusReason);
 }
 
 void HVAddTimingPopoverViewController::setTask(HVCDTask* task)

@@ -54,8 +54,11 @@ public:
     void setTask(HVCDTask* task) override;
     void setDatePickerEnabled(bool enabled) override;
     void setAllowedToShowExpandedDatePicker(bool allowed) override;
-    void setCustomDay(Date day) override;
-    void makeDatePickerFirstResponder() override;
+    // The opener chose the day (the drop on a day, after showing it): the day, start and end
+    // take `day` until the popover closes.
+    void setCustomDay(Date day);
+    // The day field takes the keyboard focus.
+    void makeDatePickerFirstResponder();
 
     // ---- NotesPopoverContent --------------------------------------------------------------
     QStringList pathComponents() const override;

@@ -469,9 +469,7 @@ public:
     void setTask(HVCDTask* task) override { m_task = task; }
     void setDatePickerEnabled(bool enabled) override { datePickerEnabled = enabled; }
     void setAllowedToShowExpandedDatePicker(bool allowed) override { expandedAllowed = allowed; }
-    void setCustomDay(Date day) override { customDay = day; }
     bool shown = false;
-    std::optional<Date> customDay;
     bool datePickerEnabled = true;
     bool expandedAllowed = true;
 
@@ -493,11 +491,6 @@ TEST_F(MonthListGesturesTest, ADropOpensTheAddTimingPopoverOnlyForATask)
     EXPECT_EQ(popover.task(), a1);
     EXPECT_FALSE(popover.datePickerEnabled);
     EXPECT_FALSE(popover.expandedAllowed);
-    EXPECT_FALSE(popover.customDay.has_value()) << "no day given, none set";
-    // The dropped day: its noon, whole minutes.
-    ASSERT_TRUE(TaskDrop::openAddTiming(&popover, context(), a1->uuid(), &list(), QRect(0, 0, 30, 26),
-                                        dayNumber(2017, 2, 14)));
-    EXPECT_EQ(popover.customDay, utcDate(2017, 2, 14, 12));
 }
 
 TEST_F(MonthListGesturesTest, TheLastDayFollowsTheData)
