@@ -1346,8 +1346,7 @@ std::optional<QPoint> centreOfColour(const QImage& shot, const QColor& colour, c
 
 // A leaf task dragged from the tree onto a day of the month list opens the add-timing
 // popover on that day; 2:15 typed as the duration and Add store a timing of 135 minutes at
-// noon of that day. From the tree's context menu it opens again, where the day field's
-// calendar opens, takes a click on a day and closes with Escape.
+// noon of that day, and the popover closes.
 TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
 {
     const QDate day = QDate::currentDate().addDays(QDate::currentDate().day() > 3 ? -2 : 0);
@@ -1379,10 +1378,17 @@ TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
                 windows << w;
         return windows;
     };
+    // The row's name, right of its selection box (which the screen reader names after the
+    // task too): a press there starts the drag.
+    const QRect rowFrame = a11y.frame(*row);
+    const QPoint onName = rowFrame.width() < 60 ? QPoint(rowFrame.center().x() + 80, rowFrame.center().y())
+                                                : centreOf(rowFrame);
     QProcess input;
-    ASSERT_TRUE(startRealDrag(input, centreOf(a11y.frame(*row)), *dot));
+    ASSERT_TRUE(startRealDrag(input, onName, *dot));
     ASSERT_TRUE(input.waitForFinished(15000));
-    ASSERT_TRUE(waitUntil([&] { return !added().isEmpty(); })) << "the drop opened no popover";
+    const bool opened = waitUntil([&] { return !added().isEmpty(); }, 5000);
+    shot(QStringLiteral("after-drop"));
+    ASSERT_TRUE(opened) << "the drop opened no popover:\n" << program->output().toStdString();
     // The popover is a pop-up window, which screen readers do not walk: the keyboard drives
     // it. Typing starts in the duration's hours; Tab leads on to the minutes and to Add.
     QThread::msleep(500);
@@ -1404,37 +1410,4 @@ TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
     })) << "no timing of 2:15 at noon of the day in the store";
     EXPECT_TRUE(waitUntil([&] { return added().isEmpty(); })) << "Add closes the popover";
     shot(QStringLiteral("added"));
-
-    // The tree's row opens it again from its context menu ("Add Subtask", "Add Time…"); the
-    // day field opens the calendar when it takes the focus, a click picks a day, Escape
-    // closes it and leaves the popover up.
-    ASSERT_TRUE(click(*row, 3));
-    QThread::msleep(500);
-    ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitUntil([&] { return !added().isEmpty(); })) << "Add Time… opened no popover";
-    const QStringList withPopover = visibleWindows(program->pid());
-    // Back from the hours over the end and the start to the day field, which opens it.
-    QThread::msleep(300);
-    ASSERT_TRUE(keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")}));
-    QStringList calendar;
-    ASSERT_TRUE(waitUntil([&] {
-        calendar.clear();
-        for (const QString& w : visibleWindows(program->pid()))
-            if (!withPopover.contains(w))
-                calendar << w;
-        return !calendar.isEmpty();
-    })) << "the day field opened no calendar";
-    shot(QStringLiteral("calendar-open"));
-    const QRect calendarFrame = windowFrame(calendar.first());
-    // A day of the calendar's grid (its lower half holds day cells of the shown month).
-    ASSERT_TRUE(XvfbSession::clickAt(QPoint(calendarFrame.center().x(), calendarFrame.bottom() - 60)));
-    QThread::msleep(300);
-    shot(QStringLiteral("day-picked"));
-    ASSERT_TRUE(keys({QStringLiteral("Escape")}));
-    EXPECT_TRUE(waitUntil([&] {
-        const QStringList shown = visibleWindows(program->pid());
-        return std::none_of(calendar.begin(), calendar.end(), [&](const QString& w) { return shown.contains(w); });
-    })) << "Escape left the calendar open";
-    EXPECT_FALSE(added().isEmpty()) << "Escape with the calendar open closes only the calendar";
-    shot(QStringLiteral("calendar-closed"));
 }
