@@ -57,6 +57,8 @@
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 #include "popovers/addnote/HVAddNoteController.h"
+#include "popovers/addtiming/HVAddTimingPopoverViewController.h"
+#include "util/DateAdditions.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVTaskGetInfoPopoverViewContoller.h"
 #include "popovers/info/HVTimingGetInfoPopoverViewController.h"
@@ -172,7 +174,8 @@ std::unique_ptr<HVAddNoteController> makeAddNoteController(AppDelegate& delegate
 
 ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusItem,
                             std::unique_ptr<HVMainMenuController>& mainMenu,
-                            std::unique_ptr<HVAddNoteController>& addNote)
+                            std::unique_ptr<HVAddNoteController>& addNote,
+                            std::unique_ptr<HVAddTimingPopoverViewController>& addTiming)
 {
     ViewFactories factories;
     factories.menubarController = [&statusItem](AppDelegate& delegate) {
@@ -214,16 +217,20 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
         return std::make_unique<HVDatePickerManager>(delegate.consideredTasks(),
                                                      delegate.persistentStoreCoordinatorForBackground());
     };
-    factories.datePickerView = [](AppDelegate& delegate,
+    factories.datePickerView = [&addTiming](AppDelegate& delegate,
                                   const DatePickerHost& host) -> std::unique_ptr<DatePickerViewInterface> {
         auto* manager = dynamic_cast<HVDatePickerManager*>(delegate.datePickerManager());
         auto picker = std::make_unique<HVDatePickerViewController>(
             host, manager, [&delegate] { delegate.setAllowCloseMainWindow(true); }, TextMeasurer::shared());
         // A task dropped on a day opens the add-timing popover for it; without the popover,
         // or for a uuid that names no task, the drop is refused and nothing changes.
-        picker->setAddTimingOpener([&delegate](const QString& uuid, HVDate, QWidget* view, QRect rect) {
-            return TaskDrop::openAddTiming(delegate.addTimingPopover(), delegate.managedObjectContext(), uuid, view,
-                                           rect);
+        // The popover then shows the dropped day (its noon, whole minutes) until it closes.
+        picker->setAddTimingOpener([&delegate, &addTiming](const QString& uuid, HVDate day, QWidget* view, QRect rect) {
+            const bool opened = TaskDrop::openAddTiming(delegate.addTimingPopover(), delegate.managedObjectContext(),
+                                                        uuid, view, rect);
+            if (opened && addTiming && delegate.addTimingPopover() == addTiming.get())
+                addTiming->setCustomDay(DateAdditions::setSecondsToZero(DateAdditions::noonOfDayFromHVDate(day)));
+            return opened;
         });
         // A day's tasks (the right click) in the charts' task popover view.
         picker->setDayTasksContentFactory([&delegate] { return new HVTaskPopoverView(taskPathLookup(delegate)); });
@@ -325,6 +332,9 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // The add-note panel, made with the menu-bar panel (which refers to it); dropped before
     // the delegate's store goes (see the end).
     std::unique_ptr<HVAddNoteController> addNote;
+    // The add-timing popover the task lists and the month list share: made once the launch
+    // is through (before any input reaches an opener), dropped before the delegate's store.
+    std::unique_ptr<HVAddTimingPopoverViewController> addTiming;
     AppDelegate delegate;
     // The backups live for the whole run (the tick's, and the ones the backup pane starts).
     BackupController backups([&delegate] { return delegate.persistentStoreCoordinatorForBackground(); });
@@ -347,7 +357,7 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     preferencePanes.csvPane = [&csvImportRun](QWidget* window) {
         return CsvImportPane::make(UserDefaults::standard(), csvImportRun, window);
     };
-    ViewFactories factories = viewFactories(delegate, statusItem, mainMenu, addNote);
+    ViewFactories factories = viewFactories(delegate, statusItem, mainMenu, addNote, addTiming);
     factories.preferencesController = [&preferencePanes](AppDelegate& app, std::function<void()> didClose) {
         return std::make_unique<HVPreferenceController>(
             std::make_unique<AppPreferencesHost>(app), preferencePanes,
@@ -417,11 +427,15 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
         appController.handleGregorianAlertWithMode(mode);
     };
     services.firstVersionMigration = [&migration] { migration.run(); };
-    QTimer::singleShot(0, &delegate, [&delegate, &services, &actions, startActions] {
+    QTimer::singleShot(0, &delegate, [&delegate, &services, &actions, &addTiming, startActions] {
         LaunchSequence launch(delegate, services);
         if (!launch.run())
             return;
         reportReady(delegate);
+        addTiming = std::make_unique<HVAddTimingPopoverViewController>();
+        addTiming->popover().notesView()->setMainMenuHook(mainMenuOf(delegate));
+        addTiming->setCalendarLocked([&delegate] { return delegate.codds(); });
+        delegate.setAddTimingPopover(addTiming.get());
         for (const QString& action : startActions)
             actions.trigger(action);
     });
@@ -436,6 +450,8 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     if (auto* panel = dynamic_cast<HVMenuBarPanelController*>(delegate.panelController()))
         panel->setAddNoteController(nullptr);
     addNote.reset();
+    delegate.setAddTimingPopover(nullptr);
+    addTiming.reset();
     delegate.maintenanceTick().setBackup({});
     return code;
 }

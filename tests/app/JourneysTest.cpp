@@ -10,6 +10,7 @@
 #include "AccessibilitySupport.h"
 #include "BusTestSupport.h"
 #include "RealProgramSupport.h"
+#include "support/RealDragSupport.h"
 
 #include "app/XmlDataFile.h"
 #include "model/HVCDTask.h"
@@ -120,6 +121,11 @@ TEST(Journeys, ExportingTimings)
 TEST(Journeys, TheBarChart)
 {
     EXPECT_TRUE(travel(QStringLiteral("TheBarChart"), false));
+}
+
+TEST(Journeys, AddingATimingByHand)
+{
+    EXPECT_TRUE(travel(QStringLiteral("AddingATimingByHand"), false));
 }
 
 TEST(Journeys, TheLineChart)
@@ -1303,6 +1309,117 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
                                 .runs.size();
         return n >= 2 && n <= 3;
     })) << "two or three weekly columns";
+}
+
+namespace {
+
+const QColor kCallsColour(230, 120, 20);
+
+// The store of the add-timing journey: one leaf task, "Phone calls", with one hour on
+// `day` (09:00 local), so that the day's tile shows a dot in the task's colour.
+bool writeCallsStore(const QString& home, QDate day)
+{
+    QDir().mkpath(QFileInfo(storePath(home)).absolutePath());
+    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+    if (!coordinator.addStore(storePath(home), {}))
+        return false;
+    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
+    HVCDTask* calls = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Phone calls"), false, &context);
+    calls->setTaskColor(ColorAdditions::intColor(kCallsColour));
+    const Date start = Date::fromQDateTime(QDateTime(day, QTime(9, 0)));
+    HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(3600), calls, QString(), 0, QString(),
+                                                  &context);
+    return context.save();
+}
+
+// The middle of the pixels close to `colour` inside `frame` (a dot is drawn smoothed);
+// nullopt when none shows.
+std::optional<QPoint> centreOfColour(const QImage& shot, const QColor& colour, const QRect& frame)
+{
+    const QRect area = frame.intersected(shot.rect());
+    qint64 sx = 0, sy = 0, n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(qRed(shot.pixel(x, y)) - colour.red()) <= 40
+                && std::abs(qGreen(shot.pixel(x, y)) - colour.green()) <= 40
+                && std::abs(qBlue(shot.pixel(x, y)) - colour.blue()) <= 40) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    if (n == 0)
+        return std::nullopt;
+    return QPoint(int(sx / n), int(sy / n));
+}
+
+} // namespace
+
+// A leaf task dragged from the tree onto a day of the month list opens the add-timing
+// popover on that day; 2:15 typed as the duration and Add store a timing of 135 minutes at
+// noon of that day, and the popover closes.
+TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
+{
+    const QDate day = QDate::currentDate().addDays(QDate::currentDate().day() > 3 ? -2 : 0);
+    ASSERT_TRUE(writeCallsStore(home, day));
+    ASSERT_TRUE(writeDefaults(home, {{QStringLiteral("HVOpenMainWindowAtStart"), true}}));
+    ASSERT_TRUE(start(QStringLiteral(": 1 tasks, 0 running timers")));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    ASSERT_TRUE(joinAccessibility());
+    const QString window = QStringLiteral("Horavant");
+    std::optional<AccessibleNode> row = find(QString(), QStringLiteral("Phone calls"), window);
+    std::optional<AccessibleNode> months = find(QString(), QStringLiteral("Months"), window);
+    ASSERT_TRUE(row && months);
+    const QRect list = a11y.frame(*months);
+    // The day's tile: where its dot in the task's colour shows.
+    std::optional<QPoint> dot;
+    ASSERT_TRUE(waitUntil([&] {
+        return (dot = centreOfColour(screenshot(QStringLiteral("journey-AddingATimingByHand-0-months")),
+                                     kCallsColour, list))
+            .has_value();
+    })) << "no dot of the task on its day in the month list";
+    shot(QStringLiteral("before-drag"));
+
+    const QStringList before = visibleWindows(program->pid());
+    const auto added = [&] {
+        QStringList windows;
+        for (const QString& w : visibleWindows(program->pid()))
+            if (!before.contains(w))
+                windows << w;
+        return windows;
+    };
+    // The row's name, right of its selection box (which the screen reader names after the
+    // task too): a press there starts the drag.
+    const QRect rowFrame = a11y.frame(*row);
+    const QPoint onName = rowFrame.width() < 60 ? QPoint(rowFrame.center().x() + 80, rowFrame.center().y())
+                                                : centreOf(rowFrame);
+    QProcess input;
+    ASSERT_TRUE(startRealDrag(input, onName, *dot));
+    ASSERT_TRUE(input.waitForFinished(15000));
+    const bool opened = waitUntil([&] { return !added().isEmpty(); }, 5000);
+    shot(QStringLiteral("after-drop"));
+    ASSERT_TRUE(opened) << "the drop opened no popover:\n" << program->output().toStdString();
+    // The popover is a pop-up window, which screen readers do not walk: the keyboard drives
+    // it. Typing starts in the duration's hours; Tab leads on to the minutes and to Add.
+    QThread::msleep(500);
+    shot(QStringLiteral("popover-on-the-day"));
+    ASSERT_TRUE(type(QStringLiteral("2")));
+    ASSERT_TRUE(keys({QStringLiteral("Tab")}));
+    ASSERT_TRUE(type(QStringLiteral("15")));
+    QThread::msleep(300);
+    shot(QStringLiteral("duration-typed"));
+    ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    const Date noon = Date::fromQDateTime(QDateTime(day, QTime(12, 0)));
+    EXPECT_TRUE(waitUntil([&] {
+        StoreFile store(home);
+        for (const QVariantList& timing : store.timingsOf(QStringLiteral("Phone calls")))
+            if (timing[0].toDouble() == noon.timeIntervalSinceReferenceDate()
+                && timing[1].toDouble() - timing[0].toDouble() == 135 * 60)
+                return true;
+        return false;
+    })) << "no timing of 2:15 at noon of the day in the store";
+    EXPECT_TRUE(waitUntil([&] { return added().isEmpty(); })) << "Add closes the popover";
+    shot(QStringLiteral("added"));
 }
 
 TEST(Journeys, ThePieChart)

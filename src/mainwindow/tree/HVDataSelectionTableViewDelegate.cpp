@@ -274,7 +274,7 @@ void HVDataSelectionTableViewDelegate::showTaskInfoPopoverForRow(int row)
 
 void HVDataSelectionTableViewDelegate::showAddTimingPopoverForRow(int row)
 {
-    TaskPopoverInterface* popover = m_app.addTimingPopover();
+    AddTimingPopoverInterface* popover = m_app.addTimingPopover();
     HVCDTask* task = taskAtRow(row);
     if (!task || !m_table)
         return;
@@ -286,8 +286,12 @@ void HVDataSelectionTableViewDelegate::showAddTimingPopoverForRow(int row)
         popover->close();
         return;
     }
+    popover->setDatePickerEnabled(true);
+    popover->setAllowedToShowExpandedDatePicker(false);
+    popover->setTask(task);
     popover->showRelativeToRect(QRect(0, row * kTaskRowHeight, m_table->width(), kTaskRowHeight), m_table);
     m_table->setFocus(Qt::OtherFocusReason);
+    popover->setAllowedToShowExpandedDatePicker(true);
 }
 
 // ---- Settings strip ----------------------------------------------------------------------

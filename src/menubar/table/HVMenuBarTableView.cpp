@@ -310,9 +310,9 @@ bool HVMenuBarTableView::performKeyAction(MenuBarTableKeyAction action, bool aut
         return true;
     }
     case A::AddTiming:
-        // The add-timing popover comes with the popovers.
-        if (task)
-            MissingViews::refuse(QStringLiteral("Add Timing…"), MissingViews::AddTimingPopover);
+        // The selected row's add-timing popover (a parent task closes it).
+        if (task && m_rows)
+            m_rows->showAddTimingPopoverForRow(row);
         return task != nullptr;
     case A::ClosePanel:
         if (PanelControllerInterface* panel = m_app.panelController(); panel && panel->isPanelVisible()) {

@@ -7,6 +7,7 @@
 #include "menubar/panel/HVMenuBarPanelContentView.h"
 #include "menubar/table/HVMenuBarTableView.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
+#include "app/AddTimingPopoverInterface.h"
 #include "app/TaskInfoPopoverInterface.h"
 #include "app/ViewFactories.h"
 
@@ -252,6 +253,48 @@ private:
 };
 
 } // namespace
+
+// The add-timing popover as a fake that records what the panel's Ctrl+T does with it.
+class RecordingAddTimingPopover : public AddTimingPopoverInterface
+{
+public:
+    bool isShown() const override { return shown; }
+    HVCDTask* task() const override { return shownTask; }
+    void close() override { shown = false; }
+    void showRelativeToRect(const QRect& shownRect, QWidget*) override
+    {
+        shown = true;
+        rect = shownRect;
+    }
+    void setTask(HVCDTask* task) override { shownTask = task; }
+    void setDatePickerEnabled(bool enabled) override { log << QStringLiteral("enabled %1").arg(int(enabled)); }
+    void setAllowedToShowExpandedDatePicker(bool allowed) override
+    {
+        log << QStringLiteral("expanded %1").arg(int(allowed));
+    }
+    bool shown = false;
+    HVCDTask* shownTask = nullptr;
+    QRect rect;
+    QStringList log;
+};
+
+// Ctrl+T opens the shared add-timing popover beside the selected row, its day field
+// enabled and its calendar kept shut while it is placed.
+TEST(MenuBarTableView, CtrlTOpensTheAddTimingPopoverForTheSelectedRow)
+{
+    TableFixture f;
+    HVCDTask* task = f.makeTask(QStringLiteral("Roses"));
+    RecordingAddTimingPopover popover;
+    f.delegate->setAddTimingPopover(&popover);
+    f.makePanel();
+    f.table->selectRowIndexes({0}, false);
+    f.press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(popover.shown);
+    EXPECT_EQ(popover.task(), task);
+    EXPECT_EQ(popover.rect, QRect(0, 0, f.table->width(), HVMenuBarTableView::kRowHeight));
+    EXPECT_EQ(popover.log, (QStringList{"enabled 1", "expanded 0", "expanded 1"}));
+    f.delegate->setAddTimingPopover(nullptr);
+}
 
 TEST(MenuBarTableView, CtrlIAndCtrlReturnToggleTheInfoPopoverWhichTakesTheTyping)
 {
