@@ -1,113 +1,12 @@
 #include "charts/bar/HVBarChartDisplay.h"
 
-#include "charts/bar/BarChartSettingsBar.h"
-#include "charts/xy/HVXYChartScrollerView.h"
-#include "charts/xy/XYChartView.h"
-
-#include "app/MainWindowNotifications.h"
-#include "controls/views/ThemedProgressIndicator.h"
-#include "platform/NotificationCenter.h"
-
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-
-namespace {
-constexpr int kScrollerHeight = 12;
-constexpr int kInset = 6;
-} // namespace
-
 HVBarChartDisplay::HVBarChartDisplay(HVBarChart::Services services, std::function<bool()> shiftHeld,
                                      const DataDisplayHost& host)
-    : m_chart(std::make_unique<HVBarChart>(std::move(services))), m_container(host.container),
-      m_titleBarContainer(host.titleBarView), m_bottomBarContainer(host.bottomBarContainer)
+    : HVXYChartDisplay(std::make_unique<HVBarChart>(std::move(services)),
+                       {QStringLiteral("BarChart"), tr("Bar chart"), QStringLiteral("BarChartView")},
+                       [shiftHeld = std::move(shiftHeld)](HVXYChart* chart, QWidget* titleBar) {
+                           return new BarChartSettingsBar(static_cast<HVBarChart*>(chart), shiftHeld, titleBar);
+                       },
+                       host)
 {
-    if (!host.container)
-        return;
-    m_topView = new QWidget(host.container);
-    m_topView->setObjectName(QStringLiteral("BarChart"));
-    m_topView->setAccessibleName(tr("Bar chart"));
-    m_chartView = new XYChartView(m_topView);
-    m_chartView->setObjectName(QStringLiteral("BarChartView"));
-    m_chartView->setMouseTracking(true);
-    m_scroller = new HVXYChartScrollerView(m_topView);
-    m_chart->setChartView(m_chartView);
-    m_chart->setScroller(m_scroller);
-    m_topView->installEventFilter(this);
-    m_topView->setGeometry(host.container->rect());
-
-    if (m_titleBarContainer) {
-        m_settingsBar = new BarChartSettingsBar(m_chart.get(), std::move(shiftHeld), m_titleBarContainer);
-        m_titleBarContainer->installEventFilter(this);
-        m_settingsBar->show();
-    }
-    if (m_bottomBarContainer) {
-        m_bottomBar = new QWidget(m_bottomBarContainer);
-        auto* layout = new QHBoxLayout(m_bottomBar);
-        layout->setContentsMargins(8, 0, 8, 0);
-        m_spinner = new ThemedProgressIndicator(m_bottomBar);
-        m_spinner->setFixedSize(16, 16);
-        m_spinner->hide();
-        layout->addWidget(m_spinner);
-        m_bottomInfo = new QLabel(m_bottomBar);
-        m_bottomInfo->setObjectName(QStringLiteral("bottomInfo"));
-        m_bottomInfo->setAlignment(Qt::AlignCenter);
-        layout->addWidget(m_bottomInfo, 1);
-        m_bottomBarContainer->installEventFilter(this);
-        m_bottomBar->show();
-        m_chart->setSpinWheel(m_spinner);
-        m_chart->setBottomInfo(m_bottomInfo);
-    }
-    NotificationCenter::defaultCenter().addObserver(this, MainWindowNotifications::MakeDataDisplayFirstResponder,
-                                                    nullptr, [this](const Notification&) {
-                                                        if (m_scroller)
-                                                            m_scroller->setFocus(Qt::OtherFocusReason);
-                                                    });
-    place();
-    m_topView->show();
-    m_chart->addRefetchOperation();
-}
-
-HVBarChartDisplay::~HVBarChartDisplay()
-{
-    m_exportController.reset();
-    NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_chart)
-        m_chart->viewWillDisappear();
-    m_chart.reset();
-    delete m_settingsBar.data();
-    delete m_bottomBar.data();
-    delete m_topView.data();
-}
-
-void HVBarChartDisplay::place()
-{
-    if (m_topView) {
-        const QRect area = m_topView->rect();
-        if (m_chartView)
-            m_chartView->setGeometry(area.adjusted(kInset, kInset, -kInset, -kInset - kScrollerHeight));
-        if (m_scroller)
-            m_scroller->setGeometry(kInset, area.height() - kInset - kScrollerHeight, area.width() - 2 * kInset,
-                                    kScrollerHeight);
-    }
-    if (m_settingsBar && m_titleBarContainer) {
-        // From the display column's left edge to the title bar's right.
-        int left = 0;
-        if (m_container && m_container->window() == m_titleBarContainer->window())
-            left = m_container->mapTo(m_container->window(), QPoint(0, 0)).x()
-                   - m_titleBarContainer->mapTo(m_titleBarContainer->window(), QPoint(0, 0)).x();
-        const QRect area = m_titleBarContainer->rect();
-        left = std::clamp(left, 0, std::max(0, area.width() - 40));
-        m_settingsBar->setGeometry(area.adjusted(left, 0, 0, 0));
-    }
-    if (m_bottomBar && m_bottomBarContainer)
-        m_bottomBar->setGeometry(m_bottomBarContainer->rect());
-}
-
-bool HVBarChartDisplay::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
-        place();
-    }
-    return QObject::eventFilter(watched, event);
 }
