@@ -130,16 +130,16 @@ bool XcbHotKeyCenter::registerHotKey(const QString& identifier, const QKeySequen
     unregisterHotKey(identifier);
     if (!isConnected() || combination.isEmpty())
         return false;
-    const std::optional<XcbKeyMapping::KeySpec> spec = XcbKeyMapping::keySpec(combination[0]);
-    if (!spec) {
+    const std::optional<XcbKeyMapping::GrabKey> key = XcbKeyMapping::grabKey(combination[0]);
+    if (!key) {
         qWarning().noquote() << "The hot key" << combination.toString() << "names a key the X server has no name for";
         return false;
     }
     Registration registration;
     registration.combination = combination;
     registration.action = std::move(action);
-    registration.modifiers = spec->modifiers;
-    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(d->symbols, spec->keysym)) {
+    registration.modifiers = key->modifiers;
+    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(d->symbols, key->keysym)) {
         for (const xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code)
             if (!registration.keycodes.contains(*code))
                 registration.keycodes.append(*code);
@@ -221,12 +221,12 @@ XcbHotKeyCenter::Probe XcbHotKeyCenter::probe(const QKeySequence& combination)
 {
     if (!isConnected())
         return Probe::NoServer;
-    const std::optional<XcbKeyMapping::KeySpec> spec =
-        combination.isEmpty() ? std::nullopt : XcbKeyMapping::keySpec(combination[0]);
-    if (!spec)
+    const std::optional<XcbKeyMapping::GrabKey> key =
+        combination.isEmpty() ? std::nullopt : XcbKeyMapping::grabKey(combination[0]);
+    if (!key)
         return Probe::NotOnKeyboard;
     QList<xcb_keycode_t> keycodes;
-    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(d->symbols, spec->keysym)) {
+    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(d->symbols, key->keysym)) {
         for (const xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code)
             if (!keycodes.contains(*code))
                 keycodes.append(*code);
@@ -236,14 +236,14 @@ XcbHotKeyCenter::Probe XcbHotKeyCenter::probe(const QKeySequence& combination)
         return Probe::NotOnKeyboard;
     // Our own grab of it would be taken again and then given up by the probe.
     for (const Registration& registration : std::as_const(d->registrations))
-        if (registration.grabbed && registration.modifiers == spec->modifiers)
+        if (registration.grabbed && registration.modifiers == key->modifiers)
             for (xcb_keycode_t code : keycodes)
                 if (registration.keycodes.contains(code))
                     return Probe::Free;
     bool held = false;
     for (xcb_keycode_t code : std::as_const(keycodes)) {
         for (quint16 variant : d->lockVariants()) {
-            const quint16 modifiers = spec->modifiers | variant;
+            const quint16 modifiers = key->modifiers | variant;
             xcb_void_cookie_t cookie = xcb_grab_key_checked(d->connection, 1, d->root, modifiers, code,
                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t* error = xcb_request_check(d->connection, cookie)) {

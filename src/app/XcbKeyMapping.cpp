@@ -36,7 +36,7 @@ quint16 XcbKeyMapping::modifierMask(Qt::KeyboardModifiers modifiers)
     return mask;
 }
 
-std::optional<XcbKeyMapping::KeySpec> XcbKeyMapping::keySpec(QKeyCombination combination)
+std::optional<XcbKeyMapping::GrabKey> XcbKeyMapping::grabKey(QKeyCombination combination)
 {
     const int key = combination.key();
     std::optional<quint32> keysym;
@@ -51,5 +51,5 @@ std::optional<XcbKeyMapping::KeySpec> XcbKeyMapping::keySpec(QKeyCombination com
     }
     if (!keysym)
         return std::nullopt;
-    return KeySpec{*keysym, modifierMask(combination.keyboardModifiers())};
+    return GrabKey{*keysym, modifierMask(combination.keyboardModifiers())};
 }

@@ -17,16 +17,16 @@ constexpr quint16 kControl = 1 << 2;
 constexpr quint16 kMod1 = 1 << 3; // Alt
 constexpr quint16 kMod4 = 1 << 6; // Super
 
-struct KeySpec
+struct GrabKey
 {
     quint32 keysym = 0;
     quint16 modifiers = 0;
-    bool operator==(const KeySpec&) const = default;
+    bool operator==(const GrabKey&) const = default;
 };
 
 // The keysym and modifier mask of `combination`; none for a key X has no keysym for here
 // (and for no key at all). Letters are taken in lower case, as the keyboard map lists them.
-std::optional<KeySpec> keySpec(QKeyCombination combination);
+std::optional<GrabKey> grabKey(QKeyCombination combination);
 
 // The X modifier mask of Qt's modifiers (the keypad flag plays no part).
 quint16 modifierMask(Qt::KeyboardModifiers modifiers);

@@ -39,30 +39,30 @@ TEST(XcbKeyMappingTable, NamesQtCombinationsAsXKeysymsAndModifiers)
     struct Case
     {
         const char* text;
-        std::optional<KeySpec> spec;
+        std::optional<GrabKey> key;
     };
     const QList<Case> cases = {
-        {"Ctrl+Alt+T", KeySpec{0x74, kControl | kMod1}},
-        {"Shift+A", KeySpec{0x61, kShift}},
-        {"Meta+F5", KeySpec{0xffc2, kMod4}},
-        {"Ctrl+Space", KeySpec{0x20, kControl}},
-        {"Alt+Left", KeySpec{0xff51, kMod1}},
-        {"Ctrl+Backspace", KeySpec{0xff08, kControl}},
-        {"Ctrl+Del", KeySpec{0xffff, kControl}},
-        {"Ctrl+1", KeySpec{0x31, kControl}},
-        {"Ctrl+,", KeySpec{0x2c, kControl}},
-        {"F12", KeySpec{0xffc9, 0}},
-        {"Ctrl+Shift+Alt+Meta+Home", KeySpec{0xff50, kShift | kControl | kMod1 | kMod4}},
+        {"Ctrl+Alt+T", GrabKey{0x74, kControl | kMod1}},
+        {"Shift+A", GrabKey{0x61, kShift}},
+        {"Meta+F5", GrabKey{0xffc2, kMod4}},
+        {"Ctrl+Space", GrabKey{0x20, kControl}},
+        {"Alt+Left", GrabKey{0xff51, kMod1}},
+        {"Ctrl+Backspace", GrabKey{0xff08, kControl}},
+        {"Ctrl+Del", GrabKey{0xffff, kControl}},
+        {"Ctrl+1", GrabKey{0x31, kControl}},
+        {"Ctrl+,", GrabKey{0x2c, kControl}},
+        {"F12", GrabKey{0xffc9, 0}},
+        {"Ctrl+Shift+Alt+Meta+Home", GrabKey{0xff50, kShift | kControl | kMod1 | kMod4}},
         {"Ctrl+Volume Up", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(c.text), QKeySequence::PortableText);
         ASSERT_FALSE(sequence.isEmpty());
-        EXPECT_EQ(keySpec(sequence[0]), c.spec);
+        EXPECT_EQ(grabKey(sequence[0]), c.key);
     }
     // A capital with an accent is listed in lower case too.
-    EXPECT_EQ(keySpec(QKeyCombination(Qt::ControlModifier, Qt::Key(0xc9)))->keysym, 0xe9u);
+    EXPECT_EQ(grabKey(QKeyCombination(Qt::ControlModifier, Qt::Key(0xc9)))->keysym, 0xe9u);
 }
 
 TEST(ActionRegistryTable, AddsReplacesTriggersAndFindsConflicts)
