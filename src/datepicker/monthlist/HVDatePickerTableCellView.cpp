@@ -40,7 +40,7 @@ void HVDatePickerTableCellView::setLabels(const MonthCellLayout& layout, bool sh
 {
     m_layout = layout;
     m_showLabels = showLabels;
-    m_drawn.invalidate();
+    m_drawn.clear();
     update();
 }
 
@@ -52,11 +52,10 @@ void HVDatePickerTableCellView::paintEvent(QPaintEvent* event)
         return;
     // The labels follow the tiles' height, which the month view sets itself.
     const int weeksHeight = m_monthView->height();
-    if (weeksHeight != m_drawnWeeksHeight) {
-        m_drawnWeeksHeight = weeksHeight;
-        m_drawn.invalidate();
-    }
-    m_drawn.paint(*this, event->rect(), [this, weeksHeight](QPainter& painter) { drawLabels(painter, weeksHeight); });
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    m_drawn.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), quint64(weeksHeight),
+                  [this, weeksHeight](QPainter& painter) { drawLabels(painter, weeksHeight); });
 }
 
 void HVDatePickerTableCellView::drawLabels(QPainter& painter, double weeksHeight) const

@@ -7,7 +7,7 @@
 // thread only.
 #pragma once
 
-#include "controls/drawing/PaintCache.h"
+#include "controls/drawing/HVPaintCache.h"
 #include "datepicker/monthlist/MonthCellLayout.h"
 #include "util/HVDate.h"
 
@@ -60,6 +60,5 @@ private:
     CalendarMonthView* m_monthView;
     MonthCellLayout m_layout;
     bool m_showLabels = false;
-    PaintCache m_drawn;
-    int m_drawnWeeksHeight = -1;
+    HVPaintCache m_drawn;
 };

@@ -14,13 +14,15 @@ void HVDatePickerTableRowView::setSettings(const MonthRowSettings& settings)
     if (settings == m_settings)
         return;
     m_settings = settings;
-    m_drawn.invalidate();
+    m_drawn.clear();
     update();
 }
 
 void HVDatePickerTableRowView::paintEvent(QPaintEvent* event)
 {
-    m_drawn.paint(*this, event->rect(), [this](QPainter& painter) {
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    m_drawn.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), 0, [this](QPainter& painter) {
         RecipeRenderer::shared().render(painter, MonthRowBackground::recipe(m_settings, width(), height()), size());
     });
 }

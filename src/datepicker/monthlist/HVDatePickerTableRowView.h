@@ -4,7 +4,7 @@
 // repaints every row at each scroll step). Main thread only.
 #pragma once
 
-#include "controls/drawing/PaintCache.h"
+#include "controls/drawing/HVPaintCache.h"
 #include "datepicker/monthlist/MonthRowSettings.h"
 
 #include <QWidget>
@@ -22,5 +22,5 @@ protected:
 
 private:
     MonthRowSettings m_settings;
-    PaintCache m_drawn;
+    HVPaintCache m_drawn;
 };

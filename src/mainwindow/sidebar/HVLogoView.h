@@ -6,7 +6,7 @@
 #pragma once
 
 #include "mainwindow/sidebar/HVLogoState.h"
-#include "mainwindow/chrome/HVPaintCache.h"
+#include "controls/drawing/HVPaintCache.h"
 
 #include <QWidget>
 

@@ -14,7 +14,7 @@
 // only; delayed calls are cancelled when it goes.
 #pragma once
 
-#include "mainwindow/chrome/HVPaintCache.h"
+#include "controls/drawing/HVPaintCache.h"
 #include "mainwindow/sidebar/HVSideBarChoice.h"
 #include "mainwindow/sidebar/HVSideBarDelegate.h"
 #include "mainwindow/sidebar/HVSideBarSelectionImage.h"

@@ -3,7 +3,7 @@
 // no mouse input. Main thread only.
 #pragma once
 
-#include "mainwindow/chrome/HVPaintCache.h"
+#include "controls/drawing/HVPaintCache.h"
 
 #include <QWidget>
 

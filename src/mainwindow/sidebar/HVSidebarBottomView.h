@@ -3,7 +3,7 @@
 // edge and two lines at its foot. Main thread only.
 #pragma once
 
-#include "mainwindow/chrome/HVPaintCache.h"
+#include "controls/drawing/HVPaintCache.h"
 
 #include <QWidget>
 

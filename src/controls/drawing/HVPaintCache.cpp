@@ -1,4 +1,4 @@
-#include "mainwindow/chrome/HVPaintCache.h"
+#include "controls/drawing/HVPaintCache.h"
 
 #include <QPainter>
 
