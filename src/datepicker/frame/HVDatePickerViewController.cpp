@@ -6,6 +6,8 @@
 #include "datepicker/monthlist/DayTasksList.h"
 #include "datepicker/monthlist/HVDatePickerTableCellView.h"
 #include "datepicker/monthlist/HVDatePickerTableView.h"
+#include "datepicker/monthlist/StaticYearLabel.h"
+#include "datepicker/monthlist/YearLabels.h"
 #include "datepicker/selection/CapsLock.h"
 #include "datepicker/selection/RangeModes.h"
 #include "datepicker/selection/RangeText.h"
@@ -20,6 +22,7 @@
 #include "controls/popover/ArrowPopoverController.h"
 #include "controls/popover/ArrowPopoverGeometry.h"
 #include "controls/scroll/HVScroller.h"
+#include "controls/views/ThemedProgressIndicator.h"
 #include "model/HVDelegate.h"
 #include "model/HVUserDefaults2.h"
 #include "util/DateAdditions.h"
@@ -34,6 +37,9 @@
 #include "platform/UserDefaults.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -48,6 +54,9 @@ constexpr int kRangeTextGap = 12;
 const QString kModeChange = QStringLiteral("timeIntervalDurationSelected");
 const QString kFadeIn = QStringLiteral("fadeInTableView");
 const QString kScrollToSelected = QStringLiteral("scrollToEarliestSelectedDate");
+const QString kUnhideYearLabel = QStringLiteral("unhideStaticYearLabel");
+constexpr int kSpinWheelSize = 16;
+constexpr int kSpinWheelLeft = 20;
 
 // The range-mode segments' images, 16 × 16: one day, a run of days, every day.
 QImage modeImage(int segment, qreal ratio)
@@ -134,11 +143,39 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
     // The knob is laid over the grid's right edge: a scroll bar beside it would take the
     // last day column's width from the 270-point month cells.
     new HVScroller(m_table);
+    // The list starts transparent and fades in once its first rebuild is shown.
+    m_listOpacity = new QGraphicsOpacityEffect(m_table);
+    m_listOpacity->setOpacity(0);
+    m_table->setGraphicsEffect(m_listOpacity);
+    QObject::connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { boundsDidChange(); });
+    // The year of the topmost months, shown two seconds after the picker is made.
+    m_staticYearLabel = new StaticYearLabel(m_column);
+    m_staticYearLabel->hide();
+    {
+        QPointer<HVDatePickerViewController> self(this);
+        Scheduler::shared().scheduleAfter(this, kUnhideYearLabel, kUnhideYearLabelSeconds, [self] {
+            if (!self || !self->m_staticYearLabel)
+                return;
+            self->m_staticYearLabel->setOpacity(0);
+            self->m_staticYearLabel->show();
+            self->m_staticYearLabel->raise();
+            self->m_staticYearLabel->fadeTo(1);
+            self->m_didRedraw = true;
+            self->boundsDidChange();
+        });
+    }
     if (host.bottomBarContainer) {
         m_bottomBar = new HVDatePickerBottomBarView(host.bottomBarContainer);
         m_bottomBar->setGeometry(host.bottomBarContainer->rect());
         m_bottomBar->lower();
         m_bottomBar->show();
+        // Turns while the picker's data is computed.
+        m_spinWheel = new ThemedProgressIndicator(host.bottomBarContainer);
+        m_spinWheel->setObjectName(QStringLiteral("datePickerSpinWheel"));
+        m_spinWheel->setFixedSize(kSpinWheelSize, kSpinWheelSize);
+        m_spinWheel->setIndeterminate(true);
+        m_spinWheel->hide();
+        placeSpinWheel();
         host.bottomBarContainer->installEventFilter(this);
     }
     if (m_titleBar) {
@@ -221,6 +258,8 @@ HVDatePickerViewController::~HVDatePickerViewController()
     delete m_top.data();
     delete m_container.data();
     delete m_bottomBar.data();
+    delete m_spinWheel.data();
+    delete m_staticYearLabel.data();
     delete m_modeControl.data();
     delete m_rangeLabel.data();
     delete m_dayTasksPopover.data();
@@ -228,12 +267,20 @@ HVDatePickerViewController::~HVDatePickerViewController()
 
 HVDatePickerTableView* HVDatePickerViewController::tableView() const { return m_table.data(); }
 HVDatePickerTopView* HVDatePickerViewController::topView() const { return m_top.data(); }
+StaticYearLabel* HVDatePickerViewController::staticYearLabel() const { return m_staticYearLabel.data(); }
+ThemedProgressIndicator* HVDatePickerViewController::spinWheel() const { return m_spinWheel.data(); }
 HVDatePickerContainerView* HVDatePickerViewController::containerView() const { return m_container.data(); }
 
 void HVDatePickerViewController::refetch()
 {
-    if (m_manager)
-        m_manager->refetch();
+    if (!m_manager)
+        return;
+    m_didRedraw = true;
+    if (m_spinWheel) {
+        m_spinWheel->startAnimation();
+        m_spinWheel->show();
+    }
+    m_manager->refetch();
 }
 
 HVDate HVDatePickerViewController::today() { return DateAdditions::hvDateTodayWithHourCutoff(newDayHour()); }
@@ -262,6 +309,8 @@ void HVDatePickerViewController::showSnapshot()
         return;
     const std::shared_ptr<const DatePickerSnapshot> snapshot = m_manager->snapshot();
     const bool first = m_snapshotsShown == 0;
+    // The year labels wait until the rebuild is shown.
+    m_dontExecuteBoundsDidChange = true;
     // Keeping the months in view: the rows that come or go above the first month shown.
     const qint64 oldRows = m_logic.numberOfRows();
     const QDate oldFirst = m_logic.earliestDate();
@@ -302,19 +351,160 @@ void HVDatePickerViewController::showSnapshot()
             NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged);
         }
     }
-    if (first) {
-        QPointer<HVDatePickerViewController> self(this);
-        Scheduler::shared().scheduleAfter(this, kFadeIn, 0, [self] {
-            if (self)
-                self->fadeInTableView();
-        });
-    }
+    QPointer<HVDatePickerViewController> self(this);
+    Scheduler::shared().scheduleAfter(this, kFadeIn, 0, [self] {
+        if (self)
+            self->fadeInTableView();
+    });
 }
 
 void HVDatePickerViewController::fadeInTableView()
 {
-    m_listShown = true;
+    if (m_spinWheel) {
+        m_spinWheel->stopAnimation();
+        m_spinWheel->hide();
+    }
+    m_dontExecuteBoundsDidChange = false;
+    m_didRedraw = true;
+    boundsDidChange();
+    if (!m_listShown) {
+        m_listShown = true;
+        fadeListIn();
+    }
     allowCloseOnce();
+}
+
+void HVDatePickerViewController::fadeListIn()
+{
+    if (!m_table || !m_listOpacity)
+        return;
+    auto* fade = new QPropertyAnimation(m_listOpacity, "opacity", m_listOpacity);
+    fade->setDuration(kListFadeMs);
+    fade->setStartValue(m_listOpacity->opacity());
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    QPointer<HVDatePickerTableView> table(m_table);
+    QObject::connect(fade, &QPropertyAnimation::finished, this, [table] {
+        // Drawn without the effect from now on: it would render the list off screen first.
+        if (table)
+            table->setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+double HVDatePickerViewController::listOpacity() const
+{
+    if (!m_table)
+        return 0;
+    return m_listOpacity ? m_listOpacity->opacity() : 1.0;
+}
+
+// ---- The year labels ----------------------------------------------------------------------------
+
+struct HVDatePickerViewController::JanuaryRow
+{
+    HVDatePickerTableCellView* cell = nullptr;
+    YearLabels::Row row;
+};
+
+int HVDatePickerViewController::yearOfRow(qint64 row) const
+{
+    const QDate earliest = m_logic.earliestDate();
+    if (!earliest.isValid())
+        return 0;
+    return QDate(earliest.year(), earliest.month(), 1).addMonths(int(row)).year();
+}
+
+std::vector<HVDatePickerViewController::JanuaryRow> HVDatePickerViewController::januaryRowsInView() const
+{
+    std::vector<JanuaryRow> januaries;
+    if (!m_table)
+        return januaries;
+    const QRect visible = m_table->visibleRect();
+    std::vector<std::pair<int, HVDatePickerTableCellView*>> cells;
+    for (QWidget* rowWidget : m_table->liveRowWidgets()) {
+        const int row = m_table->rowForWidget(rowWidget);
+        auto* cell = dynamic_cast<HVDatePickerTableCellView*>(m_table->viewAtRow(row, false));
+        if (cell && cell->isJanuary() && m_table->rectOfRow(row).intersects(visible))
+            cells.emplace_back(row, cell);
+    }
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [row, cell] : cells) {
+        const int year = yearOfRow(row);
+        const double top = m_table->rectOfRow(row).top() + cell->mapTo(m_table->rowWidgetAtRow(row, false), QPoint()).y();
+        januaries.push_back(JanuaryRow{cell, YearLabels::Row{year, top + cell->yearLabelBottom() - visible.top()}});
+    }
+    return januaries;
+}
+
+void HVDatePickerViewController::boundsDidChange()
+{
+    if (m_table)
+        m_table->setLineScrollStep(26);
+    if (m_dontExecuteBoundsDidChange || !m_table || !m_staticYearLabel || !m_column || !m_column->window())
+        return;
+    const double y = m_table->visibleRect().top();
+    if (std::abs(y - m_previousBoundsY) < YearLabels::kMinMove && !m_didRedraw)
+        return;
+    m_previousBoundsY = y;
+    m_didRedraw = false;
+    if (m_table->liveRowWidgets().isEmpty())
+        return;
+    const std::vector<JanuaryRow> januaries = januaryRowsInView();
+    std::vector<YearLabels::Row> rows;
+    rows.reserve(januaries.size());
+    for (const JanuaryRow& january : januaries)
+        rows.push_back(january.row);
+    std::optional<int> firstVisibleYear;
+    const int firstRow = m_table->rowAtPoint(QPoint(0, int(y)));
+    if (firstRow >= 0 && firstRow < m_logic.numberOfRows())
+        firstVisibleYear = yearOfRow(firstRow);
+    const YearLabels::Pass pass = YearLabels::pass(rows, firstVisibleYear);
+    for (size_t i = 0; i < januaries.size(); ++i)
+        januaries[i].cell->setYearLabelShown(pass.rowLabelShown[i]);
+    if (!pass.shownYear)
+        return;
+    if (*pass.shownYear > 0)
+        m_staticYearLabel->setText(QString::number(*pass.shownYear));
+    placeStaticYearLabel();
+    switch (pass.staticFade) {
+    case YearLabels::Fade::None: break;
+    case YearLabels::Fade::In: m_staticYearLabel->fadeTo(1); break;
+    case YearLabels::Fade::InAtOnce: m_staticYearLabel->setOpacity(1); break;
+    case YearLabels::Fade::Out: m_staticYearLabel->fadeTo(0); break;
+    case YearLabels::Fade::OutAtOnce: m_staticYearLabel->setOpacity(0); break;
+    }
+}
+
+void HVDatePickerViewController::recalculateMovingYearLabelVisibility()
+{
+    if (!m_table || !m_column || !m_column->window())
+        return;
+    const std::vector<JanuaryRow> januaries = januaryRowsInView();
+    std::vector<YearLabels::Row> rows;
+    for (const JanuaryRow& january : januaries)
+        rows.push_back(january.row);
+    const std::vector<bool> shown = YearLabels::rowLabelsShown(rows);
+    for (size_t i = 0; i < januaries.size(); ++i)
+        januaries[i].cell->setYearLabelShown(shown[i]);
+}
+
+void HVDatePickerViewController::placeStaticYearLabel()
+{
+    if (!m_staticYearLabel || !m_table)
+        return;
+    // In the label column, where a January row's year label stands when it reaches the line.
+    const int left = m_table->x() + int(MonthCellLayout::yearLabelLeft());
+    m_staticYearLabel->place(left, m_table->y() + int(YearLabels::kLine));
+    m_staticYearLabel->raise();
+}
+
+void HVDatePickerViewController::placeSpinWheel()
+{
+    if (!m_spinWheel || !m_spinWheel->parentWidget())
+        return;
+    const QRect bar = m_spinWheel->parentWidget()->rect();
+    m_spinWheel->move(kSpinWheelLeft, (bar.height() - kSpinWheelSize) / 2);
 }
 
 void HVDatePickerViewController::scrollToBottom()
@@ -386,6 +576,7 @@ void HVDatePickerViewController::reloadVisibleTileViews()
     refreshOverlays();
     for (CalendarMonthView* month : liveMonthViews())
         month->redrawAll();
+    recalculateMovingYearLabelVisibility();
 }
 
 // ---- The day's tasks -----------------------------------------------------------------------------
@@ -531,6 +722,7 @@ void HVDatePickerViewController::layout()
     if (m_table)
         m_table->setGeometry(left, HVDatePickerTopView::kHeight, HVDatePickerTableCellView::kWidth,
                              std::max(0, r.height() - HVDatePickerTopView::kHeight));
+    placeStaticYearLabel();
     if (m_titleBar && m_modeControl) {
         // Above the picker's column, centred on the month grid's day columns.
         const QPoint columnInBar = m_titleBar->mapFrom(m_titleBar->window(), m_column->mapTo(m_column->window(), QPoint()));
@@ -558,7 +750,9 @@ bool HVDatePickerViewController::eventFilter(QObject* watched, QEvent* event)
         rebuildHeader();
         reloadData();
         updateRangeText();
-    } else if (m_bottomBar && watched == m_bottomBar->parentWidget() && event->type() == QEvent::Resize)
+    } else if (m_bottomBar && watched == m_bottomBar->parentWidget() && event->type() == QEvent::Resize) {
         m_bottomBar->setGeometry(m_bottomBar->parentWidget()->rect());
+        placeSpinWheel();
+    }
     return false;
 }

@@ -34,6 +34,7 @@
 #include <QRect>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class CalendarMonthView;
@@ -44,6 +45,9 @@ class HVDatePickerTopView;
 class HVDatePickerTableView;
 
 class RangeText;
+class StaticYearLabel;
+class ThemedProgressIndicator;
+class QGraphicsOpacityEffect;
 class TextMeasurer;
 
 class HVDatePickerViewController : public QObject, public DatePickerViewInterface
@@ -69,8 +73,14 @@ public:
     void timeIntervalDurationSelected(int segment);
     // The mode change itself (stores the range, redraws, posts "TimeIntervalChanged").
     void applyRangeMode(int segment);
-    // The list is built and shown: the loading ends and the window may close.
+    // A rebuild is done: the loading ends (the spin wheel stops, the year labels follow the
+    // list again); the first time, the list fades in and the window may close.
     void fadeInTableView();
+    // The year labels for the list's position (see YearLabels); only when it moved by
+    // YearLabels::kMinMove or more since the last pass, or a redraw was asked for since.
+    void boundsDidChange();
+    // Only the January rows' own year labels.
+    void recalculateMovingYearLabelVisibility();
     // Scrolls to the month of the stored start when it is not in view.
     void scrollToEarliestSelectedDate();
     void scrollToBottom();
@@ -106,6 +116,12 @@ public:
     QLabel* rangeTextLabel() const { return m_rangeLabel.data(); }
     bool listShown() const { return m_listShown; }
     HVDatePickerTopView* topView() const;
+    StaticYearLabel* staticYearLabel() const;
+    ThemedProgressIndicator* spinWheel() const;
+    // The list's opacity (1 once faded in).
+    double listOpacity() const;
+    static constexpr int kListFadeMs = 700;
+    static constexpr double kUnhideYearLabelSeconds = 2.0;
     HVDatePickerContainerView* containerView() const;
     CalendarLogic& logic() { return m_logic; }
     HVDatePickerTableViewDelegate& tableDelegate() { return m_delegate; }
@@ -125,6 +141,13 @@ private:
     std::pair<HVDate, HVDate> storedRange() const;
     static HVDate today();
     void rebuildHeader();
+    void placeStaticYearLabel();
+    void placeSpinWheel();
+    void fadeListIn();
+    // The January rows in view, in the list's order, with their cells.
+    struct JanuaryRow;
+    std::vector<JanuaryRow> januaryRowsInView() const;
+    int yearOfRow(qint64 row) const;
 
     QPointer<QWidget> m_column;
     QPointer<HVDatePickerContainerView> m_container;
@@ -148,4 +171,12 @@ private:
     CalendarLogic m_logic;
     HVDatePickerTableViewDelegate m_delegate;
     int m_snapshotsShown = 0;
+
+    // The year labels and the loading state.
+    QPointer<StaticYearLabel> m_staticYearLabel;
+    QPointer<ThemedProgressIndicator> m_spinWheel;
+    QPointer<QGraphicsOpacityEffect> m_listOpacity;
+    double m_previousBoundsY = 3.4028234663852886e+38;
+    bool m_didRedraw = false;
+    bool m_dontExecuteBoundsDidChange = false;
 };

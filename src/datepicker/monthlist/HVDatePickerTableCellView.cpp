@@ -7,12 +7,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace {
 
-// Text turned by 90 degrees in `box` (cell coordinates), reading upward from the box's
-// bottom end, its line's top against the box's left side.
-void drawTurned(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
-                const QColor& background)
+void HVDatePickerTableCellView::drawTurned(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
+                                           const QColor& background)
 {
     painter.save();
     painter.translate(box.left(), box.bottom());
@@ -25,8 +22,6 @@ void drawTurned(QPainter& painter, const QString& text, const QFont& font, const
     painter.drawText(turned, Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
 }
-
-} // namespace
 
 HVDatePickerTableCellView::HVDatePickerTableCellView(QWidget* parent)
     : QWidget(parent), m_monthView(new CalendarMonthView(this))
@@ -54,7 +49,8 @@ void HVDatePickerTableCellView::paintEvent(QPaintEvent* event)
     const int weeksHeight = m_monthView->height();
     QPainter painter(this);
     painter.setClipRect(event->rect());
-    m_drawn.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), quint64(weeksHeight),
+    const quint64 key = quint64(weeksHeight) << 1 | quint64(m_yearLabelShown);
+    m_drawn.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), key,
                   [this, weeksHeight](QPainter& painter) { drawLabels(painter, weeksHeight); });
 }
 
@@ -64,9 +60,23 @@ void HVDatePickerTableCellView::drawLabels(QPainter& painter, double weeksHeight
     const HVColorManager& colors = HVColorManager::sharedColorManager();
     const QColor shade = m_layout.oddMonth ? colors.dataSelectionTier1Color() : colors.dataSelectionTier3Color();
     drawTurned(painter, m_layout.monthText, m_layout.monthFont, m_layout.monthLabelRect(weeksHeight), shade);
-    if (!m_layout.yearText.isEmpty()) {
-        const QFont font = MonthCellLayout::yearFont();
-        const double width = QFontMetricsF(font).horizontalAdvance(m_layout.yearText) + 3;
-        drawTurned(painter, m_layout.yearText, font, m_layout.yearLabelRect(weeksHeight, width), QColor());
-    }
+    if (!m_layout.yearText.isEmpty() && m_yearLabelShown)
+        drawTurned(painter, m_layout.yearText, MonthCellLayout::yearFont(), yearLabelRect(weeksHeight), QColor());
+}
+
+QRectF HVDatePickerTableCellView::yearLabelRect(double weeksHeight) const
+{
+    const double width = QFontMetricsF(MonthCellLayout::yearFont()).horizontalAdvance(m_layout.yearText) + 3;
+    return m_layout.yearLabelRect(weeksHeight, width);
+}
+
+double HVDatePickerTableCellView::yearLabelBottom() const { return yearLabelRect(m_monthView->height()).bottom(); }
+
+void HVDatePickerTableCellView::setYearLabelShown(bool shown)
+{
+    if (shown == m_yearLabelShown)
+        return;
+    m_yearLabelShown = shown;
+    if (!m_layout.yearText.isEmpty())
+        update();
 }

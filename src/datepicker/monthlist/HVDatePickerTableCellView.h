@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 class CalendarMonthView;
 class DatePickerSnapshot;
 
@@ -46,6 +48,17 @@ public:
     void setLabels(const MonthCellLayout& layout, bool showLabels);
     const MonthCellLayout& labels() const { return m_layout; }
     bool showsLabels() const { return m_showLabels; }
+    // A January cell: its year label's bottom edge in the cell (y down from its top); the
+    // list hides the label once it has scrolled up to the static year label's line.
+    bool isJanuary() const { return m_showLabels && !m_layout.yearText.isEmpty(); }
+    double yearLabelBottom() const;
+    bool yearLabelShown() const { return m_yearLabelShown; }
+    void setYearLabelShown(bool shown);
+
+    // Text turned by 90 degrees in `box`, reading upward from the box's bottom end, its
+    // line's top against the box's left side (the month and year labels).
+    static void drawTurned(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
+                           const QColor& background);
 
     // Set by the list's delegate when it sets the cell up.
     MonthCellConfiguration configuration;
@@ -56,9 +69,11 @@ protected:
 
 private:
     void drawLabels(QPainter& painter, double weeksHeight) const;
+    QRectF yearLabelRect(double weeksHeight) const;
 
     CalendarMonthView* m_monthView;
     MonthCellLayout m_layout;
     bool m_showLabels = false;
+    bool m_yearLabelShown = true;
     HVPaintCache m_drawn;
 };

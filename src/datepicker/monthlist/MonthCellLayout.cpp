@@ -76,7 +76,7 @@ MonthCellLayout MonthCellLayout::make(const QString& name, int month, const QStr
     layout.monthLabelOrigin = QPointF(56, y);
     if (month == 1) {
         layout.yearText = year;
-        layout.yearLabelOrigin = QPointF(23, yearY);
+        layout.yearLabelOrigin = QPointF(kYearLabelX, yearY);
     }
     return layout;
 }

@@ -51,6 +51,10 @@ struct MonthCellLayout
 
     static constexpr double kLabelBaseline = 130;
     static constexpr double kLabelBreadth = 20;
+    // The year label's origin x (its line's right edge less 3).
+    static constexpr double kYearLabelX = 23;
+    // The left edge of the year label's box in the cell.
+    static constexpr double yearLabelLeft() { return kYearLabelX - kLabelBreadth + 3; }
 
     // The bold UI font of the month labels at `pointSize`.
     static QFont monthFontOfSize(int pointSize);

@@ -10,8 +10,10 @@
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/HVDatePickerTableCellView.h"
 #include "datepicker/monthlist/HVDatePickerTableView.h"
+#include "datepicker/monthlist/StaticYearLabel.h"
 
 #include "controls/table/RowTableView.h"
+#include "controls/views/ThemedProgressIndicator.h"
 #include "util/HVColorManager.h"
 
 #include "platform/FontMetricsTextMeasurer.h"
@@ -156,6 +158,14 @@ protected:
             DatePickerHost{column, titleBar, bottomBar}, manager.get(), [this] { ++closesAllowed; }, measurer);
     }
     bool waitUntilShown() { return processEventsUntil([this] { return picker->snapshotsShown() > 0; }); }
+    // Shown, the rebuild's pass run and the list's fade ended.
+    bool waitUntilFadedIn()
+    {
+        if (!waitUntilShown())
+            return false;
+        scheduler().runDue();
+        return processEventsUntil([this] { return picker->listOpacity() >= 1.0; });
+    }
 
     // The column's pixels at (x, y).
     static bool near(const QColor& a, const QColor& b, int tolerance = 16)
@@ -203,12 +213,19 @@ TEST_F(DatePickerColumnTest, TheMonthListShowsTheRefetchedMonthsOffscreen)
     ScopedWorkingCalendar monday(calendarWith(kMonday));
     FixedWidthTextMeasurer measurer;
     openPicker(measurer);
+    // While the months are computed the spin wheel turns and the list is transparent.
+    ASSERT_NE(picker->spinWheel(), nullptr);
+    EXPECT_TRUE(picker->spinWheel()->isAnimating());
     ASSERT_TRUE(waitUntilShown());
-    // The window may close once the rebuilt list is shown, on the next pass.
+    EXPECT_EQ(picker->listOpacity(), 0.0);
+    // The window may close once the rebuilt list is shown, on the next pass; the list fades in.
     EXPECT_EQ(closesAllowed, 0);
     scheduler().runDue();
     EXPECT_EQ(closesAllowed, 1);
     EXPECT_TRUE(picker->listShown());
+    EXPECT_FALSE(picker->spinWheel()->isAnimating());
+    EXPECT_TRUE(picker->spinWheel()->isHidden());
+    ASSERT_TRUE(processEventsUntil([this] { return picker->listOpacity() >= 1.0; }));
     EXPECT_TRUE(picker->selectsRanges());
     // November 2016 to February 2017 and the extra row of February's last week.
     EXPECT_EQ(picker->tableView()->numberOfRows(), 5);
@@ -233,6 +250,65 @@ TEST_F(DatePickerColumnTest, TheMonthListShowsTheRefetchedMonthsOffscreen)
     ASSERT_TRUE(processEventsUntil([this] { return picker->snapshotsShown() > 1; }));
     EXPECT_EQ(picker->tableView()->numberOfRows(), 6);
     EXPECT_EQ(closesAllowed, 1);
+}
+
+TEST_F(DatePickerColumnTest, TheYearOfTheTopmostMonthsHandsOverToJanuarysOwnLabel)
+{
+    ScopedWorkingCalendar monday(calendarWith(kMonday));
+    FixedWidthTextMeasurer measurer;
+    // A list 94 points high over November 2016 (0 to 104), December (104 to 208), January
+    // 2017 (208 to 338, its year label's bottom 125 points down the cell), February and
+    // the extra row (to 492).
+    column->resize(285, 120);
+    openPicker(measurer);
+    window.show();
+    ASSERT_TRUE(waitUntilFadedIn());
+    StaticYearLabel* label = picker->staticYearLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isHidden()) << "hidden for the first two seconds";
+    clock().advance(HVDatePickerViewController::kUnhideYearLabelSeconds);
+    scheduler().runDue();
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->targetOpacity(), 1.0);
+    label->setOpacity(1);
+
+    auto* january = dynamic_cast<HVDatePickerTableCellView*>(picker->tableView()->viewAtRow(2, true));
+    ASSERT_NE(january, nullptr);
+    ASSERT_TRUE(january->isJanuary());
+    struct Step
+    {
+        int scroll;
+        const char* year;
+        double opacity;  // the static label's, reached or being reached
+        bool fading;
+        bool januaryLabel;
+    };
+    const Step steps[] = {
+        {0, "2016", 1, false, true},     // November first; January out of view
+        {250, "2016", 0, true, true},    // January's label 83 points down: the static one fades out
+        {300, "2017", 1, false, false},  // 33 points down, past the line: handed over at once
+        {0, "2016", 1, false, true},     // back at the top: the first month's year
+        {398, "2017", 1, false, true},   // the bottom: February first, January out of view
+        {250, "2016", 0, true, true},    // January coming up again
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.scroll);
+        picker->tableView()->scrollToPoint(QPoint(0, step.scroll));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label->text(), QString::fromLatin1(step.year));
+        EXPECT_EQ(label->targetOpacity(), step.opacity);
+        EXPECT_EQ(label->isFading(), step.fading);
+        // The list may have taken the cell for another month meanwhile.
+        if (picker->tableView()->rectOfRow(2).intersects(picker->tableView()->visibleRect())) {
+            january = dynamic_cast<HVDatePickerTableCellView*>(picker->tableView()->viewAtRow(2, false));
+            ASSERT_NE(january, nullptr);
+            EXPECT_EQ(january->yearLabelShown(), step.januaryLabel);
+        }
+        label->setOpacity(label->targetOpacity());
+    }
+    // The label stands in the list's label column with its bottom 53 points below its top.
+    EXPECT_EQ(label->geometry().bottom() + 1, picker->tableView()->y() + 53);
+    EXPECT_EQ(label->x(), picker->tableView()->x() + 6);
 }
 
 TEST_F(DatePickerColumnTest, WithoutAManagerTheListStaysEmpty)
@@ -285,7 +361,7 @@ TEST_F(DatePickerColumnTest, DISABLED_ShowTheMonthListOnX)
     window.move(50, 50);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(waitUntilShown());
+    ASSERT_TRUE(waitUntilFadedIn());
     QTest::qWait(300);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QRect area(column->mapToGlobal(QPoint(0, 0)), column->size());
