@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -51,9 +52,15 @@ RecipeList HVDatePickerContainerView::recipe(double W, double H, bool rightShado
     return list;
 }
 
-void HVDatePickerContainerView::paintEvent(QPaintEvent*)
+void HVDatePickerContainerView::paintEvent(QPaintEvent* event)
 {
+    // The list's rows are not opaque: every scroll step repaints the column under the rows it
+    // moved, which is then a copy of the kept drawing.
     QPainter painter(this);
-    const RecipeList list = recipe(width(), height(), m_drawRightVerticalShadow);
-    RecipeRenderer::shared().render(painter, list, size());
+    painter.setClipRect(event->rect());
+    m_drawn.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), quint64(m_drawRightVerticalShadow),
+                  [this](QPainter& painter) {
+                      RecipeRenderer::shared().render(painter, recipe(width(), height(), m_drawRightVerticalShadow),
+                                                      size());
+                  });
 }

@@ -6,6 +6,7 @@
 // the drawing starts at the column's bottom edge. Main thread only.
 #pragma once
 
+#include "controls/drawing/HVPaintCache.h"
 #include "controls/drawing/RecipeList.h"
 
 #include <QWidget>
@@ -25,4 +26,5 @@ protected:
 
 private:
     bool m_drawRightVerticalShadow = true;
+    HVPaintCache m_drawn;
 };
