@@ -6,7 +6,9 @@
 // tasks. The model's save of a batch is timed (the batch is made untimed; the time to make
 // it is given as a counter); raw SQLite then inserts the same rows (the timings, the sets
 // and their links, read back from the file) under fresh keys and updates the same changed
-// rows in one durable transaction; the fresh rows are taken out again, untimed.
+// rows in one durable transaction; the fresh rows are taken out again, untimed. Raw writes
+// twice: with SQLite's default page cache (2 MB, which spills pages to the journal before the
+// commit in a write this size) and with the 16 MB cache the model's large saves take.
 //
 // Figures to meet (median, pinned to two cores): a batch's save at most 1.5x raw; 100,000
 // timings inserted in batches of 1,000 at most 2x raw in all.
@@ -92,7 +94,25 @@ public:
     }
     int rows() const { return int(m_inserted.size() + m_updated.size() + m_links.size()); }
 
-    double commitMs()
+    // Raw's same write timed twice: with SQLite's default page cache (2 MB), then with the
+    // 16 MB a large save of the model takes; each taken out again afterwards.
+    struct Times
+    {
+        double defaultCacheMs = 0, largeCacheMs = 0;
+    };
+    Times commitMs()
+    {
+        readBack();
+        Times t;
+        t.defaultCacheMs = writeTimed();
+        sqlite3_exec(m_db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+        t.largeCacheMs = writeTimed();
+        sqlite3_exec(m_db, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
+        return t;
+    }
+
+private:
+    void readBack()
     {
         QHash<QByteArray, QSet<qint64>> insertedKeys; // by table
         for (Inserted& row : m_inserted) {
@@ -115,6 +135,10 @@ public:
             }
             sqlite3_finalize(st);
         }
+    }
+
+    double writeTimed()
+    {
         BenchSupport::Stopwatch watch;
         sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const Inserted& row : m_inserted) {
@@ -167,7 +191,6 @@ public:
         return ms;
     }
 
-private:
     struct Inserted
     {
         ManagedObject* object;
@@ -246,7 +269,7 @@ void makeBatch(HVManagedObjectContext* context)
 
 struct Sums
 {
-    double makeMs = 0, saveMs = 0, rawMs = 0;
+    double makeMs = 0, saveMs = 0, rawMs = 0, raw16Ms = 0;
     int rows = 0;
 };
 
@@ -268,14 +291,16 @@ Sums oneBatch(benchmark::State* state)
     if (state)
         state->PauseTiming();
     s.saveMs = save.wallMs();
-    s.rawMs = raw().commitMs();
+    const RawSameWrite::Times rawTimes = raw().commitMs();
+    s.rawMs = rawTimes.defaultCacheMs;
+    s.raw16Ms = rawTimes.largeCacheMs;
     s.rows = raw().rows();
     return s;
 }
 
 void BM_SaveOfAThousandNewTimings(benchmark::State& state)
 {
-    std::vector<double> makes, saves, raws;
+    std::vector<double> makes, saves, raws, raws16;
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -283,12 +308,15 @@ void BM_SaveOfAThousandNewTimings(benchmark::State& state)
         makes.push_back(s.makeMs);
         saves.push_back(s.saveMs);
         raws.push_back(s.rawMs);
+        raws16.push_back(s.raw16Ms);
         rows = s.rows;
         state.ResumeTiming();
     }
     state.counters["make_ms"] = BenchSupport::median(makes);
     state.counters["raw_ms"] = BenchSupport::median(raws);
     state.counters["ratio_to_raw"] = BenchSupport::median(saves) / BenchSupport::median(raws);
+    state.counters["raw_16mb_ms"] = BenchSupport::median(raws16);
+    state.counters["ratio_to_raw_16mb"] = BenchSupport::median(saves) / BenchSupport::median(raws16);
     state.counters["raw_rows"] = rows;
     state.counters["failed_saves"] = ModelBench::sharedStore().delegate().failedSaves;
 }
@@ -305,11 +333,14 @@ void BM_HundredThousandTimingsInBatches(benchmark::State& state)
             sum.makeMs += s.makeMs;
             sum.saveMs += s.saveMs;
             sum.rawMs += s.rawMs;
+            sum.raw16Ms += s.raw16Ms;
         }
         state.SetIterationTime(sum.saveMs / 1000.0);
         state.counters["make_s"] = sum.makeMs / 1000.0;
         state.counters["raw_s"] = sum.rawMs / 1000.0;
         state.counters["ratio_to_raw"] = sum.saveMs / sum.rawMs;
+        state.counters["raw_16mb_s"] = sum.raw16Ms / 1000.0;
+        state.counters["ratio_to_raw_16mb"] = sum.saveMs / sum.raw16Ms;
         state.ResumeTiming();
     }
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QCommandLineParser;
 
 namespace CommandLineActions {
@@ -42,6 +44,19 @@ enum class Forwarding {
 // its caller still waits (see ActionsAdaptor).
 Forwarding forward(const QDBusConnection& bus, const QStringList& actions, int timeoutMs = 3000,
                    QString* error = nullptr);
+
+// The actions of a command line that holds nothing but action options ("--toggle-timer"
+// ...), in the order of options() and each once, as the parser would give them; nothing when
+// any argument is something else (the full parser then reads it: --help, an unknown option,
+// a Qt option).
+std::optional<QStringList> plainActions(int argc, const char* const* argv);
+
+// forward() over a libdbus connection of the command's own, made for these calls and closed
+// at once: no QCoreApplication, no Qt D-Bus thread, so a command that only hands its actions
+// over costs little more than the calls themselves. `busAddress` empty: the session bus.
+// Same answers and texts as forward().
+Forwarding forwardDirectly(const QStringList& actions, int timeoutMs = 3000, QString* error = nullptr,
+                           const QByteArray& busAddress = QByteArray());
 
 // The one line a command that could not deliver its actions prints.
 QString failureLine(const QString& error);

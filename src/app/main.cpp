@@ -91,8 +91,12 @@ int main(int argc, char** argv)
     // once this one has started. One that runs but does not take them is a failure, never
     // a silent success.
     if (asksForAnAction(argc, argv)) {
+        // A command line of action options alone goes over libdbus before Qt starts: the
+        // usual way a desktop's key binding calls it, and the quick one.
         QString error;
-        switch (forwardActions(argc, argv, &error)) {
+        const std::optional<QStringList> plain = CommandLineActions::plainActions(argc, argv);
+        switch (plain ? CommandLineActions::forwardDirectly(*plain, 3000, &error)
+                      : forwardActions(argc, argv, &error)) {
         case CommandLineActions::Forwarding::Delivered:
             return 0;
         case CommandLineActions::Forwarding::Failed:

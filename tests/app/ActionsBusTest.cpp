@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 #include "support/TestPaths.h"
 
@@ -30,15 +31,32 @@ QStringList hotKeyActions()
     return names;
 }
 
-// forward() from a worker thread with a connection of its own, which it leaves at once (as
-// the command does): the service answers on this thread while `serve` turns the event loop.
+// The two ways a command hands its actions over: Qt's bus connection (a command line the
+// full parser read) and libdbus alone (a command line of action options only).
+enum class Way { QtBus, Direct };
+const Way kWays[] = {Way::QtBus, Way::Direct};
+
+const char* nameOf(Way way)
+{
+    return way == Way::QtBus ? "through Qt's bus" : "through libdbus";
+}
+
+// The command's forwarding from a worker thread with a connection of its own, which it leaves
+// at once (as the command does): the service answers on this thread while `serve` turns the
+// event loop.
 CommandLineActions::Forwarding forwardFromAnotherThread(const QStringList& actions, QString* error, int timeoutMs = 5000,
-                                                        const std::function<void(const std::atomic<bool>&)>& serve = {})
+                                                        const std::function<void(const std::atomic<bool>&)>& serve = {},
+                                                        Way way = Way::QtBus)
 {
     std::atomic<bool> done{false};
     CommandLineActions::Forwarding result = CommandLineActions::Forwarding::Failed;
     QString message;
     std::thread worker([&] {
+        if (way == Way::Direct) {
+            result = CommandLineActions::forwardDirectly(actions, timeoutMs, &message);
+            done = true;
+            return;
+        }
         {
             QDBusConnection bus =
                 QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hv-forward"));
@@ -79,6 +97,42 @@ TEST(CommandLineActionsOptions, TheFiveOptionsNameTheHotKeysActions)
     EXPECT_EQ(actions, expected) << "each option is one of the five hot keys' actions";
 }
 
+// Only a command line of action options alone skips the full parser; it asks for what the
+// parser would give (options() order, each once).
+TEST(CommandLineActionsOptions, PlainActionsTakeOnlyCommandLinesOfActionOptions)
+{
+    const QString toggle = QStringLiteral("hitToggleTimerHotKey");
+    const QString recent = QStringLiteral("hitShowRecentTasksHotKey");
+    const struct
+    {
+        std::vector<const char*> arguments;
+        std::optional<QStringList> expected;
+    } cases[] = {
+        {{"--toggle-timer"}, QStringList{toggle}},
+        {{"--recent-tasks", "--toggle-timer"}, QStringList{toggle, recent}},
+        {{"--toggle-timer", "--toggle-timer"}, QStringList{toggle}},
+        {{"--toggle-timer-add-note"}, QStringList{QStringLiteral("hitToggleTimerAndAddNoteHotKey")}},
+        {{}, std::nullopt},
+        {{"--toggle-timer", "--help"}, std::nullopt},
+        {{"--toggle-timer", "--version"}, std::nullopt},
+        {{"--toggle-timer", "--toggle"}, std::nullopt},
+        {{"--toggle-timer", "-platform", "offscreen"}, std::nullopt},
+        {{"--toggle-timer", "file.txt"}, std::nullopt},
+        {{"-toggle-timer"}, std::nullopt},
+        {{"--toggle-timer="}, std::nullopt},
+        {{"--"}, std::nullopt},
+        {{"--TOGGLE-TIMER"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"horavant"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string line;
+        for (const char* a : c.arguments)
+            line += std::string(" ") + a;
+        EXPECT_EQ(CommandLineActions::plainActions(int(argv.size()), argv.data()), c.expected) << line;
+    }
+}
+
 TEST(ActionsOnSessionBus, RunsTheBusTestsUnderDbusRunSession)
 {
     EXPECT_TRUE(runUnderSessionBus(QStringLiteral("ActionsBus.DISABLED_*")));
@@ -88,9 +142,12 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
 {
     ASSERT_TRUE(inBusChild());
     QString error;
-    EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error),
-              CommandLineActions::Forwarding::NotRunning);
-    EXPECT_EQ(error, QStringLiteral("Horavant is not running."));
+    for (Way way : kWays) {
+        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 5000, {}, way),
+                  CommandLineActions::Forwarding::NotRunning)
+            << nameOf(way);
+        EXPECT_EQ(error, QStringLiteral("Horavant is not running.")) << nameOf(way);
+    }
 
     ActionRegistry registry;
     QStringList ran;
@@ -102,20 +159,25 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
     ASSERT_TRUE(adaptor.registerOn(bus));
     ASSERT_TRUE(bus.registerService(kService));
 
-    EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")},
-                                       &error),
-              kDelivered)
-        << error.toStdString();
-    EXPECT_TRUE(pumpUntil([&] { return ran.size() == 2; }, 5000));
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}));
+    for (Way way : kWays) {
+        ran.clear();
+        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")},
+                                           &error, 5000, {}, way),
+                  kDelivered)
+            << nameOf(way) << ": " << error.toStdString();
+        EXPECT_TRUE(pumpUntil([&] { return ran.size() == 2; }, 5000)) << nameOf(way);
+        EXPECT_EQ(ran, (QStringList{QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}))
+            << nameOf(way);
 
-    // Only the five: a menu action or an unknown name is refused with InvalidArgs.
-    for (const QString& name : {QStringLiteral("closeMainWindow"), QStringLiteral("rm -rf")}) {
-        EXPECT_EQ(forwardFromAnotherThread({name}, &error), CommandLineActions::Forwarding::Failed);
-        EXPECT_TRUE(error.contains(QStringLiteral("There is no action"))) << error.toStdString();
+        // Only the five: a menu action or an unknown name is refused with InvalidArgs.
+        for (const QString& name : {QStringLiteral("closeMainWindow"), QStringLiteral("rm -rf")}) {
+            EXPECT_EQ(forwardFromAnotherThread({name}, &error, 5000, {}, way), CommandLineActions::Forwarding::Failed)
+                << nameOf(way);
+            EXPECT_TRUE(error.contains(QStringLiteral("There is no action"))) << nameOf(way) << ": " << error.toStdString();
+        }
+        pumpUntil([] { return false; }, 100);
+        EXPECT_EQ(ran.size(), 2) << nameOf(way);
     }
-    pumpUntil([] { return false; }, 100);
-    EXPECT_EQ(ran.size(), 2);
 
     // The live interface is the one shipped.
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hv-client"));
@@ -155,19 +217,24 @@ TEST(ActionsBus, DISABLED_AnActionNotAnsweredInTimeFailsAndIsNotRunLater)
         while (!done.load())
             QThread::msleep(10);
     };
-    EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 500, stopped),
-              CommandLineActions::Forwarding::Failed);
-    EXPECT_EQ(error, QStringLiteral("Horavant runs but did not answer within 0.5 seconds."));
-    EXPECT_EQ(CommandLineActions::failureLine(error),
-              QStringLiteral("horavant: the action was not carried out: Horavant runs but did not answer within 0.5 "
-                             "seconds."));
-    // It continues: the late action finds its caller gone and is dropped.
-    pumpUntil([] { return false; }, 500);
-    EXPECT_TRUE(ran.isEmpty()) << "a failed command's action never runs later";
+    for (Way way : kWays) {
+        ran.clear();
+        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 500, stopped, way),
+                  CommandLineActions::Forwarding::Failed)
+            << nameOf(way);
+        EXPECT_EQ(error, QStringLiteral("Horavant runs but did not answer within 0.5 seconds.")) << nameOf(way);
+        EXPECT_EQ(CommandLineActions::failureLine(error),
+                  QStringLiteral("horavant: the action was not carried out: Horavant runs but did not answer within 0.5 "
+                                 "seconds."));
+        // It continues: the late action finds its caller gone and is dropped.
+        pumpUntil([] { return false; }, 500);
+        EXPECT_TRUE(ran.isEmpty()) << nameOf(way) << ": a failed command's action never runs later";
 
-    // Answered in time, it runs.
-    EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error), kDelivered);
-    EXPECT_TRUE(pumpUntil([&] { return ran.size() == 1; }, 5000));
+        // Answered in time, it runs.
+        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 5000, {}, way), kDelivered)
+            << nameOf(way);
+        EXPECT_TRUE(pumpUntil([&] { return ran.size() == 1; }, 5000)) << nameOf(way);
+    }
     bus.unregisterService(kService);
     bus.unregisterObject(ActionsAdaptor::kPath);
 }

@@ -72,8 +72,10 @@ bool ContextPrivate::saveToStore(StoreError* error)
         return false;
     };
     StoreError e;
-    CoordinatorPrivate::LargeCache cache(c, inserted.size() + updated.size() + deleted.size() >
-                                                CoordinatorPrivate::kLargeSaveRows);
+    const bool large = inserted.size() + updated.size() + deleted.size() > CoordinatorPrivate::kLargeSaveRows;
+    if (!large)
+        c->releaseHeldCache();
+    CoordinatorPrivate::LargeCache cache(c, large, CoordinatorPrivate::AfterLargeCache::Hold);
     if (!c->begin(&e))
         return failed(e);
     QHash<const EntityDescription*, std::vector<ManagedObject*>> needKeys;

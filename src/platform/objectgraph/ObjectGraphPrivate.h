@@ -239,22 +239,40 @@ struct CoordinatorPrivate
 
     // The page cache: small, or large for the span of a large save or a migration.
     void setLargeCache(bool large);
+    // The large cache stays after a large save (Held): the saves of an import or a restore
+    // come one after another, and each would otherwise read its index pages into memory
+    // given back just before. The next small save gives it back (releaseHeldCache).
+    enum class AfterLargeCache { Release, Hold };
     struct LargeCache
     {
-        explicit LargeCache(CoordinatorPrivate* c, bool wanted = true) : c(wanted ? c : nullptr)
+        explicit LargeCache(CoordinatorPrivate* c, bool wanted = true,
+                            AfterLargeCache after = AfterLargeCache::Release)
+            : c(wanted ? c : nullptr), after(after)
         {
-            if (this->c)
+            if (this->c && !this->c->largeCacheHeld)
                 this->c->setLargeCache(true);
         }
         ~LargeCache()
         {
-            if (c)
+            if (!c)
+                return;
+            if (after == AfterLargeCache::Hold)
+                c->largeCacheHeld = true;
+            else
                 c->setLargeCache(false);
         }
         LargeCache(const LargeCache&) = delete;
         LargeCache& operator=(const LargeCache&) = delete;
         CoordinatorPrivate* c;
+        AfterLargeCache after;
     };
+    // Lowers a cache held since a large save (nothing when none is held).
+    void releaseHeldCache()
+    {
+        if (largeCacheHeld)
+            setLargeCache(false);
+    }
+    bool largeCacheHeld = false;
     // A save of more rows than this runs with the large cache.
     static constexpr size_t kLargeSaveRows = 2000;
 

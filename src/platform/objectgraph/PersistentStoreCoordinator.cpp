@@ -265,10 +265,12 @@ void CoordinatorPrivate::setLargeCache(bool large)
 {
     // 2 MB for everyday work: a load reads each page once and keeps its rows as objects,
     // a small save touches a few pages. 16 MB while a large save or a migration runs, so
-    // that the pages it changes again and again stay in memory; released afterwards.
+    // that the pages it changes again and again stay in memory; released after a
+    // migration, and after a run of large saves when the next small save comes.
     sqlite3_exec(db, large ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-2048", nullptr, nullptr, nullptr);
     if (!large)
         sqlite3_db_release_memory(db);
+    largeCacheHeld = false;
 }
 
 bool CoordinatorPrivate::begin(StoreError* error)
@@ -1247,6 +1249,20 @@ int PersistentStoreCoordinator::storeVersion() const
 {
     QMutexLocker lock(&d->mutex);
     return d->version;
+}
+
+qint64 PersistentStoreCoordinator::pageCacheKiBForTesting() const
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->db)
+        return 0;
+    qint64 size = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(d->db, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        size = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    // Negative: KiB; positive: pages.
+    return size < 0 ? -size : size * 4;
 }
 
 void PersistentStoreCoordinator::setSizeLimitForTesting(qint64 extraPages)

@@ -127,6 +127,10 @@ public:
     // (negative: no limit). For tests of saves that fail in SQLite itself.
     void setSizeLimitForTesting(qint64 extraPages);
 
+    // The page cache's limit in KiB (SQLite's cache_size), for tests of when a large save's
+    // cache is given back; 0 without a store.
+    qint64 pageCacheKiBForTesting() const;
+
     // Test hook: called on the reading thread after each statement that reads rows of an
     // entity or a link table (the store is locked meanwhile); empty clears it.
     void setAfterReadHookForTesting(std::function<void()> hook);

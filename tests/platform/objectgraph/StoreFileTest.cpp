@@ -122,6 +122,50 @@ TEST_F(StoreFileTest, FullDiskFailsTheSaveInSQLiteAndALaterSaveSucceeds)
     EXPECT_EQ(integrityCheck(path), "ok");
 }
 
+// The saves of an import come one after another: the large page cache of a large save
+// stays for the next one, and the next small save gives it back before it writes. A large
+// save that fails writes nothing.
+TEST_F(StoreFileTest, TheLargeCacheStaysBetweenLargeSavesAndTheNextSmallSaveGivesItBack)
+{
+    constexpr qint64 kSmall = 2048, kLarge = 16384;
+    const struct
+    {
+        const char* step;
+        int notes;
+        bool fails; // before its commit; rolled back then
+        qint64 cacheAfter;
+    } steps[] = {
+        {"a small save", 5, false, kSmall},
+        {"a large save", 2100, false, kLarge},
+        {"another large save", 2100, false, kLarge},
+        {"a small save after them", 1, false, kSmall},
+        {"a small save again", 1, false, kSmall},
+        {"a large save that fails", 2100, true, kLarge},
+        {"a small save after the failed one", 1, false, kSmall},
+    };
+    EXPECT_EQ(psc->pageCacheKiBForTesting(), kSmall) << "when opened";
+    qsizetype saved = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        for (int i = 0; i < step.notes; ++i)
+            newNote(QStringLiteral("n"), nullptr, i);
+        if (step.fails) {
+            psc->setFailureInjection(QStringLiteral("beforeCommit"));
+            StoreError error;
+            EXPECT_FALSE(ctx->save(&error));
+            psc->setFailureInjection({});
+            ctx->rollback();
+        } else {
+            save();
+            saved += step.notes;
+        }
+        EXPECT_EQ(psc->pageCacheKiBForTesting(), step.cacheAfter);
+    }
+    open();
+    EXPECT_EQ(fetch("Note").size(), saved);
+    EXPECT_EQ(integrityCheck(path), "ok");
+}
+
 TEST_F(StoreFileTest, NewStoreIsWalWithMetadata)
 {
     sqlite3* db = nullptr;
