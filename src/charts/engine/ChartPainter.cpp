@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+#include <numbers>
+
 namespace ChartPainter {
 
 namespace {
@@ -39,6 +42,16 @@ QPainterPath slicePath(const PieLayout& layout, const PieSliceLayout& slice)
     path.closeSubpath();
     return path;
 }
+
+// The point of the rim at `angle` degrees clockwise from twelve o'clock.
+QPointF onRim(const PieLayout& layout, double angle)
+{
+    const double rad = angle * std::numbers::pi / 180.0;
+    return QPointF(layout.centre.x() + layout.radius * std::sin(rad), layout.centre.y() - layout.radius * std::cos(rad));
+}
+
+// Slices whose arc is shorter than this (points) are drawn as their border line.
+constexpr double kHairlineRim = 1.0;
 
 }  // namespace
 
@@ -112,17 +125,28 @@ void paintSlices(QPainter& painter, const PieLayout& layout, double progress, st
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(Qt::white, 1.0));
+    const QPen border(Qt::white, 1.0);
+    painter.setPen(border);
+    // A slice narrower at the rim than its 1-point white border is all border: its edges
+    // are drawn as lines, all in one call, instead of filling and stroking a path each.
+    QList<QLineF> hairlines;
     for (const PieSliceLayout& s : layout.slices) {
-        painter.setBrush(highlightedSlice == s.index ? s.color.darker(130) : s.color);
-        if (progress >= 1.0) {
-            painter.drawPath(slicePath(layout, s));
-        } else {
-            PieSliceLayout opening = s;
+        PieSliceLayout opening = s;
+        if (progress < 1.0) {
             opening.startAngle *= progress;
             opening.sweep *= progress;
-            painter.drawPath(slicePath(layout, opening));
         }
+        const double rim = layout.radius * opening.sweep * std::numbers::pi / 180.0;
+        if (rim < kHairlineRim && highlightedSlice != s.index) {
+            hairlines.append(QLineF(layout.centre, onRim(layout, opening.startAngle)));
+            continue;
+        }
+        painter.setBrush(highlightedSlice == s.index ? s.color.darker(130) : s.color);
+        painter.drawPath(slicePath(layout, opening));
+    }
+    if (!hairlines.isEmpty()) {
+        painter.setPen(border);
+        painter.drawLines(hairlines);
     }
     painter.restore();
 }
@@ -132,13 +156,12 @@ namespace {
 // Glyphs may reach a little beyond their advance (overhang, antialiasing).
 constexpr double kInk = 2.0;
 
-// One line of text centred in its rect, drawn from its baseline (the rect is as high as a
-// line and as wide as the text).
+// One line of text in its rect, drawn from its baseline: the rect is as wide as the text
+// (as measured for the layout) and the line is centred in its height.
 void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect, const QString& text)
 {
     const double baseline = rect.top() + (rect.height() - metrics.height()) / 2.0 + metrics.ascent();
-    const double x = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2.0;
-    painter.drawText(QPointF(x, baseline), text);
+    painter.drawText(QPointF(rect.left(), baseline), text);
 }
 
 }  // namespace
