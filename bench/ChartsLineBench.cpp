@@ -144,6 +144,7 @@ void exportBar(benchmark::State& state, qint16 type, bool oneYear)
     c.view->zoom(2.0 * c.view->viewport().scale);
     c.chart->calculateScroller();
     qsizetype bytes = 0;
+    const double residentBefore = BenchSupport::residentMb();
     for (auto _ : state) {
         const ChartExportData data = c.chart->getExportData();
         if (!data.ok())
@@ -151,6 +152,10 @@ void exportBar(benchmark::State& state, qint16 type, bool oneYear)
         bytes = data.data.size();
     }
     state.counters["file_MB"] = double(bytes) / 1e6;
+    // The process's peak (run one export benchmark per process to read it for that export)
+    // and the resident memory before the exports.
+    state.counters["peak_MB"] = BenchSupport::residentMb("VmHWM:");
+    state.counters["before_MB"] = residentBefore;
     state.counters["columns"] = double(c.chart->numberOfColumns());
     allTime();
 }

@@ -5,7 +5,8 @@
 // worker, labels, layout, paint) at most 150 ms; a relabel of all tasks, painted, at most
 // 12 ms; painting 900 slices with the legend at most 10 ms; a hover hit test at most
 // 10 µs; one keyboard scroll step at most 4 ms. The fetched values, labels and colours
-// are reported in KB (held once: a relabel shares the values).
+// are reported in KB (held once: a relabel shares the values). The pie's PNG export at
+// most 100 ms.
 #include "AppBenchShell.h"
 #include "WidgetBenchMain.h"
 
@@ -184,6 +185,23 @@ void BM_KeyboardScrollStep(benchmark::State& state)
     state.counters["chart_height"] = c.view->height();
 }
 BENCHMARK(BM_KeyboardScrollStep)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+
+void BM_ExportPiePng(benchmark::State& state)
+{
+    Chart& c = shownChart();
+    ChartImageOptions options;
+    options.imageFileType = 1;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const ChartExportData data = c.chart->exportData(options);
+        if (!data.ok())
+            std::abort();
+        bytes = data.data.size();
+    }
+    state.counters["file_KB"] = double(bytes) / 1024.0;
+    state.counters["image_height"] = c.view->height();
+}
+BENCHMARK(BM_ExportPiePng)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 } // namespace
 

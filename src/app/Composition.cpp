@@ -267,7 +267,8 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
             HVPieChart::Services services;
             services.coordinator = delegate.persistentStoreCoordinatorForBackground();
             services.pathLookup = taskPathLookup(delegate);
-            return std::make_unique<HVPieChartDisplay>(std::move(services), shiftKeyHeld, host);
+            services.exportOptions = chartExportOptions(delegate);
+            return withChartExport(delegate, std::make_unique<HVPieChartDisplay>(std::move(services), shiftKeyHeld, host));
         }
         return std::make_unique<HVPlaceholderDataDisplay>(name, host);
     };

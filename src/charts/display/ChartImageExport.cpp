@@ -23,6 +23,8 @@ constexpr double kSwatchGap = 4.0;
 constexpr double kItemGap = 14.0;
 constexpr double kLegendInset = 8.0;
 
+constexpr int kPngQuality = 80;
+
 ChartExportData encodeImage(const QImage& image, const char* format, int quality)
 {
     QByteArray bytes;
@@ -137,7 +139,9 @@ ChartExportData render(QSizeF size, const ChartImageOptions& options, const std:
         return encodeImage(image, "jpeg", jpegQuality(options.imageQuality));
     if (transparent)
         image = image.convertToFormat(QImage::Format_ARGB32);
-    return encodeImage(image, "png", -1);
+    // Qt's PNG writer maps quality 80 to zlib level 1: a chart is mostly flat areas, which
+    // that level packs nearly as small as the default and several times faster.
+    return encodeImage(image, "png", kPngQuality);
 }
 
 double legendHeight(const QList<ChartLegendItem>& items, double width, const QFont& font, const TextMeasurer& measurer)

@@ -1,7 +1,11 @@
 #include "charts/engine/ChartPainter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
 
 namespace ChartPainter {
 
@@ -38,6 +42,16 @@ QPainterPath slicePath(const PieLayout& layout, const PieSliceLayout& slice)
     path.closeSubpath();
     return path;
 }
+
+// The point of the rim at `angle` degrees clockwise from twelve o'clock.
+QPointF onRim(const PieLayout& layout, double angle)
+{
+    const double rad = angle * std::numbers::pi / 180.0;
+    return QPointF(layout.centre.x() + layout.radius * std::sin(rad), layout.centre.y() - layout.radius * std::cos(rad));
+}
+
+// Slices whose arc is shorter than this (points) are drawn as their border line.
+constexpr double kHairlineRim = 1.0;
 
 }  // namespace
 
@@ -101,33 +115,100 @@ void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<Char
 
 void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> highlightedSlice)
 {
+    const QRectF everywhere(-1.0e9, -1.0e9, 2.0e9, 2.0e9);
+    paintSlices(painter, layout, 1.0, highlightedSlice);
+    paintSliceLabels(painter, layout, everywhere);
+    paintLegend(painter, layout, everywhere);
+}
+
+void paintSlices(QPainter& painter, const PieLayout& layout, double progress, std::optional<qsizetype> highlightedSlice)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPen border(Qt::white, 1.0);
+    painter.setPen(border);
+    // A slice narrower at the rim than its 1-point white border is all border: its edges
+    // are drawn as lines, all in one call, instead of filling and stroking a path each.
+    QList<QLineF> hairlines;
     for (const PieSliceLayout& s : layout.slices) {
-        painter.setPen(QPen(Qt::white, 1.0));
+        PieSliceLayout opening = s;
+        if (progress < 1.0) {
+            opening.startAngle *= progress;
+            opening.sweep *= progress;
+        }
+        const double rim = layout.radius * opening.sweep * std::numbers::pi / 180.0;
+        if (rim < kHairlineRim && highlightedSlice != s.index) {
+            hairlines.append(QLineF(layout.centre, onRim(layout, opening.startAngle)));
+            continue;
+        }
         painter.setBrush(highlightedSlice == s.index ? s.color.darker(130) : s.color);
-        painter.drawPath(slicePath(layout, s));
+        painter.drawPath(slicePath(layout, opening));
     }
+    if (!hairlines.isEmpty()) {
+        painter.setPen(border);
+        painter.drawLines(hairlines);
+    }
+    painter.restore();
+}
+
+namespace {
+
+// Glyphs may reach a little beyond their advance (overhang, antialiasing).
+constexpr double kInk = 2.0;
+
+// One line of text in its rect, drawn from its baseline: the rect is as wide as the text
+// (as measured for the layout) and the line is centred in its height.
+void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect, const QString& text)
+{
+    const double baseline = rect.top() + (rect.height() - metrics.height()) / 2.0 + metrics.ascent();
+    painter.drawText(QPointF(rect.left(), baseline), text);
+}
+
+}  // namespace
+
+void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(layout.labelFont);
+    const QFontMetricsF metrics(layout.labelFont, painter.device());
+    const QPen leaderPen(layout.labelColor, 1.0);
     for (const PieSliceLayout& s : layout.slices) {
         if (s.label.isEmpty())
             continue;
-        if (s.outside) {
-            painter.setPen(QPen(layout.labelColor, 1.0));
+        const bool leaderShows =
+            s.outside && QRectF(s.leader.p1(), s.leader.p2()).normalized().adjusted(-kInk, -kInk, kInk, kInk).intersects(exposed);
+        if (!leaderShows && !s.labelRect.adjusted(-kInk, -kInk, kInk, kInk).intersects(exposed))
+            continue;
+        if (leaderShows) {
+            painter.setPen(leaderPen);
             painter.drawLine(s.leader);
         }
-        painter.setFont(layout.labelFont);
         painter.setPen(layout.labelColor);
-        painter.drawText(s.labelRect, Qt::AlignCenter | Qt::TextDontClip, s.label);
+        drawLine(painter, metrics, s.labelRect, s.label);
     }
+    painter.restore();
+}
+
+void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed)
+{
+    painter.save();
+    std::optional<QFont> font;
+    std::optional<QFontMetricsF> metrics;
     for (const PieLegendItem& item : layout.legend) {
+        if (!item.swatch.united(item.text.rect).adjusted(-kInk, -kInk, kInk, kInk).intersects(exposed))
+            continue;
         painter.setPen(Qt::NoPen);
         painter.setBrush(item.color);
         painter.drawRect(item.swatch);
+        if (!font || *font != item.text.font) {
+            font = item.text.font;
+            metrics.emplace(*font, painter.device());
+            painter.setFont(*font);
+        }
+        painter.setPen(item.text.color);
+        drawLine(painter, *metrics, item.text.rect, item.text.text);
     }
-    QList<ChartText> texts;
-    for (const PieLegendItem& item : layout.legend)
-        texts.append(item.text);
-    drawTexts(painter, texts);
     painter.restore();
 }
 

@@ -20,5 +20,12 @@ void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighl
 // The line, its fill, circles and value labels without the axes (a second line over the first).
 void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
 void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> highlightedSlice = std::nullopt);
+// The parts of a pie, in the order paint() draws them: the slices (their angles scaled by
+// `progress`, the opening sweep), then the labels and the legend items that meet `exposed`
+// (what lies outside it is skipped, not drawn clipped).
+void paintSlices(QPainter& painter, const PieLayout& layout, double progress = 1.0,
+                 std::optional<qsizetype> highlightedSlice = std::nullopt);
+void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed);
+void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed);
 
 }  // namespace ChartPainter

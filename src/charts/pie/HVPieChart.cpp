@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -282,6 +283,32 @@ void HVPieChart::useRoundingClicked(bool checked)
     UserDefaults::standard().setBool(m_dontUseRounding, PieChartKeys::DontUseRounding);
     UserDefaults::standard().synchronize();
     addRefetchOperationOfKind(PieRefreshKind::Refetch);
+}
+
+// ---- Image export ----------------------------------------------------------------------
+
+ChartExportData HVPieChart::getExportData()
+{
+    const std::optional<ChartImageOptions> options =
+        m_services.exportOptions ? m_services.exportOptions() : std::nullopt;
+    if (!options)
+        return ChartExportData::failed(ChartExportData::Failure::NoPreferences);
+    return exportData(*options);
+}
+
+ChartExportData HVPieChart::exportData(const ChartImageOptions& options)
+{
+    HVPieChartView* view = m_chartView;
+    if (!view || !m_dataAvailable || !view->hasData() || view->width() <= 0 || view->height() <= 0)
+        return ChartExportData::failed(ChartExportData::Failure::NothingToRender);
+    const QSizeF size(view->size());
+    const bool transparent = ChartImageExport::typeOf(options.imageFileType) == ChartImageType::Png
+                             && options.imageTransparent;
+    // The centre's hole shows the image's background: white, or nothing at all.
+    const std::optional<QColor> hole = transparent ? std::nullopt : std::optional<QColor>(QColor(Qt::white));
+    return ChartImageExport::render(size, options, [&](QPainter& painter) {
+        view->paintChart(painter, QRectF(QPointF(0, 0), size), hole, 1.0);
+    });
 }
 
 // ---- Hover ------------------------------------------------------------------------------

@@ -15,21 +15,28 @@
 // is installed when the view is laid out and on every resize; the popover shows the task
 // under the pointer with its value, follows the pointer, and closes on leaving, on a
 // scroll and when a new result arrives. The crosshair is pushed while it shows over the
-// plain cursor and popped only if it is still ours. Main thread only.
+// plain cursor and popped only if it is still ours.
+//
+// As a plot item it renders the chart view as shown (its whole height, the legend when it
+// shows, the slices fully open) for the image export: PDF, PNG (transparent or not) or JPEG
+// as the export preferences record asks. Main thread only.
 #pragma once
 
 #include "charts/data/HVPieChartOperation.h"
+#include "charts/display/ChartImageExport.h"
 #include "charts/data/PieRefreshState.h"
 #include "charts/display/HVTaskPopoverView.h"
 #include "charts/pie/HVPieChartScrollView.h"
 #include "charts/pie/HVPieChartView.h"
 
+#include "app/PlotItemInterface.h"
 #include "controls/views/ThemedProgressIndicator.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,7 +52,7 @@ inline const QString HideLegend = QStringLiteral("HVPieChartHideLegend");
 inline const QString DontUseRounding = QStringLiteral("HVPieChartDontUseRounding");
 } // namespace PieChartKeys
 
-class HVPieChart : public QObject, public ChartResultSink<PieChartResult>
+class HVPieChart : public QObject, public ChartResultSink<PieChartResult>, public PlotItemInterface
 {
     Q_OBJECT
 public:
@@ -56,6 +63,8 @@ public:
         OperationQueue* queue = nullptr;
         // A task's full path by its uuid (empty: no such task).
         HVTaskPopoverView::PathLookup pathLookup;
+        // The export preferences record's image choices; none without a record.
+        std::function<std::optional<ChartImageOptions>()> exportOptions;
     };
 
     explicit HVPieChart(Services services, QObject* parent = nullptr);
@@ -66,7 +75,11 @@ public:
     void setSpinWheel(ThemedProgressIndicator* spinner) { m_spinWheel = spinner; }
     HVPieChartView* chartView() const { return m_chartView; }
     HVPieChartScrollView* scrollView() const { return m_scrollView; }
-    ArrowPopoverController* tasksPopover() const { return m_tasksPopover.get(); }
+    // PlotItemInterface.
+    ArrowPopoverController* tasksPopover() const override { return m_tasksPopover.get(); }
+    PlotItemKind plotItemKind() const override { return PlotItemKind::Pie; }
+    ChartExportData getExportData() override;
+    ChartExportData exportData(const ChartImageOptions& options);
     HVTaskPopoverView* tasksPopoverView() const { return m_popoverView; }
     const std::shared_ptr<PieRefreshState>& refreshState() const { return m_state; }
 

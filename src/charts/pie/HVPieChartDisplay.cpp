@@ -60,6 +60,7 @@ HVPieChartDisplay::HVPieChartDisplay(HVPieChart::Services services, std::functio
 
 HVPieChartDisplay::~HVPieChartDisplay()
 {
+    m_exportController.reset();
     m_chart.reset();
     delete m_settingsBar.data();
     delete m_bottomBar.data();

@@ -2,13 +2,16 @@
 // view, the overlay scroller and the rounded frame) fills the display column, its settings
 // bar sits in the title bar at the column's left edge, its spinner in the bottom bar; the
 // chart (HVPieChart) runs them. Made when the sidebar shows the pie chart and dropped at
-// the next choice; the first computation is asked for at once. Main thread only.
+// the next choice; the first computation is asked for at once. The image export's
+// controller, when the composition root gives one, is the export button's target. Main
+// thread only.
 #pragma once
 
 #include "charts/pie/HVPieChart.h"
 #include "charts/pie/PieChartSettingsBar.h"
 
 #include "app/DataDisplayInterface.h"
+#include "app/ExportControllerInterface.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +28,13 @@ public:
     ~HVPieChartDisplay() override;
 
     QWidget* view() const override { return m_topView; }
+    // The image export of the chart (the composition root makes it); none: the export
+    // button does nothing.
+    ExportControllerInterface* exportActionTarget() const override { return m_exportController.get(); }
+    void setExportController(std::unique_ptr<ExportControllerInterface> controller)
+    {
+        m_exportController = std::move(controller);
+    }
 
     HVPieChart* chart() const { return m_chart.get(); }
     HVPieChartView* chartView() const { return m_chartView; }
@@ -38,6 +48,7 @@ private:
     void place();
 
     std::unique_ptr<HVPieChart> m_chart;
+    std::unique_ptr<ExportControllerInterface> m_exportController;
     QPointer<QWidget> m_container;
     QPointer<QWidget> m_titleBarContainer;
     QPointer<QWidget> m_bottomBarContainer;

@@ -5,7 +5,9 @@
 #include "platform/TextMeasurer.h"
 #include "util/HVColorManager.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -24,25 +26,64 @@ HVPieChartView::~HVPieChartView()
 
 void HVPieChartView::setData(QList<PieSlice> slices, Legend legend, QString centreText)
 {
-    m_slices.clear();
+    QList<PieSlice> shown;
+    shown.reserve(slices.size());
     for (PieSlice& slice : slices)
         if (std::isfinite(slice.value) && slice.value > 0)
-            m_slices.append(std::move(slice));
+            shown.append(std::move(slice));
+    m_keptLayout = recolourLayout(shown, legend);
+    m_slices = std::move(shown);
     m_legend = std::move(legend);
     m_centreText = std::move(centreText);
+    if (m_keptLayout) {
+        update();
+        return;
+    }
+    m_measurer.forgetUnused();
     invalidate();
+}
+
+// Keeps the layout when the new data has the same values, labels and fonts as the data it
+// was made for: only the colours are taken over.
+bool HVPieChartView::recolourLayout(const QList<PieSlice>& slices, const Legend& legend)
+{
+    if (!m_layout || slices.size() != m_slices.size() || legend.shown != m_legend.shown
+        || legend.font != m_legend.font || legend.entries.size() != m_legend.entries.size())
+        return false;
+    const HVColorManager& colors = HVColorManager::sharedColorManager();
+    if (m_layout->labelFont != colors.regularDataDisplayTextFont())
+        return false;
+    for (qsizetype i = 0; i < slices.size(); ++i)
+        if (slices.at(i).value != m_slices.at(i).value || slices.at(i).label != m_slices.at(i).label)
+            return false;
+    for (qsizetype i = 0; i < legend.entries.size(); ++i)
+        if (legend.entries.at(i).label != m_legend.entries.at(i).label)
+            return false;
+    for (PieSliceLayout& slice : m_layout->slices)
+        slice.color = slices.at(slice.index).color;
+    if (m_layout->legend.size() == legend.entries.size()) {
+        for (qsizetype i = 0; i < legend.entries.size(); ++i) {
+            m_layout->legend[i].color = legend.entries.at(i).color;
+            m_layout->legend[i].text.color = legend.textColor;
+        }
+    }
+    m_layout->labelColor = colors.regularDataDisplayTextColor();
+    return true;
 }
 
 void HVPieChartView::clearData()
 {
     m_slices.clear();
     m_legend.entries.clear();
+    m_keptLayout = false;
     finishAnimation();
     invalidate();
 }
 
 void HVPieChartView::setLegendShown(bool shown)
 {
+    if (shown == m_legend.shown)
+        return;
     m_legend.shown = shown;
     invalidate();
 }
@@ -50,6 +91,7 @@ void HVPieChartView::setLegendShown(bool shown)
 void HVPieChartView::invalidate()
 {
     m_layout.reset();
+    m_legendHeight.reset();
     updateGeometry();
     update();
 }
@@ -95,7 +137,7 @@ const PieLayout& HVPieChartView::pieLayout() const
     if (!m_layout) {
         const HVColorManager& colors = HVColorManager::sharedColorManager();
         m_layout = PieLayouts::layout(m_slices, m_legend, colors.regularDataDisplayTextFont(),
-                                      colors.regularDataDisplayTextColor(), chartArea(), TextMeasurer::shared());
+                                      colors.regularDataDisplayTextColor(), chartArea(), m_measurer);
     }
     return *m_layout;
 }
@@ -114,10 +156,16 @@ int HVPieChartView::minimumHeightForWidth(int width) const
 {
     double legendHeight = 0;
     if (m_legend.shown && !m_legend.entries.isEmpty()) {
-        const PieLayout rows = PieLayouts::layout({}, m_legend, QFont(), QColor(),
-                                                  QRectF(0, 0, std::max(1, width - 2 * kMargin), 1.0e6),
-                                                  TextMeasurer::shared());
-        legendHeight = rows.legendHeight;
+        if (m_layout && width == this->width())
+            legendHeight = m_layout->legendHeight;
+        else if (m_legendHeight && m_legendHeight->first == width)
+            legendHeight = m_legendHeight->second;
+        else {
+            const PieLayout rows = PieLayouts::layout({}, m_legend, QFont(), QColor(),
+                                                      QRectF(0, 0, std::max(1, width - 2 * kMargin), 1.0e6), m_measurer);
+            legendHeight = rows.legendHeight;
+            m_legendHeight = std::make_pair(width, legendHeight);
+        }
     }
     return int(std::ceil(legendHeight)) + kMinimumPieHeight + 2 * kMargin;
 }
@@ -128,41 +176,47 @@ void HVPieChartView::resizeEvent(QResizeEvent* event)
     m_layout.reset();
 }
 
-void HVPieChartView::paintEvent(QPaintEvent*)
+void HVPieChartView::paintEvent(QPaintEvent* event)
 {
     if (m_slices.isEmpty())
         return;
     QPainter painter(this);
-    PieLayout shown = pieLayout();
-    // The slices without their labels first; the labels go over the centre's circle.
-    QList<PieSliceLayout> labelled = shown.slices;
-    for (PieSliceLayout& slice : shown.slices) {
-        slice.startAngle *= m_progress;
-        slice.sweep *= m_progress;
-        slice.label.clear();
-    }
-    ChartPainter::paint(painter, shown);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const double hole = shown.radius * kHoleShare;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(QPalette::Base));
-    painter.drawEllipse(shown.centre, hole, hole);
-    const HVColorManager& colors = HVColorManager::sharedColorManager();
-    painter.setFont(colors.regularDataDisplayTextFont());
-    painter.setPen(colors.regularDataDisplayTextColor());
-    painter.drawText(QRectF(shown.centre.x() - hole, shown.centre.y() - hole, 2 * hole, 2 * hole),
-                     Qt::AlignCenter | Qt::TextDontClip, m_centreText);
-    if (m_progress < 1.0)
+    paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), m_progress);
+}
+
+void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill,
+                                double progress) const
+{
+    if (m_slices.isEmpty())
         return;
-    for (const PieSliceLayout& slice : labelled) {
-        if (slice.label.isEmpty())
-            continue;
-        if (slice.outside) {
-            painter.setPen(QPen(shown.labelColor, 1.0));
-            painter.drawLine(slice.leader);
+    const PieLayout& shown = pieLayout();
+    const double outer = shown.radius + 1.0;
+    const QRectF pie(shown.centre.x() - outer, shown.centre.y() - outer, 2 * outer, 2 * outer);
+    painter.save();
+    if (pie.intersects(exposed)) {
+        ChartPainter::paintSlices(painter, shown, progress);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const double hole = shown.radius * kHoleShare;
+        painter.setPen(Qt::NoPen);
+        if (holeFill) {
+            painter.setBrush(*holeFill);
+            painter.drawEllipse(shown.centre, hole, hole);
+        } else {
+            painter.save();
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(shown.centre, hole, hole);
+            painter.restore();
         }
-        painter.setFont(shown.labelFont);
-        painter.setPen(shown.labelColor);
-        painter.drawText(slice.labelRect, Qt::AlignCenter | Qt::TextDontClip, slice.label);
+        const HVColorManager& colors = HVColorManager::sharedColorManager();
+        painter.setFont(colors.regularDataDisplayTextFont());
+        painter.setPen(colors.regularDataDisplayTextColor());
+        painter.drawText(QRectF(shown.centre.x() - hole, shown.centre.y() - hole, 2 * hole, 2 * hole),
+                         Qt::AlignCenter | Qt::TextDontClip, m_centreText);
     }
+    // The labels go over the centre's circle, and only once the slices are open.
+    if (progress >= 1.0)
+        ChartPainter::paintSliceLabels(painter, shown, exposed);
+    ChartPainter::paintLegend(painter, shown, exposed);
+    painter.restore();
 }

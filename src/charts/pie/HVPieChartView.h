@@ -5,18 +5,23 @@
 // the view taller than its scroll view. Without data it draws nothing.
 //
 // Layout and painting are the engine's (PieLayouts, ChartPainter); the layout is kept
-// until the data or the size change. Only the drawing asked to animate does (the slices
-// sweep open). Main thread only.
+// until the data or the size change, and new data that differs only in its colours (a
+// colour change relabels with the same texts) keeps it too. Each label is measured once:
+// the view keeps the widths of its labels while they are in use. A paint draws only what
+// lies in the part exposed (a long legend is mostly out of sight in its scroll view).
+// Only the drawing asked to animate does (the slices sweep open). Main thread only.
 #pragma once
 
 #include "charts/engine/ChartTypes.h"
 #include "charts/engine/PieLayout.h"
+#include "charts/engine/RememberingTextMeasurer.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
+class QPainter;
 class QVariantAnimation;
 
 class HVPieChartView : public QWidget
@@ -56,6 +61,14 @@ public:
 
     // The height the pie and the legend's rows need at `width`.
     int minimumHeightForWidth(int width) const;
+    // Paints the part of the view in `exposed` (view coordinates) with the slices opened to
+    // `progress` (the labels show only when fully open); the centre's hole is filled with
+    // `holeFill`, or cleared (a transparent image) without. The view's paint and the image
+    // export draw through here.
+    void paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill, double progress) const;
+    // Whether the last setData kept the layout (only colours changed) (tests).
+    bool keptLayoutOnLastData() const { return m_keptLayout; }
+    const RememberingTextMeasurer& measurer() const { return m_measurer; }
     static constexpr int kMargin = 10;
     static constexpr int kMinimumPieHeight = 220;
 
@@ -66,6 +79,7 @@ protected:
 private:
     QRectF chartArea() const;
     void invalidate();
+    bool recolourLayout(const QList<PieSlice>& slices, const Legend& legend);
 
     QList<PieSlice> m_slices;
     Legend m_legend;
@@ -74,4 +88,8 @@ private:
     double m_progress = 1.0;
     QPointer<QVariantAnimation> m_animation;
     mutable std::optional<PieLayout> m_layout;
+    RememberingTextMeasurer m_measurer;
+    // The legend's height at a width, kept with the layout.
+    mutable std::optional<std::pair<int, double>> m_legendHeight;
+    bool m_keptLayout = false;
 };

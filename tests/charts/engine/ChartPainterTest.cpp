@@ -58,3 +58,76 @@ TEST(ChartPainter, PieSlicesAndLegendSwatches)
     const QPointF swatch = layout.legend.at(1).swatch.center();
     EXPECT_EQ(image.pixel(swatch.toPoint()), QColor(Qt::blue).rgb());
 }
+
+// A pie painted part by part for an exposed rect draws, inside that rect, exactly what the
+// whole painting draws there: nothing that shows is skipped (slices, leaders and labels
+// outside the pie, legend rows at the rect's edges).
+TEST(ChartPainter, PiePartsForAnExposedRectMatchTheWholePainting)
+{
+    // The machine's font metrics: the labels' rects are as wide as the drawn texts.
+    const TextMeasurer& measurer = TextMeasurer::shared();
+    QList<PieSlice> slices;
+    Legend legend;
+    legend.shown = true;
+    for (int i = 0; i < 60; ++i) {
+        const QColor colour(40 + i * 3, 200 - i * 3, (i * 37) % 255);
+        const QString label = QStringLiteral("Task %1").arg(i);
+        slices.append({double(i < 4 ? 400 : 10), QString::number(i), (i < 4 ? QString() : QStringLiteral("$§$§")) + label,
+                       colour});
+        legend.entries.append({label, colour});
+    }
+    const PieLayout layout = PieLayouts::layout(slices, legend, QFont(), Qt::black, QRectF(10, 10, 300, 700), measurer);
+    ASSERT_GT(layout.legendRows, 3);
+    const QSize size(320, 720);
+    const auto painted = [&](const QRectF& exposed, bool byParts) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(exposed);
+        if (byParts) {
+            ChartPainter::paintSlices(painter, layout);
+            ChartPainter::paintSliceLabels(painter, layout, exposed);
+            ChartPainter::paintLegend(painter, layout, exposed);
+        } else {
+            ChartPainter::paint(painter, layout);
+        }
+        painter.end();
+        return image;
+    };
+    const QRectF legendRow = layout.legend.at(layout.legend.size() / 2).text.rect;
+    const struct
+    {
+        const char* what;
+        QRectF exposed;
+    } cases[] = {
+        {"everything", QRectF(0, 0, 320, 720)},
+        {"the pie's top half", QRectF(0, 0, 320, layout.centre.y())},
+        {"a strip through the labels left of the pie", QRectF(0, 0, layout.centre.x() - layout.radius, 720)},
+        {"half of a legend row", QRectF(0, legendRow.center().y(), 320, 40)},
+        {"below the pie, above the legend's last row", QRectF(0, layout.centre.y() + layout.radius, 320, 60)},
+        {"a corner of a legend text", legendRow.adjusted(legendRow.width() / 2, legendRow.height() / 2, 5, 5)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(painted(c.exposed, true), painted(c.exposed, false)) << c.what;
+}
+
+// The opening sweep: at half progress only the first half of the circle is painted.
+TEST(ChartPainter, PieSlicesOpenWithTheProgress)
+{
+    FixedWidthTextMeasurer measurer;
+    const PieLayout layout = PieLayouts::layout({{1, {}, {}, Qt::red}, {1, {}, {}, Qt::blue}}, Legend{}, QFont(),
+                                                Qt::black, QRectF(0, 0, 200, 200), measurer);
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ChartPainter::paintSlices(painter, layout, 0.5);
+    }
+    const QPointF c = layout.centre;
+    const double r = layout.radius / 2;
+    // Red now covers twelve to three o'clock, blue three to six; the left half is empty.
+    EXPECT_EQ(image.pixel(int(c.x() + r), int(c.y() - r)), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixel(int(c.x() + r), int(c.y() + r)), QColor(Qt::blue).rgb());
+    EXPECT_EQ(image.pixel(int(c.x() - r), int(c.y() + r)), QColor(Qt::white).rgb());
+    EXPECT_EQ(image.pixel(int(c.x() - r), int(c.y() - r)), QColor(Qt::white).rgb());
+}

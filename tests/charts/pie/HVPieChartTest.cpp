@@ -1,6 +1,7 @@
 // The pie chart on offscreen widgets with results handed to it: what it draws (slices,
 // centre, legend), its settings actions (stored keys and the refresh kind each asks for),
-// the scroll view's keys, the installed tracking rectangle and the hover popover.
+// the scroll view's keys, the installed tracking rectangle, the hover popover, the layout
+// kept over a colour change and the image export.
 #include "charts/pie/HVPieChart.h"
 #include "charts/pie/HVPieChartDisplay.h"
 #include "charts/pie/HVPieChartScrollView.h"
@@ -18,11 +19,18 @@
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
+#include "support/TestPaths.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +60,25 @@ std::shared_ptr<const PieChartResult> slices(const QList<double>& seconds, bool 
     result->kinds = {R};
     result->fetched = true;
     return result;
+}
+
+const QColor kRed(200, 40, 40);
+const QColor kBlue(40, 40, 200);
+
+// Slices of the given seconds with their own labels and colours.
+std::shared_ptr<const PieChartResult> slices(const QList<double>& seconds, const QStringList& labels,
+                                             const QList<QColor>& colours)
+{
+    auto result = std::make_shared<PieChartResult>(*slices(seconds));
+    result->texts.labels = labels;
+    result->texts.colors = colours;
+    return result;
+}
+
+bool near(QColor a, QColor b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance && a.alpha() == 255;
 }
 
 std::string text(const QList<int>& kinds)
@@ -88,6 +115,7 @@ protected:
         view = new HVPieChartView;
         HVPieChart::Services services;
         services.pathLookup = [this](const QString& uuid) { return paths.value(uuid); };
+        services.exportOptions = [this] { return exportOptions; };
         chart = std::make_unique<HVPieChart>(services);
         chart->setChartView(view);
         scroll->setChartView(view);
@@ -128,6 +156,8 @@ protected:
     ManualScheduler scheduler{clock};
     ScopedScheduler scopedScheduler{scheduler};
     QHash<QString, QString> paths{{"t0", "Work \u276F Writing"}, {"t1", "Mail"}, {"t2", "Calls"}};
+    // The export preferences record's image choices (none: no record).
+    std::optional<ChartImageOptions> exportOptions;
     std::unique_ptr<QWidget> window;
     HVPieChartScrollView* scroll = nullptr;
     HVPieChartView* view = nullptr;
@@ -456,5 +486,130 @@ TEST_F(HVPieChartTest, TheDisplayIsMadeAndDroppedWhicheverGoesFirst)
             qDeleteAll(column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
         display.reset();
         QCoreApplication::sendPostedEvents();
+    }
+}
+
+// New data that differs from the shown data only in its colours keeps the layout (the
+// labels are not measured again) and shows the new colours; a new label or value makes a
+// new layout.
+TEST_F(HVPieChartTest, AColourChangeKeepsTheLayoutAndOtherChangesMakeANewOne)
+{
+    make();
+    const QStringList labels{QStringLiteral("t0"), QStringLiteral("t1")};
+    const struct
+    {
+        const char* what;
+        QList<double> seconds;
+        QStringList labels;
+        QList<QColor> colours;
+        bool kept;
+    } cases[] = {
+        {"only the colours", {5400, 1800}, labels, {kBlue, kRed}, true},
+        {"the same data", {5400, 1800}, labels, {kRed, kBlue}, true},
+        {"a label", {5400, 1800}, {QStringLiteral("t0"), QStringLiteral("t1 renamed")}, {kRed, kBlue}, false},
+        {"a small slice's label goes outside", {5400, 1800}, {QStringLiteral("t0"), QStringLiteral("$§$§t1")}, {kRed, kBlue}, false},
+        {"a value", {5400, 1900}, labels, {kBlue, kRed}, false},
+        {"one slice fewer", {5400}, {QStringLiteral("t0")}, {kBlue}, false},
+    };
+    for (const auto& c : cases) {
+        deliver(slices({5400, 1800}, labels, {kRed, kBlue}));
+        const double sweep = view->pieLayout().slices.at(0).sweep;
+        deliver(slices(c.seconds, c.labels, c.colours));
+        EXPECT_EQ(view->keptLayoutOnLastData(), c.kept) << c.what;
+        EXPECT_EQ(view->pieLayout().slices.at(0).sweep == sweep, c.seconds.size() == 2 && c.seconds.at(1) == 1800)
+            << c.what;
+        QImage image(view->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        view->render(&image);
+        EXPECT_TRUE(near(image.pixelColor(inside(0).toPoint()), c.colours.at(0))) << c.what;
+        const QRectF swatch = view->pieLayout().legend.at(0).swatch;
+        EXPECT_TRUE(near(image.pixelColor(swatch.center().toPoint()), c.colours.at(0), 4)) << c.what;
+        EXPECT_EQ(view->legend().entries.at(0).color, c.colours.at(0)) << c.what;
+    }
+}
+
+// The image export renders the chart view as shown, fully open even while it still opens:
+// each file type's signature and size, the slices in their colours, a clear corner and
+// centre only for a transparent PNG. The files are kept as artefacts; the PDF is read back
+// by poppler (one page the view's size in points, the slices in their colours).
+TEST_F(HVPieChartTest, ExportsTheViewAsShownByFileType)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo is not installed (bash scripts/setup.sh installs poppler-utils)";
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm is not installed (bash scripts/setup.sh installs poppler-utils)";
+    make();
+    chart->deliver(slices({5400, 1800}, {QStringLiteral("t0"), QStringLiteral("t1")}, {kRed, kBlue}),
+                   chart->nextRequestNumber());
+    ASSERT_TRUE(view->isAnimating()) << "the first drawing is still opening";
+    const PieLayout& layout = view->pieLayout();
+    const QPoint red = inside(0).toPoint();
+    const QPoint blue = inside(1).toPoint();
+    // Inside the centre's hole, left of its text.
+    const QPoint hole = (layout.centre + QPointF(-0.38 * layout.radius, 0.1 * layout.radius)).toPoint();
+    const QDir artifacts(hvtest::artifactsDir());
+    const struct
+    {
+        const char* what;
+        qint16 type;
+        bool transparent;
+        QByteArray signature;
+        const char* file;
+    } cases[] = {
+        {"PDF", 0, false, "%PDF", "chart-export-pie.pdf"},
+        {"PNG", 1, false, "\x89PNG", "chart-export-pie.png"},
+        {"transparent PNG", 1, true, "\x89PNG", "chart-export-pie-transparent.png"},
+        {"JPEG", 2, false, "\xFF\xD8", "chart-export-pie.jpg"},
+        {"JPEG asked for transparency stays opaque", 2, true, "\xFF\xD8", "chart-export-pie-opaque.jpg"},
+    };
+    for (const auto& c : cases) {
+        exportOptions = ChartImageOptions{c.type, 90, c.transparent, false, false};
+        const ChartExportData data = chart->getExportData();
+        ASSERT_TRUE(data.ok()) << c.what;
+        EXPECT_TRUE(data.data.startsWith(c.signature)) << c.what;
+        QFile file(artifacts.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(data.data) == data.data.size()) << c.what;
+        file.close();
+        QImage image;
+        if (c.type == 0) {
+            QProcess info;
+            info.start(pdfinfo, {file.fileName()});
+            ASSERT_TRUE(info.waitForFinished(30000));
+            const QString text = QString::fromUtf8(info.readAllStandardOutput());
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QRegularExpression(
+                QStringLiteral("Page size:\\s+%1 x %2 pts").arg(view->width()).arg(view->height()))))
+                << text.toStdString();
+            const QString prefix = artifacts.filePath(QStringLiteral("chart-export-pie-pdf"));
+            QProcess render;
+            render.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                    QStringLiteral("-singlefile"), file.fileName(), prefix});
+            ASSERT_TRUE(render.waitForFinished(30000));
+            image.load(prefix + QStringLiteral(".png"));
+        } else {
+            image.loadFromData(data.data);
+        }
+        ASSERT_FALSE(image.isNull()) << c.what;
+        EXPECT_EQ(image.size(), view->size()) << c.what;
+        EXPECT_TRUE(near(image.pixelColor(red), kRed)) << c.what;
+        EXPECT_TRUE(near(image.pixelColor(blue), kBlue)) << c.what;
+        const bool clear = c.type == 1 && c.transparent;
+        EXPECT_EQ(image.pixelColor(2, 2).alpha() == 0, clear) << c.what;
+        EXPECT_EQ(image.pixelColor(hole).alpha() == 0, clear) << c.what;
+        if (!clear)
+            EXPECT_TRUE(near(image.pixelColor(hole), Qt::white)) << c.what;
+    }
+    EXPECT_TRUE(view->isAnimating()) << "the shown chart goes on opening";
+}
+
+TEST_F(HVPieChartTest, ExportFailureReasons)
+{
+    make();
+    deliver(slices({3600, 60}));
+    EXPECT_EQ(chart->getExportData().failure, ChartExportData::Failure::NoPreferences);
+    deliver(slices({}));
+    for (qint16 type : {qint16(0), qint16(1), qint16(2)}) {
+        exportOptions = ChartImageOptions{type, 90, false, false, false};
+        EXPECT_EQ(chart->getExportData().failure, ChartExportData::Failure::NothingToRender) << type;
     }
 }
