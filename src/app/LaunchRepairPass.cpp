@@ -138,8 +138,12 @@ void LaunchRepairPass::startChild()
 
 void LaunchRepairPass::finishOnMainThread()
 {
+    const bool copied = m_private != nullptr;
     m_private.reset();
     m_running = false;
+    // What the child's context itself held (past its reset) goes back too.
+    if (copied)
+        returnFreedMemoryToTheSystem();
     if (std::function<void()> finished = std::exchange(m_finished, {}))
         finished();
 }
