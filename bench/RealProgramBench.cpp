@@ -47,11 +47,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -396,9 +398,15 @@ BENCHMARK(BM_QuitDuringTheLaunchWork)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--prepare-stores") == 0) {
+    // --prepare-stores [timings...]: the stores named (all four when none), then the end.
+    if (argc >= 2 && std::strcmp(argv[1], "--prepare-stores") == 0) {
         QCoreApplication app(argc, argv);
-        for (const int timings : {0, 10000, 100000, 300000})
+        std::vector<int> sizes;
+        for (int i = 2; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty())
+            sizes = {0, 10000, 100000, 300000};
+        for (const int timings : sizes)
             storeCopy(timings);
         return 0;
     }
