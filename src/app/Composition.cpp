@@ -78,6 +78,10 @@
 #include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
 
 #include <xcb/xcb.h>
 
@@ -286,6 +290,50 @@ LaunchServices launchServices()
     return services;
 }
 
+// With HV_REPORT_FIRST_FRAME set (a benchmark's run of the program), one line on standard
+// error once the menu-bar panel has painted for the first time: the monotonic clock then and
+// the main thread's CPU time so far, in nanoseconds. Off otherwise: nothing is installed.
+class FirstFrameReport : public QObject
+{
+public:
+    static void installIfAsked(QApplication& app)
+    {
+        if (qEnvironmentVariableIsSet("HV_REPORT_FIRST_FRAME"))
+            app.installEventFilter(new FirstFrameReport(&app));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_seen)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->isWindow() || widget->windowTitle() != QLatin1String("Horavant panel"))
+            return false;
+        m_seen = true;
+        // Posted: it runs once the repaint that delivers this event has flushed the window.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                timespec now{};
+                timespec cpu{};
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                std::fprintf(stderr, "hv-first-frame monotonic_ns=%lld main_cpu_ns=%lld\n",
+                             qint64(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                             qint64(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
+                std::fflush(stderr);
+                QCoreApplication::instance()->removeEventFilter(this);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    bool m_seen = false;
+};
+
 void reportReady(AppDelegate& delegate)
 {
     HVManagedObjectContext* context = delegate.managedObjectContext();
@@ -321,6 +369,7 @@ QString Composition::prepareDisplay()
 int Composition::run(QApplication& app, SingleInstance& instance, const QStringList& startActions)
 {
     ProgramEntry::prepareDefaults();
+    FirstFrameReport::installIfAsked(app);
     // The last input event, for the decisions that depend on the keys held at a click.
     CurrentInputEvent inputRecorder(&app);
     LogindPowerEvents power(QDBusConnection::systemBus());

@@ -2,6 +2,7 @@
 
 #include "app/AppNotifications.h"
 #include "app/BackgroundPriority.h"
+#include "app/FreedMemory.h"
 #include "model/HVManagedObjectContext.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
@@ -75,6 +76,7 @@ void HistoryTotalsWorker::tryToStart()
                 result = HVHistoryTotals::compute(worker, window);
         }
         worker->reset(); // nothing of the worker's copy is kept
+        returnFreedMemoryToTheSystem();
         main->perform([this, result = std::move(result), alive] {
             if (*alive)
                 finish(result);

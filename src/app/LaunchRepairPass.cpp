@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BackgroundPriority.h"
+#include "app/FreedMemory.h"
 #include "model/HVCDOrigin.h"
 #include "model/HVCDPreferences.h"
 #include "model/HVCDTask.h"
@@ -9,10 +10,6 @@
 #include "model/HVManagedObjectContext.h"
 
 #include <QDebug>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 // The repairs run on their context's own thread, made for this pass and ended with it,
 // yielding to the main thread (BackgroundPriority.h).
@@ -96,6 +93,7 @@ void LaunchRepairPass::startProbe()
         yieldToTheMainThread();
         const bool found = runRepairs(probe);
         probe->reset(); // looked only: nothing of it is kept
+        returnFreedMemoryToTheSystem();
         main->perform([this, found] {
             m_probe.reset();
             if (found && !m_cancelled)
@@ -132,6 +130,7 @@ void LaunchRepairPass::startChild()
             });
         }
         child->reset();
+        returnFreedMemoryToTheSystem();
         m_changed = changed;
         main->perform([this] { finishOnMainThread(); });
     });
@@ -142,12 +141,9 @@ void LaunchRepairPass::finishOnMainThread()
     const bool copied = m_private != nullptr;
     m_private.reset();
     m_running = false;
-#if defined(__GLIBC__)
-    // The child's copy of the whole store was freed just now: hand the memory back to the
-    // system rather than keep it for the rest of the run.
+    // What the child's context itself held (past its reset) goes back too.
     if (copied)
-        malloc_trim(0);
-#endif
+        returnFreedMemoryToTheSystem();
     if (std::function<void()> finished = std::exchange(m_finished, {}))
         finished();
 }

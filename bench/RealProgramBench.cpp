@@ -1,0 +1,414 @@
+// The built `horavant` itself (Release), started on a private X server (Xvfb) and a private
+// session bus (dbus-daemon), on a copy of the model's benchmark store scaled to 0, 10,000,
+// 100,000 and 300,000 timings (1,000 tasks; one, ten and thirty years). Each iteration is
+// one start of the program in a home of its own (XDG folders below it) with the user
+// defaults of a start whose panel opens at once (no task mode chosen yet). What it gives:
+// - launch: from the spawn (loader and all) to the first painted menu-bar panel, which the
+//   program reports with HV_REPORT_FIRST_FRAME set (the monotonic clock and its main
+//   thread's CPU time then);
+// - main_ms: the main thread's CPU after that frame until the program is idle (the whole
+//   process used no more than 20 ms of CPU in the last second, a cursor's blink aside, and
+//   at least 2.5 s passed since the frame, so the store check due 2 s after the launch is
+//   in);
+// - workers_ms: the CPU of every other thread after the frame until then (threads that
+//   ended included: the process's own count);
+// - rss_MiB, peak_MiB: VmRSS and VmHWM once idle;
+// - quit_ms: SIGTERM (the session's end: the data saved) to the process's exit, once idle.
+// BM_InputWaitsAfterTheFirstFrame reads a property over the program's scripting interface
+// every 10 ms from the first frame until idle (the call waits for the main thread like any
+// input) and gives the longest round trip; its runs are apart from the others, as the calls
+// cost the main thread CPU of their own. BM_QuitDuringTheLaunchWork sends SIGTERM 100 ms
+// after the first frame, while the launch's workers read and repair.
+//
+// Goals (median, pinned to two cores): launch ≤ 150 ms at 100,000 and within 1.3× of the
+// 10,000 figure at 300,000; main thread ≤ 100 ms at 100,000, 300,000 within 1.3× of that;
+// no input wait over 50 ms; workers at 300,000 ≤ 2× 10,000 plus the repairs' linear cost;
+// resident at 100,000 ≤ +50 MiB over the empty store, peak ≤ +80 MiB, 300,000 ≤ 3× the
+// 100,000 growth; quit ≤ 300 ms.
+#include "ModelBenchStore.h"
+
+#include "app/AppVersion.h"
+#include "app/LaunchRepairPass.h"
+#include "app/ScriptingAdaptor.h"
+#include "platform/BusNames.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+QByteArray readProcFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The main thread's CPU time (ns) from its schedstat.
+qint64 mainThreadCpuNs(qint64 pid)
+{
+    return readProcFile(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid)).split(' ').value(0).toLongLong();
+}
+
+// The whole process's CPU time (ns, in clock ticks' steps), ended threads included.
+qint64 processCpuNs(qint64 pid)
+{
+    const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    // After the command's ")": state is field 3; utime and stime are fields 14 and 15.
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    return ticks * (1000000000LL / ::sysconf(_SC_CLK_TCK));
+}
+
+double statusMiB(qint64 pid, const char* field)
+{
+    for (const QByteArray& line : readProcFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// A helper the whole run keeps: Xvfb on a display it picks, a session bus of its own.
+struct Session
+{
+    Session()
+    {
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        while (xvfb.waitForStarted(5000) && !number.contains('\n') && xvfb.waitForReadyRead(10000))
+            number += xvfb.readAllStandardOutput();
+        if (!number.trimmed().isEmpty())
+            display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QByteArray line;
+        while (bus.waitForStarted(5000) && !line.contains('\n') && bus.waitForReadyRead(10000))
+            line += bus.readAllStandardOutput();
+        address = QString::fromLatin1(line.trimmed());
+    }
+    ~Session()
+    {
+        for (QProcess* p : {&bus, &xvfb}) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+    }
+    bool ready() const { return !display.isEmpty() && !address.isEmpty(); }
+    QProcess xvfb;
+    QProcess bus;
+    QString display;
+    QString address;
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+// The store of `timings` timings after the launch repairs (an everyday start), copied out.
+// With HV_REAL_PROGRAM_STORES set to a folder, the copies are kept there and reused by later
+// runs (made once with --prepare-stores, off the benchmark's cores and outside its lock).
+class StoreCopy
+{
+public:
+    explicit StoreCopy(int timings)
+    {
+        const QString kept = qEnvironmentVariable("HV_REAL_PROGRAM_STORES");
+        m_folder = kept.isEmpty() ? m_dir.path() : kept + QStringLiteral("/%1").arg(timings);
+        if (QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite")))
+            return;
+        QDir().mkpath(m_folder);
+        ModelBench::Layout layout;
+        layout.timings = timings;
+        layout.years = std::max(1, timings / 10000);
+        ModelBench::ModelBenchStore store(layout);
+        HVManagedObjectContext* context = store.context();
+        for (const LaunchRepairPass::Repair& repair : LaunchRepairPass::standardRepairs())
+            repair(context);
+        store.delegate().saveContext(context);
+        for (const QString& suffix : {QStringLiteral("-wal"), QString()})
+            if (QFile::exists(store.storePath() + suffix))
+                QFile::copy(store.storePath() + suffix, m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix);
+    }
+    // A home for one start: the store where the program keeps it, and the user defaults of a
+    // start after a proper quit that has not chosen the panel's task mode yet (so the panel
+    // opens at once).
+    void prepare(const QString& home) const
+    {
+        const QString folder = home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2");
+        QDir().mkpath(folder);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+            if (QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix))
+                QFile::copy(m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix,
+                            folder + QStringLiteral("/HoravantDB.sqlite") + suffix);
+        QDir().mkpath(home + QStringLiteral("/config/Horavant"));
+        QFile defaults(home + QStringLiteral("/config/Horavant/UserDefaults.json"));
+        if (defaults.open(QIODevice::WriteOnly))
+            defaults.write(QJsonDocument(QJsonObject{{QStringLiteral("HVDidQuit"), true},
+                                                     {QStringLiteral("HVVersion"), AppVersion::kBundleVersion}})
+                               .toJson());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+const StoreCopy& storeCopy(int timings)
+{
+    static std::map<int, std::unique_ptr<StoreCopy>> made;
+    std::unique_ptr<StoreCopy>& copy = made[timings];
+    if (!copy)
+        copy = std::make_unique<StoreCopy>(timings);
+    return *copy;
+}
+
+struct Figures
+{
+    double launchMs = 0;
+    double mainMs = 0;
+    double workersMs = 0;
+    double rssMiB = 0;
+    double peakMiB = 0;
+    double quitMs = 0;
+    double longestWaitMs = 0;
+    int waits = 0;
+};
+
+enum class Mode { Quiet, Probing, QuitEarly };
+
+// One start of the program; std::nullopt (and the reason on standard error) on failure.
+std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
+{
+    Session& s = session();
+    QTemporaryDir home;
+    store.prepare(home.path());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("DISPLAY"), s.display);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), s.address);
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("HV_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    const qint64 spawned = monotonicNs();
+    program.start(QStringLiteral(HV_PROGRAM_PATH), {});
+    if (!program.waitForStarted(10000)) {
+        std::fprintf(stderr, "the program did not start: %s\n", qPrintable(program.errorString()));
+        return std::nullopt;
+    }
+    const qint64 pid = program.processId();
+    QByteArray errors;
+    qint64 frameAt = 0;
+    qint64 mainAtFrame = 0;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (frameAt == 0 && waiting.elapsed() < 60000 && program.state() == QProcess::Running) {
+        program.waitForReadyRead(20);
+        errors += program.readAllStandardError();
+        const qsizetype at = errors.indexOf("hv-first-frame ");
+        if (at >= 0 && errors.indexOf('\n', at) > at) {
+            const QList<QByteArray> fields = errors.mid(at, errors.indexOf('\n', at) - at).split(' ');
+            frameAt = fields.value(1).split('=').value(1).toLongLong();
+            mainAtFrame = fields.value(2).split('=').value(1).toLongLong();
+        }
+    }
+    if (frameAt == 0) {
+        std::fprintf(stderr, "no first frame reported:\n%s\n", errors.constData());
+        return std::nullopt;
+    }
+    const qint64 processAtFrame = processCpuNs(pid);
+    Figures f;
+    f.launchMs = double(frameAt - spawned) / 1e6;
+
+    if (mode == Mode::QuitEarly) {
+        QThread::msleep(100);
+    } else {
+        std::optional<QDBusConnection> client;
+        if (mode == Mode::Probing)
+            client = QDBusConnection::connectToBus(s.address, QStringLiteral("bench-probe-%1").arg(pid));
+        // Idle: no more than 20 ms of CPU of the whole process in the last second, at least
+        // 2.5 s after the frame.
+        QElapsedTimer sinceFrame;
+        sinceFrame.start();
+        std::vector<std::pair<qint64, qint64>> samples; // (elapsed ms, process CPU ns)
+        while (sinceFrame.elapsed() < 180000) {
+            if (client) {
+                QDBusMessage get = QDBusMessage::createMethodCall(
+                    BusNames::kService, ScriptingAdaptor::kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                    QStringLiteral("Get"));
+                get << ScriptingAdaptor::kInterface << QStringLiteral("UserScriptFound");
+                const qint64 sent = monotonicNs();
+                const QDBusMessage reply = client->call(get, QDBus::Block, 30000);
+                if (reply.type() == QDBusMessage::ReplyMessage) {
+                    f.longestWaitMs = std::max(f.longestWaitMs, double(monotonicNs() - sent) / 1e6);
+                    ++f.waits;
+                }
+            }
+            const qint64 now = sinceFrame.elapsed();
+            const qint64 cpu = processCpuNs(pid);
+            samples.emplace_back(now, cpu);
+            const auto secondAgo = std::find_if(samples.rbegin(), samples.rend(),
+                                                [now](const auto& sample) { return sample.first <= now - 1000; });
+            if (now >= 2500 && secondAgo != samples.rend() && cpu - secondAgo->second <= 20000000)
+                break;
+            QThread::msleep(10);
+        }
+        if (client)
+            QDBusConnection::disconnectFromBus(client->name());
+        const qint64 mainNow = mainThreadCpuNs(pid);
+        f.mainMs = double(mainNow - mainAtFrame) / 1e6;
+        f.workersMs = std::max(0.0, double(processCpuNs(pid) - processAtFrame) / 1e6 - f.mainMs);
+        f.rssMiB = statusMiB(pid, "VmRSS:");
+        f.peakMiB = statusMiB(pid, "VmHWM:");
+    }
+    const qint64 asked = monotonicNs();
+    ::kill(pid_t(pid), SIGTERM);
+    if (!program.waitForFinished(60000)) {
+        std::fprintf(stderr, "the program did not end after SIGTERM\n");
+        return std::nullopt;
+    }
+    f.quitMs = double(monotonicNs() - asked) / 1e6;
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
+        std::fprintf(stderr, "the program ended with %d:\n%s\n", program.exitCode(),
+                     (errors + program.readAllStandardError()).constData());
+        return std::nullopt;
+    }
+    return f;
+}
+
+void run(benchmark::State& state, Mode mode)
+{
+    if (!session().ready()) {
+        state.SkipWithError("Xvfb or dbus-daemon could not be started");
+        return;
+    }
+    const StoreCopy& store = storeCopy(int(state.range(0)));
+    std::vector<Figures> all;
+    for (auto _ : state) {
+        const std::optional<Figures> f = runOnce(store, mode);
+        if (!f) {
+            state.SkipWithError("a start of the program failed");
+            return;
+        }
+        all.push_back(*f);
+        state.SetIterationTime(mode == Mode::Probing ? f->longestWaitMs / 1e3
+                               : mode == Mode::QuitEarly ? f->quitMs / 1e3
+                                                         : f->launchMs / 1e3);
+    }
+    // One start per repetition: Google Benchmark's aggregates give the medians.
+    const Figures& f = all.back();
+    state.counters["launch_ms"] = f.launchMs;
+    state.counters["quit_ms"] = f.quitMs;
+    if (mode == Mode::Quiet) {
+        state.counters["main_ms"] = f.mainMs;
+        state.counters["workers_ms"] = f.workersMs;
+        state.counters["rss_MiB"] = f.rssMiB;
+        state.counters["peak_MiB"] = f.peakMiB;
+    }
+    if (mode == Mode::Probing) {
+        state.counters["longest_wait_ms"] = f.longestWaitMs;
+        state.counters["probes"] = f.waits;
+    }
+}
+
+void BM_RealProgramLaunchAndAfter(benchmark::State& state)
+{
+    run(state, Mode::Quiet);
+}
+BENCHMARK(BM_RealProgramLaunchAndAfter)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_InputWaitsAfterTheFirstFrame(benchmark::State& state)
+{
+    run(state, Mode::Probing);
+}
+BENCHMARK(BM_InputWaitsAfterTheFirstFrame)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_QuitDuringTheLaunchWork(benchmark::State& state)
+{
+    run(state, Mode::QuitEarly);
+}
+BENCHMARK(BM_QuitDuringTheLaunchWork)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --prepare-stores [timings...]: the stores named (all four when none), then the end.
+    if (argc >= 2 && std::strcmp(argv[1], "--prepare-stores") == 0) {
+        QCoreApplication app(argc, argv);
+        std::vector<int> sizes;
+        for (int i = 2; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty())
+            sizes = {0, 10000, 100000, 300000};
+        for (const int timings : sizes)
+            storeCopy(timings);
+        return 0;
+    }
+    return ModelBench::runBenchmarks(argc, argv);
+}
