@@ -1,0 +1,191 @@
+// The XML import and restore on the model's benchmark store's backup (1,000 tasks, 100,000
+// timings over ten years, as the automatic backup writes it), through the application
+// delegate as the preferences window's import pane runs them.
+//
+// Figures to meet (median, pinned to two cores):
+//  - a restore into an empty store: the check (parse, schema, id) plus the run (read into the
+//    private child context, pushed into the main context, saved durably) at most 1 s; both
+//    are reported ("check_ms", "run_ms"; the time is their sum);
+//  - importing the same file over the store it was just restored into (every record merged
+//    by its uuid) at most 1 s;
+//  - the main thread never blocked over 20 ms meanwhile (the longest gap between the turns of
+//    a 5-ms timer during the run);
+// Memory: the file's bytes are held once; the peak of check plus restore adds at most 500 MB
+// and is given back after the save ("peak_added_MB", "kept_MB", above the resident memory
+// before the check, the bytes already read).
+#include "AppBenchShell.h"
+#include "BenchSupport.h"
+#include "ModelBenchStore.h"
+#include "WidgetBenchMain.h"
+
+#include "exchange/import/XmlImportCheck.h"
+#include "exchange/import/XmlImportRun.h"
+#include "exchange/xml/WholeStoreExport.h"
+#include "model/HVCDTiming.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+ModelBench::ModelBenchStore& store()
+{
+    return ModelBench::sharedStore();
+}
+
+const QByteArray& backupBytes()
+{
+    static const QByteArray bytes = WholeStoreExport::document(store().context()).bytes;
+    return bytes;
+}
+
+QTemporaryDir& home()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct RunFigures
+{
+    bool success = false;
+    double ms = 0;
+    double longestGapMs = 0;
+    qint64 timings = 0;
+    QString message;
+};
+
+// Starts the run and turns the event loop until it finished, watching the main thread.
+RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImportRun::Mode mode)
+{
+    RunFigures figures;
+    XmlImportRun run(delegate);
+    QEventLoop loop;
+    QObject::connect(&run, &XmlImportRun::finished, &loop, [&](const XmlImportRun::Result& result) {
+        figures.success = result.success;
+        figures.timings = result.counts.importedTimings;
+        figures.message = result.message + QLatin1Char(' ') + result.informativeText + result.detail;
+        loop.quit();
+    });
+    QElapsedTimer gap;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        figures.longestGapMs = std::max(figures.longestGapMs, double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    BenchSupport::Stopwatch watch;
+    gap.start();
+    ticker.start();
+    if (!run.start(backupBytes(), check.version, mode, check.records))
+        return figures;
+    loop.exec();
+    ticker.stop();
+    figures.ms = watch.wallMs();
+    return figures;
+}
+
+// A fresh empty store for each repetition, restored from the backup, then the same file
+// imported over it.
+void RestoreThenImportOverItself(benchmark::State& state)
+{
+    const QByteArray& bytes = backupBytes();
+    std::vector<double> checks, restores, imports, gaps, raws;
+    // Raw SQLite's durable commit of 1,000 rows on the same disk, taken in every repetition
+    // beside the restore's durable save (the yardstick of the disk at that moment).
+    BenchSupport::RawDurableCommit raw(home().path());
+    double added = 0, kept = 0;
+    qint64 restored = 0, merged = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = home().path() + QStringLiteral("/empty-%1.horavantdata").arg(round++);
+        auto delegate = std::make_unique<AppDelegate>();
+        AppPaths::setRootForTesting(home().path());
+        delegate->setTerminator([](int) { std::abort(); });
+        if (!delegate->buildStoreStack(path)) {
+            state.SkipWithError("the empty store does not open");
+            break;
+        }
+        delegate->loadPreferences();
+        QCoreApplication::processEvents();
+        const double before = BenchSupport::residentMb("VmRSS:");
+        resetPeak();
+        state.ResumeTiming();
+
+        BenchSupport::Stopwatch checkWatch;
+        const XmlImportCheck check = XmlImportCheck::check(bytes);
+        checks.push_back(checkWatch.wallMs());
+        if (check.outcome != XmlImportCheck::Outcome::Valid || !check.idMatches) {
+            state.SkipWithError(qPrintable(QStringLiteral("the backup does not check: ") + check.detail));
+            break;
+        }
+        const RunFigures restore = runAndWait(*delegate, check, XmlImportRun::Mode::Restore);
+        if (!restore.success) {
+            state.SkipWithError(qPrintable(restore.message));
+            break;
+        }
+        restores.push_back(restore.ms);
+        gaps.push_back(restore.longestGapMs);
+        restored = restore.timings;
+        added = BenchSupport::residentMb("VmHWM:") - before;
+        kept = BenchSupport::residentMb("VmRSS:") - before;
+
+        // Over itself: the check again, then the merge.
+        BenchSupport::Stopwatch importWatch;
+        const XmlImportCheck again = XmlImportCheck::check(bytes);
+        const RunFigures import = runAndWait(*delegate, again, XmlImportRun::Mode::Import);
+        if (!import.success) {
+            state.SkipWithError(qPrintable(import.message));
+            break;
+        }
+        imports.push_back(importWatch.wallMs());
+        gaps.back() = std::max(gaps.back(), import.longestGapMs);
+        merged = import.timings;
+
+        state.PauseTiming();
+        raws.push_back(raw.commitMs(1000));
+        delegate.reset();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        state.ResumeTiming();
+    }
+    state.counters["check_ms"] = BenchSupport::median(checks);
+    state.counters["restore_run_ms"] = BenchSupport::median(restores);
+    state.counters["restore_check_plus_run_ms"] = BenchSupport::median(checks) + BenchSupport::median(restores);
+    state.counters["import_over_itself_ms"] = BenchSupport::median(imports);
+    state.counters["main_thread_longest_gap_ms"] = BenchSupport::median(gaps);
+    state.counters["raw_commit_1000_rows_ms"] = BenchSupport::median(raws);
+    state.counters["restore_peak_added_MB"] = added;
+    state.counters["kept_after_save_MB"] = kept;
+    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+    state.counters["restored_timings"] = double(restored);
+    state.counters["imported_over_itself_timings"] = double(merged);
+}
+BENCHMARK(RestoreThenImportOverItself)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] {
+        store();
+        backupBytes();
+    });
+}
