@@ -5,7 +5,7 @@
 // settings strip opens and closes. Tasks' flags are checked, and rows' colours at a pixel.
 #include "MainWindowTestSupport.h"
 
-#include "mainwindow/tree/HVDataSelectionColorButton.h"
+#include "controls/buttons/HVTaskColorButton.h"
 #include "mainwindow/tree/HVDataSelectionCommands.h"
 #include "mainwindow/tree/HVDataSelectionRowHighlightTitlebarView.h"
 #include "mainwindow/tree/HVDataSelectionRowHighlightView.h"
@@ -15,15 +15,18 @@
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/tree/HVTaskSelectionButton.h"
+#include "mainwindow/tree/HVTaskTextField.h"
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
 
 #include "app/MainWindowNotifications.h"
+#include "app/TaskAtScreenPoint.h"
 #include "app/TaskColorPickerInterface.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"
 #include "util/HVColorManager.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -470,7 +473,7 @@ TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
 {
     build();
     clickBox(1);  // Beta selected: its colour button shows
-    auto* button = qobject_cast<HVDataSelectionColorButton*>(cell(1)->taskColorButton());
+    auto* button = qobject_cast<HVTaskColorButton*>(cell(1)->taskColorButton());
     ASSERT_NE(button, nullptr);
     button->click();
     EXPECT_EQ(picker.shownAt, QList<QWidget*>{button});
@@ -494,7 +497,7 @@ TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
     button->click();
     EXPECT_EQ(picker.closes, closes + 1);
     clickBox(0);
-    auto* other = qobject_cast<HVDataSelectionColorButton*>(cell(0)->taskColorButton());
+    auto* other = qobject_cast<HVTaskColorButton*>(cell(0)->taskColorButton());
     other->click();
     EXPECT_EQ(treeDelegate->colorButtonAttemptsLeft(), 9);
     picker.shown = false;
@@ -502,6 +505,52 @@ TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
     EXPECT_EQ(picker.shownAt.last(), other);
     EXPECT_EQ(treeDelegate->taskUUIDOfClickedColorButton(), gamma->uuid());
     EXPECT_EQ(treeDelegate->colorButtonAttemptsLeft(), 10);
+}
+
+TEST_F(TreeWidgetTest, AColourDragEndsOnTheRowsSwatchOrNameFieldAndTriesTheTreeAgainToTheLeft)
+{
+    build();
+    clickBox(1); // Beta's swatch shows
+    container->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
+    QWidget* swatch = cell(1)->taskColorButton();
+    QWidget* gammaName = cell(0)->taskNameTextField();
+    const auto global = [](QWidget* w, QPoint p) { return w->mapToGlobal(p); };
+    // Right of Gamma's name field, on the tree itself: 50 points further left is the field.
+    const QPoint besideGamma = global(gammaName, QPoint(gammaName->width() + 10, gammaName->height() / 2));
+    ASSERT_TRUE(QApplication::widgetAt(besideGamma) == table || QApplication::widgetAt(besideGamma) == table->viewport())
+        << "the point beside the name field is on the tree";
+    struct Case
+    {
+        const char* where;
+        QPoint point;
+        QString uuid; // empty: no task
+    };
+    const Case cases[] = {
+        {"on Beta's swatch", global(swatch, swatch->rect().center()), beta->uuid()},
+        {"on Gamma's name field", global(gammaName, QPoint(5, gammaName->height() / 2)), gamma->uuid()},
+        {"on the tree beside Gamma's name", besideGamma, gamma->uuid()},
+        {"on Beta's selection box", global(cell(1)->taskSelectionButton(), cell(1)->taskSelectionButton()->rect().center()),
+         QString()},
+        {"below the rows", global(table->viewport(), QPoint(10, table->viewport()->height() - 3)), QString()},
+        {"off every window", QPoint(-500, -500), QString()},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TaskAtScreenPoint> hit = treeDelegate->taskAtScreenPoint(c.point);
+        EXPECT_EQ(hit ? hit->uuid : QString(), c.uuid) << c.where;
+    }
+
+    // A drop on Gamma's row colours Gamma (not the task of the last opened picker) and its
+    // hidden swatch takes the colour.
+    TaskColorDrop::setQuery([this](QPoint p) { return treeDelegate->taskAtScreenPoint(p); });
+    EXPECT_EQ(TaskColorDrop::dropColor(QColor(10, 200, 30), besideGamma), gamma->uuid());
+    TaskColorDrop::setQuery({});
+    turn();
+    EXPECT_EQ(HVCDTask::getColorOfTaskWithUUID(gamma->uuid(), context()), QColor(10, 200, 30));
+    auto* gammaSwatch = qobject_cast<HVTaskColorButton*>(cell(0)->taskColorButton());
+    EXPECT_EQ(gammaSwatch->color(), QColor(10, 200, 30));
+    EXPECT_EQ(delegate->undoManager()->undoActionName(), "Change Task Color");
+    EXPECT_TRUE(TaskColorDrop::dropColor(QColor(10, 200, 30), besideGamma).isEmpty()) << "no main window: no task";
 }
 
 TEST_F(TreeWidgetTest, SettingsStripOpensAndCloses)
