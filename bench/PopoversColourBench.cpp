@@ -17,6 +17,7 @@
 #include "app/TaskAtScreenPoint.h"
 #include "controls/buttons/HVTaskColorButton.h"
 #include "controls/dates/HVDatePickerWithExpander.h"
+#include "controls/durationpicker/HVDurationPickerWithBackground.h"
 #include "mainwindow/tree/HVDataSelectionTableCellView.h"
 #include "model/HVCDTask.h"
 #include "model/HVUserDefaults2.h"
@@ -106,8 +107,7 @@ void BM_AddTimingAdd(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         popover.show();
-        popover.controller.setStartPickerDate(popover.controller.values().start);
-        QTest::keyClicks(popover.controller.durationPicker(), QStringLiteral("1"));
+        popover.controller.durationPicker()->setDurationInSecondsAndPropagateToTimePickers(3600);
         state.ResumeTiming();
         const bool added = popover.controller.addTiming();
         benchmark::DoNotOptimize(added);

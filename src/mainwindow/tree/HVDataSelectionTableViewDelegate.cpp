@@ -437,7 +437,7 @@ std::optional<TaskAtScreenPoint> HVDataSelectionTableViewDelegate::taskAtScreenP
 {
     if (!m_table)
         return std::nullopt;
-    const auto isTree = [this](const QWidget* w) { return w && (w == m_table || w == m_table->viewport()); };
+    const auto isTree = [this](const QWidget* w) { return w && (w == m_table.data() || w == m_table->viewport()); };
     QWidget* hit = QApplication::widgetAt(screenPoint);
     if (isTree(hit))
         hit = QApplication::widgetAt(screenPoint - QPoint(50, 0));
