@@ -1,4 +1,5 @@
 #include "PopoversFixture.h"
+#include "support/TestPaths.h"
 
 #include "app/TaskColorPickerInterface.h"
 #include "controls/buttons/HVTaskColorButton.h"
@@ -13,6 +14,7 @@
 #include "popovers/colour/HVColorPickerPopoverView.h"
 
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 
 #include <optional>
@@ -262,6 +264,25 @@ TEST_F(ColourPickerTest, AFavouriteClickPostsItsColourAndCloses)
     EXPECT_FALSE(fresh.isShown());
     // Every other favourite was missing: white, written back.
     EXPECT_EQ(defaults().stringForKey(ColorFavorites::keys().at(0)), QStringLiteral("FFFFFF"));
+}
+
+TEST_F(ColourPickerTest, DrawsTheSpectrumTheHexFieldAndTheFavouritesCrispAtTwiceThePixels)
+{
+    open();
+    QImage picture(view()->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(2);
+    picture.fill(QColor(0xf6, 0xf6, 0xf6));
+    view()->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    picture.save(hvtest::artifactsDir() + QStringLiteral("/colour-picker-2x.png"));
+    const auto at = [&](QPoint p) { return picture.pixelColor(p * 2); };
+    // What is drawn under a point is what a click there chooses.
+    for (const QPoint& p : {onSpectrum(100, 96), onSpectrum(20, 20), onSpectrum(250, 170)})
+        EXPECT_EQ(at(p), ColorSpectrum::colorAt(ColorSpectrum::image(), p)) << p.x() << "," << p.y();
+    const QWidget* favorite = view()->favorites().first();
+    EXPECT_EQ(at(favorite->geometry().center()), QColor(Qt::white)) << "a missing favourite shows white";
+    const QWidget* hex = view()->hexField();
+    EXPECT_EQ(at(QPoint(hex->geometry().left() + 3, hex->geometry().center().y())), QColor(186, 185, 184))
+        << "the hex field's grey ground";
 }
 
 } // namespace
