@@ -438,19 +438,28 @@ std::optional<TaskAtScreenPoint> HVDataSelectionTableViewDelegate::taskAtScreenP
     if (!m_table)
         return std::nullopt;
     const auto isTree = [this](const QWidget* w) { return w && (w == m_table.data() || w == m_table->viewport()); };
-    QWidget* hit = QApplication::widgetAt(screenPoint);
-    if (isTree(hit))
-        hit = QApplication::widgetAt(screenPoint - QPoint(50, 0));
-    // The name field's or the button's own children count as them.
-    while (hit && !isTree(hit) && !qobject_cast<HVTaskColorButton*>(hit) && !qobject_cast<HVTaskTextField*>(hit))
+    QPoint point = screenPoint;
+    QWidget* hit = QApplication::widgetAt(point);
+    if (isTree(hit)) {
+        point -= QPoint(50, 0);
+        hit = QApplication::widgetAt(point);
+    }
+    // The name field lets the mouse through to its row: the row's cell decides whether the
+    // point is on its swatch or its name field.
+    while (hit && !isTree(hit) && !qobject_cast<HVDataSelectionTableCellView*>(hit))
         hit = hit->parentWidget();
-    if (!hit || isTree(hit))
+    auto* cell = qobject_cast<HVDataSelectionTableCellView*>(hit);
+    if (!cell)
         return std::nullopt;
-    HVCDTask* task = taskAtRow(m_table->rowForWidget(hit));
+    const auto contains = [point](const QWidget* part) {
+        return part && part->isVisible() && part->rect().contains(part->mapFromGlobal(point));
+    };
+    if (!contains(cell->taskColorButton()) && !contains(cell->taskNameTextField()))
+        return std::nullopt;
+    HVCDTask* task = taskAtRow(m_table->rowForWidget(cell));
     if (!task)
         return std::nullopt;
-    auto* cell = qobject_cast<HVDataSelectionTableCellView*>(m_table->viewAtRow(m_table->rowForWidget(hit), false));
-    QPointer<HVTaskColorButton> button = cell ? qobject_cast<HVTaskColorButton*>(cell->taskColorButton()) : nullptr;
+    QPointer<HVTaskColorButton> button = qobject_cast<HVTaskColorButton*>(cell->taskColorButton());
     TaskAtScreenPoint answer{task->uuid(), {}};
     answer.showDroppedColor = [button](const QColor& color) {
         // A hidden swatch shows the new colour briefly.

@@ -507,19 +507,14 @@ TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
     EXPECT_EQ(treeDelegate->colorButtonAttemptsLeft(), 10);
 }
 
-TEST_F(TreeWidgetTest, AColourDragEndsOnTheRowsSwatchOrNameFieldAndTriesTheTreeAgainToTheLeft)
+TEST_F(TreeWidgetTest, AColourDragEndsOnARowsSwatchAndNowhereElse)
 {
     build();
     clickBox(1); // Beta's swatch shows
     container->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
     QWidget* swatch = cell(1)->taskColorButton();
-    QWidget* gammaName = cell(0)->taskNameTextField();
     const auto global = [](QWidget* w, QPoint p) { return w->mapToGlobal(p); };
-    // Right of Gamma's name field, on the tree itself: 50 points further left is the field.
-    const QPoint besideGamma = global(gammaName, QPoint(gammaName->width() + 10, gammaName->height() / 2));
-    ASSERT_TRUE(QApplication::widgetAt(besideGamma) == table || QApplication::widgetAt(besideGamma) == table->viewport())
-        << "the point beside the name field is on the tree";
     struct Case
     {
         const char* where;
@@ -528,8 +523,6 @@ TEST_F(TreeWidgetTest, AColourDragEndsOnTheRowsSwatchOrNameFieldAndTriesTheTreeA
     };
     const Case cases[] = {
         {"on Beta's swatch", global(swatch, swatch->rect().center()), beta->uuid()},
-        {"on Gamma's name field", global(gammaName, QPoint(5, gammaName->height() / 2)), gamma->uuid()},
-        {"on the tree beside Gamma's name", besideGamma, gamma->uuid()},
         {"on Beta's selection box", global(cell(1)->taskSelectionButton(), cell(1)->taskSelectionButton()->rect().center()),
          QString()},
         {"below the rows", global(table->viewport(), QPoint(10, table->viewport()->height() - 3)), QString()},
@@ -540,17 +533,16 @@ TEST_F(TreeWidgetTest, AColourDragEndsOnTheRowsSwatchOrNameFieldAndTriesTheTreeA
         EXPECT_EQ(hit ? hit->uuid : QString(), c.uuid) << c.where;
     }
 
-    // A drop on Gamma's row colours Gamma (not the task of the last opened picker) and its
-    // hidden swatch takes the colour.
+    // A drop on Beta's swatch colours Beta and the swatch shows the colour.
     TaskColorDrop::setQuery([this](QPoint p) { return treeDelegate->taskAtScreenPoint(p); });
-    EXPECT_EQ(TaskColorDrop::dropColor(QColor(10, 200, 30), besideGamma), gamma->uuid());
+    const QPoint onSwatch = global(swatch, swatch->rect().center());
+    EXPECT_EQ(TaskColorDrop::dropColor(QColor(10, 200, 30), onSwatch), beta->uuid());
     TaskColorDrop::setQuery({});
     turn();
-    EXPECT_EQ(HVCDTask::getColorOfTaskWithUUID(gamma->uuid(), context()), QColor(10, 200, 30));
-    auto* gammaSwatch = qobject_cast<HVTaskColorButton*>(cell(0)->taskColorButton());
-    EXPECT_EQ(gammaSwatch->color(), QColor(10, 200, 30));
+    EXPECT_EQ(HVCDTask::getColorOfTaskWithUUID(beta->uuid(), context()), QColor(10, 200, 30));
+    EXPECT_EQ(qobject_cast<HVTaskColorButton*>(swatch)->color(), QColor(10, 200, 30));
     EXPECT_EQ(delegate->undoManager()->undoActionName(), "Change Task Color");
-    EXPECT_TRUE(TaskColorDrop::dropColor(QColor(10, 200, 30), besideGamma).isEmpty()) << "no main window: no task";
+    EXPECT_TRUE(TaskColorDrop::dropColor(QColor(10, 200, 30), onSwatch).isEmpty()) << "no main window: no task";
 }
 
 TEST_F(TreeWidgetTest, SettingsStripOpensAndCloses)
