@@ -58,6 +58,9 @@
 #include "platform/UserDefaults.h"
 #include "popovers/addnote/HVAddNoteController.h"
 #include "popovers/addtiming/HVAddTimingPopoverViewController.h"
+#include "popovers/colour/HVColorPickerPopoverController.h"
+#include "app/TaskAtScreenPoint.h"
+#include "app/TaskColorPickerInterface.h"
 #include "util/DateAdditions.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVTaskGetInfoPopoverViewContoller.h"
@@ -214,6 +217,11 @@ ViewFactories viewFactories(AppDelegate& app, QPointer<StatusItemModel>& statusI
         popover->popover().notesView()->setMainMenuHook(mainMenuOf(delegate));
         return popover;
     };
+    // The tree's colour picker; a colour dragged out of it lands on the task row under the pointer.
+    TaskColorPickers::setFactory([] {
+        return std::make_unique<HVColorPickerPopoverController>(
+            UserDefaults::standard(), [](const QColor& color, QPoint point) { TaskColorDrop::dropColor(color, point); });
+    });
     factories.mainWindowController = [&mainMenu](AppDelegate& delegate) {
         return std::make_unique<HVMainWindowController>(delegate, mainMenu.get());
     };

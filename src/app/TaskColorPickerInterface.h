@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QWidget;
 
 namespace TaskColorNotifications {
@@ -30,3 +33,13 @@ public:
     // The hexadecimal field shows `hex` (six digits, no "#").
     virtual void setHexText(const QString& hex) = 0;
 };
+
+// How the main window gets its picker: the composition root installs a factory once at
+// start; the main window makes one picker with it when it builds its tree. No factory: no
+// picker (the swatch refuses).
+namespace TaskColorPickers {
+using Factory = std::function<std::unique_ptr<TaskColorPickerInterface>()>;
+void setFactory(Factory factory);
+// A new picker; nullptr without a factory.
+std::unique_ptr<TaskColorPickerInterface> make();
+} // namespace TaskColorPickers

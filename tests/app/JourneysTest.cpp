@@ -1825,3 +1825,85 @@ TEST_F(JourneyChild, DISABLED_RecordingAHotKey)
         << "the hot key toggles the panel";
     shot(QStringLiteral("pressed"));
 }
+
+TEST(Journeys, ColouringATask)
+{
+    EXPECT_TRUE(travel(QStringLiteral("ColouringATask"), false));
+}
+
+namespace {
+
+// Whether `pixel` is a clear green (the spectrum's pure green, shown on the swatch).
+bool isGreen(QRgb pixel)
+{
+    return qGreen(pixel) > 180 && qRed(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+} // namespace
+
+// A click on a task's colour swatch in the tree opens the colour picker beside it; the
+// pointer over the spectrum's green previews green on the swatch; a click there stores
+// green as the task's colour (one "Change Task Color" step) and closes the picker, and the
+// swatch keeps showing green.
+TEST_F(JourneyChild, DISABLED_ColouringATask)
+{
+    ASSERT_TRUE(writeCallsStore(home, QDate::currentDate()));
+    ASSERT_TRUE(writeDefaults(home, {{QStringLiteral("HVOpenMainWindowAtStart"), true}}));
+    ASSERT_TRUE(start(QStringLiteral(": 1 tasks, 0 running timers")));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    ASSERT_TRUE(joinAccessibility());
+    const QString window = QStringLiteral("Horavant");
+    std::optional<AccessibleNode> swatch = find(QString(), QStringLiteral("Task colour"), window);
+    ASSERT_TRUE(swatch);
+    const QRect swatchFrame = a11y.frame(*swatch);
+    const auto swatchPixel = [&](const QString& name) {
+        return screenshot(QStringLiteral("journey-ColouringATask-0-") + name).pixel(swatchFrame.center());
+    };
+    shot(QStringLiteral("before"));
+
+    const QStringList before = visibleWindows(program->pid());
+    const auto added = [&] {
+        QStringList windows;
+        for (const QString& w : visibleWindows(program->pid()))
+            if (!before.contains(w))
+                windows << w;
+        return windows;
+    };
+    ASSERT_TRUE(click(*swatch));
+    ASSERT_TRUE(waitUntil([&] { return !added().isEmpty(); }, 5000))
+        << "the swatch opened no picker:\n" << program->output().toStdString();
+    QThread::msleep(300);
+    const QRect picker = windowFrame(added().first());
+    shot(QStringLiteral("picker-open"));
+    // The picker is a pop-up window, which screen readers do not walk: its spectrum is
+    // found on the screen by its pure green.
+    const std::optional<QPoint> green =
+        centreOfColour(screenshot(QStringLiteral("journey-ColouringATask-0-picker")), QColor(0, 255, 0), picker);
+    ASSERT_TRUE(green) << "no green in the picker at " << picker.x() << "," << picker.y() << " "
+                       << picker.width() << "x" << picker.height();
+
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(green->x() - 3),
+                                      QString::number(green->y())}));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(green->x()),
+                                      QString::number(green->y())}));
+    EXPECT_TRUE(waitUntil([&] { return isGreen(swatchPixel(QStringLiteral("preview"))); }, 5000))
+        << "the swatch does not preview the green under the pointer";
+    shot(QStringLiteral("preview"));
+
+    ASSERT_TRUE(XvfbSession::clickAt(*green));
+    EXPECT_TRUE(waitUntil([&] {
+        StoreFile store(home);
+        const QList<QVariantList> rows = store.rows(
+            QStringLiteral("SELECT hex(taskColor) FROM ZHVCDTask WHERE taskName = ?"), {QStringLiteral("Phone calls")});
+        if (rows.isEmpty())
+            return false;
+        // The colour data: blue, green, red, 0.
+        const QByteArray data = QByteArray::fromHex(rows.first().value(0).toString().toLatin1());
+        return data.size() == 4 && quint8(data[1]) > 180 && quint8(data[0]) < 90 && quint8(data[2]) < 90;
+    })) << "the task's colour in the store is not green";
+    EXPECT_TRUE(waitUntil([&] { return added().isEmpty(); })) << "a click on the spectrum closes the picker";
+    EXPECT_TRUE(waitUntil([&] { return isGreen(swatchPixel(QStringLiteral("after"))); }, 5000))
+        << "the swatch does not show the new colour";
+    shot(QStringLiteral("coloured"));
+}

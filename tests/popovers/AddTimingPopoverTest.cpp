@@ -18,6 +18,7 @@
 #include "util/DateAdditions.h"
 
 #include <QCalendarWidget>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -417,6 +418,32 @@ TEST(DatePickerTest, TimeFieldsStepTheHourAcrossMidnight)
         EXPECT_EQ(starts.count(), QByteArray(c.signal) == "start" ? 1 : 0) << c.name;
         EXPECT_EQ(ends.count(), QByteArray(c.signal) == "end" ? 1 : 0) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The window holds the whole content: the header at the top, nothing squeezed under its
+// layout's minimum, also after a field of the content asks for more room while shown.
+TEST_F(AddTimingPopoverTest, TheWindowHoldsTheWholeContentAlsoWhenItGrowsWhileShown)
+{
+    open(a1);
+    ASSERT_TRUE(popover.isShown());
+    HVPopoverView* view = popover.popover().view();
+    const auto holdsAll = [&] {
+        view->layout()->activate();
+        return view->height() >= view->layout()->minimumSize().height()
+               && view->height() >= view->layout()->sizeHint().height()
+               && popover.popover().taskName()->geometry().top() >= 0 && popover.popover().taskName()->height() > 0;
+    };
+    EXPECT_TRUE(holdsAll()) << "shown: " << view->height() << " for " << view->layout()->sizeHint().height();
+    const int before = view->height();
+    popover.datePicker()->setFixedHeight(60);
+    settle();
+    settle();
+    EXPECT_GE(view->height(), before + 30);
+    EXPECT_TRUE(holdsAll()) << "grown: " << view->height() << " for " << view->layout()->sizeHint().height();
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "app/AppDelegate.h"
 #include "app/HVMainMenuController.h"
 #include "app/HVTasksArrayController.h"
+#include "app/TaskAtScreenPoint.h"
+#include "app/TaskColorPickerInterface.h"
 #include "app/UndoCommands.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "platform/UserDefaults.h"
@@ -48,6 +50,10 @@ HVMainWindowController::HVMainWindowController(AppDelegate& app, HVMainMenuContr
 
 HVMainWindowController::~HVMainWindowController()
 {
+    TaskColorDrop::setQuery({});
+    if (m_treeDelegate)
+        m_treeDelegate->setColorPicker(nullptr);
+    m_colorPicker.reset();
     m_menu.reset();
     m_maxMin.reset();
     m_sidebarController.reset();
@@ -85,6 +91,12 @@ void HVMainWindowController::buildTree()
     m_treeDelegate->setArrayController(m_arrayController);
     m_treeDelegate->setTableRowModel(m_rowModel.get());
     m_table->setDataSelectionDelegate(m_treeDelegate);
+    m_colorPicker = TaskColorPickers::make();
+    m_treeDelegate->setColorPicker(m_colorPicker.get());
+    // While the window is open, a colour dragged anywhere lands on the tree's row under it.
+    TaskColorDrop::setQuery([tree = QPointer<HVDataSelectionTableViewDelegate>(m_treeDelegate)](QPoint point) {
+        return tree ? tree->taskAtScreenPoint(point) : std::nullopt;
+    });
 
     QWidget* bar = m_window->dataSelectionBottomBar();
     m_allSelector = new HVSegmentedControl(4, bar);

@@ -28,6 +28,7 @@ class HVDataSelectionTableRowModel;
 class HVDataSelectionTableView;
 class HVDataSelectionTableViewController;
 class HVDataSelectionTableViewDelegate;
+class TaskColorPickerInterface;
 class HVDividerView;
 class HVMainMenuController;
 class HVMainWindowDelegate;
@@ -101,6 +102,8 @@ private:
     std::unique_ptr<HVDataSelectionTableRowModel> m_rowModel;
     std::unique_ptr<HVTasksArrayController> m_arrayControllerOwned;
     std::unique_ptr<HVDataSelectionTableViewDelegate> m_treeDelegateOwned;
+    // The tree's colour picker (TaskColorPickers::make; none without a factory).
+    std::unique_ptr<TaskColorPickerInterface> m_colorPicker;
     std::unique_ptr<HVMainWindowDelegate> m_windowDelegate;
     QPointer<HVWindow> m_window;
     std::unique_ptr<DatePickerViewInterface> m_datePickerView;

@@ -1,7 +1,7 @@
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 
 #include "mainwindow/tree/HVDataSelectionCellLook.h"
-#include "mainwindow/tree/HVDataSelectionColorButton.h"
+#include "controls/buttons/HVTaskColorButton.h"
 #include "mainwindow/tree/HVDataSelectionContextMenus.h"
 #include "mainwindow/tree/HVDataSelectionSettingsView.h"
 #include "mainwindow/tree/HVDataSelectionTableCellView.h"
@@ -37,6 +37,7 @@
 #include "util/HVColorManager.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QThread>
@@ -423,13 +424,54 @@ void HVDataSelectionTableViewDelegate::handleChangeTaskColorTo(const Notificatio
     const int row = task && m_arrayController ? int(m_arrayController->arrangedObjects().indexOf(task)) : -1;
     auto* cell = row >= 0 && m_table ? qobject_cast<HVDataSelectionTableCellView*>(m_table->viewAtRow(row, false))
                                      : nullptr;
-    auto* button = cell ? qobject_cast<HVDataSelectionColorButton*>(cell->taskColorButton()) : nullptr;
+    auto* button = cell ? qobject_cast<HVTaskColorButton*>(cell->taskColorButton()) : nullptr;
     if (button) {
         button->setColor(HVCDTask::getColorOfTaskWithUUID(uuid, context));
         button->setDrawTemporaryColor(false);
     } else if (m_table) {
         m_table->reloadData();
     }
+}
+
+std::optional<TaskAtScreenPoint> HVDataSelectionTableViewDelegate::taskAtScreenPoint(QPoint screenPoint) const
+{
+    if (!m_table)
+        return std::nullopt;
+    const auto isTree = [this](const QWidget* w) { return w && (w == m_table.data() || w == m_table->viewport()); };
+    QPoint point = screenPoint;
+    QWidget* hit = QApplication::widgetAt(point);
+    if (isTree(hit)) {
+        point -= QPoint(50, 0);
+        hit = QApplication::widgetAt(point);
+    }
+    // The name field lets the mouse through to its row: the row's cell decides whether the
+    // point is on its swatch or its name field.
+    while (hit && !isTree(hit) && !qobject_cast<HVDataSelectionTableCellView*>(hit))
+        hit = hit->parentWidget();
+    auto* cell = qobject_cast<HVDataSelectionTableCellView*>(hit);
+    if (!cell)
+        return std::nullopt;
+    const auto contains = [point](const QWidget* part) {
+        return part && part->isVisible() && part->rect().contains(part->mapFromGlobal(point));
+    };
+    if (!contains(cell->taskColorButton()) && !contains(cell->taskNameTextField()))
+        return std::nullopt;
+    HVCDTask* task = taskAtRow(m_table->rowForWidget(cell));
+    if (!task)
+        return std::nullopt;
+    QPointer<HVTaskColorButton> button = qobject_cast<HVTaskColorButton*>(cell->taskColorButton());
+    TaskAtScreenPoint answer{task->uuid(), {}};
+    answer.showDroppedColor = [button](const QColor& color) {
+        // A hidden swatch shows the new colour briefly.
+        if (!button || button->isVisible())
+            return;
+        button->setColor(color);
+        Scheduler::shared().scheduleAfter(button.data(), QStringLiteral("flash"), 0.1, [button] {
+            if (button)
+                button->flash();
+        });
+    };
+    return answer;
 }
 
 // ---- RowTableDelegate --------------------------------------------------------------------
@@ -468,9 +510,11 @@ QWidget* HVDataSelectionTableViewDelegate::makeCellWidget(RowTableView&, int kin
     if (kind != TaskRow)
         return nullptr;
     auto* cell = new HVDataSelectionTableCellView;
-    auto* colorButton = new HVDataSelectionColorButton;
+    auto* colorButton = new HVTaskColorButton;
     cell->setTaskColorButton(colorButton);
     connect(colorButton, &QAbstractButton::clicked, this, [this, colorButton] { colorButtonClicked(colorButton); });
+    connect(colorButton, &HVTaskColorButton::colorDragEnded, this,
+            [this](const QColor& color, QPoint point) { TaskColorDrop::dropColor(color, point); });
     QToolButton* disclosure = cell->childrenDisclosure();
     connect(disclosure, &QToolButton::clicked, this, [this, disclosure] {
         toggleChildrenDisclosure(disclosure, QGuiApplication::keyboardModifiers() & Qt::AltModifier);
@@ -546,7 +590,7 @@ void HVDataSelectionTableViewDelegate::configureCell(HVDataSelectionTableCellVie
                                          ? tierColor(tierOf(task))
                                          : QColor(Qt::transparent));
         cell->setTaskColorButtonWidth(look->colorButtonWidth);
-        if (auto* button = qobject_cast<HVDataSelectionColorButton*>(cell->taskColorButton())) {
+        if (auto* button = qobject_cast<HVTaskColorButton*>(cell->taskColorButton())) {
             if (look->colorButtonWidth > 0) {
                 button->setColor(HVCDTask::getColorOfTaskWithUUID(task->uuid(), task->context()));
                 button->setDrawTemporaryColor(false);

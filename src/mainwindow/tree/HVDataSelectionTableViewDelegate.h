@@ -26,6 +26,7 @@
 #pragma once
 
 #include "app/HVTasksArrayController.h"
+#include "app/TaskAtScreenPoint.h"
 #include "controls/drag/HVDragPointerLabel.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "controls/table/RowTableDelegate.h"
@@ -143,6 +144,9 @@ public:
     // ---- Colour ----------------------------------------------------------------------------
     void colorButtonClicked(QWidget* sender);
     void handleChangeTaskColorTo(const Notification& notification);
+    // The task row at a screen point, for a colour drag's end: a hit on the tree itself is
+    // tried again 50 points to the left; only a row's colour button or name field counts.
+    std::optional<TaskAtScreenPoint> taskAtScreenPoint(QPoint screenPoint) const;
     QString taskUUIDOfClickedColorButton() const { return m_taskUUIDOfClickedColorButton; }
     int colorButtonAttemptsLeft() const { return m_count; }
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,6 +56,7 @@ HVNotesPopover::HVNotesPopover(NotesPopoverContent& controller, HVPopoverNotesTe
     });
 
     m_popover->setContentViewController(m_view);
+    m_view->installEventFilter(this);
     m_popover->setTakesFocus(true);
     m_popover->setDelegate(this);
     m_popover->setColor(QColor(0xf6, 0xf6, 0xf6));
@@ -108,7 +110,9 @@ void HVNotesPopover::setNotesHeight(double height)
 
 void HVNotesPopover::resize()
 {
-    m_popover->setContentSize(QSizeF(contentSize()));
+    const QSizeF wanted(contentSize());
+    if (wanted != m_popover->contentSize())
+        m_popover->setContentSize(wanted);
 }
 
 void HVNotesPopover::showRelativeToRect(const QRectF& rect, QWidget* view)
@@ -121,6 +125,25 @@ void HVNotesPopover::showRelativeToRect(const QRectF& rect, QWidget* view)
     m_view->setTableView(view);
     m_popover->setContentSize(QSizeF(contentSize()));
     m_popover->presentPopoverFromRect(finiteOrZero(rect), view, ArrowPopover::ArrowLeft, true);
+    // Shown, its widgets are polished in the window's style and fonts: what they need now
+    // may be more than the hidden layout asked for (the window would cut the content).
+    if (isShown())
+        resize();
+}
+
+bool HVNotesPopover::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content asks for another size while shown (a field grew, a font changed): the
+    // popover follows on the next turn, once every pending change is in.
+    if (watched == m_view && event->type() == QEvent::LayoutRequest && isShown() && !m_resizePending) {
+        m_resizePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_resizePending = false;
+            if (isShown())
+                resize();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void HVNotesPopover::setup()

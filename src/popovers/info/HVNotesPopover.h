@@ -4,7 +4,8 @@
 //
 // Showing (showRelativeToRect) runs setup first: the header gets the path, the notes the
 // text, and the controller fills its fields (updateView); the popover is then sized and
-// shown beside the rectangle, on its right. A rectangle with a component that is not finite
+// shown beside the rectangle, on its right; once shown (its widgets polished) it takes the
+// size they need then, and follows later requests of its content for another size. A rectangle with a component that is not finite
 // counts as the zero rectangle. Showing it again while shown moves it.
 //
 // While shown it follows renames ("HVTaskNameDidChange"): the path, its height and the
@@ -69,6 +70,9 @@ public:
     // The popover's content size for its present content.
     QSize contentSize() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void popoverDidClose(ArrowPopoverController*) override;
     void objectsDidChange();
@@ -81,4 +85,5 @@ private:
     HVPopoverTaskNameTextField* m_taskName;
     HVPopoverNotesTextView* m_notes;
     double m_headerHeight = 0;
+    bool m_resizePending = false;
 };

@@ -170,3 +170,59 @@ TEST(HVButtonFontSmoothing, DrawsItsTitleNearBlackWithoutSubpixelSmoothing)
 }
 
 } // namespace
+
+// ---- The task colour swatch ----------------------------------------------------------
+
+#include "controls/buttons/HVTaskColorButton.h"
+
+namespace {
+
+class TaskColorButtonTest : public ControlsFixture
+{
+protected:
+    TaskColorButtonTest()
+    {
+        button = new HVTaskColorButton(&window);
+        button->setGeometry(10, 10, 25, 16);
+        activate(window);
+    }
+    QRgb centrePixel() { return button->grab().toImage().pixel(12, 8); }
+    QWidget window;
+    HVTaskColorButton* button;
+};
+
+TEST_F(TaskColorButtonTest, ShowsThePreviewColourOnlyWhileAskedAndTheStoredOneAgainAfter)
+{
+    button->setColor(QColor(200, 30, 150));
+    button->setTemporaryColor(QColor(30, 140, 200));
+    EXPECT_EQ(centrePixel(), qRgb(200, 30, 150));
+    button->setDrawTemporaryColor(true);
+    EXPECT_EQ(centrePixel(), qRgb(30, 140, 200));
+    EXPECT_EQ(button->shownColor(), QColor(30, 140, 200));
+    button->setDrawTemporaryColor(false);
+    EXPECT_EQ(centrePixel(), qRgb(200, 30, 150));
+}
+
+TEST_F(TaskColorButtonTest, AFlashShowsAHiddenSwatchAtOnceAndHidesItAgainAfterPointEightSeconds)
+{
+    button->hide();
+    button->flash();
+    EXPECT_TRUE(button->isVisible());
+    clock.advance(0.7);
+    EXPECT_TRUE(button->isVisible());
+    clock.advance(0.1);
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(TaskColorButtonTest, AClickIsAnOrdinaryClickAndAGoneSwatchLeavesNoFlashBehind)
+{
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.size(), 1);
+    button->flash();
+    delete button;
+    clock.advance(1.0); // the delayed hide of a deleted swatch must not run
+    SUCCEED();
+}
+
+} // namespace

@@ -5,7 +5,7 @@
 // settings strip opens and closes. Tasks' flags are checked, and rows' colours at a pixel.
 #include "MainWindowTestSupport.h"
 
-#include "mainwindow/tree/HVDataSelectionColorButton.h"
+#include "controls/buttons/HVTaskColorButton.h"
 #include "mainwindow/tree/HVDataSelectionCommands.h"
 #include "mainwindow/tree/HVDataSelectionRowHighlightTitlebarView.h"
 #include "mainwindow/tree/HVDataSelectionRowHighlightView.h"
@@ -15,15 +15,18 @@
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/tree/HVTaskSelectionButton.h"
+#include "mainwindow/tree/HVTaskTextField.h"
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
 
 #include "app/MainWindowNotifications.h"
+#include "app/TaskAtScreenPoint.h"
 #include "app/TaskColorPickerInterface.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"
 #include "util/HVColorManager.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -470,7 +473,7 @@ TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
 {
     build();
     clickBox(1);  // Beta selected: its colour button shows
-    auto* button = qobject_cast<HVDataSelectionColorButton*>(cell(1)->taskColorButton());
+    auto* button = qobject_cast<HVTaskColorButton*>(cell(1)->taskColorButton());
     ASSERT_NE(button, nullptr);
     button->click();
     EXPECT_EQ(picker.shownAt, QList<QWidget*>{button});
@@ -494,7 +497,7 @@ TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
     button->click();
     EXPECT_EQ(picker.closes, closes + 1);
     clickBox(0);
-    auto* other = qobject_cast<HVDataSelectionColorButton*>(cell(0)->taskColorButton());
+    auto* other = qobject_cast<HVTaskColorButton*>(cell(0)->taskColorButton());
     other->click();
     EXPECT_EQ(treeDelegate->colorButtonAttemptsLeft(), 9);
     picker.shown = false;
@@ -502,6 +505,44 @@ TEST_F(TreeWidgetTest, ColourFromThePickerIsOneUndoStep)
     EXPECT_EQ(picker.shownAt.last(), other);
     EXPECT_EQ(treeDelegate->taskUUIDOfClickedColorButton(), gamma->uuid());
     EXPECT_EQ(treeDelegate->colorButtonAttemptsLeft(), 10);
+}
+
+TEST_F(TreeWidgetTest, AColourDragEndsOnARowsSwatchAndNowhereElse)
+{
+    build();
+    clickBox(1); // Beta's swatch shows
+    container->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
+    QWidget* swatch = cell(1)->taskColorButton();
+    const auto global = [](QWidget* w, QPoint p) { return w->mapToGlobal(p); };
+    struct Case
+    {
+        const char* where;
+        QPoint point;
+        QString uuid; // empty: no task
+    };
+    const Case cases[] = {
+        {"on Beta's swatch", global(swatch, swatch->rect().center()), beta->uuid()},
+        {"on Beta's selection box", global(cell(1)->taskSelectionButton(), cell(1)->taskSelectionButton()->rect().center()),
+         QString()},
+        {"below the rows", global(table->viewport(), QPoint(10, table->viewport()->height() - 3)), QString()},
+        {"off every window", QPoint(-500, -500), QString()},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TaskAtScreenPoint> hit = treeDelegate->taskAtScreenPoint(c.point);
+        EXPECT_EQ(hit ? hit->uuid : QString(), c.uuid) << c.where;
+    }
+
+    // A drop on Beta's swatch colours Beta and the swatch shows the colour.
+    TaskColorDrop::setQuery([this](QPoint p) { return treeDelegate->taskAtScreenPoint(p); });
+    const QPoint onSwatch = global(swatch, swatch->rect().center());
+    EXPECT_EQ(TaskColorDrop::dropColor(QColor(10, 200, 30), onSwatch), beta->uuid());
+    TaskColorDrop::setQuery({});
+    turn();
+    EXPECT_EQ(HVCDTask::getColorOfTaskWithUUID(beta->uuid(), context()), QColor(10, 200, 30));
+    EXPECT_EQ(qobject_cast<HVTaskColorButton*>(swatch)->color(), QColor(10, 200, 30));
+    EXPECT_EQ(delegate->undoManager()->undoActionName(), "Change Task Color");
+    EXPECT_TRUE(TaskColorDrop::dropColor(QColor(10, 200, 30), onSwatch).isEmpty()) << "no main window: no task";
 }
 
 TEST_F(TreeWidgetTest, SettingsStripOpensAndCloses)

@@ -1,0 +1,190 @@
+// The add-timing popover and the task colour picker on the model's benchmark store (1,000
+// tasks, 100,000 timings), offscreen, in the main window.
+//
+// Figures to meet (median): showing the add-timing popover at most 20 ms; an arrow step in
+// its start field with the end and duration corrected at most 0.5 ms; Add to the saved
+// timing, the durable commit left out, at most 10 ms; opening the expanded calendar at most
+// 30 ms; a hover preview per pointer move over the spectrum at most 0.5 ms; the hit test at
+// the end of a colour drag at most 1 ms. The spectrum picture: at most 1 MB at a pixel
+// ratio of 2 (reported as a counter).
+#include "AppBenchShell.h"
+#include "BenchSupport.h"
+#include "ModelBenchStore.h"
+#include "TaskTreeBenchShell.h"
+#include "WidgetBenchMain.h"
+
+#include "app/AppDelegate.h"
+#include "app/TaskAtScreenPoint.h"
+#include "controls/buttons/HVTaskColorButton.h"
+#include "controls/dates/HVDatePickerWithExpander.h"
+#include "controls/durationpicker/HVDurationPickerWithBackground.h"
+#include "mainwindow/tree/HVDataSelectionTableCellView.h"
+#include "model/HVCDTask.h"
+#include "model/HVUserDefaults2.h"
+#include "platform/UserDefaults.h"
+#include "popovers/addtiming/HVAddTimingPopoverViewController.h"
+#include "popovers/addtiming/HVAddTimingTimePicker.h"
+#include "popovers/colour/ColorSpectrum.h"
+#include "popovers/colour/HVColorPickerPopoverController.h"
+#include "popovers/colour/HVColorPickerPopoverView.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Shell : ModelBench::BenchApp
+{
+    HVCDTask* leaf = nullptr;
+
+    Shell()
+    {
+        ModelBench::showEveryTaskInTheTree(*delegate, HVSelectionState::AllTasks, false);
+        for (HVCDTask* task : HVCDTask::getAllTasks_inContext(delegate->managedObjectContext()))
+            if (!task->hasChildren()) {
+                leaf = task;
+                break;
+            }
+    }
+};
+
+Shell& shell()
+{
+    static Shell s;
+    return s;
+}
+
+struct Popover
+{
+    QWidget anchor;
+    HVAddTimingPopoverViewController controller;
+
+    Popover()
+    {
+        anchor.resize(600, 400);
+        anchor.show();
+        controller.setTask(shell().leaf);
+    }
+    void show()
+    {
+        controller.showRelativeToRect(QRect(20, 20, 100, 20), &anchor);
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_AddTimingShow(benchmark::State& state)
+{
+    Popover popover;
+    for (auto _ : state) {
+        popover.show();
+        state.PauseTiming();
+        popover.controller.close();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddTimingShow)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_AddTimingArrowStep(benchmark::State& state)
+{
+    Popover popover;
+    popover.show();
+    int i = 0;
+    for (auto _ : state)
+        QTest::keyClick(popover.controller.startTimePicker(), (i++ % 2) ? Qt::Key_Up : Qt::Key_Down);
+    popover.controller.close();
+}
+BENCHMARK(BM_AddTimingArrowStep)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond);
+});
+
+void BM_AddTimingAdd(benchmark::State& state)
+{
+    Popover popover;
+    for (auto _ : state) {
+        state.PauseTiming();
+        popover.show();
+        popover.controller.durationPicker()->setDurationInSecondsAndPropagateToTimePickers(3600);
+        state.ResumeTiming();
+        const bool added = popover.controller.addTiming();
+        benchmark::DoNotOptimize(added);
+        state.PauseTiming();
+        // The durable commit runs outside the measurement.
+        ModelBench::sharedStore().clock().advance(0.1);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddTimingAdd)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_AddTimingExpandCalendar(benchmark::State& state)
+{
+    Popover popover;
+    popover.show();
+    for (auto _ : state) {
+        popover.controller.datePicker()->expand();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        popover.controller.datePicker()->unExpand();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    popover.controller.close();
+}
+BENCHMARK(BM_AddTimingExpandCalendar)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+void BM_ColourHoverPreview(benchmark::State& state)
+{
+    QWidget anchor;
+    anchor.resize(200, 100);
+    auto* origin = new HVTaskColorButton(&anchor);
+    origin->setGeometry(10, 10, 25, 16);
+    anchor.show();
+    HVColorPickerPopoverController picker(UserDefaults::standard(), {});
+    picker.setOriginTaskColorButton(origin);
+    picker.showRelativeToButton(origin);
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        const int step = i++ % 280;
+        picker.view()->pointerMovedTo(QPointF(ColorSpectrum::kLeft + 10 + step, ColorSpectrum::kTop + 20 + step % 150));
+        QCoreApplication::processEvents(); // the swatch repaints
+    }
+    picker.close();
+    const qreal ratio = 2;
+    state.counters["spectrum_bytes_at_2x"] = double(ColorSpectrum::image().sizeInBytes() * ratio * ratio);
+}
+BENCHMARK(BM_ColourHoverPreview)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond);
+});
+
+void BM_ColourDropHitTest(benchmark::State& state)
+{
+    ModelBench::BenchTree tree(*shell().delegate);
+    auto* cell = qobject_cast<HVDataSelectionTableCellView*>(tree.table->viewAtRow(3, true));
+    QWidget* button = cell ? cell->taskColorButton() : nullptr;
+    const QPoint onRow = button ? button->mapToGlobal(button->rect().center()) : QPoint();
+    // Half the ends are on a row's swatch, half on the tree beside the rows (the second try).
+    const QPoint onTree = tree.table->viewport()->mapToGlobal(QPoint(tree.table->viewport()->width() - 5, 60));
+    int i = 0;
+    int found = 0;
+    for (auto _ : state) {
+        const std::optional<TaskAtScreenPoint> hit = TaskColorDrop::taskAtScreenPoint((i++ % 2) ? onRow : onTree);
+        found += hit ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hits"] = double(found);
+}
+BENCHMARK(BM_ColourDropHitTest)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond);
+});
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] { shell(); });
+}
