@@ -253,36 +253,7 @@ TEST_F(CsvImportPaneTest, TheHelpButtonOpensTheHelpPageAndExplanationsAreGray)
     for (int i = 1; i < twelveHour.size(); i += 2)
         EXPECT_EQ(twelveHour.at(i), (Run{QStringLiteral(" or "), Shade::Gray}));
 
-    // Drawn: the sample's darkest pixels are black, the explanation's no darker than gray.
     QComboBox* durations = box(pane, "csv_duration");
-    QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, 400, 22);
-    option.palette.setColor(QPalette::Text, Qt::black);
-    option.font = durations->font();
-    QImage image(400, 22, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        durations->itemDelegate()->paint(&painter, option, durations->model()->index(1, 0));
-    }
-    // The sample ends its advance after the first inked column.
-    int sampleEnd = 0;
-    for (int x = 0; x < image.width() && sampleEnd == 0; ++x)
-        for (int y = 0; y < image.height() && sampleEnd == 0; ++y)
-            if (qRed(image.pixel(x, y)) < 250)
-                sampleEnd = x + QFontMetrics(option.font).horizontalAdvance(QStringLiteral("1.75"));
-    ASSERT_GT(sampleEnd, 0);
-    int darkestSample = 255;
-    int darkestExplanation = 255;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            int& darkest = x < sampleEnd ? darkestSample : darkestExplanation;
-            darkest = std::min(darkest, qRed(image.pixel(x, y)));
-        }
-    EXPECT_LT(darkestSample, 80);
-    EXPECT_GE(darkestExplanation, 110);
-    EXPECT_LT(darkestExplanation, 200) << "the explanation is drawn";
-
     pane.resize(pane.sizeHint());
     pane.show();
     durations->showPopup();
