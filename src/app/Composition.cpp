@@ -17,6 +17,7 @@
 #include "app/LogindPowerEvents.h"
 #include "app/MaintenanceTick.h"
 #include "app/PreferencePanes.h"
+#include "app/SyncIndicatorState.h"
 #include "app/SyncStatusSource.h"
 #include "app/ProgramEntry.h"
 #include "app/QuitCoordinator.h"
@@ -402,6 +403,8 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // The panes other folders build, for the preferences window.
     // No sync service: the sync pane shows "Not connected" and the indicator stays hidden.
     NoSyncEngine syncStatus;
+    // The panel's and the main window's indicators follow its activity (state 0: hidden).
+    SyncIndicatorState::shared().follow(syncStatus);
     PreferencePanes preferencePanes;
     preferencePanes.syncStatus = &syncStatus;
     preferencePanes.backupPane = [&backups](QWidget* window) { return BackupPane::make(backups, window); };

@@ -5,13 +5,22 @@
 #include "CsvImportTestSupport.h"
 #include "ExchangeTestSupport.h"
 
+#include "exchange/csvimport/CsvFormatTitleDelegate.h"
+#include "exchange/csvimport/CsvFormatTitles.h"
 #include "exchange/csvimport/CsvImportPane.h"
 #include "exchange/csvimport/CsvTokenField.h"
 #include "model/HVUndoManager.h"
 #include "util/HVCalendar.h"
 
-#include <QFile>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
 
 #include "support/TestPaths.h"
 
@@ -50,6 +59,11 @@ public:
                              QStringLiteral("HVGenericCSVTokenFormats"));
     }
     CsvImportRun run{*delegate};
+
+    static QComboBox* box(CsvImportPane& pane, const char* name)
+    {
+        return pane.findChild<QComboBox*>(QString::fromLatin1(name));
+    }
 
 private:
     Calendar m_calendar;
@@ -172,4 +186,78 @@ TEST_F(CsvImportPaneTest, AnImportFromThePaneShowsItsResultAndForgetsTheFile)
     EXPECT_FALSE(pane.importEnabled());
     EXPECT_EQ(HVCDTiming::getAllTimings_inContext(context()).size(), 2);
     EXPECT_EQ(delegate->undoManager()->undoActionName(), QStringLiteral("CSV Data Import"));
+}
+
+// After the result the application comes to the front, only when no main window is open.
+TEST_F(CsvImportPaneTest, TheResultBringsTheApplicationForwardOnlyWithoutAMainWindow)
+{
+    storeDateMapping();
+    const QString path = writeFile(QStringLiteral("hours.csv"), "Design,24/10/2016,09:00,10:30\n");
+    for (bool mainWindowOpen : {false, true}) {
+        SCOPED_TRACE(mainWindowOpen ? "main window open" : "no main window");
+        delegate->setMainWindowIsOpen(mainWindowOpen);
+        appState.activations = 0;
+        CsvImportPane pane(defaults(), run);
+        select(pane, path);
+        ASSERT_TRUE(pane.importEnabled());
+        pane.pressImport();
+        ASSERT_TRUE(pumpUntil([&] { return !run.isRunning(); }));
+        ASSERT_EQ(pane.sheetMessage(), QStringLiteral("CSV data successfully imported!"));
+        EXPECT_EQ(appState.activations, mainWindowOpen ? 0 : 1);
+    }
+    delegate->setMainWindowIsOpen(false);
+}
+
+TEST_F(CsvImportPaneTest, TheHelpButtonOpensTheHelpPageAndExplanationsAreGray)
+{
+    CsvImportPane pane(defaults(), run);
+    QList<QUrl> opened;
+    pane.setUrlOpener([&opened](const QUrl& url) { opened << url; });
+    ASSERT_NE(pane.helpButton(), nullptr);
+    pane.helpButton()->click();
+    EXPECT_EQ(opened, QList<QUrl>{CsvImportPane::kHelpUrl});
+
+    // Each popup item carries its runs; what is not a sample is gray, the unit letters dark gray.
+    using CsvFormatTitles::Run;
+    using CsvFormatTitles::Shade;
+    struct Case
+    {
+        const char* popup;
+        int item;
+        QList<Run> runs;
+    };
+    const Case cases[] = {
+        {"csv_date", 0, {{"None selected", Shade::Default}}},
+        {"csv_date", 1, {{"24/10/2016", Shade::Default}, {" (day/month/year)", Shade::Gray}}},
+        {"csv_date", 5,
+         {{"24-Oct-16", Shade::Default}, {" or ", Shade::Gray}, {"24-October-2016", Shade::Default},
+          {" (day-month-year)", Shade::Gray}}},
+        {"csv_time", 1, {{"16:05", Shade::Default}}},
+        {"csv_duration", 1, {{"1.75", Shade::Default}, {" (decimal hours)", Shade::Gray}}},
+        {"csv_duration", 5,
+         {{"1h 45m", Shade::Default}, {" or ", Shade::Gray}, {"1h 45m 30s", Shade::Default}, {" (hours ", Shade::Gray},
+          {"h", Shade::DarkGray}, {" minutes ", Shade::Gray}, {"m", Shade::DarkGray}, {" seconds ", Shade::Gray},
+          {"s", Shade::DarkGray}, {")", Shade::Gray}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.popup) + " " + std::to_string(c.item));
+        QComboBox* popup = box(pane, c.popup);
+        ASSERT_NE(popup, nullptr);
+        const auto runs = popup->itemData(c.item, CsvFormatTitleDelegate::kRunsRole).value<CsvFormatTitles::Title>();
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(popup->itemText(c.item), CsvFormatTitles::plainText(c.runs));
+    }
+    // The afternoon forms of the 12-hour items are joined by gray " or ".
+    const auto twelveHour = box(pane, "csv_time")->itemData(3, CsvFormatTitleDelegate::kRunsRole).value<CsvFormatTitles::Title>();
+    ASSERT_EQ(twelveHour.size(), 7);
+    for (int i = 1; i < twelveHour.size(); i += 2)
+        EXPECT_EQ(twelveHour.at(i), (Run{QStringLiteral(" or "), Shade::Gray}));
+
+    QComboBox* durations = box(pane, "csv_duration");
+    pane.resize(pane.sizeHint());
+    pane.show();
+    durations->showPopup();
+    durations->view()->window()->grab().save(
+        QDir(hvtest::artifactsDir()).filePath(QStringLiteral("csv-import-duration-popup.png")));
+    durations->hidePopup();
 }

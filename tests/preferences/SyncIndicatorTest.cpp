@@ -1,8 +1,12 @@
 // The sync indicator the panel and the main window hold: its states, fades and turn on
 // Qt's animation clock, its colours, and the glyph built once per size.
+#include "app/SyncIndicatorState.h"
+#include "app/SyncStatusSource.h"
 #include "controls/views/HVSyncIndicatorView.h"
 
 #include <QImage>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -83,8 +87,10 @@ TEST(SyncIndicatorTest, TheGlyphSpansItsFrameAndIsBuiltOncePerSize)
     const QPainterPath copy = *first;
     EXPECT_EQ(&view.cachedPath(), first);
     EXPECT_TRUE(view.cachedPath() == copy);
+    EXPECT_EQ(view.pathBuilds(), 1);
     view.resize(24, 24);
     EXPECT_NE(view.cachedPath().boundingRect(), copy.boundingRect());
+    EXPECT_EQ(view.pathBuilds(), 2);
 
     // Drawn in its colour.
     view.setSyncStateTo(2, false);
@@ -96,6 +102,57 @@ TEST(SyncIndicatorTest, TheGlyphSpansItsFrameAndIsBuiltOncePerSize)
         for (int x = 0; x < image.width(); ++x)
             white += qRed(image.pixel(x, y)) > 200;
     EXPECT_GT(white, 20);
+
+    // Frames of the turn reuse the path.
+    view.setSyncStateTo(1, false);
+    for (int time : {0, 500, 1000, 1500}) {
+        view.turnAnimation()->setCurrentTime(time);
+        view.render(&image);
+    }
+    EXPECT_EQ(view.pathBuilds(), 2);
+}
+
+class ScriptedActivity final : public SyncStatusSource
+{
+public:
+    int connectionState() const override { return 0; }
+    std::optional<QDateTime> lastSync() const override { return std::nullopt; }
+};
+
+// The application's indicator state follows a source's activity, animated, on the main
+// thread even when the source signals from another; the program's source never moves it.
+TEST(SyncIndicatorTest, TheApplicationsStateFollowsTheSourcesActivity)
+{
+    SyncIndicatorState state;
+    NoSyncEngine none;
+    state.follow(none);
+    EXPECT_EQ(state.syncIndicatorState(), 0);
+
+    ScriptedActivity source;
+    state.follow(source);
+    QSignalSpy changes(&state, &SyncIndicatorState::syncStateChanged);
+    QThread* mainThread = QThread::currentThread();
+    QThread* handledOn = nullptr;
+    QObject::connect(&state, &SyncIndicatorState::syncStateChanged, &state,
+                     [&handledOn] { handledOn = QThread::currentThread(); }, Qt::DirectConnection);
+    std::unique_ptr<QThread> worker(QThread::create([&source] { emit source.activityDidBegin(); }));
+    worker->start();
+    worker->wait();
+    EXPECT_EQ(state.syncIndicatorState(), 0) << "not before the main thread turns";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 1; }, 2000));
+    EXPECT_EQ(state.syncIndicatorState(), 1);
+    EXPECT_EQ(handledOn, mainThread);
+    EXPECT_EQ(changes.at(0), (QList<QVariant>{1, true}));
+
+    emit source.activityDidEnd(true, SyncError{QStringLiteral("net"), 3});
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(state.syncIndicatorState(), 0);
+    EXPECT_EQ(changes.at(1), (QList<QVariant>{0, true}));
+
+    // Following another source leaves the first.
+    state.follow(none);
+    emit source.activityDidBegin();
+    EXPECT_EQ(state.syncIndicatorState(), 0);
 }
 
 } // namespace

@@ -148,6 +148,7 @@ const QPainterPath& HVSyncIndicatorView::cachedPath()
 {
     if (m_pathSize != size()) {
         m_pathSize = size();
+        ++m_pathBuilds;
         m_path = glyphPath(QRectF(QPointF(-width() / 2.0, -height() / 2.0), QSizeF(size())));
     }
     return m_path;

@@ -49,6 +49,8 @@ public:
     QVariantAnimation* turnAnimation() const { return m_turn; }
     // The path drawn for the current size (the same object while the size stays).
     const QPainterPath& cachedPath();
+    // How often the path was built (once per size the view has been painted at).
+    int pathBuilds() const { return m_pathBuilds; }
 
     QSize sizeHint() const override { return {20, 20}; }
 
@@ -67,4 +69,5 @@ private:
     QVariantAnimation* m_turn;
     QSize m_pathSize;
     QPainterPath m_path;
+    int m_pathBuilds = 0;
 };

@@ -1,12 +1,14 @@
 #include "exchange/csvimport/CsvImportPane.h"
 
+#include "app/ApplicationState.h"
 #include "controls/views/ThemedProgressIndicator.h"
+#include "exchange/csvimport/CsvFormatTitleDelegate.h"
+#include "exchange/csvimport/CsvFormatTitles.h"
 #include "exchange/csvimport/CsvTokenField.h"
-#include "util/HVCalendar.h"
-#include "util/IcuSupport.h"
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QDesktopServices>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,21 +20,14 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-#include <unicode/smpdtfmt.h>
-
 namespace {
 
-const QString kNoneSelected = QStringLiteral("None selected");
-
-QString sample(const QString& pattern, int year, int month, int day, int hour, int minute, int second,
-               const QLocale& locale)
+QStringList joined(const QList<CsvFormatTitles::Title>& titles)
 {
-    const Calendar calendar = HVCalendar::hvCalendar();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(IcuSupport::toUnicodeString(pattern), IcuSupport::icuLocale(locale), status);
-    if (U_FAILURE(status))
-        return pattern;
-    return IcuSupport::format(format, calendar, calendar.dateFromComponents(year, month, day, hour, minute, second));
+    QStringList texts;
+    for (const CsvFormatTitles::Title& title : titles)
+        texts << CsvFormatTitles::plainText(title);
+    return texts;
 }
 
 QComboBox* popup(const QString& name, const QStringList& titles, QWidget* parent)
@@ -43,53 +38,31 @@ QComboBox* popup(const QString& name, const QStringList& titles, QWidget* parent
     return box;
 }
 
+// A popup whose items show their explanations in gray.
+QComboBox* shadedPopup(const QString& name, const QList<CsvFormatTitles::Title>& titles, QWidget* parent)
+{
+    QComboBox* box = popup(name, joined(titles), parent);
+    for (int i = 0; i < titles.size(); ++i)
+        box->setItemData(i, QVariant::fromValue(titles.at(i)), CsvFormatTitleDelegate::kRunsRole);
+    box->setItemDelegate(new CsvFormatTitleDelegate(box));
+    return box;
+}
+
 } // namespace
 
 QStringList CsvImportPane::dateTitles(const QLocale& locale)
 {
-    const QStringList explanations{QStringLiteral(" (day/month/year)"), QStringLiteral(" (month/day/year)"),
-                                   QStringLiteral(" (year/month/day)"), QStringLiteral(" (year-month-day)"),
-                                   QStringLiteral(" (day-month-year)")};
-    QStringList titles{kNoneSelected};
-    const QStringList& formats = CsvImportTokens::dateFormats();
-    for (int i = 0; i < formats.size(); ++i) {
-        QString title = sample(formats.at(i), 2016, 10, 24, 10, 0, 0, locale);
-        if (i == 4)
-            title += QStringLiteral(" or ") + sample(QStringLiteral("d-MMMM-y"), 2016, 10, 24, 10, 0, 0, locale);
-        titles << title + explanations.at(i);
-    }
-    return titles;
+    return joined(CsvFormatTitles::dateTitles(locale));
 }
 
 QStringList CsvImportPane::timeTitles(const QLocale& locale)
 {
-    QStringList titles{kNoneSelected};
-    const QString pm = IcuSupport::pmSymbol(locale);
-    QStringList others;
-    for (const char* form : {"PM", "pm", "P.M.", "p.m."})
-        if (QString::fromLatin1(form) != pm)
-            others << QString::fromLatin1(form);
-    for (const QString& format : CsvImportTokens::timeFormats()) {
-        const QString text = sample(format, 2016, 10, 10, 16, 5, 9, locale);
-        QString title = text;
-        if (format.contains(QLatin1Char('a')))
-            for (const QString& other : others)
-                title += QStringLiteral(" or ") + QString(text).replace(pm, other);
-        titles << title;
-    }
-    return titles;
+    return joined(CsvFormatTitles::timeTitles(locale));
 }
 
 QStringList CsvImportPane::durationTitles()
 {
-    return {kNoneSelected,
-            QStringLiteral("1.75 (decimal hours)"),
-            QStringLiteral("1,75 (decimal hours)"),
-            QStringLiteral("1:45 (hours:minutes)"),
-            QStringLiteral("1:45:30 (hours:minutes:seconds)"),
-            QStringLiteral("1h 45m or 1h 45m 30s (hours h minutes m seconds s)"),
-            QStringLiteral("320.5 (decimal seconds)"),
-            QStringLiteral("320,5 (decimal seconds)")};
+    return joined(CsvFormatTitles::durationTitles());
 }
 
 CsvImportPane::CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget* parent)
@@ -133,9 +106,9 @@ CsvImportPane::CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget*
 
     const QLocale locale;
     auto* form = new QFormLayout;
-    m_date = popup(QStringLiteral("csv_date"), dateTitles(locale), this);
-    m_time = popup(QStringLiteral("csv_time"), timeTitles(locale), this);
-    m_duration = popup(QStringLiteral("csv_duration"), durationTitles(), this);
+    m_date = shadedPopup(QStringLiteral("csv_date"), CsvFormatTitles::dateTitles(locale), this);
+    m_time = shadedPopup(QStringLiteral("csv_time"), CsvFormatTitles::timeTitles(locale), this);
+    m_duration = shadedPopup(QStringLiteral("csv_duration"), CsvFormatTitles::durationTitles(), this);
     m_delimiter = popup(QStringLiteral("csv_delimiter"),
                         {tr("Comma (,)"), tr("Semicolon (;)"), tr("Tab")}, this);
     m_date->setAccessibleName(tr("Date format"));
@@ -155,7 +128,14 @@ CsvImportPane::CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget*
     m_file = new QLabel(this);
     m_file->setObjectName(QStringLiteral("csv_file"));
     m_file->setTextFormat(Qt::PlainText);
+    m_help = new QPushButton(QStringLiteral("?"), this);
+    m_help->setObjectName(QStringLiteral("csv_help"));
+    m_help->setAccessibleName(tr("Help"));
+    m_help->setToolTip(tr("Help on importing CSV files"));
+    m_help->setFixedWidth(m_help->sizeHint().height());
+    m_openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_help);
     buttons->addWidget(m_select);
     buttons->addWidget(m_file, 1);
     buttons->addWidget(m_import);
@@ -195,6 +175,10 @@ CsvImportPane::CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget*
     });
     connect(m_delimiter, &QComboBox::activated, this, [this](int i) { m_controller.setDelimiter(i); });
     connect(m_select, &QPushButton::clicked, this, [this] { chooseFile(); });
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        if (m_openUrl)
+            m_openUrl(kHelpUrl);
+    });
     connect(m_import, &QPushButton::clicked, this, [this] { pressImport(); });
     connect(&m_controller, &CsvImportController::changed, this, [this] { showState(); });
     connect(&m_controller, &CsvImportController::validated, this, [this](bool accepted) { showValidated(accepted); });
@@ -420,8 +404,15 @@ void CsvImportPane::showResult(const CsvImportRun::Result& result)
     m_sheetProgress->hide();
     m_sheetOk->show();
     placeSheet(m_sheet);
-    if (QWidget* w = window())
-        w->activateWindow();
+    // Without an open main window the whole application comes to the front, the
+    // preferences window first.
+    if (!m_run.mainWindowIsOpen()) {
+        ApplicationState::shared().activateIgnoringOtherApps();
+        if (QWidget* w = window()) {
+            w->raise();
+            w->activateWindow();
+        }
+    }
     if (!m_sheet->isVisible())
         m_sheet->open();
     showState();

@@ -3,7 +3,9 @@
 // appends it, a double click on a mapped chip removes it, and a typed token is completed in
 // the order of CsvImportTokens::completions), the status line, the date, time, duration and
 // delimiter popups, file selection with its validation, the skipped-rows sheet and the
-// import with its progress and result sheet. The state is CsvImportController's; the run
+// import with its progress and result sheet (after which an application without an open main
+// window is brought to the front), and the help button. The popups' explanations are drawn in
+// gray (CsvFormatTitles). The state is CsvImportController's; the run
 // (CsvImportRun) belongs to the composition root, so closing the window never ends it.
 // Main thread.
 #pragma once
@@ -15,7 +17,10 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 class CsvTokenField;
 class QComboBox;
@@ -32,6 +37,9 @@ class CsvImportPane : public QWidget
     Q_OBJECT
 
 public:
+    // The help page of CSV imports, which the help button opens in the default browser.
+    static inline const QUrl kHelpUrl = QUrl(QStringLiteral("https://horavant.org/help/csv-import/"));
+
     CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget* parent = nullptr);
     ~CsvImportPane() override;
 
@@ -49,6 +57,9 @@ public:
     HVSheetWindow* sheet() const { return m_sheet; }
     QString sheetMessage() const;
     QString sheetInformativeText() const;
+    QPushButton* helpButton() const { return m_help; }
+    // How the help page is opened (QDesktopServices by default); tests record.
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
     // What the Import button does.
     void pressImport();
@@ -89,6 +100,8 @@ private:
     QPushButton* m_select = nullptr;
     QLabel* m_file = nullptr;
     QPushButton* m_import = nullptr;
+    QPushButton* m_help = nullptr;
+    std::function<void(const QUrl&)> m_openUrl;
     QPointer<QFileDialog> m_dialog;
     QPointer<HVSheetWindow> m_skippedSheet;
     QPlainTextEdit* m_skippedText = nullptr;

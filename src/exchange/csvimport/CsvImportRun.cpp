@@ -141,3 +141,8 @@ CsvImportRun::Result CsvImportRun::describe(bool success, const CsvImportPass::C
         result.informativeText += tr("\n%1 rows not imported: end before start").arg(counts.endBeforeStart);
     return result;
 }
+
+bool CsvImportRun::mainWindowIsOpen() const
+{
+    return m_delegate.mainWindowIsOpen();
+}

@@ -57,6 +57,9 @@ public:
     qint64 maximum() const { return m_maximum; }
 
     static Result describe(bool success, const CsvImportPass::Counts& counts);
+    // Whether the application's main window is open (the result brings the application to
+    // the front only when it is not).
+    bool mainWindowIsOpen() const;
 
     // Runs a test's code after the child has read the file and before the push; main thread.
     void setBeforePushForTesting(std::function<void()> hook) { m_beforePush = std::move(hook); }

@@ -24,11 +24,13 @@
 
 #include "app/AppDelegate.h"
 #include "app/HVMainMenuController.h"
+#include "app/SyncIndicatorState.h"
 #include "app/HVTasksArrayController.h"
 #include "app/TaskAtScreenPoint.h"
 #include "app/TaskColorPickerInterface.h"
 #include "app/UndoCommands.h"
 #include "controls/buttons/HVSegmentedControl.h"
+#include "controls/views/HVSyncIndicatorView.h"
 #include "platform/UserDefaults.h"
 #include "util/MainWindowKeys.h"
 
@@ -176,7 +178,20 @@ void HVMainWindowController::windowDidLoad()
     m_window->relayout();
     layoutTreeColumn();
     m_treeController->awakeFromNib();
-    // No sync engine runs: the indicator's state is 0 and it stays hidden.
+    installSyncIndicator();
+}
+
+void HVMainWindowController::installSyncIndicator()
+{
+    m_syncIndicator = new HVSyncIndicatorView(QStringLiteral("main"));
+    m_window->setSyncIndicator(m_syncIndicator);
+    SyncIndicatorState& sync = SyncIndicatorState::shared();
+    m_syncIndicator->setSyncStateTo(sync.syncIndicatorState(), false);
+    QObject::connect(&sync, &SyncIndicatorState::syncStateChanged, m_syncIndicator,
+                     [this](int state, bool animate) {
+                         if (m_window && m_window->isVisible() && m_syncIndicator)
+                             m_syncIndicator->setSyncStateTo(state, animate);
+                     });
 }
 
 void HVMainWindowController::buildDisplayColumn()

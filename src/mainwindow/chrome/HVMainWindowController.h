@@ -6,7 +6,10 @@
 // controller, the selection-mode control in the tree's bar and the advanced settings
 // strip. Loading follows "HVDataDisplayHidden": hidden, the window cannot be wider than
 // 916 points nor go full screen; shown, the stored tree width (251…1000) comes back. The
-// sync indicator starts hidden (no sync runs). Handed the application's main menu controller
+// window's sync indicator (identifier "main", grey) takes the application's sync state
+// (SyncIndicatorState) without animation when the window loads, and every later change with
+// its animate flag while the window is open (hidden at 0, which is all this program's
+// sync source gives). Handed the application's main menu controller
 // (the composition root does) it installs the menu bar (MainWindowMenu), whose Edit menu
 // undoes and redoes; without one (tests) the window carries its own Undo and Redo (Ctrl+Z,
 // Ctrl+Shift+Z).
@@ -15,6 +18,7 @@
 #pragma once
 
 #include "app/ShellServices.h"
+#include "controls/views/HVSyncIndicatorView.h"
 
 #include <QPointer>
 
@@ -77,6 +81,7 @@ public:
     MainWindowMenu* mainMenu() const { return m_menu.get(); }
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }
+    HVSyncIndicatorView* syncIndicator() const { return m_syncIndicator; }
 
     // Undo and redo of the main window (refused with the refusal sound when there is
     // nothing to undo or redo).
@@ -85,6 +90,7 @@ public:
 
 private:
     void windowDidLoad();
+    void installSyncIndicator();
     void buildTree();
     void layoutTreeColumn();
     // The date picker's column, the sidebar with the data display, the divider and the
@@ -96,6 +102,8 @@ private:
 
     AppDelegate& m_app;
     HVMainMenuController* m_mainMenu = nullptr;
+    // Owned by the window.
+    QPointer<HVSyncIndicatorView> m_syncIndicator;
     // Destroyed in the order the destructor gives: the display column's controllers, the
     // tree's controller, the window (with
     // the table and every view), the rows, the array controller, the row model.

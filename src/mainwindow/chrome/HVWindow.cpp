@@ -119,9 +119,11 @@ void HVWindow::setSyncIndicator(QWidget* indicator)
 {
     if (!indicator)
         return;
+    // The place shows; the indicator keeps its own visibility (hidden while nothing syncs).
+    const bool shown = !indicator->isHidden();
     indicator->setParent(m_syncIndicator);
     indicator->setGeometry(0, 0, kSyncIndicatorSize, kSyncIndicatorSize);
-    indicator->show();
+    indicator->setVisible(shown);
     m_syncIndicator->show();
 }
 

@@ -57,7 +57,8 @@ public:
     QWidget* titleBarContainer() const { return m_header; }
     QWidget* dataDisplayBottomBarContainerView() const;
     // The sync indicator's place (20 × 20, 9 points below the header's top, 70 from its
-    // left); the indicator view is placed into it with setSyncIndicator.
+    // left); the indicator view is placed into it with setSyncIndicator, keeping its own
+    // visibility.
     QWidget* syncIndicator() const { return m_syncIndicator; }
     void setSyncIndicator(QWidget* indicator);
     MainMenuControllerInterface* mainMenuController() const

@@ -42,6 +42,7 @@ AppMenuBarPanelController::AppMenuBarPanelController(AppDelegate& delegate,
     m_window = std::make_unique<HVMenuBarPanel>(MenuBarPanelGeometry::kMainPanel, m_content, size, itemGeometry);
     m_window->setDelegate(this);
     m_content->setPanelController(this);
+    setSyncIndicator(m_content->syncIndicator());
     setMainPanel(m_window.get(), m_content);
     connect(this, &HVMenuBarPanelController::saveFrameRequested, m_window.get(), [w = m_window.get()] {
         UserDefaults::standard().setString(HVMenuBarPanel::frameString(w->geometry()), MenuBarPanelNames::kFrameKey);

@@ -22,6 +22,7 @@
 #include "app/AppDelegate.h"
 #include "app/HVTaskPredicates.h"
 #include "app/HVTasksArrayController.h"
+#include "controls/views/HVSyncIndicatorView.h"
 #include "model/HVDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "timer/TimerNames.h"
@@ -36,6 +37,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// The panel's sync indicator turns about (12.5, 12.5).
+constexpr int kSyncIndicatorSize = 25;
 
 QToolButton* makeButton(const QString& text, const QString& accessibleName, QWidget* parent)
 {
@@ -132,6 +135,8 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     // ---- The bottom bar ----------------------------------------------------------------------------
     m_mainWindowButton = new HVStatusbarButtonLight(QStringLiteral("MainWindow"), tr("Open the main window"), this);
     m_gearButton = new HVStatusbarButtonLight(QStringLiteral("Gear"), tr("Settings and help"), this);
+    m_syncIndicator = new HVSyncIndicatorView(QString(), this);
+    m_syncIndicator->setFixedSize(kSyncIndicatorSize, kSyncIndicatorSize);
     m_gearMenu = new QMenu(this);
     buildGearMenu();
     m_totalTime = new HVMenuBarTotalTimeView(
@@ -153,6 +158,7 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     bottom->addWidget(m_addTaskButton);
     bottom->addWidget(m_mainWindowButton);
     bottom->addWidget(m_totalTime, 1);
+    bottom->addWidget(m_syncIndicator);
     bottom->addWidget(m_gearButton);
 
     auto* column = new QVBoxLayout(this);

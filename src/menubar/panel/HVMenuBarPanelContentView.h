@@ -34,6 +34,7 @@ class HVMenuBarTableViewDelegate;
 class HVMenuBarTotalTimeView;
 class HVMenubarButtonController;
 class HVMenubarSearchFieldController;
+class HVSyncIndicatorView;
 class HVTasksArrayController;
 class QLineEdit;
 class QMenu;
@@ -63,6 +64,8 @@ public:
     QToolButton* closeButton() const { return m_closeButton; }
     QToolButton* pinButton() const { return m_pinButton; }
     QToolButton* gearButton() const { return m_gearButton; }
+    // The sync indicator (white, 25 × 25) left of the gear button; hidden while nothing syncs.
+    HVSyncIndicatorView* syncIndicator() const { return m_syncIndicator; }
     QToolButton* mainWindowButton() const { return m_mainWindowButton; }
     // The bar's first button: adds a task (the empty list's "Add task" hint points at it).
     QToolButton* addTaskButton() const { return m_addTaskButton; }
@@ -114,6 +117,7 @@ private:
     QWidget* m_topView;
     QToolButton* m_mainWindowButton;
     QToolButton* m_gearButton;
+    HVSyncIndicatorView* m_syncIndicator;
     HVMenuBarTotalTimeView* m_totalTime;
     QMenu* m_gearMenu;
     std::unique_ptr<HVMenuBarTableViewDelegate> m_tableDelegate;

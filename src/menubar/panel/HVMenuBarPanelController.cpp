@@ -11,6 +11,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationState.h"
+#include "app/SyncIndicatorState.h"
+#include "controls/views/HVSyncIndicatorView.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
@@ -29,6 +31,10 @@ HVMenuBarPanelController::HVMenuBarPanelController(AppDelegate& delegate, QObjec
     : QObject(parent), m_delegate(delegate), m_scheduler(Scheduler::shared()),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
+    connect(&SyncIndicatorState::shared(), &SyncIndicatorState::syncStateChanged, this, [this](int state, bool animate) {
+        if (m_syncIndicator && isPanelVisible())
+            m_syncIndicator->setSyncStateTo(state, animate);
+    });
     m_idle = std::make_unique<HVIdleTimePanelController>(delegate, nullptr, [this] {
         if (isPanelVisible())
             closeMainPanel(false, true, false);
@@ -419,7 +425,8 @@ void HVMenuBarPanelController::windowDidAttachToMenuBar(MenuBarPanelWindow& wind
 
 void HVMenuBarPanelController::windowDidBecomeKey(MenuBarPanelWindow&)
 {
-    // The sync indicator has no state to show here (nothing synchronises).
+    if (m_syncIndicator)
+        m_syncIndicator->setSyncStateTo(SyncIndicatorState::shared().syncIndicatorState(), false);
 }
 
 void HVMenuBarPanelController::windowDidResignKey(MenuBarPanelWindow& window, KeyWindowKind newKeyWindow)

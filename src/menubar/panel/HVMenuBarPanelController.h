@@ -29,6 +29,7 @@
 #pragma once
 
 #include "app/ShellServices.h"
+#include "controls/views/HVSyncIndicatorView.h"
 #include "menubar/panel/MenuBarPanelWindow.h"
 #include "app/AdditionalTimersPanel.h"
 #include "timer/TimerAddNoteRequests.h"
@@ -37,6 +38,7 @@
 #include "platform/Date.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -84,6 +86,11 @@ public:
     // The additional-timers panel's view; without one there is no such panel.
     void setAdditionalTimersView(AdditionalTimersView* view);
     void setWelcomePanel(MenuBarPanelWindow* window) { m_welcome = window; }
+    // The panel's sync indicator (not owned; nullptr: none). It takes the application's sync
+    // state (SyncIndicatorState) without animation whenever the panel's window becomes key,
+    // and each change with its animate flag while the window is visible.
+    void setSyncIndicator(HVSyncIndicatorView* indicator) { m_syncIndicator = indicator; }
+    HVSyncIndicatorView* syncIndicator() const { return m_syncIndicator; }
     // Whether the status item's place is unknown but about to be told (the factory asks the
     // status item; none: never).
     void setItemPlaceIsComing(std::function<bool()> coming) { m_itemPlaceIsComing = std::move(coming); }
@@ -181,6 +188,7 @@ private:
     MenuBarPanelWindow* m_panel = nullptr;
     MenuBarPanelContent* m_content = nullptr;
     MenuBarPanelWindow* m_welcome = nullptr;
+    QPointer<HVSyncIndicatorView> m_syncIndicator;
     TimerAddNoteRequests* m_addNote = nullptr;
     std::unique_ptr<HVIdleTimePanelController> m_idle;
     std::unique_ptr<AdditionalTimersPanelController> m_additional;

@@ -12,13 +12,21 @@
 #include "mainwindow/chrome/HVTitleBarView.h"
 
 #include "app/MainWindowNotifications.h"
+#include "app/SyncIndicatorState.h"
 #include "controls/buttons/HVSegmentedControl.h"
+#include "controls/views/HVSyncIndicatorView.h"
 #include "model/HVUndoManager.h"
 #include "model/HVUserDefaults2.h"
 #include "util/MainWindowKeys.h"
 
+#include "support/TestPaths.h"
+
+#include <QAbstractAnimation>
 #include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -159,6 +167,51 @@ TEST_F(MainWindowTest, ClosingWaitsForTheDelegateAndKeepsTheTreeWidth)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->window()->dataSelectionWidth(), 320);
     EXPECT_EQ(again->window()->layoutModel().titleBarLeading, 320 - 151);
+}
+
+// The title bar's sync indicator: grey, in its 20 × 20 place, hidden at the state this
+// program has (0).
+TEST_F(MainWindowTest, TheSyncIndicatorIsPlacedGreyAndHiddenWhileNothingSyncs)
+{
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVSyncIndicatorView* indicator = controller->syncIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->parentWidget(), controller->window()->syncIndicator());
+    EXPECT_EQ(indicator->size(), QSize(20, 20));
+    EXPECT_EQ(indicator->color(), QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f));
+    EXPECT_EQ(indicator->currentSyncState(), 0);
+    EXPECT_FALSE(indicator->isVisibleTo(controller->window()));
+}
+
+// A state stored before the window opens is shown at once without a fade; later changes
+// reach the indicator with their animate flag while the window is open.
+TEST_F(MainWindowTest, TheSyncIndicatorFollowsTheApplicationsSyncState)
+{
+    SyncIndicatorState::shared().setSyncStateTo(1, true);
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVSyncIndicatorView* indicator = controller->syncIndicator();
+    ASSERT_NE(indicator, nullptr);
+    HVWindow* window = controller->window();
+    EXPECT_EQ(indicator->currentSyncState(), 1);
+    EXPECT_TRUE(indicator->isVisibleTo(window));
+    EXPECT_EQ(indicator->fadeAnimation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(indicator->alpha(), 1.0);
+    EXPECT_TRUE(indicator->isTurning());
+    window->grab(QRect(0, 0, 400, 60))
+        .save(QDir(hvtest::artifactsDir()).filePath(QStringLiteral("main-window-sync-indicator.png")));
+
+    SyncIndicatorState::shared().setSyncStateTo(0, true);
+    EXPECT_EQ(indicator->fadeAnimation()->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !indicator->isVisibleTo(window); }, 2000));
+    EXPECT_FALSE(indicator->isTurning());
+
+    SyncIndicatorState::shared().setSyncStateTo(2, false);
+    EXPECT_EQ(indicator->currentSyncState(), 2);
+    EXPECT_TRUE(indicator->isVisibleTo(window));
+    EXPECT_FALSE(indicator->isTurning());
+    SyncIndicatorState::shared().setSyncStateTo(0, false);
 }
 
 TEST_F(MainWindowTest, HiddenDataDisplayLimitsTheWindowAndFullScreen)

@@ -22,11 +22,18 @@
 #include "menubar/panel/MenuBarPanelGeometry.h"
 #include "menubar/panel/MenuBarPanelNames.h"
 
+#include "app/SyncIndicatorState.h"
+#include "controls/views/HVSyncIndicatorView.h"
 #include "util/HVColorManager.h"
 
+#include "support/TestPaths.h"
+
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -35,6 +42,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -505,6 +513,50 @@ TEST(MenuBarPanelWidget, TheDarkFrameItsArrowLightButtonsAndTheStripAboveTheFirs
     // Without the item's place the arrow is not drawn.
     f.placed->geometry = std::nullopt;
     EXPECT_FALSE(f.window->arrowRect().has_value());
+}
+
+// The panel's sync indicator: white, 25 × 25, left of the gear button, hidden while nothing
+// syncs. A change while the panel is closed waits for the panel's window to become key,
+// which applies the application's state without a fade; changes while it is open reach it
+// with their animate flag.
+TEST(MenuBarPanelWidget, TheSyncIndicatorBesideTheGearTakesTheApplicationsSyncState)
+{
+    PanelWidgetFixture f;
+    f.makePanel();
+    HVSyncIndicatorView* indicator = f.content->syncIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(f.panelController().syncIndicator(), indicator);
+    EXPECT_EQ(indicator->color(), QColor(Qt::white));
+    EXPECT_EQ(indicator->size(), QSize(25, 25));
+    f.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window));
+    EXPECT_EQ(indicator->currentSyncState(), 0);
+    EXPECT_FALSE(indicator->isVisibleTo(f.window));
+
+    f.controller->closeMainPanel(false, false, false);
+    f.advance(1.0);
+    f.turn();
+    ASSERT_FALSE(f.window->isVisible());
+    SyncIndicatorState::shared().setSyncStateTo(1, true);
+    EXPECT_EQ(indicator->currentSyncState(), 0) << "the closed panel's indicator is left alone";
+    f.open();
+    // What the panel's window tells its delegate as it becomes key.
+    f.panelController().windowDidBecomeKey(*f.window);
+    EXPECT_EQ(indicator->currentSyncState(), 1);
+    EXPECT_TRUE(indicator->isVisibleTo(f.window));
+    EXPECT_EQ(indicator->fadeAnimation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_TRUE(indicator->isTurning());
+    f.content->layout()->activate();
+    const QRect gear = f.content->gearButton()->geometry();
+    const QRect placed = indicator->geometry();
+    EXPECT_LE(placed.right(), gear.left());
+    EXPECT_NEAR(placed.center().y(), gear.center().y(), 1);
+    f.window->grab().save(QDir(hvtest::artifactsDir()).filePath(QStringLiteral("panel-sync-indicator.png")));
+
+    SyncIndicatorState::shared().setSyncStateTo(0, true);
+    EXPECT_EQ(indicator->fadeAnimation()->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !indicator->isVisibleTo(f.window); }, 2000));
+    EXPECT_FALSE(indicator->isTurning());
 }
 
 TEST(MenuBarPanelWidget, OutsideItsBodyThePanelShowsWhatLiesBelowIt)
