@@ -41,8 +41,8 @@ const QStringList kMapping{QStringLiteral("Task (top level)"), QStringLiteral("D
 CsvImportSettings settings()
 {
     CsvImportTokens::Formats formats;
-    formats.insert(QStringLiteral("Date"), QStringLiteral("dd/MM/y"));
-    formats.insert(QStringLiteral("Time"), QStringLiteral("HH:mm"));
+    formats.date = QStringLiteral("dd/MM/y");
+    formats.time = QStringLiteral("HH:mm");
     return CsvImportSettings::from(kMapping, formats);
 }
 
