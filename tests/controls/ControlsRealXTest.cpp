@@ -179,3 +179,44 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
 }
 
 } // namespace
+
+// A popover taller than the target's row, taking the focus, under a window manager.
+TEST(ControlsOnRealX, TallPopoverKeepsItsSize)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {}));
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("ControlsOnRealXChild.DISABLED_TallPopover")));
+}
+
+TEST(ControlsOnRealXChild, DISABLED_TallPopover)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    QWidget window;
+    window.setGeometry(40, 40, 700, 500);
+    auto* target = new QLabel(QStringLiteral("target"), &window);
+    target->setGeometry(40, 100, 60, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(500);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette p = content->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    content->setPalette(p);
+    content->resize(300, 300);
+    ArrowPopoverController popover(content);
+    popover.setTakesFocus(true);
+    popover.setContentSize(QSizeF(300, 300));
+    popover.presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.popoverWindow()));
+    QTest::qWait(500);
+    // The X window is as large as the frame around its content, under a window manager too.
+    QWindow* handle = popover.popoverWindow()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_GE(handle->height(), 300);
+    EXPECT_GE(handle->width(), 300);
+    EXPECT_EQ(content->size(), QSize(300, 300));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    screen.save(hvtest::artifactsDir() + QStringLiteral("/tall-popover.png"));
+}
