@@ -20,25 +20,9 @@
 #include <QApplication>
 #include <QVariantAnimation>
 
+#include "CountedAllocations.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every allocation of the program, counted.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -152,13 +136,13 @@ void BM_IndicatorFrame(benchmark::State& state)
     view->repaint();
     const int builds = view->pathBuilds();
     int time = 0;
-    const long before = g_allocations.load();
+    const long before = BenchSupport::allocationsSoFar();
     for (auto _ : state) {
         time = (time + 16) % HVSyncIndicatorView::kTurnMs;
         view->turnAnimation()->setCurrentTime(time);
         view->repaint();
     }
-    state.counters["allocsPerFrame"] = double(g_allocations.load() - before) / double(state.iterations());
+    state.counters["allocsPerFrame"] = double(BenchSupport::allocationsSoFar() - before) / double(state.iterations());
     state.counters["pathsBuilt"] = double(view->pathBuilds() - builds);
 }
 BENCHMARK(BM_IndicatorFrame)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond); });

@@ -12,26 +12,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include "CountedAllocations.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -99,13 +84,13 @@ void BM_PaintOneRowAllocations(benchmark::State& state)
     image.fill(HVColorManager::sharedColorManager().outOfFocusColor());
     QPainter painter(&image);
     HVDataSelectionTableRowView::paintBackground(painter, vector, false, QSize(Width, height), 1);  // warm caches
-    const long before = allocations.load();
+    const long before = BenchSupport::allocationsSoFar();
     long rows = 0;
     for (auto _ : state) {
         HVDataSelectionTableRowView::paintBackground(painter, vector, false, QSize(Width, height), 1);
         ++rows;
     }
-    state.counters["allocs_per_row"] = double(allocations.load() - before) / double(std::max(rows, 1L));
+    state.counters["allocs_per_row"] = double(BenchSupport::allocationsSoFar() - before) / double(std::max(rows, 1L));
 }
 BENCHMARK(BM_PaintOneRowAllocations)->Args({121312, 26})->Args({131312, 38})->Unit(benchmark::kMicrosecond);
 
