@@ -257,7 +257,21 @@ TEST_F(CsvImportPaneTest, TheHelpButtonOpensTheHelpPageAndExplanationsAreGray)
     pane.resize(pane.sizeHint());
     pane.show();
     durations->showPopup();
-    durations->view()->window()->grab().save(
-        QDir(hvtest::artifactsDir()).filePath(QStringLiteral("csv-import-duration-popup.png")));
+    const QImage shot = durations->view()->window()->grab().toImage();
+    shot.save(QDir(hvtest::artifactsDir()).filePath(QStringLiteral("csv-import-duration-popup.png")));
+    // "1.75 (decimal hours)": the sample is drawn darker than its gray explanation, whether
+    // or not the popup's window is the active one.
+    const QRect row = durations->view()->visualRect(durations->model()->index(1, 0));
+    const QPoint offset = durations->view()->viewport()->mapTo(durations->view()->window(), QPoint());
+    auto darkest = [&](int from, int to) {
+        int lightness = 255;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = from; x < to; ++x)
+                lightness = std::min(lightness, shot.pixelColor(offset + QPoint(row.left() + x, y)).lightness());
+        return lightness;
+    };
+    const int width = QFontMetrics(durations->view()->font()).horizontalAdvance(QStringLiteral("1.75"));
+    EXPECT_LT(darkest(0, width + 4), 60);
+    EXPECT_GT(darkest(width + 12, width + 60), 80);
     durations->hidePopup();
 }

@@ -23,7 +23,11 @@ void CsvFormatTitleDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
     const bool highlighted = option.state.testFlag(QStyle::State_Selected);
-    const QColor text = option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
+    // The samples in the list's own text colour: the popup's option comes in the inactive or
+    // disabled group while the popup window is not the active one, which draws them lighter
+    // than their gray explanations.
+    const QPalette::ColorGroup group = (index.flags() & Qt::ItemIsEnabled) ? QPalette::Active : QPalette::Disabled;
+    const QColor text = option.palette.color(group, highlighted ? QPalette::HighlightedText : QPalette::Text);
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
     painter->save();
     painter->setFont(item.font);
