@@ -331,8 +331,30 @@ protected:
             return ::testing::AssertionFailure() << "the tray icon's menu did not open";
         if (!step.isEmpty())
             shot(step);
-        if (!keys(pressed))
-            return ::testing::AssertionFailure() << "xdotool could not press " << pressed.join(QLatin1Char(' ')).toStdString();
+        // Right opens a submenu: the keys after it wait until it shows (on a loaded machine a
+        // Return sent at once reaches the item that opens it, which does nothing).
+        QStringList batch;
+        for (const QString& key : pressed) {
+            batch << key;
+            if (key != QStringLiteral("Right"))
+                continue;
+            const QStringList shownBefore = visibleWindows(program->pid());
+            if (!keys(batch))
+                return ::testing::AssertionFailure() << "xdotool could not press " << batch.join(QLatin1Char(' ')).toStdString();
+            batch.clear();
+            if (!waitUntil([&] {
+                    const QStringList shown = visibleWindows(program->pid());
+                    return std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return !shownBefore.contains(w); });
+                }))
+                return ::testing::AssertionFailure() << "the submenu did not open";
+            // Mapped is not yet holding the keyboard: give it a moment to take the grab.
+            QTest::qWait(300);
+            menu = visibleWindows(program->pid());
+            for (const QString& window : before)
+                menu.removeAll(window);
+        }
+        if (!batch.isEmpty() && !keys(batch))
+            return ::testing::AssertionFailure() << "xdotool could not press " << batch.join(QLatin1Char(' ')).toStdString();
         if (!waitUntil([&] {
                 const QStringList shown = visibleWindows(program->pid());
                 return std::none_of(menu.begin(), menu.end(), [&](const QString& w) { return shown.contains(w); });
