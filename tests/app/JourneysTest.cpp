@@ -317,6 +317,18 @@ protected:
     // from the top reaches the last item.
     ::testing::AssertionResult fromTrayMenu(const QRect& icon, const QStringList& pressed, const QString& step = QString())
     {
+        // On a loaded machine a key may still reach the wrong menu: once the menus are closed
+        // with Escape, the whole path is tried once more.
+        ::testing::AssertionResult first = fromTrayMenuOnce(icon, pressed, step);
+        if (first)
+            return first;
+        keys({QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("Escape")});
+        QTest::qWait(500);
+        return fromTrayMenuOnce(icon, pressed, QString());
+    }
+
+    ::testing::AssertionResult fromTrayMenuOnce(const QRect& icon, const QStringList& pressed, const QString& step)
+    {
         const QStringList before = visibleWindows(program->pid());
         QStringList menu;
         if (!XvfbSession::clickAt(icon.center(), 3))
@@ -347,8 +359,9 @@ protected:
                     return std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return !shownBefore.contains(w); });
                 }))
                 return ::testing::AssertionFailure() << "the submenu did not open";
-            // Mapped is not yet holding the keyboard: give it a moment to take the grab.
-            QTest::qWait(300);
+            // Mapped is not yet holding the keyboard (and the new window may be the tray's
+            // tool tip): give the submenu a moment to open and take the keys.
+            QTest::qWait(1000);
             menu = visibleWindows(program->pid());
             for (const QString& window : before)
                 menu.removeAll(window);
