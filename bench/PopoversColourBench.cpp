@@ -24,7 +24,7 @@
 #include "platform/UserDefaults.h"
 #include "popovers/addtiming/HVAddTimingPopoverViewController.h"
 #include "popovers/addtiming/HVAddTimingTimePicker.h"
-#include "popovers/colour/ColorSpectrum.h"
+#include "popovers/colour/HueLightnessField.h"
 #include "popovers/colour/HVColorPickerPopoverController.h"
 #include "popovers/colour/HVColorPickerPopoverView.h"
 
@@ -150,12 +150,12 @@ void BM_ColourHoverPreview(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const int step = i++ % 280;
-        picker.view()->pointerMovedTo(QPointF(ColorSpectrum::kLeft + 10 + step, ColorSpectrum::kTop + 20 + step % 150));
+        picker.view()->pointerMovedTo(QPointF(HueLightnessField::kLeft + 10 + step, HueLightnessField::kTop + 20 + step % 150));
         QCoreApplication::processEvents(); // the swatch repaints
     }
     picker.close();
     const qreal ratio = 2;
-    state.counters["spectrum_bytes_at_2x"] = double(ColorSpectrum::image().sizeInBytes() * ratio * ratio);
+    state.counters["spectrum_bytes_at_2x"] = double(HueLightnessField::image().sizeInBytes() * ratio * ratio);
 }
 BENCHMARK(BM_ColourHoverPreview)->Apply([](auto* b) {
     BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond);

@@ -8,7 +8,7 @@
 #include "controls/popover/ArrowPopoverWindow.h"
 #include "platform/NotificationCenter.h"
 #include "popovers/colour/ColorFavorites.h"
-#include "popovers/colour/ColorSpectrum.h"
+#include "popovers/colour/HueLightnessField.h"
 #include "popovers/colour/HVColorPickerFavoriteButton.h"
 #include "popovers/colour/HVColorPickerPopoverController.h"
 #include "popovers/colour/HVColorPickerPopoverView.h"
@@ -31,7 +31,7 @@ struct PointCase
 
 TEST(ColourSpectrum, MapsPointsOfTheViewToItsPixelsWithEveryBoundIncluded)
 {
-    using namespace ColorSpectrum;
+    using namespace HueLightnessField;
     const PointCase cases[] = {
         {{kLeft, kTop}, QPoint(0, 0)},                                 // the top-left pixel
         {{kLeft + 0.9, kTop + 0.9}, QPoint(0, 0)},                     // truncated, not rounded
@@ -52,20 +52,20 @@ TEST(ColourSpectrum, MapsPointsOfTheViewToItsPixelsWithEveryBoundIncluded)
 
 TEST(ColourSpectrum, IsBuiltOnceWithHueAcrossLightnessDownAndTransparentCorners)
 {
-    const QImage& first = ColorSpectrum::image();
-    EXPECT_EQ(&first, &ColorSpectrum::image()) << "one picture for the run";
-    EXPECT_EQ(first.size(), QSize(ColorSpectrum::kWidth, ColorSpectrum::kHeight));
+    const QImage& first = HueLightnessField::image();
+    EXPECT_EQ(&first, &HueLightnessField::image()) << "one picture for the run";
+    EXPECT_EQ(first.size(), QSize(HueLightnessField::kWidth, HueLightnessField::kHeight));
     EXPECT_LE(first.sizeInBytes() * 4, 1024 * 1024) << "even drawn at twice the pixels it stays under 1 MB";
     EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0) << "rounded corner";
     const QColor top = first.pixelColor(150, 1);
-    const QColor middle = first.pixelColor(150, ColorSpectrum::kHeight / 2);
-    const QColor bottom = first.pixelColor(150, ColorSpectrum::kHeight - 2);
+    const QColor middle = first.pixelColor(150, HueLightnessField::kHeight / 2);
+    const QColor bottom = first.pixelColor(150, HueLightnessField::kHeight - 2);
     EXPECT_GT(top.lightnessF(), middle.lightnessF());
     EXPECT_GT(middle.lightnessF(), bottom.lightnessF());
     EXPECT_NE(first.pixelColor(20, 96).hue(), first.pixelColor(120, 96).hue());
     // Colours come only from opaque pixels.
-    EXPECT_FALSE(ColorSpectrum::colorAt(first, QPointF(ColorSpectrum::kLeft, ColorSpectrum::kTop)).has_value());
-    EXPECT_EQ(ColorSpectrum::colorAt(first, QPointF(ColorSpectrum::kLeft + 120, ColorSpectrum::kTop + 96)),
+    EXPECT_FALSE(HueLightnessField::colorAt(first, QPointF(HueLightnessField::kLeft, HueLightnessField::kTop)).has_value());
+    EXPECT_EQ(HueLightnessField::colorAt(first, QPointF(HueLightnessField::kLeft + 120, HueLightnessField::kTop + 96)),
               QColor(first.pixelColor(120, 96)));
 }
 
@@ -173,9 +173,9 @@ protected:
     HVColorPickerPopoverView* view() const { return picker->view(); }
     static QPoint onSpectrum(int column, int row)
     {
-        return QPoint(ColorSpectrum::kLeft + column, ColorSpectrum::kTop + row);
+        return QPoint(HueLightnessField::kLeft + column, HueLightnessField::kTop + row);
     }
-    static QColor colourOf(int column, int row) { return ColorSpectrum::image().pixelColor(column, row); }
+    static QColor colourOf(int column, int row) { return HueLightnessField::image().pixelColor(column, row); }
 
     QObject observer;
     HVTaskColorButton* origin = nullptr;
@@ -197,8 +197,8 @@ TEST_F(ColourPickerTest, AClickOnTheSpectrumPostsItsColourWithoutATaskAndCloses)
 TEST_F(ColourPickerTest, AClickOffTheSpectrumOrOnItsFarBoundsDoesNothing)
 {
     open();
-    const QPoint points[] = {QPoint(ColorSpectrum::kLeft - 1, 100),
-                             QPoint(ColorSpectrum::kLeft + ColorSpectrum::kWidth, ColorSpectrum::kTop + ColorSpectrum::kHeight),
+    const QPoint points[] = {QPoint(HueLightnessField::kLeft - 1, 100),
+                             QPoint(HueLightnessField::kLeft + HueLightnessField::kWidth, HueLightnessField::kTop + HueLightnessField::kHeight),
                              onSpectrum(0, 0) /* transparent corner */};
     for (const QPoint& p : points)
         QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, p);
@@ -277,7 +277,7 @@ TEST_F(ColourPickerTest, DrawsTheSpectrumTheHexFieldAndTheFavouritesCrispAtTwice
     const auto at = [&](QPoint p) { return picture.pixelColor(p * 2); };
     // What is drawn under a point is what a click there chooses.
     for (const QPoint& p : {onSpectrum(100, 96), onSpectrum(20, 20), onSpectrum(250, 170)})
-        EXPECT_EQ(at(p), ColorSpectrum::colorAt(ColorSpectrum::image(), p)) << p.x() << "," << p.y();
+        EXPECT_EQ(at(p), HueLightnessField::colorAt(HueLightnessField::image(), p)) << p.x() << "," << p.y();
     const QWidget* favorite = view()->favorites().first();
     EXPECT_EQ(at(favorite->geometry().center()), QColor(Qt::white)) << "a missing favourite shows white";
     const QWidget* hex = view()->hexField();

@@ -5,7 +5,7 @@
 #include "controls/drag/HVColorPickerDraggingView.h"
 #include "controls/fields/HVColorPickerHexTextField.h"
 #include "popovers/colour/ColorFavorites.h"
-#include "popovers/colour/ColorSpectrum.h"
+#include "popovers/colour/HueLightnessField.h"
 #include "popovers/colour/HVColorPickerFavoriteButton.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@
 namespace {
 
 // The bottom row: the hex field, then the favourites.
-constexpr int kRowTop = ColorSpectrum::kTop + ColorSpectrum::kHeight + 8;
+constexpr int kRowTop = HueLightnessField::kTop + HueLightnessField::kHeight + 8;
 constexpr int kFavoriteWidth = 28;
 constexpr int kFavoriteHeight = 22;
 
@@ -35,12 +35,12 @@ HVColorPickerPopoverView::HVColorPickerPopoverView(UserDefaults& defaults, QWidg
     setFocusPolicy(Qt::StrongFocus);
 
     m_hexField = new HVColorPickerHexTextField(this);
-    m_hexField->setGeometry(ColorSpectrum::kLeft, kRowTop + 2, 76, 18);
+    m_hexField->setGeometry(HueLightnessField::kLeft, kRowTop + 2, 76, 18);
     connect(m_hexField, &HVColorPickerHexTextField::colorEntered, this, [this](const QColor& color) {
         emit colorChosen(color, false);
         setFocus(Qt::OtherFocusReason);
     });
-    int x = ColorSpectrum::kLeft + ColorSpectrum::kWidth - kFavoriteWidth;
+    int x = HueLightnessField::kLeft + HueLightnessField::kWidth - kFavoriteWidth;
     const QStringList keys = ColorFavorites::keys();
     for (qsizetype i = keys.size() - 1; i >= 0; --i, x -= kFavoriteWidth + 4) {
         auto* favorite = new HVColorPickerFavoriteButton(keys.at(i), defaults, this);
@@ -67,7 +67,7 @@ void HVColorPickerPopoverView::endPreview()
 
 void HVColorPickerPopoverView::pointerMovedTo(QPointF point)
 {
-    const std::optional<QColor> color = ColorSpectrum::colorAt(ColorSpectrum::image(), point);
+    const std::optional<QColor> color = HueLightnessField::colorAt(HueLightnessField::image(), point);
     if (!color) {
         endPreview();
         return;
@@ -86,9 +86,9 @@ void HVColorPickerPopoverView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgbF(0.635014f, 0.586540f, 0.520527f, 0.6f), 1.0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(ColorSpectrum::frame()).adjusted(-0.5, -0.5, 0.5, 0.5), ColorSpectrum::kCornerRadius,
-                            ColorSpectrum::kCornerRadius);
-    painter.drawImage(ColorSpectrum::frame().topLeft(), ColorSpectrum::image());
+    painter.drawRoundedRect(QRectF(HueLightnessField::frame()).adjusted(-0.5, -0.5, 0.5, 0.5), HueLightnessField::kCornerRadius,
+                            HueLightnessField::kCornerRadius);
+    painter.drawImage(HueLightnessField::frame().topLeft(), HueLightnessField::image());
 }
 
 void HVColorPickerPopoverView::mousePressEvent(QMouseEvent* event)
@@ -115,7 +115,7 @@ void HVColorPickerPopoverView::mouseMoveEvent(QMouseEvent* event)
 
 void HVColorPickerPopoverView::dragOut(QPointF point)
 {
-    const std::optional<QColor> color = ColorSpectrum::colorAt(ColorSpectrum::image(), point);
+    const std::optional<QColor> color = HueLightnessField::colorAt(HueLightnessField::image(), point);
     // A drag that starts off the spectrum stays a drag until the button goes up.
     if (!color)
         return;
@@ -144,7 +144,7 @@ void HVColorPickerPopoverView::mouseReleaseEvent(QMouseEvent* event)
     }
     if (!pressed || event->button() != Qt::LeftButton)
         return;
-    if (const std::optional<QColor> color = ColorSpectrum::colorAt(ColorSpectrum::image(), event->position()))
+    if (const std::optional<QColor> color = HueLightnessField::colorAt(HueLightnessField::image(), event->position()))
         emit colorChosen(*color, true);
 }
 

@@ -1,4 +1,4 @@
-// The colour picker's content: the spectrum (ColorSpectrum) on top, the hex field and the
+// The colour picker's content: the spectrum (HueLightnessField) on top, the hex field and the
 // favourites under it. A click on the spectrum chooses the colour under it; moving over it
 // previews that colour on the colour button that opened the picker (its preview ends when
 // the pointer leaves the spectrum, a drag starts or the picker closes); pressing and

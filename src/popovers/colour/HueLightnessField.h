@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace ColorSpectrum {
+namespace HueLightnessField {
 
 inline constexpr int kWidth = 300;
 inline constexpr int kHeight = 193;
@@ -39,4 +39,4 @@ std::optional<QPoint> pixelAt(QPointF point);
 // transparent corner.
 std::optional<QColor> colorAt(const QImage& picture, QPointF point);
 
-} // namespace ColorSpectrum
+} // namespace HueLightnessField

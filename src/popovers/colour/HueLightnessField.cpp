@@ -1,11 +1,11 @@
-#include "popovers/colour/ColorSpectrum.h"
+#include "popovers/colour/HueLightnessField.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
 
-namespace ColorSpectrum {
+namespace HueLightnessField {
 
 QImage makeImage()
 {
@@ -68,4 +68,4 @@ std::optional<QColor> colorAt(const QImage& picture, QPointF point)
     return QColor::fromRgb(value);
 }
 
-} // namespace ColorSpectrum
+} // namespace HueLightnessField
