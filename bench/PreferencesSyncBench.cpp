@@ -49,9 +49,11 @@ QList<MainMenuEntry> menusOf(int items)
 
 void BM_ValidateCandidate(benchmark::State& state)
 {
-    XcbHotKeyCenter center;
+    // One connection for every repetition, as the program holds one.
+    static XcbHotKeyCenter center;
     if (!center.isConnected()) {
-        state.SkipWithError("no X server: run under Xvfb");
+        static const std::string why = center.error().toStdString();
+        state.SkipWithError(why.c_str());
         return;
     }
     const QKeyCombination others[] = {
@@ -144,6 +146,20 @@ void BM_IndicatorFrame(benchmark::State& state)
     }
     state.counters["allocsPerFrame"] = double(BenchSupport::allocationsSoFar() - before) / double(state.iterations());
     state.counters["pathsBuilt"] = double(view->pathBuilds() - builds);
+
+    // What the repaint itself costs in allocations (event, painter, backing store), apart
+    // from any drawing: a widget of the same size and place that paints nothing.
+    QWidget blank(&host);
+    blank.setGeometry(view->geometry());
+    blank.show();
+    view->hide();
+    QCoreApplication::processEvents();
+    blank.repaint();
+    constexpr int kBlankFrames = 200;
+    const long blankBefore = BenchSupport::allocationsSoFar();
+    for (int i = 0; i < kBlankFrames; ++i)
+        blank.repaint();
+    state.counters["repaintAllocs"] = double(BenchSupport::allocationsSoFar() - blankBefore) / kBlankFrames;
 }
 BENCHMARK(BM_IndicatorFrame)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond); });
 

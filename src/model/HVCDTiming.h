@@ -101,6 +101,12 @@ public:
                                                          HVCDTask* andTask, const QString& andNotes,
                                                          qint16 andOrigin, const QString& andUUID,
                                                          HVManagedObjectContext* inContext);
+    // The same with the origin already found, for callers that add many timings in a row: a
+    // lookup per timing would end the context's event each time, and the origin's list of
+    // timings would be recorded again at each change.
+    static HVCDTiming* createCoreDataTimingWithStartDate_andOriginObject(
+        std::optional<Date> start, std::optional<Date> andEndDate, HVCDTask* andTask, const QString& andNotes,
+        HVCDOrigin* andOriginObject, const QString& andUUID, HVManagedObjectContext* inContext);
     // A timing of the older XML formats: the zone is the fixed offset (-1 counts as 0); the
     // new-day offset is read off the max date's time of day in that zone.
     static HVCDTiming* createCoreDataTimingWithStartDate_andEndDate_andMaxDate(

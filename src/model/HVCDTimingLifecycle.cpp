@@ -167,8 +167,19 @@ HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate(std::optional<Date> st
 {
     if (!andTask || !inContext || !validSpan(start, andEndDate))
         return nullptr;
+    return createCoreDataTimingWithStartDate_andOriginObject(
+        start, andEndDate, andTask, andNotes,
+        HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(andOrigin, inContext), andUUID, inContext);
+}
+
+HVCDTiming* HVCDTiming::createCoreDataTimingWithStartDate_andOriginObject(
+    std::optional<Date> start, std::optional<Date> andEndDate, HVCDTask* andTask, const QString& andNotes,
+    HVCDOrigin* andOriginObject, const QString& andUUID, HVManagedObjectContext* inContext)
+{
+    if (!andTask || !inContext || !validSpan(start, andEndDate))
+        return nullptr;
     HVCDTiming* timing = insertTiming(inContext);
-    timing->setOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(andOrigin, inContext));
+    timing->setOrigin(andOriginObject);
     timing->setTimezone(HVTimingSupport::currentTimeZoneName());
     timing->setNewDayOffset(HVTimingSupport::newDayHour(inContext) * 3600);
     timing->setEndDate(andEndDate);

@@ -6,6 +6,8 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <cstring>
+#include <list>
 #include <vector>
 
 namespace ShadowPainter {
@@ -43,6 +45,81 @@ void boxLine(QRgb* line, int count, int stride, int radius, std::vector<QRgb>& s
         line[i * stride] = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
         add(i - radius, -1);
     }
+}
+
+// The blurred images of the last shadows painted on this thread. A view repaints the same
+// shadow at every frame (a pane's bar, a popover's frame): the image depends only on the
+// shape where it falls within its pixels, the colour, the radius and the pixel ratio, so a
+// repaint or a move by whole pixels draws the kept image again instead of blurring anew.
+class ShadowCache
+{
+public:
+    struct Key
+    {
+        std::vector<qreal> elements; // the shape's points relative to the image's pixel origin
+        quint64 color = 0;
+        int radius = 0;
+        qreal dpr = 1;
+        bool operator==(const Key& other) const
+        {
+            return color == other.color && radius == other.radius && dpr == other.dpr &&
+                   elements.size() == other.elements.size() &&
+                   std::memcmp(elements.data(), other.elements.data(), elements.size() * sizeof(qreal)) == 0;
+        }
+    };
+
+    static Key keyFor(const QPainterPath& shape, QPointF origin, const QColor& color, int radius, qreal dpr)
+    {
+        Key key;
+        key.elements.reserve(size_t(shape.elementCount()) * 3);
+        for (int i = 0; i < shape.elementCount(); ++i) {
+            const QPainterPath::Element e = shape.elementAt(i);
+            key.elements.push_back(qreal(e.type));
+            key.elements.push_back(e.x - origin.x());
+            key.elements.push_back(e.y - origin.y());
+        }
+        key.elements.push_back(qreal(shape.fillRule()));
+        key.color = quint64(color.rgba64());
+        key.radius = radius;
+        key.dpr = dpr;
+        return key;
+    }
+
+    const QImage* find(const Key& key)
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->first == key) {
+                m_entries.splice(m_entries.begin(), m_entries, it);
+                return &m_entries.front().second;
+            }
+        }
+        return nullptr;
+    }
+
+    void insert(Key key, const QImage& image)
+    {
+        const qsizetype bytes = image.sizeInBytes();
+        if (bytes > kMaxBytes)
+            return;
+        m_entries.emplace_front(std::move(key), image);
+        m_bytes += bytes;
+        while (m_entries.size() > kMaxEntries || m_bytes > kMaxBytes) {
+            m_bytes -= m_entries.back().second.sizeInBytes();
+            m_entries.pop_back();
+        }
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 16;
+    static constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
+    std::list<std::pair<Key, QImage>> m_entries;
+    qsizetype m_bytes = 0;
+};
+
+ShadowCache& shadowCache()
+{
+    thread_local ShadowCache cache;
+    return cache;
 }
 
 } // namespace
@@ -85,18 +162,26 @@ void paintShadow(QPainter& painter, const QPainterPath& shape, QPointF offset, d
     const QRectF area = mapped.boundingRect().adjusted(-margin, -margin, margin, margin);
     const QRect pixels = area.toAlignedRect();
 
-    QImage image(QSize(int(std::ceil(pixels.width() * dpr)), int(std::ceil(pixels.height() * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter imagePainter(&image);
-        imagePainter.setRenderHint(QPainter::Antialiasing);
-        imagePainter.scale(dpr, dpr);
-        imagePainter.translate(-pixels.topLeft());
-        imagePainter.fillPath(mapped, color);
+    ShadowCache& cache = shadowCache();
+    ShadowCache::Key key = ShadowCache::keyFor(mapped, QPointF(pixels.topLeft()), color, radius, dpr);
+    QImage image;
+    if (const QImage* kept = cache.find(key)) {
+        image = *kept;
+    } else {
+        image = QImage(QSize(int(std::ceil(pixels.width() * dpr)), int(std::ceil(pixels.height() * dpr))),
+                       QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter imagePainter(&image);
+            imagePainter.setRenderHint(QPainter::Antialiasing);
+            imagePainter.scale(dpr, dpr);
+            imagePainter.translate(-pixels.topLeft());
+            imagePainter.fillPath(mapped, color);
+        }
+        blur(image, radius);
+        image.setDevicePixelRatio(dpr);
+        cache.insert(std::move(key), image);
     }
-    blur(image, radius);
-    image.setDevicePixelRatio(dpr);
 
     painter.save();
     painter.resetTransform();

@@ -53,7 +53,10 @@ CsvImportTarget::Task ModelCsvImportTarget::createTask(const QString& name, Task
 
 bool ModelCsvImportTarget::createTiming(Date start, Date end, Task t, const QString& notes)
 {
-    return HVCDTiming::createCoreDataTimingWithStartDate(start, end, task(t), notes, kOriginType, QString(),
-                                                         m_context)
+    // The import's origin is found once: the timings of one pass share it.
+    if (!m_origin)
+        m_origin = HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(kOriginType, m_context);
+    return HVCDTiming::createCoreDataTimingWithStartDate_andOriginObject(start, end, task(t), notes, m_origin,
+                                                                         QString(), m_context)
            != nullptr;
 }

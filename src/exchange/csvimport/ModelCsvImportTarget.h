@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+class HVCDOrigin;
 class HVCDTask;
 class HVManagedObjectContext;
 
@@ -33,5 +34,6 @@ private:
 
     HVManagedObjectContext* m_context;
     bool m_indexed = false;
+    HVCDOrigin* m_origin = nullptr;
     QHash<Key, HVCDTask*> m_tasks;
 };
