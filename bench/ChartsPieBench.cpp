@@ -62,14 +62,21 @@ struct Chart
         window.show();
         QCoreApplication::processEvents();
     }
+    // Until the new data is painted: the view's own paint when the result brought one (the
+    // update it asks for is handled in the same pass of the event loop), else one forced.
     void refreshAndPaint(int kind)
     {
         const quint64 before = chart->lastAppliedRequestNumber();
+        const int painted = paints.paints;
         chart->addRefetchOperationOfKind(kind);
         while (chart->lastAppliedRequestNumber() == before)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        view->finishAnimation();
-        paintNow();
+        if (view->isAnimating()) {
+            view->finishAnimation();
+            paintNow();
+        } else if (paints.paints == painted) {
+            paintNow();
+        }
     }
     void paintNow()
     {

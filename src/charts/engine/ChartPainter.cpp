@@ -1,5 +1,7 @@
 #include "charts/engine/ChartPainter.h"
 
+#include "charts/engine/PreparedLabels.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -158,39 +160,48 @@ constexpr double kInk = 2.0;
 
 // One line of text in its rect, drawn from its baseline: the rect is as wide as the text
 // (as measured for the layout) and the line is centred in its height.
-void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect, const QString& text)
+void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect, const QString& text,
+              PreparedLabels* prepared)
 {
-    const double baseline = rect.top() + (rect.height() - metrics.height()) / 2.0 + metrics.ascent();
-    painter.drawText(QPointF(rect.left(), baseline), text);
+    const QPointF baseline(rect.left(), rect.top() + (rect.height() - metrics.height()) / 2.0 + metrics.ascent());
+    if (prepared)
+        prepared->drawLine(painter, baseline, text);
+    else
+        painter.drawText(baseline, text);
 }
 
 }  // namespace
 
-void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed)
+void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed, PreparedLabels* prepared)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(layout.labelFont);
     const QFontMetricsF metrics(layout.labelFont, painter.device());
-    const QPen leaderPen(layout.labelColor, 1.0);
+    // The leader lines first, all in one call, then the labels over them.
+    QList<QLineF> leaders;
+    QList<const PieSliceLayout*> labelled;
     for (const PieSliceLayout& s : layout.slices) {
         if (s.label.isEmpty())
             continue;
         const bool leaderShows =
             s.outside && QRectF(s.leader.p1(), s.leader.p2()).normalized().adjusted(-kInk, -kInk, kInk, kInk).intersects(exposed);
-        if (!leaderShows && !s.labelRect.adjusted(-kInk, -kInk, kInk, kInk).intersects(exposed))
-            continue;
-        if (leaderShows) {
-            painter.setPen(leaderPen);
-            painter.drawLine(s.leader);
-        }
-        painter.setPen(layout.labelColor);
-        drawLine(painter, metrics, s.labelRect, s.label);
+        if (leaderShows)
+            leaders.append(s.leader);
+        if (leaderShows || s.labelRect.adjusted(-kInk, -kInk, kInk, kInk).intersects(exposed))
+            labelled.append(&s);
     }
+    if (!leaders.isEmpty()) {
+        painter.setPen(QPen(layout.labelColor, 1.0));
+        painter.drawLines(leaders);
+    }
+    painter.setPen(layout.labelColor);
+    for (const PieSliceLayout* s : labelled)
+        drawLine(painter, metrics, s->labelRect, s->label, prepared);
     painter.restore();
 }
 
-void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed)
+void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed, PreparedLabels* prepared)
 {
     painter.save();
     std::optional<QFont> font;
@@ -207,7 +218,7 @@ void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& expos
             painter.setFont(*font);
         }
         painter.setPen(item.text.color);
-        drawLine(painter, *metrics, item.text.rect, item.text.text);
+        drawLine(painter, *metrics, item.text.rect, item.text.text, prepared);
     }
     painter.restore();
 }

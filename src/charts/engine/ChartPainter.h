@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class PreparedLabels;
 class QPainter;
 
 namespace ChartPainter {
@@ -25,7 +26,9 @@ void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> 
 // (what lies outside it is skipped, not drawn clipped).
 void paintSlices(QPainter& painter, const PieLayout& layout, double progress = 1.0,
                  std::optional<qsizetype> highlightedSlice = std::nullopt);
-void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed);
-void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed);
+// With `prepared`, the label and legend texts are drawn from their kept glyphs.
+void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed,
+                      PreparedLabels* prepared = nullptr);
+void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed, PreparedLabels* prepared = nullptr);
 
 }  // namespace ChartPainter

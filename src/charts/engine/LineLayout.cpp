@@ -26,12 +26,16 @@ LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis&
         ++last;
     result.firstPoint = first - pts.begin();
     const double labelHeight = series.valueFormatter ? measurer.lineHeight(series.valueFont) : 0.0;
+    // Points closer together than kSmallestCurvedColumn are joined by straight lines: a
+    // curve that narrow looks the same as a line, and the stroker would flatten each one
+    // into several segments (ten years of days in a window: thousands of curves).
+    const bool curved = series.cubic && viewport.columnWidth() >= kSmallestCurvedColumn;
     for (auto p = first; p != last; ++p) {
         const double v = series.keepNegativeValues && std::isfinite(p->y()) ? p->y() : ChartValues::drawable(p->y());
         const QPointF screen(viewport.pixelForX(p->x()), ChartLayout::pixelForValue(v, valueAxis, viewport.plot));
         if (result.points.isEmpty()) {
             result.path.moveTo(screen);
-        } else if (series.cubic) {
+        } else if (curved) {
             const QPointF prev = result.points.last();
             const double dx = (screen.x() - prev.x()) / 3.0;
             result.path.cubicTo(QPointF(prev.x() + dx, prev.y()), QPointF(screen.x() - dx, screen.y()), screen);

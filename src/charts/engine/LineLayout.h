@@ -27,6 +27,10 @@ struct LineLayout
 
 namespace LineLayouts {
 
+// A cubic series is drawn as curves only while its columns are at least this wide (points);
+// closer points are joined by straight lines.
+inline constexpr double kSmallestCurvedColumn = 2.0;
+
 LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
                   const TextMeasurer& measurer);
 

@@ -40,6 +40,7 @@ void HVPieChartView::setData(QList<PieSlice> slices, Legend legend, QString cent
         return;
     }
     m_measurer.forgetUnused();
+    m_preparedLabels.forgetUnused();
     invalidate();
 }
 
@@ -216,7 +217,7 @@ void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::o
     }
     // The labels go over the centre's circle, and only once the slices are open.
     if (progress >= 1.0)
-        ChartPainter::paintSliceLabels(painter, shown, exposed);
-    ChartPainter::paintLegend(painter, shown, exposed);
+        ChartPainter::paintSliceLabels(painter, shown, exposed, &m_preparedLabels);
+    ChartPainter::paintLegend(painter, shown, exposed, &m_preparedLabels);
     painter.restore();
 }

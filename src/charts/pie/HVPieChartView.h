@@ -6,14 +6,16 @@
 //
 // Layout and painting are the engine's (PieLayouts, ChartPainter); the layout is kept
 // until the data or the size change, and new data that differs only in its colours (a
-// colour change relabels with the same texts) keeps it too. Each label is measured once:
-// the view keeps the widths of its labels while they are in use. A paint draws only what
-// lies in the part exposed (a long legend is mostly out of sight in its scroll view).
+// colour change relabels with the same texts) keeps it too. Each label is measured and
+// shaped once: the view keeps the widths and the prepared glyphs of its labels while they
+// are in use. A paint draws only what lies in the part exposed (a long legend is mostly
+// out of sight in its scroll view).
 // Only the drawing asked to animate does (the slices sweep open). Main thread only.
 #pragma once
 
 #include "charts/engine/ChartTypes.h"
 #include "charts/engine/PieLayout.h"
+#include "charts/engine/PreparedLabels.h"
 #include "charts/engine/RememberingTextMeasurer.h"
 
 #include <QPointer>
@@ -69,6 +71,7 @@ public:
     // Whether the last setData kept the layout (only colours changed) (tests).
     bool keptLayoutOnLastData() const { return m_keptLayout; }
     const RememberingTextMeasurer& measurer() const { return m_measurer; }
+    const PreparedLabels& preparedLabels() const { return m_preparedLabels; }
     static constexpr int kMargin = 10;
     static constexpr int kMinimumPieHeight = 220;
 
@@ -89,6 +92,8 @@ private:
     QPointer<QVariantAnimation> m_animation;
     mutable std::optional<PieLayout> m_layout;
     RememberingTextMeasurer m_measurer;
+    // Painting is const; the glyphs are kept as they are first drawn.
+    mutable PreparedLabels m_preparedLabels;
     // The legend's height at a width, kept with the layout.
     mutable std::optional<std::pair<int, double>> m_legendHeight;
     bool m_keptLayout = false;

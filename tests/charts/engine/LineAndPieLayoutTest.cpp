@@ -55,6 +55,35 @@ TEST(LineLayout, PathRunsThroughTheVisiblePointsAndOneNeighbourEachSide)
     EXPECT_NEAR(layout.fillColor.alphaF(), 0.3, 0.01);
 }
 
+// A curved series joins points closer than two points apart by straight lines (the
+// stroker would flatten thousands of curves narrower than a pixel), wider ones by curves;
+// the points themselves stay where they are.
+TEST(LineLayout, CurvesOnlyBetweenPointsAtLeastTwoPointsApart)
+{
+    const struct
+    {
+        double scale;
+        bool curved;
+    } cases[] = {{1.0, false}, {19.0, false}, {20.0, true}, {60.0, true}};
+    for (const auto& c : cases) {
+        LineFixture f;
+        f.series.points.clear();
+        for (int x = 0; x < 1000; ++x)
+            f.series.points.append(QPointF(x, (x * 37) % 100));
+        f.series.cubic = true;
+        f.viewport.columns = 1000;
+        f.viewport.scale = c.scale;
+        f.viewport.moveViewToX(500);
+        const LineLayout layout = f.layout();
+        const qsizetype n = layout.points.size();
+        ASSERT_GT(n, 2) << c.scale;
+        EXPECT_DOUBLE_EQ(f.viewport.columnWidth(), c.scale / 10.0) << c.scale;
+        EXPECT_EQ(layout.path.elementCount(), c.curved ? 1 + 3 * (n - 1) : n) << "scale " << c.scale;
+        for (qsizetype i = 0; i < n; ++i)
+            ASSERT_EQ(layout.path.elementAt(c.curved ? 3 * i : i), layout.points.at(i)) << c.scale << " point " << i;
+    }
+}
+
 TEST(LineLayout, HitTestFindsThePointOfTheColumn)
 {
     LineFixture f;
