@@ -1,6 +1,10 @@
 // Texts of a duration in seconds.
 #include "util/DateAdditions.h"
+
 #include "util/DurationText.h"
+
+#include <charconv>
+#include <cmath>
 
 using namespace DurationText;
 
@@ -95,7 +99,16 @@ quint64 getMinutesOfDuration_roundDown(double seconds)
 
 double getHoursOfDuration_decimalHours(double seconds)
 {
-    return QString::asprintf("%.2f", seconds / 3600.0).toDouble();
+    // "%.2f" read back (both exact: the nearest two-decimal text, then its nearest double).
+    const double hours = seconds / 3600.0;
+    char digits[400];
+    const auto written = std::isfinite(hours)
+                             ? std::to_chars(digits, digits + sizeof digits, hours, std::chars_format::fixed, 2)
+                             : std::to_chars_result{nullptr, std::errc::value_too_large};
+    double value = 0.0;
+    if (written.ec == std::errc() && std::from_chars(digits, written.ptr, value).ec == std::errc())
+        return value;
+    return QString::asprintf("%.2f", hours).toDouble();
 }
 
 } // namespace DateAdditions

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -27,16 +28,50 @@ inline quint64 nearest(double value)
     return toUnsigned(std::round(value));
 }
 
-// "0%lu" below 10, "%lu" otherwise.
+// The texts are built in a small buffer of UTF-16 units and made into a string once (they
+// are written for every row of an export).
+struct Units
+{
+    char16_t text[64];
+    char16_t* end = text;
+
+    Units& number(quint64 value)
+    {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        for (const char* c = digits; c < result.ptr; ++c)
+            *end++ = char16_t(*c);
+        return *this;
+    }
+    // "0%lu" below 10, "%lu" otherwise.
+    Units& twoDigits(quint64 value)
+    {
+        if (value < 10)
+            *end++ = u'0';
+        return number(value);
+    }
+    Units& unit(char16_t c)
+    {
+        *end++ = c;
+        return *this;
+    }
+    QString string() const { return QString(reinterpret_cast<const QChar*>(text), end - text); }
+};
+
 inline QString twoDigits(quint64 value)
 {
-    return value < 10 ? QStringLiteral("0%1").arg(value) : QString::number(value);
+    return Units().twoDigits(value).string();
 }
 
 // printf's "%.*f" with the locale's decimal separator (no grouping).
 inline QString localizedFixed(double value, int decimals, const QLocale& locale)
 {
-    QString text = QString::asprintf("%.*f", decimals, value);
+    char digits[400];
+    const auto result =
+        std::isfinite(value) ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals)
+                             : std::to_chars_result{nullptr, std::errc::value_too_large};
+    QString text = result.ec == std::errc() ? QString::fromLatin1(digits, result.ptr - digits)
+                                            : QString::asprintf("%.*f", decimals, value);
     text.replace(QLatin1Char('.'), locale.decimalPoint());
     return text;
 }
@@ -56,11 +91,11 @@ inline QString hoursMinutes(quint64 minutes)
 }
 inline QString hhmm(quint64 minutes)
 {
-    return twoDigits(minutes / 60) + QLatin1Char(':') + twoDigits(minutes % 60);
+    return Units().twoDigits(minutes / 60).unit(u':').twoDigits(minutes % 60).string();
 }
 inline QString hmm(quint64 minutes)
 {
-    return QString::number(minutes / 60) + QLatin1Char(':') + twoDigits(minutes % 60);
+    return Units().number(minutes / 60).unit(u':').twoDigits(minutes % 60).string();
 }
 inline QString hms(quint64 seconds)
 {
@@ -75,8 +110,8 @@ inline QString hoursMinutesSeconds(quint64 seconds)
 }
 inline QString hmmss(quint64 seconds)
 {
-    return QString::number(seconds / 3600) + QLatin1Char(':') + twoDigits((seconds / 60) % 60) + QLatin1Char(':') +
-           twoDigits(seconds % 60);
+    return Units().number(seconds / 3600).unit(u':').twoDigits((seconds / 60) % 60).unit(u':').twoDigits(seconds % 60)
+        .string();
 }
 
 } // namespace DurationText

@@ -212,6 +212,48 @@ TEST_F(ExportTimingsSheetTest, ARunningTimingIsExportedAsIfStoppedNow)
     EXPECT_TRUE(bytes.endsWith(",,,Total Time:,1:00\n")) << bytes.toStdString();
 }
 
+// The preview keeps the rows it read from one option change to the next; what changes the
+// rows shows at the next rebuild all the same.
+TEST_F(ExportTimingsSheetTest, ThePreviewsTotalFollowsEditsListedRowsAndARunningTiming)
+{
+    setPrefs([](HVCDExportPreferences* p) { p->setCsvTotalTime(true); });
+    HVExportTimingsWindowController* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    QCheckBox* notes = sheet->checkBox("csvNotes");
+    const auto totalAfterAnOptionChange = [&] {
+        notes->click();
+        const QStringList lines = sheet->preview()->toPlainText().split(u'\n');
+        return lines.last().section(u',', -1);
+    };
+    EXPECT_EQ(totalAfterAnOptionChange(), "1:45");
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* total;
+    };
+    HVCDTiming* running = nullptr;
+    const Step steps[] = {
+        {"an edited end", [&] { late->setEndDate(appTestDate(2017, 3, 4, 11)); save(); }, "2:15"},
+        {"a row left out of the list", [&] { source.rows = {late}; }, "2:00"},
+        {"a running timing listed",
+         [&] {
+             running = timing(work, appTestDate(2017, 3, 5, 11), appTestDate(2017, 3, 5, 11, 30), "R2");
+             running->setEndDate(Date::referenceDate());
+             save();
+             source.rows = {running, late};
+         },
+         "3:00"},
+        {"the clock moved on", [&] { clock().advance(30 * 60); }, "3:30"},
+        {"the running timing stopped", [&] { running->setEndDate(appTestDate(2017, 3, 5, 11, 45)); save(); }, "2:45"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(totalAfterAnOptionChange(), step.total) << step.name;
+    }
+}
+
 TEST_F(ExportTimingsSheetTest, AnUnwritableFileIsReportedAndTheSheetStaysOpen)
 {
     struct Case

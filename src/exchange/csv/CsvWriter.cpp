@@ -49,9 +49,11 @@ bool CsvWriter::writeLine(const QStringList& fields)
 {
     if (m_failed)
         return false;
-    m_line.clear();
     appendLine(m_line, fields, m_delimiter);
+    if (m_line.size() < kTextSize)
+        return true;
     m_encoder.encode(m_line, m_buffer);
+    m_line.clear();
     if (m_buffer.size() >= kPieceSize)
         return flush();
     return true;
@@ -73,6 +75,8 @@ bool CsvWriter::close()
 {
     if (m_failed)
         return false;
+    m_encoder.encode(m_line, m_buffer);
+    m_line.clear();
     m_encoder.finish(m_buffer);
     return flush();
 }

@@ -23,6 +23,8 @@ public:
     using Sink = std::function<bool(const QByteArray& piece)>;
 
     static constexpr qsizetype kPieceSize = 1 << 20;
+    // Lines are gathered as text and encoded in runs of about this many characters.
+    static constexpr qsizetype kTextSize = 1 << 15;
 
     CsvWriter(int encodingIndex, QChar delimiter, Sink sink);
 

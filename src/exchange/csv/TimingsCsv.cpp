@@ -9,10 +9,13 @@
 #include <unicode/datefmt.h>
 #include <unicode/smpdtfmt.h>
 
+#include <QDateTime>
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <unordered_map>
 
 TimingsCsvOptions TimingsCsvOptions::fromPreferences(const HVCDExportPreferences& prefs)
 {
@@ -43,13 +46,64 @@ namespace TimingsCsv {
 
 namespace {
 
+// The offset of one calendar's zone, kept over the stretch between two of its transitions:
+// the rows of an export mostly fall in a few such stretches, and asking the zone for every
+// field is what made the export slow.
+class ZoneOffsets
+{
+public:
+    explicit ZoneOffsets(Calendar calendar) : m_calendar(std::move(calendar))
+    {
+        m_zone = m_calendar.timeZone();
+        m_transitions = !m_calendar.fixedOffset() && m_zone.isValid() && m_zone.hasTransitions();
+    }
+
+    const Calendar& calendar() const { return m_calendar; }
+
+    int at(qint64 seconds)
+    {
+        if (seconds >= m_from && seconds < m_to)
+            return m_offset;
+        m_offset = m_calendar.offsetAtSecondsSince1970(seconds);
+        m_from = seconds;
+        m_to = seconds + 1;
+        if (m_calendar.fixedOffset()) {
+            m_from = std::numeric_limits<qint64>::min();
+            m_to = std::numeric_limits<qint64>::max();
+        } else if (m_transitions) {
+            const QDateTime moment = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+            const QTimeZone::OffsetData before = m_zone.previousTransition(moment.addSecs(1));
+            const QTimeZone::OffsetData after = m_zone.nextTransition(moment);
+            const qint64 from =
+                before.atUtc.isValid() ? before.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            const qint64 to =
+                after.atUtc.isValid() ? after.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+            // Kept only when the zone's own answers agree with the stretch.
+            if (from <= seconds && seconds < to && (!before.atUtc.isValid() || before.offsetFromUtc == m_offset)) {
+                m_from = from;
+                m_to = to;
+            }
+        }
+        return m_offset;
+    }
+
+private:
+    Calendar m_calendar;
+    QTimeZone m_zone;
+    bool m_transitions = false;
+    qint64 m_from = 0;
+    qint64 m_to = 0;
+    int m_offset = 0;
+};
+
 // Dates and times of the rows, with the formatters made once per export and a calendar
-// per zone name.
+// per zone name. A date's text depends only on its wall-clock day and a time's only on its
+// minute (or second) of the day, so each is formatted once per export and reused.
 class RowFormatter
 {
 public:
     RowFormatter(const TimingsCsvOptions& options, const TimingsCsvLocale& locale)
-        : m_systemCalendar(locale.systemZone)
+        : m_system(std::make_unique<ZoneOffsets>(Calendar(locale.systemZone))), m_showSeconds(options.showSeconds)
     {
         const icu::Locale icuLocale = IcuSupport::icuLocale(locale.locale);
         icu::DateFormat::EStyle style = icu::DateFormat::kShort;
@@ -65,30 +119,77 @@ public:
             icu::UnicodeString(options.showSeconds ? u"HH:mm:ss" : u"HH:mm"), icuLocale, status);
         if (U_FAILURE(status))
             m_time.reset();
+        m_times.resize(options.showSeconds ? 86400 : 1440);
     }
 
-    const Calendar& calendarOf(const QString& zoneName)
+    ZoneOffsets& zoneOf(const QString& zoneName)
     {
         if (zoneName.isEmpty())
-            return m_systemCalendar;
-        auto it = m_calendars.constFind(zoneName);
-        if (it == m_calendars.constEnd())
-            it = m_calendars.insert(zoneName, knownZone(zoneName) ? Calendar(Calendar::timeZoneWithName(zoneName))
-                                                                   : m_systemCalendar);
+            return *m_system;
+        if (m_lastZone && m_lastZoneName == zoneName)
+            return *m_lastZone;
+        auto it = m_zones.find(zoneName);
+        if (it == m_zones.end())
+            it = m_zones
+                     .emplace(zoneName, std::make_unique<ZoneOffsets>(
+                                            knownZone(zoneName) ? Calendar(Calendar::timeZoneWithName(zoneName))
+                                                                : m_system->calendar()))
+                     .first;
+        m_lastZoneName = zoneName;
+        m_lastZone = it->second.get();
+        return *m_lastZone;
+    }
+    ZoneOffsets& systemZone() { return *m_system; }
+
+    QString date(Date moment, ZoneOffsets& zone)
+    {
+        if (!m_date)
+            return QString();
+        const Wall wall = wallOf(moment, zone);
+        if (!wall.valid)
+            return IcuSupport::format(*m_date, zone.calendar(), moment);
+        auto it = m_dates.constFind(wall.day);
+        if (it == m_dates.constEnd())
+            it = m_dates.insert(wall.day, IcuSupport::format(*m_date, zone.calendar(), moment));
         return *it;
     }
-    const Calendar& systemCalendar() const { return m_systemCalendar; }
-
-    QString date(Date moment, const Calendar& calendar)
+    QString time(Date moment, ZoneOffsets& zone)
     {
-        return m_date ? IcuSupport::format(*m_date, calendar, moment) : QString();
-    }
-    QString time(Date moment, const Calendar& calendar)
-    {
-        return m_time ? IcuSupport::format(*m_time, calendar, moment) : QString();
+        if (!m_time)
+            return QString();
+        const Wall wall = wallOf(moment, zone);
+        if (!wall.valid)
+            return IcuSupport::format(*m_time, zone.calendar(), moment);
+        QString& text = m_times[size_t(m_showSeconds ? wall.secondOfDay : wall.secondOfDay / 60)];
+        if (text.isNull())
+            text = IcuSupport::format(*m_time, zone.calendar(), moment);
+        return text;
     }
 
 private:
+    // The wall-clock day and second of the day as the formatters compute them: from the
+    // moment's milliseconds plus the zone's offset, floored.
+    struct Wall
+    {
+        bool valid = false;
+        qint64 day = 0;
+        int secondOfDay = 0;
+    };
+    static Wall wallOf(Date moment, ZoneOffsets& zone)
+    {
+        const double since1970 = moment.timeIntervalSince1970();
+        if (!std::isfinite(since1970) || std::abs(since1970) > 1.0e14)
+            return {};
+        const int offset = zone.at(qint64(std::floor(since1970)));
+        const double localMillis = since1970 * 1000.0 + double(offset) * 1000.0;
+        constexpr double kDay = 86400000.0;
+        const double day = std::floor(localMillis / kDay);
+        const double millisInDay = localMillis - day * kDay;
+        if (!(millisInDay >= 0.0 && millisInDay < kDay))
+            return {};
+        return {true, qint64(day), int(qint64(millisInDay) / 1000)};
+    }
+
     // A name the zone lookup does not know gives UTC there; here it gives the system zone.
     static bool knownZone(const QString& name)
     {
@@ -97,10 +198,15 @@ private:
         return name.startsWith(QLatin1String("GMT")) || name.startsWith(QLatin1String("UTC"));
     }
 
-    Calendar m_systemCalendar;
-    QHash<QString, Calendar> m_calendars;
+    std::unique_ptr<ZoneOffsets> m_system;
+    std::unordered_map<QString, std::unique_ptr<ZoneOffsets>> m_zones;
+    QString m_lastZoneName;
+    ZoneOffsets* m_lastZone = nullptr;
+    bool m_showSeconds = false;
     std::unique_ptr<icu::DateFormat> m_date;
     std::unique_ptr<icu::SimpleDateFormat> m_time;
+    QHash<qint64, QString> m_dates;
+    std::vector<QString> m_times;
 };
 
 // "%.2f" of hundredths, with the locale's decimal separator (no grouping, as the rows).
@@ -138,17 +244,17 @@ QStringList rowFields(const TimingsCsvRow& row, const TimingsCsvDurations& durat
         fields << name;
     }
     const bool set = row.isTimingSet;
-    const Calendar& calendar = set ? formatter.systemCalendar() : formatter.calendarOf(row.timezone);
-    const Date setNoon = set ? DateAdditions::noonOfDayFromHVYearMonthDay(row.day, calendar) : Date();
+    ZoneOffsets& zone = set ? formatter.systemZone() : formatter.zoneOf(row.timezone);
+    const Date setNoon = set ? DateAdditions::noonOfDayFromHVYearMonthDay(row.day, zone.calendar()) : Date();
     const Date end = options.hasRoundedTimings && options.roundedEndTimes ? row.roundedEnd : row.end;
     if (options.startDates)
-        fields << formatter.date(set ? setNoon : row.start, calendar);
+        fields << formatter.date(set ? setNoon : row.start, zone);
     if (options.startTimes)
-        fields << (set ? QStringLiteral("-") : formatter.time(row.start, calendar));
+        fields << (set ? QStringLiteral("-") : formatter.time(row.start, zone));
     if (options.endDates)
-        fields << formatter.date(set ? setNoon : end, calendar);
+        fields << formatter.date(set ? setNoon : end, zone);
     if (options.endTimes)
-        fields << (set ? QStringLiteral("-") : formatter.time(end, calendar));
+        fields << (set ? QStringLiteral("-") : formatter.time(end, zone));
     if (options.durations)
         fields << durationText(durationOf(durations, !set, options), options, locale);
     if (options.notes) {
@@ -173,7 +279,7 @@ QString dateText(Date date, qint16 dateFormat, const TimingsCsvLocale& locale)
     TimingsCsvOptions options;
     options.dateFormat = dateFormat;
     RowFormatter formatter(options, locale);
-    return formatter.date(date, formatter.systemCalendar());
+    return formatter.date(date, formatter.systemZone());
 }
 
 QChar delimiter(qint64 storedIndex)
@@ -305,8 +411,11 @@ bool forEachLine(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptio
 
     RowFormatter formatter(options, locale);
     const qsizetype count = rows.count();
+    TimingsCsvRow row;
+    TimingsCsvDurations durations;
     const auto writeRow = [&](qsizetype index) {
-        return line(rowFields(rows.row(index), rows.durations(index), options, mode, locale.locale, formatter));
+        rows.read(index, row, durations);
+        return line(rowFields(row, durations, options, mode, locale.locale, formatter));
     };
     if (file) {
         for (qsizetype i = count - 1; i >= 0; --i)

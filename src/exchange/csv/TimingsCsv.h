@@ -62,6 +62,12 @@ public:
     virtual qsizetype count() const = 0;
     virtual TimingsCsvRow row(qsizetype index) const = 0;
     virtual TimingsCsvDurations durations(qsizetype index) const = 0;
+    // Both at once (a source that reads its objects gives them in one read).
+    virtual void read(qsizetype index, TimingsCsvRow& row, TimingsCsvDurations& durations) const
+    {
+        row = this->row(index);
+        durations = this->durations(index);
+    }
 };
 
 // Rows held in memory (tests, benchmarks).

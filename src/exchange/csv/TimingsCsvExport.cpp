@@ -62,6 +62,41 @@ LostFields lostFields(const TimingsCsvRows& rows, bool compact, const TimingsCsv
     return lost;
 }
 
+Encoded encode(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
+               const TimingsCsvLocale& locale)
+{
+    Encoded out;
+    const int encoding = CsvEncodings::resolve(options.encoding).index;
+    CsvTextEncoder probe(encoding);
+    CsvWriter writer(encoding, TimingsCsv::delimiter(options.delimiter), [&out](const QByteArray& piece) {
+        out.bytes += piece;
+        return true;
+    });
+    TimingsCsv::forEachLine(rows, compact, options, TimingsCsv::Mode::File, locale, [&](const QStringList& fields) {
+        for (const QString& field : fields)
+            if (!probe.canEncode(field)) {
+                if (out.lost.count == 0)
+                    out.lost.first = field;
+                ++out.lost.count;
+            }
+        return writer.writeLine(fields);
+    });
+    writer.close();
+    return out;
+}
+
+std::optional<AtomicFile::Error> writeBytes(const QString& path, const QByteArray& bytes)
+{
+    AtomicFile file(path);
+    if (auto error = file.open())
+        return error;
+    for (qsizetype at = 0; at < bytes.size() && !file.error(); at += CsvWriter::kPieceSize)
+        file.write(QByteArrayView(bytes.constData() + at, qMin(CsvWriter::kPieceSize, bytes.size() - at)));
+    if (file.error())
+        return file.error();
+    return file.commit();
+}
+
 std::optional<AtomicFile::Error> writeFile(const QString& path, const TimingsCsvRows& rows, bool compact,
                                            const TimingsCsvOptions& options, const TimingsCsvLocale& locale)
 {

@@ -1,6 +1,7 @@
 // What the timings export sheet does with the CSV text: the preview (the first lines,
 // written in the chosen encoding, read back and coloured field by field), the search for
 // fields the encoding cannot carry, and the file, written in pieces through AtomicFile.
+// The rows are formatted once for the search and the file together (encode, writeBytes).
 #pragma once
 
 #include "exchange/csv/TimingsCsv.h"
@@ -44,6 +45,20 @@ struct LostFields
 };
 LostFields lostFields(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
                       const TimingsCsvLocale& locale);
+
+// The file's bytes (lost characters as '?') and the fields among them that the encoding
+// cannot carry, from one pass over the rows: what the sheet asks about and then writes.
+struct Encoded
+{
+    QByteArray bytes;
+    LostFields lost;
+};
+Encoded encode(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
+               const TimingsCsvLocale& locale);
+
+// Writes bytes made by encode in pieces through AtomicFile, synced; nothing when done,
+// else what failed (the file that was there stays as it was).
+std::optional<AtomicFile::Error> writeBytes(const QString& path, const QByteArray& bytes);
 
 // Writes the file (lost characters as '?'); nothing when done, else what failed (the file
 // that was there stays as it was).

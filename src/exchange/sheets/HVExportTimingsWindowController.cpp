@@ -17,6 +17,8 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/objectgraph/ObjectsDidChange.h"
 #include "platform/UndoRegistrationDisabler.h"
 #include "platform/UserDefaults.h"
 #include "util/DateAdditions.h"
@@ -107,10 +109,22 @@ HVExportTimingsWindowController::HVExportTimingsWindowController(HVManagedObject
     : m_context(context), m_rows(rows), m_roundingEnabled(roundingEnabled), m_parentWindow(parentWindow),
       m_fileChooser(SaveDialog::choose)
 {
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kObjectsDidChangeNotification), static_cast<ManagedObjectContext*>(m_context),
+        [this](const Notification& notification) {
+            const ObjectsDidChange change = ObjectsDidChange::fromNotification(notification);
+            for (const ObjectList* list : {&change.inserted, &change.updated, &change.deleted})
+                for (ManagedObject* object : *list)
+                    if (!dynamic_cast<HVCDExportPreferences*>(object)) {
+                        m_previewRows.reset();
+                        return;
+                    }
+        });
 }
 
 HVExportTimingsWindowController::~HVExportTimingsWindowController()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     delete m_window.data();
 }
 
@@ -315,8 +329,9 @@ void HVExportTimingsWindowController::setUp()
     m_roundDurationsAfterCompact = UserDefaults::standard().boolForKey(kRoundAfterCompactDefault);
     m_compact = m_rows.isCompact();
     m_hasRoundedTimings = false;
+    m_previewRows.reset();
     if (m_roundingEnabled)
-        m_hasRoundedTimings = TimingsCsvModelRows(m_rows.arrangedObjects(), Clock::shared().now()).anyTaskRounds();
+        m_hasRoundedTimings = previewRows().anyTaskRounds();
     m_roundingContainer->setVisible(m_hasRoundedTimings);
 
     m_prefs = HVCDExportPreferences::getPreferences_inContext(m_context);
@@ -435,11 +450,20 @@ TimingsCsvOptions HVExportTimingsWindowController::csvOptions() const
     return options;
 }
 
+TimingsCsvModelRows& HVExportTimingsWindowController::previewRows()
+{
+    QList<HVTimingSetOrTiming*> listed = m_rows.arrangedObjects();
+    if (!m_previewRows || m_previewRows->items() != listed)
+        m_previewRows = std::make_unique<TimingsCsvModelRows>(std::move(listed), Clock::shared().now());
+    else
+        m_previewRows->setNow(Clock::shared().now());
+    return *m_previewRows;
+}
+
 void HVExportTimingsWindowController::rebuildPreview()
 {
-    const TimingsCsvModelRows rows(m_rows.arrangedObjects(), Clock::shared().now());
     const TimingsCsvExport::Preview preview = TimingsCsvExport::preview(
-        rows, m_compact, csvOptions(), {QLocale(), QTimeZone::systemTimeZone()});
+        previewRows(), m_compact, csvOptions(), {QLocale(), QTimeZone::systemTimeZone()});
     m_preview->clear();
     QTextCursor cursor(m_preview->document());
     QTextCharFormat plain;
@@ -557,7 +581,8 @@ bool HVExportTimingsWindowController::exportCSV(const QString& path)
     const TimingsCsvModelRows rows(m_rows.arrangedObjects(), Clock::shared().now());
     const TimingsCsvOptions options = csvOptions();
     const TimingsCsvLocale locale{QLocale(), QTimeZone::systemTimeZone()};
-    const TimingsCsvExport::LostFields lost = TimingsCsvExport::lostFields(rows, m_compact, options, locale);
+    const TimingsCsvExport::Encoded encoded = TimingsCsvExport::encode(rows, m_compact, options, locale);
+    const TimingsCsvExport::LostFields& lost = encoded.lost;
     if (lost.count > 0) {
         AlertRequest request;
         request.message = lost.count == 1
@@ -570,7 +595,7 @@ bool HVExportTimingsWindowController::exportCSV(const QString& path)
         if (Alerts::shared().runModal(request) != 1)
             return false;
     }
-    if (const auto error = TimingsCsvExport::writeFile(path, rows, m_compact, options, locale)) {
+    if (const auto error = TimingsCsvExport::writeBytes(path, encoded.bytes)) {
         AlertRequest request;
         request.message = QStringLiteral("The file could not be written.");
         request.informativeText = error->toString();

@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class HVCDExportPreferences;
 class HVCDTask;
@@ -34,6 +35,7 @@ class QPushButton;
 class QTextEdit;
 class QWidget;
 class TimedEntriesSource;
+class TimingsCsvModelRows;
 
 class HVExportTimingsWindowController : public QObject
 {
@@ -98,6 +100,7 @@ private:
     void store(const std::function<void()>& change);
     void updateDependentControls();
     void rebuildPreview();
+    TimingsCsvModelRows& previewRows();
     void updateHeading();
     void updateEncodingNote();
     void computeXmlSets();
@@ -108,6 +111,10 @@ private:
 
     HVManagedObjectContext* m_context;
     TimedEntriesSource& m_rows;
+    // The rows the previews read, kept from one option change to the next (an option
+    // changes no row): dropped when the listed rows or any object but the preferences
+    // change, and when the sheet is set up again.
+    std::unique_ptr<TimingsCsvModelRows> m_previewRows;
     bool m_roundingEnabled;
     QPointer<QWidget> m_parentWindow;
     HVCDExportPreferences* m_prefs = nullptr;
