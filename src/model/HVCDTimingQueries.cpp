@@ -67,6 +67,25 @@ std::optional<QList<HVCDTiming*>> fetchRunningTimings(HVManagedObjectContext* co
     return timingsOf(objects, error);
 }
 
+// The timings that ended in the last hour, newest end first, at most ten: read from the
+// store by their end dates while the timings have not been read whole (the add-note panel
+// asks after every start and stop; the other timings stay unread).
+std::optional<QList<HVCDTiming*>> fetchRecentlyEndedTimings(HVManagedObjectContext* context, Date now)
+{
+    if (!context)
+        return std::nullopt;
+    FetchRequest request(HVEntity::Timing, {}, {{QStringLiteral("endDate"), false}});
+    request.setFetchLimit(10);
+    StoreError error;
+    const ObjectList objects = context->fetchRows(
+        request,
+        RowFilter()
+            .where(QStringLiteral("endDate"), RowFilter::LessOrEqual, QVariant::fromValue(now))
+            .where(QStringLiteral("endDate"), RowFilter::Greater, QVariant::fromValue(now.addingTimeInterval(-3600))),
+        &error);
+    return timingsOf(objects, error);
+}
+
 // The running timings the totals look at, without those of archived tasks when asked.
 QList<HVCDTiming*> runningTimings(HVManagedObjectContext* context, bool excludeArchived)
 {
@@ -158,13 +177,7 @@ HVCDTiming::getAllTimingsWithStartDatesBetween(Date from, Date and_, bool includ
 std::optional<QList<HVCDTiming*>>
 HVCDTiming::getRecentlyEndedTimingsSortedByLastEndTime_inContext(HVManagedObjectContext* context)
 {
-    const Date now = Clock::shared().now();
-    auto found =
-        fetchTimings(context, key("endDate") <= now && key("endDate") > now.addingTimeInterval(-3600),
-                     {{QStringLiteral("endDate"), false}});
-    if (found && found->size() > 10)
-        found->resize(10);
-    return found;
+    return fetchRecentlyEndedTimings(context, Clock::shared().now());
 }
 
 qsizetype HVCDTiming::numberOfRunningTimings_inContext(HVManagedObjectContext* context)

@@ -220,3 +220,47 @@ TEST(ControlsOnRealXChild, DISABLED_TallPopover)
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     screen.save(hvtest::artifactsDir() + QStringLiteral("/tall-popover.png"));
 }
+
+// A tall popover beside its target (the arrow at its side's middle, as the colour picker and
+// the add-timing popover show), under a window manager without compositing: the window is
+// cut to its outline, which must hold the whole content, its top and bottom rows included.
+TEST(ControlsOnRealX, TallPopoverBesideItsTargetIsWhole)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {}));
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("ControlsOnRealXChild.DISABLED_TallPopoverBesideItsTarget")));
+}
+
+TEST(ControlsOnRealXChild, DISABLED_TallPopoverBesideItsTarget)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    QWidget window;
+    window.setGeometry(40, 40, 700, 500);
+    auto* target = new QLabel(QStringLiteral("target"), &window);
+    target->setGeometry(40, 240, 60, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(500);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette p = content->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    content->setPalette(p);
+    content->resize(300, 300);
+    ArrowPopoverController popover(content);
+    popover.setTakesFocus(true);
+    popover.setContentSize(QSizeF(300, 300));
+    popover.presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.popoverWindow()));
+    QTest::qWait(500);
+    ASSERT_EQ(popover.arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    screen.save(hvtest::artifactsDir() + QStringLiteral("/tall-popover-beside.png"));
+    // The content's corners (a couple of pixels in) and the middles of its top and bottom rows.
+    for (const QPoint& at : {QPoint(150, 1), QPoint(150, 298), QPoint(3, 3), QPoint(296, 3), QPoint(3, 296),
+                             QPoint(296, 296)}) {
+        const QPoint onScreen = content->mapToGlobal(at);
+        EXPECT_EQ(screen.pixelColor(onScreen), QColor(Qt::red)) << "content point " << at.x() << "," << at.y();
+    }
+}

@@ -91,6 +91,48 @@ TEST_F(TimingQueriesTest, RunningTimingsOfAContextThatReadNoTimingYet)
     EXPECT_EQ(HVCDTiming::numberOfRunningTimings_inContext(fresh.get()), 2);
 }
 
+// The recently ended timings of a context that has not read the timings: only the rows
+// that ended in the last hour are read, newest end first, at most ten, and the context's
+// own changes count (a timing ended in memory is among them, one moved out of the hour in
+// memory is not).
+TEST_F(TimingQueriesTest, RecentlyEndedTimingsOfAContextThatReadNoTimingYet)
+{
+    HVCDTask* a = task("A");
+    const Date now = clock().now();
+    for (int i = 0; i < 40; ++i) // long ago
+        finished(a, now.addingTimeInterval(-90000 - i * 1000), now.addingTimeInterval(-89500 - i * 1000));
+    finished(a, now.addingTimeInterval(-7200), now.addingTimeInterval(-3600)); // just outside the hour
+    QStringList recentUuids;
+    for (int i = 0; i < 11; ++i)
+        recentUuids.prepend(finished(a, now.addingTimeInterval(-3500 + i * 100), now.addingTimeInterval(-3400 + i * 100))->uuid());
+    const QString runningUuid = running(a)->uuid();
+    finished(a, now.addingTimeInterval(100), now.addingTimeInterval(200)); // ends later than now
+    ASSERT_TRUE(context()->save(nullptr));
+
+    const auto fresh = freshContext();
+    const qsizetype before = fresh->registeredObjectCount();
+    const auto found = HVCDTiming::getRecentlyEndedTimingsSortedByLastEndTime_inContext(fresh.get());
+    ASSERT_TRUE(found.has_value());
+    QStringList uuids;
+    for (const HVCDTiming* t : *found)
+        uuids.append(t->uuid());
+    EXPECT_EQ(uuids, recentUuids.mid(0, 10));
+    // The eleven rows of the hour and their task, not the other 43 timings.
+    EXPECT_LE(fresh->registeredObjectCount() - before, 12);
+
+    // Changes in memory count: the running timing ends now, the newest recent one moves back.
+    const auto runningNow = HVCDTiming::getRunningTimings_inContext(fresh.get());
+    ASSERT_TRUE(runningNow && runningNow->size() == 1);
+    (*runningNow)[0]->setEndDate(now);
+    (*found)[0]->setEndDate(now.addingTimeInterval(-5000));
+    const auto again = HVCDTiming::getRecentlyEndedTimingsSortedByLastEndTime_inContext(fresh.get());
+    ASSERT_TRUE(again.has_value());
+    uuids.clear();
+    for (const HVCDTiming* t : *again)
+        uuids.append(t->uuid());
+    EXPECT_EQ(uuids, QStringList{runningUuid} + recentUuids.mid(1, 9));
+}
+
 TEST_F(TimingQueriesTest, StartRangeIncludesBothEnds)
 {
     HVCDTask* a = task("A");

@@ -11,6 +11,12 @@ namespace {
 constexpr double kCurvedTipFromTop = 1.0 - 0.50926;
 constexpr double kCurvedTipLeftX = 0.02;
 constexpr double kCurvedTipRightInset = 3.02;
+// The rows the curved outlines' body spans, as fractions of the window's height from its
+// bottom (the outlines' tables).
+constexpr double kCurvedBodyTopFromBottom = 0.77778;
+constexpr double kCurvedBodyBottomFromBottom = 0.24074;
+// How much of the content's top and bottom rows the curved body may leave out.
+constexpr double kCurvedBodySlack = 1.5;
 
 bool isSide(unsigned direction) { return direction == ArrowLeft || direction == ArrowRight; }
 bool isValid(unsigned direction) { return direction >= ArrowLeft && direction <= ArrowDown; }
@@ -137,10 +143,24 @@ Placement place(QSizeF contentSize, const QRectF& target, unsigned preferred, co
     return placeInDirection(frameSize, target, direction, screen, cornerRadius, arrowSize);
 }
 
-QPointF arrowTip(QSizeF frameSize, unsigned direction, double arrowPosition, bool arrowCentred)
+bool curvedSideOutlineHoldsContent(QSizeF frameSize, QSizeF arrowSize)
+{
+    const double h = frameSize.height();
+    const double bodyTop = (1.0 - kCurvedBodyTopFromBottom) * h;
+    const double bodyBottom = (1.0 - kCurvedBodyBottomFromBottom) * h;
+    const double inset = arrowSize.height();
+    return bodyTop <= inset + kCurvedBodySlack && bodyBottom >= h - inset - kCurvedBodySlack;
+}
+
+QPointF arrowTip(QSizeF frameSize, unsigned direction, double arrowPosition, bool arrowCentred, QSizeF arrowSize)
 {
     const double w = frameSize.width();
     const double h = frameSize.height();
+    if (arrowCentred && isSide(direction) && !curvedSideOutlineHoldsContent(frameSize, arrowSize)) {
+        // The rounded outline's triangle at the middle of the side.
+        arrowCentred = false;
+        arrowPosition = h * 0.5;
+    }
     switch (direction) {
     case ArrowLeft:
         return arrowCentred ? QPointF(kCurvedTipLeftX, kCurvedTipFromTop * h) : QPointF(0, std::floor(arrowPosition));

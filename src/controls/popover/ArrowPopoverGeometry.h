@@ -73,8 +73,17 @@ Placement placeInDirection(QSizeF frameSize, const QRectF& target, unsigned dire
 Placement place(QSizeF contentSize, const QRectF& target, unsigned preferred, const QRectF& screen,
                 double cornerRadius = kDefaultCornerRadius, QSizeF arrowSize = kDefaultArrowSize);
 
+// Whether the curved outline of a popover beside its target (directions 1 and 2, the arrow
+// at the middle of the side) holds the content of a window of `frameSize`. Its body spans
+// only the middle rows of the window (from 0.222 to 0.759 of the height), which reach the
+// content's top and bottom rows (the arrow's height in) for a content of one line, within
+// a pixel and a half. A taller content gets the rounded outline, which holds all of it:
+// the curved one would cut off (or, translucent, leave unframed) its upper and lower parts.
+bool curvedSideOutlineHoldsContent(QSizeF frameSize, QSizeF arrowSize = kDefaultArrowSize);
+
 // The arrow's tip in window coordinates for a placement of a window of `frameSize`
 // (the outline draws it there). Direction 0: the window's centre.
-QPointF arrowTip(QSizeF frameSize, unsigned direction, double arrowPosition, bool arrowCentred);
+QPointF arrowTip(QSizeF frameSize, unsigned direction, double arrowPosition, bool arrowCentred,
+                 QSizeF arrowSize = kDefaultArrowSize);
 
 } // namespace ArrowPopover

@@ -139,10 +139,13 @@ QPainterPath roundedOutline(QSizeF size, unsigned direction, double arrowPositio
 QPainterPath outline(QSizeF frameSize, unsigned direction, double arrowPosition, bool arrowCentred,
                      double cornerRadius, QSizeF arrowSize)
 {
-    if (direction == ArrowLeft && arrowCentred)
-        return curvedOutline(kArrowLeftOutline, frameSize);
-    if (direction == ArrowRight && arrowCentred)
-        return curvedOutline(kArrowRightOutline, frameSize);
+    const bool side = direction == ArrowLeft || direction == ArrowRight;
+    if (side && arrowCentred) {
+        if (curvedSideOutlineHoldsContent(frameSize, arrowSize))
+            return curvedOutline(direction == ArrowLeft ? kArrowLeftOutline : kArrowRightOutline, frameSize);
+        // A taller content: the rounded outline, its triangle at the side's middle.
+        arrowPosition = frameSize.height() * 0.5;
+    }
     const unsigned shown = direction <= ArrowDown ? direction : NoArrow;
     return roundedOutline(frameSize, shown, arrowPosition, cornerRadius, arrowSize);
 }

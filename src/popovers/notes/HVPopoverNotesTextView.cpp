@@ -88,6 +88,8 @@ void HVPopoverNotesTextView::setString(const QString& text, bool timeTags)
     m_tagged = timeTags ? TimingNoteTags::parse(text) : TimingNoteTagged{text, {}, false};
     clear();
     QTextCursor cursor(document());
+    // One edit block: the document is laid out once at its end, not after every run.
+    cursor.beginEditBlock();
     QTextBlockFormat block;
     block.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
     cursor.setBlockFormat(block);
@@ -105,6 +107,7 @@ void HVPopoverNotesTextView::setString(const QString& text, bool timeTags)
         for (const TimingNoteRun& run : m_tagged.runs())
             cursor.insertText(run.text, run.tag ? tag : plain);
     }
+    cursor.endEditBlock();
     m_settingText = false;
     moveCursor(QTextCursor::End);
     didChangeText();

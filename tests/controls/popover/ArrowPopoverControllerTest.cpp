@@ -329,4 +329,24 @@ TEST_F(ArrowPopoverControllerTest, WithoutCompositingTheWindowIsCutToAnOpaqueOut
     EXPECT_TRUE(window->mask().isEmpty());
 }
 
+// A content taller than a line beside its target (the colour picker's 310 × 236) is not
+// cut: the window's shape holds the content's rows from top to bottom, and the frame is
+// painted behind all of them.
+TEST_F(ArrowPopoverControllerTest, ATallContentBesideItsTargetIsWholeInTheCutWindow)
+{
+    popover->setContentSize(QSizeF(310, 236));
+    present();
+    ASSERT_EQ(popover->arrowDirection(), 1u);
+    ArrowPopoverWindow* window = popover->popoverWindow();
+    ASSERT_EQ(windowFrame().size(), QSize(334, 260));
+    const QRect content = popover->contentView()->geometry();
+    ASSERT_EQ(content, QRect(12, 12, 310, 236));
+    const QImage image = window->frameView()->grab().toImage();
+    for (const QPoint& p : {QPoint(content.center().x(), content.top() + 1), QPoint(content.center().x(), content.bottom() - 1),
+                            QPoint(content.left() + 2, content.top() + 20), QPoint(content.right() - 2, content.bottom() - 20)}) {
+        EXPECT_TRUE(window->mask().contains(p)) << p.x() << "," << p.y();
+        EXPECT_EQ(QColor(image.pixel(p)).red(), qRound(0.94 * 255)) << p.x() << "," << p.y();
+    }
+}
+
 } // namespace

@@ -178,10 +178,53 @@ TEST(ArrowPopoverOutline, CurvedSideOutlinesComeFromTheTables)
     const QPainterPath right = outline(size, ArrowRight, 27, true);
     EXPECT_TRUE(right.contains(QPointF(224 - 4, 26.5)));
     EXPECT_FALSE(right.contains(QPointF(5, 27)));     // left of the body (x + 12)
-    // Vertical positions scale with the height, offsets do not.
-    const QPainterPath tall = outline(QSizeF(224, 108), ArrowLeft, 54, true);
-    EXPECT_NEAR(tall.elementAt(0).y, (1 - 0.77778) * 108, 1e-9);
-    EXPECT_NEAR(tall.elementAt(0).x, 18.11, 1e-9);
+    // Vertical positions scale with the height, offsets do not (a lower and wider window,
+    // still one whose content the curved body holds).
+    const QPainterPath lower = outline(QSizeF(300, 48), ArrowLeft, 24, true);
+    EXPECT_NEAR(lower.elementAt(0).y, (1 - 0.77778) * 48, 1e-9);
+    EXPECT_NEAR(lower.elementAt(0).x, 18.11, 1e-9);
+    EXPECT_NEAR(lower.elementAt(1).x, 300 - 20.11, 1e-9);
+}
+
+// The outline of a popover beside its target holds its whole content, whatever its height:
+// the curved body spans only the middle rows of the window, so a content taller than a
+// line gets the rounded outline with the triangle at the side's middle. Checked along the
+// content's middle row and column, a pixel and a half in from its top and bottom and a
+// couple of pixels from its sides (the curved body's right edge is 2 pixels inside).
+TEST(ArrowPopoverOutline, SideOutlinesHoldTheirContent)
+{
+    struct Case
+    {
+        const char* name;
+        QSizeF content;
+        bool curved;
+    };
+    const Case cases[] = {
+        {"chart_line", kChartContent, true},
+        {"short_line", QSizeF(200, 20), true},
+        {"two_lines", QSizeF(200, 60), false},
+        {"add_timing", QSizeF(330, 150), false},
+        {"colour_picker", QSizeF(310, 236), false},
+        {"square", QSizeF(300, 300), false},
+    };
+    for (const Case& c : cases) {
+        for (unsigned direction : {ArrowLeft, ArrowRight}) {
+            SCOPED_TRACE(std::string(c.name) + (direction == ArrowLeft ? " left" : " right"));
+            const QSizeF frame = frameSizeForContentSize(c.content);
+            EXPECT_EQ(curvedSideOutlineHoldsContent(frame), c.curved);
+            const QPainterPath path = outline(frame, direction, frame.height() * 0.5, true);
+            const QRectF inside = contentRectForFrameSize(frame);
+            EXPECT_TRUE(path.contains(QPointF(inside.center().x(), inside.top() + 1.5)));
+            EXPECT_TRUE(path.contains(QPointF(inside.center().x(), inside.bottom() - 1.5)));
+            EXPECT_TRUE(path.contains(QPointF(inside.left() + 2.5, inside.center().y())));
+            EXPECT_TRUE(path.contains(QPointF(inside.right() - 2.5, inside.center().y())));
+            // The arrow still points out of the side's middle.
+            const QPointF tip = arrowTip(frame, direction, frame.height() * 0.5, true);
+            EXPECT_NEAR(tip.y(), frame.height() * 0.5, 0.02 * frame.height());
+            const QPointF nearTip = tip + QPointF(direction == ArrowLeft ? 3 : -3, 0);
+            EXPECT_TRUE(path.contains(nearTip));
+        }
+    }
 }
 
 TEST(ArrowPopoverOutline, RoundedOutlineWithTriangleArrow)

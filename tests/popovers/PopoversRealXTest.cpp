@@ -1,0 +1,107 @@
+// The colour picker and the add-timing popover on a real X server under a window manager
+// (openbox, no compositing: the popover's window is cut to its outline), shown beside
+// their target as the task tree and the month list show them. Every part of their content
+// shows on the screen: the parts at their top and bottom are where a cut would fall.
+// Screenshots under the build folder's test-artifacts/.
+#include "PopoversFixture.h"
+#include "support/TestPaths.h"
+#include "support/XvfbSession.h"
+
+#include "controls/buttons/HVTaskColorButton.h"
+#include "controls/fields/HVColorPickerHexTextField.h"
+#include "controls/popover/ArrowPopoverController.h"
+#include "controls/popover/ArrowPopoverWindow.h"
+#include "popovers/addtiming/HVAddTimingPopoverViewController.h"
+#include "popovers/colour/HVColorPickerFavoriteButton.h"
+#include "popovers/colour/HVColorPickerPopoverController.h"
+#include "popovers/colour/HVColorPickerPopoverView.h"
+#include "popovers/info/HVNotesPopover.h"
+#include "popovers/notes/HVPopoverNotesTextView.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+const QColor kBehind(0, 0, 255); // the window under the popovers
+
+TEST(PopoversOnRealX, ColourPickerAndAddTimingPopoverShowWhole)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}));
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("PopoversOnRealXChild.DISABLED_ShowWhole")));
+}
+
+class PopoversOnRealXChild : public PopoversFixture
+{
+protected:
+    // The widget's point on the screen shows the widget, not the window behind the popover.
+    static void expectOnScreen(const QImage& screen, QWidget* widget, QPoint at, const char* what)
+    {
+        const QPoint onScreen = widget->mapToGlobal(at);
+        EXPECT_NE(screen.pixelColor(onScreen), kBehind) << what << " at " << onScreen.x() << "," << onScreen.y();
+    }
+    static QImage grabScreen(const QString& name)
+    {
+        QTest::qWait(400);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        screen.save(hvtest::artifactsDir() + QStringLiteral("/popovers-real-x-") + name + QStringLiteral(".png"));
+        return screen;
+    }
+};
+
+TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    anchor.hide();
+    anchor.setGeometry(20, 20, 900, 700);
+    QPalette blue = anchor.palette();
+    blue.setColor(QPalette::Window, kBehind);
+    anchor.setPalette(blue);
+    anchor.setAutoFillBackground(true);
+    anchor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    QTest::qWait(300);
+
+    // The colour picker beside a task's swatch.
+    auto* swatch = new HVTaskColorButton(&anchor);
+    swatch->setGeometry(40, 300, 25, 16);
+    swatch->setColor(QColor(200, 30, 150));
+    swatch->show();
+    HVColorPickerPopoverController picker(defaults(), {});
+    picker.setOriginTaskColorButton(swatch);
+    picker.showRelativeToButton(swatch);
+    picker.setHexText(QStringLiteral("C81E96"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.popover()->popoverWindow()));
+    ASSERT_EQ(picker.popover()->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
+    QImage screen = grabScreen(QStringLiteral("colour-picker"));
+    HVColorPickerPopoverView* view = picker.view();
+    expectOnScreen(screen, view, QPoint(view->width() / 2, 12), "the spectrum's top");
+    expectOnScreen(screen, view->hexField(), view->hexField()->rect().center(), "the hex field");
+    for (HVColorPickerFavoriteButton* favorite : view->favorites())
+        expectOnScreen(screen, favorite, favorite->rect().center(), "a favourite");
+    picker.close();
+
+    // The add-timing popover beside a day.
+    clock().setNow(utcDate(2017, 3, 5, 12));
+    HVAddTimingPopoverViewController addTiming;
+    addTiming.setTask(a1);
+    addTiming.showRelativeToRect(QRect(40, 300, 30, 30), &anchor);
+    ArrowPopoverController* popover = addTiming.popover().popover();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
+    ASSERT_EQ(popover->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
+    screen = grabScreen(QStringLiteral("add-timing"));
+    QPushButton* add = addTiming.addTimingButton();
+    expectOnScreen(screen, add, add->rect().center(), "the Add button");
+    HVPopoverNotesTextView* notes = addTiming.popover().notesView();
+    expectOnScreen(screen, notes, QPoint(notes->width() / 2, notes->height() - 3), "the notes' last row");
+    QWidget* content = popover->contentView();
+    expectOnScreen(screen, content, QPoint(content->width() / 2, 2), "the content's top");
+    expectOnScreen(screen, content, QPoint(content->width() / 2, content->height() - 2), "the content's bottom");
+    addTiming.close();
+}
+
+} // namespace
