@@ -83,7 +83,8 @@ int readView(void* data, char* buffer, int size)
 {
     auto* cursor = static_cast<ViewCursor*>(data);
     const qsizetype n = std::min<qsizetype>(size, cursor->left);
-    std::memcpy(buffer, cursor->next, size_t(n));
+    if (n > 0)
+        std::memcpy(buffer, cursor->next, size_t(n));
     cursor->next += n;
     cursor->left -= n;
     return int(n);

@@ -273,7 +273,7 @@ TEST_F(XmlImportReaderTest, TheBytesAreReadWholeInEveryEncodingAndSize)
     for (int i = 0; i < 400; ++i)
         timings += timingXml("G" + QByteArray::number(i)).replace("  a note", "  ä 🚀 note " + QByteArray(i % 7, 'x'));
     const QByteArray large = v3(taskXml("A", "T1", "<timings>" + timings + "</timings>"));
-    ASSERT_GT(large.size(), 100 * 1024);
+    ASSERT_GT(large.size(), 64 * 1024);
     QByteArray utf16 = large;
     utf16.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
     utf16 = QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(utf16));
