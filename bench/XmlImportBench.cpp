@@ -68,6 +68,7 @@ struct RunFigures
     double longestGapMs = 0;
     qint64 timings = 0;
     QString message;
+    XmlImportRun::Result::Phases phases;
 };
 
 // Starts the run and turns the event loop until it finished, watching the main thread.
@@ -79,6 +80,7 @@ RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImp
     QObject::connect(&run, &XmlImportRun::finished, &loop, [&](const XmlImportRun::Result& result) {
         figures.success = result.success;
         figures.timings = result.counts.importedTimings;
+        figures.phases = result.phases;
         figures.message = result.message + QLatin1Char(' ') + result.informativeText + result.detail;
         loop.quit();
     });
@@ -106,6 +108,9 @@ void RestoreThenImportOverItself(benchmark::State& state)
 {
     const QByteArray& bytes = backupBytes();
     std::vector<double> checks, restores, imports, gaps, raws;
+    // The restore's run in its phases, and the import's.
+    std::vector<double> restoreRead, restoreRepair, restorePush, restoreSave;
+    std::vector<double> importCheck, importRead, importPush, importSave;
     // Raw SQLite's durable commit of 1,000 rows on the same disk, taken in every repetition
     // beside the restore's durable save (the yardstick of the disk at that moment).
     BenchSupport::RawDurableCommit raw(home().path());
@@ -141,6 +146,10 @@ void RestoreThenImportOverItself(benchmark::State& state)
             break;
         }
         restores.push_back(restore.ms);
+        restoreRead.push_back(restore.phases.readMs);
+        restoreRepair.push_back(restore.phases.repairMs);
+        restorePush.push_back(restore.phases.pushMs);
+        restoreSave.push_back(restore.phases.saveMs);
         gaps.push_back(restore.longestGapMs);
         restored = restore.timings;
         added = BenchSupport::residentMb("VmHWM:") - before;
@@ -149,6 +158,7 @@ void RestoreThenImportOverItself(benchmark::State& state)
         // Over itself: the check again, then the merge.
         BenchSupport::Stopwatch importWatch;
         const XmlImportCheck again = XmlImportCheck::check(bytes);
+        importCheck.push_back(importWatch.wallMs());
         const RunFigures import = runAndWait(*delegate, again, XmlImportRun::Mode::Import);
         if (!import.success) {
             state.SkipWithError(qPrintable(import.message));
@@ -157,6 +167,9 @@ void RestoreThenImportOverItself(benchmark::State& state)
         imports.push_back(importWatch.wallMs());
         gaps.back() = std::max(gaps.back(), import.longestGapMs);
         merged = import.timings;
+        importRead.push_back(import.phases.readMs + import.phases.repairMs);
+        importPush.push_back(import.phases.pushMs);
+        importSave.push_back(import.phases.saveMs);
 
         state.PauseTiming();
         raws.push_back(raw.commitMs(1000));
@@ -170,6 +183,14 @@ void RestoreThenImportOverItself(benchmark::State& state)
     state.counters["restore_run_ms"] = BenchSupport::median(restores);
     state.counters["restore_check_plus_run_ms"] = BenchSupport::median(checks) + BenchSupport::median(restores);
     state.counters["import_over_itself_ms"] = BenchSupport::median(imports);
+    state.counters["restore_read_ms"] = BenchSupport::median(restoreRead);
+    state.counters["restore_repair_ms"] = BenchSupport::median(restoreRepair);
+    state.counters["restore_push_ms"] = BenchSupport::median(restorePush);
+    state.counters["restore_save_ms"] = BenchSupport::median(restoreSave);
+    state.counters["import_check_ms"] = BenchSupport::median(importCheck);
+    state.counters["import_read_ms"] = BenchSupport::median(importRead);
+    state.counters["import_push_ms"] = BenchSupport::median(importPush);
+    state.counters["import_save_ms"] = BenchSupport::median(importSave);
     state.counters["main_thread_longest_gap_ms"] = BenchSupport::median(gaps);
     state.counters["raw_commit_1000_rows_ms"] = BenchSupport::median(raws);
     state.counters["restore_peak_added_MB"] = added;

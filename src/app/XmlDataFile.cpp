@@ -7,6 +7,7 @@
 #include <libxml/xmlIO.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -70,6 +71,30 @@ QString tooLarge(qint64 maxSize)
 }
 
 const QString kDocumentType = QStringLiteral("the file has a document type declaration");
+
+// The rest of the bytes a parser over a view reads.
+struct ViewCursor
+{
+    const char* next;
+    qsizetype left;
+};
+
+int readView(void* data, char* buffer, int size)
+{
+    auto* cursor = static_cast<ViewCursor*>(data);
+    const qsizetype n = std::min<qsizetype>(size, cursor->left);
+    if (n > 0)
+        std::memcpy(buffer, cursor->next, size_t(n));
+    cursor->next += n;
+    cursor->left -= n;
+    return int(n);
+}
+
+int closeView(void* data)
+{
+    delete static_cast<ViewCursor*>(data);
+    return 0;
+}
 
 int hashOutput(void* context, const char* buffer, int length)
 {
@@ -162,8 +187,7 @@ XmlDataFile::Document XmlDataFile::parse(QByteArrayView bytes, QString* error)
     };
     if (bytes.size() > kMaxDocumentSize)
         return fail(tooLarge(kMaxDocumentSize));
-    std::unique_ptr<xmlParserCtxt, ParserContextFree> context(
-        xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())));
+    std::unique_ptr<xmlParserCtxt, ParserContextFree> context(createParserOver(bytes));
     if (!context)
         return fail(QStringLiteral("the XML parser could not be made"));
     ParseGuard guard;
@@ -176,6 +200,14 @@ XmlDataFile::Document XmlDataFile::parse(QByteArrayView bytes, QString* error)
     if (!context->wellFormed || !doc)
         return fail(parseFailure(context.get()));
     return doc;
+}
+
+_xmlParserCtxt* XmlDataFile::createParserOver(QByteArrayView bytes)
+{
+    initialiseOnce();
+    // Freed by the context through closeView, also when the context is not made.
+    auto* cursor = new ViewCursor{bytes.constData(), bytes.size()};
+    return xmlCreateIOParserCtxt(nullptr, nullptr, readView, closeView, cursor, XML_CHAR_ENCODING_NONE);
 }
 
 QString XmlDataFile::integrityIdOfNode(_xmlDoc* doc, _xmlNode* node)

@@ -33,6 +33,7 @@
 
 struct _xmlDoc;
 struct _xmlNode;
+struct _xmlParserCtxt;
 
 namespace XmlDataFile {
 
@@ -68,6 +69,12 @@ using Document = std::unique_ptr<_xmlDoc, DocumentFree>;
 
 // The document, or nullptr with the reason in `error`.
 Document parse(QByteArrayView bytes, QString* error = nullptr);
+
+// A parser context reading `bytes` in small pieces, without the copy of the whole text
+// libxml2's memory parser makes first (the size of a whole store, each page of it touched
+// once more); nullptr when it cannot be made. `bytes` must outlive the context. The
+// encoding is taken from the document as with the memory parser.
+_xmlParserCtxt* createParserOver(QByteArrayView bytes);
 
 // The integrity id of `node` as it stands (its compact form, see above).
 QString integrityIdOfNode(_xmlDoc* doc, _xmlNode* node);

@@ -12,6 +12,7 @@
 #include "model/HVCDTimingSet.h"
 #include "util/ColorAdditions.h"
 
+#include <QStringEncoder>
 #include <QTimeZone>
 
 namespace {
@@ -226,6 +227,72 @@ TEST_F(XmlImportReaderTest, OriginReferencesResolveToTheFileOrTheStoreElseToThis
         ASSERT_TRUE(timing && timing->origin());
         EXPECT_EQ(timing->origin()->udid(), QString::fromUtf8(c.udid));
         EXPECT_EQ(timing->origin()->type(), c.type);
+    }
+}
+
+TEST_F(XmlImportReaderTest, AReferenceToAnOriginDescribedLaterTakesItOnceItIsDescribed)
+{
+    // The same reference before and after its origin is described: before, nothing in the
+    // file matches it (this device's origin of its kind); after, the described origin.
+    const QByteArray originC = "<originDescription><type>1</type><uid>7</uid><userDate>0</userDate><user>Cy</user>"
+                               "<udid>UDID-C</udid><deviceDate>0</deviceDate><device>Tab</device></originDescription>";
+    const QByteArray document = "<?xml version=\"1.0\"?><dataV3><origins>" + QByteArray(kOriginA) + "</origins><tasks>" +
+                                taskXml("A", "T1",
+                                        "<timings>" + timingXml("G1", "1488618000", "1488621600", "UDID-C//7//1") +
+                                            timingXml("G2", "1488618000", "1488621600", "UDID-C//7//1") + "</timings>") +
+                                "</tasks><origins>" + originC + "</origins><tasks>" +
+                                taskXml("B", "T2",
+                                        "<timings>" + timingXml("G3", "1488618000", "1488621600", "UDID-C//7//1") +
+                                            timingXml("G4", "1488618000", "1488621600", "UDID-A//501//0") + "</timings>") +
+                                "</tasks></dataV3>";
+    const ReadResult result = read(document, false);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.counts.importedTimings, 4);
+    struct Case
+    {
+        const char* timing;
+        const char* udid;
+        qint16 type;
+    };
+    for (const Case& c : {Case{"G1", "0123456789ab", 1}, Case{"G2", "0123456789ab", 1}, Case{"G3", "UDID-C", 1},
+                          Case{"G4", "UDID-A", 0}}) {
+        SCOPED_TRACE(c.timing);
+        HVCDTiming* timing = timingWithUUID(QString::fromUtf8(c.timing));
+        ASSERT_TRUE(timing && timing->origin());
+        EXPECT_EQ(timing->origin()->udid(), QString::fromUtf8(c.udid));
+        EXPECT_EQ(timing->origin()->type(), c.type);
+    }
+    EXPECT_EQ(timingWithUUID(QStringLiteral("G1"))->origin(), timingWithUUID(QStringLiteral("G2"))->origin());
+}
+
+TEST_F(XmlImportReaderTest, TheBytesAreReadWholeInEveryEncodingAndSize)
+{
+    // The parser reads the document's bytes in pieces: a UTF-16 file, and one far larger
+    // than a piece with a multi-byte character across many piece borders, read whole.
+    QByteArray timings;
+    for (int i = 0; i < 400; ++i)
+        timings += timingXml("G" + QByteArray::number(i)).replace("  a note", "  ä 🚀 note " + QByteArray(i % 7, 'x'));
+    const QByteArray large = v3(taskXml("A", "T1", "<timings>" + timings + "</timings>"));
+    ASSERT_GT(large.size(), 64 * 1024);
+    QByteArray utf16 = large;
+    utf16.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    utf16 = QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(utf16));
+    struct Case
+    {
+        const char* name;
+        QByteArray document;
+    };
+    for (const Case& c : {Case{"UTF-8", large}, Case{"UTF-16", utf16}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ModelImportTarget::deleteAllRecords(context(), false));
+        const ReadResult result = read(c.document, false);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.counts.importedTimings, 400);
+        EXPECT_EQ(result.counts.notImported, 0);
+        ASSERT_TRUE(timingWithUUID(QStringLiteral("G399")));
+        HVCDTiming* fifth = timingWithUUID(QStringLiteral("G5"));
+        ASSERT_TRUE(fifth);
+        EXPECT_EQ(fifth->note(), QStringLiteral("ä 🚀 note xxxxx"));
     }
 }
 

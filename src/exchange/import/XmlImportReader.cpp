@@ -1,5 +1,7 @@
 #include "exchange/import/XmlImportReader.h"
 
+#include "app/XmlDataFile.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -75,7 +77,8 @@ bool XmlImportReader::read(QByteArrayView document, QString* error)
             xmlFreeParserCtxt(c);
         }
     };
-    std::unique_ptr<xmlParserCtxt, Free> context(xmlCreateMemoryParserCtxt(document.constData(), int(document.size())));
+    // Read in pieces straight from the document's bytes (no copy of the whole file).
+    std::unique_ptr<xmlParserCtxt, Free> context(XmlDataFile::createParserOver(document));
     if (!context)
         return fail(QStringLiteral("the XML parser could not be made"));
     xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

@@ -14,6 +14,7 @@
 #include "platform/Scheduler.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -60,6 +61,7 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
     m_mode = mode;
     m_maximum = records;
     m_progress = std::make_shared<std::atomic<qint64>>(0);
+    m_phases = {};
     m_delegate.disableAutomaticUIUpdate();
     if (mode == Mode::Restore)
         if (TimerControllerInterface* timer = m_delegate.timerController())
@@ -73,6 +75,8 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
     m_progressTimer.start();
     emit progressChanged(0, m_maximum);
     child->perform([this, child, main, bytes, version, mode, progress] {
+        QElapsedTimer clock;
+        clock.start();
         QString error;
         bool read = true;
         if (mode == Mode::Restore && !ModelImportTarget::deleteAllRecords(child, false)) {
@@ -86,6 +90,8 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
             read = reader->read(bytes, &error);
             counts = reader->counts();
         }
+        const double readMs = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
         if (read) {
             HVCDTimingSet::fixTimingSetsAndTimings_inContext(child);
             HVCDTask::fixParentTaskTimingsAndArchive_inContext(child);
@@ -94,7 +100,10 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
         } else {
             child->reset();
         }
-        main->perform([this, read, counts, error] {
+        const double repairMs = double(clock.nsecsElapsed()) / 1e6;
+        main->perform([this, read, counts, error, readMs, repairMs] {
+            m_phases.readMs = readMs;
+            m_phases.repairMs = repairMs;
             if (read)
                 pushAndSave(counts);
             else
@@ -125,11 +134,16 @@ void XmlImportRun::pushAndSave(const ImportCounts& counts)
     StoreError pushError;
     bool pushed = false;
     HVManagedObjectContext* child = m_child.get();
+    QElapsedTimer clock;
+    clock.start();
     child->performAndWait([&] { pushed = child->save(&pushError); });
     main->processPendingChanges();
     if (grouped)
         undo->endUndoGrouping();
+    m_phases.pushMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
     const bool saved = pushed && m_delegate.saveContextQuietly(main, false);
+    m_phases.saveMs = double(clock.nsecsElapsed()) / 1e6;
     if (!saved) {
         main->rollback();
         main->processPendingChanges();
@@ -171,6 +185,7 @@ void XmlImportRun::finish(bool success, const ImportCounts& counts, const QStrin
     m_delegate.enableAutomaticUIUpdateWithoutReload();
     Result result = describe(m_mode, success, counts);
     result.detail = detail;
+    result.phases = m_phases;
     emit finished(result);
 }
 

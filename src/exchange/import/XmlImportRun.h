@@ -43,6 +43,15 @@ public:
         QString message;         // "Horavant data successfully imported!", ...
         QString informativeText; // the counts, or "No changes have been made."
         QString detail;          // why it failed, for the log
+        // Where the run's time went (wall, ms): the read on the child's thread, the repairs
+        // there, the push into the main context and the save there.
+        struct Phases
+        {
+            double readMs = 0;
+            double repairMs = 0;
+            double pushMs = 0;
+            double saveMs = 0;
+        } phases;
     };
 
     explicit XmlImportRun(AppDelegate& delegate, QObject* parent = nullptr);
@@ -86,4 +95,5 @@ private:
     Mode m_mode = Mode::Import;
     bool m_running = false;
     std::function<void()> m_beforePush;
+    Result::Phases m_phases;
 };

@@ -168,17 +168,22 @@ bool XmlReaderV3::timingValue(std::string_view, const QString&)
 
 ImportTarget::Origin XmlReaderV3::resolveOrigin(const QString& reference)
 {
+    if (ImportTarget::Origin known = m_resolvedReferences.value(reference))
+        return known;
     const QStringList pieces = reference.split(QStringLiteral("//"));
     qint16 type = 0;
     if (pieces.size() == 3) {
         const ImportTarget::OriginKey key{pieces[0], integerValue(pieces[1]), shortValue(pieces[2])};
         for (ImportTarget::Origin origin : std::as_const(m_knownOrigins))
-            if (m_target.keyOf(origin) == key)
+            if (m_target.keyOf(origin) == key) {
+                m_resolvedReferences.insert(reference, origin);
                 return origin;
+            }
         type = key.type;
     }
+    // Not cached: an origin described later in the file may still match the reference.
     ImportTarget::Origin origin = m_target.originOfThisDevice(type);
-    if (origin)
+    if (origin && !m_knownOrigins.contains(origin))
         m_knownOrigins.append(origin);
     return origin;
 }

@@ -11,6 +11,7 @@
 
 #include "exchange/import/XmlImportReader.h"
 
+#include <QHash>
 #include <QList>
 
 #include <vector>
@@ -42,6 +43,9 @@ protected:
     };
     std::vector<TaskFrame> m_tasks; // the open "task" elements, outermost first
     QList<ImportTarget::Origin> m_knownOrigins;
+    // References already resolved to a known origin (a file names the same few origins in
+    // every timing): the first match of a list that only grows stays the first.
+    QHash<QString, ImportTarget::Origin> m_resolvedReferences;
     QList<ImportTarget::Task> m_createdTasks;
     ImportTarget::OriginValues m_origin;
     ImportTarget::TimingValues m_timing;
