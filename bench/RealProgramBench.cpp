@@ -5,7 +5,8 @@
 // defaults of a start whose panel opens at once (no task mode chosen yet). What it gives:
 // - launch: from the spawn (loader and all) to the first painted menu-bar panel, which the
 //   program reports with HV_REPORT_FIRST_FRAME set (the monotonic clock and its main
-//   thread's CPU time then);
+//   thread's CPU time then); beside it launch_main_cpu_ms (that CPU time) and launch_cpu_ms
+//   (the whole process's, in clock ticks), which tell the work from the waiting;
 // - main_ms: the main thread's CPU after that frame until the program is idle (the whole
 //   process used no more than 20 ms of CPU in the last second, a cursor's blink aside, and
 //   at least 2.5 s passed since the frame, so the store check due 2 s after the launch is
@@ -203,6 +204,8 @@ const StoreCopy& storeCopy(int timings)
 struct Figures
 {
     double launchMs = 0;
+    double launchMainCpuMs = 0; // the main thread's CPU from the spawn to the frame
+    double launchCpuMs = 0;     // the whole process's (clock ticks' steps)
     double mainMs = 0;
     double workersMs = 0;
     double rssMiB = 0;
@@ -261,6 +264,8 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     const qint64 processAtFrame = processCpuNs(pid);
     Figures f;
     f.launchMs = double(frameAt - spawned) / 1e6;
+    f.launchMainCpuMs = double(mainAtFrame) / 1e6;
+    f.launchCpuMs = double(processAtFrame) / 1e6;
 
     if (mode == Mode::QuitEarly) {
         QThread::msleep(100);
@@ -340,6 +345,8 @@ void run(benchmark::State& state, Mode mode)
     // One start per repetition: Google Benchmark's aggregates give the medians.
     const Figures& f = all.back();
     state.counters["launch_ms"] = f.launchMs;
+    state.counters["launch_main_cpu_ms"] = f.launchMainCpuMs;
+    state.counters["launch_cpu_ms"] = f.launchCpuMs;
     state.counters["quit_ms"] = f.quitMs;
     if (mode == Mode::Quiet) {
         state.counters["main_ms"] = f.mainMs;
