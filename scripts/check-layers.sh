@@ -3,6 +3,7 @@
 # - layers point one way: platform <- util <- model <- timer <- app <- the view folders;
 # - the view folders meet one another only through app/ and below, and share controls/,
 #   which stands on timer/ and below (not on app/);
+# - front/ (the command-line front, no Qt) stands on platform/ alone, and app/ may use it;
 # - platform/widgets (Qt Widgets) is for app/ and the views only; platform/testing (test
 #   doubles) is for tests and benchmarks only;
 # - the composition root (src/app/main.cpp, src/app/Composition*.cpp) may wire every folder.
@@ -21,9 +22,10 @@ allowed() {
     util) allowed_list="platform util" ;;
     model) allowed_list="platform util model" ;;
     timer) allowed_list="platform util model timer" ;;
-    app) allowed_list="platform platform/widgets util model timer app" ;;
+    app) allowed_list="platform platform/widgets util model timer front app" ;;
     controls) allowed_list="platform platform/widgets util model timer controls" ;;
     launcher) allowed_list="platform launcher" ;;
+    front) allowed_list="platform front" ;;
     *) allowed_list="platform platform/widgets util model timer app controls $1" ;;
   esac
 }

@@ -3,7 +3,9 @@
 // the desktop's keyboard settings. When the application runs, the options are sent to it
 // over the session bus (ActionsAdaptor) and the command ends with 0 once the application
 // has taken them, or says in one line that it could not and ends with 1; when it does not
-// run, the command starts it and runs them once its launch is over.
+// run, the command starts it and runs them once its launch is over. The executable the user
+// runs is the command-line front (src/front/): it hands a line of these options alone over
+// itself and starts this program for every other line.
 #pragma once
 
 #include <QDBusConnection>
@@ -48,13 +50,12 @@ Forwarding forward(const QDBusConnection& bus, const QStringList& actions, int t
 // The actions of a command line that holds nothing but action options ("--toggle-timer"
 // ...), in the order of options() and each once, as the parser would give them; nothing when
 // any argument is something else (the full parser then reads it: --help, an unknown option,
-// a Qt option).
+// a Qt option). The rule is the command-line front's (front/ActionLine).
 std::optional<QStringList> plainActions(int argc, const char* const* argv);
 
 // forward() over a libdbus connection of the command's own, made for these calls and closed
-// at once: no QCoreApplication, no Qt D-Bus thread, so a command that only hands its actions
-// over costs little more than the calls themselves. `busAddress` empty: the session bus.
-// Same answers and texts as forward().
+// at once: no QCoreApplication, no Qt D-Bus thread (the front's front/ActionForwarding).
+// `busAddress` empty: the session bus. Same answers and texts as forward().
 Forwarding forwardDirectly(const QStringList& actions, int timeoutMs = 3000, QString* error = nullptr,
                            const QByteArray& busAddress = QByteArray());
 

@@ -5,6 +5,7 @@
 #include "app/CommandLineActions.h"
 #include "app/Composition.h"
 #include "app/SingleInstance.h"
+#include "front/ActionLine.h"
 #include "platform/widgets/WidgetDefaults.h"
 
 #include <QApplication>
@@ -39,16 +40,6 @@ QStringList describe(QCoreApplication& app)
     CommandLineActions::addTo(parser);
     parser.process(app);
     return CommandLineActions::requested(parser);
-}
-
-// The command line names one of the hot-key actions.
-bool asksForAnAction(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        for (const CommandLineActions::Option& option : CommandLineActions::options())
-            if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--") + option.name)
-                return true;
-    return false;
 }
 
 // Sends the actions to the running application over a connection of its own (no display
@@ -90,9 +81,10 @@ int main(int argc, char** argv)
     // Actions on the command line go to the running application; without one, they run
     // once this one has started. One that runs but does not take them is a failure, never
     // a silent success.
-    if (asksForAnAction(argc, argv)) {
-        // A command line of action options alone goes over libdbus before Qt starts: the
-        // usual way a desktop's key binding calls it, and the quick one.
+    if (ActionLine::namesAnAction(argc, argv)) {
+        // A command line of action options alone goes over libdbus before Qt starts (the
+        // command-line front has tried it already when it started this program; the
+        // application may have claimed the name since).
         QString error;
         const std::optional<QStringList> plain = CommandLineActions::plainActions(argc, argv);
         switch (plain ? CommandLineActions::forwardDirectly(*plain, 3000, &error)

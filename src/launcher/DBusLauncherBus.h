@@ -3,10 +3,9 @@
 #pragma once
 
 #include "launcher/LauncherBus.h"
+#include "platform/privatebus/PrivateBus.h"
 
 #include <string>
-
-struct DBusConnection;
 
 class DBusLauncherBus : public LauncherBus
 {
@@ -17,15 +16,12 @@ public:
     DBusLauncherBus();
     // The bus at `address` (tests); not connected when nothing answers there.
     explicit DBusLauncherBus(const std::string& address);
-    ~DBusLauncherBus() override;
-    DBusLauncherBus(const DBusLauncherBus&) = delete;
-    DBusLauncherBus& operator=(const DBusLauncherBus&) = delete;
 
-    bool isConnected() const override { return m_connection != nullptr; }
+    bool isConnected() const override { return m_bus.isConnected(); }
     bool applicationNameOwned() override;
     bool applicationActive() override;
     void activateApplication() override;
 
 private:
-    DBusConnection* m_connection = nullptr;
+    PrivateBus m_bus;
 };

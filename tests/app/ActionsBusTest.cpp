@@ -10,14 +10,15 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QProcess>
 
 #include <QThread>
 
+#include "support/TestPaths.h"
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
-#include "support/TestPaths.h"
 
 namespace {
 
@@ -31,27 +32,72 @@ QStringList hotKeyActions()
     return names;
 }
 
-// The two ways a command hands its actions over: Qt's bus connection (a command line the
-// full parser read) and libdbus alone (a command line of action options only).
-enum class Way { QtBus, Direct };
-const Way kWays[] = {Way::QtBus, Way::Direct};
+// The ways a command hands its actions over: Qt's bus connection (a command line the full
+// parser read), libdbus alone (a command line of action options only, in the program), and
+// the command-line front the user runs (its own process, a line of action options only).
+enum class Way { QtBus, Direct, Front };
+const Way kWays[] = {Way::QtBus, Way::Direct, Way::Front};
 
 const char* nameOf(Way way)
 {
-    return way == Way::QtBus ? "through Qt's bus" : "through libdbus";
+    switch (way) {
+    case Way::QtBus:
+        return "through Qt's bus";
+    case Way::Direct:
+        return "through libdbus";
+    case Way::Front:
+        return "through the front";
+    }
+    return "";
+}
+
+// The front's options for `actions` (hot-key action names).
+QStringList frontArguments(const QStringList& actions)
+{
+    QStringList arguments;
+    for (const CommandLineActions::Option& option : CommandLineActions::options())
+        if (actions.contains(option.action))
+            arguments << QStringLiteral("--") + option.name;
+    return arguments;
+}
+
+// The front run to its end on this session bus: 0 is delivered; 1 failed, with the reason
+// its one line gives. (It waits its own three seconds for each answer.)
+CommandLineActions::Forwarding forwardThroughTheFront(const QStringList& actions, QString* message)
+{
+    QProcess front;
+    front.start(hvtest::programPath(), frontArguments(actions));
+    if (!front.waitForFinished(20000)) {
+        front.kill();
+        front.waitForFinished(5000);
+        *message = QStringLiteral("the front did not end");
+        return CommandLineActions::Forwarding::Failed;
+    }
+    const QString line = QString::fromLocal8Bit(front.readAllStandardError()).trimmed();
+    const QString prefix = QStringLiteral("horavant: the action was not carried out: ");
+    *message = line.startsWith(prefix) ? line.mid(prefix.size()) : line;
+    if (front.exitStatus() == QProcess::NormalExit && front.exitCode() == 0 && line.isEmpty())
+        return CommandLineActions::Forwarding::Delivered;
+    return CommandLineActions::Forwarding::Failed;
 }
 
 // The command's forwarding from a worker thread with a connection of its own, which it leaves
 // at once (as the command does): the service answers on this thread while `serve` turns the
 // event loop.
-CommandLineActions::Forwarding forwardFromAnotherThread(const QStringList& actions, QString* error, int timeoutMs = 5000,
-                                                        const std::function<void(const std::atomic<bool>&)>& serve = {},
-                                                        Way way = Way::QtBus)
+CommandLineActions::Forwarding
+forwardFromAnotherThread(const QStringList& actions, QString* error, int timeoutMs = 5000,
+                         const std::function<void(const std::atomic<bool>&)>& serve = {},
+                         Way way = Way::QtBus)
 {
     std::atomic<bool> done{false};
     CommandLineActions::Forwarding result = CommandLineActions::Forwarding::Failed;
     QString message;
     std::thread worker([&] {
+        if (way == Way::Front) {
+            result = forwardThroughTheFront(actions, &message);
+            done = true;
+            return;
+        }
         if (way == Way::Direct) {
             result = CommandLineActions::forwardDirectly(actions, timeoutMs, &message);
             done = true;
@@ -83,12 +129,15 @@ TEST(CommandLineActionsOptions, TheFiveOptionsNameTheHotKeysActions)
     QCommandLineParser parser;
     parser.addHelpOption();
     CommandLineActions::addTo(parser);
-    ASSERT_TRUE(parser.parse({QStringLiteral("horavant"), QStringLiteral("--recent-tasks"), QStringLiteral("--toggle-timer")}));
-    EXPECT_EQ(CommandLineActions::requested(parser),
-              (QStringList{QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}));
+    ASSERT_TRUE(parser.parse(
+        {QStringLiteral("horavant"), QStringLiteral("--recent-tasks"), QStringLiteral("--toggle-timer")}));
+    EXPECT_EQ(
+        CommandLineActions::requested(parser),
+        (QStringList{QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}));
     QStringList actions;
     for (const CommandLineActions::Option& option : CommandLineActions::options()) {
-        EXPECT_TRUE(parser.helpText().contains(QStringLiteral("--") + option.name)) << option.name.toStdString();
+        EXPECT_TRUE(parser.helpText().contains(QStringLiteral("--") + option.name))
+            << option.name.toStdString();
         actions << option.action;
     }
     actions.sort();
@@ -142,7 +191,8 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
 {
     ASSERT_TRUE(inBusChild());
     QString error;
-    for (Way way : kWays) {
+    // (The front starts the program on such a line: FrontProcess cases.)
+    for (Way way : {Way::QtBus, Way::Direct}) {
         EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 5000, {}, way),
                   CommandLineActions::Forwarding::NotRunning)
             << nameOf(way);
@@ -153,7 +203,8 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
     QStringList ran;
     for (const QString& name : hotKeyActions())
         registry.add({name, name, QKeySequence(), [&ran, name] { ran << name; }});
-    registry.add({QStringLiteral("closeMainWindow"), QString(), QKeySequence(), [&ran] { ran << QStringLiteral("close"); }});
+    registry.add({QStringLiteral("closeMainWindow"), QString(), QKeySequence(),
+                  [&ran] { ran << QStringLiteral("close"); }});
     ActionsAdaptor adaptor(registry, hotKeyActions());
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(adaptor.registerOn(bus));
@@ -161,28 +212,37 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
 
     for (Way way : kWays) {
         ran.clear();
-        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")},
-                                           &error, 5000, {}, way),
+        EXPECT_EQ(forwardFromAnotherThread(
+                      {QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")},
+                      &error, 5000, {}, way),
                   kDelivered)
             << nameOf(way) << ": " << error.toStdString();
         EXPECT_TRUE(pumpUntil([&] { return ran.size() == 2; }, 5000)) << nameOf(way);
-        EXPECT_EQ(ran, (QStringList{QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}))
+        EXPECT_EQ(ran, (QStringList{QStringLiteral("hitToggleTimerHotKey"),
+                                    QStringLiteral("hitShowRecentTasksHotKey")}))
             << nameOf(way);
 
-        // Only the five: a menu action or an unknown name is refused with InvalidArgs.
+        // Only the five: a menu action or an unknown name is refused with InvalidArgs (the
+        // front has no option for either).
         for (const QString& name : {QStringLiteral("closeMainWindow"), QStringLiteral("rm -rf")}) {
-            EXPECT_EQ(forwardFromAnotherThread({name}, &error, 5000, {}, way), CommandLineActions::Forwarding::Failed)
+            if (way == Way::Front)
+                break;
+            EXPECT_EQ(forwardFromAnotherThread({name}, &error, 5000, {}, way),
+                      CommandLineActions::Forwarding::Failed)
                 << nameOf(way);
-            EXPECT_TRUE(error.contains(QStringLiteral("There is no action"))) << nameOf(way) << ": " << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("There is no action")))
+                << nameOf(way) << ": " << error.toStdString();
         }
         pumpUntil([] { return false; }, 100);
         EXPECT_EQ(ran.size(), 2) << nameOf(way);
     }
 
     // The live interface is the one shipped.
-    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hv-client"));
-    const QDBusMessage reply = callAndWait(client, kService, ActionsAdaptor::kPath,
-                                           QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"), {});
+    QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hv-client"));
+    const QDBusMessage reply =
+        callAndWait(client, kService, ActionsAdaptor::kPath,
+                    QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"), {});
     QFile shipped(hvtest::resourcesDir() + QStringLiteral("/org.horavant.Horavant.Actions.xml"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_EQ(membersOf(QString::fromUtf8(shipped.readAll()), ActionsAdaptor::kInterface),
@@ -196,7 +256,8 @@ TEST(ActionsBus, DISABLED_TheOptionsReachTheRunningApplication)
 // and the action, when it arrives after its caller gave up, is not run either.
 TEST(ActionsOnSessionBus, AnActionNotAnsweredInTimeFailsAndIsNotRunLater)
 {
-    EXPECT_TRUE(runUnderSessionBus(QStringLiteral("ActionsBus.DISABLED_AnActionNotAnsweredInTimeFailsAndIsNotRunLater")));
+    EXPECT_TRUE(runUnderSessionBus(
+        QStringLiteral("ActionsBus.DISABLED_AnActionNotAnsweredInTimeFailsAndIsNotRunLater")));
 }
 
 TEST(ActionsBus, DISABLED_AnActionNotAnsweredInTimeFailsAndIsNotRunLater)
@@ -219,19 +280,26 @@ TEST(ActionsBus, DISABLED_AnActionNotAnsweredInTimeFailsAndIsNotRunLater)
     };
     for (Way way : kWays) {
         ran.clear();
-        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 500, stopped, way),
-                  CommandLineActions::Forwarding::Failed)
+        EXPECT_EQ(
+            forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 500, stopped, way),
+            CommandLineActions::Forwarding::Failed)
             << nameOf(way);
-        EXPECT_EQ(error, QStringLiteral("Horavant runs but did not answer within 0.5 seconds.")) << nameOf(way);
+        // The front waits the command's own three seconds.
+        const QString seconds = way == Way::Front ? QStringLiteral("3") : QStringLiteral("0.5");
+        EXPECT_EQ(error, QStringLiteral("Horavant runs but did not answer within %1 seconds.").arg(seconds))
+            << nameOf(way);
         EXPECT_EQ(CommandLineActions::failureLine(error),
-                  QStringLiteral("horavant: the action was not carried out: Horavant runs but did not answer within 0.5 "
-                                 "seconds."));
+                  QStringLiteral(
+                      "horavant: the action was not carried out: Horavant runs but did not answer within %1 "
+                      "seconds.")
+                      .arg(seconds));
         // It continues: the late action finds its caller gone and is dropped.
         pumpUntil([] { return false; }, 500);
         EXPECT_TRUE(ran.isEmpty()) << nameOf(way) << ": a failed command's action never runs later";
 
         // Answered in time, it runs.
-        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 5000, {}, way), kDelivered)
+        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 5000, {}, way),
+                  kDelivered)
             << nameOf(way);
         EXPECT_TRUE(pumpUntil([&] { return ran.size() == 1; }, 5000)) << nameOf(way);
     }

@@ -737,12 +737,12 @@ TEST_F(JourneyChild, DISABLED_WithoutATray)
 
 namespace {
 
-// The processes running the built program (by their executable).
+// The processes running the built program (by their executable: the front becomes it).
 // The running programs of the journey's home (other tests run the program beside it).
 QList<qint64> programProcesses(const QString& home)
 {
     QList<qint64> pids;
-    const QString program = QFileInfo(hvtest::programPath()).canonicalFilePath();
+    const QString program = QFileInfo(hvtest::privateProgramPath()).canonicalFilePath();
     const QByteArray ownHome = "XDG_CONFIG_HOME=" + (home + QStringLiteral("/config")).toLocal8Bit();
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
@@ -782,7 +782,8 @@ int runLauncher(const QString& home)
     // inherits these, and a pipe closed behind it would end it at its first line of output.
     launcher.setStandardOutputFile(home + QStringLiteral("/launcher-output.txt"), QIODevice::Append);
     launcher.setStandardErrorFile(home + QStringLiteral("/launcher-output.txt"), QIODevice::Append);
-    launcher.start(QFileInfo(hvtest::programPath()).absoluteDir().filePath(QStringLiteral("horavant-launcher")), {});
+    launcher.start(
+        QFileInfo(hvtest::privateProgramPath()).absoluteDir().filePath(QStringLiteral("horavant-launcher")), {});
     if (!launcher.waitForFinished(30000))
         return -1;
     return launcher.exitStatus() == QProcess::NormalExit ? launcher.exitCode() : -1;

@@ -197,6 +197,15 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
         << second.toStdString();
     EXPECT_TRUE(waitFor([&] { return property(QStringLiteral("RunningTaskIDs")).contains(uuid); }))
         << output().toStdString();
+    // A desktop key binding's line: the command-line front hands it over by itself, and the
+    // status item's task (the one task) stops.
+    QString toggle;
+    EXPECT_EQ(
+        runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer")}, &toggle, programEnvironment(home)), 0)
+        << toggle.toStdString();
+    EXPECT_TRUE(toggle.isEmpty()) << toggle.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !property(QStringLiteral("RunningTaskIDs")).contains(uuid); }))
+        << output().toStdString();
 
     if (program.processId() > 0)
         ::kill(pid_t(program.processId()), SIGTERM);

@@ -14,7 +14,8 @@ QString fixturesDir();   // tests/fixtures of the checkout
 QString resourcesDir();  // resources/ of the checkout
 QString sourceDir();     // the checkout's top
 QString artifactsDir();  // test-artifacts/ of the build tree (made when asked): pictures for a person to look at
-QString programPath();   // the built horavant
+QString programPath();   // the built horavant the user runs (the command-line front)
+QString privateProgramPath();  // the program behind it, in its private folder with the login launcher
 QString tmpfsScenariosPath();  // the small-tmpfs scenarios of the platform tests
 QString appTmpfsScenariosPath();  // the small-tmpfs scenarios of the application tests
 QString saveLoopPath();        // the object store's save-until-killed child
