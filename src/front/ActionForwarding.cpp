@@ -1,7 +1,7 @@
 #include "front/ActionForwarding.h"
 
 #include "platform/BusNameStrings.h"
-#include "platform/privatebus/PrivateBus.h"
+#include "platform/privatebus/PrivateBusConnection.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +36,7 @@ std::string ActionForwarding::failureLine(const std::string& error)
 ActionForwarding::Outcome ActionForwarding::forward(const std::vector<std::string>& actions, int timeoutMs,
                                                     const std::string& busAddress)
 {
-    const PrivateBus bus(busAddress);
+    const PrivateBusConnection bus(busAddress);
     if (!bus.isConnected())
         return {Result::NotRunning, noSessionBus()};
     if (!bus.nameHasOwner(BusNameStrings::kService))

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "launcher/LauncherBus.h"
-#include "platform/privatebus/PrivateBus.h"
+#include "platform/privatebus/PrivateBusConnection.h"
 
 #include <string>
 
@@ -23,5 +23,5 @@ public:
     void activateApplication() override;
 
 private:
-    PrivateBus m_bus;
+    PrivateBusConnection m_bus;
 };

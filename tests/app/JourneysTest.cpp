@@ -1092,8 +1092,9 @@ protected:
             << "Escape closes the add-note panel";
 
         // The panel again, the row, Ctrl+I: the task's info with its totals.
-        if (visibleWindows(program->pid(), kPanel).isEmpty())
+        if (visibleWindows(program->pid(), kPanel).isEmpty()) {
             ASSERT_TRUE(XvfbSession::clickAt(withTray ? anchor.center() : QPoint(anchor.right() - 5, anchor.center().y())));
+        }
         ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty());
         // A click on the row's name, right of its timer button, selects it.
         timer = find(QStringLiteral("push button"), QStringLiteral("Start or stop the timer"), panel);

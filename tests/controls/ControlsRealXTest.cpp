@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 #include "support/TestPaths.h"
 
@@ -189,28 +191,47 @@ TEST(ControlsOnRealX, TallPopoverKeepsItsSize)
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("ControlsOnRealXChild.DISABLED_TallPopover")));
 }
 
+namespace {
+
+// A window with a small target at `targetY`, and a popover of a red 300 × 300 content that
+// takes the focus, shown from the target with its arrow on the left where it fits.
+struct TallPopoverScene
+{
+    QWidget window;
+    QLabel* target = new QLabel(QStringLiteral("target"), &window);
+    QWidget* content = new QWidget;
+    std::unique_ptr<ArrowPopoverController> popover;
+
+    void show(int targetY)
+    {
+        window.setGeometry(40, 40, 700, 500);
+        target->setGeometry(40, targetY, 60, 20);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(500);
+        content->setAutoFillBackground(true);
+        QPalette p = content->palette();
+        p.setColor(QPalette::Window, Qt::red);
+        content->setPalette(p);
+        content->resize(300, 300);
+        popover = std::make_unique<ArrowPopoverController>(content);
+        popover->setTakesFocus(true);
+        popover->setContentSize(QSizeF(300, 300));
+        popover->presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
+        QTest::qWait(500);
+    }
+};
+
+} // namespace
+
 TEST(ControlsOnRealXChild, DISABLED_TallPopover)
 {
     ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
-    QWidget window;
-    window.setGeometry(40, 40, 700, 500);
-    auto* target = new QLabel(QStringLiteral("target"), &window);
-    target->setGeometry(40, 100, 60, 20);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(500);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(true);
-    QPalette p = content->palette();
-    p.setColor(QPalette::Window, Qt::red);
-    content->setPalette(p);
-    content->resize(300, 300);
-    ArrowPopoverController popover(content);
-    popover.setTakesFocus(true);
-    popover.setContentSize(QSizeF(300, 300));
-    popover.presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.popoverWindow()));
-    QTest::qWait(500);
+    TallPopoverScene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.show(100));
+    ArrowPopoverController& popover = *scene.popover;
+    QWidget* content = scene.content;
     // The X window is as large as the frame around its content, under a window manager too.
     QWindow* handle = popover.popoverWindow()->windowHandle();
     ASSERT_NE(handle, nullptr);
@@ -235,25 +256,10 @@ TEST(ControlsOnRealX, TallPopoverBesideItsTargetIsWhole)
 TEST(ControlsOnRealXChild, DISABLED_TallPopoverBesideItsTarget)
 {
     ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
-    QWidget window;
-    window.setGeometry(40, 40, 700, 500);
-    auto* target = new QLabel(QStringLiteral("target"), &window);
-    target->setGeometry(40, 240, 60, 20);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(500);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(true);
-    QPalette p = content->palette();
-    p.setColor(QPalette::Window, Qt::red);
-    content->setPalette(p);
-    content->resize(300, 300);
-    ArrowPopoverController popover(content);
-    popover.setTakesFocus(true);
-    popover.setContentSize(QSizeF(300, 300));
-    popover.presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.popoverWindow()));
-    QTest::qWait(500);
+    TallPopoverScene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.show(240));
+    ArrowPopoverController& popover = *scene.popover;
+    QWidget* content = scene.content;
     ASSERT_EQ(popover.arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     screen.save(hvtest::artifactsDir() + QStringLiteral("/tall-popover-beside.png"));

@@ -1,6 +1,6 @@
-#include "platform/privatebus/PrivateBus.h"
+#include "platform/privatebus/PrivateBusConnection.h"
 
-PrivateBus::PrivateBus(const std::string& address)
+PrivateBusConnection::PrivateBusConnection(const std::string& address)
 {
     ScopedBusError error;
     DBusConnection* connection = nullptr;
@@ -21,7 +21,7 @@ PrivateBus::PrivateBus(const std::string& address)
     m_connection = connection;
 }
 
-PrivateBus::~PrivateBus()
+PrivateBusConnection::~PrivateBusConnection()
 {
     if (!m_connection)
         return;
@@ -29,7 +29,7 @@ PrivateBus::~PrivateBus()
     dbus_connection_unref(m_connection);
 }
 
-bool PrivateBus::nameHasOwner(const char* name) const
+bool PrivateBusConnection::nameHasOwner(const char* name) const
 {
     if (!m_connection)
         return false;

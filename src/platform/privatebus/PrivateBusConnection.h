@@ -34,15 +34,15 @@ struct ScopedBusMessage
     DBusMessage* message;
 };
 
-class PrivateBus
+class PrivateBusConnection
 {
 public:
     // `address` empty: the session bus of the environment (DBUS_SESSION_BUS_ADDRESS); else
     // the bus listening there. Not connected when there is none or it does not answer.
-    explicit PrivateBus(const std::string& address = std::string());
-    ~PrivateBus();
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
+    explicit PrivateBusConnection(const std::string& address = std::string());
+    ~PrivateBusConnection();
+    PrivateBusConnection(const PrivateBusConnection&) = delete;
+    PrivateBusConnection& operator=(const PrivateBusConnection&) = delete;
 
     bool isConnected() const { return m_connection != nullptr; }
     DBusConnection* connection() const { return m_connection; }
