@@ -14,6 +14,7 @@
 #pragma once
 
 #include "app/SameUserBusObject.h"
+#include "platform/BusNameStrings.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -27,8 +28,8 @@ class ActionsAdaptor : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.horavant.Horavant.Actions")
 
 public:
-    static inline const QString kInterface = QStringLiteral("org.horavant.Horavant.Actions");
-    static inline const QString kPath = QStringLiteral("/org/horavant/Horavant/Actions");
+    static inline const QString kInterface = QString::fromLatin1(BusNameStrings::kActionsInterface);
+    static inline const QString kPath = QString::fromLatin1(BusNameStrings::kActionsPath);
 
     // `registry` must outlive the adaptor; only the names in `allowed` can be triggered.
     ActionsAdaptor(ActionRegistry& registry, QStringList allowed, QObject* parent = nullptr);

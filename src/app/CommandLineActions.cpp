@@ -3,6 +3,7 @@
 #include "app/ActionsAdaptor.h"
 #include "front/ActionForwarding.h"
 #include "front/ActionLine.h"
+#include "platform/BusNames.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -14,7 +15,7 @@
 #include <vector>
 
 namespace {
-const QString kService = QStringLiteral("org.horavant.Horavant");
+const QString& kService = BusNames::kService;
 
 QString tr(const char* text)
 {
@@ -77,7 +78,7 @@ CommandLineActions::Forwarding CommandLineActions::forward(const QDBusConnection
     }
     for (const QString& action : actions) {
         QDBusMessage call = QDBusMessage::createMethodCall(
-            kService, ActionsAdaptor::kPath, ActionsAdaptor::kInterface, QStringLiteral("Trigger"));
+            kService, ActionsAdaptor::kPath, ActionsAdaptor::kInterface, QString::fromLatin1(BusNameStrings::kTrigger));
         call << action;
         const QDBusMessage reply = QDBusConnection(bus).call(call, QDBus::Block, timeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage) {
