@@ -1215,6 +1215,27 @@ ColourRuns runsOf(const QImage& shot, const QColor& colour, const QRect& frame)
     return best;
 }
 
+// How many columns of a colour stand in a frame: the runs of screen columns that hold the
+// colour anywhere in the frame. Unlike one row's runs, a value label's glyphs cannot split
+// a column here (above or below the label the column shows its colour).
+qsizetype columnsOf(const QImage& shot, const QColor& colour, const QRect& frame)
+{
+    const QRect area = frame.intersected(shot.rect());
+    qsizetype columns = 0;
+    int lastX = -100;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool found = false;
+        for (int y = area.top(); y <= area.bottom() && !found; ++y)
+            found = near(shot.pixel(x, y), colour);
+        if (!found)
+            continue;
+        if (x - lastX > 1)
+            ++columns;
+        lastX = x;
+    }
+    return columns;
+}
+
 } // namespace
 
 // The bar chart from the sidebar, on a store of ten days: one column a day in the tasks'
@@ -1341,11 +1362,12 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
         return userDefaults(home).value(QStringLiteral("HVVerticalBarChartMeasuringPeriod")).toString()
                == QLatin1String("weekly");
     }));
+    qsizetype weekly = 0;
     EXPECT_TRUE(waitUntil([&] {
-        const qsizetype n = runsOf(screenshot(QStringLiteral("journey-TheBarChart-3-weekly")), kReportColour, display)
-                                .runs.size();
-        return n >= 2 && n <= 3;
-    })) << "two or three weekly columns";
+        // Ten days ending yesterday: two weeks or three, as the weekday falls.
+        weekly = columnsOf(screenshot(QStringLiteral("journey-TheBarChart-3-weekly")), kReportColour, display);
+        return weekly >= 2 && weekly <= 3;
+    })) << "two or three weekly columns; found " << weekly;
 }
 
 namespace {
