@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -68,8 +67,6 @@ HVBarChart::~HVBarChart()
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_pushedCrosshair && crosshairIsCurrent())
         QGuiApplication::restoreOverrideCursor();
-    if (m_growthAnimation)
-        m_growthAnimation->stop();
 }
 
 // ---- Data -----------------------------------------------------------------------------
@@ -179,23 +176,7 @@ void HVBarChart::drawChart()
     }
     updateValueAxis();
 
-    if (m_animationDuration > 0) {
-        const int ms = int(m_animationDuration * 1000);
-        m_animationDuration = 0;
-        m_growth = 0.0;
-        auto* animation = new QVariantAnimation(this);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->setDuration(ms);
-        animation->setEasingCurve(QEasingCurve::OutQuad);
-        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            m_growth = v.toDouble();
-            updateValueAxis();
-        });
-        m_growthAnimation = animation;
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        updateValueAxis();
-    }
+    startGrowthOnce(QEasingCurve::OutQuad, [this] { updateValueAxis(); });
 }
 
 void HVBarChart::calculateScroller()
@@ -215,15 +196,13 @@ void HVBarChart::updateValueAxis()
         yMax = std::max(yMax, m_data->y(i));
     const double top = XYChartGeometry::fittedValueAxisMaximum(yMax, view->viewport().plot.height());
     // Growing: the same columns under a higher top.
-    view->valueAxis().maximum = top / std::max(0.01, m_growth);
+    view->valueAxis().maximum = top / std::max(0.01, growth());
     view->update();
 }
 
 void HVBarChart::finishAnimations()
 {
-    if (m_growthAnimation)
-        m_growthAnimation->stop();
-    m_growth = 1.0;
+    stopGrowth();
     updateValueAxis();
 }
 

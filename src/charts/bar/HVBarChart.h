@@ -32,7 +32,6 @@
 class ArrowPopoverController;
 class OperationQueue;
 class PersistentStoreCoordinator;
-class QVariantAnimation;
 
 namespace BarChartKeys {
 inline const QString ShowSettings = QStringLiteral("HVBarChartShowSettings");
@@ -80,9 +79,6 @@ public:
     // The settings shown: mirrors of the user defaults.
     bool showSettings() const { return m_showSettings; }
     bool dontUseRounding() const { return m_dontUseRounding; }
-    double animationDuration() const { return m_animationDuration; }
-    // The growth animation of the first drawing (0 … 1); tests jump to its end.
-    double growth() const { return m_growth; }
     void finishAnimations();
 
     // The labels for the present data, columns and settings (the view's x axis aside).
@@ -141,9 +137,6 @@ private:
     bool m_pushedCrosshair = false;
     bool m_showSettings = false;
     bool m_dontUseRounding = false;
-    double m_animationDuration = 0.5;
-    double m_growth = 1.0;
-    QPointer<QVariantAnimation> m_growthAnimation;
     bool m_loggedMissingTask = false;
     // What the view's data set was built from.
     const BarChartData* m_builtFor = nullptr;

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -79,8 +78,6 @@ HVLineChart::HVLineChart(Services services, QObject* parent) : HVXYChart(parent)
 HVLineChart::~HVLineChart()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_growthAnimation)
-        m_growthAnimation->stop();
 }
 
 // ---- Data -----------------------------------------------------------------------------
@@ -218,23 +215,7 @@ void HVLineChart::drawChart()
     view->setSecondLine(averageSeries(columnWidth()));
     updateValueAxis();
 
-    if (m_animationDuration > 0) {
-        const int ms = int(m_animationDuration * 1000);
-        m_animationDuration = 0;
-        m_growth = 0.0;
-        auto* animation = new QVariantAnimation(this);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->setDuration(ms);
-        animation->setEasingCurve(QEasingCurve::InOutCubic);
-        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            m_growth = v.toDouble();
-            updateValueAxis();
-        });
-        m_growthAnimation = animation;
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        updateValueAxis();
-    }
+    startGrowthOnce(QEasingCurve::InOutCubic, [this] { updateValueAxis(); });
 }
 
 void HVLineChart::updateValueAxis()
@@ -244,15 +225,13 @@ void HVLineChart::updateValueAxis()
         return;
     const ValueAxis fitted = valueAxisFor(view->viewport().plot.height());
     // Growing: the same line under a higher top.
-    view->valueAxis().maximum = fitted.maximum / std::max(0.01, m_growth);
+    view->valueAxis().maximum = fitted.maximum / std::max(0.01, growth());
     view->update();
 }
 
 void HVLineChart::finishAnimations()
 {
-    if (m_growthAnimation)
-        m_growthAnimation->stop();
-    m_growth = 1.0;
+    stopGrowth();
     updateValueAxis();
 }
 

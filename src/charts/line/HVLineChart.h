@@ -31,7 +31,6 @@
 
 class OperationQueue;
 class PersistentStoreCoordinator;
-class QVariantAnimation;
 
 namespace LineChartKeys {
 inline const QString AveragePeriod = QStringLiteral("HVLineChartAveragePeriod");
@@ -72,9 +71,6 @@ public:
     bool fillAverage() const { return m_fillAverage; }
     bool dontUseRounding() const { return m_dontUseRounding; }
     bool showSettings() const { return m_showSettings; }
-    double animationDuration() const { return m_animationDuration; }
-    // The first drawing's animation (0 … 1); tests jump to its end.
-    double growth() const { return m_growth; }
     void finishAnimations();
     // The average of the last drawing (empty when none is drawn).
     const QList<double>& averageValues() const { return m_average; }
@@ -143,9 +139,6 @@ private:
     bool m_dontUseRounding = false;
     bool m_showSettings = false;
     int m_popUpIndex = 0;
-    double m_animationDuration = 0.5;
-    double m_growth = 1.0;
-    QPointer<QVariantAnimation> m_growthAnimation;
     QList<double> m_average;
     QStringList m_labels;
     std::optional<ChartHighlight> m_lastHighlighted;

@@ -1,6 +1,5 @@
 #include "charts/line/LineChartSettingsBar.h"
 
-#include "charts/bar/BarChartSettingsBar.h"
 #include "charts/display/HVToolbarSettingsButton.h"
 #include "charts/line/HVLineChart.h"
 
@@ -13,9 +12,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QVariantAnimation>
-
-#include <cmath>
 
 namespace {
 const QString kFadeInCustom = QStringLiteral("fadeInCustomAveragePeriod");
@@ -23,41 +19,36 @@ constexpr double kFadeInDelay = 0.75;
 } // namespace
 
 LineChartSettingsBar::LineChartSettingsBar(HVLineChart* chart, std::function<bool()> shiftHeld, QWidget* parent)
-    : QWidget(parent), m_chart(chart), m_shiftHeld(std::move(shiftHeld))
+    : SlidingSettingsBar(QStringLiteral("LineChartSettingsBar"), QStringLiteral("line"), std::move(shiftHeld), parent),
+      m_chart(chart)
 {
-    setObjectName(QStringLiteral("LineChartSettingsBar"));
-    m_items = new QWidget(this);
-    auto* layout = new QHBoxLayout(m_items);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    m_average = new HVPopUpButton(QStringLiteral("LineChart"), m_items);
+    QHBoxLayout* layout = itemsLayout();
+    m_average = new HVPopUpButton(QStringLiteral("LineChart"), items());
     m_average->addItems({tr("none"), tr("7 days"), tr("30 days"), tr("custom")});
     m_average->awakeFromNib();
     layout->addWidget(m_average);
-    m_custom = new QLineEdit(m_items);
+    m_custom = new QLineEdit(items());
     m_custom->setObjectName(QStringLiteral("customAveragePeriod"));
     m_custom->setAccessibleName(tr("Days of the custom average"));
     m_custom->setFixedWidth(44);
     m_custom->setAlignment(Qt::AlignRight);
     layout->addWidget(m_custom);
-    m_fill = new QCheckBox(tr("fill"), m_items);
+    m_fill = new QCheckBox(tr("fill"), items());
     m_fill->setAccessibleName(tr("Fill the daily line"));
     layout->addWidget(m_fill);
-    m_fillAverage = new QCheckBox(tr("fill average"), m_items);
+    m_fillAverage = new QCheckBox(tr("fill average"), items());
     m_fillAverage->setAccessibleName(tr("Fill the average line"));
     layout->addWidget(m_fillAverage);
-    m_rounding = new QCheckBox(tr("rounded"), m_items);
+    m_rounding = new QCheckBox(tr("rounded"), items());
     m_rounding->setAccessibleName(tr("Use rounding"));
     m_rounding->hide();
     layout->addWidget(m_rounding);
-    m_button = new HVToolbarSettingsButton(QStringLiteral("line"), this);
-    m_items->installEventFilter(this);
 
     if (chart) {
         m_fill->setChecked(!chart->noFill());
         m_fillAverage->setChecked(chart->fillAverage());
         m_rounding->setChecked(!chart->dontUseRounding());
-        m_offset = chart->showSettings() ? 1.0 : 0.0;
+        setOffset(chart->showSettings() ? 1.0 : 0.0);
         // The stored period, whatever item the pop-up found for it.
         m_custom->setText(QString::number(chart->averagePeriod()));
     }
@@ -65,7 +56,7 @@ LineChartSettingsBar::LineChartSettingsBar(HVLineChart* chart, std::function<boo
     m_custom->setVisible(m_customWanted);
     m_fillAverage->setVisible(m_average->indexOfSelectedItem() > 0);
 
-    connect(m_button, &QAbstractButton::clicked, this, [this] {
+    connect(settingsButton(), &QAbstractButton::clicked, this, [this] {
         if (m_chart)
             m_chart->toggleSettings();
     });
@@ -97,13 +88,6 @@ LineChartSettingsBar::LineChartSettingsBar(HVLineChart* chart, std::function<boo
     }
     followData();
     place();
-}
-
-LineChartSettingsBar::~LineChartSettingsBar()
-{
-    Scheduler::shared().cancelAll(this);
-    if (m_slide)
-        m_slide->stop();
 }
 
 void LineChartSettingsBar::commitCustomField()
@@ -143,78 +127,10 @@ void LineChartSettingsBar::followPeriod(bool animated)
     place();
 }
 
-double LineChartSettingsBar::itemsWidth() const
-{
-    return m_items->sizeHint().width();
-}
-
-QSize LineChartSettingsBar::sizeHint() const
-{
-    return {int(kLeading + itemsWidth() + kGap + m_button->width() + 2), 24};
-}
-
-void LineChartSettingsBar::slideTo(double target)
-{
-    if (m_slide)
-        m_slide->stop();
-    const bool slow = m_shiftHeld && m_shiftHeld();
-    m_lastSlideDuration = slow ? 2.0 : 0.2;
-    auto* slide = new QVariantAnimation(this);
-    slide->setStartValue(m_offset);
-    slide->setEndValue(target);
-    slide->setDuration(int(m_lastSlideDuration * 1000));
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { showOffset(v.toDouble()); });
-    m_slide = slide;
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void LineChartSettingsBar::showOffset(double offset)
-{
-    m_offset = offset;
-    place();
-}
-
-void LineChartSettingsBar::finishAnimations()
-{
-    if (m_slide) {
-        const double end = m_slide->endValue().toDouble();
-        m_slide->stop();
-        m_offset = end;
-    }
-    m_average->finishAnimations();
-    place();
-}
-
 void LineChartSettingsBar::followData()
 {
     const bool rounded = m_chart && m_chart->data() && m_chart->data()->hasRoundedTimes;
     m_rounding->setVisible(rounded && m_chart->showSettings());
     m_rounding->setChecked(!ChartSettings::lineChartDontUseRounding());
-    place();
-}
-
-void LineChartSettingsBar::place()
-{
-    m_items->adjustSize();
-    const double w = itemsWidth();
-    const int h = height();
-    m_items->setGeometry(int(std::round(BarChartSettingsBar::itemsLeft(m_offset, w, kLeading))),
-                         std::max(0, (h - 21) / 2), int(w), 21);
-    m_items->setVisible(m_offset > 0.0);
-    m_button->move(int(std::round(BarChartSettingsBar::buttonLeft(m_offset, w, kLeading))),
-                   std::max(0, (h - m_button->height()) / 2));
-}
-
-bool LineChartSettingsBar::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_items && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
-}
-
-void LineChartSettingsBar::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
     place();
 }

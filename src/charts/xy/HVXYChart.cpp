@@ -1,5 +1,7 @@
 #include "charts/xy/HVXYChart.h"
 
+#include <QVariantAnimation>
+
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
 
@@ -22,6 +24,36 @@ HVXYChart::HVXYChart(QObject* parent) : QObject(parent) {}
 HVXYChart::~HVXYChart()
 {
     Scheduler::shared().cancelAll(this);
+    if (m_growthAnimation)
+        m_growthAnimation->stop();
+}
+
+void HVXYChart::startGrowthOnce(QEasingCurve::Type curve, const std::function<void()>& step)
+{
+    if (m_animationDuration <= 0)
+        return;
+    const int ms = int(m_animationDuration * 1000);
+    m_animationDuration = 0;
+    m_growth = 0.0;
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(ms);
+    animation->setEasingCurve(curve);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, step](const QVariant& v) {
+        m_growth = v.toDouble();
+        step();
+    });
+    m_growthAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    step();
+}
+
+void HVXYChart::stopGrowth()
+{
+    if (m_growthAnimation)
+        m_growthAnimation->stop();
+    m_growth = 1.0;
 }
 
 void HVXYChart::setChartView(XYChartView* view)

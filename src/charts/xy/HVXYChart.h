@@ -16,13 +16,16 @@
 
 #include "controls/views/ThemedProgressIndicator.h"
 
+#include <QEasingCurve>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class HVXYChartScrollerView;
+class QVariantAnimation;
 class XYChartView;
 
 class HVXYChart : public QObject, public ChartViewDelegate
@@ -89,8 +92,18 @@ public:
     void chartScaled(double scale) override;
     void chartTranslated(double translation) override;
 
+    // The first drawing's growth from nothing (0 … 1) and how long it takes (0 once it has
+    // started); tests jump to its end.
+    double animationDuration() const { return m_animationDuration; }
+    double growth() const { return m_growth; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Starts the first drawing's growth unless it has started before; `step` draws each
+    // growth value.
+    void startGrowthOnce(QEasingCurve::Type curve, const std::function<void()>& step);
+    // Ends the growth at its end (1).
+    void stopGrowth();
     // The view whose events the chart watches, as an object (safe to compare while the
     // view is being destroyed, when chartView() is not).
     QObject* watchedView() const { return m_watchedView; }
@@ -107,6 +120,9 @@ private:
     XYZoomState m_zoom;
     HVXYChartValueFormatter m_valueFormatter;
     double m_totalTime = 0;
+    double m_animationDuration = 0.5;
+    double m_growth = 1.0;
+    QPointer<QVariantAnimation> m_growthAnimation;
     double m_lowestVisibleXForLiveResize = XYChartGeometry::kNoLiveResizeX;
     bool m_inLiveResize = false;
     bool m_inCalculateScroller = false;

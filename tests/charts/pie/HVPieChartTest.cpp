@@ -230,8 +230,9 @@ TEST_F(HVPieChartTest, EachSettingStoresItsKeyAndAsksForItsKind)
         SCOPED_TRACE(c.name);
         chart->refreshState()->take();
         c.act();
-        if (!c.key.isEmpty())
+        if (!c.key.isEmpty()) {
             EXPECT_EQ(defaults->objectForKey(c.key).toString(), c.stored.toString());
+        }
         // No store here: the kinds stay pending.
         EXPECT_EQ(text(chart->refreshState()->pendingKinds()), text(c.kinds));
     }
@@ -596,8 +597,9 @@ TEST_F(HVPieChartTest, ExportsTheViewAsShownByFileType)
         const bool clear = c.type == 1 && c.transparent;
         EXPECT_EQ(image.pixelColor(2, 2).alpha() == 0, clear) << c.what;
         EXPECT_EQ(image.pixelColor(hole).alpha() == 0, clear) << c.what;
-        if (!clear)
+        if (!clear) {
             EXPECT_TRUE(near(image.pixelColor(hole), Qt::white)) << c.what;
+        }
     }
     EXPECT_TRUE(view->isAnimating()) << "the shown chart goes on opening";
 }
