@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/TaskAtScreenPoint.h"
 #include "controls/buttons/HVTaskColorButton.h"
+#include "controls/dates/ExpandedDatePickerWindow.h"
 #include "controls/dates/HVDatePickerWithExpander.h"
 #include "controls/durationpicker/HVDurationPickerWithBackground.h"
 #include "mainwindow/tree/HVDataSelectionTableCellView.h"
@@ -28,11 +29,15 @@
 #include "popovers/colour/HVColorPickerPopoverController.h"
 #include "popovers/colour/HVColorPickerPopoverView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QTest>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -120,21 +125,95 @@ void BM_AddTimingAdd(benchmark::State& state)
 }
 BENCHMARK(BM_AddTimingAdd)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
-void BM_AddTimingExpandCalendar(benchmark::State& state)
+// The calendar of the popover's day field, opened and turned until its first frame is
+// painted: the bubble and the calendar's day grid both drew since the field was asked to
+// expand. Closed again between iterations, outside the measurement.
+struct CalendarOpening
 {
     Popover popover;
-    popover.show();
+    BenchSupport::PaintWatcher bubblePaints;
+    BenchSupport::PaintWatcher gridPaints;
+    QWidget* grid = nullptr;
+
+    CalendarOpening()
+    {
+        popover.show();
+        popover.controller.setAllowedToShowExpandedDatePicker(true);
+    }
+    HVDatePickerWithExpander* field() { return popover.controller.datePicker(); }
+    // Empty when the calendar opened and painted, else what went wrong.
+    const char* openToFirstFrame()
+    {
+        const int bubbleBefore = bubblePaints.paints;
+        const int gridBefore = gridPaints.paints;
+        field()->expand();
+        ExpandedDatePickerWindow* window = field()->expandedWindow();
+        if (!field()->isExpanded() || !window || !window->isVisible())
+            return "the calendar did not open";
+        if (!grid) {
+            // The window is made at the first expansion; the watchers go on once.
+            window->installEventFilter(&bubblePaints);
+            grid = calendarGrid(window);
+            if (!grid)
+                return "no day grid in the calendar";
+            grid->installEventFilter(&gridPaints);
+        }
+        for (int turns = 0; bubblePaints.paints == bubbleBefore || gridPaints.paints == gridBefore; ++turns) {
+            if (turns > 1000)
+                return "the calendar was never painted";
+            QCoreApplication::processEvents();
+        }
+        return "";
+    }
+    void close()
+    {
+        field()->unExpand();
+        QCoreApplication::processEvents();
+    }
+    static QWidget* calendarGrid(ExpandedDatePickerWindow* window)
+    {
+        auto* view = window->visualPicker()->findChild<QAbstractItemView*>();
+        return view ? view->viewport() : nullptr;
+    }
+};
+
+// The calendar opened again on the same popover (made at its first opening, then kept).
+void BM_AddTimingExpandCalendar(benchmark::State& state)
+{
+    CalendarOpening calendar;
     for (auto _ : state) {
-        popover.controller.datePicker()->expand();
-        QCoreApplication::processEvents();
+        if (const char* error = calendar.openToFirstFrame(); *error) {
+            state.SkipWithError(error);
+            break;
+        }
         state.PauseTiming();
-        popover.controller.datePicker()->unExpand();
-        QCoreApplication::processEvents();
+        calendar.close();
         state.ResumeTiming();
     }
-    popover.controller.close();
+    calendar.popover.controller.close();
 }
 BENCHMARK(BM_AddTimingExpandCalendar)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+// The first opening on a new popover: the calendar window and its widget made, then painted.
+void BM_AddTimingExpandCalendarFirstTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto calendar = std::make_unique<CalendarOpening>();
+        state.ResumeTiming();
+        if (const char* error = calendar->openToFirstFrame(); *error) {
+            state.SkipWithError(error);
+            break;
+        }
+        state.PauseTiming();
+        calendar->close();
+        calendar->popover.controller.close();
+        calendar.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddTimingExpandCalendarFirstTime)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
 void BM_ColourHoverPreview(benchmark::State& state)
 {
