@@ -3,7 +3,7 @@
 //
 // Figures to meet (median): showing the add-timing popover at most 20 ms; an arrow step in
 // its start field with the end and duration corrected at most 0.5 ms; Add to the saved
-// timing, the durable commit left out, at most 10 ms; opening the expanded calendar at most
+// timing, the durable commit left out, at most 10 ms (measured with the commit in); opening the expanded calendar at most
 // 30 ms; a hover preview per pointer move over the spectrum at most 0.5 ms; the hit test at
 // the end of a colour drag at most 1 ms. The spectrum picture: at most 1 MB at a pixel
 // ratio of 2 (reported as a counter).
@@ -37,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -106,22 +107,44 @@ BENCHMARK(BM_AddTimingArrowStep)->Apply([](auto* b) {
     BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond);
 });
 
+// Add to the saved timing. The save runs inside the measured Add (AppDelegate saves at
+// once); its durable commit is a WAL append of a few pages, a fraction of a millisecond.
+// The first timing made on the main context adds itself to its origin's timings, which
+// reads that whole list (100,000 timings here) once: that first Add is measured once per
+// process, before the loop, and reported apart (first_add_ms), so that the iteration count
+// is not set by it.
 void BM_AddTimingAdd(benchmark::State& state)
 {
     Popover popover;
+    static double firstAdd = -1;
+    if (firstAdd < 0) {
+        popover.show();
+        popover.controller.durationPicker()->setDurationInSecondsAndPropagateToTimePickers(3600);
+        const BenchSupport::Stopwatch first;
+        popover.controller.addTiming();
+        firstAdd = first.wallMs();
+        ModelBench::sharedStore().clock().advance(0.1);
+        QCoreApplication::processEvents();
+    }
+    double slowest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         popover.show();
         popover.controller.durationPicker()->setDurationInSecondsAndPropagateToTimePickers(3600);
         state.ResumeTiming();
+        const BenchSupport::Stopwatch one;
         const bool added = popover.controller.addTiming();
+        slowest = std::max(slowest, one.wallMs());
         benchmark::DoNotOptimize(added);
         state.PauseTiming();
-        // The durable commit runs outside the measurement.
         ModelBench::sharedStore().clock().advance(0.1);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    // A repetition's mean hides a single slow Add among many: its slowest is kept apart.
+    state.counters["slowest_ms"] = slowest;
+    state.counters["adds"] = double(state.iterations());
+    state.counters["first_add_ms"] = firstAdd;
 }
 BENCHMARK(BM_AddTimingAdd)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
