@@ -127,6 +127,7 @@ void BM_AddTimingAdd(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     double slowest = 0;
+    double slowestCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         popover.show();
@@ -134,7 +135,10 @@ void BM_AddTimingAdd(benchmark::State& state)
         state.ResumeTiming();
         const BenchSupport::Stopwatch one;
         const bool added = popover.controller.addTiming();
-        slowest = std::max(slowest, one.wallMs());
+        if (one.wallMs() > slowest) {
+            slowest = one.wallMs();
+            slowestCpu = one.cpuMs();
+        }
         benchmark::DoNotOptimize(added);
         state.PauseTiming();
         ModelBench::sharedStore().clock().advance(0.1);
@@ -143,6 +147,7 @@ void BM_AddTimingAdd(benchmark::State& state)
     }
     // A repetition's mean hides a single slow Add among many: its slowest is kept apart.
     state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestCpu;
     state.counters["adds"] = double(state.iterations());
     state.counters["first_add_ms"] = firstAdd;
 }
