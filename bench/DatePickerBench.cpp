@@ -39,6 +39,8 @@
 #include "model/HVUserDefaults2.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/testing/ManualScheduler.h"
 #include "datepicker/calendar/CalendarDate.h"
 #include "util/Calendar.h"
 
@@ -312,6 +314,31 @@ void BM_DragStep(benchmark::State& state)
     table->releaseAt(tiles[1]);
 }
 BENCHMARK(BM_DragStep)->Apply([](benchmark::internal::Benchmark* b) {
+    BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
+});
+
+// The same step with what the program's event loop runs in the pass after it: the calls
+// scheduled with no delay (the defaults file's coalesced write of the changed range).
+void BM_DragStepWithTheNextPassesCalls(benchmark::State& state)
+{
+    Column c;
+    auto* scheduler = dynamic_cast<ManualScheduler*>(&Scheduler::shared());
+    HVDatePickerTableView* table = c.picker->tableView();
+    const std::vector<QPoint> tiles = visibleTiles(table, 3);
+    if (!scheduler || tiles.size() < 3) {
+        state.SkipWithError("no manual scheduler or no three day tiles in view");
+        return;
+    }
+    table->pressAt(tiles[0], Qt::LeftButton, Qt::NoModifier);
+    size_t i = 0;
+    for (auto _ : state) {
+        table->dragAt(tiles[1 + i++ % 2], Qt::NoModifier);
+        scheduler->runDue();
+        QCoreApplication::processEvents();
+    }
+    table->releaseAt(tiles[1]);
+}
+BENCHMARK(BM_DragStepWithTheNextPassesCalls)->Apply([](benchmark::internal::Benchmark* b) {
     BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
 });
 

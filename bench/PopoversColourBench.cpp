@@ -3,7 +3,7 @@
 //
 // Figures to meet (median): showing the add-timing popover at most 20 ms; an arrow step in
 // its start field with the end and duration corrected at most 0.5 ms; Add to the saved
-// timing, the durable commit left out, at most 10 ms; opening the expanded calendar at most
+// timing, the durable commit left out, at most 10 ms (measured with the commit in); opening the expanded calendar at most
 // 30 ms; a hover preview per pointer move over the spectrum at most 0.5 ms; the hit test at
 // the end of a colour drag at most 1 ms. The spectrum picture: at most 1 MB at a pixel
 // ratio of 2 (reported as a counter).
@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/TaskAtScreenPoint.h"
 #include "controls/buttons/HVTaskColorButton.h"
+#include "controls/dates/ExpandedDatePickerWindow.h"
 #include "controls/dates/HVDatePickerWithExpander.h"
 #include "controls/durationpicker/HVDurationPickerWithBackground.h"
 #include "mainwindow/tree/HVDataSelectionTableCellView.h"
@@ -28,11 +29,16 @@
 #include "popovers/colour/HVColorPickerPopoverController.h"
 #include "popovers/colour/HVColorPickerPopoverView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QTest>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -101,40 +107,141 @@ BENCHMARK(BM_AddTimingArrowStep)->Apply([](auto* b) {
     BenchSupport::repeated(b->UseRealTime(), 9, benchmark::kMicrosecond);
 });
 
+// Add to the saved timing. The save runs inside the measured Add (AppDelegate saves at
+// once); its durable commit is a WAL append of a few pages, a fraction of a millisecond.
+// The first timing made on the main context adds itself to its origin's timings, which
+// reads that whole list (100,000 timings here) once: that first Add is measured once per
+// process, before the loop, and reported apart (first_add_ms), so that the iteration count
+// is not set by it.
 void BM_AddTimingAdd(benchmark::State& state)
 {
     Popover popover;
+    static double firstAdd = -1;
+    if (firstAdd < 0) {
+        popover.show();
+        popover.controller.durationPicker()->setDurationInSecondsAndPropagateToTimePickers(3600);
+        const BenchSupport::Stopwatch first;
+        popover.controller.addTiming();
+        firstAdd = first.wallMs();
+        ModelBench::sharedStore().clock().advance(0.1);
+        QCoreApplication::processEvents();
+    }
+    double slowest = 0;
+    double slowestCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         popover.show();
         popover.controller.durationPicker()->setDurationInSecondsAndPropagateToTimePickers(3600);
         state.ResumeTiming();
+        const BenchSupport::Stopwatch one;
         const bool added = popover.controller.addTiming();
+        if (one.wallMs() > slowest) {
+            slowest = one.wallMs();
+            slowestCpu = one.cpuMs();
+        }
         benchmark::DoNotOptimize(added);
         state.PauseTiming();
-        // The durable commit runs outside the measurement.
         ModelBench::sharedStore().clock().advance(0.1);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    // A repetition's mean hides a single slow Add among many: its slowest is kept apart.
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestCpu;
+    state.counters["adds"] = double(state.iterations());
+    state.counters["first_add_ms"] = firstAdd;
 }
 BENCHMARK(BM_AddTimingAdd)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
-void BM_AddTimingExpandCalendar(benchmark::State& state)
+// The calendar of the popover's day field, opened and turned until its first frame is
+// painted: the bubble and the calendar's day grid both drew since the field was asked to
+// expand. Closed again between iterations, outside the measurement.
+struct CalendarOpening
 {
     Popover popover;
-    popover.show();
+    BenchSupport::PaintWatcher bubblePaints;
+    BenchSupport::PaintWatcher gridPaints;
+    QWidget* grid = nullptr;
+
+    CalendarOpening()
+    {
+        popover.show();
+        popover.controller.setAllowedToShowExpandedDatePicker(true);
+    }
+    HVDatePickerWithExpander* field() { return popover.controller.datePicker(); }
+    // Empty when the calendar opened and painted, else what went wrong.
+    const char* openToFirstFrame()
+    {
+        const int bubbleBefore = bubblePaints.paints;
+        const int gridBefore = gridPaints.paints;
+        field()->expand();
+        ExpandedDatePickerWindow* window = field()->expandedWindow();
+        if (!field()->isExpanded() || !window || !window->isVisible())
+            return "the calendar did not open";
+        if (!grid) {
+            // The window is made at the first expansion; the watchers go on once.
+            window->installEventFilter(&bubblePaints);
+            grid = calendarGrid(window);
+            if (!grid)
+                return "no day grid in the calendar";
+            grid->installEventFilter(&gridPaints);
+        }
+        for (int turns = 0; bubblePaints.paints == bubbleBefore || gridPaints.paints == gridBefore; ++turns) {
+            if (turns > 1000)
+                return "the calendar was never painted";
+            QCoreApplication::processEvents();
+        }
+        return "";
+    }
+    void close()
+    {
+        field()->unExpand();
+        QCoreApplication::processEvents();
+    }
+    static QWidget* calendarGrid(ExpandedDatePickerWindow* window)
+    {
+        auto* view = window->visualPicker()->findChild<QAbstractItemView*>();
+        return view ? view->viewport() : nullptr;
+    }
+};
+
+// The calendar opened again on the same popover (made at its first opening, then kept).
+void BM_AddTimingExpandCalendar(benchmark::State& state)
+{
+    CalendarOpening calendar;
     for (auto _ : state) {
-        popover.controller.datePicker()->expand();
-        QCoreApplication::processEvents();
+        if (const char* error = calendar.openToFirstFrame(); *error) {
+            state.SkipWithError(error);
+            break;
+        }
         state.PauseTiming();
-        popover.controller.datePicker()->unExpand();
-        QCoreApplication::processEvents();
+        calendar.close();
         state.ResumeTiming();
     }
-    popover.controller.close();
+    calendar.popover.controller.close();
 }
 BENCHMARK(BM_AddTimingExpandCalendar)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+// The first opening on a new popover: the calendar window and its widget made, then painted.
+void BM_AddTimingExpandCalendarFirstTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto calendar = std::make_unique<CalendarOpening>();
+        state.ResumeTiming();
+        if (const char* error = calendar->openToFirstFrame(); *error) {
+            state.SkipWithError(error);
+            break;
+        }
+        state.PauseTiming();
+        calendar->close();
+        calendar->popover.controller.close();
+        calendar.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddTimingExpandCalendarFirstTime)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
 void BM_ColourHoverPreview(benchmark::State& state)
 {

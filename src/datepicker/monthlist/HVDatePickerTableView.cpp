@@ -70,10 +70,10 @@ void HVDatePickerTableView::apply(const RangeGestures::Outcome& outcome)
         if (selectModeSegment)
             selectModeSegment(int(*outcome.mode));
     }
-    if (outcome.range) {
+    // The range is written to the defaults file when it is announced and when a gesture
+    // ends, not at every step of a drag (each write syncs the file and its folder).
+    if (outcome.range)
         HVUserDefaults2::setGeneralStartAndEndDate(outcome.range->start, outcome.range->end);
-        UserDefaults::standard().synchronize();
-    }
     if (outcome.refused && refuse)
         refuse();
     if (outcome.inTune)
@@ -91,6 +91,7 @@ void HVDatePickerTableView::apply(const RangeGestures::Outcome& outcome)
 void HVDatePickerTableView::announce()
 {
     m_inTune = true;
+    UserDefaults::standard().synchronize();
     NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged);
 }
 
@@ -215,6 +216,7 @@ void HVDatePickerTableView::endGesture(QPoint viewportPoint)
         return;
     m_inGesture = false;
     Scheduler::shared().cancel(this, kQuietTimer);
+    UserDefaults::standard().synchronize();
     if (dataDisplayHidden())
         return;
     if (!m_inTune)

@@ -21,6 +21,7 @@
 #include "util/MainWindowKeys.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
 
 #include "support/TestPaths.h"
@@ -163,6 +164,27 @@ TEST_F(MonthListGesturesTest, ClickShiftClickAndDragAcrossAMonth)
     const auto [month, index] = list().tileAt(kDec8);
     ASSERT_TRUE(month);
     EXPECT_EQ(month->tiles()[size_t(index)].startDateComparison, 0);
+}
+
+// The range reaches the defaults file when the gesture ends (the event loop and the clock
+// held still), not at each step of a drag: every write syncs the file and its folder.
+TEST_F(MonthListGesturesTest, TheRangeIsWrittenAtTheReleaseNotAtEachDragStep)
+{
+    const auto written = [this] {
+        const UserDefaults file(defaults().filePath());
+        return std::pair(file.integerForKey(HVDefaultsKey::GeneralStartDate),
+                         file.integerForKey(HVDefaultsKey::GeneralEndDate));
+    };
+    click(kDec1);
+    EXPECT_EQ(written(), std::pair(day(2016, 12, 1), day(2016, 12, 1)));
+
+    press(kDec8);
+    moveHeld(kDec15);
+    moveHeld(kJan4);
+    EXPECT_EQ(range(), std::pair(day(2016, 12, 8), day(2017, 1, 4)));
+    EXPECT_EQ(written(), std::pair(day(2016, 12, 1), day(2016, 12, 1)));
+    release(kJan4);
+    EXPECT_EQ(written(), std::pair(day(2016, 12, 8), day(2017, 1, 4)));
 }
 
 TEST_F(MonthListGesturesTest, SideStripAndDisplayHidden)
