@@ -203,8 +203,15 @@ TEST(HotKeyRecordingRulesTest, TheValidatorAsksOwnerDesktopAndMenuInThisOrder)
 {
     QStringList asked;
     ShortcutValidator validator;
-    validator.menus = {{MainMenuId::File, QStringLiteral("File"),
-                        {{QStringLiteral("close"), QStringLiteral("Close"), {QKeySequence(QStringLiteral("Ctrl+W"))}}}}};
+    MainMenuItemEntry close;
+    close.name = QStringLiteral("close");
+    close.title = QStringLiteral("Close");
+    close.shortcuts = {QKeySequence(QStringLiteral("Ctrl+W"))};
+    MainMenuEntry file;
+    file.id = MainMenuId::File;
+    file.title = QStringLiteral("File");
+    file.items = {close};
+    validator.menus = {file};
     std::optional<QString> ownerReason;
     SystemShortcutUse system = SystemShortcutUse::Free;
     validator.takenByOwner = [&](QKeyCombination) {
