@@ -129,7 +129,7 @@ TEST(CsvImportFile, AFileReadInPiecesIsItsWholeTextDecoded)
         {"three bytes cut after the second", around(2, "\xE6\x97\xA5"), QString()},
         {"four bytes cut after the first", around(1, "\xF0\x9D\x84\x9E"), QString()},
         {"four bytes cut after the third", around(3, "\xF0\x9D\x84\x9E"), QString()},
-        {"pieces of text only", line.repeated(3 * kPiece / line.size()), QString()},
+        {"more pieces than the first room holds", line.repeated(5 * kPiece / line.size()), QString()},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -258,11 +258,11 @@ Loaded load(const QString& path, QChar delimiter)
         return decode(bytes, delimiter);
     }
     // Decoded as it is read, into room for the whole file (a byte gives at most one unit);
-    // past 32 Mi units the room grows as the text comes, so a file refused early never had
+    // past 4 Mi units the room grows as the text comes, so a file refused early never had
     // room made for all of it.
     Utf8Check check(delimiter);
     Decoded text;
-    text.room(qMin(file.size(), qint64(32) * 1024 * 1024));
+    text.room(qMin(file.size(), qint64(4) * 1024 * 1024));
     QString detail;
     constexpr qint64 kChunk = 1 << 20;
     std::unique_ptr<char[]> chunk(new char[kChunk]);
