@@ -3,8 +3,8 @@
 //
 // Figures to meet (median, pinned to two cores):
 //  - all 100,000 timings to a CSV file, synced (the export's whole path: the rows formatted
-//    once, searched for fields the encoding cannot carry while they are encoded, the bytes
-//    written in pieces through AtomicFile):
+//    once, searched for fields the encoding cannot carry while they are encoded straight
+//    into the file's pieces through AtomicFile, committed after):
 //    UTF-8 at most 400 ms, UTF-16 at most 500 ms;
 //  - the preview rebuilt after an option change, the total over the 100,000 rows included:
 //    at most 15 ms (the option stored in the export preferences, its durable save held);
@@ -111,10 +111,11 @@ bool exportAll(int encoding)
         TimingsCsvOptions::fromPreferences(*HVCDExportPreferences::getPreferences_inContext(store().context()));
     options.encoding = qint16(encoding);
     const TimingsCsvLocale locale{QLocale(), QTimeZone::systemTimeZone()};
-    const TimingsCsvExport::Encoded encoded = TimingsCsvExport::encode(rows, false, options, locale);
-    if (encoded.lost.count > 0)
+    AtomicFile file(exportPath());
+    const TimingsCsvExport::Written written = TimingsCsvExport::encodeInto(file, rows, false, options, locale);
+    if (written.error || written.lost.count > 0)
         return false;
-    return !TimingsCsvExport::writeBytes(exportPath(), encoded.bytes).has_value();
+    return !file.commit().has_value();
 }
 
 void CsvMemory(benchmark::State& state)

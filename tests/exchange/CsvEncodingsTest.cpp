@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <unicode/ucnv.h>
+
 #include <iostream>
 
 namespace {
@@ -117,4 +119,68 @@ TEST(CsvEncodingsTest, UndecodableBytesGiveNull)
     EXPECT_TRUE(CsvEncodings::decode(0, QByteArray("\xFF\xFE\xFD")).isNull());
 }
 
+// The Unicode forms are written without ICU: their bytes are what ICU makes of the text
+// with every lone half of a surrogate pair made a '?' first, however the text is cut into
+// the pieces it is encoded in (a pair may be cut in two).
+TEST(CsvEncodingsTest, UnicodeFormsAreTheIcuBytesOfTheTextWithLoneSurrogatesAsQuestionMarks)
+{
+    const auto icuBytes = [](const char* name, const QString& text) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* converter = ucnv_open(name, &status);
+        QByteArray out(text.size() * 4 + 8, '\0');
+        const int32_t length = ucnv_fromUChars(converter, out.data(), int32_t(out.size()),
+                                               reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()),
+                                               &status);
+        ucnv_close(converter);
+        EXPECT_TRUE(U_SUCCESS(status)) << name;
+        out.truncate(length);
+        return out;
+    };
+    // The text with its lone surrogates as '?'.
+    const auto sound = [](const QString& text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            } else {
+                out += c.isSurrogate() ? QChar(u'?') : c;
+            }
+        }
+        return out;
+    };
+    const QChar high(0xD83D), low(0xDE00);
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("Design,24/10/2016,09:00\n"),
+        QStringLiteral("Zo\u00eb \u0416\u07FF\u0800 \u65e5\u672c \U0001F600 \uFFFF \U0010FFFF"),
+        QStringLiteral("\uFEFFa mark in the text"),
+        QStringLiteral("ends on a high half ") + high,
+        low + QStringLiteral(" starts on a low half"),
+        QStringLiteral("a") + high + QStringLiteral("b") + low + low + high + high + low,
+        QString(high) + low + high + low,
+    };
+    for (int index : {0, 1, 10, 92, 93, 94, 95, 96}) {
+        const char* name = CsvEncodings::entry(index).icuName;
+        for (const QString& text : texts) {
+            const QByteArray expected = icuBytes(name, sound(text));
+            for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), text.size() + 1}) {
+                CsvTextEncoder encoder(index);
+                QByteArray bytes;
+                for (qsizetype at = 0; at < text.size(); at += piece)
+                    encoder.encode(QStringView(text).sliced(at, qMin(piece, text.size() - at)), bytes);
+                encoder.encode(QStringView(), bytes);
+                encoder.finish(bytes);
+                EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '))
+                    << name << " in pieces of " << piece << ": " << text.toStdString();
+            }
+            EXPECT_EQ(CsvTextEncoder(index).canEncode(text), sound(text) == text) << name;
+        }
+    }
+    // The one mark stands before the first character, lost or not.
+    EXPECT_EQ(csvBytes({{QString(high)}}, 1, u','), QByteArray("\xFF\xFE?\0\n\0", 6));
+}
+
 } // namespace
+

@@ -100,3 +100,59 @@ TEST(CsvImportFile, AFileWithAHugeLineIsLeftAfterItsFirstMegabytes)
     EXPECT_EQ(CsvImportFile::load(good, QLatin1Char(',')).text, QStringLiteral("Task,2016-10-24\n"));
     EXPECT_FALSE(CsvImportFile::load(dir.filePath(QStringLiteral("missing.csv")), QLatin1Char(',')).ok);
 }
+
+// The file is decoded as it is read, in pieces of 1 MiB: a character cut by a piece's end,
+// a mark only at the very start left out, every other character kept as it stands.
+TEST(CsvImportFile, AFileReadInPiecesIsItsWholeTextDecoded)
+{
+    constexpr qsizetype kPiece = 1024 * 1024;
+    const QByteArray line("Caf\xC3\xA9,\xF0\x9D\x84\x9E,\xE6\x97\xA5\n");
+    // Lines up to just before the piece's end, so that `tail` starts `before` bytes ahead of it.
+    const auto around = [&](qsizetype before, const QByteArray& tail) {
+        QByteArray bytes;
+        while (bytes.size() + line.size() <= kPiece - before)
+            bytes += line;
+        bytes += QByteArray(kPiece - before - bytes.size(), 'a');
+        return bytes + tail + line;
+    };
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QString text; // null: the bytes as UTF-8
+    } const cases[] = {
+        {"an empty file", QByteArray(), QString()},
+        {"only a mark", QByteArray("\xEF\xBB\xBF"), QStringLiteral("")},
+        {"a mark, then text", QByteArray("\xEF\xBB\xBF") + line, QString::fromUtf8(line)},
+        {"a mark within the text is kept", line + QByteArray("\xEF\xBB\xBF") + line, QString()},
+        {"two bytes cut after the first", around(1, "\xC3\xA9"), QString()},
+        {"three bytes cut after the second", around(2, "\xE6\x97\xA5"), QString()},
+        {"four bytes cut after the first", around(1, "\xF0\x9D\x84\x9E"), QString()},
+        {"four bytes cut after the third", around(3, "\xF0\x9D\x84\x9E"), QString()},
+        {"more pieces than the first room holds", line.repeated(5 * kPiece / line.size()), QString()},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("pieces.csv"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const QString expected = c.text.isNull() ? QString::fromUtf8(c.bytes) : c.text;
+        const CsvImportFile::Loaded loaded = CsvImportFile::load(path, QLatin1Char(','));
+        ASSERT_TRUE(loaded.ok) << loaded.detail.toStdString();
+        EXPECT_TRUE(loaded.text == expected);
+        EXPECT_TRUE(CsvImportFile::decode(c.bytes, QLatin1Char(',')).text == expected);
+    }
+    // A sequence cut by the end of the file is refused however it falls on the pieces.
+    for (qsizetype cut : {1, 2, 3}) {
+        const QString path = dir.filePath(QStringLiteral("cut.csv"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(around(cut, QByteArray("\xF0\x9D\x84\x9E").left(cut)).chopped(line.size()));
+        file.close();
+        EXPECT_FALSE(CsvImportFile::load(path, QLatin1Char(',')).ok) << cut;
+    }
+}

@@ -308,3 +308,116 @@ TEST(CsvImportPasses, AReaderFailureIsAFailedImport)
     EXPECT_FALSE(pass.run(QStringLiteral("A,2016-10-24,09:00,10:00\n\"B,2016-10-24,09:00,10:00\n"), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Line 2"))) << error.toStdString();
 }
+
+// The rules keep what each date and time text read as for the rest of the run: a text met
+// again, early or late, next to other texts or after more texts than are kept, reads as it
+// does in a run of its own.
+TEST(CsvImportPasses, ATextMetAgainReadsAsItDoesAlone)
+{
+    const CsvImportSettings settings = csvSettings(kDateTimes, QStringLiteral("y-M-d"), QStringLiteral("h:mm a"));
+    // What a line gives in a run of its own: whether it validates, and the timing imported.
+    struct Alone
+    {
+        bool good = false;
+        QString start, end;
+    };
+    const auto alone = [&](const QString& line) {
+        Alone a;
+        a.good = validateText(line, settings).numberOfGoodRows == 1;
+        MemoryCsvImportTarget target;
+        importText(target, line, settings);
+        if (!target.timings.empty()) {
+            a.start = wallText(target.timings.at(0).start);
+            a.end = wallText(target.timings.at(0).end);
+        }
+        return a;
+    };
+    const QStringList lines = {
+        QStringLiteral("A,2016-10-24,4:05 a.m.,4:05 p.m."),
+        QStringLiteral("A,2016-13-01,9:00 am,10:00 am"), // no such month
+        QStringLiteral("A,2016-10-24,16:05,5:00 pm"),     // a 24-hour time for "h:mm a"
+        QStringLiteral("A,1979-06-01,9:00 am,10:00 am"), // validated out of range, imported
+        QStringLiteral("A,2016-10-30,1:00 am,4:00 am"),  // the night the clocks go back
+        QStringLiteral("A,2016-03-27,2:30 am,3:30 am"),  // a skipped wall time
+        QStringLiteral("A,2016-10-24,4:05 pm,4:05 PM"),
+    };
+    // The lines, each twice in a row, then in reverse between many other dates, then again.
+    QStringList file;
+    QList<Alone> expected;
+    const auto add = [&](const QString& line, const Alone& a) {
+        file << line;
+        expected << a;
+    };
+    QList<Alone> each;
+    for (const QString& line : lines)
+        each << alone(line);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        add(lines[i], each[i]);
+        add(lines[i], each[i]);
+    }
+    const QDate first(2000, 1, 1);
+    for (int d = 0; d < 4500; ++d) {
+        const QDate day = first.addDays(d);
+        if (d % 600 == 0) {
+            const qsizetype i = lines.size() - 1 - (d / 600) % lines.size();
+            add(lines[i], each[i]);
+        }
+        add(QStringLiteral("B,%1,9:00 am,10:00 am").arg(day.toString(Qt::ISODate)),
+            {true, day.toString(Qt::ISODate) + QStringLiteral(" 09:00:00"),
+             day.toString(Qt::ISODate) + QStringLiteral(" 10:00:00")});
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        add(lines[i], each[i]);
+    const QString text = file.join(u'\n');
+
+    qint64 good = 0;
+    QStringList timings;
+    for (const Alone& a : expected) {
+        good += a.good ? 1 : 0;
+        if (!a.start.isEmpty())
+            timings << a.start + QStringLiteral(" - ") + a.end;
+    }
+    EXPECT_EQ(validateText(text, settings).numberOfGoodRows, good);
+    MemoryCsvImportTarget target;
+    importText(target, text, settings);
+    QStringList imported;
+    for (const auto& timing : target.timings)
+        imported << wallText(timing.start) + QStringLiteral(" - ") + wallText(timing.end);
+    EXPECT_EQ(imported, timings);
+
+    // A skipped row lists a time read before its row failed with the markers rewritten, and
+    // the fields after the failure as they stand, however often the texts were met.
+    const CsvImportValidation::Result listed =
+        validateText(QStringLiteral("A,2016-10-24,9:00 a.m.,13:00\n"
+                                    "A,2016-13-01,9:00 a.m.,1:00 p.m.\n"
+                                    "A,2016-10-24,9:00 a.m.,1:00 p.m.\n"
+                                    "A,2016-10-24,9:00 a.m.,13:00\n"
+                                    "A,2016-13-01,9:00 a.m.,1:00 p.m.\n"),
+                     settings);
+    EXPECT_EQ(listed.skippedRows, (QStringList{"Line 1: A   2016-10-24   9:00 AM   13:00   ",
+                                               "Line 2: A   2016-13-01   9:00 a.m.   1:00 p.m.   ",
+                                               "Line 4: A   2016-10-24   9:00 AM   13:00   ",
+                                               "Line 5: A   2016-13-01   9:00 a.m.   1:00 p.m.   "}));
+}
+
+// A date-time text met again before and after the run has chosen the date-time order.
+TEST(CsvImportPasses, ADateTimeMetAgainReadsInTheOrderTheRunChose)
+{
+    const CsvImportSettings settings = csvSettings(csvMapping({"Task (top level)", "Start Date + Time", "Duration"}),
+                                                   QStringLiteral("y-M-d"), QStringLiteral("HH:mm"), 10);
+    const QString text = QStringLiteral("A,nonsense,1:00\n"
+                                        "A,nonsense,1:00\n"
+                                        "A,09:00 2016-10-24,1:00\n" // decides: time first
+                                        "A,2016-10-25 09:00,1:00\n"
+                                        "A,09:00 2016-10-24,1:00\n"
+                                        "A,2016-10-25 09:00,1:00\n"
+                                        "A,nonsense,1:00\n");
+    const CsvImportValidation::Result validated = validateText(text, settings);
+    EXPECT_EQ(validated.numberOfGoodRows, 2);
+    EXPECT_EQ(validated.numberOfSkippedRows, 5);
+    MemoryCsvImportTarget target;
+    importText(target, text, settings);
+    ASSERT_EQ(target.timings.size(), 2);
+    for (const auto& timing : target.timings)
+        EXPECT_EQ(wallText(timing.start), QStringLiteral("2016-10-24 09:00:00"));
+}

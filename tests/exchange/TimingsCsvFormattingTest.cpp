@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -263,6 +264,32 @@ TEST(TimingsCsvFormattingTest, TheEncodedFileIsItsWholeTextEncodedAtOnceWithItsL
         QFile other(streamed);
         ASSERT_TRUE(other.open(QIODevice::ReadOnly));
         EXPECT_TRUE(other.readAll() == expected) << name;
+
+        // Encoded straight into the file's pieces, the same lost fields are found; the file
+        // is not there before its commit, a discarded one leaves nothing behind, and a
+        // committed one holds the same bytes.
+        const QString into = dir.filePath(QStringLiteral("into.csv"));
+        const auto leftovers = [&] {
+            return QDir(dir.path()).entryList(QStringList{QStringLiteral("*into.csv*")}, QDir::Files | QDir::Hidden);
+        };
+        {
+            AtomicFile file(into);
+            const TimingsCsvExport::Written kept = TimingsCsvExport::encodeInto(file, rows, false, options, locale);
+            ASSERT_FALSE(kept.error.has_value()) << name;
+            EXPECT_EQ(kept.lost.count, lost) << name;
+            EXPECT_EQ(kept.lost.first, first) << name;
+            EXPECT_FALSE(QFile::exists(into)) << name;
+            file.discard();
+        }
+        EXPECT_TRUE(leftovers().isEmpty()) << name;
+        AtomicFile file(into);
+        ASSERT_FALSE(TimingsCsvExport::encodeInto(file, rows, false, options, locale).error.has_value()) << name;
+        ASSERT_FALSE(file.commit().has_value()) << name;
+        QFile committed(into);
+        ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(committed.readAll() == expected) << name;
+        EXPECT_EQ(leftovers(), QStringList{QStringLiteral("into.csv")}) << name;
+        QFile::remove(into);
     }
 }
 

@@ -3,7 +3,10 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <QtEndian>
+
 #include <array>
+#include <cstring>
 
 namespace CsvEncodings {
 namespace {
@@ -255,9 +258,33 @@ struct CsvTextEncoder::Converter
     }
 };
 
+namespace {
+
+constexpr bool kBigEndianHost = Q_BYTE_ORDER == Q_BIG_ENDIAN;
+
+} // namespace
+
 CsvTextEncoder::CsvTextEncoder(int index)
     : m_index(CsvEncodings::isAvailable(index) ? index : CsvEncodings::kUtf8), m_converter(std::make_unique<Converter>())
 {
+    // The forms without a stated order write this machine's order after the mark, as ICU does.
+    static const struct
+    {
+        const char* name;
+        UnicodeForm form;
+    } kForms[] = {
+        {"UTF-8", {1, false, false}},          {"UTF-16", {2, kBigEndianHost, true}}, {"UTF-16BE", {2, true, false}},
+        {"UTF-16LE", {2, false, false}},       {"UTF-32", {4, kBigEndianHost, true}}, {"UTF-32BE", {4, true, false}},
+        {"UTF-32LE", {4, false, false}},
+    };
+    if (const char* name = CsvEncodings::entry(m_index).icuName)
+        for (const auto& f : kForms)
+            if (std::strcmp(f.name, name) == 0)
+                m_form = f.form;
+    if (m_form.width != 0) {
+        m_converter->unicode = true;
+        return;
+    }
     if (m_index != CsvEncodings::kNonLossyAscii)
         m_converter->handle = CsvEncodings::openConverter(m_index);
     if (m_converter->handle) {
@@ -270,8 +297,156 @@ CsvTextEncoder::CsvTextEncoder(int index)
 
 CsvTextEncoder::~CsvTextEncoder() = default;
 
+void CsvTextEncoder::put(char32_t c, QByteArray& out) const
+{
+    switch (m_form.width) {
+    case 1: {
+        char bytes[4];
+        int n = 0;
+        if (c < 0x80) {
+            bytes[n++] = char(c);
+        } else if (c < 0x800) {
+            bytes[n++] = char(0xC0 | (c >> 6));
+            bytes[n++] = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes[n++] = char(0xE0 | (c >> 12));
+            bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+            bytes[n++] = char(0x80 | (c & 0x3F));
+        } else {
+            bytes[n++] = char(0xF0 | (c >> 18));
+            bytes[n++] = char(0x80 | ((c >> 12) & 0x3F));
+            bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+            bytes[n++] = char(0x80 | (c & 0x3F));
+        }
+        out.append(bytes, n);
+        break;
+    }
+    case 2: {
+        char16_t units[2];
+        int n = 0;
+        if (c < 0x10000) {
+            units[n++] = char16_t(c);
+        } else {
+            units[n++] = QChar::highSurrogate(c);
+            units[n++] = QChar::lowSurrogate(c);
+        }
+        for (int i = 0; i < n; ++i) {
+            char bytes[2];
+            if (m_form.bigEndian)
+                qToBigEndian(units[i], bytes);
+            else
+                qToLittleEndian(units[i], bytes);
+            out.append(bytes, 2);
+        }
+        break;
+    }
+    default: {
+        char bytes[4];
+        if (m_form.bigEndian)
+            qToBigEndian(quint32(c), bytes);
+        else
+            qToLittleEndian(quint32(c), bytes);
+        out.append(bytes, 4);
+        break;
+    }
+    }
+}
+
+void CsvTextEncoder::putRun(const char16_t* from, const char16_t* to, QByteArray& out) const
+{
+    const qsizetype units = to - from;
+    if (units == 0)
+        return;
+    const qsizetype at = out.size();
+    if (m_form.width == 2) {
+        out.resize(at + units * 2);
+        char* target = out.data() + at;
+        if (m_form.bigEndian == kBigEndianHost)
+            std::memcpy(target, from, size_t(units) * 2);
+        else if (m_form.bigEndian)
+            qToBigEndian<char16_t>(from, units, target);
+        else
+            qToLittleEndian<char16_t>(from, units, target);
+        return;
+    }
+    if (m_form.width == 4) {
+        out.resize(at + units * 4);
+        char* target = out.data() + at;
+        for (const char16_t* u = from; u < to; ++u, target += 4) {
+            if (m_form.bigEndian)
+                qToBigEndian(quint32(*u), target);
+            else
+                qToLittleEndian(quint32(*u), target);
+        }
+        return;
+    }
+    // UTF-8: at most three bytes a unit outside the surrogates.
+    out.resize(at + units * 3);
+    char* target = out.data() + at;
+    for (const char16_t* u = from; u < to; ++u) {
+        const char16_t c = *u;
+        if (c < 0x80) {
+            *target++ = char(c);
+        } else if (c < 0x800) {
+            *target++ = char(0xC0 | (c >> 6));
+            *target++ = char(0x80 | (c & 0x3F));
+        } else {
+            *target++ = char(0xE0 | (c >> 12));
+            *target++ = char(0x80 | ((c >> 6) & 0x3F));
+            *target++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.truncate(target - out.constData());
+}
+
+void CsvTextEncoder::encodeUnicode(QStringView text, QByteArray& out)
+{
+    if (text.isEmpty())
+        return;
+    if (m_form.mark && !m_marked) {
+        put(0xFEFF, out);
+        m_marked = true;
+    }
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    if (m_pendingHigh) {
+        if (QChar::isLowSurrogate(*p)) {
+            put(QChar::surrogateToUcs4(m_pendingHigh, *p), out);
+            ++p;
+        } else {
+            put(u'?', out);
+        }
+        m_pendingHigh = 0;
+    }
+    while (p < end) {
+        const char16_t* run = p;
+        while (p < end && !QChar::isSurrogate(*p))
+            ++p;
+        putRun(run, p, out);
+        if (p == end)
+            break;
+        if (QChar::isHighSurrogate(*p)) {
+            if (p + 1 == end) {
+                m_pendingHigh = *p;
+                break;
+            }
+            if (QChar::isLowSurrogate(p[1])) {
+                put(QChar::surrogateToUcs4(p[0], p[1]), out);
+                p += 2;
+                continue;
+            }
+        }
+        put(u'?', out);
+        ++p;
+    }
+}
+
 void CsvTextEncoder::encode(QStringView text, QByteArray& out)
 {
+    if (m_form.width != 0) {
+        encodeUnicode(text, out);
+        return;
+    }
     if (!m_converter->handle) {
         for (const QChar c : text) {
             if (c == u'\\')
@@ -299,6 +474,12 @@ void CsvTextEncoder::encode(QStringView text, QByteArray& out)
 
 void CsvTextEncoder::finish(QByteArray& out)
 {
+    if (m_form.width != 0) {
+        if (m_pendingHigh)
+            put(u'?', out);
+        m_pendingHigh = 0;
+        return;
+    }
     if (!m_converter->handle)
         return;
     char buffer[64];
@@ -316,7 +497,7 @@ void CsvTextEncoder::finish(QByteArray& out)
 
 bool CsvTextEncoder::canEncode(QStringView text)
 {
-    if (!m_converter->handle)
+    if (!m_converter->handle && !m_converter->unicode)
         return true;
     if (m_converter->unicode) {
         // Every character, but not a lone half of a surrogate pair.

@@ -9,6 +9,11 @@
 // byte-order mark in front of its text (UTF-16, UTF-32 without a stated order) writes it
 // once, at the start. Characters the encoding cannot carry are written as '?', and
 // `canEncode` finds them before anything is written.
+//
+// The Unicode forms (UTF-8, UTF-16 and UTF-32, with or without a stated byte order) are
+// written here rather than by ICU, the UTF-16 ones as the text's own units: the same bytes,
+// but for a lone half of a surrogate pair, which is written as '?' alone (ICU puts a
+// second byte-order mark in front of it).
 #pragma once
 
 #include <QByteArray>
@@ -66,6 +71,23 @@ public:
 
 private:
     struct Converter;
+    // A Unicode form written here: code unit width in bytes (1 is UTF-8), byte order, mark.
+    struct UnicodeForm
+    {
+        int width = 0;
+        bool bigEndian = false;
+        bool mark = false;
+    };
+    void encodeUnicode(QStringView text, QByteArray& out);
+    // Writes the code point `c` (not a surrogate) in the form.
+    void put(char32_t c, QByteArray& out) const;
+    // Writes units without surrogates.
+    void putRun(const char16_t* from, const char16_t* to, QByteArray& out) const;
+
     int m_index;
     std::unique_ptr<Converter> m_converter;
+    UnicodeForm m_form;
+    bool m_marked = false;
+    // A high surrogate at the end of the last text, waiting for its low half.
+    char16_t m_pendingHigh = 0;
 };

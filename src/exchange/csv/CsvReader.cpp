@@ -19,24 +19,31 @@ bool read(QStringView text, QChar delimiter, CsvReaderDelegate& delegate)
         bool lineDone = false;
         while (!lineDone) {
             QString field;
+            // Appends text[from, to) as one run.
+            const auto take = [&](qsizetype from, qsizetype to) {
+                if (to > from)
+                    field += text.sliced(from, to - from);
+            };
             if (i < n && text[i] == u'"') {
                 // A quoted field: to the closing quote, doubled quotes stand for one.
                 ++i;
+                qsizetype run = i;
                 bool closed = false;
                 while (i < n) {
-                    const QChar c = text[i];
-                    if (c == u'"') {
-                        if (i + 1 < n && text[i + 1] == u'"') {
-                            field += u'"';
-                            i += 2;
-                            continue;
-                        }
+                    if (text[i] != u'"') {
                         ++i;
-                        closed = true;
-                        break;
+                        continue;
                     }
-                    field += c;
+                    take(run, i);
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        run = i;
+                        continue;
+                    }
                     ++i;
+                    closed = true;
+                    break;
                 }
                 if (!closed) {
                     delegate.didFail(lineStart, QStringLiteral("Unterminated quoted field starting on line %1.")
@@ -45,13 +52,14 @@ bool read(QStringView text, QChar delimiter, CsvReaderDelegate& delegate)
                 }
             }
             // The rest of the field (or all of an unquoted one), as it stands.
+            const qsizetype rest = i;
             while (i < n) {
                 const QChar c = text[i];
                 if (c == delimiter || c == u'\n' || c == u'\r')
                     break;
-                field += c;
                 ++i;
             }
+            take(rest, i);
             delegate.didReadField(field, index++);
             if (i >= n) {
                 lineDone = true;

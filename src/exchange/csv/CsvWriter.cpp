@@ -53,7 +53,7 @@ bool CsvWriter::writeLine(const QStringList& fields)
     if (m_line.size() < kTextSize)
         return true;
     m_encoder.encode(m_line, m_buffer);
-    m_line.clear();
+    m_line.resize(0); // keeps its room for the next run
     if (m_buffer.size() >= kPieceSize)
         return flush();
     return true;
@@ -66,7 +66,7 @@ bool CsvWriter::flush()
     if (!m_buffer.isEmpty()) {
         if (m_sink && !m_sink(m_buffer))
             m_failed = true;
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its room for the next piece, unless the sink kept it
     }
     return !m_failed;
 }

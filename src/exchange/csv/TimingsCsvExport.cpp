@@ -62,26 +62,51 @@ LostFields lostFields(const TimingsCsvRows& rows, bool compact, const TimingsCsv
     return lost;
 }
 
-Encoded encode(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
-               const TimingsCsvLocale& locale)
+namespace {
+
+// Writes the lines to `sink` while counting the fields `options`' encoding cannot carry.
+LostFields encodeLines(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
+                       const TimingsCsvLocale& locale, CsvWriter::Sink sink)
 {
-    Encoded out;
+    LostFields lost;
     const int encoding = CsvEncodings::resolve(options.encoding).index;
     CsvTextEncoder probe(encoding);
-    CsvWriter writer(encoding, TimingsCsv::delimiter(options.delimiter), [&out](const QByteArray& piece) {
-        out.bytes += piece;
-        return true;
-    });
+    CsvWriter writer(encoding, TimingsCsv::delimiter(options.delimiter), std::move(sink));
     TimingsCsv::forEachLine(rows, compact, options, TimingsCsv::Mode::File, locale, [&](const QStringList& fields) {
         for (const QString& field : fields)
             if (!probe.canEncode(field)) {
-                if (out.lost.count == 0)
-                    out.lost.first = field;
-                ++out.lost.count;
+                if (lost.count == 0)
+                    lost.first = field;
+                ++lost.count;
             }
         return writer.writeLine(fields);
     });
     writer.close();
+    return lost;
+}
+
+} // namespace
+
+Encoded encode(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
+               const TimingsCsvLocale& locale)
+{
+    Encoded out;
+    out.lost = encodeLines(rows, compact, options, locale, [&out](const QByteArray& piece) {
+        out.bytes += piece;
+        return true;
+    });
+    return out;
+}
+
+Written encodeInto(AtomicFile& file, const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
+                   const TimingsCsvLocale& locale)
+{
+    Written out;
+    if ((out.error = file.open()))
+        return out;
+    out.lost = encodeLines(rows, compact, options, locale,
+                           [&file](const QByteArray& piece) { return !file.write(piece); });
+    out.error = file.error();
     return out;
 }
 
@@ -101,15 +126,8 @@ std::optional<AtomicFile::Error> writeFile(const QString& path, const TimingsCsv
                                            const TimingsCsvOptions& options, const TimingsCsvLocale& locale)
 {
     AtomicFile file(path);
-    if (auto error = file.open())
-        return error;
-    CsvWriter writer(CsvEncodings::resolve(options.encoding).index, TimingsCsv::delimiter(options.delimiter),
-                     [&file](const QByteArray& piece) { return !file.write(piece); });
-    TimingsCsv::forEachLine(rows, compact, options, TimingsCsv::Mode::File, locale,
-                            [&writer](const QStringList& fields) { return writer.writeLine(fields); });
-    writer.close();
-    if (file.error())
-        return file.error();
+    if (const Written written = encodeInto(file, rows, compact, options, locale); written.error)
+        return written.error;
     return file.commit();
 }
 

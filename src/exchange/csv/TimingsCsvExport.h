@@ -1,7 +1,10 @@
 // What the timings export sheet does with the CSV text: the preview (the first lines,
 // written in the chosen encoding, read back and coloured field by field), the search for
 // fields the encoding cannot carry, and the file, written in pieces through AtomicFile.
-// The rows are formatted once for the search and the file together (encode, writeBytes).
+// The rows are formatted once for the search and the file together: encodeInto writes the
+// file's pieces while it searches and leaves the file uncommitted, so the sheet can still
+// ask about the lost fields and then commit or discard it (encode and writeBytes do the
+// same through memory).
 #pragma once
 
 #include "exchange/csv/TimingsCsv.h"
@@ -55,6 +58,17 @@ struct Encoded
 };
 Encoded encode(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
                const TimingsCsvLocale& locale);
+
+// Opens `file` and writes the file's bytes (lost characters as '?') into it as they are
+// encoded, counting the fields the encoding cannot carry; leaves it uncommitted (commit, or
+// discard). `error`: what failed (the file is then discarded).
+struct Written
+{
+    LostFields lost;
+    std::optional<AtomicFile::Error> error;
+};
+Written encodeInto(AtomicFile& file, const TimingsCsvRows& rows, bool compact, const TimingsCsvOptions& options,
+                   const TimingsCsvLocale& locale);
 
 // Writes bytes made by encode in pieces through AtomicFile, synced; nothing when done,
 // else what failed (the file that was there stays as it was).

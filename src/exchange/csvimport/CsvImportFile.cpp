@@ -113,20 +113,27 @@ Loaded decodeMarked(const QByteArray& bytes, const char* encoding, QChar delimit
     return loaded;
 }
 
-// Checks UTF-8 as it streams in, chunk by chunk.
+// Checks UTF-8 as it streams in, chunk by chunk, and decodes it into a text whose room the
+// caller keeps ahead (a byte gives at most one UTF-16 unit); a byte-order mark at the
+// start is checked but not kept.
 class Utf8Check
 {
 public:
     explicit Utf8Check(QChar delimiter) : m_bounds(delimiter.unicode()) {}
 
-    bool take(const char* data, qsizetype size, QString* detail)
+    // Decodes `size` bytes to `out` onwards (at least `size` units of room); moves `out`
+    // past what it wrote.
+    bool take(const char* data, qsizetype size, char16_t*& out, QString* detail)
     {
+        char16_t* to = out;
         for (qsizetype i = 0; i < size; ++i) {
             const auto b = static_cast<unsigned char>(data[i]);
             if (m_pending == 0) {
                 if (b < 0x80) {
                     if (!m_bounds.take(char16_t(b), detail))
                         return false;
+                    *to++ = char16_t(b);
+                    m_first = false;
                     continue;
                 }
                 if (b >= 0xC2 && b <= 0xDF) {
@@ -156,8 +163,16 @@ public:
                     return false;
                 if (m_code > 0xFFFF && !m_bounds.take(u'x', detail))
                     return false;
+                if (m_code > 0xFFFF) {
+                    *to++ = QChar::highSurrogate(m_code);
+                    *to++ = QChar::lowSurrogate(m_code);
+                } else if (!(m_first && m_code == 0xFEFF)) {
+                    *to++ = char16_t(m_code);
+                }
+                m_first = false;
             }
         }
+        out = to;
         return true;
     }
 
@@ -174,14 +189,37 @@ private:
     int m_pending = 0;
     int m_length = 0;
     char32_t m_code = 0;
+    bool m_first = true;
 };
 
-Loaded fromCheckedUtf8(const QByteArray& bytes)
+// The text decoded so far, with room kept ahead of it.
+class Decoded
 {
-    const qsizetype skip = startsWith(bytes, {0xEF, 0xBB, 0xBF}) ? 3 : 0;
+public:
+    // Room for `units` more units past what was written.
+    char16_t* room(qsizetype units)
+    {
+        if (m_text.size() - m_used < units)
+            m_text.resize(qMax(m_used + units, m_text.size() * 2));
+        return reinterpret_cast<char16_t*>(m_text.data()) + m_used;
+    }
+    void wrote(const char16_t* end) { m_used = end - reinterpret_cast<const char16_t*>(m_text.constData()); }
+    QString take()
+    {
+        m_text.truncate(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text;
+    qsizetype m_used = 0;
+};
+
+Loaded decodedUtf8(QString text)
+{
     Loaded loaded;
     loaded.ok = true;
-    loaded.text = QString::fromUtf8(bytes.constData() + skip, bytes.size() - skip);
+    loaded.text = std::move(text);
     return loaded;
 }
 
@@ -194,10 +232,13 @@ Loaded decode(const QByteArray& bytes, QChar delimiter)
     if (const char* encoding = markedEncoding(bytes))
         return decodeMarked(bytes, encoding, delimiter);
     Utf8Check check(delimiter);
+    Decoded text;
+    char16_t* out = text.room(bytes.size());
     QString detail;
-    if (!check.take(bytes.constData(), bytes.size(), &detail) || !check.finish(&detail))
+    if (!check.take(bytes.constData(), bytes.size(), out, &detail) || !check.finish(&detail))
         return refused(detail);
-    return fromCheckedUtf8(bytes);
+    text.wrote(out);
+    return decodedUtf8(text.take());
 }
 
 Loaded load(const QString& path, QChar delimiter)
@@ -216,25 +257,33 @@ Loaded load(const QString& path, QChar delimiter)
             return refused(QStringLiteral("the file cannot be read: %1").arg(file.errorString()));
         return decode(bytes, delimiter);
     }
-    QByteArray bytes;
+    // Decoded as it is read, into room for the whole file (a byte gives at most one unit);
+    // past 4 Mi units the room grows as the text comes, so a file refused early never had
+    // room made for all of it.
     Utf8Check check(delimiter);
+    Decoded text;
+    text.room(qMin(file.size(), qint64(4) * 1024 * 1024));
     QString detail;
     constexpr qint64 kChunk = 1 << 20;
+    std::unique_ptr<char[]> chunk(new char[kChunk]);
+    qint64 total = 0;
     for (;;) {
-        const QByteArray chunk = file.read(kChunk);
-        if (file.error() != QFileDevice::NoError)
+        const qint64 read = file.read(chunk.get(), kChunk);
+        if (read < 0 || file.error() != QFileDevice::NoError)
             return refused(QStringLiteral("the file cannot be read: %1").arg(file.errorString()));
-        if (chunk.isEmpty())
+        if (read == 0)
             break;
-        if (!check.take(chunk.constData(), chunk.size(), &detail))
-            return refused(detail);
-        if (bytes.size() + chunk.size() > kMaxFileBytes)
+        total += read;
+        if (total > kMaxFileBytes)
             return refused(QStringLiteral("the file is larger than 512 MiB"));
-        bytes += chunk;
+        char16_t* out = text.room(read);
+        if (!check.take(chunk.get(), read, out, &detail))
+            return refused(detail);
+        text.wrote(out);
     }
     if (!check.finish(&detail))
         return refused(detail);
-    return fromCheckedUtf8(bytes);
+    return decodedUtf8(text.take());
 }
 
 } // namespace CsvImportFile

@@ -129,36 +129,71 @@ std::optional<Date> CsvRowRules::parseDateTime(const QString& text)
     return parseDate(m_dateTime.get(), text);
 }
 
+std::optional<CsvDay> CsvRowRules::readDay(const QString& text) const
+{
+    const std::optional<Date> date = parseDate(m_date.get(), text);
+    if (!date || !inRange(*date))
+        return std::nullopt;
+    const DateComponents parts = m_calendar.components(*date);
+    return CsvDay{parts.year, parts.month, parts.day};
+}
+
+CsvRowRules::ReadTime CsvRowRules::readTime(const QString& text) const
+{
+    ReadTime read{DateAdditions::convertDateTimeStringToAMPMFormatSetInSystemPrefs(text, m_locale), std::nullopt};
+    if (const std::optional<QDateTime> wall = m_time ? m_time->read(read.kept) : std::nullopt) {
+        const QTime t = wall->time();
+        read.time = CsvTimeOfDay{t.hour(), t.minute(), t.second(), t.msec() / 1000.0};
+    }
+    return read;
+}
+
+CsvRowRules::ReadDateTime CsvRowRules::readDateTime(const QString& text)
+{
+    ReadDateTime read{DateAdditions::convertDateTimeStringToAMPMFormatSetInSystemPrefs(text, m_locale), std::nullopt};
+    const std::optional<Date> date = parseDateTime(read.kept);
+    if (date && inRange(*date))
+        read.date = date;
+    return read;
+}
+
 void CsvRowRules::readField(const QString& text, qint64 index)
 {
     const CsvImportTokens::Columns& c = m_settings.columns;
     QString kept = text;
     if (m_row.counts && index >= 0) {
         if (index == c.date) {
-            const std::optional<Date> date = parseDate(m_date.get(), text);
-            if (!date || !inRange(*date)) {
-                m_row.counts = false;
-            } else {
-                const DateComponents parts = m_calendar.components(*date);
-                m_row.date = CsvDay{parts.year, parts.month, parts.day};
-            }
-        } else if (index == c.startTime || index == c.endTime) {
-            kept = DateAdditions::convertDateTimeStringToAMPMFormatSetInSystemPrefs(text, m_locale);
-            std::optional<QDateTime> wall = m_time ? m_time->read(kept) : std::nullopt;
-            if (!wall) {
-                m_row.counts = false;
-            } else {
-                const QTime t = wall->time();
-                const CsvTimeOfDay time{t.hour(), t.minute(), t.second(), t.msec() / 1000.0};
-                (index == c.startTime ? m_row.startTime : m_row.endTime) = time;
-            }
-        } else if (index == c.startDateTime || index == c.endDateTime) {
-            kept = DateAdditions::convertDateTimeStringToAMPMFormatSetInSystemPrefs(text, m_locale);
-            const std::optional<Date> date = parseDateTime(kept);
-            if (!date || !inRange(*date))
+            const std::optional<CsvDay>* day = m_days.find(text);
+            if (!day)
+                day = &m_days.insert(text, readDay(text));
+            if (!*day)
                 m_row.counts = false;
             else
-                (index == c.startDateTime ? m_row.startDateTime : m_row.endDateTime) = date;
+                m_row.date = **day;
+        } else if (index == c.startTime || index == c.endTime) {
+            const ReadTime* read = m_times.find(text);
+            if (!read)
+                read = &m_times.insert(text, readTime(text));
+            kept = read->kept;
+            if (!read->time)
+                m_row.counts = false;
+            else
+                (index == c.startTime ? m_row.startTime : m_row.endTime) = read->time;
+        } else if (index == c.startDateTime || index == c.endDateTime) {
+            const ReadDateTime* read = m_dateTimes.find(text);
+            ReadDateTime fresh;
+            if (!read) {
+                // Kept only once the date-time order is chosen: until then a text's result
+                // may change with the order chosen by a later one.
+                const bool ordered = m_dateTime != nullptr;
+                fresh = readDateTime(text);
+                read = ordered ? &m_dateTimes.insert(text, std::move(fresh)) : &fresh;
+            }
+            kept = read->kept;
+            if (!read->date)
+                m_row.counts = false;
+            else
+                (index == c.startDateTime ? m_row.startDateTime : m_row.endDateTime) = read->date;
         } else if (index == c.notes) {
             m_row.notes = text;
         } else if (index == c.tier1Task) {

@@ -7,6 +7,9 @@
 // The date-time order (date first or time first) is decided on the first date-time text
 // that parses either way, and kept for the rest of the run.
 //
+// What a column's texts read as is kept for the run (bounded): a file repeats its dates and
+// times row after row, and ICU reads a text far more slowly than it is found again.
+//
 // One object serves one run on one thread.
 #pragma once
 
@@ -15,6 +18,7 @@
 #include "util/Calendar.h"
 #include "util/HVDurationFormatter.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -100,6 +104,43 @@ public:
 
 private:
     struct Formatter;
+    // Texts already read, and what they gave; starts over when full.
+    template <typename T>
+    class Memo
+    {
+    public:
+        static constexpr qsizetype kMostEntries = 4096;
+        const T* find(const QString& text) const
+        {
+            const auto it = m_read.constFind(text);
+            return it == m_read.constEnd() ? nullptr : &*it;
+        }
+        const T& insert(const QString& text, T value)
+        {
+            if (m_read.size() >= kMostEntries)
+                m_read.clear();
+            return *m_read.insert(text, std::move(value));
+        }
+
+    private:
+        QHash<QString, T> m_read;
+    };
+    // A time or date-time text: the text with its AM/PM markers rewritten, and what it gave
+    // (none when the row fails).
+    struct ReadTime
+    {
+        QString kept;
+        std::optional<CsvTimeOfDay> time;
+    };
+    struct ReadDateTime
+    {
+        QString kept;
+        std::optional<Date> date;
+    };
+    std::optional<CsvDay> readDay(const QString& text) const;
+    ReadTime readTime(const QString& text) const;
+    ReadDateTime readDateTime(const QString& text);
+
     std::optional<Date> parseDate(Formatter* formatter, const QString& text) const;
     std::optional<Date> parseDateTime(const QString& text);
     bool inRange(Date date) const;
@@ -117,4 +158,7 @@ private:
     std::optional<HVDurationFormatter> m_duration;
     CsvImportRow m_row;
     QStringList m_texts;
+    Memo<std::optional<CsvDay>> m_days;
+    Memo<ReadTime> m_times;
+    Memo<ReadDateTime> m_dateTimes;
 };

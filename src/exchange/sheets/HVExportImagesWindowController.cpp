@@ -277,11 +277,8 @@ QString HVExportImagesWindowController::getFileNameString() const
 
 void HVExportImagesWindowController::nextSheet()
 {
-    QPointer<HVExportImagesWindowController> self(this);
-    m_fileChooser(window(), getFileNameString(), extensionFor(m_type), [self](const QString& path) {
-        if (self)
-            self->exportTo(path);
-    });
+    SaveDialog::chooseFor(this, m_fileChooser, window(), getFileNameString(), extensionFor(m_type),
+                          [this](const QString& path) { exportTo(path); });
 }
 
 bool HVExportImagesWindowController::exportTo(const QString& path)
@@ -318,7 +315,7 @@ bool HVExportImagesWindowController::exportTo(const QString& path)
         bytes = data.data;
     }
     if (const auto error = AtomicFile::writeFile(path, bytes)) {
-        showFailure(QStringLiteral("The file could not be written."), error->toString());
+        SaveDialog::showWriteFailure(error->toString());
         return false;
     }
     end(1);

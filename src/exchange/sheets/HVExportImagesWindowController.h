@@ -15,6 +15,7 @@
 #pragma once
 
 #include "app/PlotItemInterface.h"
+#include "exchange/sheets/SaveDialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,8 +37,8 @@ class HVExportImagesWindowController : public QObject
     Q_OBJECT
 
 public:
-    using FileChooser = std::function<void(QWidget* sheet, const QString& proposedName, const QString& extension,
-                                           std::function<void(const QString& path)> chosen)>;
+    // Asks for the file: calls `chosen` with a path, or not at all when cancelled.
+    using FileChooser = SaveDialog::Chooser;
 
     HVExportImagesWindowController(HVManagedObjectContext* context, PlotItemInterface& plotItem, QWidget* parentWindow);
     ~HVExportImagesWindowController() override;

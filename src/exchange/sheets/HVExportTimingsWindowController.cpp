@@ -561,11 +561,8 @@ void HVExportTimingsWindowController::nextSheet()
 {
     const QString extension =
         m_xml ? QStringLiteral("xml") : TimingsCsv::fileExtension(m_prefs ? m_prefs->csvDelimiter() : 0);
-    QPointer<HVExportTimingsWindowController> self(this);
-    m_fileChooser(window(), getFileNameString(), extension, [self](const QString& path) {
-        if (self)
-            self->exportTo(path);
-    });
+    SaveDialog::chooseFor(this, m_fileChooser, window(), getFileNameString(), extension,
+                          [this](const QString& path) { exportTo(path); });
 }
 
 bool HVExportTimingsWindowController::exportTo(const QString& path)
@@ -581,9 +578,12 @@ bool HVExportTimingsWindowController::exportCSV(const QString& path)
     const TimingsCsvModelRows rows(m_rows.arrangedObjects(), Clock::shared().now());
     const TimingsCsvOptions options = csvOptions();
     const TimingsCsvLocale locale{QLocale(), QTimeZone::systemTimeZone()};
-    const TimingsCsvExport::Encoded encoded = TimingsCsvExport::encode(rows, m_compact, options, locale);
-    const TimingsCsvExport::LostFields& lost = encoded.lost;
-    if (lost.count > 0) {
+    // Written while the lost fields are counted; committed only once the user took them.
+    AtomicFile file(path);
+    const TimingsCsvExport::Written written = TimingsCsvExport::encodeInto(file, rows, m_compact, options, locale);
+    std::optional<AtomicFile::Error> error = written.error;
+    const TimingsCsvExport::LostFields& lost = written.lost;
+    if (!error && lost.count > 0) {
         AlertRequest request;
         request.message = lost.count == 1
                               ? QStringLiteral("1 field cannot be written in the chosen encoding.")
@@ -592,14 +592,15 @@ bool HVExportTimingsWindowController::exportCSV(const QString& path)
             QStringLiteral("The characters it cannot carry would be written as \"?\". The first such field is: %1")
                 .arg(lost.first.left(200));
         request.buttons = {QStringLiteral("Cancel"), QStringLiteral("Export with \"?\"")};
-        if (Alerts::shared().runModal(request) != 1)
+        if (Alerts::shared().runModal(request) != 1) {
+            file.discard();
             return false;
+        }
     }
-    if (const auto error = TimingsCsvExport::writeBytes(path, encoded.bytes)) {
-        AlertRequest request;
-        request.message = QStringLiteral("The file could not be written.");
-        request.informativeText = error->toString();
-        Alerts::shared().runModal(request);
+    if (!error)
+        error = file.commit();
+    if (error) {
+        SaveDialog::showWriteFailure(error->toString());
         return false;
     }
     return true;
@@ -610,10 +611,7 @@ bool HVExportTimingsWindowController::exportXML(const QString& path)
     const QSet<HVCDTask*>& considered = m_xmlTasksWithoutTimings->isChecked() ? m_xmlIncluding : m_xmlExcluding;
     if (const auto error = SelectionExport::saveXML(path, m_context, considered, HVUserDefaults2::generalStartDate(),
                                                     HVUserDefaults2::generalEndDate())) {
-        AlertRequest request;
-        request.message = QStringLiteral("The file could not be written.");
-        request.informativeText = *error;
-        Alerts::shared().runModal(request);
+        SaveDialog::showWriteFailure(*error);
         return false;
     }
     return true;

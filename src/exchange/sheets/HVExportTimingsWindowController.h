@@ -14,6 +14,7 @@
 #pragma once
 
 #include "exchange/csv/TimingsCsv.h"
+#include "exchange/sheets/SaveDialog.h"
 
 #include <QHash>
 #include <QObject>
@@ -43,8 +44,7 @@ class HVExportTimingsWindowController : public QObject
 
 public:
     // Asks for the file: calls `chosen` with a path, or not at all when cancelled.
-    using FileChooser = std::function<void(QWidget* sheet, const QString& proposedName, const QString& extension,
-                                           std::function<void(const QString& path)> chosen)>;
+    using FileChooser = SaveDialog::Chooser;
 
     HVExportTimingsWindowController(HVManagedObjectContext* context, TimedEntriesSource& rows, bool roundingEnabled,
                                     QWidget* parentWindow);

@@ -1,7 +1,10 @@
 #include "exchange/sheets/SaveDialog.h"
 
+#include "platform/Alerts.h"
+
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace SaveDialog {
@@ -34,6 +37,24 @@ void choose(QWidget* sheet, const QString& proposedName, const QString& extensio
             chosen(withExtension(file, extension));
     });
     dialog->open();
+}
+
+void chooseFor(QObject* owner, const Chooser& chooser, QWidget* sheet, const QString& proposedName,
+               const QString& extension, std::function<void(const QString& path)> chosen)
+{
+    QPointer<QObject> alive(owner);
+    chooser(sheet, proposedName, extension, [alive, chosen = std::move(chosen)](const QString& path) {
+        if (alive)
+            chosen(path);
+    });
+}
+
+void showWriteFailure(const QString& reason)
+{
+    AlertRequest request;
+    request.message = QStringLiteral("The file could not be written.");
+    request.informativeText = reason;
+    Alerts::shared().runModal(request);
 }
 
 } // namespace SaveDialog
