@@ -78,8 +78,11 @@ void ContextPrivate::appendOrdered(ManagedObject* o)
     o->m_seq = nextSeq++;
     auto& st = state(o->m_entity);
     st.ordered.push_back(o);
-    for (auto it = st.indexes.cbegin(); it != st.indexes.cend(); ++it)
-        indexAdd(o, &o->m_entity->attributes()[size_t(it.key())]);
+    if (st.indexes.isEmpty() && st.orderedIndexes.empty())
+        return;
+    for (const AttributeDescription& a : o->m_entity->attributes())
+        if (a.indexed)
+            indexAdd(o, &a);
 }
 
 // --- events and deletion -----------------------------------------------------------------

@@ -103,12 +103,18 @@ void ContextPrivate::indexRemove(ManagedObject* o, const AttributeDescription* a
 {
     if (auto* bucket = indexBucket(o, a, false))
         bucket->erase(std::remove(bucket->begin(), bucket->end(), o), bucket->end());
+    auto& ordered = state(o->m_entity).orderedIndexes;
+    if (const auto it = ordered.find(a->slot); it != ordered.end())
+        orderedIndexRemove(it->second, o, a);
 }
 
 void ContextPrivate::indexAdd(ManagedObject* o, const AttributeDescription* a)
 {
     if (auto* bucket = indexBucket(o, a, true))
         bucket->push_back(o);
+    auto& ordered = state(o->m_entity).orderedIndexes;
+    if (const auto it = ordered.find(a->slot); it != ordered.end())
+        orderedIndexAdd(it->second, o, a);
 }
 
 void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* a, const QVariant& v,

@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -392,6 +393,105 @@ QHash<og::IndexKey, std::vector<ManagedObject*>>& ContextPrivate::attributeIndex
     return st.indexes[a->slot];
 }
 
+void ContextPrivate::orderedIndexAdd(og::OrderedIndex& index, ManagedObject* o, const AttributeDescription* a)
+{
+    if (!OI::hasValue(o, a))
+        return;
+    const double v = OI::slot<double>(o, a);
+    if (std::isnan(v))
+        index.unordered.push_back(o);
+    else
+        index.entries.insert({v, o->m_seq, o});
+}
+
+void ContextPrivate::orderedIndexRemove(og::OrderedIndex& index, ManagedObject* o, const AttributeDescription* a)
+{
+    if (!OI::hasValue(o, a))
+        return;
+    const double v = OI::slot<double>(o, a);
+    if (std::isnan(v))
+        index.unordered.erase(std::remove(index.unordered.begin(), index.unordered.end(), o), index.unordered.end());
+    else
+        index.entries.erase({v, o->m_seq, o});
+}
+
+og::OrderedIndex& ContextPrivate::orderedIndex(const EntityDescription* e, const AttributeDescription* a)
+{
+    auto& st = state(e);
+    auto it = st.orderedIndexes.find(a->slot);
+    if (it != st.orderedIndexes.end())
+        return it->second;
+    og::OrderedIndex& index = st.orderedIndexes[a->slot];
+    // Sorted once, then filed in order: each insertion lands at the end.
+    std::vector<og::OrderedIndex::Entry> entries;
+    entries.reserve(st.ordered.size());
+    for (ManagedObject* o : st.ordered) {
+        if (!OI::hasValue(o, a))
+            continue;
+        const double v = OI::slot<double>(o, a);
+        if (std::isnan(v))
+            index.unordered.push_back(o);
+        else
+            entries.push_back({v, o->m_seq, o});
+    }
+    std::sort(entries.begin(), entries.end(), og::OrderedIndex::Before());
+    for (const auto& entry : entries)
+        index.entries.insert(index.entries.end(), entry);
+    return index;
+}
+
+bool ContextPrivate::orderedRangeCandidates(const EntityDescription* e, const AttributeDescription* a,
+                                            const RowFilter& rows, std::vector<ManagedObject*>* out)
+{
+    // Bounds taken inclusive: an open bound lets its equal values through, and the fetch's
+    // own evaluation of the filter leaves them out.
+    std::optional<double> low;
+    std::optional<double> high;
+    for (const RowFilter::Condition& c : rows.conditions()) {
+        if (c.attribute != a->name)
+            continue;
+        const bool lowerBound = c.op == RowFilter::Equal || c.op == RowFilter::Greater ||
+                                c.op == RowFilter::GreaterOrEqual;
+        const bool upperBound = c.op == RowFilter::Equal || c.op == RowFilter::Less ||
+                                c.op == RowFilter::LessOrEqual;
+        if (!lowerBound && !upperBound)
+            continue;
+        bool ok = false;
+        const QVariant value = og::coerce(c.value, a->type, &ok);
+        if (!ok || !value.isValid())
+            continue;
+        const double v =
+            a->type == AttributeType::Date ? value.value<Date>().timeIntervalSinceReferenceDate() : value.toDouble();
+        if (std::isnan(v))
+            return false;
+        if (lowerBound)
+            low = low ? std::max(*low, v) : v;
+        if (upperBound)
+            high = high ? std::min(*high, v) : v;
+    }
+    if (!low && !high)
+        return false;
+    auto& st = state(e);
+    const og::OrderedIndex& index = orderedIndex(e, a);
+    out->clear();
+    out->insert(out->end(), index.unordered.begin(), index.unordered.end());
+    if (!(low && high && *high < *low)) {
+        const auto first = low ? index.entries.lower_bound({*low, 0, nullptr}) : index.entries.begin();
+        const auto last = high ? index.entries.upper_bound({*high, std::numeric_limits<quint32>::max(), nullptr})
+                               : index.entries.end();
+        // Past a quarter of the objects, walking them all costs less than the look-up and
+        // the sort into their order.
+        const size_t most = st.ordered.size() / 4 + 16;
+        for (auto it = first; it != last; ++it) {
+            if (out->size() >= most)
+                return false;
+            out->push_back(it->object);
+        }
+    }
+    std::sort(out->begin(), out->end(), [](auto* x, auto* y) { return x->m_seq < y->m_seq; });
+    return true;
+}
+
 bool ContextPrivate::rangeCandidates(const EntityDescription* e, const RowFilter& rows,
                                      std::vector<ManagedObject*>* out)
 {
@@ -400,6 +500,11 @@ bool ContextPrivate::rangeCandidates(const EntityDescription* e, const RowFilter
     constexpr qint64 kMostValues = 4096;
     for (const RowFilter::Condition& bound : rows.conditions()) {
         const AttributeDescription* a = e->attribute(bound.attribute);
+        const bool firstOnIt = &bound == &*std::find_if(rows.conditions().begin(), rows.conditions().end(),
+                                                         [&](const auto& c) { return c.attribute == bound.attribute; });
+        if (a && a->indexed && (a->type == AttributeType::Date || a->type == AttributeType::Double) && firstOnIt &&
+            orderedRangeCandidates(e, a, rows, out))
+            return true;
         const bool integer = a && a->indexed &&
                              (a->type == AttributeType::Int16 || a->type == AttributeType::Int32 ||
                               a->type == AttributeType::Int64);

@@ -22,6 +22,8 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,29 @@ inline size_t qHash(const IndexKey& k, size_t seed = 0)
 }
 // The index key of a stored value; false when the value has no key for that type.
 bool indexKeyFor(const QVariant& v, AttributeType type, IndexKey* key);
+
+// The ordered in-memory index of a date or double attribute, for ranges: its objects by
+// value, equal values in the order of arrival. Objects without a value are not in it (no
+// comparison selects them); those holding NaN are kept aside, since a comparison with NaN
+// answers as equal and every range may select them.
+struct OrderedIndex
+{
+    struct Entry
+    {
+        double value;
+        quint32 seq;
+        ManagedObject* object;
+    };
+    struct Before
+    {
+        bool operator()(const Entry& x, const Entry& y) const
+        {
+            return x.value < y.value || (!(y.value < x.value) && x.seq < y.seq);
+        }
+    };
+    std::set<Entry, Before> entries;
+    std::vector<ManagedObject*> unordered; // holding NaN
+};
 
 // Objects by primary key: a vector while keys are dense (they are, being allocated in
 // sequence), a hash for keys far beyond the number of objects.
@@ -344,6 +369,9 @@ struct ContextPrivate
         size_t goneSinceCompaction = 0;
         // Indexes of indexed attributes (slot -> key -> objects), built on first use.
         QHash<int, QHash<og::IndexKey, std::vector<ManagedObject*>>> indexes;
+        // Ordered indexes of indexed date and double attributes (slot -> index), built on
+        // the first range fetch of the attribute and kept with the hash indexes.
+        std::map<int, og::OrderedIndex> orderedIndexes;
         // Ranges of an integer attribute whose rows a partial read brought in whole (see
         // ManagedObjectContext::rowsInMemory).
         struct RangeRead
@@ -475,6 +503,9 @@ struct ContextPrivate
     std::vector<ManagedObject*>* indexBucket(ManagedObject* o, const AttributeDescription* a, bool create);
     void indexRemove(ManagedObject* o, const AttributeDescription* a);
     void indexAdd(ManagedObject* o, const AttributeDescription* a);
+    // Files `o` in (or takes it out of) the ordered index of `a`, by its current value.
+    static void orderedIndexAdd(og::OrderedIndex& index, ManagedObject* o, const AttributeDescription* a);
+    static void orderedIndexRemove(og::OrderedIndex& index, ManagedObject* o, const AttributeDescription* a);
 
     void scheduleEventEnd();
     void processPendingChanges();
@@ -519,6 +550,14 @@ struct ContextPrivate
     // The objects of a narrow integer range of an indexed attribute the filter bounds on
     // both sides, in the order of the entity's objects; false when no such range is there.
     bool rangeCandidates(const EntityDescription* e, const RowFilter& rows, std::vector<ManagedObject*>* out);
+    // The ordered index of an indexed date or double attribute, built on first use.
+    og::OrderedIndex& orderedIndex(const EntityDescription* e, const AttributeDescription* a);
+    // The objects whose value of the date or double attribute `a` may lie within the bounds
+    // the filter sets on it (a few more are possible: the fetch still evaluates the filter),
+    // in the order of the entity's objects; false when the filter does not bound `a` or the
+    // range holds too large a share of the objects for a look-up to pay.
+    bool orderedRangeCandidates(const EntityDescription* e, const AttributeDescription* a, const RowFilter& rows,
+                                std::vector<ManagedObject*>* out);
 };
 
 namespace og {

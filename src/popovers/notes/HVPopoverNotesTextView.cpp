@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -52,6 +53,21 @@ HVPopoverNotesTextView::HVPopoverNotesTextView(Kind kind, QWidget* parent) : QTe
     setFont(HVColorManager::sharedColorManager().noteFontAttrs().font());
     setAccessibleName(kind == Kind::Task ? tr("Description") : tr("Note"));
     setPlaceholderText(placeholder());
+    // A paragraph the user types in keeps its shaped text between layouts: placing the
+    // cursor and painting the lines then reuse the shaping of the layout instead of shaping
+    // the whole paragraph again for each (a long note is often one paragraph). Text set as
+    // a whole keeps Qt's default, which drops it once laid out.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (m_settingText)
+            return;
+        const QTextBlock last = document()->findBlock(position + added);
+        for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
+            if (QTextLayout* layout = block.layout())
+                layout->setCacheEnabled(true);
+            if (block == last)
+                break;
+        }
+    });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (m_settingText)
             return;
@@ -247,22 +263,50 @@ void HVPopoverNotesTextView::resizeEvent(QResizeEvent* event)
 bool HVPopoverNotesTextView::event(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
-        // The card behind the inset viewport: a soft shadow, the note colour, faint rules.
         QPainter painter(this);
-        const double W = width();
-        const double H = height();
-        const QRectF card = QRectF(1, 0, W - 2, H - 9).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(card, 2.6, 2.6);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(path.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.135));
-        painter.fillPath(path, HVColorManager::sharedColorManager().noteBackgroundColor());
-        painter.setPen(QColor::fromRgbF(0.4, 0.4, 0.4, 0.3));
-        painter.drawPath(path);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        const QColor rule = QColor::fromRgbF(0.223, 0.32, 0.22, 0.12);
-        for (int y : TimingNoteTags::ruleLines(int(H)))
-            painter.fillRect(QRectF(2, y, W - 4, 1), rule);
+        // While the user types, the card is drawn once and kept: each keystroke repaints
+        // the text over it. Otherwise it is painted as it is (no image held per view).
+        if (hasFocus() && !isReadOnly()) {
+            painter.drawPixmap(0, 0, card());
+        } else {
+            m_card = QPixmap();
+            paintCard(painter, HVColorManager::sharedColorManager().noteBackgroundColor());
+        }
     }
     return QTextEdit::event(event);
+}
+
+void HVPopoverNotesTextView::paintCard(QPainter& painter, const QColor& colour) const
+{
+    // The card behind the inset viewport: a soft shadow, the note colour, faint rules.
+    const double W = width();
+    const double H = height();
+    const QRectF card = QRectF(1, 0, W - 2, H - 9).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(card, 2.6, 2.6);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.135));
+    painter.fillPath(path, colour);
+    painter.setPen(QColor::fromRgbF(0.4, 0.4, 0.4, 0.3));
+    painter.drawPath(path);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor rule = QColor::fromRgbF(0.223, 0.32, 0.22, 0.12);
+    for (int y : TimingNoteTags::ruleLines(int(H)))
+        painter.fillRect(QRectF(2, y, W - 4, 1), rule);
+}
+
+const QPixmap& HVPopoverNotesTextView::card()
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QColor colour = HVColorManager::sharedColorManager().noteBackgroundColor();
+    if (m_card.size() == pixels && m_card.devicePixelRatio() == ratio && m_cardColor == colour)
+        return m_card;
+    m_card = QPixmap(pixels);
+    m_card.setDevicePixelRatio(ratio);
+    m_card.fill(Qt::transparent);
+    m_cardColor = colour;
+    QPainter painter(&m_card);
+    paintCard(painter, colour);
+    return m_card;
 }

@@ -18,12 +18,15 @@
 #include "app/NoteMenuItems.h"
 #include "controls/views/TimingNoteTags.h"
 
+#include <QColor>
+#include <QPixmap>
 #include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
 
 class HVMainMenuController;
+class QPainter;
 
 class HVPopoverNotesTextView : public QTextEdit
 {
@@ -88,6 +91,10 @@ private:
     // The main menu's Edit items for the focus (`focused`) or its loss.
     void setMenuItems(bool focused);
     void didChangeText();
+    void paintCard(QPainter& painter, const QColor& colour) const;
+    // The card behind the text (shadow, note colour, rules) as an image, drawn again when
+    // the size, pixel ratio or colour changed.
+    const QPixmap& card();
 
     Kind m_kind;
     TimingNoteTagged m_tagged;
@@ -99,4 +106,6 @@ private:
     std::function<void()> m_close;
     std::function<HVMainMenuController*()> m_mainMenu;
     NoteMenuItems m_menuItems;
+    QPixmap m_card;
+    QColor m_cardColor;
 };

@@ -148,6 +148,121 @@ TEST_F(RowFilterTest, ALoadedEntityAnswersRangesLikeAFetch)
     EXPECT_EQ(days(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 3, 6))), QList<int>({4, 4, 5, 5}));
 }
 
+// Ranges of indexed dates and doubles on a loaded entity come from an ordered index kept
+// through every kind of edit: after each edit of the table (they build on one another),
+// every range answers with the objects and the order of a fetch that evaluates the same
+// condition over every object.
+TEST_F(RowFilterTest, ALoadedEntityAnswersDateAndDoubleRangesLikeAFetchThroughEveryEdit)
+{
+    ctx->setUndoManager(&undo);
+    ObjectList all = fetch("Note", {}, {{"day", true}}); // the whole entity in memory
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all[i]->setValue("length", double(i) * 1.5);
+    save();
+    const auto note = [&](int day) { return all[day - 1]; };
+    const auto at = [](double seconds) { return QVariant::fromValue(Date(seconds)); };
+    struct Query
+    {
+        const char* what;
+        RowFilter rows;
+        Predicate same;
+        QList<SortDescriptor> sort = {};
+        qsizetype limit = 0;
+    };
+    const std::vector<Query> queries = {
+        {"a closed range", RowFilter().between("start", at(300), at(700)),
+         key("start") >= Date(300) && key("start") <= Date(700)},
+        {"open bounds", RowFilter().where("start", RowFilter::Greater, at(300)).where("start", RowFilter::Less, at(700)),
+         key("start") > Date(300) && key("start") < Date(700)},
+        {"the newest two of a range", RowFilter().where("start", RowFilter::LessOrEqual, at(1000)).where(
+                                          "start", RowFilter::Greater, at(400)),
+         key("start") <= Date(1000) && key("start") > Date(400), {{"start", false}}, 2},
+        {"one bound, a few objects", RowFilter().where("start", RowFilter::GreaterOrEqual, at(900)),
+         key("start") >= Date(900)},
+        {"one bound, most objects", RowFilter().where("start", RowFilter::Greater, at(-1e9)), key("start") > Date(-1e9)},
+        {"an empty range", RowFilter().between("start", at(700), at(300)),
+         key("start") >= Date(700) && key("start") <= Date(300)},
+        {"the reference date", RowFilter().where("start", RowFilter::Equal, at(0)), key("start") == Date(0)},
+        {"a range and another condition", RowFilter().between("start", at(100), at(1000)).where("text", RowFilter::IsNull),
+         key("start") >= Date(100) && key("start") <= Date(1000) && key("text").isNil()},
+        {"a double", RowFilter().between("length", 3.0, 9.0), key("length") >= 3.0 && key("length") <= 9.0},
+        {"a double above zero", RowFilter().where("length", RowFilter::Greater, 0.0), key("length") > 0.0},
+    };
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    ManagedObject* fromWorker = nullptr;
+    const std::vector<Edit> edits = {
+        {"none (the index built by the first range)", [] {}},
+        {"a new object inside a range", [&] { newNote("new", nullptr, 11)->setValue("start", at(450)); }},
+        {"a date moved out across the upper bound", [&] { note(5)->setValue("start", at(701)); }},
+        {"a date moved in across the lower bound", [&] { note(2)->setValue("start", at(300)); }},
+        {"two objects on one date", [&] { note(8)->setValue("start", at(450)); }},
+        {"a double moved", [&] { note(3)->setValue("length", 9.0); }},
+        {"a deleted object", [&] {
+             ctx->deleteObject(note(6));
+             ctx->processPendingChanges();
+         }},
+        {"the delete undone", [&] { undo.undo(); }},
+        {"a date change undone and redone", [&] {
+             note(7)->setValue("start", at(5000));
+             ctx->processPendingChanges();
+             undo.endEvent();
+             undo.undo();
+             undo.redo();
+         }},
+        {"no date (running)", [&] { note(4)->setValue("start", QVariant()); }},
+        {"the reference date (running)", [&] { note(9)->setValue("start", at(0)); }},
+        {"minus zero", [&] { note(1)->setValue("length", -0.0); }},
+        {"saved", [&] { save(); }},
+        {"a merge from a worker context", [&] {
+             ManagedObjectContext worker(ConcurrencyType::PrivateQueue, ctx.get());
+             worker.performAndWait([&] {
+                 for (ManagedObject* n : worker.executeFetchRequest(FetchRequest("Note"))) {
+                     if (n->intValue("day") == 3)
+                         n->setValue("start", at(650)); // into the ranges
+                     if (n->intValue("day") == 11)
+                         n->setValue("start", at(20)); // out of them
+                 }
+                 ManagedObject* n = worker.insertNewObject("Note");
+                 n->setValue("day", 12);
+                 n->setValue("start", at(350));
+                 n->setValue("length", 4.0);
+                 ASSERT_TRUE(worker.save());
+             });
+             fromWorker = only("Note", key("day") == 12);
+         }},
+        {"the worker's object deleted", [&] {
+             ASSERT_NE(fromWorker, nullptr);
+             ctx->deleteObject(fromWorker);
+             ctx->processPendingChanges();
+         }},
+        {"unsaved changes rolled back", [&] {
+             note(1)->setValue("start", at(500));
+             note(2)->setValue("start", QVariant());
+             ctx->rollback();
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.apply();
+        ctx->processPendingChanges();
+        undo.endEvent(); // each edit its own undo step
+        for (const Query& q : queries) {
+            SCOPED_TRACE(q.what);
+            FetchRequest byIndex("Note", {}, q.sort);
+            byIndex.setFetchLimit(q.limit);
+            FetchRequest byScan("Note", q.same, q.sort);
+            byScan.setFetchLimit(q.limit);
+            EXPECT_EQ(ctx->fetchRows(byIndex, q.rows), ctx->executeFetchRequest(byScan));
+        }
+    }
+    // The rollback took the store's values back (the worker's merge was not saved).
+    EXPECT_EQ(days(ctx->fetchRows(FetchRequest("Note"), queries[1].rows)), QList<int>({6, 8, 11}));
+}
+
 TEST_F(RowFilterTest, FiltersTheStoreCannotEvaluateReadTheWholeEntity)
 {
     struct Case

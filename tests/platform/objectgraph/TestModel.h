@@ -57,8 +57,8 @@ inline std::unique_ptr<ManagedObjectModel> makeTestModel(int version = 2)
         .setFactory<TestFolder>();
     auto& note = model->addEntity("Note");
     note.addAttribute("text", AttributeType::String)
-        .addAttribute("start", AttributeType::Date)
-        .addAttribute("length", AttributeType::Double)
+        .addAttribute("start", AttributeType::Date, {}, Indexed::Yes)
+        .addAttribute("length", AttributeType::Double, {}, Indexed::Yes)
         .addAttribute("count", AttributeType::Int32)
         .addAttribute("big", AttributeType::Int64)
         .addAttribute("blob", AttributeType::Data)
