@@ -51,8 +51,7 @@ void ContextPrivate::applyUndo(ManagedObject* o, bool existedBefore, bool existe
 
 void ContextPrivate::forgetUndo()
 {
-    if (undo)
-        for (const void* t : std::as_const(undoTargets))
-            undo->removeAllActionsWithTarget(t);
+    if (undo && !undoTargets.isEmpty())
+        undo->removeAllActionsWithTargets(undoTargets); // one walk of the history for all
     undoTargets.clear();
 }
