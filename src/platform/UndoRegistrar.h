@@ -2,6 +2,8 @@
 // application implements it; the store's own tests use a minimal one.
 #pragma once
 
+#include <QSet>
+
 #include <QString>
 
 #include <functional>
@@ -38,5 +40,11 @@ public:
 
     // Removes every recorded call aimed at `target` (an object that goes away for good).
     virtual void removeAllActionsWithTarget(const void* target) = 0;
+    // The same for many targets at once (a context going away with all its objects).
+    virtual void removeAllActionsWithTargets(const QSet<const void*>& targets)
+    {
+        for (const void* t : targets)
+            removeAllActionsWithTarget(t);
+    }
 };
 

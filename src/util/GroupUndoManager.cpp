@@ -444,6 +444,11 @@ void GroupUndoManager::removeAllActions()
 
 void GroupUndoManager::removeAllActionsWithTarget(const void* target)
 {
+    removeAllActionsWithTargets(QSet<const void*>{target});
+}
+
+void GroupUndoManager::removeAllActionsWithTargets(const QSet<const void*>& targets)
+{
     NextTargetClearer clearer(*this);
     if (m_isRemovingTargets)
         return;
@@ -451,7 +456,7 @@ void GroupUndoManager::removeAllActionsWithTarget(const void* target)
     for (QList<UndoGroupPtr>* stack : {&m_undoStack, &m_redoStack}) {
         const QList<UndoGroupPtr> groups = *stack;
         for (const UndoGroupPtr& group : groups) {
-            group->removeTasksWithTarget(target, *this);
+            group->removeTasksWithTargets(targets, *this);
             if (!group->hasTask() && group != m_openGroupRef)
                 removeByIdentity(*stack, group);
         }

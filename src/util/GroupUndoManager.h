@@ -111,6 +111,7 @@ public:
     // Removing.
     void removeAllActions();
     void removeAllActionsWithTarget(const void* target) override;
+    void removeAllActionsWithTargets(const QSet<const void*>& targets) override;
     // Cancels the pending end-of-event close and forgets open groups; registration is
     // enabled again. Not a way to restore registration: use UndoRegistrationDisabler.
     void reset();

@@ -58,20 +58,30 @@ bool UndoGroup::hasTask() const
 
 void UndoGroup::removeTasksWithTarget(const void* target, const GroupUndoManager& undoManager)
 {
-    const QList<UndoTaskPtr> tasks = m_tasks; // the walk removes from m_tasks
+    removeTasksWithTargets(QSet<const void*>{target}, undoManager);
+}
+
+void UndoGroup::removeTasksWithTargets(const QSet<const void*>& targets, const GroupUndoManager& undoManager)
+{
+    // One pass that keeps the others in order (removing one by one was quadratic in the
+    // size of a group of thousands of calls).
+    const QList<UndoTaskPtr> tasks = m_tasks;
+    QList<UndoTaskPtr> kept;
+    kept.reserve(tasks.size());
     for (const UndoTaskPtr& task : tasks) {
         bool remove = false;
         if (auto* group = dynamic_cast<UndoGroup*>(task.get())) {
-            group->removeTasksWithTarget(target, undoManager);
+            group->removeTasksWithTargets(targets, undoManager);
             remove = !group->hasTask() && group != undoManager.currentGroup().get();
         } else if (auto* concrete = dynamic_cast<ConcreteUndoTask*>(task.get())) {
-            remove = concrete->target() == target;
+            remove = targets.contains(concrete->target());
         }
-        if (remove) {
-            m_tasks.removeOne(task);
+        if (remove)
             task->setParentGroup(nullptr);
-        }
+        else
+            kept.append(task);
     }
+    m_tasks = kept;
 }
 
 void UndoGroup::perform()

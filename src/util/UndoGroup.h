@@ -2,6 +2,8 @@
 // group performs its tasks from the last added to the first.
 #pragma once
 
+#include <QSet>
+
 #include "util/ConcreteUndoTask.h"
 #include "util/UndoTask.h"
 
@@ -30,6 +32,8 @@ public:
     // Removes every recorded call aimed at `target`, here and in nested groups; a nested
     // group left without a recorded call goes too, unless it is the manager's open group.
     void removeTasksWithTarget(const void* target, const GroupUndoManager& undoManager);
+    // The same for every target of `targets`, in one walk.
+    void removeTasksWithTargets(const QSet<const void*>& targets, const GroupUndoManager& undoManager);
 
     // A null name is no name; an empty name is a name.
     void setActionName(const QString& name) { m_actionName = name; }

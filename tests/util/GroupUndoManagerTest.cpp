@@ -585,6 +585,66 @@ TEST_F(GroupUndoManagerTest, RemoveAllActionsWithTarget)
     EXPECT_EQ(manager.numberOfUndoActions(), 1u);
 }
 
+// Removing several targets in one walk leaves the history exactly as removing them one
+// at a time does: calls of other targets in order, emptied nested groups gone, the open
+// group kept.
+TEST_F(GroupUndoManagerTest, RemovingManyTargetsAtOnceEqualsRemovingThemOneByOne)
+{
+    int a = 0, b = 0, c = 0;
+    auto build = [&] {
+        manager.removeAllActions();
+        action(QStringLiteral("Mixed"), [&] {
+            registerNoop(&a);
+            registerNoop(&other);
+            manager.beginUndoGrouping();
+            registerNoop(&b);
+            registerNoop(&c);
+            manager.endUndoGrouping();
+            registerNoop(&a, QStringLiteral("again"));
+        });
+        action(QStringLiteral("Only b"), [&] { registerNoop(&b); });
+        action(QStringLiteral("Other"), [&] { registerNoop(&other); });
+        manager.beginUndoGrouping(); // open
+        registerNoop(&c);
+    };
+    // Each group as its name and the targets of its calls, nested groups in brackets.
+    std::function<QString(const UndoGroup&)> shapeOf = [&](const UndoGroup& g) {
+        QStringList parts;
+        for (const UndoTaskPtr& t : g.tasks()) {
+            if (auto* nested = dynamic_cast<const UndoGroup*>(t.get()))
+                parts << "[" + shapeOf(*nested) + "]";
+            else if (auto* call = dynamic_cast<const ConcreteUndoTask*>(t.get()))
+                parts << (call->target() == &a       ? "a"
+                          : call->target() == &b     ? "b"
+                          : call->target() == &c     ? "c"
+                                                     : "other");
+        }
+        return g.actionName() + ":" + parts.join(',');
+    };
+    auto history = [&] {
+        QStringList r;
+        for (const UndoGroupPtr& g : manager.undoStack())
+            r << shapeOf(*g);
+        return r;
+    };
+    const std::vector<QSet<const void*>> cases = {
+        {&a}, {&a, &b}, {&b, &c}, {&a, &b, &c}, {&other, &c}, {&a, &b, &c, &other}, {},
+    };
+    for (const auto& targets : cases) {
+        SCOPED_TRACE(targets.size());
+        build();
+        for (const void* t : targets)
+            manager.removeAllActionsWithTarget(t);
+        const QStringList oneByOne = history();
+        manager.endUndoGrouping();
+        build();
+        manager.removeAllActionsWithTargets(targets);
+        EXPECT_EQ(history(), oneByOne);
+        EXPECT_EQ(manager.peekUndo(), manager.currentGroup()) << "the open group stays";
+        manager.endUndoGrouping();
+    }
+}
+
 TEST_F(GroupUndoManagerTest, ProxyRecordsTheNextCallForItsTarget)
 {
     manager.beginUndoGrouping();

@@ -280,7 +280,7 @@ QVariantMap ManagedObject::changedValues() const
         return result;
     for (const auto& [n, old] : m_tracking->committed) {
         QVariant now = value(n);
-        if (!sameValue(old, now))
+        if (!sameValue(OI::recordedValue(this, n, old), now))
             result.insert(m_entity->propertyName(n), now);
     }
     return result;
@@ -291,8 +291,10 @@ QVariantMap ManagedObject::changedValuesForCurrentEvent() const
     QVariantMap result;
     if (!m_tracking || !m_inEvent)
         return result;
-    for (const auto& [n, old] : m_tracking->event) {
-        if (!sameValue(old, value(n)))
+    for (const auto& [n, recorded] : m_tracking->event) {
+        QVariant now = value(n);
+        QVariant old = OI::recordedValue(this, n, recorded);
+        if (!sameValue(old, now))
             result.insert(m_entity->propertyName(n), old);
     }
     return result;
@@ -308,8 +310,10 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
             return {}; // not saved: no committed value
         if (m_tracking)
             for (const auto& [k, old] : m_tracking->committed)
-                if (k == n)
-                    return old;
+                if (k == n) {
+                    value(n); // fires the object
+                    return OI::recordedValue(this, n, old);
+                }
         return value(n);
     };
     if (keys.isEmpty()) {
@@ -335,9 +339,11 @@ bool ManagedObject::hasChanges() const
         return true;
     if (!m_tracking || m_state != State::Live)
         return false;
-    for (const auto& [n, old] : m_tracking->committed)
-        if (!sameValue(old, value(n)))
+    for (const auto& [n, old] : m_tracking->committed) {
+        QVariant now = value(n);
+        if (!sameValue(OI::recordedValue(this, n, old), now))
             return true;
+    }
     return false;
 }
 

@@ -175,12 +175,16 @@ void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescripti
         notify(o, r->name, kind, true, {x});
     int n = numberOf(r);
     touch(o);
+    // The record is the change itself (ToManyRecord.h): no copy of the set.
     if (ObjectInternals_needsRecord(o, n))
-        record(o, n, QVariant::fromValue(m.toList()));
-    if (adding)
+        record(o, n, QVariant::fromValue(ToManyRecord::of(m)));
+    if (adding) {
         m.append(x);
-    else
-        m.remove(x);
+    } else {
+        quint32 at = 0;
+        m.remove(x, &at);
+        OI::forLiveRecords(o, n, [&](QVariant& v) { static_cast<ToManyRecord*>(v.data())->noteRemoved(x, at); });
+    }
     if ((flags & Notify) && o->m_hasObservers)
         notify(o, r->name, kind, false, {x});
 }
@@ -210,6 +214,8 @@ void ContextPrivate::setToManyRaw(ManagedObject* o, const RelationshipDescriptio
         return;
     if (flags & Notify)
         notify(o, r->name, KeyChange::Setting, true);
+    // A record read against the set cannot follow a whole replacement: it becomes a list.
+    OI::forLiveRecords(o, numberOf(r), [&](QVariant& v) { v = QVariant::fromValue(ToManyRecord::from(v).before(m)); });
     record(o, numberOf(r), QVariant::fromValue(old));
     m.assign(list.begin(), list.end());
     if (flags & Notify)

@@ -132,7 +132,7 @@ bool ContextPrivate::saveToStore(StoreError* error)
                     if (k == n)
                         old = v;
                 std::vector<ManagedObject*> added, removed;
-                OI::difference(old.value<ObjectList>(), OI::toMany(o, p.relationship->slot), &added, &removed);
+                OI::difference(old, OI::toMany(o, p.relationship->slot), &added, &removed);
                 for (auto* x : added)
                     if (x->m_pk > 0)
                         joins.push_back({p.relationship, o->m_pk, x->m_pk, true, true});
@@ -216,7 +216,7 @@ void ManagedObjectContext::rollback()
             } else if (!p.relationship->toMany) {
                 OI::toOne(o, p.relationship->slot) = og::objectOf(old);
             } else {
-                const ObjectList before = old.value<ObjectList>();
+                const ObjectList before = OI::recordedList(old, OI::toMany(o, p.relationship->slot));
                 OI::toMany(o, p.relationship->slot).assign(before.begin(), before.end());
             }
         }

@@ -173,11 +173,11 @@ bool ContextPrivate::saveToParent(StoreError*)
                 } else if (!p.relationship->toMany) {
                     ch.toOnes.emplace_back(p.relationship, OI::toOne(o, p.relationship->slot));
                 } else {
-                    ObjectList before;
+                    QVariant before = QVariant::fromValue(ObjectList());
                     if (ch.kind == 1)
                         for (const auto& [k, v] : o->m_tracking->committed)
                             if (k == n)
-                                before = v.value<ObjectList>();
+                                before = v;
                     ManyDiff diff{p.relationship, {}, {}};
                     OI::difference(before, OI::toMany(o, p.relationship->slot), &diff.added,
                                    &diff.removed);

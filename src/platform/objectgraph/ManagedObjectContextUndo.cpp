@@ -13,6 +13,10 @@ void ContextPrivate::registerUndo(ManagedObject* o)
     std::vector<std::pair<int, QVariant>> old;
     if (existedBefore && t)
         old = t->event;
+    // A to-many record reads the set as it is: the undo keeps it as the event left the set.
+    for (auto& [n, v] : old)
+        if (ToManyRecord::in(v))
+            v = QVariant::fromValue(ToManyRecord::from(v).frozenAt(OI::toMany(o, o->m_entity->property(n).relationship->slot)));
     if (existedBefore && existsNow && old.empty())
         return;
     std::weak_ptr<bool> weakAlive = alive;
@@ -37,7 +41,7 @@ void ContextPrivate::applyUndo(ManagedObject* o, bool existedBefore, bool existe
         o->m_state = ManagedObject::State::Gone;
     if (existedBefore)
         for (const auto& [n, v] : oldValues)
-            setProperty(o, n, v, Notify);
+            setProperty(o, n, OI::recordedValue(o, n, v), Notify);
     // Registers the redo of this call now; the objects-did-change report waits for the
     // end of the replayed group (the next processing outside a replay).
     ++replaying;
@@ -47,8 +51,7 @@ void ContextPrivate::applyUndo(ManagedObject* o, bool existedBefore, bool existe
 
 void ContextPrivate::forgetUndo()
 {
-    if (undo)
-        for (const void* t : std::as_const(undoTargets))
-            undo->removeAllActionsWithTarget(t);
+    if (undo && !undoTargets.isEmpty())
+        undo->removeAllActionsWithTargets(undoTargets); // one walk of the history for all
     undoTargets.clear();
 }

@@ -7,6 +7,7 @@
 #include "platform/objectgraph/ManagedObjectContext.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/objectgraph/RowFilter.h"
+#include "platform/objectgraph/ToManyRecord.h"
 #include "platform/objectgraph/ToManySet.h"
 
 #include <QEvent>
@@ -798,7 +799,49 @@ struct ObjectInternals
             return true;
         if (!p.relationship->toMany)
             return og::objectOf(old) == toOne(o, p.relationship->slot);
-        return sameMembers(old.value<ObjectList>(), toMany(o, p.relationship->slot));
+        return sameMembers(old, toMany(o, p.relationship->slot));
+    }
+
+    // A recorded old value of a to-many set: a list, or a ToManyRecord read against the set.
+    static bool sameMembers(const QVariant& old, const ToManySet& now)
+    {
+        if (ToManyRecord::in(old))
+            return ToManyRecord::from(old).sameMembers(now);
+        return sameMembers(old.value<ObjectList>(), now);
+    }
+    static void difference(const QVariant& old, const ToManySet& now, std::vector<ManagedObject*>* added,
+                           std::vector<ManagedObject*>* removed)
+    {
+        if (ToManyRecord::in(old))
+            ToManyRecord::from(old).difference(now, added, removed);
+        else
+            difference(old.value<ObjectList>(), now, added, removed);
+    }
+    static ObjectList recordedList(const QVariant& old, const ToManySet& now)
+    {
+        return ToManyRecord::in(old) ? ToManyRecord::from(old).before(now) : old.value<ObjectList>();
+    }
+    // Calls `fn` with the live ToManyRecords of property `n` of `o` (for the event and
+    // since the save).
+    template <class Fn>
+    static void forLiveRecords(ManagedObject* o, int n, Fn fn)
+    {
+        auto* t = o->m_tracking.get();
+        if (!t)
+            return;
+        for (auto* v : {&t->event, &t->committed}) {
+            int i = findRecorded(*v, n);
+            if (i >= 0 && ToManyRecord::in((*v)[size_t(i)].second))
+                fn((*v)[size_t(i)].second);
+        }
+    }
+    // The recorded old value of property `n` of `o` as the getters give values.
+    static QVariant recordedValue(const ManagedObject* o, int n, const QVariant& old)
+    {
+        if (!ToManyRecord::in(old))
+            return old;
+        PropertyRef p = o->m_entity->property(n);
+        return QVariant::fromValue(ToManyRecord::from(old).before(toMany(o, p.relationship->slot)));
     }
 
     static int findRecorded(const std::vector<std::pair<int, QVariant>>& v, int n)
@@ -822,8 +865,7 @@ struct SaveInternals
         for (const auto& [n, old] : o->m_tracking->committed) {
             PropertyRef p = o->m_entity->property(n);
             if (p.relationship && p.relationship->toMany) {
-                const ObjectList& before = *static_cast<const ObjectList*>(old.constData());
-                if (!OI::sameMembers(before, OI::toMany(o, p.relationship->slot)))
+                if (!OI::sameMembers(old, OI::toMany(o, p.relationship->slot)))
                     result.push_back(n);
                 continue;
             }

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -30,7 +31,13 @@ public:
     ManagedObject* const* begin() const { return m_capacity > 1 ? items() : &m_one; }
     ManagedObject* const* end() const { return begin() + m_size; }
     ManagedObject* operator[](quint32 i) const { return begin()[i]; }
-    QList<ManagedObject*> toList() const { return QList<ManagedObject*>(begin(), end()); }
+    QList<ManagedObject*> toList() const
+    {
+        s_listsMade.fetch_add(1, std::memory_order_relaxed);
+        return QList<ManagedObject*>(begin(), end());
+    }
+    // How many whole copies toList has made, over every set (a change must not need one).
+    static quint64 listsMade() { return s_listsMade.load(std::memory_order_relaxed); }
 
     bool contains(const ManagedObject* x) const
     {
@@ -55,8 +62,9 @@ public:
             p->insert(x, qsizetype(m_size - 1));
     }
 
-    // Removes x keeping the order of the others; false when x is not in the set.
-    bool remove(const ManagedObject* x)
+    // Removes x keeping the order of the others; false when x is not in the set. `at` gets
+    // the position x had.
+    bool remove(const ManagedObject* x, quint32* at = nullptr)
     {
         quint32 i;
         Positions* p = positionsIfAny();
@@ -72,6 +80,8 @@ public:
                 return false;
             i = quint32(it - begin());
         }
+        if (at)
+            *at = i;
         ManagedObject** a = mutableBegin();
         std::memmove(a + i, a + i + 1, (m_size - i - 1) * sizeof(ManagedObject*));
         --m_size;
@@ -158,6 +168,7 @@ private:
         m_capacity = 0;
     }
 
+    static inline std::atomic<quint64> s_listsMade{0};
     union {
         ManagedObject* m_one = nullptr; // capacity 0 or 1
         Header* m_heap;                 // capacity above 1
