@@ -10,6 +10,7 @@
 //    by its uuid) at most 1 s;
 //  - the main thread never blocked over 20 ms meanwhile (the longest gap between the turns of
 //    a 5-ms timer during the run);
+// The check alone is measured too, in one pass and over the whole tree (CheckOfTheBackup).
 // Memory: the file's bytes are held once; the peak of check plus restore adds at most 500 MB
 // and is given back after the save ("peak_added_MB", "kept_MB", above the resident memory
 // before the check, the bytes already read).
@@ -32,6 +33,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -199,7 +202,42 @@ void RestoreThenImportOverItself(benchmark::State& state)
     state.counters["restored_timings"] = double(restored);
     state.counters["imported_over_itself_timings"] = double(merged);
 }
-BENCHMARK(RestoreThenImportOverItself)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RestoreThenImportOverItself)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check of the backup alone: in one pass over its bytes (what the import runs), and over
+// its whole tree (what a file the pass does not find valid is checked by again), with the
+// resident memory each adds at its peak.
+template <XmlImportCheck (*Check)(const QByteArray&)> void CheckOfTheBackup(benchmark::State& state)
+{
+    const QByteArray& bytes = backupBytes();
+    double added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0); // as the program gives memory back after a run: each check starts cold
+        const double before = BenchSupport::residentMb("VmRSS:");
+        resetPeak();
+        state.ResumeTiming();
+        const XmlImportCheck check = Check(bytes);
+        if (check.outcome != XmlImportCheck::Outcome::Valid || !check.idMatches) {
+            state.SkipWithError(qPrintable(QStringLiteral("the backup does not check: ") + check.detail));
+            break;
+        }
+        added = BenchSupport::residentMb("VmHWM:") - before;
+    }
+    state.counters["peak_added_MB"] = added;
+}
+BENCHMARK_TEMPLATE(CheckOfTheBackup, &XmlImportCheck::check)
+    ->Name("CheckOfTheBackup/one_pass")
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(CheckOfTheBackup, &XmlImportCheck::checkWholeTree)
+    ->Name("CheckOfTheBackup/whole_tree")
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

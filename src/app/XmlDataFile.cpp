@@ -463,7 +463,7 @@ int readPiece(void* data, char* buffer, int size)
 } // namespace
 
 XmlDataFile::PiecewiseReading XmlDataFile::readPiecewise(const PieceSource& source, const ElementVisitor& visit,
-                                                         qint64 maxSize)
+                                                         qint64 maxSize, const ParseHooks& hooks)
 {
     initialiseOnce();
     PiecewiseReading reading;
@@ -479,7 +479,11 @@ XmlDataFile::PiecewiseReading XmlDataFile::readPiecewise(const PieceSource& sour
     }
     useDataFileRules(context.get(), &state);
     context->sax->endElementNs = endPiecewiseElement;
+    if (hooks.plug)
+        hooks.plug(context.get());
     xmlParseDocument(context.get());
+    if (hooks.unplug)
+        hooks.unplug(context.get());
     xmlOutputBufferClose(state.out); // hands the rest to the hash
     const Document doc(context->myDoc);
     context->myDoc = nullptr;

@@ -9,6 +9,7 @@
 #include "model/HVModelGenerators.h"
 #include "model/HVModelSchema.h"
 #include "model/HVTimingSupport.h"
+#include "model/HVTimingSetsLater.h"
 
 #include "platform/Clock.h"
 #include "util/DateAdditions.h"
@@ -30,6 +31,9 @@ constexpr double kMinimumTimingSeconds = 10.0;
 constexpr double kLongestHintSeconds = 345570.0;
 // The older XML formats mark "no max date" with 4000-01-01 00:00:00 GMT.
 constexpr double kNoMaxDateSince1970 = 64060588800.0;
+
+// Set by HVTimingSetsLater.
+thread_local bool t_timingSetsLater = false;
 
 bool isSetRelevantKey(const QString& key)
 {
@@ -133,7 +137,19 @@ bool HVCDTiming::processTimingSet()
 {
     if (HVCDTask* t = task())
         t->setUpdatedDate(Clock::shared().now());
+    if (t_timingSetsLater)
+        return false;
     return HVCDTimingSet::assignTimingSetsToTiming(this, true, hvContextOf(this));
+}
+
+HVTimingSetsLater::HVTimingSetsLater() : m_before(t_timingSetsLater)
+{
+    t_timingSetsLater = true;
+}
+
+HVTimingSetsLater::~HVTimingSetsLater()
+{
+    t_timingSetsLater = m_before;
 }
 
 void HVCDTiming::assignToTask(HVCDTask* task)

@@ -26,7 +26,27 @@ public:
         save();
         return WholeStoreExport::document(context()).bytes;
     }
+
+    // A file over several of the parser's pieces: its records stream one by one.
+    QByteArray large()
+    {
+        HVCDTask* a = task(QStringLiteral("Large"), QStringLiteral("T1"));
+        const Date first = appTestDate(2017, 1, 1, 0);
+        for (int i = 0; i < 400; ++i)
+            timing(a, first.addingTimeInterval(i * 3600.0), first.addingTimeInterval(i * 3600.0 + 1800),
+                   QStringLiteral("G%1").arg(i), QStringLiteral("note %1").arg(i));
+        save();
+        return WholeStoreExport::document(context()).bytes;
+    }
 };
+
+// `bytes` with `before` replaced by `after` at its last occurrence (the end of the stream).
+QByteArray replacedLast(QByteArray bytes, const QByteArray& before, const QByteArray& after)
+{
+    const qsizetype at = bytes.lastIndexOf(before);
+    EXPECT_GE(at, 0) << before.toStdString();
+    return at < 0 ? bytes : bytes.replace(at, before.size(), after);
+}
 
 const char* const kV2 = "<?xml version=\"1.0\"?><%1><origins/><tasks><task><name>A</name><description/>"
                         "<archived>0</archived><color>#000000</color><createdDay>20170301</createdDay><uuid>T1</uuid>"
@@ -138,4 +158,65 @@ TEST_F(XmlImportCheckTest, TheVersionOneTransferFilePassesItsCheck)
     EXPECT_EQ(check.version, 1);
     EXPECT_TRUE(check.idMatches);
     EXPECT_EQ(check.records, 3);
+}
+
+// The one pass over the bytes decides every file as the check over the whole tree does: the
+// outcome, the version, the id, the records and, for a refused file, the reasons. The files
+// stream (over 64 KB) and are broken near their end, or have shapes the piecewise reading
+// does not take.
+TEST_F(XmlImportCheckTest, TheOnePassDecidesAsTheWholeTree)
+{
+    const QByteArray file = large();
+    ASSERT_GT(file.size(), 64 * 1024);
+    QByteArray indented = file;
+    indented.replace("><", ">\n  <");
+    QByteArray utf16 = QByteArray(file).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    utf16 = QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(utf16));
+    const QByteArray v2 = QString::fromUtf8(kV2).arg(QStringLiteral("task")).toUtf8();
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        Outcome outcome;
+        bool idMatches;
+    };
+    const Case cases[] = {
+        {"written", file, Outcome::Valid, true},
+        {"indented", indented, Outcome::Valid, true},
+        {"UTF-16", utf16, Outcome::Valid, true},
+        {"a comment between the last timings", replacedLast(file, "<timing>", "<!-- x --><timing>"), Outcome::Valid,
+         false},
+        {"a comment after the root", file + "<!-- x -->", Outcome::Valid, true},
+        {"a character section in the last note", replacedLast(file, "note 399", "<![CDATA[note <399>]]>"),
+         Outcome::Valid, false},
+        {"spaces around the last number",
+         replacedLast(replacedLast(file, "<newDay>", "<newDay> "), "</newDay>", " </newDay>"), Outcome::Invalid, false},
+        {"an attribute on the last timing", replacedLast(file, "<timing>", "<timing a=\"1\">"), Outcome::Invalid,
+         false},
+        {"text between the last timings", replacedLast(file, "<timing>", "x<timing>"), Outcome::Invalid, false},
+        {"the last timing's values in the wrong order", replacedLast(file, "<uuid>G399</uuid>", ""),
+         Outcome::Invalid, false},
+        {"a bad number near the end", replacedLast(file, "<newDay>", "<newDay>x"), Outcome::Invalid, false},
+        {"not well-formed near the end", replacedLast(file, "</timing>", "</timings>"), Outcome::Unreadable, false},
+        {"truncated near the end", file.chopped(20), Outcome::Unreadable, false},
+        {"a version-2 root named as an inner element", v2, Outcome::Valid, false},
+        {"a root in a namespace",
+         QByteArray(v2)
+             .replace("<?xml version=\"1.0\"?><task>", "<?xml version=\"1.0\"?><p:task xmlns:p=\"urn:x\">")
+             .replace("</tasks></task>", "</tasks></p:task>"),
+         Outcome::Invalid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XmlImportCheck check = XmlImportCheck::check(c.bytes);
+        const XmlImportCheck whole = XmlImportCheck::checkWholeTree(c.bytes);
+        EXPECT_EQ(check.outcome, c.outcome) << check.detail.toStdString();
+        EXPECT_EQ(check.idMatches, c.idMatches);
+        EXPECT_EQ(check.outcome, whole.outcome);
+        EXPECT_EQ(check.version, whole.version);
+        EXPECT_EQ(check.idMatches, whole.idMatches);
+        EXPECT_EQ(check.records, whole.records);
+        EXPECT_EQ(check.detail, whole.detail);
+    }
 }

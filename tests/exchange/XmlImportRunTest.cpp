@@ -1,7 +1,7 @@
 // The run of an import or a restore on the fixture's store: the merge is one undo step, a
 // restore replaces tasks and timings (origins stay) and clears the history, and a file
 // that cannot be read or a save that fails leaves the store and the history as they were.
-// Also the first-version migration's reader.
+// Also the first-version migration's reader, and the day sets of the timings a run reads.
 #include "ExchangeTestSupport.h"
 
 #include "exchange/import/FirstVersionXmlImporter.h"
@@ -10,6 +10,8 @@
 #include "exchange/import/XmlImportCheck.h"
 #include "exchange/import/XmlImportRun.h"
 #include "exchange/xml/WholeStoreExport.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVModelSchema.h"
 #include "model/HVUndoManager.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
@@ -61,6 +63,30 @@ public:
         return names;
     }
     HVUndoManager* undo() { return delegate->undoManager(); }
+    // Each timing's days (the first, then all) and each task's day sets with their
+    // durations and timings, as lines to compare.
+    QStringList daySets()
+    {
+        QStringList lines;
+        for (HVCDTiming* t : HVCDTiming::getAllTimings_inContext(context())) {
+            QStringList days;
+            for (HVCDTimingSet* set : t->timingSets())
+                days << QString::number(set->absDay());
+            days.sort();
+            const HVCDTimingSet* first = t->firstTimingSet();
+            lines << QStringLiteral("%1: first %2, days %3")
+                         .arg(t->uuid(), first ? QString::number(first->absDay()) : QStringLiteral("none"),
+                              days.join(u','));
+        }
+        for (HVCDTimingSet* set : context()->fetch<HVCDTimingSet>(HVEntity::TimingSet))
+            lines << QStringLiteral("%1 day %2: %3 s of %4 timings")
+                         .arg(set->task() ? set->task()->uuid() : QStringLiteral("no task"))
+                         .arg(set->absDay())
+                         .arg(set->duration())
+                         .arg(set->timings().size());
+        lines.sort();
+        return lines;
+    }
 };
 
 } // namespace
@@ -226,4 +252,37 @@ TEST_F(XmlImportRunTest, TheFirstVersionReaderReadsATransferFileIntoTheContextIt
     EXPECT_EQ(merge.counts().importedTimings, 0);
     EXPECT_EQ(merge.counts().skippedTimings, 4);
     EXPECT_EQ(merge.counts().notImported, 2) << "the task without ids and its timing";
+}
+
+// A run's timings get the day sets the store they were written from gave them: two timings
+// of one day, one over midnight, one of three days, one in another zone, one before its
+// new-day hour, one running; read into an empty store and restored.
+TEST_F(XmlImportRunTest, TimingsReadGetTheDaySetsOfTheStoreTheyWereWrittenFrom)
+{
+    HVCDTask* a = task(QStringLiteral("Days"), QStringLiteral("D1"));
+    HVCDTask* b = task(QStringLiteral("Other days"), QStringLiteral("D2"));
+    timing(a, appTestDate(2017, 3, 1, 9), appTestDate(2017, 3, 1, 10), QStringLiteral("S1"));
+    timing(a, appTestDate(2017, 3, 1, 14), appTestDate(2017, 3, 1, 15), QStringLiteral("S2"));
+    timing(a, appTestDate(2017, 3, 1, 22), appTestDate(2017, 3, 2, 1), QStringLiteral("S3"));
+    timing(b, appTestDate(2017, 3, 2, 8), appTestDate(2017, 3, 4, 18), QStringLiteral("S4"));
+    timing(b, appTestDate(2017, 3, 3, 3), appTestDate(2017, 3, 3, 4), QStringLiteral("S5"), QString(), nullptr,
+           QStringLiteral("America/New_York"));
+    ASSERT_TRUE(HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
+        appTestDate(2017, 3, 3, 1), appTestDate(2017, 3, 3, 2), 4 * 3600, QStringLiteral("Europe/Berlin"), b, QString(),
+        QStringLiteral("S6"), origin(), 0, context()));
+    timing(b, appTestDate(2017, 3, 5, 9), appTestDate(2017, 3, 5, 9), QStringLiteral("S7"))
+        ->setEndDate(Date::referenceDate());
+    save();
+    const QStringList written = daySets();
+    ASSERT_GT(written.size(), 7) << "the store has day sets to compare";
+    const QByteArray file = WholeStoreExport::document(context()).bytes;
+
+    for (const XmlImportRun::Mode mode : {XmlImportRun::Mode::Import, XmlImportRun::Mode::Restore}) {
+        SCOPED_TRACE(mode == XmlImportRun::Mode::Import ? "import" : "restore");
+        ASSERT_TRUE(ModelImportTarget::deleteAllRecords(context(), false));
+        save();
+        const XmlImportRun::Result result = run(file, mode);
+        ASSERT_TRUE(result.success) << result.detail.toStdString();
+        EXPECT_EQ(daySets(), written);
+    }
 }

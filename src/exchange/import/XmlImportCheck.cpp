@@ -4,16 +4,29 @@
 
 #include <QFile>
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
 const xmlChar* x(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
+}
+
+const char* const kVersion2Root = "<xs:element name=\"dataV2\">";
+
+// An origin description, a task or a timing.
+bool isRecord(const xmlNode* element)
+{
+    return xmlStrEqual(element->name, x("originDescription")) || xmlStrEqual(element->name, x("task"))
+           || xmlStrEqual(element->name, x("timing"));
 }
 
 // The descriptions, tasks and timings below `node`.
@@ -23,8 +36,7 @@ qint64 countRecords(const xmlNode* node)
     for (const xmlNode* child = node->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
-        if (xmlStrEqual(child->name, x("originDescription")) || xmlStrEqual(child->name, x("task"))
-            || xmlStrEqual(child->name, x("timing")))
+        if (isRecord(child))
             ++n;
         n += countRecords(child);
     }
@@ -46,6 +58,148 @@ struct SchemaFree
 {
     void operator()(xmlSchema* s) const { xmlSchemaFree(s); }
 };
+using Schema = std::unique_ptr<xmlSchema, SchemaFree>;
+
+struct ValidationFree
+{
+    void operator()(xmlSchemaValidCtxt* v) const { xmlSchemaFreeValidCtxt(v); }
+};
+
+struct ParserFree
+{
+    void operator()(xmlParserCtxt* p) const { xmlFreeParserCtxt(p); }
+};
+
+QByteArray schemaText(int version)
+{
+    QFile file(QStringLiteral(":/schemas/%1.xsd").arg(XmlImportCheck::schemaName(version)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The schema of `text`; nullptr when it cannot be read, with libxml2's reasons in `errors`
+// (when given).
+Schema parseSchema(const QByteArray& text, QString* errors)
+{
+    Schema schema;
+    if (text.isEmpty())
+        return schema;
+    xmlSchemaParserCtxt* parser = xmlSchemaNewMemParserCtxt(text.constData(), int(text.size()));
+    if (parser) {
+        if (errors)
+            xmlSchemaSetParserStructuredErrors(parser, &collectError, errors);
+        schema.reset(xmlSchemaParse(parser));
+        xmlSchemaFreeParserCtxt(parser);
+    }
+    return schema;
+}
+
+// The name of the document's root as the start of its bytes gives it (nothing after the
+// root's start tag is read); empty when no root starts there (a document type comes
+// first, or the bytes are not XML).
+QByteArray rootNameOf(const QByteArray& bytes)
+{
+    std::unique_ptr<xmlParserCtxt, ParserFree> parser(XmlDataFile::createParserOver(bytes));
+    if (!parser)
+        return {};
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    QByteArray name;
+    *parser->sax = xmlSAXHandler{};
+    parser->sax->initialized = XML_SAX2_MAGIC;
+    parser->sax->internalSubset = [](void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+        xmlStopParser(static_cast<xmlParserCtxt*>(data));
+    };
+    parser->sax->startElementNs = [](void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
+                                     const xmlChar**, int, int, const xmlChar**) {
+        auto* context = static_cast<xmlParserCtxt*>(data);
+        if (!prefix)
+            *static_cast<QByteArray*>(context->_private) = reinterpret_cast<const char*>(localName);
+        xmlStopParser(context);
+    };
+    parser->_private = &name;
+    xmlParseDocument(parser.get());
+    return name;
+}
+
+// What the validation plugged into the one pass saw.
+struct OnePassValidation
+{
+    bool failed = false;
+    xmlParserCtxt* parser = nullptr;
+};
+
+// The first error ends the pass: the whole tree's check tells why.
+void failOnePass(void* data, xmlError*)
+{
+    auto* validation = static_cast<OnePassValidation*>(data);
+    validation->failed = true;
+    if (validation->parser)
+        xmlStopParser(validation->parser);
+}
+
+// The check of a valid document in one pass over its bytes: the id and the records as the
+// piecewise reading gives them, the schema validated on the same parse. Nothing when the
+// document is not found valid that way (damaged, invalid, or of a shape the piecewise
+// reading does not take, such as a comment between records).
+std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes)
+{
+    if (bytes.size() > XmlDataFile::kMaxDocumentSize)
+        return std::nullopt;
+    const QByteArray root = rootNameOf(bytes);
+    if (root.isEmpty())
+        return std::nullopt;
+    XmlImportCheck result;
+    result.version = XmlImportCheck::versionOfRoot(QString::fromUtf8(root));
+    QByteArray text = schemaText(result.version);
+    // A version-2 root may have any name: the schema's root takes the document's (a local
+    // name, so it fits in the attribute as it is) instead of the document's taking the
+    // schema's, which would change the id.
+    if (result.version == 2 && text.count(kVersion2Root) == 1)
+        text.replace(kVersion2Root, "<xs:element name=\"" + root + "\">");
+    const Schema schema = parseSchema(text, nullptr);
+    if (!schema)
+        return std::nullopt;
+    const std::unique_ptr<xmlSchemaValidCtxt, ValidationFree> validator(xmlSchemaNewValidCtxt(schema.get()));
+    if (!validator)
+        return std::nullopt;
+    OnePassValidation validation;
+    xmlSchemaSetValidStructuredErrors(validator.get(), &failOnePass, &validation);
+    xmlSchemaSAXPlugPtr plugged = nullptr;
+    XmlDataFile::ParseHooks hooks;
+    hooks.plug = [&](xmlParserCtxt* parser) {
+        validation.parser = parser;
+        plugged = xmlSchemaSAXPlug(validator.get(), &parser->sax, &parser->userData);
+        if (!plugged)
+            failOnePass(&validation, nullptr);
+    };
+    hooks.unplug = [&](xmlParserCtxt*) {
+        if (plugged)
+            xmlSchemaSAXUnplug(plugged);
+        plugged = nullptr;
+        validation.parser = nullptr;
+    };
+    qsizetype offset = 0;
+    const auto source = [&bytes, &offset](char* buffer, qsizetype size, QString*) -> qsizetype {
+        const qsizetype n = std::min(size, bytes.size() - offset);
+        if (n > 0)
+            std::memcpy(buffer, bytes.constData() + offset, size_t(n));
+        offset += n;
+        return n;
+    };
+    qint64 records = 0;
+    const auto count = [&records](const xmlNode* element) {
+        // Below the root, as the whole tree's count (a version-2 root may be named "task").
+        if (element->parent && element->parent->type == XML_ELEMENT_NODE && isRecord(element))
+            ++records;
+    };
+    const XmlDataFile::PiecewiseReading reading =
+        XmlDataFile::readPiecewise(source, count, XmlDataFile::kMaxDocumentSize, hooks);
+    if (!reading.error.isEmpty() || validation.failed || reading.rootName.toUtf8() != root)
+        return std::nullopt;
+    result.outcome = XmlImportCheck::Outcome::Valid;
+    result.records = records;
+    result.idMatches = !reading.storedId.isEmpty() && reading.storedId == reading.computedId;
+    return result;
+}
 
 } // namespace
 
@@ -72,6 +226,13 @@ int XmlImportCheck::versionOfRoot(const QString& rootName)
 
 XmlImportCheck XmlImportCheck::check(const QByteArray& bytes)
 {
+    if (std::optional<XmlImportCheck> valid = validInOnePass(bytes))
+        return *valid;
+    return checkWholeTree(bytes);
+}
+
+XmlImportCheck XmlImportCheck::checkWholeTree(const QByteArray& bytes)
+{
     XmlImportCheck result;
     QString parseError;
     XmlDataFile::Document doc = XmlDataFile::parse(bytes, &parseError);
@@ -86,18 +247,8 @@ XmlImportCheck XmlImportCheck::check(const QByteArray& bytes)
     const QString computed = XmlDataFile::computeIntegrityId(doc.get()); // removes "id"
     result.idMatches = !stored.isEmpty() && stored == computed;
 
-    QFile file(QStringLiteral(":/schemas/%1.xsd").arg(schemaName(result.version)));
-    const QByteArray schemaText = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QString errors;
-    std::unique_ptr<xmlSchema, SchemaFree> schema;
-    if (!schemaText.isEmpty()) {
-        xmlSchemaParserCtxt* parser = xmlSchemaNewMemParserCtxt(schemaText.constData(), int(schemaText.size()));
-        if (parser) {
-            xmlSchemaSetParserStructuredErrors(parser, &collectError, &errors);
-            schema.reset(xmlSchemaParse(parser));
-            xmlSchemaFreeParserCtxt(parser);
-        }
-    }
+    const Schema schema = parseSchema(schemaText(result.version), &errors);
     if (!schema) {
         result.outcome = Outcome::InternalError;
         result.detail = QStringLiteral("the schema %1 could not be read: %2").arg(schemaName(result.version), errors);

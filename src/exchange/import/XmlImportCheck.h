@@ -6,6 +6,11 @@
 // resources (a version-2 tree with its root renamed to the schema's "dataV2"); the integrity
 // id is computed as the writer computes it and compared with the root's "id".
 //
+// A file is checked in one pass over its bytes, without its tree: the schema's validation
+// rides on the parse that computes the id piecewise (XmlDataFile::readPiecewise). Any file
+// that pass does not find valid is checked again over its whole tree, so a damaged or
+// invalid file is refused with the same outcome and reasons either way.
+//
 // Runs on any thread; touches no store.
 #pragma once
 
@@ -30,6 +35,9 @@ struct XmlImportCheck
     QString detail;
 
     static XmlImportCheck check(const QByteArray& bytes);
+    // The same check over the document's whole tree (what check() falls back to): slow and
+    // large for a whole store's file.
+    static XmlImportCheck checkWholeTree(const QByteArray& bytes);
     // The schema resource of a version: "horavant", "horavantv2", "horavantv3".
     static QString schemaName(int version);
     // The version a root name stands for.

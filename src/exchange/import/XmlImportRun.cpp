@@ -10,6 +10,7 @@
 #include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"
 #include "model/HVManagedObjectContext.h"
+#include "model/HVTimingSetsLater.h"
 #include "model/HVUndoManager.h"
 #include "platform/Scheduler.h"
 
@@ -85,6 +86,8 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
         }
         ImportCounts counts;
         if (read) {
+            // The repairs below give every timing its day sets, in one pass.
+            const HVTimingSetsLater setsInTheRepairs;
             ModelImportTarget target(child);
             std::unique_ptr<XmlImportReader> reader = readerFor(version, target, mode == Mode::Import, progress.get());
             read = reader->read(bytes, &error);

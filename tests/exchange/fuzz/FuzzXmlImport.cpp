@@ -40,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const XmlImportCheck check = XmlImportCheck::check(bytes);
     if (check.version < 1 || check.version > 3 || check.records < 0)
         std::abort();
+    // The one pass decides as the whole tree does.
+    const XmlImportCheck whole = XmlImportCheck::checkWholeTree(bytes);
+    if (check.outcome != whole.outcome || check.version != whole.version || check.idMatches != whole.idMatches
+        || check.records != whole.records || check.detail != whole.detail)
+        std::abort();
 #elif HV_FUZZ_TARGET == 1
     readInBothModes<XmlReaderV1>(bytes);
 #elif HV_FUZZ_TARGET == 2
