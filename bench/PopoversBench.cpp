@@ -108,6 +108,43 @@ void TaskInfoPopoverMemory(benchmark::State& state)
 }
 BENCHMARK(TaskInfoPopoverMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a task info popover adds once the process has shown a popover before: a timing's
+// info popover is shown and closed first (Qt's one-time loads: fonts, the style, the
+// popover window's kind of backing store), then a task info popover is measured. Run it
+// alone in its process (--benchmark_filter=TaskInfoPopoverMemoryAfterAnotherPopover):
+// after the other runs, freed memory is reused and the figure reads low.
+HVCDTiming* runningTiming();
+
+void TaskInfoPopoverMemoryAfterAnotherPopover(benchmark::State& state)
+{
+    const QList<HVCDTask*> tops = topLevelTasks();
+    std::unique_ptr<HVTaskGetInfoPopoverViewContoller> kept;
+    double added = 0;
+    for (auto _ : state) {
+        {
+            HVTimingGetInfoPopoverViewController timingInfo;
+            BenchSupport::PaintWatcher watcher;
+            timingInfo.popover().view()->installEventFilter(&watcher);
+            timingInfo.showForTiming(runningTiming(), &anchor(), QRect(0, 100, 400, 20));
+            untilPainted(timingInfo.popover().view(), watcher);
+            timingInfo.popover().view()->removeEventFilter(&watcher);
+            closeAndSettle(timingInfo.popover());
+        }
+        const double before = BenchSupport::residentMb("VmRSS:");
+        kept = std::make_unique<HVTaskGetInfoPopoverViewContoller>();
+        BenchSupport::PaintWatcher watcher;
+        kept->popover().view()->installEventFilter(&watcher);
+        kept->setTask(tops[0]);
+        kept->showRelativeToRect(QRect(0, 40, 400, 20), &anchor());
+        untilPainted(kept->popover().view(), watcher);
+        added = BenchSupport::residentMb("VmRSS:") - before;
+        kept->popover().view()->removeEventFilter(&watcher);
+    }
+    closeAndSettle(kept->popover());
+    state.counters["task_popover_added_MB"] = added;
+}
+BENCHMARK(TaskInfoPopoverMemoryAfterAnotherPopover)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ---- Task info popover -----------------------------------------------------------------------
 
 void TaskInfoPopoverToFirstFrame(benchmark::State& state)
