@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "util/IcuSupport.h"
 
+#include <QHash>
+
 #include <unicode/datefmt.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
@@ -166,6 +168,13 @@ QString convertDateTimeStringToCapitalLetterAMPMFormet(const QString& text)
 
 bool timeIs24HourFormat(const QLocale& locale, const Calendar& calendar)
 {
+    // What the locale's short time shows depends on the locale alone (a 12-hour time shows
+    // one of its day-period symbols at any hour): asked at each step of a time field, the
+    // answer is kept per locale and thread instead of a formatter made every time.
+    thread_local QHash<QString, bool> answers;
+    const QString key = locale.name();
+    if (const auto it = answers.constFind(key); it != answers.constEnd())
+        return it.value();
     std::unique_ptr<icu::DateFormat> format(
         icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, IcuSupport::icuLocale(locale)));
     if (!format)
@@ -173,7 +182,9 @@ bool timeIs24HourFormat(const QLocale& locale, const Calendar& calendar)
     const QString now = IcuSupport::format(*format, calendar, Clock::shared().now());
     const QString am = IcuSupport::amSymbol(locale);
     const QString pm = IcuSupport::pmSymbol(locale);
-    return !(!am.isEmpty() && now.contains(am)) && !(!pm.isEmpty() && now.contains(pm));
+    const bool clock24 = !(!am.isEmpty() && now.contains(am)) && !(!pm.isEmpty() && now.contains(pm));
+    answers.insert(key, clock24);
+    return clock24;
 }
 
 } // namespace DateAdditions

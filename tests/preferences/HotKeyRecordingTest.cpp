@@ -172,14 +172,24 @@ TEST(HotKeyRecordingRulesTest, WordsLabelsAndStoredForm)
 
 TEST(HotKeyRecordingRulesTest, MenuConflictsNameTheItemsPath)
 {
-    QList<MainMenuEntry> menus = {
-        {MainMenuId::Edit, QStringLiteral("Edit"),
-         {{QStringLiteral("copy"), QStringLiteral("Copy"), {QKeySequence(QStringLiteral("Ctrl+C"))}},
-          {QStringLiteral("separator"), QString(), {}},
-          {QStringLiteral("find"), QStringLiteral("Find"), {}, -1, false, QString(), true},
-          {QStringLiteral("findNext"), QStringLiteral("Find Next"), {QKeySequence(QStringLiteral("Ctrl+G")),
-                                                                     QKeySequence(QStringLiteral("F3"))},
-           -1, false, QStringLiteral("find")}}}};
+    const auto item = [](const char* name, const char* title, QList<QKeySequence> shortcuts,
+                         const char* submenu = "", bool isSubmenu = false) {
+        MainMenuItemEntry entry;
+        entry.name = QString::fromUtf8(name);
+        entry.title = QString::fromUtf8(title);
+        entry.shortcuts = std::move(shortcuts);
+        entry.submenu = QString::fromUtf8(submenu);
+        entry.isSubmenu = isSubmenu;
+        return entry;
+    };
+    MainMenuEntry edit;
+    edit.id = MainMenuId::Edit;
+    edit.title = QStringLiteral("Edit");
+    edit.items = {item("copy", "Copy", {QKeySequence(QStringLiteral("Ctrl+C"))}), item("separator", "", {}),
+                  item("find", "Find", {}, "", true),
+                  item("findNext", "Find Next",
+                       {QKeySequence(QStringLiteral("Ctrl+G")), QKeySequence(QStringLiteral("F3"))}, "find")};
+    QList<MainMenuEntry> menus = {edit};
     struct Case
     {
         const char* combination;
