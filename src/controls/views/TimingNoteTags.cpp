@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 
 namespace {
@@ -113,4 +115,22 @@ QMimeData* TimingNoteTags::copyMimeData(const TimingNoteTagged& tagged)
 void TimingNoteTags::copySpecialToClipboard(const TimingNoteTagged& tagged)
 {
     QGuiApplication::clipboard()->setText(copySpecialText(tagged));
+}
+
+void TimingNoteTags::paintCard(QPainter& painter, double width, double height, const QColor& paper,
+                               std::initializer_list<CardShadow> shadow)
+{
+    const QRectF card = QRectF(1, 0, width - 2, height - 9).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(card, 2.6, 2.6);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const CardShadow& fill : shadow)
+        painter.fillPath(path.translated(0, fill.dy), QColor::fromRgbF(0, 0, 0, fill.alpha));
+    painter.fillPath(path, paper);
+    painter.setPen(QColor::fromRgbF(0.4, 0.4, 0.4, 0.3));
+    painter.drawPath(path);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor rule = QColor::fromRgbF(0.223, 0.32, 0.22, 0.12);
+    for (int y : ruleLines(int(height)))
+        painter.fillRect(QRectF(2, y, width - 4, 1), rule);
 }

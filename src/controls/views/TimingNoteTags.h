@@ -12,6 +12,11 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+
+class QColor;
+class QPainter;
+
 struct TimingNoteRun
 {
     QString text;
@@ -46,4 +51,14 @@ public:
     static void copySpecialToClipboard(const TimingNoteTagged& tagged);
     // The y of the note card's ruled lines for a view of `height`.
     static QList<int> ruleLines(int height);
+    // The card behind a note view of `width` × `height`: its shadow (fills of the card's
+    // outline moved down by `dy`, black at `alpha`), the paper colour, the outline and the
+    // faint ruled lines.
+    struct CardShadow
+    {
+        double dy;
+        double alpha;
+    };
+    static void paintCard(QPainter& painter, double width, double height, const QColor& paper,
+                          std::initializer_list<CardShadow> shadow);
 };

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -279,20 +278,7 @@ bool HVPopoverNotesTextView::event(QEvent* event)
 void HVPopoverNotesTextView::paintCard(QPainter& painter, const QColor& colour) const
 {
     // The card behind the inset viewport: a soft shadow, the note colour, faint rules.
-    const double W = width();
-    const double H = height();
-    const QRectF card = QRectF(1, 0, W - 2, H - 9).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(card, 2.6, 2.6);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(path.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.135));
-    painter.fillPath(path, colour);
-    painter.setPen(QColor::fromRgbF(0.4, 0.4, 0.4, 0.3));
-    painter.drawPath(path);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor rule = QColor::fromRgbF(0.223, 0.32, 0.22, 0.12);
-    for (int y : TimingNoteTags::ruleLines(int(H)))
-        painter.fillRect(QRectF(2, y, W - 4, 1), rule);
+    TimingNoteTags::paintCard(painter, width(), height(), colour, {{1.0, 0.135}});
 }
 
 const QPixmap& HVPopoverNotesTextView::card()

@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -290,21 +289,8 @@ bool HVTimingNoteTextView::event(QEvent* event)
     if (event->type() == QEvent::Paint) {
         // The card, on the view itself behind the inset viewport that holds the text.
         QPainter painter(this);
-        const double W = width();
-        const double H = height();
-        const QRectF card = QRectF(1, 0, W - 2, H - 9).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(card, 2.6, 2.6);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (int i = 1; i <= 2; ++i)
-            painter.fillPath(path.translated(0, i * 0.5), QColor::fromRgbF(0, 0, 0, 0.135 / (i + 1)));
-        painter.fillPath(path, HVColorManager::sharedColorManager().noteBackgroundColor());
-        painter.setPen(QColor::fromRgbF(0.4, 0.4, 0.4, 0.3));
-        painter.drawPath(path);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        const QColor rule = QColor::fromRgbF(0.223, 0.32, 0.22, 0.12);
-        for (int y : TimingNoteTags::ruleLines(int(H)))
-            painter.fillRect(QRectF(2, y, W - 4, 1), rule);
+        TimingNoteTags::paintCard(painter, width(), height(), HVColorManager::sharedColorManager().noteBackgroundColor(),
+                                  {{0.5, 0.135 / 2}, {1.0, 0.135 / 3}});
     }
     return QTextEdit::event(event);
 }
