@@ -100,14 +100,19 @@ double statusMiB(qint64 pid, const char* field)
     return -1;
 }
 
-// A helper the whole run keeps: Xvfb on a display it picks, a session bus of its own.
+// A helper the whole run keeps: Xvfb on a display it picks, a session bus of its own. The
+// server does not reset when its last client leaves (-noreset), as a desktop's server with
+// its other clients never does: a reset rebuilds the keyboard map (two runs of xkbcomp at
+// each start of the program, about 100 ms of the benchmark's two cores), which is the
+// server's work, not the program's.
 struct Session
 {
     Session()
     {
         xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                              QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                             QStringLiteral("-noreset")});
         QByteArray number;
         while (xvfb.waitForStarted(5000) && !number.contains('\n') && xvfb.waitForReadyRead(10000))
             number += xvfb.readAllStandardOutput();
@@ -360,46 +365,26 @@ void run(benchmark::State& state, Mode mode)
     }
 }
 
-void BM_RealProgramLaunchAndAfter(benchmark::State& state)
+// The three runs, each at its store sizes (timings) and with its number of starts.
+void registerRuns()
 {
-    run(state, Mode::Quiet);
+    struct Run
+    {
+        const char* name;
+        Mode mode;
+        std::vector<int> sizes;
+        int repetitions;
+    };
+    const std::vector<int> everySize = {0, 10000, 100000, 300000};
+    for (const Run& r : {Run{"BM_RealProgramLaunchAndAfter", Mode::Quiet, everySize, 5},
+                         Run{"BM_InputWaitsAfterTheFirstFrame", Mode::Probing, everySize, 3},
+                         Run{"BM_QuitDuringTheLaunchWork", Mode::QuitEarly, {10000, 100000, 300000}, 3}}) {
+        auto* b = benchmark::RegisterBenchmark(r.name, [mode = r.mode](benchmark::State& state) { run(state, mode); });
+        for (const int timings : r.sizes)
+            b->Arg(timings);
+        b->UseManualTime()->Iterations(1)->Repetitions(r.repetitions)->Unit(benchmark::kMillisecond);
+    }
 }
-BENCHMARK(BM_RealProgramLaunchAndAfter)
-    ->Arg(0)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_InputWaitsAfterTheFirstFrame(benchmark::State& state)
-{
-    run(state, Mode::Probing);
-}
-BENCHMARK(BM_InputWaitsAfterTheFirstFrame)
-    ->Arg(0)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_QuitDuringTheLaunchWork(benchmark::State& state)
-{
-    run(state, Mode::QuitEarly);
-}
-BENCHMARK(BM_QuitDuringTheLaunchWork)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -417,5 +402,6 @@ int main(int argc, char** argv)
             storeCopy(timings);
         return 0;
     }
+    registerRuns();
     return ModelBench::runBenchmarks(argc, argv);
 }

@@ -86,6 +86,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -354,6 +355,11 @@ void reportReady(AppDelegate& delegate)
 
 } // namespace
 
+namespace {
+// The connection of the display's check, open until the toolkit has connected.
+xcb_connection_t* s_displayCheck = nullptr;
+} // namespace
+
 QString Composition::prepareDisplay()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -365,14 +371,25 @@ QString Composition::prepareDisplay()
     const QByteArray display = qgetenv("DISPLAY");
     xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
     const bool reachable = connection && xcb_connection_has_error(connection) == 0;
-    if (connection)
+    // A reachable display's connection stays open until the toolkit has its own
+    // (displayChecked): an X server whose last client leaves resets itself, rebuilding its
+    // keyboard map, and the toolkit's connection would then wait for that.
+    if (connection && !reachable)
         xcb_disconnect(connection);
+    else
+        s_displayCheck = connection;
     if (!reachable)
         return QStringLiteral("Horavant needs a display: the X display \"%1\" cannot be reached.")
             .arg(QString::fromLocal8Bit(display));
     // An X11 client, also under XWayland: panel placement, hot keys and idle time need it.
     qputenv("QT_QPA_PLATFORM", "xcb");
     return QString();
+}
+
+void Composition::displayChecked()
+{
+    if (xcb_connection_t* connection = std::exchange(s_displayCheck, nullptr))
+        xcb_disconnect(connection);
 }
 
 int Composition::run(QApplication& app, SingleInstance& instance, const QStringList& startActions)
@@ -478,7 +495,8 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     mainMenu = std::make_unique<HVMainMenuController>(delegate, nullptr);
     delegate.setMainMenuController(mainMenu.get());
     // The first-version migration reads its transfer file with the import's version-1 reader.
-    UpdatingDatabaseWindow updatingWindow;
+    // Made only when a migration runs.
+    LazyUpdatingDatabaseWindow updatingWindow;
     FirstVersionXmlImporter firstVersionReader;
     FirstVersionMigration migration(delegate, &firstVersionReader, &updatingWindow);
 

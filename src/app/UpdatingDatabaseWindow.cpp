@@ -60,3 +60,19 @@ QString UpdatingDatabaseWindow::message() const
 {
     return m_message->text();
 }
+
+LazyUpdatingDatabaseWindow::LazyUpdatingDatabaseWindow() = default;
+LazyUpdatingDatabaseWindow::~LazyUpdatingDatabaseWindow() = default;
+
+void LazyUpdatingDatabaseWindow::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+UpdatingDatabaseWindow& LazyUpdatingDatabaseWindow::made()
+{
+    if (!m_window)
+        m_window = std::make_unique<UpdatingDatabaseWindow>();
+    return *m_window;
+}

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 
@@ -28,4 +30,24 @@ private:
     QLabel* m_message;
     QProgressBar* m_progress;
     qint64 m_maximum = 0;
+};
+
+// The window as the program holds it: made at its first use, so a launch without a
+// first-version migration to run (nearly every launch) builds none.
+class LazyUpdatingDatabaseWindow final : public UpdatingDatabaseDisplay
+{
+public:
+    LazyUpdatingDatabaseWindow();
+    ~LazyUpdatingDatabaseWindow() override;
+    void show(const QString& message) override { made().show(message); }
+    void setMaximum(qint64 maximum) override { made().setMaximum(maximum); }
+    void setIndeterminate(bool indeterminate) override { made().setIndeterminate(indeterminate); }
+    void step() override { made().step(); }
+    void close() override;
+    // The window once made; null before its first use.
+    UpdatingDatabaseWindow* window() const { return m_window.get(); }
+
+private:
+    UpdatingDatabaseWindow& made();
+    std::unique_ptr<UpdatingDatabaseWindow> m_window;
 };

@@ -103,6 +103,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    Composition::displayChecked();
     const QStringList actions = describe(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.horavant.Horavant"));
     QApplication::setQuitOnLastWindowClosed(false);
