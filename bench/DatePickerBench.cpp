@@ -40,6 +40,7 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
 #include "platform/testing/ManualScheduler.h"
 #include "datepicker/calendar/CalendarDate.h"
 #include "util/Calendar.h"
@@ -265,8 +266,12 @@ std::vector<QPoint> visibleTiles(HVDatePickerTableView* table, int wanted)
     return found;
 }
 
-// A click on a day (press and release): the band repainted and the range announced.
-void BM_ClickOnADay(benchmark::State& state)
+// Clicks on a day (press and release), alternately on two days: the band repainted and
+// the range announced. With `thenItsWrite`, each click is followed by the defaults'
+// coalesced write it scheduled (the range, the whole file encoded, written and synced), as
+// a click made after the last write's delay brings it: the click alone no longer waits for
+// the file, and that figure shows the write it leaves for later.
+void clickOnADay(benchmark::State& state, bool thenItsWrite)
 {
     Column c;
     HVUserDefaults2::setTimeIntervalDuration(2);
@@ -286,11 +291,18 @@ void BM_ClickOnADay(benchmark::State& state)
         table->pressAt(at, Qt::LeftButton, Qt::NoModifier);
         table->releaseAt(at);
         QCoreApplication::processEvents(); // paints what the click marked for repainting
+        if (thenItsWrite)
+            ModelBench::sharedStore().clock().advance(UserDefaults::kWriteDelaySeconds);
     }
     NotificationCenter::defaultCenter().removeObserver(&observer);
     state.counters["announced"] = double(announced) / double(state.iterations());
 }
+void BM_ClickOnADay(benchmark::State& state) { clickOnADay(state, false); }
+void BM_ClickOnADayAndItsLaterWrite(benchmark::State& state) { clickOnADay(state, true); }
 BENCHMARK(BM_ClickOnADay)->Apply([](benchmark::internal::Benchmark* b) {
+    BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
+});
+BENCHMARK(BM_ClickOnADayAndItsLaterWrite)->Apply([](benchmark::internal::Benchmark* b) {
     BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
 });
 
@@ -317,8 +329,10 @@ BENCHMARK(BM_DragStep)->Apply([](benchmark::internal::Benchmark* b) {
     BenchSupport::repeated(b, 10, benchmark::kMicrosecond);
 });
 
-// The same step with what the program's event loop runs in the pass after it: the calls
-// scheduled with no delay (the defaults file's coalesced write of the changed range).
+// The same step with what the program's event loop runs in the pass after it, the pointer
+// moving at 60 steps a second: the calls scheduled with no delay and those that fell due
+// since the last step (the defaults' coalesced write of the changed range, once every
+// UserDefaults::kWriteDelaySeconds, so about one step in 18 carries it).
 void BM_DragStepWithTheNextPassesCalls(benchmark::State& state)
 {
     Column c;
@@ -333,6 +347,7 @@ void BM_DragStepWithTheNextPassesCalls(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state) {
         table->dragAt(tiles[1 + i++ % 2], Qt::NoModifier);
+        ModelBench::sharedStore().clock().advance(1.0 / 60.0);
         scheduler->runDue();
         QCoreApplication::processEvents();
     }

@@ -326,7 +326,6 @@ void load(UserDefaults::State& s)
 bool writeFile(UserDefaults::State& s)
 {
     QMutexLocker fileLock(&s.fileMutex);
-    s.writeScheduled.store(false); // a change after the snapshot schedules another write
     QVariantMap snapshot;
     quint64 changes;
     {
@@ -349,14 +348,24 @@ bool writeFile(UserDefaults::State& s)
     return true;
 }
 
+// One write for the changes of a short while: the first change schedules it, the changes
+// until it runs join it (a drag that changes a value at every step writes a few times a
+// second, not at every step), also across a synchronize() in between. The scheduled call
+// clears the flag before it takes its snapshot, so a change made while it writes schedules
+// the next one. A flag left set by a call that will never run (a scheduler replaced with
+// its calls) does not stop the next change from scheduling one.
+const QString kWriteKey = QStringLiteral("UserDefaults.write");
+
 void scheduleWrite(const std::shared_ptr<UserDefaults::State>& s)
 {
-    if (s->writeScheduled.exchange(true))
+    if (s->writeScheduled.exchange(true) && Scheduler::shared().isScheduled(s.get(), kWriteKey))
         return;
     std::weak_ptr<UserDefaults::State> weak = s;
-    Scheduler::shared().scheduleAfter(s.get(), QStringLiteral("UserDefaults.write"), 0.0, [weak] {
-        if (auto state = weak.lock())
+    Scheduler::shared().scheduleAfter(s.get(), kWriteKey, UserDefaults::kWriteDelaySeconds, [weak] {
+        if (auto state = weak.lock()) {
+            state->writeScheduled.store(false);
             writeFile(*state);
+        }
     });
 }
 
@@ -432,6 +441,15 @@ UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
 {
     m_state->path = filePath;
     load(*m_state);
+    // Whatever waits for the coalesced write is written when the application quits (the
+    // destructor writes it too, for a store that outlives the application object).
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        std::weak_ptr<State> weak = m_state;
+        connect(app, &QCoreApplication::aboutToQuit, this, [weak] {
+            if (auto state = weak.lock())
+                writeFile(*state);
+        }, Qt::DirectConnection);
+    }
 }
 
 UserDefaults::~UserDefaults()

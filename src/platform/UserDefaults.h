@@ -11,9 +11,9 @@
 // made the change, after the change, each time a key's stored value changes (setting the
 // value a key already holds changes nothing and emits nothing).
 //
-// Writing: a change schedules one write through Scheduler::shared() with no delay, so a
-// burst of changes is written once; synchronize() writes at once; the destructor writes
-// what is left. The file is replaced through AtomicFile (written whole, synced, renamed,
+// Writing: a change schedules one write through Scheduler::shared() kWriteDelaySeconds
+// later, so a burst of changes is written once; synchronize() writes at once; the
+// application's aboutToQuit and the destructor write what is left. The file is replaced through AtomicFile (written whole, synced, renamed,
 // its folder synced; missing folders are made, mode 0700; a new file is 0600): a failed
 // write leaves the file as it was and keeps the values in memory for the next write. A
 // file that cannot be read as defaults is set aside as "<name>.corrupt" and the store
@@ -33,6 +33,9 @@ class UserDefaults : public QObject
 {
     Q_OBJECT
 public:
+    // How long after a change its coalesced write runs.
+    static constexpr double kWriteDelaySeconds = 0.3;
+
     explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
     ~UserDefaults() override;
 

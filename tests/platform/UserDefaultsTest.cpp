@@ -6,6 +6,7 @@
 #include "platform/testing/ScopedAtomicFileFailure.h"
 #include "platform/ScopedScheduler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -231,21 +232,63 @@ TEST_F(UserDefaultsTest, ChangeSignalOncePerRealChangeOnTheChangingThread)
     EXPECT_EQ(keys.last(), "fromWorker");
 }
 
-TEST_F(UserDefaultsTest, ChangesAreWrittenOnceSoonAfterAndAtDestruction)
+// A burst of changes is written once, a short while after its first change; a change after
+// that write schedules the next one.
+TEST_F(UserDefaultsTest, ABurstOfChangesIsWrittenOnceAShortWhileAfterItsFirstChange)
+{
+    constexpr double delay = UserDefaults::kWriteDelaySeconds;
+    UserDefaults d(path);
+    d.setInteger(1, "a");
+    clock.advance(delay * 0.4);
+    d.setInteger(2, "b");
+    clock.advance(delay * 0.4);
+    d.setInteger(3, "c");
+    EXPECT_EQ(scheduler.pendingCount(), 1) << "one write for a burst of changes";
+    scheduler.runDue();
+    EXPECT_FALSE(QFile::exists(path)) << "not in the pass after a change";
+    clock.advance(delay * 0.2);
+    EXPECT_EQ(UserDefaults(path).integerForKey("c"), 3);
+    EXPECT_EQ(UserDefaults(path).integerForKey("a"), 1);
+
+    // Nothing more is written for that burst (a second write would bring the file back).
+    ASSERT_TRUE(QFile::remove(path));
+    clock.advance(delay * 10);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+
+    d.setInteger(4, "c");
+    EXPECT_EQ(scheduler.pendingCount(), 1);
+    clock.advance(delay);
+    EXPECT_EQ(UserDefaults(path).integerForKey("c"), 4);
+}
+
+// synchronize() writes at once; a change after it is written by the coalesced write.
+TEST_F(UserDefaultsTest, SynchronizeWritesAtOnceAndLaterChangesStillFollow)
+{
+    UserDefaults d(path);
+    d.setString("first", "k");
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(UserDefaults(path).stringForKey("k"), "first");
+    d.setString("second", "k");
+    clock.advance(UserDefaults::kWriteDelaySeconds);
+    EXPECT_EQ(UserDefaults(path).stringForKey("k"), "second");
+}
+
+// Nothing waiting for the coalesced write is lost: the destructor writes it, and so does
+// the application's quit (the store may outlive the event loop).
+TEST_F(UserDefaultsTest, ACoalescedChangeIsWrittenAtDestructionAndAtQuit)
 {
     auto d = std::make_unique<UserDefaults>(path);
-    d->setInteger(1, "a");
-    d->setInteger(2, "b");
-    d->setInteger(3, "c");
-    EXPECT_EQ(scheduler.pendingCount(), 1) << "one write for a burst of changes";
-    EXPECT_FALSE(QFile::exists(path));
-    scheduler.runDue();
-    EXPECT_EQ(UserDefaults(path).integerForKey("c"), 3);
-
     d->setInteger(4, "c");
-    d.reset(); // the scheduled write has not run: the destructor writes
-    EXPECT_EQ(UserDefaults(path).integerForKey("c"), 4);
-    scheduler.runDue(); // the orphaned call does nothing
+    d.reset();
+    EXPECT_EQ(UserDefaults(path).integerForKey("c"), 4) << "written by the destructor";
+    clock.advance(UserDefaults::kWriteDelaySeconds); // the orphaned call does nothing
+
+    UserDefaults kept(path);
+    kept.setInteger(5, "c");
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_EQ(UserDefaults(path).integerForKey("c"), 5) << "written when the application quits";
 }
 
 TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndNeverOverwritten)
@@ -286,7 +329,7 @@ TEST_F(UserDefaultsTest, UnwritableFolderFailsWithoutLosingValues)
     d.setString("kept", "k");
     EXPECT_FALSE(d.synchronize());
     EXPECT_EQ(d.stringForKey("k"), "kept");
-    scheduler.runDue(); // the scheduled write fails too, quietly apart from a warning
+    clock.advance(UserDefaults::kWriteDelaySeconds); // the scheduled write fails too, quietly apart from a warning
     // Once the folder can be made, the next synchronize writes what was pending.
     QFile::remove(dir.filePath("blocker"));
     EXPECT_TRUE(d.synchronize());
@@ -315,10 +358,40 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheOldFileAndTheValuesUntilTheNextWrit
         EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"UserDefaults.json"});
         EXPECT_EQ(d.integerForKey("n"), n) << "the value stays in memory";
         // The scheduled write tries again and succeeds.
-        scheduler.runDue();
+        clock.advance(UserDefaults::kWriteDelaySeconds);
         EXPECT_EQ(UserDefaults(path).integerForKey("n"), n);
         EXPECT_EQ(UserDefaults(path).stringForKey("s"), QString("while failing %1").arg(n));
     }
+}
+
+// The coalesced write fails as synchronize() does: the old file stays, the values stay in
+// memory, and the next write (a change's, synchronize(), the destructor's) brings them.
+TEST_F(UserDefaultsTest, AFailedCoalescedWriteKeepsTheValuesForTheNextWrite)
+{
+    auto d = std::make_unique<UserDefaults>(path);
+    d->setString("old", "k");
+    ASSERT_TRUE(d->synchronize());
+    const QByteArray old = readFile(path);
+    d->setString("new", "k");
+    {
+        ScopedAtomicFileFailure failure(AtomicFile::Step::Rename, 1, ENOSPC);
+        clock.advance(UserDefaults::kWriteDelaySeconds);
+        EXPECT_TRUE(failure.fired());
+    }
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(d->stringForKey("k"), "new");
+    d->setString("newer", "other");
+    clock.advance(UserDefaults::kWriteDelaySeconds);
+    EXPECT_EQ(UserDefaults(path).stringForKey("k"), "new") << "the next change's write takes the failed one's values";
+    EXPECT_EQ(UserDefaults(path).stringForKey("other"), "newer");
+
+    d->setString("at the end", "k");
+    {
+        ScopedAtomicFileFailure failure(AtomicFile::Step::Open, 1, ENOSPC);
+        clock.advance(UserDefaults::kWriteDelaySeconds);
+    }
+    d.reset();
+    EXPECT_EQ(UserDefaults(path).stringForKey("k"), "at the end") << "the destructor writes what failed";
 }
 
 TEST_F(UserDefaultsTest, TheFileAndItsNewFoldersAreForTheUserOnly)

@@ -9,8 +9,10 @@
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVTaskGetInfoPopoverViewContoller.h"
 #include "popovers/info/HVTimingGetInfoPopoverViewController.h"
+#include "popovers/info/RoundingBlockAnimation.h"
 #include "popovers/notes/HVPopoverTaskNameTextField.h"
 
+#include <QAbstractAnimation>
 #include <QComboBox>
 #include <QLabel>
 #include <QClipboard>
@@ -168,7 +170,14 @@ TEST_F(TaskInfoPopoverTest, RoundingTypeChangeIsWrittenOnTheNextTurn)
     settle();
     EXPECT_EQ(a1->rounding() / 100, 1);
     info.roundingTypeChanged(1);
+    // The minutes fade out, then the block shrinks (RoundingBlockAnimationTest); its end:
+    QAbstractAnimation* run = info.roundingBlock().running();
+    ASSERT_NE(run, nullptr);
+    run->pause();
+    EXPECT_EQ(info.middleContainerHeight(), 239);
+    run->setCurrentTime(run->totalDuration());
     EXPECT_EQ(info.middleContainerHeight(), 224);
+    EXPECT_FALSE(info.fields().roundingMinutes->isVisibleTo(info.fields().middle));
     settle();
     EXPECT_LT(a1->getProperRounding(), 100);
 }

@@ -66,12 +66,16 @@ RangeGestures::Context HVDatePickerTableView::context() const
 void HVDatePickerTableView::apply(const RangeGestures::Outcome& outcome)
 {
     if (outcome.mode) {
-        HVUserDefaults2::setTimeIntervalDuration(*outcome.mode);
+        // Setting the mode synchronises the whole defaults file, so a click that keeps the
+        // stored mode (every click after the first in custom mode) does not set it again.
+        if (*outcome.mode != HVUserDefaults2::timeIntervalDuration())
+            HVUserDefaults2::setTimeIntervalDuration(*outcome.mode);
         if (selectModeSegment)
             selectModeSegment(int(*outcome.mode));
     }
-    // The range is written to the defaults file when it is announced and when a gesture
-    // ends, not at every step of a drag (each write syncs the file and its folder).
+    // The range goes to the defaults in memory; their coalesced write takes it to the file a
+    // moment later, once for a click or for a drag's steps (each write syncs the file and
+    // its folder, which a click or a step should not wait for).
     if (outcome.range)
         HVUserDefaults2::setGeneralStartAndEndDate(outcome.range->start, outcome.range->end);
     if (outcome.refused && refuse)
@@ -91,7 +95,6 @@ void HVDatePickerTableView::apply(const RangeGestures::Outcome& outcome)
 void HVDatePickerTableView::announce()
 {
     m_inTune = true;
-    UserDefaults::standard().synchronize();
     NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged);
 }
 
@@ -216,7 +219,6 @@ void HVDatePickerTableView::endGesture(QPoint viewportPoint)
         return;
     m_inGesture = false;
     Scheduler::shared().cancel(this, kQuietTimer);
-    UserDefaults::standard().synchronize();
     if (dataDisplayHidden())
         return;
     if (!m_inTune)

@@ -52,18 +52,7 @@ HVAddNotePanelInfoViewController::HVAddNotePanelInfoViewController(QObject* pare
     auto* middle = new QWidget(view);
     QGridLayout* grid = HVNotesPopover::fieldsGrid(middle);
     int row = 0;
-    auto add = [&](const QString& caption, QLabel*& value) {
-        QLabel* label = HVNotesPopover::smallLabel(caption, middle);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgbF(0.564706, 0.564706, 0.564706));
-        label->setPalette(palette);
-        value = HVNotesPopover::smallLabel(QString(), middle);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(value, row, 1);
-        ++row;
-    };
+    const auto add = [&](const QString& caption, QLabel*& value) { HVNotesPopover::addFieldRow(grid, row, caption, value); };
     add(tr("Day:"), m_date);
     add(tr("Start:"), m_start);
     add(tr("End:"), m_end);

@@ -214,3 +214,25 @@ QGridLayout* HVNotesPopover::fieldsGrid(QWidget* middle)
     grid->setVerticalSpacing(2);
     return grid;
 }
+
+QColor HVNotesPopover::captionColour(bool active)
+{
+    return active ? QColor::fromRgbF(0.564706, 0.564706, 0.564706) : QColor::fromRgbF(0.74, 0.74, 0.74);
+}
+
+QLabel* HVNotesPopover::addFieldRow(QGridLayout* grid, int& row, const QString& caption, QLabel*& value,
+                                    int valueColumns)
+{
+    QWidget* parent = grid->parentWidget();
+    QLabel* label = smallLabel(caption, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, captionColour(true));
+    label->setPalette(palette);
+    value = smallLabel(QString(), parent);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(value, row, 1, 1, valueColumns);
+    ++row;
+    return label;
+}

@@ -18,6 +18,7 @@
 #include "controls/popover/ArrowPopoverControllerDelegate.h"
 #include "popovers/notes/HVPopoverNotesTextView.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -54,6 +55,13 @@ public:
     // grid of captions and values laid into `middle`.
     static QLabel* smallLabel(const QString& text, QWidget* parent);
     static QGridLayout* fieldsGrid(QWidget* middle);
+    // The captions' grey: active, or inactive (a value that does not apply).
+    static QColor captionColour(bool active);
+    // One row of a fields grid: the caption right-aligned in column 0 (active grey), the
+    // value, selectable, from column 1 over `valueColumns` columns; `row` moves on. Answers
+    // the caption.
+    static QLabel* addFieldRow(QGridLayout* grid, int& row, const QString& caption, QLabel*& value,
+                               int valueColumns = 1);
     void showRelativeToRect(const QRectF& rect, QWidget* view);
     // Path, notes, header height, then the controller's fields.
     void setup();

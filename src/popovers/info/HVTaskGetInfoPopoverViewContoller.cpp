@@ -1,5 +1,7 @@
 #include "popovers/info/HVTaskGetInfoPopoverViewContoller.h"
 
+#include "popovers/info/RoundingBlockAnimation.h"
+
 #include "model/HVCDOrigin.h"
 #include "model/HVCDTask.h"
 #include "model/HVDelegate.h"
@@ -21,15 +23,10 @@ const QString kRoundingKey = QStringLiteral("roundingChanged");
 // The minute steps of the minutes pop-up; each item's data is its number of minutes.
 constexpr int kMinuteSteps[] = {1, 2, 3, 5, 6, 10, 12, 15, 20, 30, 60};
 
-QColor captionColour(bool active)
-{
-    return active ? QColor::fromRgbF(0.564706, 0.564706, 0.564706) : QColor::fromRgbF(0.74, 0.74, 0.74);
-}
-
 void setCaptionActive(QLabel* label, bool active)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, captionColour(active));
+    palette.setColor(QPalette::WindowText, HVNotesPopover::captionColour(active));
     label->setPalette(palette);
 }
 
@@ -53,17 +50,10 @@ QWidget* HVTaskGetInfoPopoverViewContoller::buildMiddle()
     Fields& f = m_fields;
     f.middle = middle;
     int row = 0;
-    auto add = [&](const QString& caption, QLabel*& value, QLabel** captionOut = nullptr) {
-        QLabel* label = HVNotesPopover::smallLabel(caption, middle);
-        setCaptionActive(label, true);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value = HVNotesPopover::smallLabel(QString(), middle);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(value, row, 1, 1, 2);
+    const auto add = [&](const QString& caption, QLabel*& value, QLabel** captionOut = nullptr) {
+        QLabel* label = HVNotesPopover::addFieldRow(grid, row, caption, value, 2);
         if (captionOut)
             *captionOut = label;
-        ++row;
     };
     add(tr("Active:"), f.duration, &f.durationLabel);
     add(tr("Archived:"), f.archivedDuration, &f.archivedDurationLabel);
@@ -94,6 +84,8 @@ QWidget* HVTaskGetInfoPopoverViewContoller::buildMiddle()
     grid->addWidget(f.inheritedRounding, row, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(row + 1, 1);
+    m_roundingBlock = new RoundingBlockAnimation(f.roundingMinutes, f.inheritedRounding, InfoPopoverFacts::kShortBlock,
+                                                 InfoPopoverFacts::kTallBlock, [this](int h) { setBlockHeight(h); }, this);
     connect(f.roundingType, &QComboBox::activated, this, &HVTaskGetInfoPopoverViewContoller::roundingTypeChanged);
     connect(f.roundingMinutes, &QComboBox::activated, this,
             &HVTaskGetInfoPopoverViewContoller::roundingMinutesChanged);
@@ -176,12 +168,10 @@ void HVTaskGetInfoPopoverViewContoller::updateView()
     if (auto* list = qobject_cast<QListView*>(f.roundingType->view()))
         list->setRowHidden(0, block.inheritItemHidden);
     f.roundingType->setCurrentIndex(block.typeIndex);
-    f.roundingMinutes->setVisible(block.minutesShown);
     if (block.minutesShown)
         selectMinutes(effective);
-    f.inheritedRounding->setVisible(block.inheritedShown);
     f.inheritedRounding->setText(block.inheritedText);
-    setBlockHeight(block.height);
+    m_roundingBlock->set(block.height, block.minutesShown, block.inheritedShown);
     // Time values.
     const InfoPopoverFacts::TimeValues values = InfoPopoverFacts::timeValues(
         task->getAllTimeExcludingArchivedDescendants(), task->getAllTimeExcludingRunningTimings(false),
@@ -225,19 +215,13 @@ void HVTaskGetInfoPopoverViewContoller::roundingTypeChanged(int index)
     Fields& f = m_fields;
     if (index >= 2) {
         selectMinutes(task->getProperRounding());
-        f.inheritedRounding->hide();
-        f.roundingMinutes->show();
-        setBlockHeight(InfoPopoverFacts::kTallBlock);
+        m_roundingBlock->showMinutes();
     } else if (index == 1) {
-        f.roundingMinutes->hide();
-        f.inheritedRounding->hide();
-        setBlockHeight(InfoPopoverFacts::kShortBlock);
+        m_roundingBlock->showNeither();
     } else {
         HVCDTask* parent = task->parentTask();
         f.inheritedRounding->setText(InfoPopoverFacts::roundingDescription(parent ? parent->getProperRounding() : 0));
-        f.roundingMinutes->hide();
-        f.inheritedRounding->show();
-        setBlockHeight(InfoPopoverFacts::kTallBlock);
+        m_roundingBlock->showInherited();
     }
     // The task's setter names the undo step and saves; on the next turn, after the pop-ups
     // were rearranged.

@@ -15,6 +15,7 @@
 #include <QObject>
 
 class HVNotesPopover;
+class RoundingBlockAnimation;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -61,6 +62,7 @@ public:
     };
     const Fields& fields() const { return m_fields; }
     int middleContainerHeight() const { return m_middleHeight; }
+    RoundingBlockAnimation& roundingBlock() const { return *m_roundingBlock; }
 
     void roundingTypeChanged(int index);
     void roundingMinutesChanged(int index);
@@ -75,4 +77,5 @@ private:
     int m_middleHeight = 0;
     bool m_filling = false;
     HVNotesPopover* m_popover = nullptr;
+    RoundingBlockAnimation* m_roundingBlock = nullptr;
 };

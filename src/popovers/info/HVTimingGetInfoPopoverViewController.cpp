@@ -32,18 +32,7 @@ QWidget* HVTimingGetInfoPopoverViewController::buildMiddle()
     auto* middle = new QWidget;
     QGridLayout* grid = HVNotesPopover::fieldsGrid(middle);
     int row = 0;
-    auto add = [&](const QString& caption, QLabel*& value) {
-        QLabel* label = HVNotesPopover::smallLabel(caption, middle);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgbF(0.564706, 0.564706, 0.564706));
-        label->setPalette(palette);
-        value = HVNotesPopover::smallLabel(QString(), middle);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(value, row, 1);
-        ++row;
-    };
+    const auto add = [&](const QString& caption, QLabel*& value) { HVNotesPopover::addFieldRow(grid, row, caption, value); };
     add(tr("Day:"), m_fields.date);
     add(tr("Duration:"), m_fields.duration);
     add(tr("Devices:"), m_fields.device);

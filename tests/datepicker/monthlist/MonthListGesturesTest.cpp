@@ -166,16 +166,23 @@ TEST_F(MonthListGesturesTest, ClickShiftClickAndDragAcrossAMonth)
     EXPECT_EQ(month->tiles()[size_t(index)].startDateComparison, 0);
 }
 
-// The range reaches the defaults file when the gesture ends (the event loop and the clock
-// held still), not at each step of a drag: every write syncs the file and its folder.
-TEST_F(MonthListGesturesTest, TheRangeIsWrittenAtTheReleaseNotAtEachDragStep)
+// The range reaches the defaults file with the defaults' coalesced write, once for a click
+// and once for a drag's steps, not during the click nor at each step (every write syncs the
+// file and its folder).
+TEST_F(MonthListGesturesTest, TheRangeReachesTheFileOnceAfterAClickOrADrag)
 {
     const auto written = [this] {
         const UserDefaults file(defaults().filePath());
         return std::pair(file.integerForKey(HVDefaultsKey::GeneralStartDate),
                          file.integerForKey(HVDefaultsKey::GeneralEndDate));
     };
+    clock().advance(UserDefaults::kWriteDelaySeconds);
+    const auto before = written();
     click(kDec1);
+    EXPECT_EQ(range(), std::pair(day(2016, 12, 1), day(2016, 12, 1)));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(written(), before) << "the click does not wait for the file";
+    clock().advance(UserDefaults::kWriteDelaySeconds);
     EXPECT_EQ(written(), std::pair(day(2016, 12, 1), day(2016, 12, 1)));
 
     press(kDec8);
@@ -184,6 +191,7 @@ TEST_F(MonthListGesturesTest, TheRangeIsWrittenAtTheReleaseNotAtEachDragStep)
     EXPECT_EQ(range(), std::pair(day(2016, 12, 8), day(2017, 1, 4)));
     EXPECT_EQ(written(), std::pair(day(2016, 12, 1), day(2016, 12, 1)));
     release(kJan4);
+    clock().advance(UserDefaults::kWriteDelaySeconds);
     EXPECT_EQ(written(), std::pair(day(2016, 12, 8), day(2017, 1, 4)));
 }
 

@@ -318,11 +318,8 @@ TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
     EXPECT_EQ(f.content->searchField()->text(), QStringLiteral("m"));
     EXPECT_TRUE(f.content->searchField()->hasFocus());
     EXPECT_EQ(f.listedNames(), (QStringList{QStringLiteral("Gamma")}));
-    // The term is kept at once; its file follows on the next turn.
+    // The term is kept at once; its file follows with the defaults' coalesced write (below).
     EXPECT_EQ(f.defaults().stringForKey(QStringLiteral("HVMenuBarSearchTerm")), QStringLiteral("m"));
-    f.turn();
-    EXPECT_EQ(UserDefaults(f.defaults().filePath()).stringForKey(QStringLiteral("HVMenuBarSearchTerm")),
-              QStringLiteral("m"));
 
     // A second letter soon after searches 0.3 s later.
     f.advance(0.1);
@@ -333,6 +330,8 @@ TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
     QTest::keyClicks(f.content->searchField(), QStringLiteral("zz"));
     f.advance(0.31);
     f.turn();
+    EXPECT_EQ(UserDefaults(f.defaults().filePath()).stringForKey(QStringLiteral("HVMenuBarSearchTerm")),
+              QStringLiteral("zz"));
     EXPECT_EQ(f.taskRows(), 0);
     EXPECT_EQ(f.table->numberOfRows(), 0) << "no footer without tasks";
 
