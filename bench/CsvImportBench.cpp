@@ -8,7 +8,9 @@
 // between the turns of a 1 ms main-thread timer); a token edit to the new status line at
 // most 2 ms. Memory: the validation peaks at most 100 MB above the file's size (counter
 // "peakAboveFileMB", the peak resident memory reset before it); a 300 MB line is refused
-// without being held (counter "peakMB" far below 300).
+// without being held (counter "peakMB" far below 300). The import's phases: "passMs" from
+// the start to the end of the worker's pass over the rows (the run's `finishing`), then
+// "afterPassMs" for the repairs on the worker, the push and the durable save.
 #include "AppBenchShell.h"
 #include "BenchSupport.h"
 #include "WidgetBenchMain.h"
@@ -182,8 +184,12 @@ void BM_ImportIntoBenchStore(benchmark::State& state)
     CsvImportRun run(*app.delegate);
     double longest = 0;
     qint64 timings = 0;
+    double passMs = 0, afterPassMs = 0;
     for (auto _ : state) {
         bool done = false;
+        QElapsedTimer whole;
+        QObject::connect(&run, &CsvImportRun::finishing, &run, [&] { passMs = double(whole.nsecsElapsed()) / 1e6; },
+                         Qt::SingleShotConnection);
         QObject::connect(&run, &CsvImportRun::finished, &run, [&](const CsvImportRun::Result& result) {
             done = true;
             timings = result.counts.timingsImported;
@@ -197,14 +203,18 @@ void BM_ImportIntoBenchStore(benchmark::State& state)
         });
         gap.start();
         beat.start();
+        whole.start();
         if (!run.start(snapshot)) {
             state.SkipWithError("the import did not start");
             return;
         }
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        afterPassMs = double(whole.nsecsElapsed()) / 1e6 - passMs;
         beat.stop();
     }
+    state.counters["passMs"] = passMs;
+    state.counters["afterPassMs"] = afterPassMs;
     state.counters["longestBlockMs"] = longest;
     state.counters["timingsImported"] = double(timings);
 }

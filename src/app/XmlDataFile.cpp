@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -100,6 +101,60 @@ int hashOutput(void* context, const char* buffer, int length)
 {
     static_cast<XmlDataFile::IdHash*>(context)->add(QByteArrayView(buffer, length));
     return length;
+}
+
+int appendOutput(void* context, const char* buffer, int length)
+{
+    static_cast<QByteArray*>(context)->append(buffer, length);
+    return length;
+}
+
+// libxml2's own dump of `node`, for the nodes the compact writer leaves to it.
+void appendDumped(QByteArray& out, xmlNode* node)
+{
+    xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(appendOutput, nullptr, &out, nullptr);
+    if (!buffer)
+        throw std::bad_alloc();
+    xmlNodeDumpOutput(buffer, node->doc, node, 0, 0, nullptr);
+    xmlOutputBufferClose(buffer);
+}
+
+// As libxml2 writes them without formatting: "<name/>" when empty, otherwise the start tag,
+// the children and the end tag; text escaped (appendEscaped is libxml2's content escaping).
+// Text written raw on purpose (xmlStringTextNoenc), namespaces, attributes and every other
+// kind of node go to libxml2, as does everything when empty elements are asked to be written
+// with an end tag (xmlSaveNoEmptyTags).
+// With `hash`, what is written goes into it every 64 KiB, so a whole store's tree is never
+// held twice.
+void appendCompactNode(QByteArray& out, xmlNode* node, XmlDataFile::IdHash* hash = nullptr)
+{
+    if (node->type == XML_TEXT_NODE && node->name != xmlStringTextNoenc) {
+        if (node->content)
+            XmlDataFile::appendEscaped(out, QByteArrayView(reinterpret_cast<const char*>(node->content)));
+        return;
+    }
+    if (node->type != XML_ELEMENT_NODE || node->ns || node->nsDef || node->properties) {
+        appendDumped(out, node);
+        return;
+    }
+    const QByteArrayView name(reinterpret_cast<const char*>(node->name));
+    out.append('<');
+    out.append(name);
+    if (!node->children) {
+        out.append("/>");
+        return;
+    }
+    out.append('>');
+    for (xmlNode* child = node->children; child; child = child->next) {
+        appendCompactNode(out, child, hash);
+        if (hash && out.size() >= 64 * 1024) {
+            hash->add(out);
+            out.clear();
+        }
+    }
+    out.append("</");
+    out.append(name);
+    out.append('>');
 }
 
 } // namespace
@@ -210,15 +265,28 @@ _xmlParserCtxt* XmlDataFile::createParserOver(QByteArrayView bytes)
     return xmlCreateIOParserCtxt(nullptr, nullptr, readView, closeView, cursor, XML_CHAR_ENCODING_NONE);
 }
 
-QString XmlDataFile::integrityIdOfNode(_xmlDoc* doc, _xmlNode* node)
+void XmlDataFile::appendCompact(QByteArray& out, _xmlNode* node)
 {
     initialiseOnce();
+    if (!node)
+        return;
+    if (xmlSaveNoEmptyTags)
+        appendDumped(out, node);
+    else
+        appendCompactNode(out, node);
+}
+
+QString XmlDataFile::integrityIdOfNode(_xmlDoc* doc, _xmlNode* node)
+{
+    (void)doc; // the node's own document, as libxml2's dump takes it
+    initialiseOnce();
     IdHash hash;
-    xmlOutputBuffer* out = xmlOutputBufferCreateIO(hashOutput, nullptr, &hash, nullptr);
-    if (!out)
-        return {};
-    xmlNodeDumpOutput(out, doc, node, 0, 0, nullptr);
-    xmlOutputBufferClose(out);
+    QByteArray compact;
+    if (node && xmlSaveNoEmptyTags)
+        appendDumped(compact, node);
+    else if (node)
+        appendCompactNode(compact, node, &hash);
+    hash.add(compact);
     return hash.result();
 }
 
@@ -301,7 +369,14 @@ struct Piecewise : ParseGuard
     }
 
     void hashText(const QByteArray& text) { xmlOutputBufferWrite(out, int(text.size()), text.constData()); }
-    void hashWhole(xmlNode* node) { xmlNodeDumpOutput(out, node->doc, node, 0, 0, nullptr); }
+    QByteArray compact; // room for one element's compact form, kept between elements
+    void hashWhole(xmlNode* node)
+    {
+        compact.clear();
+        XmlDataFile::appendCompact(compact, node);
+        xmlOutputBufferFlush(out); // what went before, first
+        hash.add(compact);
+    }
     static QByteArray nameOf(const xmlNode* node) { return QByteArray(reinterpret_cast<const char*>(node->name)); }
     static bool streaming(const xmlNode* node) { return node->_private == &g_streaming; }
 

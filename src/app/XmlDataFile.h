@@ -76,6 +76,12 @@ Document parse(QByteArrayView bytes, QString* error = nullptr);
 // encoding is taken from the document as with the memory parser.
 _xmlParserCtxt* createParserOver(QByteArrayView bytes);
 
+// Appends the compact form of `node` and everything in it (see above) to `out`: byte for
+// byte what libxml2's node dump without formatting writes. Elements without namespace or
+// attributes and their text are written here (the id's records are nothing else); any other
+// node, with what it holds, goes through libxml2's dump.
+void appendCompact(QByteArray& out, _xmlNode* node);
+
 // The integrity id of `node` as it stands (its compact form, see above).
 QString integrityIdOfNode(_xmlDoc* doc, _xmlNode* node);
 // The id a reader computes: "id" is removed from the root (the document changes), then the

@@ -4,10 +4,12 @@
 #include "app/XmlDataFile.h"
 #include "util/StringAdditions.h"
 
+#include <libxml/globals.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,107 @@ TEST(XmlDataFile, ContentIsEscapedAsLibxmlDumpsIt)
         ours.append("</t></r>");
         EXPECT_EQ(ours, libxmlDumpOf(utf8));
     }
+}
+
+// libxml2's own dump of `node` without formatting, as the id took it before it had a writer
+// of its own.
+QByteArray libxmlDumpOfNode(xmlNode* node)
+{
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, node->doc, node, 0, 0);
+    const QByteArray text(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+QByteArray utf16WithMark(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+// Every node of the tree, the root first.
+void collectNodes(xmlNode* node, std::vector<xmlNode*>& into)
+{
+    into.push_back(node);
+    for (xmlNode* child = node->children; child; child = child->next)
+        collectNodes(child, into);
+}
+
+TEST(XmlDataFile, TheCompactFormIsLibxmlsDumpByteForByte)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray document;
+    };
+    const std::vector<Case> cases{
+        {"plain elements, empty ones, white space inside an element",
+         "<r><a>1</a><b/><c><d>x</d><e></e></c><f>  </f></r>"},
+        {"escaped content", "<r><t>a &amp; b &lt; c &gt; d &#13; e \" ' ]]&gt; &#9;\n</t></r>"},
+        {"characters beyond ASCII, as text and as references", "<r><t>Zürich ✓ 😀 &#x1F600;&#233;</t></r>"},
+        {"attributes with escapes", "<r id=\"1\" a=\"x&amp;y&#10;z&#9;&quot;é&lt;\"><t k=\"v\">1</t><u k=\"\"/></r>"},
+        {"namespaces: default, prefixed, on elements and attributes",
+         "<r xmlns=\"urn:a\" xmlns:p=\"urn:p\"><p:t p:k=\"v\">x</p:t><u/><v xmlns=\"\">y</v></r>"},
+        {"comments and processing instructions", "<r><!-- a comment & more --><t>x</t><?pi some data?><?empty?></r>"},
+        {"CDATA, also holding its own end and empty",
+         "<r><t><![CDATA[a <b> & ]]]]><![CDATA[> c]]></t><u><![CDATA[]]></u></r>"},
+        {"mixed content", "<r>text <b>bold</b> tail<i/>end</r>"},
+        {"UTF-16 with its declaration",
+         utf16WithMark(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><t>é ✓ &amp; 😀</t><u a=\"ü\"/></r>"))},
+        {"ISO-8859-1 with its declaration",
+         QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xE9\"><t>\xE9 &amp;</t></r>")},
+        {"a pretty-printed data file (blank text between elements dropped)",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <task>\n    <name>A &amp; B</name>\n    <timings>\n"
+         "      <timing><startDate>1</startDate><note/></timing>\n    </timings>\n  </task>\n</r>\n"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        XmlDataFile::Document doc = XmlDataFile::parse(c.document, &error);
+        ASSERT_TRUE(doc) << c.what << ": " << error.toStdString();
+        std::vector<xmlNode*> nodes;
+        collectNodes(xmlDocGetRootElement(doc.get()), nodes);
+        for (xmlNode* node : nodes) {
+            const QByteArray expected = libxmlDumpOfNode(node);
+            QByteArray ours("kept");
+            XmlDataFile::appendCompact(ours, node);
+            EXPECT_EQ(ours, "kept" + expected) << c.what << ", node " << reinterpret_cast<const char*>(node->name);
+        }
+        xmlNode* root = xmlDocGetRootElement(doc.get());
+        EXPECT_EQ(XmlDataFile::integrityIdOfNode(doc.get(), root),
+                  StringAdditions::MD5String(QString::fromUtf8(libxmlDumpOfNode(root))))
+            << c.what;
+    }
+}
+
+TEST(XmlDataFile, TheCompactFormFollowsLibxmlsSettingForEmptyElements)
+{
+    XmlDataFile::Document doc = XmlDataFile::parse("<r><a/><b>x</b></r>");
+    ASSERT_TRUE(doc);
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    const int before = xmlSaveNoEmptyTags;
+    xmlSaveNoEmptyTags = 1;
+    QByteArray ours;
+    XmlDataFile::appendCompact(ours, root);
+    const QByteArray expected = libxmlDumpOfNode(root);
+    xmlSaveNoEmptyTags = before;
+    EXPECT_EQ(expected, "<r><a></a><b>x</b></r>");
+    EXPECT_EQ(ours, expected);
+}
+
+// A large tree: the id written in pieces is the one of the whole compact form.
+TEST(XmlDataFile, TheIdOfALargeTreeIsTheOneOfItsWholeCompactForm)
+{
+    QByteArray document("<r>");
+    for (int i = 0; i < 20000; ++i)
+        document += "<t><s>" + QByteArray::number(i) + "</s><n>é &amp; 😀</n></t>";
+    document += "</r>";
+    XmlDataFile::Document doc = XmlDataFile::parse(document);
+    ASSERT_TRUE(doc);
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    EXPECT_EQ(XmlDataFile::integrityIdOfNode(doc.get(), root),
+              StringAdditions::MD5String(QString::fromUtf8(libxmlDumpOfNode(root))));
 }
 
 // Whole or in pieces.
