@@ -169,7 +169,7 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
             ManagedObject* t = faultFor(r.destination, sqlite3_value_int64(v));
             OI::toOne(o, r.slot) = t;
             if (r.inverse->toMany)
-                OI::toMany(t, r.destination, r.inverse->slot).append(o);
+                joinToMany(t, r.destination, r.inverse, o);
         }
         o->m_state = ManagedObject::State::Live;
         appendOrdered(o);
@@ -262,10 +262,58 @@ void ContextPrivate::ensureToManyComplete(const RelationshipDescription* r)
         ensureLoaded(r->destination);
 }
 
+bool ContextPrivate::changesUnread(const ManagedObject* o, const RelationshipDescription* r)
+{
+    if (parent || r->isManyToMany() || !r->inverse || r->inverse->toMany || !o || o->m_context != this ||
+        !o->m_hasRow || state(r->destination).loaded)
+        return false;
+    return !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(o, r));
+}
+
+void ContextPrivate::joinToMany(ManagedObject* t, const EntityDescription* e, const RelationshipDescription* r,
+                                ManagedObject* x)
+{
+    ToManySet& m = OI::toMany(t, e, r->slot);
+    if (!unreadChanged.isEmpty()) {
+        const auto it = unreadChanged.find(std::pair<const ManagedObject*, const RelationshipDescription*>(t, r));
+        if (it != unreadChanged.end()) {
+            // Before the members the changes added; the change records count it as an old
+            // member (it was one: the store held it before the changes).
+            m.insertAt(x, it.value()++);
+            OI::forLiveRecords(t, r->number, [](QVariant& v) { ++static_cast<ToManyRecord*>(v.data())->kept; });
+            return;
+        }
+    }
+    m.append(x);
+}
+
+void ContextPrivate::completeUnreadChanged(const ManagedObject* o)
+{
+    if (unreadChanged.isEmpty())
+        return;
+    for (const auto& r : o->m_entity->relationships())
+        if (r.toMany && unreadChanged.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(o, &r)))
+            ensureToManyComplete(o, &r);
+}
+
 void ContextPrivate::ensureToManyComplete(const ManagedObject* o, const RelationshipDescription* r)
 {
     if (parent)
         return;
+    if (!unreadChanged.isEmpty()) {
+        const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
+        if (unreadChanged.contains(key)) {
+            ensureToManyCompleteNow(o, r);
+            if (toManyRead.contains(key) || state(r->destination).loaded)
+                unreadChanged.remove(key);
+            return;
+        }
+    }
+    ensureToManyCompleteNow(o, r);
+}
+
+void ContextPrivate::ensureToManyCompleteNow(const ManagedObject* o, const RelationshipDescription* r)
+{
     const RelationshipDescription* inverse = r->inverse;
     if (r->isManyToMany() || !inverse || inverse->toMany || state(r->destination).loaded || !o ||
         o->m_context != this) {
