@@ -170,7 +170,7 @@ void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescripti
     // the first such change is at the end, and taking it out again reads the set first
     // (the records place a removed member among the old ones).
     const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
-    const bool unread = changesUnread(o, r);
+    const bool unread = changesUnread(o, r, x);
     if (!unread)
         ensureToManyComplete(o, r);
     ToManySet& m = OI::toMany(o, r->slot);
@@ -183,6 +183,8 @@ void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescripti
         else if (!adding && m.indexOf(x) >= it.value())
             ensureToManyComplete(o, r);
     }
+    if (adding && r->isManyToMany())
+        noteLinkAddedUnread(o, r, x); // also between objects not saved yet (their sets are not read)
     auto kind = adding ? KeyChange::Insertion : KeyChange::Removal;
     if ((flags & Notify) && o->m_hasObservers)
         notify(o, r->name, kind, true, {x});
@@ -291,7 +293,7 @@ bool ContextPrivate::needsManyChange(ManagedObject* o, const RelationshipDescrip
     fire(o);
     if (!x || o->m_state == ManagedObject::State::Invalid || !usableInContext(this, x))
         return false;
-    if (!changesUnread(o, r))
+    if (!changesUnread(o, r, x))
         ensureToManyComplete(o, r);
     return OI::toMany(o, r->slot).contains(x) != adding;
 }

@@ -230,13 +230,20 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
         return false;
     }
     int rc;
+    const auto added = linksAddedUnread.constFind(owner);
+    const QSet<std::pair<const ManagedObject*, const ManagedObject*>>* inMemory =
+        added == linksAddedUnread.constEnd() ? nullptr : &added.value();
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ManagedObject* s = faultFor(owner->entity, sqlite3_column_int64(stmt, 0));
         ManagedObject* t = faultFor(owner->destination, sqlite3_column_int64(stmt, 1));
-        OI::toMany(s, owner->entity, owner->slot).append(t);
-        OI::toMany(t, owner->destination, owner->inverse->slot).append(s);
+        if (inMemory && inMemory->contains(std::pair<const ManagedObject*, const ManagedObject*>(s, t)))
+            continue; // made in memory, then saved
+        joinToMany(s, owner->entity, owner, t);
+        joinToMany(t, owner->destination, owner->inverse, s);
     }
     sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE)
+        linksAddedUnread.remove(owner);
     noteLoadsEverywhere();
     if (rc != SQLITE_DONE) {
         joinsLoaded.remove(owner);
@@ -262,12 +269,24 @@ void ContextPrivate::ensureToManyComplete(const RelationshipDescription* r)
         ensureLoaded(r->destination);
 }
 
-bool ContextPrivate::changesUnread(const ManagedObject* o, const RelationshipDescription* r)
+bool ContextPrivate::changesUnread(const ManagedObject* o, const RelationshipDescription* r, const ManagedObject* x)
 {
-    if (parent || r->isManyToMany() || !r->inverse || r->inverse->toMany || !o || o->m_context != this ||
-        !o->m_hasRow || state(r->destination).loaded)
+    if (parent || !o || o->m_context != this || !o->m_hasRow)
+        return false;
+    if (r->isManyToMany())
+        return x && !x->m_hasRow && x->m_pk <= 0 && !joinsLoaded.contains(CoordinatorPrivate::joinOwner(r));
+    if (!r->inverse || r->inverse->toMany || state(r->destination).loaded)
         return false;
     return !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(o, r));
+}
+
+void ContextPrivate::noteLinkAddedUnread(const ManagedObject* o, const RelationshipDescription* r,
+                                         const ManagedObject* x)
+{
+    const RelationshipDescription* owner = CoordinatorPrivate::joinOwner(r);
+    if (parent || joinsLoaded.contains(owner))
+        return;
+    linksAddedUnread[owner].insert(owner == r ? std::pair(o, x) : std::pair(x, o));
 }
 
 void ContextPrivate::joinToMany(ManagedObject* t, const EntityDescription* e, const RelationshipDescription* r,
@@ -304,7 +323,8 @@ void ContextPrivate::ensureToManyComplete(const ManagedObject* o, const Relation
         const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
         if (unreadChanged.contains(key)) {
             ensureToManyCompleteNow(o, r);
-            if (toManyRead.contains(key) || state(r->destination).loaded)
+            if (r->isManyToMany() ? joinsLoaded.contains(CoordinatorPrivate::joinOwner(r))
+                                  : toManyRead.contains(key) || state(r->destination).loaded)
                 unreadChanged.remove(key);
             return;
         }
@@ -314,6 +334,9 @@ void ContextPrivate::ensureToManyComplete(const ManagedObject* o, const Relation
 
 void ContextPrivate::ensureToManyCompleteNow(const ManagedObject* o, const RelationshipDescription* r)
 {
+    // A temporary key is in no row of the store, nor in a link: the set holds what memory holds.
+    if (o && o->m_context == this && !o->m_hasRow && o->m_pk <= 0)
+        return;
     const RelationshipDescription* inverse = r->inverse;
     if (r->isManyToMany() || !inverse || inverse->toMany || state(r->destination).loaded || !o ||
         o->m_context != this) {

@@ -256,6 +256,7 @@ void ManagedObjectContext::reset()
     d->toManyRead.clear();
     d->toManyReads.clear();
     d->unreadChanged.clear();
+    d->linksAddedUnread.clear();
     d->byTempId.clear();
     d->byParentObject.clear();
     d->parentObjectOf.clear();

@@ -33,6 +33,8 @@ struct Step
         EndEvent,     // a fetch of another entity ends the event
         Save,         // saved
         ChildJoins,   // a worker's child context puts the note in f and saves into this one
+        Tag,          // note.addToMany("tags", t): a many-to-many, whose link table is unread
+        Untag,        // t.removeFromMany("notes", note)
     };
     Op op;
     const char* note = nullptr;
@@ -74,6 +76,10 @@ const std::vector<Case>& cases()
         {"saved then the added one removed", {"x"}, {{S::Add, "x"}, {S::Save}, {S::Remove, "x"}}},
         {"members read first, then added to", {"n5", "n2"}, {{S::NewNote, "new"}, {S::Remove, "n2"}}},
         {"a worker's save merged", {"x"}, {{S::Join, "x"}, {S::EndEvent}, {S::ChildJoins, "y"}}},
+        {"a new note tagged", {}, {{S::NewNote, "new"}, {S::Tag, "new"}}},
+        {"a new note tagged, saved, then untagged", {}, {{S::NewNote, "new"}, {S::Tag, "new"}, {S::Save}, {S::Untag, "new"}}},
+        {"a new note tagged then untagged", {}, {{S::NewNote, "new"}, {S::Tag, "new"}, {S::EndEvent}, {S::Untag, "new"}}},
+        {"a saved note tagged (reads the links)", {"y"}, {{S::Tag, "y"}, {S::NewNote, "new"}, {S::Tag, "new"}}},
     };
     return table;
 }
@@ -126,6 +132,10 @@ protected:
         make("m0", g);
         for (const char* n : kLoose)
             make(n, nullptr);
+        auto* t = ctx->insertNewObject("Tag");
+        t->setValue("label", "t");
+        for (const char* n : {"n0", "n2", "x"})
+            t->addToMany("notes", only("Note", pred::key("text") == QString(n)));
         save();
         open();
         ctx->setUndoManager(&undo);
@@ -171,6 +181,15 @@ protected:
             out << "changed " + (changed.contains("notes") ? namesOf(changed.value("notes")) : QString("-"));
             out << "committed " + namesOf(f->committedValuesForKeys({"notes"}).value("notes"));
         }
+        if (tag && tag->isValid()) {
+            out << "tagged " + namesOf(tag->toMany("notes"));
+            const QVariantMap changed = tag->changedValues();
+            out << "tag changed " + (changed.contains("notes") ? namesOf(changed.value("notes")) : QString("-"));
+            out << "tag committed " + namesOf(tag->committedValuesForKeys({"notes"}).value("notes"));
+        }
+        for (const char* n : {"x", "y", "new"})
+            if (auto* o = notes.value(n); o && o->isValid() && !o->isDeleted())
+                out << QStringLiteral("%1 tags %2").arg(n).arg(o->toManyCount("tags"));
         out << withoutReading(f, recorder);
         return out.join('\n');
     }
@@ -181,6 +200,8 @@ protected:
         QStringList out;
         if (f->isValid() && !f->isDeleted())
             out << QStringLiteral("has changes %1, updated %2").arg(f->hasChanges()).arg(f->isUpdated());
+        if (tag && tag->isValid())
+            out << QStringLiteral("tag has changes %1").arg(tag->hasChanges());
         for (const char* n : {"x", "y", "n2", "m0", "new"})
             if (auto* o = notes.value(n); o && o->isValid() && !o->isDeleted())
                 out << QStringLiteral("%1 in f %2").arg(n).arg(o->toOne("folder") == f);
@@ -221,6 +242,12 @@ protected:
         case Step::Read:
             transcript << "read " + QString::number(f->toManyCount("notes"));
             break;
+        case Step::Tag:
+            note(s.note)->addToMany("tags", tag);
+            break;
+        case Step::Untag:
+            tag->removeFromMany("notes", note(s.note));
+            break;
         case Step::ReadNotes:
             note(s.note);
             break;
@@ -258,10 +285,13 @@ protected:
         EXPECT_NE(f, nullptr);
         if (!f)
             return t;
+        tag = only("Tag");
+        EXPECT_NE(tag, nullptr);
         for (const char* n : c.readFirst)
             note(n);
         if (readBefore) {
             EXPECT_EQ(f->toManyCount("notes"), 6);
+            EXPECT_EQ(tag->toManyCount("notes"), 3);
         }
         Recorder recorder(ctx.get());
         QStringList keyChanges;
@@ -297,9 +327,12 @@ protected:
         ctx->setUndoManager(&undo);
         notes.clear();
         QStringList stored;
-        for (auto* n : fetch("Note"))
+        for (auto* n : fetch("Note")) {
             if (auto* folder = n->toOne("folder"))
                 stored << n->stringValue("text") + " in " + folder->stringValue("name");
+            if (n->toManyCount("tags") > 0)
+                stored << n->stringValue("text") + " tagged";
+        }
         stored.sort();
         t << "stored: " + stored.join(", ");
         return t;
@@ -308,6 +341,7 @@ protected:
     QHash<QString, ManagedObject*> notes;
     QHash<QString, int> days;
     bool withoutOrder = false;
+    ManagedObject* tag = nullptr;
 };
 
 TEST_F(UnreadToManyTest, EveryReaderAnswersAsIfTheSetHadBeenReadFirst)
@@ -334,16 +368,21 @@ TEST_F(UnreadToManyTest, EveryReaderAnswersAsIfTheSetHadBeenReadFirst)
 TEST_F(UnreadToManyTest, AddingToALargeUnreadSetReadsNoMember)
 {
     auto* big = newFolder("big");
+    auto* bigTag = ctx->insertNewObject("Tag");
+    bigTag->setValue("label", "big");
     for (int i = 0; i < 3000; ++i)
-        newNote(QString::number(i), big, i);
+        newNote(QString::number(i), big, i)->addToMany("tags", bigTag);
     save();
     open();
     ctx->setUndoManager(&undo);
     ManagedObject* f = only("Folder", pred::key("name") == QString("big"));
+    ManagedObject* t = only("Tag");
     ASSERT_NE(f, nullptr);
+    ASSERT_NE(t, nullptr);
     const qsizetype objectsBefore = ctx->registeredObjectCount();
 
     ManagedObject* added = newNote("added", f, 5000);
+    added->addToMany("tags", t);
     ctx->processPendingChanges();
     EXPECT_TRUE(f->hasChanges());
     save();
@@ -353,6 +392,10 @@ TEST_F(UnreadToManyTest, AddingToALargeUnreadSetReadsNoMember)
     ctx->processPendingChanges();
     EXPECT_EQ(ctx->registeredObjectCount(), objectsBefore + 2) << "the set's members were read";
     EXPECT_EQ(f->toManyInMemory("notes"), (ObjectList{added, other}));
+    EXPECT_EQ(t->toManyInMemory("notes"), ObjectList{added}) << "the tag's links were read";
+    EXPECT_EQ(t->toManyCount("notes"), 3001);
+    EXPECT_EQ(t->toMany("notes").back(), added);
+    EXPECT_EQ(added->toMany("tags"), ObjectList{t});
 
     const ObjectList members = f->toMany("notes");
     ASSERT_EQ(members.size(), 3002);
