@@ -5,7 +5,6 @@
 // input and the "HVTimeUpdate" notification without observers, at most 0.5 ms; toggling a
 // task's timer through the controller, with its undo group and its save, median at most
 // 3 ms (measured for a start and for a stop; each save is a durable commit).
-#include "BenchSupport.h"
 #include "ModelBenchStore.h"
 
 #include "timer/HVTimerControllerOSX.h"
@@ -58,14 +57,7 @@ struct TimerBench
         undo.setMainContext(context);
         context->setUndoManager(&undo);
         HVCDPreferences::setAllowMultipleTimersTo(true, context);
-        // The first running timing of the process, with its save, is the session's first
-        // timer start (the first timing made on the main context: it joins its origin's
-        // timings, which nothing has read yet). Timed once, reported by BM_ToggleStart.
-        const BenchSupport::Stopwatch first;
-        HVCDTiming::createRunningTimingNowForTask(store.leaves()[0], 0, context);
-        store.delegate().saveContext(context);
-        firstStartMs = first.wallMs();
-        for (int i = 1; i < 10; ++i)
+        for (int i = 0; i < 10; ++i)
             HVCDTiming::createRunningTimingNowForTask(store.leaves()[i * 89], 0, context);
         store.delegate().saveContext(context);
         UserDefaults::standard().setInteger(600, TimerNames::kIdleTimeKey);
@@ -81,7 +73,6 @@ struct TimerBench
     ControllerDelegate delegate;
     HVUndoManager undo;
     std::unique_ptr<HVTimerControllerOSX> controller;
-    double firstStartMs = 0;
 };
 
 TimerBench& bench()
@@ -133,7 +124,6 @@ void toggle(benchmark::State& state, Measured measured)
 void BM_ToggleStart(benchmark::State& state)
 {
     toggle(state, Measured::Start);
-    state.counters["first_start_ms"] = bench().firstStartMs;
 }
 void BM_ToggleStop(benchmark::State& state)
 {
