@@ -340,6 +340,14 @@ bool ManagedObject::hasChanges() const
     if (!m_tracking || m_state != State::Live)
         return false;
     for (const auto& [n, old] : m_tracking->committed) {
+        const PropertyRef p = m_entity->property(n);
+        if (p.relationship && p.relationship->toMany) {
+            // The record tells the change apart from the set as it is (a set changed before
+            // it was read is not read for this).
+            if (!OI::holds(this, n, old))
+                return true;
+            continue;
+        }
         QVariant now = value(n);
         if (!sameValue(OI::recordedValue(this, n, old), now))
             return true;

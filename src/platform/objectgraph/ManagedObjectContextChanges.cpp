@@ -166,10 +166,25 @@ void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription
 void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescription* r, ManagedObject* x,
                                    int flags, bool adding)
 {
-    ensureToManyComplete(o, r);
+    // A set not read yet takes the change as it is (changesUnread); a member added since
+    // the first such change is at the end, and taking it out again reads the set first
+    // (the records place a removed member among the old ones).
+    const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
+    const bool unread = changesUnread(o, r, x);
+    if (!unread)
+        ensureToManyComplete(o, r);
     ToManySet& m = OI::toMany(o, r->slot);
     if (m.contains(x) == adding)
         return;
+    if (unread) {
+        const auto it = unreadChanged.constFind(key);
+        if (it == unreadChanged.constEnd())
+            unreadChanged.insert(key, m.size());
+        else if (!adding && m.indexOf(x) >= it.value())
+            ensureToManyComplete(o, r);
+    }
+    if (adding && r->isManyToMany())
+        noteLinkAddedUnread(o, r, x); // also between objects not saved yet (their sets are not read)
     auto kind = adding ? KeyChange::Insertion : KeyChange::Removal;
     if ((flags & Notify) && o->m_hasObservers)
         notify(o, r->name, kind, true, {x});
@@ -183,6 +198,11 @@ void ContextPrivate::changeManyRaw(ManagedObject* o, const RelationshipDescripti
     } else {
         quint32 at = 0;
         m.remove(x, &at);
+        if (unread) {
+            const auto it = unreadChanged.find(key);
+            if (it != unreadChanged.end() && at < it.value())
+                --it.value();
+        }
         OI::forLiveRecords(o, n, [&](QVariant& v) { static_cast<ToManyRecord*>(v.data())->noteRemoved(x, at); });
     }
     if ((flags & Notify) && o->m_hasObservers)
@@ -273,7 +293,8 @@ bool ContextPrivate::needsManyChange(ManagedObject* o, const RelationshipDescrip
     fire(o);
     if (!x || o->m_state == ManagedObject::State::Invalid || !usableInContext(this, x))
         return false;
-    ensureToManyComplete(o, r);
+    if (!changesUnread(o, r, x))
+        ensureToManyComplete(o, r);
     return OI::toMany(o, r->slot).contains(x) != adding;
 }
 

@@ -169,7 +169,7 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
             ManagedObject* t = faultFor(r.destination, sqlite3_value_int64(v));
             OI::toOne(o, r.slot) = t;
             if (r.inverse->toMany)
-                OI::toMany(t, r.destination, r.inverse->slot).append(o);
+                joinToMany(t, r.destination, r.inverse, o);
         }
         o->m_state = ManagedObject::State::Live;
         appendOrdered(o);
@@ -230,13 +230,20 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
         return false;
     }
     int rc;
+    const auto added = linksAddedUnread.constFind(owner);
+    const QSet<std::pair<const ManagedObject*, const ManagedObject*>>* inMemory =
+        added == linksAddedUnread.constEnd() ? nullptr : &added.value();
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ManagedObject* s = faultFor(owner->entity, sqlite3_column_int64(stmt, 0));
         ManagedObject* t = faultFor(owner->destination, sqlite3_column_int64(stmt, 1));
-        OI::toMany(s, owner->entity, owner->slot).append(t);
-        OI::toMany(t, owner->destination, owner->inverse->slot).append(s);
+        if (inMemory && inMemory->contains(std::pair<const ManagedObject*, const ManagedObject*>(s, t)))
+            continue; // made in memory, then saved
+        joinToMany(s, owner->entity, owner, t);
+        joinToMany(t, owner->destination, owner->inverse, s);
     }
     sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE)
+        linksAddedUnread.remove(owner);
     noteLoadsEverywhere();
     if (rc != SQLITE_DONE) {
         joinsLoaded.remove(owner);
@@ -262,9 +269,73 @@ void ContextPrivate::ensureToManyComplete(const RelationshipDescription* r)
         ensureLoaded(r->destination);
 }
 
+bool ContextPrivate::changesUnread(const ManagedObject* o, const RelationshipDescription* r, const ManagedObject* x)
+{
+    if (parent || !o || o->m_context != this || !o->m_hasRow)
+        return false;
+    if (r->isManyToMany())
+        return x && !x->m_hasRow && x->m_pk <= 0 && !joinsLoaded.contains(CoordinatorPrivate::joinOwner(r));
+    if (!r->inverse || r->inverse->toMany || state(r->destination).loaded)
+        return false;
+    return !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(o, r));
+}
+
+void ContextPrivate::noteLinkAddedUnread(const ManagedObject* o, const RelationshipDescription* r,
+                                         const ManagedObject* x)
+{
+    const RelationshipDescription* owner = CoordinatorPrivate::joinOwner(r);
+    if (parent || joinsLoaded.contains(owner))
+        return;
+    linksAddedUnread[owner].insert(owner == r ? std::pair(o, x) : std::pair(x, o));
+}
+
+void ContextPrivate::joinToMany(ManagedObject* t, const EntityDescription* e, const RelationshipDescription* r,
+                                ManagedObject* x)
+{
+    ToManySet& m = OI::toMany(t, e, r->slot);
+    if (!unreadChanged.isEmpty()) {
+        const auto it = unreadChanged.find(std::pair<const ManagedObject*, const RelationshipDescription*>(t, r));
+        if (it != unreadChanged.end()) {
+            // Before the members the changes added; the change records count it as an old
+            // member (it was one: the store held it before the changes).
+            m.insertAt(x, it.value()++);
+            OI::forLiveRecords(t, r->number, [](QVariant& v) { ++static_cast<ToManyRecord*>(v.data())->kept; });
+            return;
+        }
+    }
+    m.append(x);
+}
+
+void ContextPrivate::completeUnreadChanged(const ManagedObject* o)
+{
+    if (unreadChanged.isEmpty())
+        return;
+    for (const auto& r : o->m_entity->relationships())
+        if (r.toMany && unreadChanged.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(o, &r)))
+            ensureToManyComplete(o, &r);
+}
+
 void ContextPrivate::ensureToManyComplete(const ManagedObject* o, const RelationshipDescription* r)
 {
     if (parent)
+        return;
+    if (!unreadChanged.isEmpty()) {
+        const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
+        if (unreadChanged.contains(key)) {
+            ensureToManyCompleteNow(o, r);
+            if (r->isManyToMany() ? joinsLoaded.contains(CoordinatorPrivate::joinOwner(r))
+                                  : toManyRead.contains(key) || state(r->destination).loaded)
+                unreadChanged.remove(key);
+            return;
+        }
+    }
+    ensureToManyCompleteNow(o, r);
+}
+
+void ContextPrivate::ensureToManyCompleteNow(const ManagedObject* o, const RelationshipDescription* r)
+{
+    // A temporary key is in no row of the store, nor in a link: the set holds what memory holds.
+    if (o && o->m_context == this && !o->m_hasRow && o->m_pk <= 0)
         return;
     const RelationshipDescription* inverse = r->inverse;
     if (r->isManyToMany() || !inverse || inverse->toMany || state(r->destination).loaded || !o ||

@@ -194,6 +194,9 @@ void ManagedObjectContext::rollback()
 {
     // What the rollback changes, reported once it is done (ObjectsDidChange.h).
     ObjectList inserted, updated, deleted;
+    // The old sets are read against the whole sets.
+    for (size_t i = 0; i < d->dirty.size() && !d->unreadChanged.isEmpty(); ++i)
+        d->completeUnreadChanged(d->dirty[i]);
     for (ManagedObject* o : d->dirty) {
         if (o->m_state == ManagedObject::State::Live && !o->m_hasRow)
             deleted.append(o);
@@ -252,6 +255,8 @@ void ManagedObjectContext::reset()
     d->joinsLoaded.clear();
     d->toManyRead.clear();
     d->toManyReads.clear();
+    d->unreadChanged.clear();
+    d->linksAddedUnread.clear();
     d->byTempId.clear();
     d->byParentObject.clear();
     d->parentObjectOf.clear();

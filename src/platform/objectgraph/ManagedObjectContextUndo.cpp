@@ -39,6 +39,8 @@ void ContextPrivate::applyUndo(ManagedObject* o, bool existedBefore, bool existe
         o->m_state = ManagedObject::State::Live;
     else if (!existedBefore && existedAfter)
         o->m_state = ManagedObject::State::Gone;
+    if (existedBefore && !unreadChanged.isEmpty())
+        completeUnreadChanged(o); // the old sets are read against the whole sets
     if (existedBefore)
         for (const auto& [n, v] : oldValues)
             setProperty(o, n, OI::recordedValue(o, n, v), Notify);

@@ -392,6 +392,15 @@ struct ContextPrivate
     // Past this many sets of one relationship read one by one, the destination entity is
     // read whole: the first screen reads a few, a view of every task reads once.
     static constexpr int kToManyReadsBeforeWhole = 64;
+    // Sets changed before they were read (see changesUnread): how many members they hold
+    // that came before the first change or from the store since (the others were added
+    // by changes, at the end). Rows read later join such a set at that point, before the
+    // added members, so that the set reads as if it had been read before the change.
+    QHash<std::pair<const ManagedObject*, const RelationshipDescription*>, quint32> unreadChanged;
+    // Links of a many-to-many made in memory while its link table was unread (by owning
+    // side: source, destination), also between objects not saved yet, whose sets need no
+    // read: a read of the table that meets one after a save skips it.
+    QHash<const RelationshipDescription*, QSet<std::pair<const ManagedObject*, const ManagedObject*>>> linksAddedUnread;
     StoreError lastReadError; // the last read of the store that failed (see the header)
     // The objects and their value blocks live in the arena; the context destroys them
     // when it is destroyed (never earlier: pointers to them stay readable).
@@ -472,6 +481,20 @@ struct ContextPrivate
     // once per object and for up to kToManyReadsBeforeWhole objects; an object not yet
     // saved has none in the store. Many-to-many sets read their join table whole.
     void ensureToManyComplete(const ManagedObject* o, const RelationshipDescription* r);
+    void ensureToManyCompleteNow(const ManagedObject* o, const RelationshipDescription* r);
+    // Whether a change of the set `r` of `o` can be made without reading the set: a set
+    // whose members hold the key (the inverse is a to-one) of an object with a row, not
+    // read yet. Its members in memory are exactly those whose to-one is `o`, so adding or
+    // removing one of them is known without the others; the rows still in the store join
+    // it when somebody reads it (joinToMany).
+    // A many-to-many set whose link table is unread takes a member not saved yet this way
+    // too (no link of the store can name it).
+    bool changesUnread(const ManagedObject* o, const RelationshipDescription* r, const ManagedObject* x);
+    void noteLinkAddedUnread(const ManagedObject* o, const RelationshipDescription* r, const ManagedObject* x);
+    // `x` joins the set `r` (of entity `e`) of `t` as a row read from the store.
+    void joinToMany(ManagedObject* t, const EntityDescription* e, const RelationshipDescription* r, ManagedObject* x);
+    // Reads every set of `o` changed before it was read.
+    void completeUnreadChanged(const ManagedObject* o);
     void fire(const ManagedObject* o);
     ManagedObject* faultFor(const EntityDescription* e, qint64 pk);
     ManagedObject* newObject(const EntityDescription* e);

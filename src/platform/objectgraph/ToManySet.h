@@ -62,6 +62,30 @@ public:
             p->insert(x, qsizetype(m_size - 1));
     }
 
+    // Puts x at position `at` (at most size()), the others after it moving one place on.
+    void insertAt(ManagedObject* x, quint32 at)
+    {
+        append(x);
+        if (at >= m_size - 1)
+            return;
+        ManagedObject** a = mutableBegin();
+        std::memmove(a + at + 1, a + at, (m_size - 1 - at) * sizeof(ManagedObject*));
+        a[at] = x;
+        if (Positions* p = positionsIfAny())
+            for (quint32 k = at; k < m_size; ++k)
+                (*p)[a[k]] = qsizetype(k);
+    }
+
+    // The position of x (size() when x is not in the set).
+    quint32 indexOf(const ManagedObject* x) const
+    {
+        if (Positions* p = positionsIfAny()) {
+            auto it = p->find(x);
+            return it == p->end() ? m_size : quint32(it.value());
+        }
+        return quint32(std::find(begin(), end(), x) - begin());
+    }
+
     // Removes x keeping the order of the others; false when x is not in the set. `at` gets
     // the position x had.
     bool remove(const ManagedObject* x, quint32* at = nullptr)

@@ -425,8 +425,8 @@ TEST_F(RowFilterTest, ARangeReadTellsWhichRowsAreInMemory)
     EXPECT_FALSE(ctx->rowsInMemory("Note", "day", 2, 10));
 
     // The members in memory: the range's notes of f, no store read for them. A change to
-    // the set reads it first, so from then on it holds every member (the new one too,
-    // without the deleted one).
+    // the set does not read it either: memory holds those notes and the new one, without
+    // the deleted one; the whole read below brings the others.
     open();
     ManagedObject* f = fetch("Folder", key("name") == QStringLiteral("f")).front();
     const ObjectList notes = ctx->fetchRows(FetchRequest("Note"), read);
@@ -436,7 +436,8 @@ TEST_F(RowFilterTest, ARangeReadTellsWhichRowsAreInMemory)
     auto* added = newNote("new", f, 4);
     ctx->deleteObject(*std::find_if(notes.cbegin(), notes.cend(), [](auto* n) { return n->intValue("day") == 5; }));
     ctx->processPendingChanges();
-    EXPECT_EQ(days(f->toManyInMemory("notes")), QList<int>({1, 3, 4, 7, 9}));
+    EXPECT_EQ(days(f->toManyInMemory("notes")), QList<int>({3, 4, 7}));
+    EXPECT_EQ(ctx->registeredObjectCount(), before) << "one note made, one deleted, none read";
     EXPECT_TRUE(f->toManyInMemory("notes").contains(added));
     // Read whole: every value's rows are in memory.
     fetch("Note");
