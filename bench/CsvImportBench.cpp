@@ -184,11 +184,14 @@ void BM_ImportIntoBenchStore(benchmark::State& state)
     qint64 timings = 0;
     for (auto _ : state) {
         bool done = false;
+        QElapsedTimer gap;
         QObject::connect(&run, &CsvImportRun::finished, &run, [&](const CsvImportRun::Result& result) {
+            // The stretch since the last beat counts too: a block that ends with the result
+            // is never followed by a beat.
+            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
             done = true;
             timings = result.counts.timingsImported;
         }, Qt::SingleShotConnection);
-        QElapsedTimer gap;
         QTimer beat;
         beat.setInterval(1);
         QObject::connect(&beat, &QTimer::timeout, [&] {
