@@ -190,11 +190,14 @@ void BM_ImportIntoBenchStore(benchmark::State& state)
         QElapsedTimer whole;
         QObject::connect(&run, &CsvImportRun::finishing, &run, [&] { passMs = double(whole.nsecsElapsed()) / 1e6; },
                          Qt::SingleShotConnection);
+        QElapsedTimer gap;
         QObject::connect(&run, &CsvImportRun::finished, &run, [&](const CsvImportRun::Result& result) {
+            // The stretch since the last beat counts too: a block that ends with the result
+            // is never followed by a beat.
+            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
             done = true;
             timings = result.counts.timingsImported;
         }, Qt::SingleShotConnection);
-        QElapsedTimer gap;
         QTimer beat;
         beat.setInterval(1);
         QObject::connect(&beat, &QTimer::timeout, [&] {

@@ -80,14 +80,17 @@ RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImp
     RunFigures figures;
     XmlImportRun run(delegate);
     QEventLoop loop;
+    QElapsedTimer gap;
     QObject::connect(&run, &XmlImportRun::finished, &loop, [&](const XmlImportRun::Result& result) {
+        // The stretch since the last turn of the timer counts too: a block that ends with
+        // the result is never followed by a turn.
+        figures.longestGapMs = std::max(figures.longestGapMs, double(gap.nsecsElapsed()) / 1e6);
         figures.success = result.success;
         figures.timings = result.counts.importedTimings;
         figures.phases = result.phases;
         figures.message = result.message + QLatin1Char(' ') + result.informativeText + result.detail;
         loop.quit();
     });
-    QElapsedTimer gap;
     QTimer ticker;
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] {

@@ -133,3 +133,84 @@ TEST_F(CsvImportRunTest, AReaderFailureOrAFailedSaveChangesNothing)
     EXPECT_EQ(undo()->numberOfUndoActions(), 0u);
     EXPECT_TRUE(alerts.requests().isEmpty()) << "the run tells the failure itself";
 }
+
+// A task typed and saved by the user while the child reads the file is saved on its own: it
+// is in the store whatever becomes of the import, the import's one undo step takes out the
+// import alone (checked in the store's file), and a write that fails leaves store, main
+// context and history as they were before the import.
+TEST_F(CsvImportRunTest, AChangeMadeDuringTheRunIsSavedOnItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        QString failure; // the store's injected failure during the import's write
+    };
+    for (const Case& c : {Case{"saved", QString()}, Case{"write fails", QStringLiteral("afterInserts")}}) {
+        SCOPED_TRACE(c.name);
+        makeTask(QStringLiteral("Mine"));
+        save();
+        undo()->removeAllActions();
+
+        CsvImportRun importRun(*delegate);
+        std::optional<CsvImportRun::Result> result;
+        QObject::connect(&importRun, &CsvImportRun::finished, [&](const CsvImportRun::Result& r) { result = r; });
+        QObject::connect(&importRun, &CsvImportRun::finishing, [&] {
+            makeTask(QStringLiteral("Typed"));
+            save();
+            delegate->persistentStoreCoordinator()->setFailureInjection(c.failure);
+        });
+        ASSERT_TRUE(importRun.start({kFile, settings, 4}));
+        ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
+        delegate->persistentStoreCoordinator()->setFailureInjection(QString());
+
+        EXPECT_FALSE(context()->hasChanges());
+        if (c.failure.isEmpty()) {
+            ASSERT_TRUE(result->success) << result->detail.toStdString();
+            EXPECT_EQ(taskNamesOnDisk(), (QStringList{"Build", "Client", "Design", "Design", "Logo", "Mine", "Other",
+                                                      "Typed"}));
+            EXPECT_EQ(timingIDsOnDisk().size(), 4);
+            ASSERT_EQ(undo()->undoActionName(), QStringLiteral("CSV Data Import"));
+            undo()->undo();
+            save();
+        } else {
+            EXPECT_FALSE(result->success);
+            EXPECT_EQ(result->message, QStringLiteral("There has been a problem during import."));
+            EXPECT_EQ(result->informativeText, QStringLiteral("No changes have been made."));
+            EXPECT_NE(undo()->undoActionName(), QStringLiteral("CSV Data Import"));
+        }
+        EXPECT_EQ(taskNamesOnDisk(), (QStringList{"Mine", "Typed"}));
+        EXPECT_TRUE(timingIDsOnDisk().isEmpty());
+        EXPECT_EQ(taskPaths(), (QStringList{"Mine", "Typed"}));
+
+        for (HVCDTask* t : HVCDTask::getAllTasks_inContext(context()))
+            context()->deleteObject(t);
+        save();
+    }
+}
+
+// The run ended (a quit) while the child is still working: its calls that reach the main
+// thread afterwards find no run, and the store holds the whole import or none of it.
+TEST_F(CsvImportRunTest, ARunEndedWhileTheChildWorksLeavesTheStoreWholeOrUntouched)
+{
+    makeTask(QStringLiteral("Mine"));
+    save();
+    auto importRun = std::make_unique<CsvImportRun>(*delegate);
+    bool finished = false;
+    bool ended = false;
+    QObject::connect(importRun.get(), &CsvImportRun::finished, [&] { finished = true; });
+    QObject::connect(importRun.get(), &CsvImportRun::finishing, [&] {
+        importRun.reset();
+        ended = true;
+    });
+    ASSERT_TRUE(importRun->start({kFile, settings, 4}));
+    ASSERT_TRUE(pumpUntil([&] { return ended; }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(finished) << "no result from a run that is gone";
+    const QStringList onDisk = taskNamesOnDisk();
+    const qsizetype timings = timingIDsOnDisk().size();
+    EXPECT_TRUE((onDisk == QStringList{"Mine"} && timings == 0)
+                || (onDisk == QStringList{"Build", "Client", "Design", "Design", "Logo", "Mine", "Other"} && timings == 4))
+        << onDisk.join(u',').toStdString() << " and " << timings << " timings";
+    EXPECT_FALSE(context()->hasChanges());
+}

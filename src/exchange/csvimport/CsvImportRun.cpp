@@ -2,13 +2,14 @@
 
 #include "app/AppDelegate.h"
 #include "exchange/csvimport/ModelCsvImportTarget.h"
+#include "exchange/import/ImportCommit.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTimingSet.h"
 #include "model/HVManagedObjectContext.h"
-#include "model/HVUndoManager.h"
 #include "util/HVCalendar.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 
@@ -48,13 +49,18 @@ bool CsvImportRun::start(const Snapshot& snapshot)
     const Calendar calendar = HVCalendar::hvCalendar();
     m_progressTimer.start();
     emit progressChanged(0, m_maximum);
-    child->perform([this, child, main, snapshot, progress, locale, calendar] {
+    // The run may go before the child's last calls reach the main thread (a quit).
+    const QPointer<CsvImportRun> self(this);
+    child->perform([this, child, main, snapshot, progress, locale, calendar, self] {
         ModelCsvImportTarget target(child);
         CsvImportPass pass(target, snapshot.settings, locale, calendar, progress.get());
         QString error;
         const bool read = pass.run(snapshot.text, &error);
         const CsvImportPass::Counts counts = pass.counts();
-        main->perform([this] { emit finishing(); });
+        main->perform([self] {
+            if (self)
+                emit self->finishing();
+        });
         if (read) {
             HVCDTimingSet::fixTimingSetsAndTimings_inContext(child);
             HVCDTask::fixParentTaskTimingsAndArchive_inContext(child);
@@ -63,62 +69,32 @@ bool CsvImportRun::start(const Snapshot& snapshot)
         } else {
             child->reset();
         }
-        main->perform([this, read, counts, error] {
-            if (read)
-                pushAndSave(counts);
-            else
-                finish(false, counts, error);
+        if (!read) {
+            main->perform([self, counts, error] {
+                if (self)
+                    self->finish(false, counts, error);
+            });
+            return;
+        }
+        // The push and the save: one call on the main thread, made from here.
+        const ImportCommit::Outcome outcome = ImportCommit::pushAndSave(
+            m_delegate, child, ImportCommit::History::OneUndoStep, kActionName, m_beforePush);
+        main->perform([self, counts, outcome] {
+            if (self)
+                self->finish(outcome.saved, counts, outcome.detail);
         });
     });
     return true;
 }
 
-void CsvImportRun::pushAndSave(const CsvImportPass::Counts& counts)
-{
-    if (m_beforePush)
-        m_beforePush();
-    HVManagedObjectContext* main = m_delegate.managedObjectContext();
-    HVUndoManager* undo = m_delegate.undoManager();
-    main->processPendingChanges();
-    const qsizetype undoGroupsBefore = undo ? qsizetype(undo->numberOfUndoActions()) : 0;
-    // Only registrations made inside a named group are kept: the group is opened and named
-    // before the push.
-    const bool grouped = undo && undo->isUndoRegistrationEnabled();
-    if (grouped) {
-        undo->beginUndoGrouping();
-        undo->setActionName(kActionName);
-    }
-    StoreError pushError;
-    bool pushed = false;
-    HVManagedObjectContext* child = m_child.get();
-    child->performAndWait([&] { pushed = child->save(&pushError); });
-    main->processPendingChanges();
-    if (grouped)
-        undo->endUndoGrouping();
-    const bool saved = pushed && m_delegate.saveContextQuietly(main, false);
-    if (!saved) {
-        main->rollback();
-        main->processPendingChanges();
-        if (undo && qsizetype(undo->numberOfUndoActions()) > undoGroupsBefore && undo->undoActionName() == kActionName)
-            undo->popUndo();
-    }
-    finish(saved, counts, saved ? QString() : (!pushed ? pushError.message : m_delegate.saveFailure()));
-}
-
 void CsvImportRun::finish(bool success, const CsvImportPass::Counts& counts, const QString& detail)
 {
-    if (m_child) {
-        HVManagedObjectContext* child = m_child.get();
-        child->performAndWait([child] { child->reset(); });
-        m_child.reset();
-    }
     m_progressTimer.stop();
     emit progressChanged(progress(), m_maximum);
     m_running = false;
     if (!success)
         qWarning().noquote() << "The CSV import failed:" << detail;
-    m_delegate.updateEntireUI_inContext(nullptr);
-    m_delegate.enableAutomaticUIUpdateWithoutReload();
+    ImportCommit::endRun(m_delegate, m_child);
     Result result = describe(success, counts);
     result.detail = detail;
     emit finished(result);
@@ -130,8 +106,8 @@ CsvImportRun::Result CsvImportRun::describe(bool success, const CsvImportPass::C
     result.success = success;
     result.counts = counts;
     if (!success) {
-        result.message = tr("There has been a problem during import.");
-        result.informativeText = tr("No changes have been made.");
+        result.message = ImportCommit::failureMessage();
+        result.informativeText = ImportCommit::failureInformativeText();
         return result;
     }
     result.message = tr("CSV data successfully imported!");

@@ -5,9 +5,11 @@
 //   it, by the import pass in a private child context of the main context, on the child's
 //   thread; the automatic refresh is off meanwhile;
 // - only a read that went through is repaired, pushed into the main context as one undo
-//   group "CSV Data Import" and saved; a reader failure discards the child, and a failed
-//   save rolls the main context back and drops the group: store and history stay as they
-//   were, and the result says "There has been a problem during import.";
+//   group "CSV Data Import" and saved (ImportCommit: the child works out its changes on its
+//   thread, the push and the save are one main-thread call); a reader failure discards the
+//   child, and a failed save rolls the main context back and drops the group: store and
+//   history stay as they were, and the result says "There has been a problem during
+//   import.";
 // - progress: an atomic count the pass raises, shown by a 50 ms main-thread timer;
 // - at the end the whole interface is refreshed once.
 // Main thread.
@@ -61,7 +63,8 @@ public:
     // the front only when it is not).
     bool mainWindowIsOpen() const;
 
-    // Runs a test's code after the child has read the file and before the push; main thread.
+    // Runs a test's code after the child has read the file, on the main thread in the same
+    // call as the push and the save, ahead of the push.
     void setBeforePushForTesting(std::function<void()> hook) { m_beforePush = std::move(hook); }
 
 signals:
@@ -71,7 +74,6 @@ signals:
     void finished(const CsvImportRun::Result& result);
 
 private:
-    void pushAndSave(const CsvImportPass::Counts& counts);
     void finish(bool success, const CsvImportPass::Counts& counts, const QString& detail);
 
     AppDelegate& m_delegate;

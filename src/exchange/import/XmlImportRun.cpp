@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/TimerControllerInterface.h"
+#include "exchange/import/ImportCommit.h"
 #include "exchange/import/ModelImportTarget.h"
 #include "exchange/import/XmlReaderV1.h"
 #include "exchange/import/XmlReaderV2.h"
@@ -15,6 +16,7 @@
 #include "platform/Scheduler.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QElapsedTimer>
 
 #if defined(__GLIBC__)
@@ -75,7 +77,9 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
     std::shared_ptr<std::atomic<qint64>> progress = m_progress;
     m_progressTimer.start();
     emit progressChanged(0, m_maximum);
-    child->perform([this, child, main, bytes, version, mode, progress] {
+    // The run may go before the child's last calls reach the main thread (a quit).
+    const QPointer<XmlImportRun> self(this);
+    child->perform([this, child, main, bytes, version, mode, progress, self] {
         QElapsedTimer clock;
         clock.start();
         QString error;
@@ -104,78 +108,35 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
             child->reset();
         }
         const double repairMs = double(clock.nsecsElapsed()) / 1e6;
-        main->perform([this, read, counts, error, readMs, repairMs] {
-            m_phases.readMs = readMs;
-            m_phases.repairMs = repairMs;
-            if (read)
-                pushAndSave(counts);
-            else
-                finish(false, counts, error);
+        if (!read) {
+            main->perform([self, counts, error, readMs, repairMs] {
+                if (!self)
+                    return;
+                self->m_phases.readMs = readMs;
+                self->m_phases.repairMs = repairMs;
+                self->finish(false, counts, error);
+            });
+            return;
+        }
+        // The push and the save: one call on the main thread, made from here.
+        const ImportCommit::Outcome outcome = ImportCommit::pushAndSave(
+            m_delegate, child, mode == Mode::Import ? ImportCommit::History::OneUndoStep : ImportCommit::History::Cleared,
+            kImportActionName, m_beforePush);
+        main->perform([self, counts, outcome, readMs, repairMs] {
+            if (!self)
+                return;
+            self->m_phases = {readMs, repairMs, outcome.pushMs, outcome.saveMs};
+            self->finish(outcome.saved, counts, outcome.detail);
         });
     });
     return true;
 }
 
-void XmlImportRun::pushAndSave(const ImportCounts& counts)
-{
-    if (m_beforePush)
-        m_beforePush();
-    HVManagedObjectContext* main = m_delegate.managedObjectContext();
-    HVUndoManager* undo = m_delegate.undoManager();
-    main->processPendingChanges();
-    const qsizetype undoGroupsBefore = undo ? qsizetype(undo->numberOfUndoActions()) : 0;
-    // The undo manager keeps only registrations made inside a named group: the import's
-    // group is opened and named before the push.
-    const bool grouped = m_mode == Mode::Import && undo && undo->isUndoRegistrationEnabled();
-    if (grouped) {
-        undo->beginUndoGrouping();
-        undo->setActionName(kImportActionName);
-    }
-    if (m_mode == Mode::Restore && undo)
-        undo->disableUndoRegistration();
-    // The child's save pushes into the main context on this thread.
-    StoreError pushError;
-    bool pushed = false;
-    HVManagedObjectContext* child = m_child.get();
-    QElapsedTimer clock;
-    clock.start();
-    child->performAndWait([&] { pushed = child->save(&pushError); });
-    main->processPendingChanges();
-    if (grouped)
-        undo->endUndoGrouping();
-    m_phases.pushMs = double(clock.nsecsElapsed()) / 1e6;
-    clock.restart();
-    const bool saved = pushed && m_delegate.saveContextQuietly(main, false);
-    m_phases.saveMs = double(clock.nsecsElapsed()) / 1e6;
-    if (!saved) {
-        main->rollback();
-        main->processPendingChanges();
-        if (m_mode == Mode::Import && undo && qsizetype(undo->numberOfUndoActions()) > undoGroupsBefore
-            && undo->undoActionName() == kImportActionName)
-            undo->popUndo();
-    }
-    if (m_mode == Mode::Restore && undo) {
-        undo->enableUndoRegistration();
-        if (saved)
-            undo->removeAllActions();
-    }
-    finish(saved, counts,
-           saved ? QString() : (!pushed ? pushError.message : m_delegate.saveFailure()));
-}
-
 void XmlImportRun::finish(bool success, const ImportCounts& counts, const QString& detail)
 {
-    if (m_child) {
-        HVManagedObjectContext* child = m_child.get();
-        child->performAndWait([child] { child->reset(); });
-        m_child.reset();
-    }
     m_progressTimer.stop();
     emit progressChanged(progress(), m_maximum);
     m_running = false;
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
     if (!success)
         qWarning().noquote() << "The import failed:" << detail;
     // The tick a restore stopped runs again while a timing of the store runs.
@@ -184,8 +145,10 @@ void XmlImportRun::finish(bool success, const ImportCounts& counts, const QStrin
             if (HVManagedObjectContext* main = m_delegate.managedObjectContext();
                 main && HVCDTiming::aTimerIsRunning_inContext(main))
                 timer->startTimer();
-    m_delegate.updateEntireUI_inContext(nullptr);
-    m_delegate.enableAutomaticUIUpdateWithoutReload();
+    ImportCommit::endRun(m_delegate, m_child);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     Result result = describe(m_mode, success, counts);
     result.detail = detail;
     result.phases = m_phases;
@@ -199,8 +162,8 @@ XmlImportRun::Result XmlImportRun::describe(Mode mode, bool success, const Impor
     result.success = success;
     result.counts = counts;
     if (!success) {
-        result.message = tr("There has been a problem during import.");
-        result.informativeText = tr("No changes have been made.");
+        result.message = ImportCommit::failureMessage();
+        result.informativeText = ImportCommit::failureInformativeText();
         return result;
     }
     if (mode == Mode::Import) {

@@ -7,7 +7,8 @@
 //   so nothing of it can be saved by a timer toggle or the tick while the file is read;
 // - only a read that went through is repaired and pushed into the main context (an import
 //   as one undo group "Import Horavant Data"; a restore without undo registration, the
-//   history cleared once it is saved) and saved;
+//   history cleared once it is saved) and saved (ImportCommit: the child works out its
+//   changes on its thread, the push and the save are one main-thread call);
 // - a read error discards the child (the main context never saw anything); a failed save
 //   rolls the main context back and drops the import's undo group: the store and the
 //   history stay as they were;
@@ -75,8 +76,8 @@ public:
     static std::unique_ptr<XmlImportReader> readerFor(int version, ImportTarget& target, bool merging,
                                                       std::atomic<qint64>* progress);
 
-    // Runs a test's code while the child has read the file and before the push (a timer
-    // toggle, a tick); main thread.
+    // Runs a test's code once the child has read the file (a timer toggle, a tick), on the
+    // main thread in the same call as the push and the save, ahead of the push.
     void setBeforePushForTesting(std::function<void()> hook) { m_beforePush = std::move(hook); }
 
 signals:
@@ -84,7 +85,6 @@ signals:
     void finished(const XmlImportRun::Result& result);
 
 private:
-    void pushAndSave(const ImportCounts& counts);
     void finish(bool success, const ImportCounts& counts, const QString& detail);
 
     AppDelegate& m_delegate;

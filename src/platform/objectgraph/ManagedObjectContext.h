@@ -110,6 +110,11 @@ public:
     // registered in the parent as one undo group (empty: the parent's changes land in
     // whatever group is open there).
     void setParentUndoActionName(const QString& name);
+    // For a child context: work run on the parent's queue in the same call as a save's
+    // push into it, `before` ahead of the push (and of its undo group), `after` once the
+    // push and its group are done; nothing else of the parent's queue runs between them.
+    // With hooks set, a save with no changes still makes that call.
+    void setParentPushHooks(std::function<void()> before, std::function<void()> after);
     // Drops every unsaved change (objects return to their saved values).
     void rollback();
     // Forgets every object: they become invalid; later fetches read the store again.

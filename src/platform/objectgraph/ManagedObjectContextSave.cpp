@@ -178,7 +178,7 @@ bool ManagedObjectContext::save(StoreError* error)
             any = true;
             break;
         }
-    if (!any) {
+    if (!any && !(d->parent && (d->parentPushBefore || d->parentPushAfter))) {
         d->markSaved();
         return true;
     }
@@ -188,6 +188,12 @@ bool ManagedObjectContext::save(StoreError* error)
 void ManagedObjectContext::setParentUndoActionName(const QString& name)
 {
     d->parentUndoActionName = name;
+}
+
+void ManagedObjectContext::setParentPushHooks(std::function<void()> before, std::function<void()> after)
+{
+    d->parentPushBefore = std::move(before);
+    d->parentPushAfter = std::move(after);
 }
 
 void ManagedObjectContext::rollback()

@@ -192,10 +192,15 @@ bool ContextPrivate::saveToParent(StoreError*)
     ContextPrivate* P = parent;
     QString actionName = parentUndoActionName;
     runOnParent([&] {
+        if (parentPushBefore)
+            parentPushBefore();
         bool group = P->undo && !actionName.isEmpty() && P->undo->isUndoRegistrationEnabled();
         if (group) {
             P->processPendingChanges();
             P->undo->beginUndoGrouping();
+            // Named from the start: an undo manager may keep only registrations made inside
+            // a named group.
+            P->undo->setActionName(actionName);
         }
         for (auto& ch : changes) {
             if (ch.kind != 0)
@@ -247,6 +252,8 @@ bool ContextPrivate::saveToParent(StoreError*)
             P->undo->setActionName(actionName);
             P->undo->endUndoGrouping();
         }
+        if (parentPushAfter)
+            parentPushAfter();
     });
     for (auto& ch : changes) {
         if (ch.kind == 0) {

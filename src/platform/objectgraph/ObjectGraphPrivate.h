@@ -321,6 +321,7 @@ struct ContextPrivate
     int checkpointObserver = 0;
     QPointer<QObject> delegate;
     QString parentUndoActionName;
+    std::function<void()> parentPushBefore, parentPushAfter; // see setParentPushHooks
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     std::atomic<bool> cancelled{false}; // see ManagedObjectContext::cancel
 

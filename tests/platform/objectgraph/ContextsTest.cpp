@@ -122,6 +122,69 @@ TEST_F(ContextsTest, ChildSaveBecomesOneNamedUndoStepOfTheMainContext)
     EXPECT_EQ(fetch("Folder").size(), 4);
 }
 
+// The push hooks: `before` and `after` run on the main thread in the same call as the push
+// (a main-thread call posted from `before` runs only after `after`), around the named undo
+// group, and also for a child with nothing to push; the parent saved in `after` holds the push.
+TEST_F(ContextsTest, PushHooksRunAroundThePushInOneMainThreadCall)
+{
+    ctx->setUndoManager(&undo);
+    newFolder("existing");
+    save();
+    undo.endEvent();
+    struct Case
+    {
+        const char* name;
+        int inserts;
+    };
+    for (const Case& c : {Case{"three folders", 3}, Case{"nothing", 0}}) {
+        SCOPED_TRACE(c.name);
+        const size_t stackBefore = undo.undoStack.size();
+        ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+        child.setParentUndoActionName("Import");
+        QStringList order;
+        bool beforeOnMain = false, afterOnMain = false, savedInAfter = false;
+        child.setParentPushHooks(
+            [&] {
+                beforeOnMain = QThread::currentThread() == qApp->thread();
+                order << "before";
+                EXPECT_EQ(undo.groupingLevel(), 0) << "ahead of the push's group";
+                QMetaObject::invokeMethod(qApp, [&] { order << "posted"; }, Qt::QueuedConnection);
+            },
+            [&] {
+                afterOnMain = QThread::currentThread() == qApp->thread();
+                order << "after";
+                savedInAfter = ctx->save();
+            });
+        std::atomic<bool> done{false};
+        child.perform([&] {
+            child.executeFetchRequest(FetchRequest("Folder"));
+            for (int i = 0; i < c.inserts; ++i)
+                child.insertNewObject("Folder")->setValue("name", QString("imported %1").arg(i));
+            EXPECT_TRUE(child.save());
+            done = true;
+        });
+        waitFor(done);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(order, QStringList({"before", "after", "posted"}));
+        EXPECT_TRUE(beforeOnMain);
+        EXPECT_TRUE(afterOnMain);
+        EXPECT_TRUE(savedInAfter);
+        EXPECT_FALSE(ctx->hasChanges()) << "the push was in the parent's save";
+        EXPECT_EQ(fetch("Folder").size(), 1 + c.inserts);
+        undo.endEvent();
+        EXPECT_EQ(undo.undoStack.size(), stackBefore + (c.inserts > 0 ? 1 : 0));
+        if (c.inserts > 0) {
+            EXPECT_EQ(undo.undoActionName(), "Import");
+            undo.undo();
+            EXPECT_EQ(names(fetch("Folder")), QStringList({"existing"}));
+            save();
+            undo.endEvent();
+            undo.undoStack.clear();
+            undo.redoStack.clear();
+        }
+    }
+}
+
 TEST_F(ContextsTest, SecondCoordinatorSeesCommittedDataOnItsOwnThread)
 {
     newFolder("first");
