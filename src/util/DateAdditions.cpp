@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -59,6 +60,30 @@ Date noonGuess(HVDate day, const Calendar& calendar, qint64 secondsIntoDay)
     return noonGuessWithOffsetNow(day, calendar, secondsIntoDay, calendar.offsetAtSecondsSince1970(now));
 }
 
+// The calendar of a stored zone name. Every timing names its zone and asks for its days
+// (each set's duration, each assignment of sets), and the zone behind a name is fixed for
+// the process (timeZoneWithName): each thread keeps the calendars of the last few names it
+// asked for, so a pass over timings of one zone finds it without the name's trimming, the
+// process-wide table's lock and a new calendar per question.
+const Calendar& calendarOfZoneNamed(const QString& name)
+{
+    struct Kept
+    {
+        QString name;
+        Calendar calendar;
+    };
+    constexpr std::size_t kKept = 4;
+    thread_local std::array<std::optional<Kept>, kKept> kept;
+    thread_local std::size_t nextSlot = 0;
+    for (const std::optional<Kept>& entry : kept)
+        if (entry && entry->name == name)
+            return entry->calendar;
+    std::optional<Kept>& slot = kept[nextSlot];
+    nextSlot = (nextSlot + 1) % kKept;
+    slot.emplace(Kept{name, Calendar(Calendar::timeZoneWithName(name))});
+    return slot->calendar;
+}
+
 // The day boundaries of timings are asked for again and again (every set's duration reads
 // its timings' spans of its day, every new timing the spans of its days), and each answer
 // costs several look-ups in the zone database. An answer depends on the zone name, the
@@ -94,22 +119,20 @@ Date dayStartPlusOffset(HVDate day, const QString& timezoneName, qint32 newDayOf
 {
     thread_local DayStartAnswers kept;
     const qint64 now = truncatedSeconds(Clock::shared().now());
-    std::optional<Calendar> calendar;
     if (!kept.haveOffsetNow || kept.second != now || kept.zone != timezoneName) {
-        calendar.emplace(Calendar::timeZoneWithName(timezoneName));
+        const Calendar& calendar = calendarOfZoneNamed(timezoneName);
         kept.zone = timezoneName;
         kept.second = now;
-        kept.offsetNow = calendar->offsetAtSecondsSince1970(now);
+        kept.offsetNow = calendar.offsetAtSecondsSince1970(now);
         kept.haveOffsetNow = true;
     }
     const DayStartKey key{timezoneName, day, newDayOffset, secondsIntoDay, kept.offsetNow};
     if (const auto it = kept.answers.constFind(key); it != kept.answers.cend())
         return *it;
-    if (!calendar)
-        calendar.emplace(Calendar::timeZoneWithName(timezoneName));
+    const Calendar& calendar = calendarOfZoneNamed(timezoneName);
     const DateComponents noon =
-        calendar->components(noonGuessWithOffsetNow(day, *calendar, secondsIntoDay, key.offsetNow));
-    const Date answer = calendar->dateFromComponents(noon.year, noon.month, noon.day, 0, 0, newDayOffset);
+        calendar.components(noonGuessWithOffsetNow(day, calendar, secondsIntoDay, key.offsetNow));
+    const Date answer = calendar.dateFromComponents(noon.year, noon.month, noon.day, 0, 0, newDayOffset);
     // Bounded: a walk over many years of days starts afresh now and then.
     if (kept.answers.size() >= 16384)
         kept.answers.clear();
@@ -160,7 +183,7 @@ HVDate hvDateWithTimeZoneName(std::optional<Date> date, const QString& timeZoneN
 {
     if (!date)
         return 0;
-    return timingDay(*date, Calendar(Calendar::timeZoneWithName(timeZoneName)), newDayOffsetInSeconds,
+    return timingDay(*date, calendarOfZoneNamed(timeZoneName), newDayOffsetInSeconds,
                      preferPrevious);
 }
 
@@ -207,7 +230,7 @@ Date noonFromHVYearMonthDay_usingTimezoneOffset(HVYearMonthDay yearMonthDay, qin
 
 Date noonFromHVYearMonthDay_usingTimezoneName(HVYearMonthDay yearMonthDay, const QString& timezoneName)
 {
-    return noonOfDayFromHVYearMonthDay(yearMonthDay, Calendar(Calendar::timeZoneWithName(timezoneName)));
+    return noonOfDayFromHVYearMonthDay(yearMonthDay, calendarOfZoneNamed(timezoneName));
 }
 
 HVYearMonthDay addNumberOfDays_toHVYearMonthDay(qint64 days, HVYearMonthDay yearMonthDay, const Calendar& calendar)
@@ -238,12 +261,12 @@ Date endOfDayWithHourCutoff(Date date, qint64 hourCutoff, const Calendar& calend
 
 Date beginningOfDayWithHourCutoff_andTimeZoneName(Date date, qint64 hourCutoff, const QString& timeZoneName)
 {
-    return dayBoundary(date, hourCutoff, Calendar(Calendar::timeZoneWithName(timeZoneName)), 0);
+    return dayBoundary(date, hourCutoff, calendarOfZoneNamed(timeZoneName), 0);
 }
 
 Date endOfDayWithHourCutoff_andTimeZoneName(Date date, qint64 hourCutoff, const QString& timeZoneName)
 {
-    return dayBoundary(date, hourCutoff, Calendar(Calendar::timeZoneWithName(timeZoneName)), 1);
+    return dayBoundary(date, hourCutoff, calendarOfZoneNamed(timeZoneName), 1);
 }
 
 Date beginningOfDayForHVDate(HVDate day, const QString& timezoneName, qint32 newDayOffset)

@@ -282,6 +282,33 @@ TEST(DayNumber, DaySpansAskedAgainAcrossZonesOffsetsAndTimesOfYear)
     }
 }
 
+TEST(DayNumber, DaysByZoneNameAskedInTurnAcrossManyZones)
+{
+    // More zone names than a thread keeps calendars for, asked in turn and in reverse: each
+    // answer is the one of a calendar made afresh for that name.
+    const char* const names[] = {"Europe/Berlin", "America/Los_Angeles", "Asia/Kathmandu", "Pacific/Kiritimati",
+                                 "GMT+05:45", " Europe/Berlin ", "No/SuchZone", "", "Australia/Lord_Howe"};
+    const Date moments[] = {utc(2024, 3, 31, 0, 30), utc(2024, 3, 30, 22, 59, 59), utc(2024, 10, 27, 1, 0),
+                            utc(2011, 12, 30, 10), utc(1969, 12, 31, 20)};
+    const auto ask = [&](const char* name) {
+        const QString zoneName = QString::fromLatin1(name);
+        const Calendar fresh(Calendar::timeZoneWithName(zoneName));
+        for (const Date moment : moments) {
+            EXPECT_EQ(hvDateWithTimeZoneName(moment, zoneName, 0, false), hvDate(moment, fresh))
+                << name << " " << describe(moment);
+            EXPECT_EQ(beginningOfDayWithHourCutoff_andTimeZoneName(moment, 4, zoneName),
+                      beginningOfDayWithHourCutoff(moment, 4, fresh))
+                << name << " " << describe(moment);
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* name : names)
+            ask(name);
+        for (auto it = std::rbegin(names); it != std::rend(names); ++it)
+            ask(*it);
+    }
+}
+
 TEST(DayNumber, CalendarDayMidnightsAndHours)
 {
     const Calendar ny(zone("America/New_York"));
