@@ -238,8 +238,12 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
         ManagedObject* t = faultFor(owner->destination, sqlite3_column_int64(stmt, 1));
         if (inMemory && inMemory->contains(std::pair<const ManagedObject*, const ManagedObject*>(s, t)))
             continue; // made in memory, then saved
-        joinToMany(s, owner->entity, owner, t);
-        joinToMany(t, owner->destination, owner->inverse, s);
+        // A set read alone (readLinksOf) holds its links already.
+        if (toManyRead.isEmpty() || !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(s, owner)))
+            joinToMany(s, owner->entity, owner, t);
+        if (toManyRead.isEmpty() ||
+            !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(t, owner->inverse)))
+            joinToMany(t, owner->destination, owner->inverse, s);
     }
     sqlite3_reset(stmt);
     if (rc == SQLITE_DONE)
@@ -247,6 +251,59 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     noteLoadsEverywhere();
     if (rc != SQLITE_DONE) {
         joinsLoaded.remove(owner);
+        failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links"));
+        c->reportReadError(failure);
+        lastReadError = failure;
+        if (error)
+            *error = failure;
+        return false;
+    }
+    if (c->afterReadHook)
+        c->afterReadHook();
+    return true;
+}
+
+bool ContextPrivate::readLinksOf(ManagedObject* o, const RelationshipDescription* r, StoreError* error)
+{
+    const RelationshipDescription* owner = CoordinatorPrivate::joinOwner(r);
+    CoordinatorPrivate* c = store();
+    if (!c || !c->db)
+        return false;
+    QMutexLocker lock(&c->mutex);
+    StoreError failure;
+    // The table and its columns come from the model; the key is bound. Both columns are
+    // indexed (the key's first column and the destination's index).
+    const bool bySource = owner == r;
+    sqlite3_stmt* stmt = c->prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3 = ?")
+                                        .arg(bySource ? QStringLiteral("Z_DST") : QStringLiteral("Z_SRC"),
+                                             CoordinatorPrivate::joinTable(owner),
+                                             bySource ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST")),
+                                    &failure);
+    if (!stmt) {
+        c->reportReadError(failure);
+        lastReadError = failure;
+        if (error)
+            *error = failure;
+        return false;
+    }
+    sqlite3_bind_int64(stmt, 1, o->m_pk);
+    const auto added = linksAddedUnread.constFind(owner);
+    const QSet<std::pair<const ManagedObject*, const ManagedObject*>>* inMemory =
+        added == linksAddedUnread.constEnd() ? nullptr : &added.value();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ManagedObject* x = faultFor(r->destination, sqlite3_column_int64(stmt, 0));
+        ++linksReadAlone;
+        if (inMemory && inMemory->contains(bySource ? std::pair<const ManagedObject*, const ManagedObject*>(o, x)
+                                                    : std::pair<const ManagedObject*, const ManagedObject*>(x, o)))
+            continue; // made in memory, then saved
+        // Only o's set: x's own set is read when somebody asks for it (its link to o comes
+        // with it then).
+        joinToMany(o, r->entity, r, x);
+    }
+    sqlite3_reset(stmt);
+    noteLoadsEverywhere();
+    if (rc != SQLITE_DONE) {
         failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links"));
         c->reportReadError(failure);
         lastReadError = failure;
@@ -274,7 +331,8 @@ bool ContextPrivate::changesUnread(const ManagedObject* o, const RelationshipDes
     if (parent || !o || o->m_context != this || !o->m_hasRow)
         return false;
     if (r->isManyToMany())
-        return x && !x->m_hasRow && x->m_pk <= 0 && !joinsLoaded.contains(CoordinatorPrivate::joinOwner(r));
+        return x && !x->m_hasRow && x->m_pk <= 0 && !joinsLoaded.contains(CoordinatorPrivate::joinOwner(r)) &&
+               !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(o, r));
     if (!r->inverse || r->inverse->toMany || state(r->destination).loaded)
         return false;
     return !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(o, r));
@@ -323,8 +381,9 @@ void ContextPrivate::ensureToManyComplete(const ManagedObject* o, const Relation
         const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
         if (unreadChanged.contains(key)) {
             ensureToManyCompleteNow(o, r);
-            if (r->isManyToMany() ? joinsLoaded.contains(CoordinatorPrivate::joinOwner(r))
-                                  : toManyRead.contains(key) || state(r->destination).loaded)
+            if (toManyRead.contains(key) ||
+                (r->isManyToMany() ? joinsLoaded.contains(CoordinatorPrivate::joinOwner(r))
+                                   : state(r->destination).loaded))
                 unreadChanged.remove(key);
             return;
         }
@@ -338,6 +397,19 @@ void ContextPrivate::ensureToManyCompleteNow(const ManagedObject* o, const Relat
     if (o && o->m_context == this && !o->m_hasRow && o->m_pk <= 0)
         return;
     const RelationshipDescription* inverse = r->inverse;
+    if (r->isManyToMany() && o && o->m_context == this && o->m_hasRow && !parent &&
+        !joinsLoaded.contains(CoordinatorPrivate::joinOwner(r))) {
+        const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
+        if (toManyRead.contains(key))
+            return;
+        int& reads = toManyReads[r];
+        if (reads < kToManyReadsBeforeWhole) {
+            ++reads;
+            if (readLinksOf(const_cast<ManagedObject*>(o), r, nullptr))
+                toManyRead.insert(key);
+            return;
+        }
+    }
     if (r->isManyToMany() || !inverse || inverse->toMany || state(r->destination).loaded || !o ||
         o->m_context != this) {
         ensureToManyComplete(r);

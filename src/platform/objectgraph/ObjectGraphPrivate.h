@@ -474,13 +474,19 @@ struct ContextPrivate
     static std::optional<EntityState::RangeRead> rangeOf(const EntityDescription* e, const RowFilter& rows);
     bool loadFromParent(const EntityDescription* e);
     bool ensureJoinLoaded(const RelationshipDescription* r, StoreError* error = nullptr);
+    // Reads the links of the one object `o` (saved) in the many-to-many `r` into o's set
+    // only: its key's rows of the link table. The caller marks the set read (toManyRead);
+    // a later read of the whole table leaves such sets as they are.
+    bool readLinksOf(ManagedObject* o, const RelationshipDescription* r, StoreError* error);
+    quint64 linksReadAlone = 0; // links readLinksOf met (for tests)
     // Every member of `r` of every object in memory: the destination entity (or the join
     // table) read whole.
     void ensureToManyComplete(const RelationshipDescription* r);
     // The members of `r` of the object `o`: while the destination entity is unread, a store
     // context reads only the rows whose inverse column holds o's key (an indexed column),
     // once per object and for up to kToManyReadsBeforeWhole objects; an object not yet
-    // saved has none in the store. Many-to-many sets read their join table whole.
+    // saved has none in the store. A many-to-many set reads its object's links alone
+    // (readLinksOf), up to the same count; then the join table is read whole.
     void ensureToManyComplete(const ManagedObject* o, const RelationshipDescription* r);
     void ensureToManyCompleteNow(const ManagedObject* o, const RelationshipDescription* r);
     // Whether a change of the set `r` of `o` can be made without reading the set: a set
