@@ -223,11 +223,7 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
         QStringLiteral("SELECT Z_SRC, Z_DST FROM \"%1\"").arg(CoordinatorPrivate::joinTable(owner)), &failure);
     if (!stmt) {
         joinsLoaded.remove(owner);
-        c->reportReadError(failure);
-        lastReadError = failure;
-        if (error)
-            *error = failure;
-        return false;
+        return linkReadFailed(c, failure, error);
     }
     int rc;
     const auto added = linksAddedUnread.constFind(owner);
@@ -249,18 +245,9 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     if (rc == SQLITE_DONE)
         linksAddedUnread.remove(owner);
     noteLoadsEverywhere();
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE)
         joinsLoaded.remove(owner);
-        failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links"));
-        c->reportReadError(failure);
-        lastReadError = failure;
-        if (error)
-            *error = failure;
-        return false;
-    }
-    if (c->afterReadHook)
-        c->afterReadHook();
-    return true;
+    return linkReadEnded(c, rc, error);
 }
 
 bool ContextPrivate::readLinksOf(ManagedObject* o, const RelationshipDescription* r, StoreError* error)
@@ -279,13 +266,8 @@ bool ContextPrivate::readLinksOf(ManagedObject* o, const RelationshipDescription
                                              CoordinatorPrivate::joinTable(owner),
                                              bySource ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST")),
                                     &failure);
-    if (!stmt) {
-        c->reportReadError(failure);
-        lastReadError = failure;
-        if (error)
-            *error = failure;
-        return false;
-    }
+    if (!stmt)
+        return linkReadFailed(c, failure, error);
     sqlite3_bind_int64(stmt, 1, o->m_pk);
     const auto added = linksAddedUnread.constFind(owner);
     const QSet<std::pair<const ManagedObject*, const ManagedObject*>>* inMemory =
@@ -303,14 +285,22 @@ bool ContextPrivate::readLinksOf(ManagedObject* o, const RelationshipDescription
     }
     sqlite3_reset(stmt);
     noteLoadsEverywhere();
-    if (rc != SQLITE_DONE) {
-        failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links"));
-        c->reportReadError(failure);
-        lastReadError = failure;
-        if (error)
-            *error = failure;
-        return false;
-    }
+    return linkReadEnded(c, rc, error);
+}
+
+bool ContextPrivate::linkReadFailed(CoordinatorPrivate* c, StoreError failure, StoreError* error)
+{
+    c->reportReadError(failure);
+    lastReadError = failure;
+    if (error)
+        *error = failure;
+    return false;
+}
+
+bool ContextPrivate::linkReadEnded(CoordinatorPrivate* c, int rc, StoreError* error)
+{
+    if (rc != SQLITE_DONE)
+        return linkReadFailed(c, c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links")), error);
     if (c->afterReadHook)
         c->afterReadHook();
     return true;

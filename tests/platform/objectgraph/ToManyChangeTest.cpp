@@ -2,6 +2,7 @@
 // (undo and redo, the event's and the save's change dictionaries, the objects-did-change
 // report, the store, a child's push into its parent), with and without a fetch between the
 // changes (a fetch ends the event), and no copy of a large set per change.
+#include "ObjectsDidChangeRecorder.h"
 #include "StoreFixture.h"
 
 #include "platform/objectgraph/ObjectsDidChange.h"
@@ -107,32 +108,6 @@ QStringList textsOf(const QVariant& v)
     return r;
 }
 
-class Recorder
-{
-public:
-    explicit Recorder(ManagedObjectContext* c)
-    {
-        m_id = NotificationCenter::defaultCenter().addObserver(
-            nullptr, QLatin1String(kObjectsDidChangeNotification), c,
-            [this](const Notification& n) { posts.push_back(ObjectsDidChange::fromNotification(n)); });
-    }
-    ~Recorder() { NotificationCenter::defaultCenter().removeObserver(m_id); }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-    // Whether `o` was reported updated since the last call.
-    bool takeUpdated(ManagedObject* o)
-    {
-        bool found = false;
-        for (const auto& p : posts)
-            found = found || p.updated.contains(o);
-        posts.clear();
-        return found;
-    }
-    std::vector<ObjectsDidChange> posts;
-
-private:
-    int m_id = 0;
-};
 
 class ToManyChangeTest : public StoreFixture
 {
@@ -224,7 +199,7 @@ TEST_F(ToManyChangeTest, EveryReaderOfTheOldSetGetsItWithOrWithoutAFetchBetweenC
         for (const Case& c : cases()) {
             SCOPED_TRACE(std::string(c.name) + (fetchBetween ? ", a fetch between changes" : ", one event"));
             freshStore(++k);
-            Recorder recorder(ctx.get());
+            ObjectsDidChangeRecorder recorder(ctx.get());
             const auto notes = notesOf(*ctx);
             const QStringList saved = names(f->toMany("notes"), "text");
             QStringList model = saved;
@@ -316,7 +291,7 @@ TEST_F(ToManyChangeTest, AChildPushesItsSetChangesIntoItsParentAsOneUndoStep)
             continue; // a raw replace leaves the inverses to the caller
         SCOPED_TRACE(c.name);
         freshStore(++k);
-        Recorder recorder(ctx.get());
+        ObjectsDidChangeRecorder recorder(ctx.get());
         const QStringList saved = names(f->toMany("notes"), "text");
         QStringList model = saved;
         {

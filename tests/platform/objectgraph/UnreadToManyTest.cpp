@@ -4,6 +4,7 @@
 // (the members in their order, the change dictionaries, the key observers, the
 // objects-did-change report, undo and redo, rollback, the store reopened). And a change of
 // such a set must not read its members.
+#include "ObjectsDidChangeRecorder.h"
 #include "StoreFixture.h"
 
 #include "platform/objectgraph/ObjectsDidChange.h"
@@ -84,23 +85,6 @@ const std::vector<Case>& cases()
     return table;
 }
 
-class Recorder
-{
-public:
-    explicit Recorder(ManagedObjectContext* c)
-    {
-        m_id = NotificationCenter::defaultCenter().addObserver(
-            nullptr, QLatin1String(kObjectsDidChangeNotification), c,
-            [this](const Notification& n) { posts.push_back(ObjectsDidChange::fromNotification(n)); });
-    }
-    ~Recorder() { NotificationCenter::defaultCenter().removeObserver(m_id); }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-    std::vector<ObjectsDidChange> posts;
-
-private:
-    int m_id = 0;
-};
 
 class UnreadToManyTest : public StoreFixture
 {
@@ -166,7 +150,7 @@ protected:
     QString namesOf(const QVariant& v) { return namesOf(v.value<ObjectList>()); }
 
     // What every reader says of f at this point (it reads the set).
-    QString readers(ManagedObject* f, Recorder& recorder)
+    QString readers(ManagedObject* f, ObjectsDidChangeRecorder& recorder)
     {
         QStringList out;
         if (!f->isValid() || f->isDeleted()) {
@@ -195,7 +179,7 @@ protected:
     }
 
     // What the readers that need no member say (the set stays unread).
-    QString withoutReading(ManagedObject* f, Recorder& recorder)
+    QString withoutReading(ManagedObject* f, ObjectsDidChangeRecorder& recorder)
     {
         QStringList out;
         if (f->isValid() && !f->isDeleted())
@@ -213,7 +197,7 @@ protected:
         return out.join('\n');
     }
 
-    void apply(ManagedObject*& f, const Step& s, Recorder& recorder, QStringList& transcript)
+    void apply(ManagedObject*& f, const Step& s, ObjectsDidChangeRecorder& recorder, QStringList& transcript)
     {
         switch (s.op) {
         case Step::Add:
@@ -293,7 +277,7 @@ protected:
             EXPECT_EQ(f->toManyCount("notes"), 6);
             EXPECT_EQ(tag->toManyCount("notes"), 3);
         }
-        Recorder recorder(ctx.get());
+        ObjectsDidChangeRecorder recorder(ctx.get());
         QStringList keyChanges;
         f->addObserver("notes", [&](const KeyChange& k) {
             keyChanges << QStringLiteral("%1 %2 %3").arg(int(k.kind)).arg(k.prior).arg(namesOf(k.objects));
