@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace RealProgram;
 
@@ -816,7 +817,14 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
     const QString window = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), 20000);
     ASSERT_FALSE(window.isEmpty()) << "no preferences window:\n" << XvfbSession::windowTree().toStdString();
     EXPECT_FALSE(program->output().contains(QStringLiteral("There is no preferences window")));
-    const int top = windowFrame(window).top();
+    // The window manager frames the window a moment after it appears (the title bar moves
+    // its top): the top is read once two reads 300 ms apart agree.
+    int top = windowFrame(window).top();
+    EXPECT_TRUE(waitUntil([&] {
+        QThread::msleep(300);
+        const int now = windowFrame(window).top();
+        return std::exchange(top, now) == now;
+    })) << "the window's frame keeps moving";
     shot(QStringLiteral("menu-bar"));
 
     // Each toolbar item: its title, the top edge kept, a screenshot of the pane.
