@@ -4,11 +4,17 @@
 #include "PopoversFixture.h"
 
 #include "app/CurrentInputEvent.h"
+#include "controls/drag/HVDataSelectionDrag.h"
+#include "controls/fields/HVPathControlDrop.h"
 #include "popovers/addnote/HVAddNoteController.h"
 #include "popovers/addnote/HVAddNotePanelInfoViewController.h"
+#include "popovers/notes/HVNotesPathControl.h"
 #include "popovers/notes/HVPopoverNotesTextView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -229,6 +235,131 @@ TEST_F(AddNotePanelTest, KeysOfTheNoteView)
     EXPECT_FALSE(controller->isPanelVisible());
 }
 
+
+// The path over the pop-up: the chosen timing's task, one component per tier, a name holding
+// the separator kept whole; nothing (and the pop-up's own title) with no timing or a deleted one.
+TEST_F(AddNotePanelTest, ThePathOverThePopUpShowsTheChosenTimingsTask)
+{
+    a2->setTaskName(QStringLiteral("Draft \u276F final"));
+    context()->processPendingChanges();
+    HVNotesPathControl* path = controller->notesPathControl();
+    QComboBox* popUp = controller->taskPopUpButton();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->popUpButton(), popUp);
+    EXPECT_EQ(path->parentWidget(), popUp);
+
+    struct Case
+    {
+        const char* name;
+        std::function<HVCDTiming*()> make;
+        QStringList path;
+    };
+    const Case cases[] = {
+        {"no timing at all", [] { return nullptr; }, {}},
+        {"one tier", [this] { return running(t); }, {"T"}},
+        {"two tiers", [this] { return running(b); }, {"P", "B"}},
+        {"three tiers", [this] { return running(a1); }, {"P", "A", "A1"}},
+        {"a name holding the separator", [this] { return running(a2); }, {"P", "A", "Draft \u276F final"}},
+    };
+    for (const Case& c : cases) {
+        HVCDTiming* timing = c.make();
+        context()->processPendingChanges();
+        open(timing);
+        EXPECT_EQ(path->componentNames(), c.path) << c.name;
+        EXPECT_EQ(path->showsPath(), !c.path.isEmpty()) << c.name;
+        EXPECT_EQ(path->accessibleDescription(), c.path.join(QStringLiteral(" / "))) << c.name;
+        if (c.path.isEmpty())
+            EXPECT_EQ(popUp->currentText(), QStringLiteral("--")) << c.name;
+    }
+
+    // Deleted while shown: the rebuild its notification brings shows no path.
+    HVCDTiming* shown = controller->timing();
+    ASSERT_NE(shown, nullptr);
+    context()->deleteObject(shown);
+    context()->processPendingChanges();
+    controller->updatePopupButtonIfVisible();
+    EXPECT_EQ(controller->timing(), nullptr);
+    EXPECT_TRUE(path->componentNames().isEmpty());
+    EXPECT_FALSE(path->showsPath());
+
+    // A rename shows at the next rebuild.
+    HVCDTiming* three = running(a1);
+    context()->processPendingChanges();
+    open(three);
+    a->setTaskName(QStringLiteral("Renamed"));
+    context()->processPendingChanges();
+    controller->updatePopupButtonIfVisible();
+    EXPECT_EQ(path->componentNames(), (QStringList{"P", "Renamed", "A1"}));
+}
+
+// Over the pop-up's title, clear of its arrow, following its size; a click on it opens the
+// pop-up, whose choice the path shows at once (the note follows 0.2 s later).
+TEST_F(AddNotePanelTest, AClickOnThePathOpensThePopUpAndThePathFollowsTheChoice)
+{
+    HVCDTiming* first = running(t);
+    clock().advance(60);
+    HVCDTiming* second = running(a1);
+    context()->processPendingChanges();
+    open(first);
+    HVNotesPathControl* path = controller->notesPathControl();
+    QComboBox* popUp = controller->taskPopUpButton();
+    ASSERT_EQ(popUp->count(), 2);
+    EXPECT_EQ(path->componentNames(), QStringList{"T"});
+
+    for (int width : {180, 260}) {
+        popUp->resize(width, popUp->height());
+        EXPECT_TRUE(popUp->rect().contains(path->geometry())) << width;
+        EXPECT_GT(path->width(), width / 2) << width;
+        EXPECT_LT(path->geometry().right(), popUp->width() - 8) << "the arrow stays the pop-up's, at " << width;
+    }
+
+    QTest::mouseClick(path, Qt::LeftButton, {}, path->rect().center());
+    ASSERT_TRUE(popUp->view()->isVisible()) << "a click on the path opens the pop-up";
+    const int index = popUp->findData(second->uuid());
+    ASSERT_GE(index, 0);
+    popUp->view()->setCurrentIndex(popUp->model()->index(index, 0));
+    QTest::keyClick(popUp->view(), Qt::Key_Return);
+    EXPECT_FALSE(popUp->view()->isVisible());
+    EXPECT_EQ(path->componentNames(), (QStringList{"P", "A", "A1"})) << "the path shows the choice at once";
+    EXPECT_EQ(controller->timing(), first);
+    clock().advance(0.2);
+    settle();
+    EXPECT_EQ(controller->timing(), second);
+    EXPECT_EQ(path->componentNames(), (QStringList{"P", "A", "A1"}));
+
+    // A right click does not open it.
+    QTest::mouseClick(path, Qt::RightButton, {}, path->rect().center());
+    EXPECT_FALSE(popUp->view()->isVisible());
+}
+
+// A leaf task dragged over the path is not taken: the timing keeps its task, no highlight.
+TEST_F(AddNotePanelTest, ThePathRefusesATaskDrop)
+{
+    HVCDTiming* timing = running(a1);
+    ASSERT_TRUE(context()->save());
+    undo.removeAllActions();
+    open(timing);
+    HVNotesPathControl* path = controller->notesPathControl();
+    EXPECT_FALSE(path->acceptDrops());
+    const std::unique_ptr<QMimeData> mime(HVDataSelectionDrag::mimeDataForTask(t->uuid(), true));
+    ASSERT_TRUE(HVPathControlDrop::dropAvailable(mime.get(), timing)) << "a drag a timings row would take";
+
+    const QPointF at = path->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction | Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(path, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDragMoveEvent move(at.toPoint(), Qt::MoveAction | Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(path, &move);
+    EXPECT_FALSE(move.isAccepted());
+    EXPECT_FALSE(path->isDraggingDestination());
+    QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(path, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    settle();
+    EXPECT_EQ(timing->task(), a1);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(path->componentNames(), (QStringList{"P", "A", "A1"}));
+}
 } // namespace
 
 // The info button's popover: the timing's path, day, start, end and duration, in the zone it

@@ -47,7 +47,7 @@ HVPathControl::HVPathControl(QWidget* parent)
     setAccessibleName(tr("Task"));
 }
 
-QStringList HVPathControl::namesOf(HVTimingSetOrTiming* record)
+QStringList HVPathControl::namesOf(HVTimingSetOrTiming* record) const
 {
     if (auto* set = dynamic_cast<HVCDTimingSet*>(record))
         return set->taskNameArray();

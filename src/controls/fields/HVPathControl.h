@@ -61,9 +61,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The names the path shows for `record` (top task first): a timing set's task names; for
+    // a timing, those of any one of its sets.
+    virtual QStringList namesOf(HVTimingSetOrTiming* record) const;
 
 private:
-    static QStringList namesOf(HVTimingSetOrTiming* record);
 
     // The components as last painted, with their elided titles laid out once: a row is
     // painted far more often than its path or size changes.

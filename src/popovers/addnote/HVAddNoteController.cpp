@@ -16,6 +16,7 @@
 #include "popovers/addnote/HVAddNotePanelInfoViewController.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/InfoPopoverSave.h"
+#include "popovers/notes/HVNotesPathControl.h"
 #include "popovers/notes/HVPopoverNotesTextView.h"
 #include "util/Calendar.h"
 #include "util/DateAdditions.h"
@@ -104,6 +105,9 @@ QWidget* HVAddNoteController::buildContent()
     m_popUp = new QComboBox(content);
     m_popUp->setAccessibleName(tr("Timing"));
     m_popUp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The chosen timing's task path stands over the pop-up's title; a click on it opens the pop-up.
+    m_path = new HVNotesPathControl;
+    m_path->setPopUpButton(m_popUp);
     m_pinButton = toolButton(QStringLiteral("📌"), tr("Pin panel"), content);
     m_closeButton = toolButton(QStringLiteral("✕"), tr("Close"), content);
     top->addWidget(m_infoButton);
@@ -154,6 +158,9 @@ void HVAddNoteController::setTiming(HVCDTiming* timing)
     if (timing != m_timing.get() && m_notes)
         m_notes->endEditing(); // the edit belongs to the timing shown so far
     m_timing = WeakObjectHandle<ManagedObject>(timing);
+    // Also for the same timing: its task may have been renamed or moved.
+    if (m_path)
+        m_path->setTimingSetOrTiming(this->timing());
 }
 
 void HVAddNoteController::showNoteOf(HVCDTiming* timing)
@@ -271,6 +278,8 @@ void HVAddNoteController::updatePopUpButtonWithPreferredTiming(HVCDTiming* prefe
     if (menu.selected >= 0) {
         m_popUp->setCurrentIndex(menu.selected);
         setTiming(HVCDTiming::getCoreDataTimingWithUUID(menu.items[menu.selected].uuid, context));
+    } else {
+        m_path->setTimingSetOrTiming(timing()); // a deleted timing shows no path
     }
     m_notes->setReadOnly(false);
     m_notes->setTextInteractionFlags(Qt::TextEditorInteraction);
@@ -279,8 +288,15 @@ void HVAddNoteController::updatePopUpButtonWithPreferredTiming(HVCDTiming* prefe
 
 // ---- The pop-up --------------------------------------------------------------------------------------
 
-void HVAddNoteController::tasksPopUpButtonSelected(int)
+void HVAddNoteController::tasksPopUpButtonSelected(int index)
 {
+    // The path shows the choice at once; the note follows with the timing below.
+    if (index >= 0 && index < m_popUp->count()) {
+        HVManagedObjectContext* context = m_hooks.context ? m_hooks.context() : nullptr;
+        if (HVCDTiming* chosen = HVCDTiming::getCoreDataTimingWithUUID(m_popUp->itemData(index).toString(), context);
+            chosen && !chosen->isDeleted())
+            m_path->setTimingSetOrTiming(chosen);
+    }
     // Ends and writes an edit of the note shown so far.
     m_notes->endEditing();
     if (QWidget* focus = m_notes->window()->focusWidget(); focus == m_notes)

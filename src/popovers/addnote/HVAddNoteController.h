@@ -1,6 +1,7 @@
 // The add-note panel: asks for a note on a timing after a timer starts or stops, or on
 // request (the add-note hot key, the status item's menu). It holds a pop-up of the running
-// timings and those ended within the hour (AddNoteRules::menu), the note of the chosen
+// timings and those ended within the hour (AddNoteRules::menu) with the chosen timing's task
+// path laid over it (HVNotesPathControl: a click on the path opens the pop-up), the note of the chosen
 // timing (an "addNote" notes view: one "Edit Timing Notes" undo step per edit, which ends
 // when the note loses the focus, after 8 s without typing, or on a pop-up choice), an info
 // button (the timing's details in a popover), an add button (attached) and close and pin buttons
@@ -28,6 +29,7 @@ class HVCDTiming;
 class HVManagedObjectContext;
 class HVPopoverNotesTextView;
 class HVAddNotePanelInfoViewController;
+class HVNotesPathControl;
 class PanelControllerInterface;
 class QComboBox;
 class QPushButton;
@@ -83,6 +85,7 @@ public:
     AddNotePanelWindow* window() const { return m_window.get(); }
     HVPopoverNotesTextView* noteTextView() const { return m_notes; }
     QComboBox* taskPopUpButton() const { return m_popUp; }
+    HVNotesPathControl* notesPathControl() const { return m_path; }
     QPushButton* addButton() const { return m_addButton; }
     QToolButton* closeButton() const { return m_closeButton; }
     QToolButton* pinButton() const { return m_pinButton; }
@@ -101,6 +104,7 @@ private:
     Hooks m_hooks;
     QPointer<QWidget> m_content;
     QComboBox* m_popUp = nullptr;
+    HVNotesPathControl* m_path = nullptr;
     HVPopoverNotesTextView* m_notes = nullptr;
     QPushButton* m_addButton = nullptr;
     QToolButton* m_closeButton = nullptr;
