@@ -48,8 +48,9 @@ TEST_F(FirstTimingReadsTest, ADayWithASetReadsItsTimingsNotEveryTiming)
     auto check = freshContext();
     EXPECT_EQ(HVCDTiming::numberOfTimings_inContext(check.get()), 2 * kDays + 1);
     for (HVCDTimingSet* s : HVCDTimingSet::getAllTimingSets_inContext(check.get())) {
-        if (s->task() && s->task()->taskName() == QStringLiteral("A") && s->absDay() == set->absDay())
+        if (s->task() && s->task()->taskName() == QStringLiteral("A") && s->absDay() == set->absDay()) {
             EXPECT_DOUBLE_EQ(s->durationExcludingRunningTimings(), 2800.0);
+        }
     }
 }
 
