@@ -12,6 +12,7 @@
 // Figures to meet (median, pinned to two cores): launch to idle at most 400 ms, aim 150 ms
 // at 100,000 timings, and the 300,000 figure within 1.3 times the 10,000 one (a launch
 // that does not grow with the history); resident memory after the launch at most 150 MB.
+#include "BenchSupport.h"
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
 
@@ -22,6 +23,7 @@
 #include "app/QuitCoordinator.h"
 #include "app/TimerControllerAdapter.h"
 #include "model/HVCDTask.h"
+#include "model/HVCDTiming.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 
@@ -40,6 +42,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -126,6 +129,79 @@ int launchOnce(const QString& home)
         std::fflush(stdout);
         delegate.quitCoordinator().setEventLoopExit({});
     }
+    return 0;
+}
+
+// The application delegate of the first start: its saves timed (analysis, durable save and
+// refresh pass together).
+class TimedSavesDelegate : public AppDelegate
+{
+public:
+    void saveContext(HVManagedObjectContext* context) override
+    {
+        const BenchSupport::Stopwatch watch;
+        AppDelegate::saveContext(context);
+        saveMs += watch.wallMs();
+        saveCpuMs += watch.cpuMs();
+    }
+    double saveMs = 0;
+    double saveCpuMs = 0;
+};
+
+// The child of the first timer start: the launch as above, the event loop turned until the
+// workers the launch started have ended, then the first start of the process, through the
+// application's timer controller as the panel's click calls it (its undo group and its
+// save), of a leaf task without a running timing.
+int firstStartOnce(const QString& home)
+{
+    AppPaths::setRootForTesting(home);
+    FakeViews views;
+    TimedSavesDelegate delegate;
+    delegate.setViewFactories(views.factories());
+    LaunchServices services;
+    services.bundleVersion = AppVersion::kBundleVersion;
+    services.timerController = [](AppDelegate& d) {
+        return std::make_unique<TimerControllerAdapter>(std::make_unique<HVTimerControllerOSX>(&d, &d, nullptr));
+    };
+    LaunchSequence launch(delegate, services);
+    if (!launch.run()) {
+        std::fprintf(stderr, "the launch failed\n");
+        return 1;
+    }
+    const auto busy = [&delegate] {
+        return (delegate.historyTotalsWorker() && delegate.historyTotalsWorker()->isRunning())
+            || (delegate.repairPass() && delegate.repairPass()->isRunning());
+    };
+    while (busy()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    QCoreApplication::processEvents();
+    HVManagedObjectContext* context = delegate.managedObjectContext();
+    HVCDTask* leaf = nullptr;
+    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context))
+        if (task->childTasks().isEmpty() && !task->hasARunningTiming()) {
+            leaf = task;
+            break;
+        }
+    TimerControllerInterface* timer = delegate.timerController();
+    if (!leaf || !timer) {
+        std::fprintf(stderr, "no leaf or no timer controller\n");
+        return 1;
+    }
+    delegate.saveMs = delegate.saveCpuMs = 0;
+    const BenchSupport::Stopwatch watch;
+    const bool started = timer->toggleTask(leaf, true);
+    const double wallMs = watch.wallMs();
+    const double cpuMs = watch.cpuMs();
+    if (!started || !leaf->hasARunningTiming()) {
+        std::fprintf(stderr, "the start did nothing\n");
+        return 1;
+    }
+    std::printf("start=%.6f startCpu=%.6f save=%.6f saveCpu=%.6f\n", wallMs, cpuMs, delegate.saveMs,
+                delegate.saveCpuMs);
+    std::fflush(stdout);
+    delegate.quitCoordinator().setEventLoopExit({});
     return 0;
 }
 
@@ -274,6 +350,51 @@ BENCHMARK(BM_FirstLaunchAfterAnImport)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+// The first timer start of a process on the everyday store (100,000 timings), after its
+// launch has settled: one process per iteration, the start's own wall time (manual time),
+// the save's part of it and both CPU times as counters (medians over the iterations).
+void BM_FirstTimerStartOfAProcess(benchmark::State& state)
+{
+    const Template& storeTemplate = templates(ModelBench::Layout().timings).repaired;
+    std::vector<double> cpu;
+    std::vector<double> save;
+    std::vector<double> saveCpu;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        storeTemplate.prepareHome(home.path());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-start-once"), home.path()});
+        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+            state.SkipWithError("the first-start process failed");
+            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+            break;
+        }
+        const QMap<QString, double> f = parseFigures(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
+        state.SetIterationTime(f.value(QStringLiteral("start")) / 1000.0);
+        cpu.push_back(f.value(QStringLiteral("startCpu")));
+        save.push_back(f.value(QStringLiteral("save")));
+        saveCpu.push_back(f.value(QStringLiteral("saveCpu")));
+    }
+    const auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["start_cpu_ms"] = median(cpu);
+    state.counters["save_ms"] = median(save);
+    state.counters["save_cpu_ms"] = median(saveCpu);
+}
+BENCHMARK(BM_FirstTimerStartOfAProcess)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -281,6 +402,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--launch-once") == 0) {
         QGuiApplication app(argc, argv);
         return launchOnce(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--first-start-once") == 0) {
+        QGuiApplication app(argc, argv);
+        return firstStartOnce(QString::fromLocal8Bit(argv[2]));
     }
     return ModelBench::runBenchmarks(argc, argv);
 }

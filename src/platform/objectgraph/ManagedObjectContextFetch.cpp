@@ -19,6 +19,19 @@ void ContextPrivate::fire(const ManagedObject* co)
     auto* o = const_cast<ManagedObject*>(co);
     if (o->m_state != ManagedObject::State::Fault || o->m_context != this)
         return;
+    // While its entity is unread, a store context reads the fault's own row: the members
+    // of a set read alone (a day's few timings) do not bring in the whole entity. The
+    // first kRowReadsBeforeWhole faults of an entity go so; the next reads it whole.
+    if (!parent && o->m_pk > 0 && !state(o->m_entity).loaded) {
+        int& reads = rowReads[o->m_entity];
+        if (reads < kRowReadsBeforeWhole) {
+            ++reads;
+            loadRows(o->m_entity, nullptr, nullptr, o->m_pk);
+            if (o->m_state == ManagedObject::State::Fault)
+                o->m_state = ManagedObject::State::Invalid; // its row does not exist
+            return;
+        }
+    }
     ensureLoaded(o->m_entity);
     if (o->m_state == ManagedObject::State::Fault)
         o->m_state = ManagedObject::State::Invalid; // its row does not exist
@@ -64,7 +77,7 @@ bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error
     return loadRows(e, nullptr, error);
 }
 
-bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error)
+bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error, qint64 key)
 {
     CoordinatorPrivate* c = store();
     if (!c || !c->db) {
@@ -77,7 +90,7 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     QMutexLocker lock(&c->mutex);
     std::vector<QVariant> binds;
     StoreError failure;
-    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds), &failure);
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key), &failure);
     if (!stmt) {
         c->reportReadError(failure);
         lastReadError = failure;
@@ -93,7 +106,7 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     const auto& rels = e->relationships();
     const size_t firstLoaded = st.ordered.size();
     // The largest key bounds the number of rows (keys are allocated in sequence).
-    if (sqlite3_stmt* count = rows ? nullptr :
+    if (sqlite3_stmt* count = rows || key > 0 ? nullptr :
             c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
         if (sqlite3_step(count) == SQLITE_ROW) {
             qint64 rows = std::min<qint64>(sqlite3_column_int64(count, 0), 1 << 24);

@@ -261,6 +261,7 @@ void ManagedObjectContext::reset()
     d->joinsLoaded.clear();
     d->toManyRead.clear();
     d->toManyReads.clear();
+    d->rowReads.clear();
     d->unreadChanged.clear();
     d->linksAddedUnread.clear();
     d->byTempId.clear();

@@ -253,8 +253,9 @@ struct CoordinatorPrivate
     static const RelationshipDescription* joinOwner(const RelationshipDescription* r);
     // The columns of an entity's rows in key order; with a filter, only its rows (the
     // values to bind are appended to `binds`).
+    // With `key` (positive), only the row of that key.
     QString selectSql(const EntityDescription* e, const RowFilter* rows = nullptr,
-                      std::vector<QVariant>* binds = nullptr) const;
+                      std::vector<QVariant>* binds = nullptr, qint64 key = 0) const;
     static int bind(sqlite3_stmt* statement, int index, const QVariant& value);
     // The smallest and largest `attribute` of the rows of `e` whose to-one `relationship`
     // is one of the keys of a JSON array bound as parameter 1. `walkAttribute`: walk the
@@ -393,6 +394,11 @@ struct ContextPrivate
     // Past this many sets of one relationship read one by one, the destination entity is
     // read whole: the first screen reads a few, a view of every task reads once.
     static constexpr int kToManyReadsBeforeWhole = 64;
+    // Faults of an entity not read whole that read their own row alone (see fire), by
+    // entity. Past kRowReadsBeforeWhole of them the next fault reads the entity whole: a
+    // set's few members cost a few rows, a walk over thousands one read.
+    QHash<const EntityDescription*, int> rowReads;
+    static constexpr int kRowReadsBeforeWhole = 64;
     // Sets changed before they were read (see changesUnread): how many members they hold
     // that came before the first change or from the store since (the others were added
     // by changes, at the end). Rows read later join such a set at that point, before the
@@ -464,7 +470,8 @@ struct ContextPrivate
     bool loadFromStore(const EntityDescription* e, StoreError* error);
     // Reads the rows of `e` that `rows` selects (all with null), skipping rows already in
     // memory; a partial read leaves the entity unread as a whole.
-    bool loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error);
+    // With `key` (positive), the row of that key alone.
+    bool loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error, qint64 key = 0);
     // Keeps the range a successful partial read covered when its filter bounds one integer
     // attribute only.
     void noteRangeRead(const EntityDescription* e, const RowFilter& rows);

@@ -184,7 +184,7 @@ QString CoordinatorPrivate::joinTable(const RelationshipDescription* r)
 }
 
 QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilter* rows,
-                                      std::vector<QVariant>* binds) const
+                                      std::vector<QVariant>* binds, qint64 key) const
 {
     QStringList cols{QStringLiteral("Z_PK")};
     for (const auto& a : e->attributes())
@@ -195,6 +195,10 @@ QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilte
     // A filter's column names come from the model (the filter was checked against it),
     // its operators from a fixed table, its values are bound.
     QStringList where;
+    if (key > 0) {
+        where << QStringLiteral("Z_PK = ?");
+        binds->push_back(QVariant(key));
+    }
     if (rows) {
         for (const auto& c : rows->conditions()) {
             const AttributeDescription* a = e->attribute(c.attribute);

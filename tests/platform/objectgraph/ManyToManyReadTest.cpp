@@ -248,4 +248,72 @@ TEST_F(OneObjectLinks, ReadingOneSetReadsOnlyItsLinks)
     EXPECT_EQ(ta->toManyInMemory("notes").size(), 3);
 }
 
+// The members of a set read alone are faults; each reads its own row when its values are
+// asked for, while the entity is unread. Past 64 such reads the next fault reads the entity
+// whole, and a whole read after single rows makes no object twice and keeps what memory
+// changed.
+TEST_F(OneObjectLinks, AFaultReadsItsOwnRowUntilTheEntityIsReadWhole)
+{
+    constexpr int kNotes = 100;
+    auto* a = ctx->insertNewObject("Tag");
+    a->setValue("label", QString("a"));
+    for (int i = 0; i < kNotes; ++i) {
+        auto* n = newNote(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), nullptr, i);
+        if (i % 10 == 0)
+            n->addToMany("tags", a);
+    }
+    save();
+    open();
+    int reads = 0;
+    psc->setAfterReadHookForTesting([&] { ++reads; });
+
+    auto* ta = only("Tag", pred::key("label") == QString("a"));
+    ASSERT_NE(ta, nullptr);
+    const ObjectList members = ta->toMany("notes");
+    ASSERT_EQ(members.size(), 10);
+    const qsizetype objects = ctx->registeredObjectCount();
+    reads = 0;
+    EXPECT_EQ(sortedNames(members, "text"),
+              (QStringList{"n000", "n010", "n020", "n030", "n040", "n050", "n060", "n070", "n080", "n090"}));
+    EXPECT_EQ(reads, 10) << "one row read per member";
+    EXPECT_EQ(ctx->registeredObjectCount(), objects + 10) << "rows other than the members' were read";
+    ManagedObject* thirty = nullptr;
+    for (ManagedObject* n : members)
+        if (n->stringValue("text") == QString("n030"))
+            thirty = n;
+    ASSERT_NE(thirty, nullptr);
+    EXPECT_EQ(thirty->value("day").toInt(), 30);
+
+    // A member changed in memory, then the entity read whole: every note once, the change kept.
+    thirty->setValue("text", QString("changed"));
+    const ObjectList all = fetch("Note", {}, {SortDescriptor{"day", true}});
+    ASSERT_EQ(all.size(), kNotes);
+    EXPECT_EQ(all[30], thirty);
+    EXPECT_EQ(all[30]->stringValue("text"), QString("changed"));
+    EXPECT_EQ(all[31]->stringValue("text"), QString("n031"));
+    EXPECT_EQ(ctx->registeredObjectCount(), objects + kNotes);
+
+    // Past 64 faults read alone, the next one reads the entity whole.
+    open();
+    psc->setAfterReadHookForTesting([&] { ++reads; });
+    for (int i = 0; i < kNotes; ++i)
+        only("Tag", pred::key("label") == QString("a"))->addToMany("notes", newNote(QStringLiteral("m%1").arg(i)));
+    save();
+    open();
+    psc->setAfterReadHookForTesting([&] { ++reads; });
+    const ObjectList many = only("Tag", pred::key("label") == QString("a"))->toMany("notes");
+    ASSERT_EQ(many.size(), 10 + kNotes);
+    reads = 0;
+    QStringList texts;
+    for (ManagedObject* n : many)
+        texts << n->stringValue("text");
+    EXPECT_EQ(reads, 65) << "64 rows read alone, then the entity whole";
+    EXPECT_TRUE(texts.contains(QString("n000")));
+    EXPECT_TRUE(texts.contains(QString("m%1").arg(kNotes - 1)));
+    EXPECT_FALSE(texts.contains(QString()));
+    EXPECT_EQ(fetch("Note").size(), 2 * kNotes);
+    EXPECT_EQ(reads, 65) << "the fetch read the entity again";
+    psc->setAfterReadHookForTesting({});
+}
+
 } // namespace
