@@ -107,7 +107,8 @@ int launchOnce(const QString& home)
 
         // The history's sums come from their worker; then the first screen's overall
         // totals are shown.
-        while (delegate.historyTotalsWorker() && delegate.historyTotalsWorker()->isRunning()) {
+        while (delegate.launchWorkPending() ||
+               (delegate.historyTotalsWorker() && delegate.historyTotalsWorker()->isRunning())) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::usleep(200);
         }
@@ -117,7 +118,7 @@ int launchOnce(const QString& home)
         const double historySeconds = timer.nsecsElapsed() / 1e9;
 
         // The repairs end on their worker; then the steady state.
-        while (delegate.repairPass() && delegate.repairPass()->isRunning()) {
+        while (delegate.launchWorkPending() || (delegate.repairPass() && delegate.repairPass()->isRunning())) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::usleep(200);
         }

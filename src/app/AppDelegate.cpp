@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/AppWindows.h"
 #include "app/HVApplication.h"
 #include "app/HistoryTotalsWorker.h"
@@ -57,6 +58,7 @@ AppDelegate::~AppDelegate()
     // The workers first (cancelled, so neither waits for the other's end), then what the
     // delegate's own objects reach, then the controllers, all before the store stack.
     cancelBackgroundWork();
+    m_launchWorkStart.reset();
     m_repairPass.reset();
     m_historyTotals.reset();
     m_maintenance.reset();
@@ -108,8 +110,27 @@ void AppDelegate::resetLaunchState()
     m_codds = false;
 }
 
+void AppDelegate::startLaunchWorkAfterFirstFrame(QList<LaunchRepairPass::Repair> repairs, LaunchRepairPass::Mode mode,
+                                                 std::optional<HVHistoryTotals::Window> history)
+{
+    m_launchWorkStart = std::make_unique<AfterFirstFrame>(
+        [this, repairs = std::move(repairs), mode, history] {
+            startRepairPass(repairs, {}, mode);
+            if (history)
+                startHistoryTotals(*history);
+        },
+        [this] { return m_quit->quitUnderWay(); });
+}
+
+bool AppDelegate::launchWorkPending() const
+{
+    return m_launchWorkStart && m_launchWorkStart->isPending();
+}
+
 void AppDelegate::cancelBackgroundWork()
 {
+    if (m_launchWorkStart)
+        m_launchWorkStart->cancel();
     if (m_repairPass)
         m_repairPass->cancel();
     if (m_historyTotals)

@@ -34,7 +34,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class AfterFirstFrame;
 class AppWindows;
 class HistoryTotalsWorker;
 class HVApplication;
@@ -190,8 +192,16 @@ public:
     // The worker that sums the history for the all-time totals (HistoryTotalsWorker.h).
     void startHistoryTotals(HVHistoryTotals::Window window);
     HistoryTotalsWorker* historyTotalsWorker() const { return m_historyTotals.get(); }
-    // Stops the repair pass and the history's worker where they are (the application
-    // quits): nothing they found is kept, and both run again at the next launch.
+    // The launch's workers (the repair pass, then the history's worker when `history` is
+    // given) start once the launch's first frame is on screen (AfterFirstFrame), never while
+    // a quit is under way; a quit that ends the application first drops them.
+    void startLaunchWorkAfterFirstFrame(QList<LaunchRepairPass::Repair> repairs, LaunchRepairPass::Mode mode,
+                                        std::optional<HVHistoryTotals::Window> history);
+    // Whether that start is still to come.
+    bool launchWorkPending() const;
+    // Stops the repair pass and the history's worker where they are, or drops their start
+    // (the application quits): nothing they found is kept, and both run again at the next
+    // launch.
     void cancelBackgroundWork();
 
     // The screens are watched from the launch until the end: a change moves an attached
@@ -294,6 +304,7 @@ private:
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<MaintenanceTick> m_maintenance;
+    std::unique_ptr<AfterFirstFrame> m_launchWorkStart;
     std::unique_ptr<LaunchRepairPass> m_repairPass;
     std::unique_ptr<HistoryTotalsWorker> m_historyTotals;
     // After the store stack: destroyed before it (it waits for its check of the file).

@@ -85,11 +85,11 @@ bool LaunchSequence::run()
         m_services.firstVersionMigration();
     m_delegate.setAllowTogglePanel(true);
 
-    // 14. The repairs on a worker; the launch does not wait for them.
-    m_delegate.startRepairPass(m_services.repairs.value_or(LaunchRepairPass::standardRepairs()), {},
-                               m_services.repairMode);
-    if (windowRead)
-        m_delegate.startHistoryTotals(window);
+    // 14. The repairs and the history's sums on workers, once the first frame is on screen:
+    // their reads of the whole store would otherwise share the processor with it.
+    m_delegate.startLaunchWorkAfterFirstFrame(m_services.repairs.value_or(LaunchRepairPass::standardRepairs()),
+                                              m_services.repairMode,
+                                              windowRead ? std::optional(window) : std::nullopt);
     // 15. Timers left running by a crash.
     CrashRecovery::run(m_delegate, calendarIsGregorian());
     if (m_delegate.quitCoordinator().hasTerminated())

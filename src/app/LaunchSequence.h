@@ -1,8 +1,8 @@
 // The launch: builds every long-lived object of the application in a fixed order, repairs
 // stored data and settings, moves an older store, recovers timers left running by a crash
 // and schedules the maintenance tick. Runs once, on the main thread, when the event loop
-// is about to start; every step ends before the next begins, except the repair pass, which
-// runs on a worker while the launch goes on.
+// is about to start; every step ends before the next begins, except the repair pass and the
+// history's sums, which run on workers started once the first frame is on screen.
 //
 //  1 version check against "HVVersion" (an older build than the last one quits)
 //  2 move of an older store into the current data folder
@@ -12,7 +12,7 @@
 //  8 timer controller, status item, panel (and the considered tasks), the display watch
 //  9 "HVShowTasks"                        10 the maintenance tick
 // 11 colour manager                       12 first-version migration
-// 13 the panel toggle allowed             14 repair pass (worker)
+// 13 the panel toggle allowed             14 repair pass, history's sums (workers)
 // 15 crash recovery                       16 "HVDidQuit" cleared
 // 17 first start: the panel opens         18 legacy new-day hour moved into the store
 // 19 the main window opens 0.5 s later when asked

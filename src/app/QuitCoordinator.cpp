@@ -11,6 +11,7 @@
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QDebug>
 
 namespace {
@@ -54,7 +55,11 @@ QuitCoordinator::Answer QuitCoordinator::terminate()
 {
     if (m_terminated)
         return Answer::Now;
-    const Answer answer = applicationShouldTerminate();
+    const Answer answer = [this] {
+        const QScopedValueRollback deciding(m_deciding, m_deciding + 1);
+        return applicationShouldTerminate();
+    }();
+    m_pending = answer == Answer::Later;
     if (answer == Answer::Now) {
         applicationWillTerminate();
         if (m_exitEventLoop)
@@ -178,6 +183,7 @@ void QuitCoordinator::computerWillShutdownRestartLogout()
 {
     if (m_terminated)
         return;
+    const QScopedValueRollback deciding(m_deciding, m_deciding + 1);
     HVUserDefaults2::setDidQuitProperly(true);
     UserDefaults::standard().synchronize();
     HVManagedObjectContext* context = m_delegate.managedObjectContext();

@@ -61,6 +61,10 @@ public:
     bool keepTimersRunningOnQuit() const { return m_keepTimersRunning; }
     // True once the end has run (the event loop is ending).
     bool hasTerminated() const { return m_terminated; }
+    // True from a request's start until it is cancelled: while it is decided (a save's
+    // questions), while an explicit quit waits for the timers-running window's answer, and
+    // once the end has run.
+    bool quitUnderWay() const { return m_deciding > 0 || m_pending || m_terminated; }
 
     // How the event loop is asked to end; QCoreApplication::exit(0) by default. Tests record.
     void setEventLoopExit(std::function<void()> exit) { m_exitEventLoop = std::move(exit); }
@@ -76,4 +80,6 @@ private:
     bool m_keepTimersRunning = false;
     bool m_poweringOff = false;
     bool m_terminated = false;
+    int m_deciding = 0;
+    bool m_pending = false;
 };

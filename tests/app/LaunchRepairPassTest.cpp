@@ -202,8 +202,12 @@ TEST_F(LaunchRepairPassTest, TheLaunchSurvivesTheCrashRecoveryDeletingWhatTheRep
     WaitingRepair waiting;
     waiting.uuids = {staleUUID};
     WaitingAlerts answers;
-    // The question stays up until the repairs have read the data, as a user reading it.
-    answers.waitFor = [&] { return waiting.loaded.load(); };
+    // The question stays up until the repairs have read the data, as a user reading it (its
+    // event loop turns meanwhile: the repairs start there).
+    answers.waitFor = [&] {
+        scheduler().runDue();
+        return waiting.loaded.load();
+    };
     Alerts::setShared(&answers);
     LaunchServices services;
     services.bundleVersion = 1600;

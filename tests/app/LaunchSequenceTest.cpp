@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "model/HVUserUID.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/AppWindows.h"
 #include "app/HVConsideredTasks.h"
 #include "app/HistoryTotalsWorker.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWindow>
 
 #include <limits>
 
@@ -59,7 +61,10 @@ protected:
     }
     void waitForRepairs()
     {
-        ASSERT_TRUE(pumpUntil([this] { return delegate->repairPass() && !delegate->repairPass()->isRunning(); }));
+        ASSERT_TRUE(pumpUntil([this] {
+            scheduler().runDue(); // the repairs start on a later turn of the event loop
+            return delegate->repairPass() && !delegate->repairPass()->isRunning();
+        }));
     }
     // A store left by an earlier run (through the fixture's delegate), then a fresh delegate
     // for the launch under test, as at a new start.
@@ -392,6 +397,7 @@ TEST_F(LaunchTest, TheHistoryIsSummedOnAWorkerAndNotReadByTheFirstScreen)
     EXPECT_EQ(task->getTimeThisYearExcludingRunningTimings(false), 3600);
     EXPECT_FALSE(everySetRead()) << "the first screen read the history";
 
+    scheduler().runDue(); // the turn after the launch: nothing shown holds the workers
     ASSERT_NE(delegate->historyTotalsWorker(), nullptr);
     ASSERT_TRUE(pumpUntil([this] {
         clock().advance(0.5); // the worker waits for a moment without unsaved changes
@@ -402,3 +408,95 @@ TEST_F(LaunchTest, TheHistoryIsSummedOnAWorkerAndNotReadByTheFirstScreen)
     EXPECT_EQ(task->getAllTimeExcludingRunningTimings(false), 3 * 3600);
     EXPECT_FALSE(everySetRead()) << "the all-time total read the history on the main thread";
 }
+
+// The repair pass and the history's worker read the whole store: they start once what the
+// launch showed is on screen, not within the launch.
+TEST_F(LaunchTest, TheWorkersStartOnceTheWindowTheLaunchShowedIsOnScreen)
+{
+    earlierRun([this] {
+        makeTiming(makeTask("A"), appTestDate(2015, 6, 1, 9), appTestDate(2015, 6, 1, 11));
+    });
+    QWindow shown;
+    shown.resize(200, 100);
+    duringMigration = [&shown] { shown.show(); };
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(delegate->repairPass(), nullptr) << "started within the launch";
+    EXPECT_TRUE(delegate->launchWorkPending());
+    scheduler().runDue();
+    clock().advance(AfterFirstFrame::kLongestFrameWait / 2);
+    EXPECT_EQ(delegate->repairPass(), nullptr) << "started before the window was exposed";
+    EXPECT_EQ(delegate->historyTotalsWorker(), nullptr);
+
+    ASSERT_TRUE(pumpUntil([&shown] { return shown.isExposed(); }));
+    scheduler().runDue();
+    EXPECT_NE(delegate->repairPass(), nullptr);
+    EXPECT_NE(delegate->historyTotalsWorker(), nullptr);
+    EXPECT_FALSE(delegate->launchWorkPending());
+    waitForRepairs();
+}
+
+// A quit under way when the first frame is on screen holds the workers: a quit that ends
+// the application drops them, one that is cancelled lets them start.
+enum class QuitFirst { Ends, AwaitsTheTimersAnswer, IsCancelled };
+
+struct QuitFirstCase
+{
+    const char* name;
+    QuitFirst quit;
+    bool started;
+};
+
+void PrintTo(const QuitFirstCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LaunchQuitFirstTest : public LaunchTest, public ::testing::WithParamInterface<QuitFirstCase>
+{
+};
+
+TEST_P(LaunchQuitFirstTest, AQuitBeforeTheFirstFrameHoldsTheWorkers)
+{
+    const QuitFirstCase& c = GetParam();
+    earlierRun([this] {
+        makeTiming(makeTask("A"), appTestDate(2015, 6, 1, 9), appTestDate(2015, 6, 1, 11));
+    });
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(delegate->launchWorkPending());
+    QuitCoordinator& quit = delegate->quitCoordinator();
+    switch (c.quit) {
+    case QuitFirst::Ends:
+        EXPECT_EQ(quit.quitExplicitly(), QuitCoordinator::Answer::Now);
+        break;
+    case QuitFirst::AwaitsTheTimersAnswer:
+        HVCDTiming::createRunningTimingNowForTask(HVCDTask::getAllTasks_inContext(context()).first(), 0, context());
+        EXPECT_EQ(quit.quitExplicitly(), QuitCoordinator::Answer::Later);
+        break;
+    case QuitFirst::IsCancelled:
+        delegate->setMainWindowIsOpen(true); // a plain request closes the main window instead
+        EXPECT_EQ(quit.terminate(), QuitCoordinator::Answer::Cancel);
+        break;
+    }
+    clock().advance(AfterFirstFrame::kLongestFrameWait + 1);
+    EXPECT_EQ(delegate->repairPass() != nullptr, c.started);
+    EXPECT_EQ(delegate->historyTotalsWorker() != nullptr, c.started);
+    if (c.started)
+        waitForRepairs();
+
+    if (c.quit == QuitFirst::AwaitsTheTimersAnswer) {
+        EXPECT_TRUE(delegate->launchWorkPending()) << "held, not dropped, while the question is up";
+        views.timersRunning.clickKeep();
+        EXPECT_EQ(eventLoopExits, 1);
+        clock().advance(1);
+        EXPECT_EQ(delegate->repairPass(), nullptr);
+        EXPECT_EQ(delegate->historyTotalsWorker(), nullptr);
+    }
+    EXPECT_FALSE(delegate->launchWorkPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, LaunchQuitFirstTest,
+                         ::testing::Values(QuitFirstCase{"an explicit quit", QuitFirst::Ends, false},
+                                           QuitFirstCase{"a quit asking about running timers",
+                                                         QuitFirst::AwaitsTheTimersAnswer, false},
+                                           QuitFirstCase{"a plain request that closes the main window",
+                                                         QuitFirst::IsCancelled, true}));

@@ -157,7 +157,10 @@ TEST_F(StoreReadGuardTest, TheLaunchChecksTheStoreFileOnAWorkerOnceTheFirstWindo
     LaunchServices services;
     services.bundleVersion = 1600;
     ASSERT_TRUE(LaunchSequence(*delegate, services).run());
-    ASSERT_TRUE(pumpUntil([this] { return delegate->repairPass() && !delegate->repairPass()->isRunning(); }));
+    ASSERT_TRUE(pumpUntil([this] {
+        scheduler().runDue();
+        return delegate->repairPass() && !delegate->repairPass()->isRunning();
+    }));
     scheduler().runDue();
     EXPECT_TRUE(alerts.requests().isEmpty());
     EXPECT_FALSE(delegate->storeReadGuard().savesHeld());
