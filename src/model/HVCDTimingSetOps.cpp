@@ -141,15 +141,19 @@ private:
 class DurationsAtTheEnd
 {
 public:
-    DurationsAtTheEnd() : m_outer(t_current) { t_current = this; }
+    explicit DurationsAtTheEnd(const HVManagedObjectContext* context) : m_context(context), m_outer(t_current)
+    {
+        t_current = this;
+    }
     ~DurationsAtTheEnd() { t_current = m_outer; }
     DurationsAtTheEnd(const DurationsAtTheEnd&) = delete;
     DurationsAtTheEnd& operator=(const DurationsAtTheEnd&) = delete;
 
-    // Recalculates `set` now, or marks it for the open pass's end.
-    static void recalculate(HVCDTimingSet* set)
+    // Recalculates `set` (of `context`) now, or marks it for the end of the pass open over
+    // that context.
+    static void recalculate(HVCDTimingSet* set, const HVManagedObjectContext* context)
     {
-        if (!t_current) {
+        if (!t_current || t_current->m_context != context) {
             set->recalculateDuration();
             return;
         }
@@ -170,6 +174,7 @@ public:
 
 private:
     static inline thread_local DurationsAtTheEnd* t_current = nullptr;
+    const HVManagedObjectContext* m_context;
     DurationsAtTheEnd* m_outer;
     std::vector<HVCDTimingSet*> m_sets;
     QSet<HVCDTimingSet*> m_seen;
@@ -184,7 +189,7 @@ bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObject
 
 struct HVTimingSetsPass::State
 {
-    explicit State(HVManagedObjectContext* c) : context(c), lookup(c) {}
+    explicit State(HVManagedObjectContext* c) : context(c), lookup(c), durations(c) {}
     HVManagedObjectContext* context;
     SetsByTaskDay lookup;
     DurationsAtTheEnd durations;
@@ -302,20 +307,20 @@ bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObject
             TimingKeys::firstTimingSet.set(timing, first);
         if (andRecalculateDuration)
             for (HVCDTimingSet* set : sets)
-                DurationsAtTheEnd::recalculate(set);
+                DurationsAtTheEnd::recalculate(set, inContext);
         return false;
     }
 
     TimingKeys::firstTimingSet.set(timing, first);
     TimingKeys::timingSets.set(timing, sets);
     for (HVCDTimingSet* set : sets)
-        DurationsAtTheEnd::recalculate(set);
+        DurationsAtTheEnd::recalculate(set, inContext);
     bool deleted = false;
     for (HVCDTimingSet* set : old) {
         if (newSet.contains(set) || !set->isValid())
             continue;
         if (Keys::timings.count(set) > 0) {
-            DurationsAtTheEnd::recalculate(set);
+            DurationsAtTheEnd::recalculate(set, inContext);
         } else {
             inContext->deleteObject(set);
             deleted = true;
@@ -452,7 +457,7 @@ bool HVCDTimingSet::fixTimingSetsAndTimings_inContext(HVManagedObjectContext* co
     // Inside a pass of the same context, its table (which knows the sets the pass made).
     std::optional<SetsByTaskDay> own;
     SetsByTaskDay& lookup = t_pass && t_pass->context == context ? t_pass->lookup : own.emplace(context);
-    DurationsAtTheEnd durations;
+    DurationsAtTheEnd durations(context);
     for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context)) {
         if (context->isCancelled()) {
             // The pass is not wanted any more: left for the next launch, with the sets it
