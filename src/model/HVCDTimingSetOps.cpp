@@ -8,6 +8,7 @@
 #include "model/HVManagedObjectContext.h"
 #include "model/HVModelSchema.h"
 #include "model/HVModelUtil.h"
+#include "model/HVTimingSetsPass.h"
 #include "model/HVTimingSupport.h"
 
 #include "util/DateAdditions.h"
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -129,17 +132,105 @@ private:
     std::unordered_map<Key, HVCDTimingSet*, KeyHash> m_sets;
 };
 
+// The sets a pass over many timings brings up to date once, at its end, instead of at every
+// timing that joins or leaves them (a set of k timings was summed k times over, each time
+// with every timing's part of the day). The stored values are the same: a set's sum depends
+// only on its timings when it is taken, in their order, and the pass changes no timing's
+// dates after placing it, so one sum over the set's final timings is the last of the sums it
+// replaces. Sets are taken in the order they were first touched; deleted ones are skipped.
+class DurationsAtTheEnd
+{
+public:
+    explicit DurationsAtTheEnd(const HVManagedObjectContext* context) : m_context(context), m_outer(t_current)
+    {
+        t_current = this;
+    }
+    ~DurationsAtTheEnd() { t_current = m_outer; }
+    DurationsAtTheEnd(const DurationsAtTheEnd&) = delete;
+    DurationsAtTheEnd& operator=(const DurationsAtTheEnd&) = delete;
+
+    // Recalculates `set` (of `context`) now, or marks it for the end of the pass open over
+    // that context.
+    static void recalculate(HVCDTimingSet* set, const HVManagedObjectContext* context)
+    {
+        if (!t_current || t_current->m_context != context) {
+            set->recalculateDuration();
+            return;
+        }
+        if (!t_current->m_seen.contains(set)) {
+            t_current->m_seen.insert(set);
+            t_current->m_sets.push_back(set);
+        }
+    }
+    // Sums every marked set once.
+    void recalculateMarked()
+    {
+        for (HVCDTimingSet* set : m_sets)
+            if (set->isValid() && !set->isDeleted())
+                set->recalculateDuration();
+        m_sets.clear();
+        m_seen.clear();
+    }
+
+private:
+    static inline thread_local DurationsAtTheEnd* t_current = nullptr;
+    const HVManagedObjectContext* m_context;
+    DurationsAtTheEnd* m_outer;
+    std::vector<HVCDTimingSet*> m_sets;
+    QSet<HVCDTimingSet*> m_seen;
+};
+
 bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObjectContext* inContext,
                 SetsByTaskDay* lookup);
 
 } // namespace
+
+// ---- A pass of many timings ---------------------------------------------------------------
+
+struct HVTimingSetsPass::State
+{
+    explicit State(HVManagedObjectContext* c) : context(c), lookup(c), durations(c) {}
+    HVManagedObjectContext* context;
+    SetsByTaskDay lookup;
+    DurationsAtTheEnd durations;
+    HVTimingSetsPass::State* outer = nullptr;
+};
+
+namespace {
+thread_local HVTimingSetsPass::State* t_pass = nullptr;
+} // namespace
+
+HVTimingSetsPass::HVTimingSetsPass(HVManagedObjectContext* context)
+    : m_state(context ? std::make_unique<State>(context) : nullptr)
+{
+    if (m_state) {
+        m_state->outer = t_pass;
+        t_pass = m_state.get();
+    }
+}
+
+HVTimingSetsPass::~HVTimingSetsPass()
+{
+    if (m_state)
+        t_pass = m_state->outer;
+}
+
+void HVTimingSetsPass::finish()
+{
+    if (!m_state)
+        return;
+    m_state->durations.recalculateMarked();
+    t_pass = m_state->outer;
+    m_state.reset();
+}
 
 // ---- Assignment ---------------------------------------------------------------------------
 
 bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalculateDuration,
                                              HVManagedObjectContext* inContext)
 {
-    return assignSets(timing, andRecalculateDuration, inContext, nullptr);
+    HVTimingSetsPass::State* pass = t_pass && t_pass->context == inContext ? t_pass : nullptr;
+    return assignSets(timing, andRecalculateDuration, inContext, pass ? &pass->lookup : nullptr);
 }
 
 namespace {
@@ -216,20 +307,20 @@ bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObject
             TimingKeys::firstTimingSet.set(timing, first);
         if (andRecalculateDuration)
             for (HVCDTimingSet* set : sets)
-                set->recalculateDuration();
+                DurationsAtTheEnd::recalculate(set, inContext);
         return false;
     }
 
     TimingKeys::firstTimingSet.set(timing, first);
     TimingKeys::timingSets.set(timing, sets);
     for (HVCDTimingSet* set : sets)
-        set->recalculateDuration();
+        DurationsAtTheEnd::recalculate(set, inContext);
     bool deleted = false;
     for (HVCDTimingSet* set : old) {
         if (newSet.contains(set) || !set->isValid())
             continue;
         if (Keys::timings.count(set) > 0) {
-            set->recalculateDuration();
+            DurationsAtTheEnd::recalculate(set, inContext);
         } else {
             inContext->deleteObject(set);
             deleted = true;
@@ -363,10 +454,17 @@ bool HVCDTimingSet::fixTimingSetsAndTimings_inContext(HVManagedObjectContext* co
             changed = true;
     }
     QList<HVCDTiming*> orphans;
-    SetsByTaskDay lookup(context);
+    // Inside a pass of the same context, its table (which knows the sets the pass made).
+    std::optional<SetsByTaskDay> own;
+    SetsByTaskDay& lookup = t_pass && t_pass->context == context ? t_pass->lookup : own.emplace(context);
+    DurationsAtTheEnd durations(context);
     for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context)) {
-        if (context->isCancelled())
-            return changed; // the pass is not wanted any more: left for the next launch
+        if (context->isCancelled()) {
+            // The pass is not wanted any more: left for the next launch, with the sets it
+            // moved timings into or out of summed as they stand.
+            durations.recalculateMarked();
+            return changed;
+        }
         if (!timing->task()) {
             orphans.append(timing);
             continue;
@@ -374,6 +472,7 @@ bool HVCDTimingSet::fixTimingSetsAndTimings_inContext(HVManagedObjectContext* co
         if (assignSets(timing, false, hvContextOf(timing), &lookup))
             changed = true;
     }
+    durations.recalculateMarked();
     for (HVCDTiming* timing : orphans) {
         context->deleteObject(timing);
         changed = true;
@@ -421,14 +520,19 @@ bool HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay(const QList<HVCDTimingSet*>
         return false;
     bool changed = false;
     const HVYearMonthDay ymd = DateAdditions::hvYearMonthDayFromHVDate(sets.first()->absDay());
+    // The day's tasks in the order of their first set (a day may hold a set of every task).
     QList<HVCDTask*> tasks;
+    QSet<HVCDTask*> seen;
+    seen.reserve(sets.size());
     for (HVCDTimingSet* set : sets) {
         if (set->day() != ymd) {
             set->setDay(ymd);
             changed = true;
         }
-        if (!tasks.contains(set->task()))
+        if (!seen.contains(set->task())) {
+            seen.insert(set->task());
             tasks.append(set->task());
+        }
     }
     if (tasks.size() == sets.size())
         return changed;

@@ -3,7 +3,13 @@
 #include "TimingTestSupport.h"
 
 #include "util/ColorAdditions.h"
+#include "model/HVTimingSetsLater.h"
+#include "model/HVTimingSetsPass.h"
 #include "model/HVUserDefaults2.h"
+
+#include <bit>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -492,6 +498,193 @@ TEST_F(TimingSetTest, RepairNeverReusesASetItDeletedOnTheWay)
     EXPECT_EQ(t->timingSets().size(), 2);
     EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
 }
+
+// ---- The repairs after an import against sets joined one timing at a time ---------------
+
+// One imported timing: the task (by number), its zone and new-day offset, its start and
+// length. Starts and lengths carry fractions of a second, so a set's sum depends on the
+// order its timings are added in, to the last bit.
+struct ImportedTiming
+{
+    int task;
+    const char* zone;
+    qint32 offset;
+    Date start;
+    double seconds;
+};
+
+struct ImportCase
+{
+    const char* name;
+    int tasks;
+    // Timings the store already holds, joined to their sets as they were made.
+    std::vector<ImportedTiming> present;
+    // The import's timings.
+    std::vector<ImportedTiming> imported;
+    bool rounding = false;
+    bool runningTimer = false;
+};
+
+std::vector<ImportedTiming> manyOfOneDay(int task, int count, Date from)
+{
+    std::vector<ImportedTiming> timings;
+    for (int i = 0; i < count; ++i)
+        timings.push_back({task, "UTC", 0, from.addingTimeInterval(i * 97.3 + 0.1), 61.7 + i * 0.13});
+    return timings;
+}
+
+class RepairAfterImportTest : public TimingSetTest, public ::testing::WithParamInterface<ImportCase>
+{
+protected:
+    // The import made twice: into tasks "I<n>", either without sets (which the repair then
+    // gives them) or inside a pass, and into tasks "R<n>", each timing joining its sets (and
+    // the sets summed) as it is made, as outside a pass; both halves live in one store.
+    enum class Placing { ByTheRepair, InAPass };
+    void build(const ImportCase& c, Placing placing)
+    {
+        app.rounding = c.rounding;
+        for (int n = 0; n < c.tasks; ++n) {
+            for (const char* half : {"I", "R"}) {
+                HVCDTask* t = task(QStringLiteral("%1%2").arg(QLatin1String(half)).arg(n));
+                if (c.rounding)
+                    t->setRounding(qint16(115 + n % 2 * 45));
+                (*half == 'I' ? imports : references).push_back(t);
+            }
+        }
+        for (const ImportedTiming& t : c.present) {
+            make(imports[size_t(t.task)], t);
+            make(references[size_t(t.task)], t);
+        }
+        if (c.runningTimer) {
+            running(imports[0]);
+            running(references[0]);
+        }
+        for (const ImportedTiming& t : c.imported)
+            make(references[size_t(t.task)], t);
+        if (placing == Placing::ByTheRepair) {
+            const HVTimingSetsLater later;
+            for (const ImportedTiming& t : c.imported)
+                make(imports[size_t(t.task)], t);
+            return;
+        }
+        HVTimingSetsPass pass(context());
+        for (const ImportedTiming& t : c.imported)
+            make(imports[size_t(t.task)], t);
+        pass.finish();
+    }
+    void make(HVCDTask* into, const ImportedTiming& t)
+    {
+        const QString name = QStringLiteral("%1-%2").arg(into->taskName()).arg(++m_made);
+        HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
+            t.start, t.start.addingTimeInterval(t.seconds), t.offset, QString::fromLatin1(t.zone), into,
+            QString::number(m_made), name, qint64(0), 0, context());
+    }
+    // Each "I" task's sets against its "R" twin's, value for value, to the last bit.
+    void expectSetsOfTheReferences()
+    {
+        for (size_t n = 0; n < imports.size(); ++n) {
+            const QList<HVCDTimingSet*> got = sortedSets(imports[n]);
+            const QList<HVCDTimingSet*> want = sortedSets(references[n]);
+            ASSERT_EQ(got.size(), want.size()) << "task " << n;
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                const HVCDTimingSet* g = got[i];
+                const HVCDTimingSet* w = want[i];
+                SCOPED_TRACE(testing::Message() << "task " << n << ", day " << w->absDay());
+                EXPECT_EQ(g->absDay(), w->absDay());
+                EXPECT_EQ(g->day(), w->day());
+                EXPECT_EQ(g->timings().size(), w->timings().size());
+                EXPECT_EQ(g->running(), w->running());
+                EXPECT_EQ(bits(g->durationExcludingRunningTimings()), bits(freshSum(g)))
+                    << g->durationExcludingRunningTimings() << " against " << freshSum(g);
+                EXPECT_EQ(bits(g->durationExcludingRunningTimings()), bits(w->durationExcludingRunningTimings()));
+                EXPECT_EQ(bits(g->roundedDuration()), bits(w->roundedDuration()));
+                EXPECT_EQ(g->cachedRounding(), w->cachedRounding());
+            }
+            // Every timing sits in the sets its twin sits in, with the same first set.
+            const QList<HVCDTiming*> timings = imports[n]->timings();
+            const QList<HVCDTiming*> twins = references[n]->timings();
+            ASSERT_EQ(timings.size(), twins.size());
+            for (qsizetype i = 0; i < timings.size(); ++i) {
+                EXPECT_EQ(daysOf(timings[i]), daysOf(twins[i])) << timings[i]->uuid().toStdString();
+                EXPECT_EQ(firstDay(timings[i]), firstDay(twins[i])) << timings[i]->uuid().toStdString();
+            }
+        }
+    }
+    static std::optional<qint64> firstDay(const HVCDTiming* timing)
+    {
+        const HVCDTimingSet* set = timing->firstTimingSet();
+        return set ? std::optional<qint64>(set->absDay()) : std::nullopt;
+    }
+    static std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+    // The set's finished timings' parts of its day, summed in the set's order.
+    static double freshSum(const HVCDTimingSet* set)
+    {
+        double sum = 0.0;
+        for (const HVCDTiming* timing : set->timings())
+            if (!timing->running())
+                sum += timing->getDurationWithinHVDate(set->absDay());
+        return sum;
+    }
+    static QList<HVCDTimingSet*> sortedSets(const HVCDTask* task)
+    {
+        QList<HVCDTimingSet*> sets = task->timingSets();
+        std::sort(sets.begin(), sets.end(),
+                  [](const HVCDTimingSet* a, const HVCDTimingSet* b) { return a->absDay() < b->absDay(); });
+        return sets;
+    }
+
+    std::vector<HVCDTask*> imports;
+    std::vector<HVCDTask*> references;
+
+private:
+    int m_made = 0;
+};
+
+TEST_P(RepairAfterImportTest, TheRepairGivesTheSetsOfTimingsJoinedOneByOne)
+{
+    build(GetParam(), Placing::ByTheRepair);
+    EXPECT_TRUE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
+    expectSetsOfTheReferences();
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
+}
+
+TEST_P(RepairAfterImportTest, APassGivesTheSetsOfTimingsJoinedOneByOne)
+{
+    build(GetParam(), Placing::InAPass);
+    expectSetsOfTheReferences();
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Imports, RepairAfterImportTest,
+    ::testing::Values(
+        ImportCase{"ManyTimingsOfOneDay", 1, {}, manyOfOneDay(0, 60, utcDate(2017, 3, 5, 8))},
+        ImportCase{"JoiningSetsTheStoreHas", 2, manyOfOneDay(1, 7, utcDate(2017, 3, 4, 6)),
+                   [] {
+                       std::vector<ImportedTiming> t = manyOfOneDay(1, 25, utcDate(2017, 3, 4, 9));
+                       const std::vector<ImportedTiming> more = manyOfOneDay(0, 9, utcDate(2017, 3, 4, 9));
+                       t.insert(t.begin() + 5, more.begin(), more.end());
+                       return t;
+                   }()},
+        ImportCase{"AcrossDaysZonesAndNewDayHours",
+                   3,
+                   {},
+                   {{0, "Europe/Berlin", 0, wallTime("Europe/Berlin", 2017, 3, 25, 22, 10), 6 * 3600 + 0.3},
+                    {0, "Europe/Berlin", 0, wallTime("Europe/Berlin", 2017, 3, 26, 1, 5), 1234.56},
+                    {1, "America/New_York", 7200, utcDate(2017, 3, 5, 3, 7), 3 * 86400 + 17.9},
+                    {1, "America/New_York", 7200, utcDate(2017, 3, 6, 5, 1), 777.7},
+                    {2, "UTC", 3600, utcDate(2017, 3, 4, 23, 59), 2 * 3600 + 0.01},
+                    {2, "Asia/Kolkata", 0, utcDate(2017, 3, 4, 18, 0), 3600.9},
+                    {0, "UTC", 0, utcDate(2017, 3, 26, 0, 0), 0.7}}},
+        ImportCase{"RoundedTasksAndARunningTimer", 2, manyOfOneDay(0, 3, utcDate(2017, 3, 5, 6)),
+                   [] {
+                       std::vector<ImportedTiming> t = manyOfOneDay(0, 12, utcDate(2017, 3, 5, 7));
+                       const std::vector<ImportedTiming> more = manyOfOneDay(1, 12, utcDate(2017, 3, 4, 7));
+                       t.insert(t.end(), more.begin(), more.end());
+                       return t;
+                   }(),
+                   true, true}),
+    [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TimingSetTest, AssignmentKeepsTheFirstSetOnTheFirstDay)
 {

@@ -5,6 +5,7 @@
 #include "exchange/import/ImportCommit.h"
 #include "model/HVCDTask.h"
 #include "model/HVCDTimingSet.h"
+#include "model/HVTimingSetsPass.h"
 #include "model/HVManagedObjectContext.h"
 #include "util/HVCalendar.h"
 
@@ -55,7 +56,14 @@ bool CsvImportRun::start(const Snapshot& snapshot)
         ModelCsvImportTarget target(child);
         CsvImportPass pass(target, snapshot.settings, locale, calendar, progress.get());
         QString error;
-        const bool read = pass.run(snapshot.text, &error);
+        bool read = false;
+        {
+            // The rows' timings find their day sets in one table; each set is summed once.
+            HVTimingSetsPass sets(child);
+            read = pass.run(snapshot.text, &error);
+            if (read)
+                sets.finish();
+        }
         const CsvImportPass::Counts counts = pass.counts();
         main->perform([self] {
             if (self)

@@ -1,0 +1,31 @@
+// While one is open on a thread, timings of its context placed in their day sets on that
+// thread (each as its six fields are set: an import's rows) find the sets by task and day in
+// a table made once for the pass, instead of walking their task's sets, and every set they
+// join or leave is summed once, by finish(), instead of at every timing. The sets and their
+// stored durations are the ones the timings would have had one by one: a set's sum depends
+// only on its timings when it is taken, and the pass changes no timing after placing it.
+// Until finish() the touched sets' durations are stale: nothing may read them meanwhile.
+#pragma once
+
+#include <memory>
+
+class HVManagedObjectContext;
+
+class HVTimingSetsPass
+{
+public:
+    explicit HVTimingSetsPass(HVManagedObjectContext* context);
+    // Closes the pass without summing: for a pass whose work is thrown away (the context
+    // reset), or after finish().
+    ~HVTimingSetsPass();
+    HVTimingSetsPass(const HVTimingSetsPass&) = delete;
+    HVTimingSetsPass& operator=(const HVTimingSetsPass&) = delete;
+
+    // Sums every set the pass touched, once, and closes the pass.
+    void finish();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
