@@ -118,7 +118,7 @@ QByteArray V1TransferFile::write(ManagedObjectContext* context)
     xmlDocSetRootElement(doc.get(), root);
     for (CoreDataTask* task : CoreDataTask::getAllTier1CoreDataTasks_inContext(context))
         appendTask(root, task, 1);
-    const QString id = XmlDataFile::integrityIdOfNode(doc.get(), root);
+    const QString id = XmlDataFile::integrityIdOfNode(root);
     xmlNewProp(root, x("id"), reinterpret_cast<const xmlChar*>(id.toLatin1().constData()));
     xmlChar* memory = nullptr;
     int size = 0;

@@ -109,14 +109,20 @@ int appendOutput(void* context, const char* buffer, int length)
     return length;
 }
 
-// libxml2's own dump of `node`, for the nodes the compact writer leaves to it.
-void appendDumped(QByteArray& out, xmlNode* node)
+// libxml2's own dump of `node` through `write` into `context`, for the nodes the compact
+// writer leaves to it.
+void dumpThrough(xmlOutputWriteCallback write, void* context, xmlNode* node)
 {
-    xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(appendOutput, nullptr, &out, nullptr);
+    xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(write, nullptr, context, nullptr);
     if (!buffer)
         throw std::bad_alloc();
     xmlNodeDumpOutput(buffer, node->doc, node, 0, 0, nullptr);
     xmlOutputBufferClose(buffer);
+}
+
+void appendDumped(QByteArray& out, xmlNode* node)
+{
+    dumpThrough(appendOutput, &out, node);
 }
 
 // As libxml2 writes them without formatting: "<name/>" when empty, otherwise the start tag,
@@ -276,17 +282,24 @@ void XmlDataFile::appendCompact(QByteArray& out, _xmlNode* node)
         appendCompactNode(out, node);
 }
 
-QString XmlDataFile::integrityIdOfNode(_xmlDoc* doc, _xmlNode* node)
+QString XmlDataFile::integrityIdOfNode(_xmlNode* node)
 {
-    (void)doc; // the node's own document, as libxml2's dump takes it
     initialiseOnce();
     IdHash hash;
-    QByteArray compact;
-    if (node && xmlSaveNoEmptyTags)
-        appendDumped(compact, node);
-    else if (node)
-        appendCompactNode(compact, node, &hash);
-    hash.add(compact);
+    if (!node)
+        return hash.result();
+    try {
+        // The same choice as appendCompact, hashed as it is written.
+        if (xmlSaveNoEmptyTags) {
+            dumpThrough(hashOutput, &hash, node);
+        } else {
+            QByteArray compact;
+            appendCompactNode(compact, node, &hash);
+            hash.add(compact);
+        }
+    } catch (const std::bad_alloc&) {
+        return {}; // no id: it matches no stored one
+    }
     return hash.result();
 }
 
@@ -297,7 +310,7 @@ QString XmlDataFile::computeIntegrityId(_xmlDoc* doc)
         return {};
     if (xmlAttr* id = xmlHasProp(root, x("id")))
         xmlRemoveProp(id);
-    return integrityIdOfNode(doc, root);
+    return integrityIdOfNode(root);
 }
 
 QString XmlDataFile::storedIntegrityId(_xmlDoc* doc)

@@ -82,8 +82,9 @@ _xmlParserCtxt* createParserOver(QByteArrayView bytes);
 // node, with what it holds, goes through libxml2's dump.
 void appendCompact(QByteArray& out, _xmlNode* node);
 
-// The integrity id of `node` as it stands (its compact form, see above).
-QString integrityIdOfNode(_xmlDoc* doc, _xmlNode* node);
+// The integrity id of `node` as it stands (its compact form, see above); empty when there
+// was no memory to write it.
+QString integrityIdOfNode(_xmlNode* node);
 // The id a reader computes: "id" is removed from the root (the document changes), then the
 // root's id. Empty without a root.
 QString computeIntegrityId(_xmlDoc* doc);

@@ -64,8 +64,9 @@ Date noonGuess(HVDate day, const Calendar& calendar, qint64 secondsIntoDay)
 // (each set's duration, each assignment of sets), and the zone behind a name is fixed for
 // the process (timeZoneWithName): each thread keeps the calendars of the last few names it
 // asked for, so a pass over timings of one zone finds it without the name's trimming, the
-// process-wide table's lock and a new calendar per question.
-const Calendar& calendarOfZoneNamed(const QString& name)
+// process-wide table's lock and a new calendar per question. The calendar is handed out by
+// value (it shares its zone), so nothing the caller holds changes when a slot is reused.
+Calendar calendarOfZoneNamed(const QString& name)
 {
     struct Kept
     {

@@ -189,7 +189,7 @@ TEST(XmlDataFile, TheCompactFormIsLibxmlsDumpByteForByte)
             EXPECT_EQ(ours, "kept" + expected) << c.what << ", node " << reinterpret_cast<const char*>(node->name);
         }
         xmlNode* root = xmlDocGetRootElement(doc.get());
-        EXPECT_EQ(XmlDataFile::integrityIdOfNode(doc.get(), root),
+        EXPECT_EQ(XmlDataFile::integrityIdOfNode(root),
                   StringAdditions::MD5String(QString::fromUtf8(libxmlDumpOfNode(root))))
             << c.what;
     }
@@ -220,7 +220,7 @@ TEST(XmlDataFile, TheIdOfALargeTreeIsTheOneOfItsWholeCompactForm)
     XmlDataFile::Document doc = XmlDataFile::parse(document);
     ASSERT_TRUE(doc);
     xmlNode* root = xmlDocGetRootElement(doc.get());
-    EXPECT_EQ(XmlDataFile::integrityIdOfNode(doc.get(), root),
+    EXPECT_EQ(XmlDataFile::integrityIdOfNode(root),
               StringAdditions::MD5String(QString::fromUtf8(libxmlDumpOfNode(root))));
 }
 

@@ -185,7 +185,7 @@ QString idOfLibxmlTree(const QString& name, const QString& note)
     add(timing, "note", note);
     add(timing, "timezone", QStringLiteral("Europe/Berlin"));
     add(timing, "origin", QStringLiteral("UDID-A//501//0"));
-    return XmlDataFile::integrityIdOfNode(doc.get(), root);
+    return XmlDataFile::integrityIdOfNode(root);
 }
 
 } // namespace
