@@ -42,6 +42,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -288,6 +289,27 @@ QMap<QString, double> parseFigures(const QString& line)
     return figures;
 }
 
+// Runs this program once more with `mode` ("--launch-once", "--first-start-once") on a fresh
+// home holding the store, offscreen; its figures, or nullopt (the benchmark skipped with
+// `failure`) when it failed.
+std::optional<QMap<QString, double>> figuresOfChild(benchmark::State& state, const Template& storeTemplate,
+                                                    const QString& mode, const char* failure)
+{
+    QTemporaryDir home;
+    storeTemplate.prepareHome(home.path());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {mode, home.path()});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+        state.SkipWithError(failure);
+        std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return parseFigures(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
+}
+
 void launchInChildren(benchmark::State& state, const Template& storeTemplate)
 {
     double worstResident = 0;
@@ -296,19 +318,11 @@ void launchInChildren(benchmark::State& state, const Template& storeTemplate)
     double panel = 0;
     double history = 0;
     for (auto _ : state) {
-        QTemporaryDir home;
-        storeTemplate.prepareHome(home.path());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--launch-once"), home.path()});
-        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
-            state.SkipWithError("the launch process failed");
-            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+        const std::optional<QMap<QString, double>> figures =
+            figuresOfChild(state, storeTemplate, QStringLiteral("--launch-once"), "the launch process failed");
+        if (!figures)
             break;
-        }
-        const QMap<QString, double> f = parseFigures(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
+        const QMap<QString, double>& f = *figures;
         state.SetIterationTime(f.value(QStringLiteral("launch")));
         worstResident = std::max(worstResident, f.value(QStringLiteral("resident")));
         worstAfterRepairs = std::max(worstAfterRepairs, f.value(QStringLiteral("residentAfterRepairs")));
@@ -361,19 +375,11 @@ void BM_FirstTimerStartOfAProcess(benchmark::State& state)
     std::vector<double> save;
     std::vector<double> saveCpu;
     for (auto _ : state) {
-        QTemporaryDir home;
-        storeTemplate.prepareHome(home.path());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-start-once"), home.path()});
-        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
-            state.SkipWithError("the first-start process failed");
-            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+        const std::optional<QMap<QString, double>> figures = figuresOfChild(
+            state, storeTemplate, QStringLiteral("--first-start-once"), "the first-start process failed");
+        if (!figures)
             break;
-        }
-        const QMap<QString, double> f = parseFigures(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
+        const QMap<QString, double>& f = *figures;
         state.SetIterationTime(f.value(QStringLiteral("start")) / 1000.0);
         cpu.push_back(f.value(QStringLiteral("startCpu")));
         save.push_back(f.value(QStringLiteral("save")));
