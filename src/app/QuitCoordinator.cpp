@@ -51,6 +51,11 @@ QuitCoordinator::Answer QuitCoordinator::quitExplicitly()
     return terminate();
 }
 
+bool QuitCoordinator::quitUnderWay() const
+{
+    return m_deciding > 0 || m_terminated || (m_pending && m_window && m_window->isVisible());
+}
+
 QuitCoordinator::Answer QuitCoordinator::terminate()
 {
     if (m_terminated)

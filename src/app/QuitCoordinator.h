@@ -62,9 +62,9 @@ public:
     // True once the end has run (the event loop is ending).
     bool hasTerminated() const { return m_terminated; }
     // True from a request's start until it is cancelled: while it is decided (a save's
-    // questions), while an explicit quit waits for the timers-running window's answer, and
-    // once the end has run.
-    bool quitUnderWay() const { return m_deciding > 0 || m_pending || m_terminated; }
+    // questions), while an explicit quit waits for the timers-running window's answer (the
+    // window closed without one cancels it), and once the end has run.
+    bool quitUnderWay() const;
 
     // How the event loop is asked to end; QCoreApplication::exit(0) by default. Tests record.
     void setEventLoopExit(std::function<void()> exit) { m_exitEventLoop = std::move(exit); }

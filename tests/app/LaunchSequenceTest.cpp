@@ -437,7 +437,7 @@ TEST_F(LaunchTest, TheWorkersStartOnceTheWindowTheLaunchShowedIsOnScreen)
 
 // A quit under way when the first frame is on screen holds the workers: a quit that ends
 // the application drops them, one that is cancelled lets them start.
-enum class QuitFirst { Ends, AwaitsTheTimersAnswer, IsCancelled };
+enum class QuitFirst { Ends, AwaitsTheTimersAnswer, QuestionClosedUnanswered, IsCancelled };
 
 struct QuitFirstCase
 {
@@ -472,6 +472,11 @@ TEST_P(LaunchQuitFirstTest, AQuitBeforeTheFirstFrameHoldsTheWorkers)
         HVCDTiming::createRunningTimingNowForTask(HVCDTask::getAllTasks_inContext(context()).first(), 0, context());
         EXPECT_EQ(quit.quitExplicitly(), QuitCoordinator::Answer::Later);
         break;
+    case QuitFirst::QuestionClosedUnanswered:
+        HVCDTiming::createRunningTimingNowForTask(HVCDTask::getAllTasks_inContext(context()).first(), 0, context());
+        EXPECT_EQ(quit.quitExplicitly(), QuitCoordinator::Answer::Later);
+        views.timersRunning.visible = false; // its close button: no quit, no answer
+        break;
     case QuitFirst::IsCancelled:
         delegate->setMainWindowIsOpen(true); // a plain request closes the main window instead
         EXPECT_EQ(quit.terminate(), QuitCoordinator::Answer::Cancel);
@@ -498,5 +503,7 @@ INSTANTIATE_TEST_SUITE_P(Quits, LaunchQuitFirstTest,
                          ::testing::Values(QuitFirstCase{"an explicit quit", QuitFirst::Ends, false},
                                            QuitFirstCase{"a quit asking about running timers",
                                                          QuitFirst::AwaitsTheTimersAnswer, false},
+                                           QuitFirstCase{"a running-timers question closed without an answer",
+                                                         QuitFirst::QuestionClosedUnanswered, true},
                                            QuitFirstCase{"a plain request that closes the main window",
                                                          QuitFirst::IsCancelled, true}));
