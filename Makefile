@@ -29,7 +29,7 @@ run:
 	./build/run/src/app/horavant
 
 build/test/build.ninja: | setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_DEBUG_INFO=lines -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_DEBUG_INFO=lines -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON -DHV_BENCH_COMPILE_ONLY=ON
 
 # strict_string_checks is left out: system libraries the real-X tests load (xkbcommon-x11,
 # libdbus) hand counted, unterminated buffers to strndup, which it reports as overflows.
