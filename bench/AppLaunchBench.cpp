@@ -61,27 +61,36 @@ double residentMegabytes()
     return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
 }
 
+// The launch of a child on the store below `home`: the application's own sequence with the
+// stand-in views and the real timer controller.
+bool launchForBenchmark(const QString& home, AppDelegate& delegate, FakeViews& views)
+{
+    AppPaths::setRootForTesting(home);
+    delegate.setViewFactories(views.factories());
+    LaunchServices services;
+    services.bundleVersion = AppVersion::kBundleVersion;
+    services.timerController = [](AppDelegate& d) {
+        return std::make_unique<TimerControllerAdapter>(std::make_unique<HVTimerControllerOSX>(&d, &d, nullptr));
+    };
+    LaunchSequence launch(delegate, services);
+    if (!launch.run()) {
+        std::fprintf(stderr, "the launch failed\n");
+        return false;
+    }
+    return true;
+}
+
 // The child: one launch on the store below `home`, the figures on standard output.
 int launchOnce(const QString& home)
 {
-    AppPaths::setRootForTesting(home);
     QElapsedTimer timer;
     timer.start();
     FakeViews views;
     double panelSeconds = 0;
     {
         AppDelegate delegate;
-        delegate.setViewFactories(views.factories());
-        LaunchServices services;
-        services.bundleVersion = AppVersion::kBundleVersion;
-        services.timerController = [](AppDelegate& d) {
-            return std::make_unique<TimerControllerAdapter>(std::make_unique<HVTimerControllerOSX>(&d, &d, nullptr));
-        };
-        LaunchSequence launch(delegate, services);
-        if (!launch.run()) {
-            std::fprintf(stderr, "the launch failed\n");
+        if (!launchForBenchmark(home, delegate, views))
             return 1;
-        }
         // The panel's data: the tasks it lists (those shown in the menu bar, in display
         // order), and the period total and overall total of its first screen of rows (the
         // table makes rows for what it shows; the rest follow as they scroll in).
@@ -156,20 +165,10 @@ public:
 // save), of a leaf task without a running timing.
 int firstStartOnce(const QString& home)
 {
-    AppPaths::setRootForTesting(home);
     FakeViews views;
     TimedSavesDelegate delegate;
-    delegate.setViewFactories(views.factories());
-    LaunchServices services;
-    services.bundleVersion = AppVersion::kBundleVersion;
-    services.timerController = [](AppDelegate& d) {
-        return std::make_unique<TimerControllerAdapter>(std::make_unique<HVTimerControllerOSX>(&d, &d, nullptr));
-    };
-    LaunchSequence launch(delegate, services);
-    if (!launch.run()) {
-        std::fprintf(stderr, "the launch failed\n");
+    if (!launchForBenchmark(home, delegate, views))
         return 1;
-    }
     const auto busy = [&delegate] {
         return (delegate.historyTotalsWorker() && delegate.historyTotalsWorker()->isRunning())
             || (delegate.repairPass() && delegate.repairPass()->isRunning());
