@@ -4,6 +4,7 @@
 #include "app/BackgroundPriority.h"
 #include "app/FreedMemory.h"
 #include "model/HVManagedObjectContext.h"
+#include "platform/objectgraph/FreeObjects.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/objectgraph/StoreSnapshot.h"
@@ -75,7 +76,7 @@ void HistoryTotalsWorker::tryToStart()
             if (snapshot.isActive())
                 result = HVHistoryTotals::compute(worker, window);
         }
-        worker->reset(); // nothing of the worker's copy is kept
+        resetAndFreeObjects(*worker); // nothing of the worker's copy is kept, freed on this thread
         returnFreedMemoryToTheSystem();
         main->perform([this, result = std::move(result), alive] {
             if (*alive)

@@ -8,6 +8,7 @@
 #include "model/HVCDTask.h"
 #include "model/HVCDTimingSet.h"
 #include "model/HVManagedObjectContext.h"
+#include "platform/objectgraph/FreeObjects.h"
 
 #include <QDebug>
 
@@ -92,7 +93,7 @@ void LaunchRepairPass::startProbe()
     probe->perform([this, probe, main] {
         yieldToTheMainThread();
         const bool found = runRepairs(probe);
-        probe->reset(); // looked only: nothing of it is kept
+        resetAndFreeObjects(*probe); // looked only: nothing of it is kept, freed on this thread
         returnFreedMemoryToTheSystem();
         main->perform([this, found] {
             m_probe.reset();
@@ -129,7 +130,7 @@ void LaunchRepairPass::startChild()
                 m_delegate.loadPreferences();
             });
         }
-        child->reset();
+        resetAndFreeObjects(*child);
         returnFreedMemoryToTheSystem();
         m_changed = changed;
         main->perform([this] { finishOnMainThread(); });

@@ -131,10 +131,15 @@ TEST_F(LaunchRepairPassTest, APassThatRepairsNothingSavesNothing)
     EXPECT_TRUE(recorder.names.isEmpty()) << "no save, so no refresh pass";
 }
 
-// Quitting cancels the pass: the repair under way may finish its step, the later ones do
-// not run, nothing reaches the main context or the file, and `finished` is not called (the
-// next launch runs every repair again).
-TEST_F(LaunchRepairPassTest, ACancelledPassStopsAndKeepsNothing)
+// Quitting cancels the pass, on the probe as on the child: the repair under way may finish
+// its step, the later ones do not run, nothing reaches the main context or the file, the
+// worker's context is torn down, and `finished` is not called (the next launch runs every
+// repair again).
+class LaunchRepairPassCancelTest : public AppFixture, public ::testing::WithParamInterface<LaunchRepairPass::Mode>
+{
+};
+
+TEST_P(LaunchRepairPassCancelTest, ACancelledPassStopsAndKeepsNothing)
 {
     openStore();
     installFakes();
@@ -148,7 +153,7 @@ TEST_F(LaunchRepairPassTest, ACancelledPassStopsAndKeepsNothing)
     bool finished = false;
     LaunchRepairPass& pass = delegate->startRepairPass(
         {waiting.repair(), [&](HVManagedObjectContext*) { return ++laterRuns > 0; }}, [&] { finished = true; },
-        LaunchRepairPass::Mode::ChildOnly);
+        GetParam());
     ASSERT_TRUE(pumpUntil([&] { return waiting.loaded.load(); }));
     delegate->cancelBackgroundWork();
     waiting.goOn.release();
@@ -160,7 +165,15 @@ TEST_F(LaunchRepairPassTest, ACancelledPassStopsAndKeepsNothing)
     ASSERT_NE(timingWithUUID(context(), uuid), nullptr);
     EXPECT_NE(timingWithUUID(context(), uuid)->note(), "repaired");
     EXPECT_NE(notesOnDisk().value(uuid), "repaired");
+    EXPECT_EQ(pass.privateContext(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LaunchRepairPassCancelTest,
+                         ::testing::Values(LaunchRepairPass::Mode::ChildOnly, LaunchRepairPass::Mode::ProbeFirst),
+                         [](const ::testing::TestParamInfo<LaunchRepairPass::Mode>& info) {
+                             return info.param == LaunchRepairPass::Mode::ChildOnly ? std::string("Child")
+                                                                                    : std::string("Probe");
+                         });
 
 TEST_F(LaunchRepairPassTest, DuplicateDaySetsAloneAreMergedAndSavedAtLaunch)
 {

@@ -87,6 +87,10 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
         }
         return false;
     }
+    // Once cancelled, no read starts: a pass that goes on asking (a set per task, say)
+    // would otherwise read up to a thousand rows again at each question.
+    if (cancelled.load(std::memory_order_relaxed))
+        return readWasCancelled(e->name(), error);
     QMutexLocker lock(&c->mutex);
     std::vector<QVariant> binds;
     StoreError failure;
@@ -188,15 +192,8 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
         appendOrdered(o);
     }
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE && cancelled.load()) {
-        // Stopped on request: nothing to report, the result is not wanted.
-        failure.code = StoreErrorCode::ReadFailed;
-        failure.message = QStringLiteral("The read of %1 was cancelled").arg(e->name());
-        lastReadError = failure;
-        if (error)
-            *error = failure;
-        return false;
-    }
+    if (rc != SQLITE_DONE && cancelled.load())
+        return readWasCancelled(e->name(), error); // stopped on request: nothing to report
     if (rc != SQLITE_DONE) {
         failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
         c->reportReadError(failure);
@@ -226,6 +223,8 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     const RelationshipDescription* owner = CoordinatorPrivate::joinOwner(r);
     if (joinsLoaded.contains(owner))
         return true;
+    if (cancelled.load(std::memory_order_relaxed))
+        return readWasCancelled(QStringLiteral("links"), error);
     joinsLoaded.insert(owner);
     CoordinatorPrivate* c = store();
     if (!c || !c->db)
@@ -242,7 +241,12 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     const auto added = linksAddedUnread.constFind(owner);
     const QSet<std::pair<const ManagedObject*, const ManagedObject*>>* inMemory =
         added == linksAddedUnread.constEnd() ? nullptr : &added.value();
+    size_t rowsSeen = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed)) {
+            rc = SQLITE_INTERRUPT;
+            break;
+        }
         ManagedObject* s = faultFor(owner->entity, sqlite3_column_int64(stmt, 0));
         ManagedObject* t = faultFor(owner->destination, sqlite3_column_int64(stmt, 1));
         if (inMemory && inMemory->contains(std::pair<const ManagedObject*, const ManagedObject*>(s, t)))
@@ -260,6 +264,8 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
     noteLoadsEverywhere();
     if (rc != SQLITE_DONE)
         joinsLoaded.remove(owner);
+    if (rc != SQLITE_DONE && cancelled.load())
+        return readWasCancelled(QStringLiteral("links"), error); // stopped on request, like an entity's read
     return linkReadEnded(c, rc, error);
 }
 
@@ -299,6 +305,17 @@ bool ContextPrivate::readLinksOf(ManagedObject* o, const RelationshipDescription
     sqlite3_reset(stmt);
     noteLoadsEverywhere();
     return linkReadEnded(c, rc, error);
+}
+
+bool ContextPrivate::readWasCancelled(const QString& what, StoreError* error)
+{
+    StoreError stopped;
+    stopped.code = StoreErrorCode::ReadFailed;
+    stopped.message = QStringLiteral("The read of %1 was cancelled").arg(what);
+    lastReadError = stopped;
+    if (error)
+        *error = stopped;
+    return false;
 }
 
 bool ContextPrivate::linkReadFailed(CoordinatorPrivate* c, StoreError failure, StoreError* error)

@@ -1,5 +1,6 @@
 // Saving to the store, and the ends of a context's changes: rollback and reset.
 #include "platform/objectgraph/ManagedObjectContext.h"
+#include "platform/objectgraph/FreeObjects.h"
 
 #include "platform/objectgraph/ObjectGraphPrivate.h"
 
@@ -268,4 +269,23 @@ void ManagedObjectContext::reset()
     d->byParentObject.clear();
     d->parentObjectOf.clear();
     d->observers.clear();
+}
+
+void ContextPrivate::freeObjects(ManagedObjectContext& context)
+{
+    context.reset();
+    ContextPrivate* d = context.d.get();
+    for (const auto& anchor : std::as_const(d->anchors))
+        anchor->object.store(nullptr);
+    d->anchors.clear();
+    for (auto* o : d->graveyard)
+        o->~ManagedObject();
+    std::vector<ManagedObject*>().swap(d->graveyard);
+    std::vector<ManagedObject*>().swap(d->owned);
+    d->arena.clear();
+}
+
+void resetAndFreeObjects(ManagedObjectContext& context)
+{
+    ContextPrivate::freeObjects(context);
 }

@@ -162,6 +162,8 @@ public:
         if (bytes > m_left)
             grow(bytes, true);
     }
+    // Frees every block: whatever was made in them must have been destroyed.
+    void clear();
 
 private:
     static constexpr size_t kAlign = EntityDescription::kObjectAlignment;
@@ -448,6 +450,8 @@ struct ContextPrivate
 
     ContextPrivate(ManagedObjectContext* q, ConcurrencyType type);
     ~ContextPrivate();
+    // See FreeObjects.h.
+    static void freeObjects(ManagedObjectContext& context);
 
     EntityState& state(const EntityDescription* e) { return entities[size_t(e->index())]; }
     // Something may have changed in memory for every entity (a load filled to-many sets,
@@ -488,6 +492,9 @@ struct ContextPrivate
     // The end of a read of links: a failed step (or statement) is reported and kept in
     // lastReadError; a finished one calls the store's after-read hook. `c->mutex` is held.
     bool linkReadFailed(CoordinatorPrivate* c, StoreError failure, StoreError* error);
+    // A read that stopped (or did not start) because the context is cancelled: kept in
+    // lastReadError and given to the caller, never reported.
+    bool readWasCancelled(const QString& what, StoreError* error);
     bool linkReadEnded(CoordinatorPrivate* c, int rc, StoreError* error);
     quint64 linksReadAlone = 0; // links readLinksOf met (for tests)
     // Every member of `r` of every object in memory: the destination entity (or the join

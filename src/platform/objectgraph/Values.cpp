@@ -235,6 +235,16 @@ Arena::~Arena()
         std::free(c);
 }
 
+void Arena::clear()
+{
+    for (char* c : m_chunks)
+        std::free(c);
+    std::vector<char*>().swap(m_chunks);
+    m_next = nullptr;
+    m_left = 0;
+    m_chunkSize = 0;
+}
+
 void Arena::grow(size_t bytes, bool exact)
 {
     // Blocks double from 16 KB to 1 MB, so a small context stays small; a load asks for

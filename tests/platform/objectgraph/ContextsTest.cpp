@@ -2,6 +2,9 @@
 // the same file, and the merge policy.
 #include "StoreFixture.h"
 
+#include "platform/objectgraph/FreeObjects.h"
+#include "platform/objectgraph/WeakObjectHandle.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -268,4 +271,51 @@ TEST_F(ContextsTest, WorkerHandsResultsBackToTheMainContextOnTheMainThread)
     waitFor(done);
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
     EXPECT_EQ(f->intValue("rank"), 1);
+}
+
+// A worker frees what it read on its own thread: the objects of the last reset and of the
+// earlier ones go at once, weak handles to them answer null, the context reads the store
+// again afterwards, and destroying it later frees nothing twice.
+TEST_F(ContextsTest, WorkerFreesItsObjectsOnItsOwnThreadAndReadsAgainAfter)
+{
+    auto* inbox = newFolder("inbox");
+    auto* tag = ctx->insertNewObject("Tag");
+    tag->setValue("label", "urgent");
+    for (int i = 0; i < 3; ++i) {
+        auto* note = newNote(QStringLiteral("note %1").arg(i), inbox, i);
+        note->addToMany("tags", tag);
+    }
+    save();
+    PersistentStoreCoordinator background(model.get());
+    ASSERT_TRUE(background.addStore(path));
+    auto worker = std::make_unique<ManagedObjectContext>(ConcurrencyType::PrivateQueue, &background);
+    std::atomic<bool> done{false};
+    qsizetype registeredAfter = -1;
+    bool handleAnswersNull = false;
+    QStringList readAgain;
+    qsizetype tagsReadAgain = -1;
+    worker->perform([&] {
+        // Read once and reset (into the graveyard), then read again with a link table and
+        // a weak handle, then free both generations.
+        worker->executeFetchRequest(FetchRequest("Note"));
+        worker->reset();
+        const ObjectList notes = worker->executeFetchRequest(FetchRequest("Note"));
+        const WeakObjectHandle<> held(notes.front());
+        for (ManagedObject* note : notes)
+            (void)note->toMany("tags").size();
+        resetAndFreeObjects(*worker);
+        registeredAfter = worker->registeredObjectCount();
+        handleAnswersNull = held.get() == nullptr;
+        const ObjectList again = worker->executeFetchRequest(FetchRequest("Note"));
+        readAgain = sortedNames(again, "text");
+        tagsReadAgain = again.isEmpty() ? -1 : again.front()->toMany("tags").size();
+        resetAndFreeObjects(*worker);
+        done = true;
+    });
+    waitFor(done);
+    worker.reset();
+    EXPECT_EQ(registeredAfter, 0);
+    EXPECT_TRUE(handleAnswersNull);
+    EXPECT_EQ(readAgain, QStringList({"note 0", "note 1", "note 2"}));
+    EXPECT_EQ(tagsReadAgain, 1);
 }

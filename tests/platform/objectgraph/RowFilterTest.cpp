@@ -494,3 +494,33 @@ TEST_F(RowFilterTest, ACancelledContextStopsItsReadWithoutReportingIt)
     EXPECT_LT(ctx->registeredObjectCount(), 2000) << "stopped early";
     EXPECT_FALSE(ctx->rowsInMemory("Note", "day", 1, 3100));
 }
+
+// Once cancelled, a context starts no read at all, of an entity's rows or of a link table
+// read whole: a pass that goes on asking (a set per task) gets its error at once each
+// time instead of reading up to a thousand rows again, and nothing is reported.
+TEST_F(RowFilterTest, ACancelledContextStartsNoReadOfRowsOrLinks)
+{
+    ManagedObject* tag = ctx->insertNewObject("Tag");
+    tag->setValue("label", "bulk");
+    for (int i = 0; i < 3000; ++i)
+        newNote(QStringLiteral("bulk"), nullptr, 100 + i)->addToMany("tags", tag);
+    save();
+    open();
+    int reported = 0;
+    psc->setReadErrorHandler([&](const StoreError&) { ++reported; });
+    const ObjectList notes = fetch("Note", {}, {{"day", true}});
+    ASSERT_EQ(notes.size(), 3010); // the fixture's ten first
+    for (int i = 10; i < 10 + 64; ++i)
+        ASSERT_EQ(notes[i]->toMany("tags").size(), 1) << "read one by one";
+    ctx->cancel();
+    const qsizetype before = ctx->registeredObjectCount();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(notes.back()->toMany("tags").isEmpty()) << "the whole link table is not read";
+        StoreError error;
+        EXPECT_TRUE(ctx->executeFetchRequest(FetchRequest("Tag"), &error).isEmpty());
+        EXPECT_TRUE(error.isError());
+    }
+    EXPECT_EQ(ctx->registeredObjectCount(), before) << "nothing read";
+    EXPECT_EQ(reported, 0);
+    EXPECT_TRUE(ctx->lastReadError().isError());
+}
