@@ -226,6 +226,8 @@ struct CoordinatorPrivate
     QByteArray readName;
     int readFlags = 0;
     QString failurePoint;
+    // Wall time of the last save's COMMIT in nanoseconds (see lastCommitMs).
+    std::atomic<qint64> lastCommitNs{0};
     // What opening did besides opening (a foreign journal set aside); none when nothing.
     StoreError openingNotice;
     // Told of every failed read (see PersistentStoreCoordinator::setReadErrorHandler).
@@ -614,6 +616,9 @@ QVariant evaluateKeyPath(const ManagedObject* object, const QStringList& path);
 // sets; the context's sources share them.
 struct ObjectInternals
 {
+    // changedKeysOf (ChangedKeys.h).
+    static QStringList changedKeys(const ManagedObject* o);
+
     // --- the value block
 
     static char* values(const ManagedObject* o)
