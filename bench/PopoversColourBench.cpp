@@ -113,10 +113,10 @@ BENCHMARK(BM_AddTimingArrowStep)->Apply([](auto* b) {
 // once); its durable commit is a WAL append of a few pages, a fraction of a millisecond on
 // a quiet disk. The first Add's commit is reported apart (first_add_commit_ms), and the
 // Add without it (first_add_without_commit_ms) is the figure the limit is about.
-// The first timing made on the main context adds itself to its origin's timings, which
-// reads that whole list (100,000 timings here) once: that first Add is measured once per
-// process, before the loop, and reported apart (first_add_ms), so that the iteration count
-// is not set by it.
+// The first timing made on the main context reads what nothing read before it (its task's
+// sets, the origins, the day's timings) and prepares the save's statements: that first Add
+// is measured once per process, before the loop, and reported apart (first_add_ms), so
+// that the iteration count is not set by it.
 void BM_AddTimingAdd(benchmark::State& state)
 {
     Popover popover;
