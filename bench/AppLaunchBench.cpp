@@ -26,6 +26,7 @@
 #include "model/HVCDTiming.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -151,12 +152,17 @@ public:
     void saveContext(HVManagedObjectContext* context) override
     {
         const BenchSupport::Stopwatch watch;
+        const bool changes = context && context->hasChanges();
         AppDelegate::saveContext(context);
         saveMs += watch.wallMs();
         saveCpuMs += watch.cpuMs();
+        if (changes && context->persistentStoreCoordinator())
+            commitMs += context->persistentStoreCoordinator()->lastCommitMs();
     }
     double saveMs = 0;
     double saveCpuMs = 0;
+    // The saves' COMMITs (their durable part), inside saveMs.
+    double commitMs = 0;
 };
 
 // The child of the first timer start: the launch as above, the event loop turned until the
@@ -190,7 +196,7 @@ int firstStartOnce(const QString& home)
         std::fprintf(stderr, "no leaf or no timer controller\n");
         return 1;
     }
-    delegate.saveMs = delegate.saveCpuMs = 0;
+    delegate.saveMs = delegate.saveCpuMs = delegate.commitMs = 0;
     const BenchSupport::Stopwatch watch;
     const bool started = timer->toggleTask(leaf, true);
     const double wallMs = watch.wallMs();
@@ -199,8 +205,8 @@ int firstStartOnce(const QString& home)
         std::fprintf(stderr, "the start did nothing\n");
         return 1;
     }
-    std::printf("start=%.6f startCpu=%.6f save=%.6f saveCpu=%.6f\n", wallMs, cpuMs, delegate.saveMs,
-                delegate.saveCpuMs);
+    std::printf("start=%.6f startCpu=%.6f save=%.6f saveCpu=%.6f commit=%.6f\n", wallMs, cpuMs, delegate.saveMs,
+                delegate.saveCpuMs, delegate.commitMs);
     std::fflush(stdout);
     delegate.quitCoordinator().setEventLoopExit({});
     return 0;
@@ -366,13 +372,17 @@ BENCHMARK(BM_FirstLaunchAfterAnImport)
 
 // The first timer start of a process on the everyday store (100,000 timings), after its
 // launch has settled: one process per iteration, the start's own wall time (manual time),
-// the save's part of it and both CPU times as counters (medians over the iterations).
+// the save's part of it and both CPU times as counters (medians over the iterations). The
+// save's COMMIT (the durable write) is told apart: save_commit_ms, and the start without
+// it, start_without_commit_ms (the save's own analysis and statements stay in).
 void BM_FirstTimerStartOfAProcess(benchmark::State& state)
 {
     const Template& storeTemplate = templates(ModelBench::Layout().timings).repaired;
     std::vector<double> cpu;
     std::vector<double> save;
     std::vector<double> saveCpu;
+    std::vector<double> commit;
+    std::vector<double> withoutCommit;
     for (auto _ : state) {
         const std::optional<QMap<QString, double>> figures = figuresOfChild(
             state, storeTemplate, QStringLiteral("--first-start-once"), "the first-start process failed");
@@ -383,6 +393,8 @@ void BM_FirstTimerStartOfAProcess(benchmark::State& state)
         cpu.push_back(f.value(QStringLiteral("startCpu")));
         save.push_back(f.value(QStringLiteral("save")));
         saveCpu.push_back(f.value(QStringLiteral("saveCpu")));
+        commit.push_back(f.value(QStringLiteral("commit")));
+        withoutCommit.push_back(f.value(QStringLiteral("start")) - f.value(QStringLiteral("commit")));
     }
     const auto median = [](std::vector<double> v) {
         if (v.empty())
@@ -393,6 +405,9 @@ void BM_FirstTimerStartOfAProcess(benchmark::State& state)
     state.counters["start_cpu_ms"] = median(cpu);
     state.counters["save_ms"] = median(save);
     state.counters["save_cpu_ms"] = median(saveCpu);
+    state.counters["save_commit_ms"] = median(commit);
+    state.counters["save_without_commit_ms"] = median(save) - median(commit);
+    state.counters["start_without_commit_ms"] = median(withoutCommit);
 }
 BENCHMARK(BM_FirstTimerStartOfAProcess)
     ->UseManualTime()

@@ -3,7 +3,8 @@
 //
 // Figures to meet (median): showing the add-timing popover at most 20 ms; an arrow step in
 // its start field with the end and duration corrected at most 0.5 ms; Add to the saved
-// timing, the durable commit left out, at most 10 ms (measured with the commit in); opening the expanded calendar at most
+// timing, the durable commit left out, at most 10 ms (measured with the commit in, the
+// first Add of a process also without it); opening the expanded calendar at most
 // 30 ms; a hover preview per pointer move over the spectrum at most 0.5 ms; the hit test at
 // the end of a colour drag at most 1 ms. The spectrum picture: at most 1 MB at a pixel
 // ratio of 2 (reported as a counter).
@@ -23,6 +24,7 @@
 #include "model/HVCDTask.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "popovers/addtiming/HVAddTimingPopoverViewController.h"
 #include "popovers/addtiming/HVAddTimingTimePicker.h"
 #include "popovers/colour/HueLightnessField.h"
@@ -108,21 +110,28 @@ BENCHMARK(BM_AddTimingArrowStep)->Apply([](auto* b) {
 });
 
 // Add to the saved timing. The save runs inside the measured Add (AppDelegate saves at
-// once); its durable commit is a WAL append of a few pages, a fraction of a millisecond.
-// The first timing made on the main context adds itself to its origin's timings, which
-// reads that whole list (100,000 timings here) once: that first Add is measured once per
-// process, before the loop, and reported apart (first_add_ms), so that the iteration count
-// is not set by it.
+// once); its durable commit is a WAL append of a few pages, a fraction of a millisecond on
+// a quiet disk. The first Add's commit is reported apart (first_add_commit_ms), and the
+// Add without it (first_add_without_commit_ms) is the figure the limit is about.
+// The first timing made on the main context reads what nothing read before it (its task's
+// sets, the origins, the day's timings) and prepares the save's statements: that first Add
+// is measured once per process, before the loop, and reported apart (first_add_ms), so
+// that the iteration count is not set by it.
 void BM_AddTimingAdd(benchmark::State& state)
 {
     Popover popover;
     static double firstAdd = -1;
+    static double firstAddCommit = -1;
+    static double firstAddCpu = -1;
     if (firstAdd < 0) {
         popover.show();
         popover.controller.durationPicker()->setDurationInSecondsAndPropagateToTimePickers(3600);
         const BenchSupport::Stopwatch first;
         popover.controller.addTiming();
         firstAdd = first.wallMs();
+        firstAddCpu = first.cpuMs();
+        // The Add saves once: its COMMIT is the durable part, reported apart.
+        firstAddCommit = shell().delegate->managedObjectContext()->persistentStoreCoordinator()->lastCommitMs();
         ModelBench::sharedStore().clock().advance(0.1);
         QCoreApplication::processEvents();
     }
@@ -150,6 +159,9 @@ void BM_AddTimingAdd(benchmark::State& state)
     state.counters["slowest_cpu_ms"] = slowestCpu;
     state.counters["adds"] = double(state.iterations());
     state.counters["first_add_ms"] = firstAdd;
+    state.counters["first_add_cpu_ms"] = firstAddCpu;
+    state.counters["first_add_commit_ms"] = firstAddCommit;
+    state.counters["first_add_without_commit_ms"] = firstAdd - firstAddCommit;
 }
 BENCHMARK(BM_AddTimingAdd)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 

@@ -5,6 +5,7 @@
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "model/HVCDTimingSet.h"
+#include "platform/objectgraph/ChangedKeys.h"
 #include "platform/objectgraph/ManagedObjectContext.h"
 
 namespace {
@@ -72,9 +73,12 @@ void insertedTask(ChangeState& state, HVCDTask* task, const SaveAnalysisInputs& 
         state.roundingAdded = true;
 }
 
+// The analysis asks which keys changed, not for their values: a changed to-many set (a
+// task's timings after the first timing added in a session) is then told from its change
+// record without reading its members.
 void updatedTiming(ChangeState& state, HVCDTiming* timing)
 {
-    const QVariantMap changed = timing->changedValues();
+    const QStringList changed = changedKeysOf(timing);
     HVCDTask* task = timing->task();
     if (changed.contains(QStringLiteral("note"))) {
         record(state.tasksWithTimingsThatChangedTheirNote, task);
@@ -97,7 +101,7 @@ void updatedTiming(ChangeState& state, HVCDTiming* timing)
     if (changed.contains(QStringLiteral("task"))) {
         QSet<HVCDTask*>& target =
             timing->running() ? state.tasksWithChangedRunningTimings : state.tasksThatChangedTheirTotalTime;
-        record(target, taskIn(changed.value(QStringLiteral("task"))));
+        record(target, task);
         record(target, taskIn(timing->committedValuesForKeys({QStringLiteral("task")}).value(QStringLiteral("task"))));
         const QVariantMap beforeEvent = timing->changedValuesForCurrentEvent();
         if (beforeEvent.contains(QStringLiteral("task")))
@@ -107,7 +111,7 @@ void updatedTiming(ChangeState& state, HVCDTiming* timing)
 
 void updatedTimingSet(ChangeState& state, HVCDTimingSet* set)
 {
-    if (!set->changedValues().contains(QStringLiteral("timings")))
+    if (!changedKeysOf(set).contains(QStringLiteral("timings")))
         return;
     if (set->toManyCount(QStringLiteral("timings")) == 0) {
         record(state.tasksWithAddedOrDeletedTimingSets, set->task());
@@ -119,7 +123,7 @@ void updatedTimingSet(ChangeState& state, HVCDTimingSet* set)
 
 void updatedTask(ChangeState& state, HVCDTask* task, const SaveAnalysisInputs& in)
 {
-    const QVariantMap changed = task->changedValues();
+    const QStringList changed = changedKeysOf(task);
     const auto has = [&changed](const char* key) { return changed.contains(QLatin1String(key)); };
     if (has("timingSets"))
         record(state.tasksWithAddedOrDeletedTimingSets, task);
@@ -144,7 +148,7 @@ void updatedTask(ChangeState& state, HVCDTask* task, const SaveAnalysisInputs& i
         state.rearrangeTaskArrays = true;
     if (has("rounding")) {
         state.roundingChanged = true;
-        const qint64 now = roundingIn(changed.value(QStringLiteral("rounding")));
+        const qint64 now = roundingIn(task->value(QStringLiteral("rounding")));
         const qint64 before =
             roundingIn(task->committedValuesForKeys({QStringLiteral("rounding")}).value(QStringLiteral("rounding")));
         const bool rounds = SaveAnalysis::roundingCodeRounds(now);

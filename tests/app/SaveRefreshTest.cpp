@@ -224,3 +224,51 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Changes, SaveRefresh, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first timing added after the store was opened again, on a day without a set: the
+// analysis tells that the task's timings and sets changed from the change records, without
+// reading the task's saved timings (three a day over many days).
+class SaveAnalysisReads : public AppFixture
+{
+};
+
+TEST_F(SaveAnalysisReads, AnAddedTimingLeavesTheTasksSavedTimingsUnread)
+{
+    constexpr int kDays = 40;
+    openStore();
+    HVCDTask* task = makeTask("A");
+    makeTask("B");
+    const Date now = clock().now();
+    for (int day = 1; day <= kDays; ++day)
+        for (int hour = 2; hour <= 6; hour += 2) {
+            const Date end = now.addingTimeInterval(-86400.0 * day - 3600.0 * hour);
+            makeTiming(task, end.addingTimeInterval(-1800), end);
+        }
+    save();
+    delegate.reset();
+    delegate = std::make_unique<AppDelegate>();
+    delegate->setTerminator([this](int status) { terminations << status; });
+    delegate->quitCoordinator().setEventLoopExit([this] { ++eventLoopExits; });
+    openStore();
+    installFakes();
+    delegate->disableAutomaticUIUpdate();
+    task = nullptr;
+    for (HVCDTask* t : HVCDTask::getAllTasks_inContext(context()))
+        if (t->taskName() == QStringLiteral("A"))
+            task = t;
+    ASSERT_NE(task, nullptr);
+    const qsizetype before = context()->registeredObjectCount();
+
+    ASSERT_NE(makeTiming(task, now.addingTimeInterval(-3600), now.addingTimeInterval(-600)), nullptr);
+    save();
+    EXPECT_EQ(delegate->failedSaveCount(), 0u);
+    EXPECT_FALSE(context()->hasChanges());
+    const ChangeState& s = delegate->changeState();
+    EXPECT_EQ(s.tasksWithAddedOrDeletedTimings, QSet<HVCDTask*>{task});
+    EXPECT_EQ(s.tasksWithAddedOrDeletedTimingSets, QSet<HVCDTask*>{task}) << "today's set is new";
+    EXPECT_EQ(s.tasksThatChangedTheirTotalTime, QSet<HVCDTask*>{task});
+    // The task's sets (one a day, read to find today's), today's new set, the new timing,
+    // the origin and the preferences: none of the 120 saved timings.
+    EXPECT_LT(context()->registeredObjectCount() - before, kDays + 10) << "the save read the task's timings";
+    EXPECT_EQ(task->timings().size(), 3 * kDays + 1);
+}

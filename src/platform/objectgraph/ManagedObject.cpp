@@ -1,5 +1,6 @@
 #include "platform/objectgraph/ManagedObject.h"
 
+#include "platform/objectgraph/ChangedKeys.h"
 #include "platform/objectgraph/ObjectGraphPrivate.h"
 
 #include <QDebug>
@@ -284,6 +285,32 @@ QVariantMap ManagedObject::changedValues() const
             result.insert(m_entity->propertyName(n), now);
     }
     return result;
+}
+
+QStringList ObjectInternals::changedKeys(const ManagedObject* o)
+{
+    using State = ManagedObject::State;
+    if (!o || !o->m_context || o->m_state == State::Fault || o->m_state == State::Invalid)
+        return {};
+    if (!o->m_hasRow && o->m_state == State::Live)
+        return o->changedValues().keys(); // a new object's sets are what memory holds: nothing is read
+    QStringList result;
+    if (!o->m_tracking)
+        return result;
+    for (const auto& [n, old] : o->m_tracking->committed) {
+        const PropertyRef p = o->m_entity->property(n);
+        const bool changed = p.relationship && p.relationship->toMany
+                                 ? !holds(o, n, old)
+                                 : !sameValue(recordedValue(o, n, old), o->value(n));
+        if (changed)
+            result.append(o->m_entity->propertyName(n));
+    }
+    return result;
+}
+
+QStringList changedKeysOf(const ManagedObject* object)
+{
+    return ObjectInternals::changedKeys(object);
 }
 
 QVariantMap ManagedObject::changedValuesForCurrentEvent() const

@@ -105,7 +105,13 @@ struct OrderedIndex
 };
 
 // Objects by primary key: a vector while keys are dense (they are, being allocated in
-// sequence), a hash for keys far beyond the number of objects.
+// sequence), a hash for the others. Keys met one at a time (rows read by a filter, a
+// fault's own row, one object's set) are scattered over the whole range of an entity of
+// 100,000 rows: the vector would be grown to each new largest key, copied and zeroed
+// again and again, for a few objects. So the vector grows by a new key only while it stays
+// at least a quarter full; other keys wait in the hash until a load of the whole entity
+// reserves the vector (or the vector grows past them), and then move into it. A key is in
+// one of the two, never both.
 class PkIndex
 {
 public:
@@ -117,25 +123,53 @@ public:
     }
     void insert(qint64 pk, ManagedObject* o)
     {
-        if (pk > 0 && (pk < qint64(m_dense.size()) || pk <= kDenseLimit)) {
-            if (pk >= qint64(m_dense.size()))
-                m_dense.resize(size_t(std::max<qint64>(pk + 1, qint64(m_dense.size()) * 3 / 2)));
-            m_dense[size_t(pk)] = o;
-        } else {
+        if (pk > 0 && pk < qint64(m_dense.size())) {
+            ManagedObject*& slot = m_dense[size_t(pk)];
+            if (!slot)
+                ++m_held;
+            slot = o;
+            return;
+        }
+        if (pk > 0 && pk <= kDenseLimit && pk < 4 * (m_held + kDenseStart)) {
+            growDense(std::max<qint64>(pk + 1, qint64(m_dense.size()) * 3 / 2));
+            insert(pk, o);
+            return;
+        }
+        auto it = m_sparse.find(pk);
+        if (it == m_sparse.end()) {
             m_sparse.insert(pk, o);
+            ++m_held;
+        } else {
+            *it = o;
         }
     }
     // Makes room for keys up to `maxPk` at once (a load knows the largest key).
     void reserve(qint64 maxPk)
     {
         if (maxPk > 0 && maxPk <= kDenseLimit && maxPk >= qint64(m_dense.size()))
-            m_dense.resize(size_t(maxPk + 1));
+            growDense(maxPk + 1);
     }
 
 private:
     static constexpr qint64 kDenseLimit = 1 << 24;
+    // Keys up to four times this go into the vector even while it holds nothing.
+    static constexpr qint64 kDenseStart = 256;
+    void growDense(qint64 size)
+    {
+        m_dense.resize(size_t(std::min<qint64>(size, kDenseLimit + 1)));
+        // The keys the vector now covers leave the hash.
+        for (auto it = m_sparse.begin(); it != m_sparse.end();) {
+            if (it.key() > 0 && it.key() < qint64(m_dense.size())) {
+                m_dense[size_t(it.key())] = it.value();
+                it = m_sparse.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     std::vector<ManagedObject*> m_dense;
     QHash<qint64, ManagedObject*> m_sparse;
+    qint64 m_held = 0; // keys held, in either
 };
 
 // Memory for a context's objects: large blocks handed out in sequence, freed together.
@@ -228,6 +262,8 @@ struct CoordinatorPrivate
     QByteArray readName;
     int readFlags = 0;
     QString failurePoint;
+    // Wall time of the last save's COMMIT in nanoseconds (see lastCommitMs).
+    std::atomic<qint64> lastCommitNs{0};
     // What opening did besides opening (a foreign journal set aside); none when nothing.
     StoreError openingNotice;
     // Told of every failed read (see PersistentStoreCoordinator::setReadErrorHandler).
@@ -621,6 +657,9 @@ QVariant evaluateKeyPath(const ManagedObject* object, const QStringList& path);
 // sets; the context's sources share them.
 struct ObjectInternals
 {
+    // changedKeysOf (ChangedKeys.h).
+    static QStringList changedKeys(const ManagedObject* o);
+
     // --- the value block
 
     static char* values(const ManagedObject* o)

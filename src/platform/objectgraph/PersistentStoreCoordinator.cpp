@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -289,7 +290,11 @@ bool CoordinatorPrivate::commit(StoreError* error)
                  makeError(StoreErrorCode::SaveFailed, QStringLiteral("Injected failure before commit")));
         return false;
     }
-    return exec(QStringLiteral("COMMIT"), error);
+    QElapsedTimer timer;
+    timer.start();
+    const bool committed = exec(QStringLiteral("COMMIT"), error);
+    lastCommitNs = timer.nsecsElapsed();
+    return committed;
 }
 
 void CoordinatorPrivate::rollback()
@@ -1253,6 +1258,11 @@ int PersistentStoreCoordinator::storeVersion() const
 {
     QMutexLocker lock(&d->mutex);
     return d->version;
+}
+
+double PersistentStoreCoordinator::lastCommitMs() const
+{
+    return double(d->lastCommitNs) / 1e6;
 }
 
 qint64 PersistentStoreCoordinator::pageCacheKiBForTesting() const

@@ -131,6 +131,10 @@ public:
     // cache is given back; 0 without a store.
     qint64 pageCacheKiBForTesting() const;
 
+    // How long the last save's COMMIT took (wall, ms): the durable part of a save, the log
+    // appended and synced to the disk. Benchmarks report a save's own work without it.
+    double lastCommitMs() const;
+
     // Test hook: called on the reading thread after each statement that reads rows of an
     // entity or a link table (the store is locked meanwhile); empty clears it.
     void setAfterReadHookForTesting(std::function<void()> hook);

@@ -5,6 +5,9 @@
 // both runs must say the same after every step, after the save and with the store reopened.
 #include "StoreFixture.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 
 // Saved: tag a holds p, q, r; tag b holds q, s; tag c holds none. kFillers more tags
@@ -314,6 +317,41 @@ TEST_F(OneObjectLinks, AFaultReadsItsOwnRowUntilTheEntityIsReadWhole)
     EXPECT_EQ(fetch("Note").size(), 2 * kNotes);
     EXPECT_EQ(reads, 65) << "the fetch read the entity again";
     psc->setAfterReadHookForTesting({});
+}
+
+// Rows of a large entity read one at a time, far apart and from the top down, then a note
+// saved, then the entity read whole: each row is one object throughout, the ones read
+// first keep their place, their changes and their id.
+TEST_F(OneObjectLinks, RowsReadOneAtATimeAcrossALargeEntityStayTheirObjects)
+{
+    constexpr int kNotes = 3000;
+    for (int i = 0; i < kNotes; ++i)
+        newNote(QStringLiteral("n%1").arg(i), nullptr, i);
+    save();
+    open();
+    const qsizetype before = ctx->registeredObjectCount();
+    QHash<int, ManagedObject*> early;
+    for (int day : {2999, 1500, 2000, 7, 2998, 2500, 1200, 600, 2001, 0}) {
+        const ObjectList r = ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, day));
+        ASSERT_EQ(r.size(), 1) << day;
+        early.insert(day, r.front());
+    }
+    early.value(1500)->setValue("text", QString("changed"));
+    ManagedObject* added = newNote("added", nullptr, kNotes);
+    save();
+    EXPECT_EQ(ctx->registeredObjectCount(), before + qsizetype(early.size()) + 1);
+
+    const ObjectList all = fetch("Note", {}, {SortDescriptor{"day", true}});
+    ASSERT_EQ(all.size(), kNotes + 1);
+    EXPECT_EQ(ctx->registeredObjectCount(), before + kNotes + 1) << "a row became a second object";
+    for (auto it = early.cbegin(); it != early.cend(); ++it) {
+        EXPECT_EQ(all[it.key()], it.value()) << it.key();
+        EXPECT_EQ(ctx->existingObjectWithID(it.value()->objectID()), it.value()) << it.key();
+    }
+    EXPECT_EQ(all[kNotes], added);
+    EXPECT_EQ(all[1500]->stringValue("text"), QString("changed"));
+    EXPECT_EQ(all[1501]->stringValue("text"), QString("n1501"));
+    EXPECT_EQ(QSet<ManagedObject*>(all.begin(), all.end()).size(), kNotes + 1);
 }
 
 } // namespace

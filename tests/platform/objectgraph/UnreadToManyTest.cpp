@@ -1,12 +1,13 @@
 // Changes of a to-many set nobody has read yet (its members hold the key: a note's folder).
 // Each edit sequence runs twice on the same saved store, once with the folder's set read
 // before the first edit and once without; every reader must get the same answer both ways
-// (the members in their order, the change dictionaries, the key observers, the
-// objects-did-change report, undo and redo, rollback, the store reopened). And a change of
-// such a set must not read its members.
+// (the members in their order, the change dictionaries, the changed keys, the key
+// observers, the objects-did-change report, undo and redo, rollback, the store reopened).
+// And a change of such a set must not read its members, nor telling that it changed.
 #include "ObjectsDidChangeRecorder.h"
 #include "StoreFixture.h"
 
+#include "platform/objectgraph/ChangedKeys.h"
 #include "platform/objectgraph/ObjectsDidChange.h"
 #include "platform/objectgraph/RowFilter.h"
 
@@ -148,6 +149,12 @@ protected:
         return n.join(',');
     }
     QString namesOf(const QVariant& v) { return namesOf(v.value<ObjectList>()); }
+    static QStringList sortedChangedKeys(const ManagedObject* o)
+    {
+        QStringList keys = changedKeysOf(o);
+        keys.sort();
+        return keys;
+    }
 
     // What every reader says of f at this point (it reads the set).
     QString readers(ManagedObject* f, ObjectsDidChangeRecorder& recorder)
@@ -163,12 +170,14 @@ protected:
             out << "count " + QString::number(f->toManyCount("notes"));
             const QVariantMap changed = f->changedValues();
             out << "changed " + (changed.contains("notes") ? namesOf(changed.value("notes")) : QString("-"));
+            EXPECT_EQ(sortedChangedKeys(f), changed.keys()) << "the changed keys without the values differ";
             out << "committed " + namesOf(f->committedValuesForKeys({"notes"}).value("notes"));
         }
         if (tag && tag->isValid()) {
             out << "tagged " + namesOf(tag->toMany("notes"));
             const QVariantMap changed = tag->changedValues();
             out << "tag changed " + (changed.contains("notes") ? namesOf(changed.value("notes")) : QString("-"));
+            EXPECT_EQ(sortedChangedKeys(tag), changed.keys()) << "the tag's changed keys without the values differ";
             out << "tag committed " + namesOf(tag->committedValuesForKeys({"notes"}).value("notes"));
         }
         for (const char* n : {"x", "y", "new"})
@@ -183,9 +192,14 @@ protected:
     {
         QStringList out;
         if (f->isValid() && !f->isDeleted())
-            out << QStringLiteral("has changes %1, updated %2").arg(f->hasChanges()).arg(f->isUpdated());
+            out << QStringLiteral("has changes %1, updated %2, changed keys %3")
+                       .arg(f->hasChanges())
+                       .arg(f->isUpdated())
+                       .arg(sortedChangedKeys(f).join(','));
         if (tag && tag->isValid())
-            out << QStringLiteral("tag has changes %1").arg(tag->hasChanges());
+            out << QStringLiteral("tag has changes %1, changed keys %2")
+                       .arg(tag->hasChanges())
+                       .arg(sortedChangedKeys(tag).join(','));
         for (const char* n : {"x", "y", "n2", "m0", "new"})
             if (auto* o = notes.value(n); o && o->isValid() && !o->isDeleted())
                 out << QStringLiteral("%1 in f %2").arg(n).arg(o->toOne("folder") == f);
@@ -369,11 +383,16 @@ TEST_F(UnreadToManyTest, AddingToALargeUnreadSetReadsNoMember)
     added->addToMany("tags", t);
     ctx->processPendingChanges();
     EXPECT_TRUE(f->hasChanges());
+    EXPECT_EQ(changedKeysOf(f), QStringList{"notes"});
+    EXPECT_EQ(changedKeysOf(t), QStringList{"notes"});
+    EXPECT_EQ(ctx->registeredObjectCount(), objectsBefore + 1) << "telling the changed keys read the members";
     save();
     undo.endEvent();
     ManagedObject* other = newNote("second", nullptr, 5001);
     other->setToOne("folder", f);
     ctx->processPendingChanges();
+    EXPECT_EQ(changedKeysOf(f), QStringList{"notes"});
+    EXPECT_TRUE(changedKeysOf(t).isEmpty());
     EXPECT_EQ(ctx->registeredObjectCount(), objectsBefore + 2) << "the set's members were read";
     EXPECT_EQ(f->toManyInMemory("notes"), (ObjectList{added, other}));
     EXPECT_EQ(t->toManyInMemory("notes"), ObjectList{added}) << "the tag's links were read";
