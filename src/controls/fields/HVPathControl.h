@@ -66,7 +66,6 @@ protected:
     virtual QStringList namesOf(HVTimingSetOrTiming* record) const;
 
 private:
-
     // The components as last painted, with their elided titles laid out once: a row is
     // painted far more often than its path or size changes.
     struct Painted

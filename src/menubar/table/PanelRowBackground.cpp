@@ -259,5 +259,5 @@ std::optional<DrawingPrimitive> panelRowDropArrow(qint32 vector, int height, int
     if (!rect)
         return std::nullopt;
     return DrawingPrimitive::image(RecipeImage::DropAboveArrow,
-                                   RecipeRect{rect->x(), rect->y(), rect->width(), rect->height()}, 800);
+                                   RecipeRect(QRectF(*rect)), 800);
 }

@@ -36,9 +36,9 @@ public:
         add(0, {artwork(HighlightStep::Kind::WholeImage, HighlightArtwork::Tier1, bounds)});
         add(1, {artwork(HighlightStep::Kind::ThreePartImage, HighlightArtwork::Tier1, bounds)});
         for (int tier = 2; tier <= 3; ++tier) {
-            const int x = 15 * (tier - 1) + 1;
+            const double x = 15 * (tier - 1) + 1;
             const RecipePaint paint = tier == 2 ? RecipePaint::Tier2Block : RecipePaint::Tier3Block;
-            const int d = 15 * (tier - 3);
+            const double d = 15 * (tier - 3);
             // The selected row lies between y 36 and 72 (its bottom line at 71).
             add(tier, {primitive(DrawingPrimitive::fill(paint, RecipeRect{x, 36, widthLess(x), 3})),
                        primitive(DrawingPrimitive::fill(paint, RecipeRect{x, 68, widthLess(x), 3})),

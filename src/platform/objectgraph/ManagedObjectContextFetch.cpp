@@ -22,17 +22,17 @@ void ContextPrivate::fire(const ManagedObject* co)
     // While its entity is unread, a store context reads the fault's own row: the members
     // of a set read alone (a day's few timings) do not bring in the whole entity. The
     // first kRowReadsBeforeWhole faults of an entity go so; the next reads it whole.
+    bool ownRow = false;
     if (!parent && o->m_pk > 0 && !state(o->m_entity).loaded) {
         int& reads = rowReads[o->m_entity];
-        if (reads < kRowReadsBeforeWhole) {
+        ownRow = reads < kRowReadsBeforeWhole;
+        if (ownRow)
             ++reads;
-            loadRows(o->m_entity, nullptr, nullptr, o->m_pk);
-            if (o->m_state == ManagedObject::State::Fault)
-                o->m_state = ManagedObject::State::Invalid; // its row does not exist
-            return;
-        }
     }
-    ensureLoaded(o->m_entity);
+    if (ownRow)
+        loadRows(o->m_entity, nullptr, nullptr, o->m_pk);
+    else
+        ensureLoaded(o->m_entity);
     if (o->m_state == ManagedObject::State::Fault)
         o->m_state = ManagedObject::State::Invalid; // its row does not exist
 }

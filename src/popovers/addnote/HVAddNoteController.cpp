@@ -288,15 +288,20 @@ void HVAddNoteController::updatePopUpButtonWithPreferredTiming(HVCDTiming* prefe
 
 // ---- The pop-up --------------------------------------------------------------------------------------
 
+HVCDTiming* HVAddNoteController::timingAtPopUpIndex(int index) const
+{
+    if (index < 0 || index >= m_popUp->count())
+        return nullptr;
+    HVManagedObjectContext* context = m_hooks.context ? m_hooks.context() : nullptr;
+    HVCDTiming* timing = HVCDTiming::getCoreDataTimingWithUUID(m_popUp->itemData(index).toString(), context);
+    return timing && !timing->isDeleted() ? timing : nullptr;
+}
+
 void HVAddNoteController::tasksPopUpButtonSelected(int index)
 {
     // The path shows the choice at once; the note follows with the timing below.
-    if (index >= 0 && index < m_popUp->count()) {
-        HVManagedObjectContext* context = m_hooks.context ? m_hooks.context() : nullptr;
-        if (HVCDTiming* chosen = HVCDTiming::getCoreDataTimingWithUUID(m_popUp->itemData(index).toString(), context);
-            chosen && !chosen->isDeleted())
-            m_path->setTimingSetOrTiming(chosen);
-    }
+    if (HVCDTiming* chosen = timingAtPopUpIndex(index))
+        m_path->setTimingSetOrTiming(chosen);
     // Ends and writes an edit of the note shown so far.
     m_notes->endEditing();
     if (QWidget* focus = m_notes->window()->focusWidget(); focus == m_notes)
@@ -307,11 +312,9 @@ void HVAddNoteController::tasksPopUpButtonSelected(int index)
 
 void HVAddNoteController::continueTasksPopUpButtonSelected()
 {
-    if (!m_popUp || m_popUp->currentIndex() < 0)
+    if (!m_popUp)
         return;
-    const QString uuid = m_popUp->currentData().toString();
-    HVManagedObjectContext* context = m_hooks.context ? m_hooks.context() : nullptr;
-    if (HVCDTiming* chosen = HVCDTiming::getCoreDataTimingWithUUID(uuid, context); chosen && !chosen->isDeleted()) {
+    if (HVCDTiming* chosen = timingAtPopUpIndex(m_popUp->currentIndex())) {
         setTiming(chosen);
         showNoteOf(chosen);
     }

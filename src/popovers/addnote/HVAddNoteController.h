@@ -93,6 +93,9 @@ public:
     HVAddNotePanelInfoViewController* infoPopover() const { return m_info.get(); }
 
 private:
+    // The live timing behind the pop-up's item, or nullptr.
+    HVCDTiming* timingAtPopUpIndex(int index) const;
+
     void windowDidAttachToMenuBar() override;
     void windowDidDetachFromMenuBar() override;
     void windowDidResignKey() override;

@@ -26,5 +26,5 @@ std::optional<DrawingPrimitive> dropArrowPrimitive(qint32 vector, int height, in
     if (!rect)
         return std::nullopt;
     return DrawingPrimitive::image(RecipeImage::DropAboveArrow,
-                                   RecipeRect{rect->x(), rect->y(), rect->width(), rect->height()}, 800);
+                                   RecipeRect(QRectF(*rect)), 800);
 }
