@@ -421,3 +421,75 @@ TEST(CsvImportPasses, ADateTimeMetAgainReadsInTheOrderTheRunChose)
     for (const auto& timing : target.timings)
         EXPECT_EQ(wallText(timing.start), QStringLiteral("2016-10-24 09:00:00"));
 }
+
+// The moment of a row's day and time of day is worked out once and kept for the run: the
+// same day and time met again, after more moments than are kept, or the same time on the
+// neighbouring days of a clock change, gives the moment it gives alone.
+TEST(CsvImportPasses, ADayAndTimeMetAgainGiveTheMomentTheyGiveAlone)
+{
+    const CsvImportSettings settings = csvSettings(kDateTimes, QStringLiteral("y-M-d"), QStringLiteral("HH:mm:ss"));
+    const auto utc = [](Date date) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(date.timeIntervalSince1970() * 1000.0), QTimeZone::utc())
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    struct Case
+    {
+        const char* line;
+        const char* start; // UTC; empty: as the line gives alone
+        const char* end;
+    };
+    const Case cases[] = {
+        {"A,2016-10-30,02:30:00,03:30:00", "2016-10-30 00:30:00", "2016-10-30 02:30:00"}, // the first 02:30
+        {"A,2016-10-29,02:30:00,03:30:00", "2016-10-29 00:30:00", "2016-10-29 01:30:00"},
+        {"A,2016-10-31,02:30:00,03:30:00", "2016-10-31 01:30:00", "2016-10-31 02:30:00"},
+        {"A,2016-03-27,02:30:00,03:30:00", "", ""}, // a skipped wall time
+        {"A,2016-03-26,02:30:00,03:30:00", "2016-03-26 01:30:00", "2016-03-26 02:30:00"},
+        {"A,2016-03-28,02:30:00,03:30:00", "2016-03-28 00:30:00", "2016-03-28 01:30:00"},
+        {"A,2016-10-24,09:00:00,09:00:00", "2016-10-24 07:00:00", "2016-10-24 07:00:00"},
+    };
+    QStringList lines;
+    QStringList each;
+    for (const Case& c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        MemoryCsvImportTarget target;
+        importText(target, line, settings);
+        ASSERT_EQ(target.timings.size(), 1) << c.line;
+        const QString alone = utc(target.timings.at(0).start) + QStringLiteral(" - ") + utc(target.timings.at(0).end);
+        if (*c.start)
+            EXPECT_EQ(alone, QString::fromUtf8(c.start) + QStringLiteral(" - ") + QString::fromUtf8(c.end)) << c.line;
+        lines << line;
+        each << alone;
+    }
+
+    // The lines twice, then 9,000 rows of distinct times (18,000 moments), the lines again
+    // in reverse, then once more.
+    QStringList file;
+    QStringList expected;
+    for (int round = 0; round < 2; ++round)
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            file << lines[i];
+            expected << each[i];
+        }
+    const QDateTime morning(QDate(2016, 10, 24), QTime(0, 0), QTimeZone(QByteArray("Europe/Berlin")));
+    for (int s = 0; s < 9000; ++s) {
+        const QDateTime start = morning.addSecs(s);
+        const QDateTime end = morning.addSecs(s + 36000);
+        file << QStringLiteral("B,2016-10-24,%1,%2")
+                    .arg(start.toString(QStringLiteral("HH:mm:ss")), end.toString(QStringLiteral("HH:mm:ss")));
+        expected << utc(Date::fromQDateTime(start)) + QStringLiteral(" - ") + utc(Date::fromQDateTime(end));
+    }
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        file << lines[i];
+        expected << each[i];
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        file << lines[i];
+        expected << each[i];
+    }
+    MemoryCsvImportTarget target;
+    importText(target, file.join(u'\n'), settings);
+    QStringList imported;
+    for (const auto& timing : target.timings)
+        imported << utc(timing.start) + QStringLiteral(" - ") + utc(timing.end);
+    EXPECT_EQ(imported, expected);
+}

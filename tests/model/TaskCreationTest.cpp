@@ -4,6 +4,8 @@
 #include "model/HVTaskColor.h"
 #include "model/HVUserDefaults2.h"
 
+#include <QUuid>
+
 namespace {
 
 using namespace pred;
@@ -80,6 +82,11 @@ TEST_F(TaskCreationTest, FreshUuidsHaveThePlatformForm)
     const QString uuid = HVModelGenerators::newUUID();
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$").match(uuid).hasMatch())
         << uuid.toStdString();
+    // The text is the identity itself, its version and variant in their places.
+    const QUuid read(uuid);
+    EXPECT_EQ(read.toString(QUuid::WithoutBraces).toUpper(), uuid);
+    EXPECT_EQ(read.version(), QUuid::Random);
+    EXPECT_EQ(read.variant(), QUuid::DCE);
 }
 
 TEST_F(TaskCreationTest, ACsvTaskFollowsItsParentDirectly)

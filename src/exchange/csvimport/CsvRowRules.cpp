@@ -93,8 +93,15 @@ bool CsvRowRules::inRange(Date date) const
 
 Date CsvRowRules::combine(const CsvDay& day, const CsvTimeOfDay& time) const
 {
-    return m_calendar.dateFromComponents(day.year, day.month, day.day, time.hour, time.minute, time.second,
-                                         time.fraction);
+    const Wall wall{day.year, day.month, day.day, time.hour, time.minute, time.second, time.fraction};
+    if (const auto it = m_moments.constFind(wall); it != m_moments.constEnd())
+        return *it;
+    if (m_moments.size() >= kMostMoments)
+        m_moments.clear();
+    const Date moment = m_calendar.dateFromComponents(day.year, day.month, day.day, time.hour, time.minute,
+                                                      time.second, time.fraction);
+    m_moments.insert(wall, moment);
+    return moment;
 }
 
 std::optional<Date> CsvRowRules::parseDate(Formatter* formatter, const QString& text) const

@@ -141,6 +141,26 @@ private:
     ReadTime readTime(const QString& text) const;
     ReadDateTime readDateTime(const QString& text);
 
+    // A day and a time of day as a moment of the working calendar; what was worked out is
+    // kept for the run (bounded): the rows of a file share their days and times of day, and
+    // the zone's offsets are looked up three times for each.
+    struct Wall
+    {
+        qint64 year;
+        int month;
+        int day;
+        int hour;
+        int minute;
+        int second;
+        double fraction;
+        bool operator==(const Wall&) const = default;
+    };
+    friend size_t qHash(const Wall& w, size_t seed)
+    {
+        return qHashMulti(seed, w.year, w.month, w.day, w.hour, w.minute, w.second, w.fraction);
+    }
+    static constexpr qsizetype kMostMoments = 16384;
+
     std::optional<Date> parseDate(Formatter* formatter, const QString& text) const;
     std::optional<Date> parseDateTime(const QString& text);
     bool inRange(Date date) const;
@@ -161,4 +181,5 @@ private:
     Memo<std::optional<CsvDay>> m_days;
     Memo<ReadTime> m_times;
     Memo<ReadDateTime> m_dateTimes;
+    mutable QHash<Wall, Date> m_moments;
 };
