@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -157,31 +159,55 @@ public:
             set->recalculateDuration();
             return;
         }
-        if (!t_current->m_seen.contains(set)) {
-            t_current->m_seen.insert(set);
-            t_current->m_sets.push_back(set);
-        }
+        // Repeats are dropped when the sets are summed: a pass whose sets are summed by
+        // another (the repairs' pass over every set) pays for no look-up per timing.
+        t_current->m_sets.push_back(set);
     }
     // Sums every marked set once.
     void recalculateMarked()
     {
+        std::unordered_set<HVCDTimingSet*> seen;
+        seen.reserve(m_sets.size());
         for (HVCDTimingSet* set : m_sets)
-            if (set->isValid() && !set->isDeleted())
+            if (seen.insert(set).second && set->isValid() && !set->isDeleted())
                 set->recalculateDuration();
         m_sets.clear();
-        m_seen.clear();
     }
 
 private:
     static inline thread_local DurationsAtTheEnd* t_current = nullptr;
     const HVManagedObjectContext* m_context;
     DurationsAtTheEnd* m_outer;
-    std::vector<HVCDTimingSet*> m_sets;
-    QSet<HVCDTimingSet*> m_seen;
+    std::vector<HVCDTimingSet*> m_sets; // in the order first touched, with repeats
 };
 
 bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObjectContext* inContext,
                 SetsByTaskDay* lookup);
+
+// Every set of the context in the order of a fetch sorted by "absDay" (a set without a day
+// first, sets of one day in the unsorted fetch's order), sorted here on the stored number
+// instead of through the fetch's comparison of general values (a pass over 100,000 timings
+// spent more time in that sort than in summing every set).
+QList<HVCDTimingSet*> setsByDay(HVManagedObjectContext* context)
+{
+    using Keys = HVCDTimingSet::Keys;
+    const QList<HVCDTimingSet*> sets = HVCDTimingSet::getAllTimingSets_inContext(context);
+    std::vector<std::pair<qint64, HVCDTimingSet*>> keyed;
+    keyed.reserve(size_t(sets.size()));
+    for (HVCDTimingSet* set : sets)
+        keyed.emplace_back(Keys::absDay.isNull(set) ? std::numeric_limits<qint64>::min() : qint64(set->absDay()), set);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<HVCDTimingSet*> sorted;
+    sorted.reserve(sets.size());
+    for (const auto& [day, set] : keyed)
+        sorted.append(set);
+    return sorted;
+}
+
+// fixAllTimingSets_inContext; `unsummed`, when given, holds sets of the pass before it whose
+// sums were left to this one (it sums every set it keeps): summed as they stand if the
+// pass is cancelled before it reaches them.
+bool fixAllSets(HVManagedObjectContext* context, DurationsAtTheEnd* unsummed);
 
 } // namespace
 
@@ -234,6 +260,19 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
 }
 
 namespace {
+
+// Whether two lists hold the same sets, whatever their order and repeats. A timing has a
+// set or two: compared in place, without a hash set of each per timing.
+bool sameMembers(const QList<HVCDTimingSet*>& a, const QList<HVCDTimingSet*>& b)
+{
+    constexpr qsizetype kCompareInPlace = 16;
+    if (a.size() > kCompareInPlace || b.size() > kCompareInPlace)
+        return QSet<HVCDTimingSet*>(a.cbegin(), a.cend()) == QSet<HVCDTimingSet*>(b.cbegin(), b.cend());
+    const auto within = [](const QList<HVCDTimingSet*>& x, const QList<HVCDTimingSet*>& y) {
+        return std::all_of(x.cbegin(), x.cend(), [&y](HVCDTimingSet* set) { return y.contains(set); });
+    };
+    return within(a, b) && within(b, a);
+}
 
 bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObjectContext* inContext,
                 SetsByTaskDay* lookup)
@@ -299,9 +338,7 @@ bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObject
     }
 
     const QList<HVCDTimingSet*> old = timing->timingSets();
-    const QSet<HVCDTimingSet*> newSet(sets.cbegin(), sets.cend());
-    const QSet<HVCDTimingSet*> oldSet(old.cbegin(), old.cend());
-    if (newSet == oldSet) {
+    if (sameMembers(sets, old)) {
         // The first set follows the days even when the membership stands.
         if (timing->firstTimingSet() != first)
             TimingKeys::firstTimingSet.set(timing, first);
@@ -311,6 +348,7 @@ bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObject
         return false;
     }
 
+    const QSet<HVCDTimingSet*> newSet(sets.cbegin(), sets.cend());
     TimingKeys::firstTimingSet.set(timing, first);
     TimingKeys::timingSets.set(timing, sets);
     for (HVCDTimingSet* set : sets)
@@ -472,27 +510,36 @@ bool HVCDTimingSet::fixTimingSetsAndTimings_inContext(HVManagedObjectContext* co
         if (assignSets(timing, false, hvContextOf(timing), &lookup))
             changed = true;
     }
-    durations.recalculateMarked();
     for (HVCDTiming* timing : orphans) {
         context->deleteObject(timing);
         changed = true;
     }
-    const bool setsChanged = fixAllTimingSets_inContext(context);
+    // The sets the timings joined or left are summed by the pass over every set below (it
+    // sums each set it keeps, after the orphans have left theirs), not once more here.
+    const bool setsChanged = fixAllSets(context, &durations);
     return changed || setsChanged;
 }
 
 bool HVCDTimingSet::fixAllTimingSets_inContext(HVManagedObjectContext* context)
 {
+    return fixAllSets(context, nullptr);
+}
+
+namespace {
+
+bool fixAllSets(HVManagedObjectContext* context, DurationsAtTheEnd* unsummed)
+{
+    using Keys = HVCDTimingSet::Keys;
     if (!context)
         return false;
-    const auto fetchSorted = [context] {
-        return context->fetch<HVCDTimingSet>(HVEntity::TimingSet, {}, {{QStringLiteral("absDay"), true}});
-    };
     bool changed = false;
-    QList<HVCDTimingSet*> sets = fetchSorted();
+    QList<HVCDTimingSet*> sets = setsByDay(context);
     for (HVCDTimingSet* set : sets) {
-        if (context->isCancelled())
+        if (context->isCancelled()) {
+            if (unsummed)
+                unsummed->recalculateMarked();
             return changed;
+        }
         if (!set->task() || Keys::timings.count(set) == 0) {
             context->deleteObject(set);
             changed = true;
@@ -501,17 +548,19 @@ bool HVCDTimingSet::fixAllTimingSets_inContext(HVManagedObjectContext* context)
         }
     }
     if (changed)
-        sets = fetchSorted();
+        sets = setsByDay(context);
     for (qsizetype i = 0; i < sets.size();) {
         qsizetype j = i + 1;
         while (j < sets.size() && sets[j]->absDay() == sets[i]->absDay())
             ++j;
-        if (fixGroupOfTimingSetsOnSameAbsDay(sets.mid(i, j - i), context))
+        if (HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay(sets.mid(i, j - i), context))
             changed = true;
         i = j;
     }
     return changed;
 }
+
+} // namespace
 
 bool HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay(const QList<HVCDTimingSet*>& sets,
                                                      HVManagedObjectContext* inContext)

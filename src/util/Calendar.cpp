@@ -7,8 +7,11 @@
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -88,6 +91,109 @@ int weekNumber(int desiredDay, int dayOfPeriod, int dayOfWeek, int firstWeekday,
     return weekNo;
 }
 
+// The zone's offset at a second. A zone's offset stays the same from one of its transitions
+// to the next, and the questions come in runs over few zones (every timing's days, every
+// day's boundaries: a pass over 100,000 timings asks several times per timing), while each
+// answer from the zone database builds its whole record of the moment. So each thread keeps,
+// for the last zones it asked about, the spans between two transitions it met, with the
+// offset over each; a span is kept only when the zone's own answers at both of its ends are
+// that offset.
+class OffsetSpans
+{
+public:
+    static int offset(const QTimeZone& zone, qint64 seconds)
+    {
+        thread_local OffsetSpans kept;
+        return kept.find(zone, seconds);
+    }
+
+private:
+    struct Span
+    {
+        qint64 from = 0; // first second of the span
+        qint64 to = 0;   // first second after it
+        int offset = 0;
+    };
+    struct Zone
+    {
+        QTimeZone zone;
+        std::vector<Span> spans; // by `from`, not overlapping
+    };
+    static constexpr std::size_t kZones = 8;
+    // A zone has a few hundred transitions over the dates the program takes; more spans
+    // than this (seconds far outside them) start the zone's list afresh.
+    static constexpr std::size_t kSpansPerZone = 1024;
+    // Beyond these, seconds are asked of the zone each time (no span reaches them).
+    static constexpr qint64 kLimit = qint64(1) << 40;
+
+    static int direct(const QTimeZone& zone, qint64 seconds)
+    {
+        return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+    }
+
+    Zone& zoneEntry(const QTimeZone& zone)
+    {
+        if (m_last < m_zones.size() && m_zones[m_last].zone == zone)
+            return m_zones[m_last];
+        for (std::size_t i = 0; i < m_zones.size(); ++i)
+            if (m_zones[i].zone == zone) {
+                m_last = i;
+                return m_zones[i];
+            }
+        if (m_zones.size() < kZones) {
+            m_zones.push_back(Zone{zone, {}});
+            m_last = m_zones.size() - 1;
+        } else {
+            m_last = m_nextReused;
+            m_nextReused = (m_nextReused + 1) % kZones;
+            m_zones[m_last] = Zone{zone, {}};
+        }
+        return m_zones[m_last];
+    }
+
+    int find(const QTimeZone& zone, qint64 seconds)
+    {
+        if (seconds <= -kLimit || seconds >= kLimit)
+            return direct(zone, seconds);
+        Zone& entry = zoneEntry(zone);
+        std::vector<Span>& spans = entry.spans;
+        // The first span that ends after the second.
+        auto it = std::upper_bound(spans.begin(), spans.end(), seconds,
+                                   [](qint64 s, const Span& span) { return s < span.to; });
+        if (it != spans.end() && it->from <= seconds)
+            return it->offset;
+        const int offset = direct(zone, seconds);
+        if (!zone.hasTransitions())
+            return offset;
+        const qint64 ms = seconds * 1000;
+        // The last transition at or before the second and the first one after it.
+        const QTimeZone::OffsetData before = zone.previousTransition(QDateTime::fromMSecsSinceEpoch(ms + 1, Qt::UTC));
+        const QTimeZone::OffsetData after = zone.nextTransition(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+        if (!before.atUtc.isValid() || !after.atUtc.isValid())
+            return offset;
+        const qint64 beforeMs = before.atUtc.toMSecsSinceEpoch();
+        const qint64 afterMs = after.atUtc.toMSecsSinceEpoch();
+        // The whole seconds whose moments lie from the one transition up to the next.
+        const qint64 from = beforeMs / 1000 + (beforeMs % 1000 > 0 ? 1 : 0);
+        const qint64 to = afterMs / 1000 + (afterMs % 1000 > 0 ? 1 : 0);
+        if (from > seconds || to <= seconds || direct(zone, from) != offset || direct(zone, to - 1) != offset)
+            return offset;
+        // Kept only where it overlaps no span already kept.
+        if ((it != spans.end() && it->from < to) || (it != spans.begin() && std::prev(it)->to > from))
+            return offset;
+        if (spans.size() >= kSpansPerZone) {
+            spans.clear();
+            it = spans.end();
+        }
+        spans.insert(it, Span{from, to, offset});
+        return offset;
+    }
+
+    std::vector<Zone> m_zones;
+    std::size_t m_last = 0;
+    std::size_t m_nextReused = 0;
+};
+
 } // namespace
 
 Calendar::Calendar() : m_zone(QTimeZone::utc()) {}
@@ -154,7 +260,7 @@ int Calendar::offsetAtSecondsSince1970(qint64 seconds) const
         return int(*m_fixedOffset);
     if (m_isUtc)
         return 0;
-    return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()));
+    return OffsetSpans::offset(m_zone, seconds);
 }
 
 int Calendar::offsetFromGMT(Date date) const

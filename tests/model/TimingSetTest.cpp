@@ -7,9 +7,11 @@
 #include "model/HVTimingSetsPass.h"
 #include "model/HVUserDefaults2.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -418,6 +420,58 @@ TEST_F(DuplicateSetTest, RepairMergesIntoOneSetPerTaskAndDay)
     expectMerged(t->timingSets().value(0));
     EXPECT_EQ(other->timingSets().size(), 1);
     EXPECT_FALSE(HVCDTimingSet::fixAllTimingSets_inContext(context())) << "nothing left to repair";
+}
+
+// The pass over every set orders the sets by day; of a task's sets of one day it keeps the
+// one made first, whatever the days of the sets made between them.
+TEST_F(TimingSetTest, RepairKeepsTheFirstMadeOfATasksSetsOfOneDay)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> days; // one set with one timing each, made in this order (days after 5 March)
+    };
+    const Case cases[] = {
+        {"one day twice", {0, 0}},
+        {"another day between", {2, 0, 2, 0}},
+        {"the later day first", {2, 2, 0, 2}},
+        {"three days, each twice, interleaved", {1, 0, 2, 1, 0, 2}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HVCDTask* t = task(QStringLiteral("T%1").arg(++n));
+        std::vector<HVCDTimingSet*> made;
+        {
+            const HVTimingSetsLater noSetsYet;
+            for (const int k : c.days) {
+                HVCDTiming* timing = finished(t, utcDate(2017, 3, 5 + k, 9), utcDate(2017, 3, 5 + k, 10));
+                auto* set = context()->insertNew<HVCDTimingSet>(HVEntity::TimingSet);
+                set->setTask(t);
+                set->setAbsDay(qint32(d5 + k));
+                set->setDay(20170305 + k);
+                timing->setToMany(QStringLiteral("timingSets"), {set});
+                timing->setToOne(QStringLiteral("firstTimingSet"), set);
+                made.push_back(set);
+            }
+        }
+        context()->processPendingChanges();
+        EXPECT_TRUE(HVCDTimingSet::fixAllTimingSets_inContext(context()));
+        for (const int k : {0, 1, 2}) {
+            const qsizetype timings = std::count(c.days.begin(), c.days.end(), k);
+            if (timings == 0)
+                continue;
+            const HVCDTimingSet* firstMade = made[size_t(std::find(c.days.begin(), c.days.end(), k) - c.days.begin())];
+            ASSERT_FALSE(firstMade->isDeleted()) << "day " << k;
+            EXPECT_EQ(firstMade->timings().size(), timings) << "day " << k;
+            EXPECT_DOUBLE_EQ(firstMade->durationExcludingRunningTimings(), 3600.0 * double(timings)) << "day " << k;
+            for (const HVCDTiming* timing : firstMade->timings())
+                EXPECT_EQ(timing->firstTimingSet(), firstMade) << "day " << k;
+        }
+        const std::set<int> days(c.days.begin(), c.days.end());
+        EXPECT_EQ(t->timingSets().size(), qsizetype(days.size()));
+        EXPECT_FALSE(HVCDTimingSet::fixAllTimingSets_inContext(context())) << "nothing left to repair";
+    }
 }
 
 TEST_F(DuplicateSetTest, ConsolidationKeepsTheFirstOfEachRun)

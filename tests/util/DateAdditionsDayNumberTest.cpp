@@ -3,6 +3,9 @@
 #include "DateTestSupport.h"
 #include "platform/ScopedClock.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace DateAdditions;
 
 TEST(Calendar, ResolvesSkippedAndRepeatedWallTimes)
@@ -38,6 +41,54 @@ TEST(Calendar, TimeZoneNamesInEveryStoredForm)
         const Calendar calendar(Calendar::timeZoneWithName(QString::fromLatin1(c.name)));
         EXPECT_EQ(calendar.offsetFromGMT(utc(2024, 1, 15)), c.offsetInJanuary) << c.name;
     }
+}
+
+TEST(Calendar, OffsetsAroundEveryTransitionAreTheZonesOwn)
+{
+    // Each thread keeps the spans between a zone's transitions it met: the answers on both
+    // sides of every transition (the second before, at and after it, and the middle of the
+    // span that follows), asked across zones in turn, forwards, backwards and again, are
+    // the zone's own. Zones with half-hour and negative summer times, a skipped day, summer
+    // time given up, offsets in odd seconds before 1940.
+    const char* const names[] = {"Europe/Berlin",     "America/New_York", "Australia/Lord_Howe", "Europe/Dublin",
+                                 "Pacific/Apia",      "America/Sao_Paulo", "Asia/Kathmandu",     "Africa/Casablanca",
+                                 "Europe/Amsterdam", "America/St_Johns"};
+    struct Question
+    {
+        const char* zone;
+        qint64 second;
+    };
+    std::vector<Question> questions;
+    const QDateTime from = QDateTime::fromSecsSinceEpoch(utc(1900, 1, 1).timeIntervalSince1970(), Qt::UTC);
+    const QDateTime to = QDateTime::fromSecsSinceEpoch(utc(2045, 1, 1).timeIntervalSince1970(), Qt::UTC);
+    for (const char* name : names) {
+        const QTimeZone zone(name);
+        ASSERT_TRUE(zone.isValid()) << name;
+        const QTimeZone::OffsetDataList transitions = zone.transitions(from, to);
+        ASSERT_GT(transitions.size(), 2) << name;
+        for (qsizetype i = 0; i < transitions.size(); ++i) {
+            const qint64 at = transitions[i].atUtc.toSecsSinceEpoch();
+            for (const qint64 second : {at - 1, at, at + 1})
+                questions.push_back({name, second});
+            if (i + 1 < transitions.size())
+                questions.push_back({name, (at + transitions[i + 1].atUtc.toSecsSinceEpoch()) / 2});
+        }
+    }
+    const auto ask = [](const Question& q) {
+        const Calendar calendar(Calendar::timeZoneWithName(QString::fromLatin1(q.zone)));
+        const int expected = QTimeZone(q.zone).offsetFromUtc(QDateTime::fromSecsSinceEpoch(q.second, Qt::UTC));
+        EXPECT_EQ(calendar.offsetAtSecondsSince1970(q.second), expected)
+            << q.zone << " " << QDateTime::fromSecsSinceEpoch(q.second, Qt::UTC).toString(Qt::ISODate).toStdString();
+    };
+    // Sorted by second, the zones take turns; then backwards; then each zone's own run.
+    std::vector<Question> byTime = questions;
+    std::stable_sort(byTime.begin(), byTime.end(), [](const Question& a, const Question& b) { return a.second < b.second; });
+    for (const Question& q : byTime)
+        ask(q);
+    for (auto it = byTime.rbegin(); it != byTime.rend(); ++it)
+        ask(*it);
+    for (const Question& q : questions)
+        ask(q);
 }
 
 TEST(Calendar, WeekOfYearFollowsTheWeekRule)

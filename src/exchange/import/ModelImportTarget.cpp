@@ -60,7 +60,9 @@ void ModelImportTarget::index()
     m_indexed = true;
     for (HVCDTask* t : m_context->fetch<HVCDTask>(HVEntity::Task))
         indexTask(t);
-    for (HVCDTiming* timing : m_context->fetch<HVCDTiming>(HVEntity::Timing))
+    const QList<HVCDTiming*> timings = m_context->fetch<HVCDTiming>(HVEntity::Timing);
+    m_timingUuids.reserve(timings.size());
+    for (HVCDTiming* timing : timings)
         m_timingUuids.insert(timing->uuid());
 }
 
