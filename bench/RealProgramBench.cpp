@@ -45,6 +45,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -158,8 +160,46 @@ public:
     {
         const QString kept = qEnvironmentVariable("HV_REAL_PROGRAM_STORES");
         m_folder = kept.isEmpty() ? m_dir.path() : kept + QStringLiteral("/%1").arg(timings);
-        if (QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite")))
-            return;
+        if (!QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite")))
+            make(timings);
+        // The store as a proper quit leaves it: the program's last connection folded the
+        // write-ahead log into the file and removed it. A copy with the log would have the
+        // launch read the whole log (the larger the store, the longer) to open it.
+        m_ready = m_dir.path() + QStringLiteral("/ready");
+        QDir().mkpath(m_ready);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+            if (QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix))
+                QFile::copy(m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix,
+                            m_ready + QStringLiteral("/HoravantDB.sqlite") + suffix);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(m_ready + QStringLiteral("/HoravantDB.sqlite")).constData(), &db,
+                            SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    // A home for one start: the store where the program keeps it, and the user defaults of a
+    // start after a proper quit that has not chosen the panel's task mode yet (so the panel
+    // opens at once).
+    void prepare(const QString& home) const
+    {
+        const QString folder = home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2");
+        QDir().mkpath(folder);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+            if (QFile::exists(m_ready + QStringLiteral("/HoravantDB.sqlite") + suffix))
+                QFile::copy(m_ready + QStringLiteral("/HoravantDB.sqlite") + suffix,
+                            folder + QStringLiteral("/HoravantDB.sqlite") + suffix);
+        QDir().mkpath(home + QStringLiteral("/config/Horavant"));
+        QFile defaults(home + QStringLiteral("/config/Horavant/UserDefaults.json"));
+        if (defaults.open(QIODevice::WriteOnly))
+            defaults.write(QJsonDocument(QJsonObject{{QStringLiteral("HVDidQuit"), true},
+                                                     {QStringLiteral("HVVersion"), AppVersion::kBundleVersion}})
+                               .toJson());
+    }
+
+private:
+    // The store of `timings` timings after the launch repairs, into m_folder.
+    void make(int timings)
+    {
         QDir().mkpath(m_folder);
         ModelBench::Layout layout;
         layout.timings = timings;
@@ -173,28 +213,9 @@ public:
             if (QFile::exists(store.storePath() + suffix))
                 QFile::copy(store.storePath() + suffix, m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix);
     }
-    // A home for one start: the store where the program keeps it, and the user defaults of a
-    // start after a proper quit that has not chosen the panel's task mode yet (so the panel
-    // opens at once).
-    void prepare(const QString& home) const
-    {
-        const QString folder = home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2");
-        QDir().mkpath(folder);
-        for (const QString& suffix : {QString(), QStringLiteral("-wal")})
-            if (QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix))
-                QFile::copy(m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix,
-                            folder + QStringLiteral("/HoravantDB.sqlite") + suffix);
-        QDir().mkpath(home + QStringLiteral("/config/Horavant"));
-        QFile defaults(home + QStringLiteral("/config/Horavant/UserDefaults.json"));
-        if (defaults.open(QIODevice::WriteOnly))
-            defaults.write(QJsonDocument(QJsonObject{{QStringLiteral("HVDidQuit"), true},
-                                                     {QStringLiteral("HVVersion"), AppVersion::kBundleVersion}})
-                               .toJson());
-    }
-
-private:
     QTemporaryDir m_dir;
     QString m_folder;
+    QString m_ready;
 };
 
 const StoreCopy& storeCopy(int timings)
