@@ -35,6 +35,8 @@ PACKAGES=(
   fonts-dejavu-core
   # where a benchmark's time goes: samples (perf record) and instruction counts (callgrind)
   linux-perf valgrind
+  # a benchmark program's peak resident set (time -v) and where its heap goes (heaptrack)
+  time heaptrack
   # the chart image export's PDF checks: page size (pdfinfo) and rendering (pdftoppm)
   poppler-utils
 )
