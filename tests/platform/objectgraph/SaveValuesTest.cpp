@@ -166,6 +166,11 @@ const std::vector<ValueCase>& valueCases()
         {"a string outside ASCII and the BMP", "Note", "text", QStringLiteral("Zeit \u23F1 caf\u00E9 \U0001D11E"),
          text("Zeit \xE2\x8F\xB1 caf\xC3\xA9 \xF0\x9D\x84\x9E")},
         {"a string with a NUL inside", "Note", "text", QString::fromUtf8("a\0b", 3), text(QByteArray("a\0b", 3))},
+        // Half a surrogate pair is no character: stored as QString::toUtf8() gives it.
+        {"a string ending in half a surrogate pair", "Note", "text", QStringLiteral("ab") + QChar(0xD83D),
+         text((QStringLiteral("ab") + QChar(0xD83D)).toUtf8())},
+        {"a string with the second half of a pair alone inside", "Note", "text",
+         QStringLiteral("a") + QChar(0xDD1E) + QStringLiteral("b"), text((QStringLiteral("a") + QChar(0xDD1E) + QStringLiteral("b")).toUtf8())},
         {"a string made null", "Note", "text", QVariant(), null},
         {"a string indexed", "Folder", "uuid", QStringLiteral("0F3A-uuid"), text("0F3A-uuid")},
         {"the smallest 16-bit integer", "Folder", "rank", -32768, integer(-32768)},
@@ -194,6 +199,7 @@ const std::vector<ValueCase>& valueCases()
         {"a date made null", "Note", "start", QVariant(), null},
         {"data with zero bytes and high bytes", "Note", "blob", QByteArray("\0\x01\xFF\0", 4),
          blob(QByteArray("\0\x01\xFF\0", 4))},
+        {"empty data", "Note", "blob", QByteArray(""), blob(QByteArray())},
         {"data made null", "Note", "blob", QVariant(), null},
     };
     return cases;
@@ -280,6 +286,8 @@ TEST_P(SaveValuesTest, EveryValueTypeIsStoredAsItIsWhenInsertedAndWhenUpdated)
         if (c.value.isValid() && c.value.metaType() == QMetaType::fromType<Date>()) {
             EXPECT_EQ(back.value<Date>().timeIntervalSinceReferenceDate(),
                       c.value.value<Date>().timeIntervalSinceReferenceDate());
+        } else if (c.stored.type == SQLITE_TEXT) {
+            EXPECT_EQ(back.toString(), QString::fromUtf8(c.stored.bytes)); // what was stored, not more
         } else if (c.value.isValid()) {
             EXPECT_EQ(back.toString(), c.value.toString());
         }
