@@ -460,22 +460,33 @@ bool writeNewRows(CoordinatorPrivate* c, std::vector<NewRow>& rows, StoreError* 
     size_t i = 0;
     while (i < rows.size()) {
         const EntityDescription* e = rows[i].object->entity();
-        QStringList cols{QStringLiteral("Z_PK")};
-        for (const auto& a : e->attributes())
-            cols << quoted(a.name);
         std::vector<int> toOneSlots;
         for (const auto& r : e->relationships())
-            if (!r.toMany) {
-                cols << quoted(r.name);
+            if (!r.toMany)
                 toOneSlots.push_back(r.slot);
-            }
-        QString marks = QStringLiteral("?");
-        for (qsizetype k = 1; k < cols.size(); ++k)
-            marks += QStringLiteral(",?");
-        sqlite3_stmt* st = c->prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(e->tableName()), cols.join(u','), marks), error);
-        if (!st)
-            return false;
+        // The table's statement is kept among the writes' statements, under a shape of its
+        // own (operation 3: no generic write has it).
+        const QPair<quint64, quint64> shape(quint64(e->index()) << 2 | 3, 0);
+        sqlite3_stmt* st = c->byShape.value(shape, nullptr);
+        if (st) {
+            sqlite3_reset(st);
+        } else {
+            QStringList cols{QStringLiteral("Z_PK")};
+            for (const auto& a : e->attributes())
+                cols << quoted(a.name);
+            for (const auto& r : e->relationships())
+                if (!r.toMany)
+                    cols << quoted(r.name);
+            QString marks = QStringLiteral("?");
+            for (qsizetype k = 1; k < cols.size(); ++k)
+                marks += QStringLiteral(",?");
+            st = c->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(e->tableName()), cols.join(u','), marks),
+                            error);
+            if (!st)
+                return false;
+            c->byShape.insert(shape, st);
+        }
         texts.resize(std::max(texts.size(), e->attributes().size()));
         for (; i < rows.size() && rows[i].object->entity() == e; ++i) {
             const ManagedObject* o = rows[i].object;
