@@ -5,6 +5,8 @@
 #include "platform/objectgraph/ObjectGraphPrivate.h"
 #include "platform/objectgraph/StoreRowWrites.h"
 
+#include <tuple>
+
 void ContextPrivate::markSaved()
 {
     for (ManagedObject* o : dirty) {
@@ -106,6 +108,10 @@ bool ContextPrivate::saveToStore(StoreError* error)
                     if (x->m_pk > 0)
                         joins.push_back({&r, o->m_pk, x->m_pk, true, true});
     }
+    // The new rows' links in their tables' key order (all of them additions: their order is free).
+    std::sort(joins.begin(), joins.end(), [](const JoinWrite& a, const JoinWrite& b) {
+        return std::tie(a.relationship, a.source, a.destination) < std::tie(b.relationship, b.source, b.destination);
+    });
     for (auto* o : updated) {
         RowWrite w;
         w.entity = o->m_entity;

@@ -398,13 +398,16 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
         if (rc != SQLITE_DONE)
             return fail(QStringLiteral("Could not write a row of %1").arg(e->name()));
     }
+    // Links come in runs of one table and mode: the statement of a run is looked up once.
+    QPair<quint64, quint64> lastShape(0, 0);
+    sqlite3_stmt* last = nullptr;
     for (const auto& j : joins) {
         int mode = j.add ? 0 : j.destination ? 1 : j.bySource ? 2 : 3;
         QPair<quint64, quint64> shape(quint64(quintptr(j.relationship)), quint64(1) << 63 | quint64(mode));
-        sqlite3_stmt* st = byShape.value(shape, nullptr);
+        sqlite3_stmt* st = last && shape == lastShape ? last : byShape.value(shape, nullptr);
         if (st) {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
+            if (st != last)
+                sqlite3_reset(st);
         } else {
             QString table = quoted(joinTable(j.relationship));
             QString sql;
@@ -420,6 +423,8 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
                 return false;
             byShape.insert(shape, st);
         }
+        lastShape = shape;
+        last = st;
         sqlite3_bind_int64(st, 1, j.source);
         if (j.add || j.destination)
             sqlite3_bind_int64(st, 2, j.destination);
