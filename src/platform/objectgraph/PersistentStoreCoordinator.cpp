@@ -554,6 +554,7 @@ bool writeNewRows(CoordinatorPrivate* c, std::vector<NewRow>& rows, StoreError* 
             if (rc != SQLITE_DONE) {
                 setError(error, c->sqliteError(StoreErrorCode::SaveFailed,
                                                QStringLiteral("Could not write a row of %1").arg(e->name())));
+                sqlite3_clear_bindings(st);
                 return false;
             }
         }
