@@ -10,6 +10,9 @@
 //    by its uuid) at most 1 s;
 //  - the main thread never blocked over 20 ms meanwhile (the longest gap between the turns of
 //    a 5-ms timer during the run);
+// The restore's durable save ("restore_save_ms") is given beside raw SQLite inserting every
+// row it wrote into a fresh file of the same schema in one durable transaction, in the same
+// repetition ("raw_same_rows_ms", "restore_save_ratio_to_raw").
 // The check alone is measured too, in one pass and over the whole tree (CheckOfTheBackup).
 // Memory: the file's bytes are held once; the peak of check plus restore adds at most 500 MB
 // and is given back after the save ("peak_added_MB", "kept_MB", above the resident memory
@@ -31,12 +34,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <malloc.h>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -108,6 +114,100 @@ RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImp
     return figures;
 }
 
+// Raw SQLite writing what the restore's save wrote: every row of the restored file read back
+// (untimed), then inserted into a fresh file of the same schema (WAL, synchronous=FULL, the
+// 16 MB page cache of a large save) in one durable transaction, timed; the file is removed
+// again. The restore's save writes into an empty store too, so both write the same pages.
+class RawSameRows
+{
+public:
+    explicit RawSameRows(const QString& storePath)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(storePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master WHERE sql NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                           "ORDER BY type DESC", -1,
+                           &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QByteArray type(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            m_schema << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+            if (type == "table")
+                m_tables.push_back({name, {}, 0});
+        }
+        sqlite3_finalize(st);
+        for (Table& table : m_tables) {
+            sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table.name + "\"").constData(), -1, &st, nullptr);
+            table.columns = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int i = 0; i < table.columns; ++i)
+                    table.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, i)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+    }
+    ~RawSameRows()
+    {
+        for (Table& table : m_tables)
+            for (sqlite3_value* v : table.values)
+                sqlite3_value_free(v);
+    }
+    qint64 rows() const
+    {
+        qint64 n = 0;
+        for (const Table& table : m_tables)
+            n += table.columns ? qint64(table.values.size()) / table.columns : 0;
+        return n;
+    }
+
+    double commitMs(const QString& folder) const
+    {
+        const QString path = folder + QStringLiteral("/raw-same-rows.sqlite");
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384", nullptr,
+                     nullptr, nullptr);
+        for (const QByteArray& sql : m_schema)
+            sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        BenchSupport::Stopwatch watch;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const Table& table : m_tables) {
+            QByteArray marks = "?";
+            for (int i = 1; i < table.columns; ++i)
+                marks += ",?";
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, ("INSERT INTO \"" + table.name + "\" VALUES (" + marks + ")").constData(), -1, &st,
+                               nullptr);
+            for (size_t row = 0; row + table.columns <= table.values.size(); row += size_t(table.columns)) {
+                for (int i = 0; i < table.columns; ++i)
+                    sqlite3_bind_value(st, i + 1, table.values[row + size_t(i)]);
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        const double ms = watch.wallMs();
+        sqlite3_close(db);
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        return ms;
+    }
+
+private:
+    struct Table
+    {
+        QByteArray name;
+        std::vector<sqlite3_value*> values; // row after row
+        int columns;
+    };
+    QByteArrayList m_schema;
+    std::vector<Table> m_tables;
+};
+
 // A fresh empty store for each repetition, restored from the backup, then the same file
 // imported over it.
 void RestoreThenImportOverItself(benchmark::State& state)
@@ -117,6 +217,10 @@ void RestoreThenImportOverItself(benchmark::State& state)
     // The restore's run in its phases, and the import's.
     std::vector<double> restoreRead, restoreRepair, restorePush, restoreSave;
     std::vector<double> importCheck, importRead, importPush, importSave;
+    // Raw SQLite inserting every row the restore saved into a fresh file of the same schema
+    // in one durable transaction, in the same repetition.
+    std::vector<double> rawSameRows;
+    qint64 rawRows = 0;
     // Raw SQLite's durable commit of 1,000 rows on the same disk, taken in every repetition
     // beside the restore's durable save (the yardstick of the disk at that moment).
     BenchSupport::RawDurableCommit raw(home().path());
@@ -160,6 +264,13 @@ void RestoreThenImportOverItself(benchmark::State& state)
         restored = restore.timings;
         added = BenchSupport::residentMb("VmHWM:") - before;
         kept = BenchSupport::residentMb("VmRSS:") - before;
+        state.PauseTiming();
+        {
+            const RawSameRows same(path);
+            rawSameRows.push_back(same.commitMs(home().path()));
+            rawRows = same.rows();
+        }
+        state.ResumeTiming();
 
         // Over itself: the check again, then the merge.
         BenchSupport::Stopwatch importWatch;
@@ -193,6 +304,9 @@ void RestoreThenImportOverItself(benchmark::State& state)
     state.counters["restore_repair_ms"] = BenchSupport::median(restoreRepair);
     state.counters["restore_push_ms"] = BenchSupport::median(restorePush);
     state.counters["restore_save_ms"] = BenchSupport::median(restoreSave);
+    state.counters["raw_same_rows_ms"] = BenchSupport::median(rawSameRows);
+    state.counters["restore_save_ratio_to_raw"] = BenchSupport::median(restoreSave) / BenchSupport::median(rawSameRows);
+    state.counters["raw_same_rows"] = double(rawRows);
     state.counters["import_check_ms"] = BenchSupport::median(importCheck);
     state.counters["import_read_ms"] = BenchSupport::median(importRead);
     state.counters["import_push_ms"] = BenchSupport::median(importPush);

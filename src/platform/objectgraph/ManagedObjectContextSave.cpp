@@ -3,6 +3,9 @@
 #include "platform/objectgraph/FreeObjects.h"
 
 #include "platform/objectgraph/ObjectGraphPrivate.h"
+#include "platform/objectgraph/StoreRowWrites.h"
+
+#include <tuple>
 
 void ContextPrivate::markSaved()
 {
@@ -92,28 +95,23 @@ bool ContextPrivate::saveToStore(StoreError* error)
             o->m_pk = first++;
         }
     }
+    std::vector<NewRow> newRows;
     std::vector<RowWrite> rows;
     std::vector<JoinWrite> joins;
-    rows.reserve(inserted.size() + updated.size() + deleted.size());
+    newRows.reserve(inserted.size());
+    rows.reserve(updated.size() + deleted.size());
     for (auto* o : inserted) {
-        RowWrite w;
-        w.entity = o->m_entity;
-        w.pk = o->m_pk;
-        w.op = RowWrite::Insert;
-        int n = 0;
-        for (const auto& a : o->m_entity->attributes())
-            w.values.emplace_back(n++, OI::attr(o, &a));
-        for (const auto& r : o->m_entity->relationships()) {
-            if (!r.toMany)
-                w.values.emplace_back(n, SI::keyOf(OI::toOne(o, r.slot)));
-            else if (CoordinatorPrivate::joinOwner(&r) == &r)
+        newRows.push_back({o->m_pk, o});
+        for (const auto& r : o->m_entity->relationships())
+            if (r.toMany && CoordinatorPrivate::joinOwner(&r) == &r)
                 for (auto* x : OI::toMany(o, r.slot))
                     if (x->m_pk > 0)
                         joins.push_back({&r, o->m_pk, x->m_pk, true, true});
-            ++n;
-        }
-        rows.push_back(std::move(w));
     }
+    // The new rows' links in their tables' key order (all of them additions: their order is free).
+    std::sort(joins.begin(), joins.end(), [](const JoinWrite& a, const JoinWrite& b) {
+        return std::tie(a.relationship, a.source, a.destination) < std::tie(b.relationship, b.source, b.destination);
+    });
     for (auto* o : updated) {
         RowWrite w;
         w.entity = o->m_entity;
@@ -157,7 +155,7 @@ bool ContextPrivate::saveToStore(StoreError* error)
                 joins.push_back({owner ? &r : r.inverse, o->m_pk, 0, false, owner});
             }
     }
-    if (!c->write(rows, joins, &e) || !c->commit(&e))
+    if (!writeNewRows(c, newRows, &e) || !c->write(rows, joins, &e) || !c->commit(&e))
         return failed(e);
     lock.unlock();
     for (auto* o : inserted) {

@@ -1,6 +1,7 @@
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include "platform/objectgraph/ObjectGraphPrivate.h"
+#include "platform/objectgraph/StoreRowWrites.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -8,9 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -395,13 +398,16 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
         if (rc != SQLITE_DONE)
             return fail(QStringLiteral("Could not write a row of %1").arg(e->name()));
     }
+    // Links come in runs of one table and mode: the statement of a run is looked up once.
+    QPair<quint64, quint64> lastShape(0, 0);
+    sqlite3_stmt* last = nullptr;
     for (const auto& j : joins) {
         int mode = j.add ? 0 : j.destination ? 1 : j.bySource ? 2 : 3;
         QPair<quint64, quint64> shape(quint64(quintptr(j.relationship)), quint64(1) << 63 | quint64(mode));
-        sqlite3_stmt* st = byShape.value(shape, nullptr);
+        sqlite3_stmt* st = last && shape == lastShape ? last : byShape.value(shape, nullptr);
         if (st) {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
+            if (st != last)
+                sqlite3_reset(st);
         } else {
             QString table = quoted(joinTable(j.relationship));
             QString sql;
@@ -417,6 +423,8 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
                 return false;
             byShape.insert(shape, st);
         }
+        lastShape = shape;
+        last = st;
         sqlite3_bind_int64(st, 1, j.source);
         if (j.add || j.destination)
             sqlite3_bind_int64(st, 2, j.destination);
@@ -429,6 +437,129 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
         setError(error, makeError(StoreErrorCode::SaveFailed,
                                   QStringLiteral("Injected failure after writing rows")));
         return false;
+    }
+    return true;
+}
+
+static bool hasSurrogates(const QString& s)
+{
+    for (QChar ch : s)
+        if (ch.isSurrogate())
+            return true;
+    return false;
+}
+
+bool writeNewRows(CoordinatorPrivate* c, std::vector<NewRow>& rows, StoreError* error)
+{
+    // Table by table, each in key order: one statement per table, and each table's rows (and
+    // its key-ordered indexes) appended in order.
+    std::sort(rows.begin(), rows.end(), [](const NewRow& a, const NewRow& b) {
+        const int ea = a.object->entity()->index(), eb = b.object->entity()->index();
+        return ea != eb ? ea < eb : a.pk < b.pk;
+    });
+    // Texts are bound from buffers of their own, one per column, kept for the whole write:
+    // SQLite takes them without a copy of its own, and they are made without an allocation
+    // once their buffer is large enough. The bytes are those QString::toUtf8() gives.
+    std::vector<QByteArray> texts;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    size_t i = 0;
+    while (i < rows.size()) {
+        const EntityDescription* e = rows[i].object->entity();
+        std::vector<int> toOneSlots;
+        for (const auto& r : e->relationships())
+            if (!r.toMany)
+                toOneSlots.push_back(r.slot);
+        // The table's statement is kept among the writes' statements, under a shape of its
+        // own (operation 3: no generic write has it).
+        const QPair<quint64, quint64> shape(quint64(e->index()) << 2 | 3, 0);
+        sqlite3_stmt* st = c->byShape.value(shape, nullptr);
+        if (st) {
+            sqlite3_reset(st);
+        } else {
+            QStringList cols{QStringLiteral("Z_PK")};
+            for (const auto& a : e->attributes())
+                cols << quoted(a.name);
+            for (const auto& r : e->relationships())
+                if (!r.toMany)
+                    cols << quoted(r.name);
+            QString marks = QStringLiteral("?");
+            for (qsizetype k = 1; k < cols.size(); ++k)
+                marks += QStringLiteral(",?");
+            st = c->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(e->tableName()), cols.join(u','), marks),
+                            error);
+            if (!st)
+                return false;
+            c->byShape.insert(shape, st);
+        }
+        texts.resize(std::max(texts.size(), e->attributes().size()));
+        for (; i < rows.size() && rows[i].object->entity() == e; ++i) {
+            const ManagedObject* o = rows[i].object;
+            int n = 1;
+            sqlite3_bind_int64(st, n++, rows[i].pk);
+            size_t column = 0;
+            for (const auto& a : e->attributes()) {
+                const int at = n++;
+                const size_t text = column++;
+                if (!OI::hasValue(o, &a)) {
+                    sqlite3_bind_null(st, at);
+                    continue;
+                }
+                switch (a.type) {
+                case AttributeType::Int16:
+                case AttributeType::Int32:
+                    sqlite3_bind_int64(st, at, int(OI::slot<qint64>(o, &a)));
+                    break;
+                case AttributeType::Int64:
+                    sqlite3_bind_int64(st, at, OI::slot<qint64>(o, &a));
+                    break;
+                case AttributeType::Bool:
+                    sqlite3_bind_int(st, at, OI::slot<qint64>(o, &a) != 0 ? 1 : 0);
+                    break;
+                case AttributeType::Double:
+                case AttributeType::Date:
+                    sqlite3_bind_double(st, at, OI::slot<double>(o, &a));
+                    break;
+                case AttributeType::String: {
+                    const QString& value = OI::slot<QString>(o, &a);
+                    QByteArray& buffer = texts[text];
+                    qsizetype size = 0;
+                    if (hasSurrogates(value)) {
+                        // Pairs and halves of pairs as toUtf8() writes them (a half as '?').
+                        buffer = value.toUtf8();
+                        size = buffer.size();
+                    } else {
+                        buffer.resize(qsizetype(utf8.requiredSpace(value.size())));
+                        size = utf8.appendToBuffer(buffer.data(), value) - buffer.data();
+                    }
+                    sqlite3_bind_text64(st, at, buffer.constData(), sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
+                    break;
+                }
+                case AttributeType::Data: {
+                    const QByteArray& value = OI::slot<QByteArray>(o, &a);
+                    sqlite3_bind_blob64(st, at, value.constData(), sqlite3_uint64(value.size()), SQLITE_STATIC);
+                    break;
+                }
+                }
+            }
+            for (int slot : toOneSlots) {
+                const QVariant key = SI::keyOf(OI::toOne(o, slot));
+                if (key.isValid())
+                    sqlite3_bind_int64(st, n++, key.toLongLong());
+                else
+                    sqlite3_bind_null(st, n++);
+            }
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) {
+                setError(error, c->sqliteError(StoreErrorCode::SaveFailed,
+                                               QStringLiteral("Could not write a row of %1").arg(e->name())));
+                sqlite3_clear_bindings(st);
+                return false;
+            }
+        }
+        // The texts' buffers are not kept past this write.
+        sqlite3_clear_bindings(st);
     }
     return true;
 }
