@@ -221,22 +221,14 @@ struct Template
     void copyFrom(const QString& storePath)
     {
         // The builder's context is still open: its write-ahead log goes with the copy.
-        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
-            const QString from = storePath + suffix;
-            if (QFile::exists(from))
-                QFile::copy(from, dir.filePath(QStringLiteral("HoravantDB.sqlite") + suffix));
-        }
+        BenchSupport::copyStoreFile(storePath, dir.filePath(QStringLiteral("HoravantDB.sqlite")));
     }
     void prepareHome(const QString& home) const
     {
         AppPaths::setRootForTesting(home);
         const QString folder = AppPaths::groupApplicationFilesDirectory();
         QDir().mkpath(folder);
-        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
-            const QString from = dir.filePath(QStringLiteral("HoravantDB.sqlite") + suffix);
-            if (QFile::exists(from))
-                QFile::copy(from, AppPaths::storePath() + suffix);
-        }
+        BenchSupport::copyStoreFile(dir.filePath(QStringLiteral("HoravantDB.sqlite")), AppPaths::storePath());
         QDir().mkpath(AppPaths::userDefaultsFolder());
         QFile defaults(AppPaths::standardDefaultsFile());
         defaults.open(QIODevice::WriteOnly);

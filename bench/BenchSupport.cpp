@@ -152,6 +152,21 @@ double RawDurableCommit::commitMs(int rows)
     return watch.wallMs();
 }
 
+void copyStoreFile(const QString& from, const QString& to)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+        if (QFile::exists(from + suffix))
+            QFile::copy(from + suffix, to + suffix);
+}
+
+void foldWriteAheadLog(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 int allowedCpus()
 {
     cpu_set_t set;

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace BenchSupport {
@@ -68,6 +70,24 @@ private:
     struct Private;
     Private* d;
 };
+
+// Copies the store file `from` to `to` with its write-ahead log ("-wal"), if it has one.
+void copyStoreFile(const QString& from, const QString& to);
+
+// Folds a store's write-ahead log into its file and removes it, as the program's last
+// connection does at a proper quit (a copy with the log has the launch read it whole).
+void foldWriteAheadLog(const QString& path);
+
+// One T per key (made from the key on first use), kept for the run.
+template <typename T>
+const T& madeOncePer(int key)
+{
+    static std::map<int, std::unique_ptr<T>> made;
+    std::unique_ptr<T>& one = made[key];
+    if (!one)
+        one = std::make_unique<T>(key);
+    return *one;
+}
 
 // The number of CPUs this process may run on.
 int allowedCpus();

@@ -34,7 +34,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -119,14 +118,8 @@ public:
         const QString from = kept.isEmpty() ? ModelBench::sharedStore().storePath()
                                             : kept + QStringLiteral("/%1/HoravantDB.sqlite").arg(timings);
         m_path = m_dir.path() + QStringLiteral("/HoravantDB.sqlite");
-        for (const QString& suffix : {QString(), QStringLiteral("-wal")})
-            if (QFile::exists(from + suffix))
-                QFile::copy(from + suffix, m_path + suffix);
-        // As a proper quit leaves it: the write-ahead log folded into the file.
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        BenchSupport::copyStoreFile(from, m_path);
+        BenchSupport::foldWriteAheadLog(m_path); // as a proper quit leaves it
     }
     bool exists() const { return QFile::exists(m_path); }
     QString path() const { return m_path; }
@@ -135,15 +128,6 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
-
-const StoreCopy& storeCopy(int timings)
-{
-    static std::map<int, std::unique_ptr<StoreCopy>> made;
-    std::unique_ptr<StoreCopy>& copy = made[timings];
-    if (!copy)
-        copy = std::make_unique<StoreCopy>(timings);
-    return *copy;
-}
 
 struct ChildFigures
 {
@@ -184,7 +168,7 @@ std::optional<ChildFigures> runChild(Read read, const QString& store)
 void BM_PeakResident(benchmark::State& state, Read read)
 {
     const int timings = int(state.range(0));
-    const StoreCopy& store = storeCopy(timings);
+    const StoreCopy& store = BenchSupport::madeOncePer<StoreCopy>(timings);
     if (!store.exists()) {
         state.SkipWithError("no store of that size (prepare the real program's stores first)");
         return;

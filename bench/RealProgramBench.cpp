@@ -26,6 +26,7 @@
 // no input wait over 50 ms; workers at 300,000 ≤ 2× 10,000 plus the repairs' linear cost;
 // resident at 100,000 ≤ +50 MiB over the empty store, peak ≤ +80 MiB, 300,000 ≤ 3× the
 // 100,000 growth; quit ≤ 300 ms.
+#include "BenchSupport.h"
 #include "ModelBenchStore.h"
 
 #include "app/AppVersion.h"
@@ -45,7 +46,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <csignal>
@@ -167,15 +167,9 @@ public:
         // launch read the whole log (the larger the store, the longer) to open it.
         m_ready = m_dir.path() + QStringLiteral("/ready");
         QDir().mkpath(m_ready);
-        for (const QString& suffix : {QString(), QStringLiteral("-wal")})
-            if (QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix))
-                QFile::copy(m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix,
-                            m_ready + QStringLiteral("/HoravantDB.sqlite") + suffix);
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(m_ready + QStringLiteral("/HoravantDB.sqlite")).constData(), &db,
-                            SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        BenchSupport::copyStoreFile(m_folder + QStringLiteral("/HoravantDB.sqlite"),
+                                    m_ready + QStringLiteral("/HoravantDB.sqlite"));
+        BenchSupport::foldWriteAheadLog(m_ready + QStringLiteral("/HoravantDB.sqlite"));
     }
     // A home for one start: the store where the program keeps it, and the user defaults of a
     // start after a proper quit that has not chosen the panel's task mode yet (so the panel
@@ -184,10 +178,8 @@ public:
     {
         const QString folder = home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2");
         QDir().mkpath(folder);
-        for (const QString& suffix : {QString(), QStringLiteral("-wal")})
-            if (QFile::exists(m_ready + QStringLiteral("/HoravantDB.sqlite") + suffix))
-                QFile::copy(m_ready + QStringLiteral("/HoravantDB.sqlite") + suffix,
-                            folder + QStringLiteral("/HoravantDB.sqlite") + suffix);
+        BenchSupport::copyStoreFile(m_ready + QStringLiteral("/HoravantDB.sqlite"),
+                                    folder + QStringLiteral("/HoravantDB.sqlite"));
         QDir().mkpath(home + QStringLiteral("/config/Horavant"));
         QFile defaults(home + QStringLiteral("/config/Horavant/UserDefaults.json"));
         if (defaults.open(QIODevice::WriteOnly))
@@ -209,23 +201,12 @@ private:
         for (const LaunchRepairPass::Repair& repair : LaunchRepairPass::standardRepairs())
             repair(context);
         store.delegate().saveContext(context);
-        for (const QString& suffix : {QStringLiteral("-wal"), QString()})
-            if (QFile::exists(store.storePath() + suffix))
-                QFile::copy(store.storePath() + suffix, m_folder + QStringLiteral("/HoravantDB.sqlite") + suffix);
+        BenchSupport::copyStoreFile(store.storePath(), m_folder + QStringLiteral("/HoravantDB.sqlite"));
     }
     QTemporaryDir m_dir;
     QString m_folder;
     QString m_ready;
 };
-
-const StoreCopy& storeCopy(int timings)
-{
-    static std::map<int, std::unique_ptr<StoreCopy>> made;
-    std::unique_ptr<StoreCopy>& copy = made[timings];
-    if (!copy)
-        copy = std::make_unique<StoreCopy>(timings);
-    return *copy;
-}
 
 struct Figures
 {
@@ -355,7 +336,7 @@ void run(benchmark::State& state, Mode mode)
         state.SkipWithError("Xvfb or dbus-daemon could not be started");
         return;
     }
-    const StoreCopy& store = storeCopy(int(state.range(0)));
+    const StoreCopy& store = BenchSupport::madeOncePer<StoreCopy>(int(state.range(0)));
     std::vector<Figures> all;
     for (auto _ : state) {
         const std::optional<Figures> f = runOnce(store, mode);
@@ -420,7 +401,7 @@ int main(int argc, char** argv)
         if (sizes.empty())
             sizes = {0, 10000, 100000, 300000};
         for (const int timings : sizes)
-            storeCopy(timings);
+            BenchSupport::madeOncePer<StoreCopy>(timings);
         return 0;
     }
     registerRuns();

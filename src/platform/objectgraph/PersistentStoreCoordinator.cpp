@@ -50,6 +50,19 @@ QString quoted(const QString& name)
     return u'"' + name + u'"';
 }
 
+// An entity's row columns in the order reads and writes bind them: the key, the
+// attributes, the to-one keys.
+QStringList rowColumns(const EntityDescription* e)
+{
+    QStringList cols{QStringLiteral("Z_PK")};
+    for (const auto& a : e->attributes())
+        cols << quoted(a.name);
+    for (const auto& r : e->relationships())
+        if (!r.toMany)
+            cols << quoted(r.name);
+    return cols;
+}
+
 // Binds a value of any kind the store keeps (attributes in stored form, keys as integers).
 int bindValue(sqlite3_stmt* st, int index, const QVariant& v)
 {
@@ -190,12 +203,7 @@ QString CoordinatorPrivate::joinTable(const RelationshipDescription* r)
 QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilter* rows,
                                       std::vector<QVariant>* binds, qint64 key) const
 {
-    QStringList cols{QStringLiteral("Z_PK")};
-    for (const auto& a : e->attributes())
-        cols << quoted(a.name);
-    for (const auto& r : e->relationships())
-        if (!r.toMany)
-            cols << quoted(r.name);
+    QStringList cols = rowColumns(e);
     // A filter's column names come from the model (the filter was checked against it),
     // its operators from a fixed table, its values are bound.
     QStringList where;
@@ -476,12 +484,7 @@ bool writeNewRows(CoordinatorPrivate* c, std::vector<NewRow>& rows, StoreError* 
         if (st) {
             sqlite3_reset(st);
         } else {
-            QStringList cols{QStringLiteral("Z_PK")};
-            for (const auto& a : e->attributes())
-                cols << quoted(a.name);
-            for (const auto& r : e->relationships())
-                if (!r.toMany)
-                    cols << quoted(r.name);
+            const QStringList cols = rowColumns(e);
             QString marks = QStringLiteral("?");
             for (qsizetype k = 1; k < cols.size(); ++k)
                 marks += QStringLiteral(",?");
