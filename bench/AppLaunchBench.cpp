@@ -269,15 +269,6 @@ struct Templates
     Template repaired;
 };
 
-const Templates& templates(int timings)
-{
-    static std::map<int, std::unique_ptr<Templates>> made;
-    std::unique_ptr<Templates>& t = made[timings];
-    if (!t)
-        t = std::make_unique<Templates>(timings);
-    return *t;
-}
-
 QMap<QString, double> parseFigures(const QString& line)
 {
     QMap<QString, double> figures;
@@ -337,7 +328,7 @@ void launchInChildren(benchmark::State& state, const Template& storeTemplate)
 // An everyday start: the store needs no repair. The argument is the number of timings.
 void BM_LaunchToIdleWithThePanelsData(benchmark::State& state)
 {
-    launchInChildren(state, templates(int(state.range(0))).repaired);
+    launchInChildren(state, BenchSupport::madeOncePer<Templates>(int(state.range(0))).repaired);
 }
 BENCHMARK(BM_LaunchToIdleWithThePanelsData)
     ->Arg(10000)
@@ -353,7 +344,7 @@ BENCHMARK(BM_LaunchToIdleWithThePanelsData)
 // repairs find the missing created days of all 1,000 tasks and save them.
 void BM_FirstLaunchAfterAnImport(benchmark::State& state)
 {
-    launchInChildren(state, templates(ModelBench::Layout().timings).asBuilt);
+    launchInChildren(state, BenchSupport::madeOncePer<Templates>(ModelBench::Layout().timings).asBuilt);
 }
 BENCHMARK(BM_FirstLaunchAfterAnImport)
     ->UseManualTime()
@@ -369,7 +360,7 @@ BENCHMARK(BM_FirstLaunchAfterAnImport)
 // it, start_without_commit_ms (the save's own analysis and statements stay in).
 void BM_FirstTimerStartOfAProcess(benchmark::State& state)
 {
-    const Template& storeTemplate = templates(ModelBench::Layout().timings).repaired;
+    const Template& storeTemplate = BenchSupport::madeOncePer<Templates>(ModelBench::Layout().timings).repaired;
     std::vector<double> cpu;
     std::vector<double> save;
     std::vector<double> saveCpu;
