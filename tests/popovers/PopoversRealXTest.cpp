@@ -18,10 +18,14 @@
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/notes/HVPopoverNotesTextView.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,10 +48,20 @@ protected:
         const QPoint onScreen = widget->mapToGlobal(at);
         EXPECT_NE(screen.pixelColor(onScreen), kBehind) << what << " at " << onScreen.x() << "," << onScreen.y();
     }
-    static QImage grabScreen(const QString& name)
+    // The screen once every given point shows its widget, or after five seconds: on a loaded
+    // machine the window manager maps and the popover paints well after the window is exposed.
+    static QImage grabScreen(const QString& name, const std::vector<std::pair<QWidget*, QPoint>>& points)
     {
-        QTest::qWait(400);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QImage screen;
+        for (QDeadlineTimer deadline(5000);;) {
+            QTest::qWait(200);
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            const bool shown = std::ranges::all_of(points, [&](const auto& point) {
+                return screen.pixelColor(point.first->mapToGlobal(point.second)) != kBehind;
+            });
+            if (shown || deadline.hasExpired())
+                break;
+        }
         screen.save(hvtest::artifactsDir() + QStringLiteral("/popovers-real-x-") + name + QStringLiteral(".png"));
         return screen;
     }
@@ -77,8 +91,9 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     picker.setHexText(QStringLiteral("C81E96"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.popover()->popoverWindow()));
     ASSERT_EQ(picker.popover()->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
-    QImage screen = grabScreen(QStringLiteral("colour-picker"));
     HVColorPickerPopoverView* view = picker.view();
+    QImage screen = grabScreen(QStringLiteral("colour-picker"),
+                               {{view, QPoint(view->width() / 2, 12)}, {view->hexField(), view->hexField()->rect().center()}});
     expectOnScreen(screen, view, QPoint(view->width() / 2, 12), "the spectrum's top");
     expectOnScreen(screen, view->hexField(), view->hexField()->rect().center(), "the hex field");
     for (HVColorPickerFavoriteButton* favorite : view->favorites())
@@ -93,8 +108,8 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     ArrowPopoverController* popover = addTiming.popover().popover();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
     ASSERT_EQ(popover->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
-    screen = grabScreen(QStringLiteral("add-timing"));
     QPushButton* add = addTiming.addTimingButton();
+    screen = grabScreen(QStringLiteral("add-timing"), {{add, add->rect().center()}});
     expectOnScreen(screen, add, add->rect().center(), "the Add button");
     HVPopoverNotesTextView* notes = addTiming.popover().notesView();
     expectOnScreen(screen, notes, QPoint(notes->width() / 2, notes->height() - 3), "the notes' last row");
