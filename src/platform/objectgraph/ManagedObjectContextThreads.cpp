@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 void ContextPrivate::runOnParent(const std::function<void()>& fn)
@@ -18,26 +21,141 @@ void ContextPrivate::runOnParent(const std::function<void()>& fn)
         parent->q->performAndWait(fn);
 }
 
+namespace {
+
+// A child's copy of its parent's live objects, taken in one call on the parent's thread and
+// made into the child's objects on the child's thread. Per object it keeps the key and the
+// attribute part of the value block as it is in memory (bits, numbers, and the texts and
+// data as counted references, handed on to the child's object without another count), and
+// its links as positions in the copy (position + 1; 0 for none), so that neither side boxes
+// a value or looks an object up in a hash.
+struct ParentCopy
+{
+    static_assert(QTypeInfo<QString>::isRelocatable && QTypeInfo<QByteArray>::isRelocatable,
+                  "texts and data move between value blocks byte for byte");
+
+    struct Run
+    {
+        const EntityDescription* entity;
+        size_t first; // position of its first object
+        size_t count;
+        size_t bytes; // offset of its first object's attribute bytes
+        size_t toOnes; // offset of its first object's to-ones
+        size_t counts; // offset of its first object's to-many sizes
+    };
+    std::vector<Run> runs;
+    std::vector<ManagedObject*> objects; // the parent's, entity after entity
+    std::vector<qint64> pks;
+    std::vector<quint32> bySeq; // the parent's arrival number -> position + 1
+    std::unique_ptr<char[]> bytes;
+    std::vector<quint32> toOnes; // by object and to-one slot
+    std::vector<quint32> counts; // by object and to-many slot: how many members
+    std::vector<quint32> members; // in order, every to-many of every object after the other
+    // Objects [handedOn, taken) hold counted texts and data the copy still owns.
+    size_t taken = 0;
+    size_t handedOn = 0;
+
+    ParentCopy() = default;
+    ParentCopy(const ParentCopy&) = delete;
+    ParentCopy& operator=(const ParentCopy&) = delete;
+    ~ParentCopy()
+    {
+        for (const Run& run : runs)
+            for (size_t i = std::max(run.first, handedOn); i < std::min(run.first + run.count, taken); ++i)
+                dropTexts(run, i);
+    }
+
+    static size_t attributeBytes(const EntityDescription* e) { return size_t(e->toOneOffset()); }
+    char* bytesOf(const Run& run, size_t i) const
+    {
+        return bytes.get() + run.bytes + (i - run.first) * attributeBytes(run.entity);
+    }
+    // Releases the texts and data of object `i` (not handed on).
+    void dropTexts(const Run& run, size_t i) const
+    {
+        char* b = bytesOf(run, i);
+        for (const auto& a : run.entity->attributes()) {
+            if (a.type == AttributeType::String)
+                reinterpret_cast<QString*>(b + a.offset)->~QString();
+            else if (a.type == AttributeType::Data)
+                reinterpret_cast<QByteArray*>(b + a.offset)->~QByteArray();
+        }
+    }
+
+};
+
+} // namespace
+
 bool ContextPrivate::loadFromParent(const EntityDescription*)
 {
     // A child copies every entity of its parent at once, so what it sees is one consistent
     // state of the parent.
-    struct Ref
-    {
-        ManagedObject* object;
-        const EntityDescription* entity;
-        qint64 pk; // < 0: minus the temporary number
-    };
-    struct Snap
-    {
-        Ref ref;
-        std::vector<QVariant> attrs;
-        std::vector<ManagedObject*> toOne;
-        std::vector<std::vector<ManagedObject*>> toMany;
-    };
-    std::vector<Snap> snaps;
-    QHash<ManagedObject*, Ref> refs;
+    ParentCopy copy;
     ContextPrivate* P = parent;
+    // The position of a parent's object in the copy, plus one; 0 when it is not in it.
+    auto positionOf = [&copy](const ManagedObject* t) -> quint32 {
+        if (!t || t->m_state != ManagedObject::State::Live || t->m_seq >= copy.bySeq.size())
+            return 0;
+        quint32 k = copy.bySeq[t->m_seq];
+        return k && copy.objects[k - 1] == t ? k : 0;
+    };
+    // On the parent's thread: every live object of the parent, its links to live objects only.
+    auto take = [&] {
+        size_t listed = 0;
+        for (const auto& e : model->entities())
+            listed += P->state(e.get()).ordered.size();
+        copy.objects.reserve(listed);
+        copy.pks.reserve(listed);
+        copy.bySeq.assign(P->nextSeq, 0);
+        size_t byteCount = 0, toOneCount = 0, countCount = 0;
+        for (const auto& e : model->entities()) {
+            ParentCopy::Run run{e.get(), copy.objects.size(), 0, byteCount, toOneCount, countCount};
+            for (ManagedObject* o : P->state(e.get()).ordered) {
+                if (o->m_state != ManagedObject::State::Live || o->m_seq >= copy.bySeq.size() || positionOf(o))
+                    continue; // not alive, or listed twice
+                copy.objects.push_back(o);
+                copy.pks.push_back(o->m_pk);
+                copy.bySeq[o->m_seq] = quint32(copy.objects.size());
+            }
+            run.count = copy.objects.size() - run.first;
+            byteCount += run.count * ParentCopy::attributeBytes(e.get());
+            toOneCount += run.count * size_t(e->toOneCount());
+            countCount += run.count * size_t(e->toManyCount());
+            copy.runs.push_back(run);
+        }
+        copy.bytes = std::make_unique_for_overwrite<char[]>(std::max<size_t>(byteCount, 1));
+        copy.toOnes.resize(toOneCount);
+        copy.counts.resize(countCount);
+        for (const ParentCopy::Run& run : copy.runs) {
+            const EntityDescription* e = run.entity;
+            const size_t size = ParentCopy::attributeBytes(e);
+            const int ones = e->toOneCount(), manys = e->toManyCount();
+            for (size_t i = run.first; i < run.first + run.count; ++i) {
+                const ManagedObject* o = copy.objects[i];
+                const char* from = OI::values(o, e);
+                char* to = copy.bytesOf(run, i);
+                std::memcpy(to, from, size);
+                for (const auto& a : e->attributes()) {
+                    if (a.type == AttributeType::String)
+                        new (to + a.offset) QString(*reinterpret_cast<const QString*>(from + a.offset));
+                    else if (a.type == AttributeType::Data)
+                        new (to + a.offset) QByteArray(*reinterpret_cast<const QByteArray*>(from + a.offset));
+                }
+                copy.taken = i + 1;
+                quint32* one = copy.toOnes.data() + run.toOnes + (i - run.first) * size_t(ones);
+                for (int s = 0; s < ones; ++s)
+                    one[s] = positionOf(OI::toOne(o, s));
+                quint32* count = copy.counts.data() + run.counts + (i - run.first) * size_t(manys);
+                for (int s = 0; s < manys; ++s) {
+                    const size_t before = copy.members.size();
+                    for (ManagedObject* x : OI::toMany(o, e, s))
+                        if (quint32 k = positionOf(x))
+                            copy.members.push_back(k);
+                    count[s] = quint32(copy.members.size() - before);
+                }
+            }
+        }
+    };
     bool ok = true;
     runOnParent([&] {
         for (const auto& e : model->entities())
@@ -53,78 +171,104 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
                 if (r.toMany)
                     P->ensureToManyComplete(&r);
         }
-        for (const auto& e : model->entities()) {
-            for (ManagedObject* o : P->state(e.get()).ordered) {
-                if (o->m_state != ManagedObject::State::Live)
-                    continue;
-                Snap s;
-                s.ref = {o, o->m_entity, o->m_pk};
-                refs.insert(o, s.ref);
-                s.attrs.reserve(e->attributes().size());
-                for (const auto& a : e->attributes())
-                    s.attrs.push_back(OI::attr(o, &a));
-                for (const auto& r : e->relationships()) {
-                    if (r.toMany) {
-                        const ToManySet& items = OI::toMany(o, r.slot);
-                        std::vector<ManagedObject*> live;
-                        live.reserve(items.size());
-                        for (auto* x : items)
-                            if (x->m_state == ManagedObject::State::Live)
-                                live.push_back(x);
-                        s.toMany.push_back(std::move(live));
-                    } else {
-                        ManagedObject* t = OI::toOne(o, r.slot);
-                        s.toOne.push_back(t && t->m_state == ManagedObject::State::Live ? t : nullptr);
-                    }
-                }
-                snaps.push_back(std::move(s));
-            }
-        }
+        take();
     });
     for (auto& st : entities)
         st.loaded = true;
-    auto childFor = [&](ManagedObject* p) -> ManagedObject* {
-        if (!p)
-            return nullptr;
-        if (auto* c = byParentObject.value(p, nullptr))
-            return c;
-        auto it = refs.find(p);
-        if (it == refs.end())
-            return nullptr;
-        ManagedObject* c = newObject(it->entity);
-        parentObjectOf.insert(c, p);
-        c->m_pk = it->pk;
-        c->m_hasRow = true;
-        byParentObject.insert(p, c);
-        if (c->m_pk > 0)
-            state(c->m_entity).byPk.insert(c->m_pk, c);
-        else
-            byTempId.insert(-c->m_pk, c);
-        return c;
-    };
-    std::vector<ManagedObject*> loaded;
-    for (auto& s : snaps) {
-        ManagedObject* c = childFor(s.ref.object);
-        if (c->m_state != ManagedObject::State::Fault)
-            continue;
-        const EntityDescription* e = c->m_entity;
-        for (size_t i = 0; i < s.attrs.size(); ++i)
-            OI::setAttr(c, &e->attributes()[i], s.attrs[i]);
-        size_t one = 0, many = 0;
-        for (const auto& r : e->relationships()) {
-            if (r.toMany) {
-                ToManySet& m = OI::toMany(c, r.slot);
-                for (auto* x : s.toMany[many])
-                    if (auto* cx = childFor(x))
-                        m.append(cx);
-                ++many;
-            } else {
-                OI::toOne(c, r.slot) = childFor(s.toOne[one++]);
+
+    // The child's objects, made in one run of the arena: one per object of the copy, or
+    // the one the child already has for it.
+    const size_t n = copy.objects.size();
+    size_t bytes = 0;
+    for (const auto& run : copy.runs) {
+        const EntityDescription* e = run.entity;
+        bytes += run.count * ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
+        auto& st = state(e);
+        st.ordered.reserve(st.ordered.size() + run.count);
+        qint64 maxPk = 0;
+        for (size_t i = run.first; i < run.first + run.count; ++i)
+            maxPk = std::max(maxPk, copy.pks[i]);
+        st.byPk.reserve(maxPk);
+    }
+    if (bytes > 1024 * 1024)
+        arena.reserve(bytes);
+    owned.reserve(owned.size() + n);
+    byParentObject.reserve(byParentObject.size() + qsizetype(n));
+    parentObjectOf.reserve(parentObjectOf.size() + qsizetype(n));
+    const bool hadCopies = !byParentObject.isEmpty();
+    std::vector<ManagedObject*> made(n);
+    for (const auto& run : copy.runs) {
+        const EntityDescription* e = run.entity;
+        auto& st = state(e);
+        for (size_t i = run.first; i < run.first + run.count; ++i) {
+            ManagedObject* p = copy.objects[i];
+            ManagedObject* c = hadCopies ? byParentObject.value(p, nullptr) : nullptr;
+            if (!c) {
+                c = newObject(e);
+                parentObjectOf.insert(c, p);
+                c->m_pk = copy.pks[i];
+                c->m_hasRow = true;
+                byParentObject.insert(p, c);
+                if (c->m_pk > 0)
+                    st.byPk.insert(c->m_pk, c);
+                else
+                    byTempId.insert(-c->m_pk, c);
             }
+            made[i] = c;
         }
-        c->m_state = ManagedObject::State::Live;
-        appendOrdered(c);
-        loaded.push_back(c);
+    }
+
+    auto childAt = [&](quint32 k) { return k ? made[k - 1] : nullptr; };
+    std::vector<ManagedObject*> loaded;
+    loaded.reserve(n);
+    std::vector<ManagedObject*> set;
+    const quint32* member = copy.members.data();
+    for (const auto& run : copy.runs) {
+        const EntityDescription* e = run.entity;
+        const size_t size = ParentCopy::attributeBytes(e);
+        const int ones = e->toOneCount(), manys = e->toManyCount();
+        for (size_t i = run.first; i < run.first + run.count; ++i) {
+            ManagedObject* c = made[i];
+            const quint32* count = copy.counts.data() + run.counts + (i - run.first) * size_t(manys);
+            if (c->m_state != ManagedObject::State::Fault) {
+                copy.dropTexts(run, i);
+                copy.handedOn = i + 1;
+                for (int s = 0; s < manys; ++s)
+                    member += count[s];
+                continue;
+            }
+            // The copy's texts and data move into the object as they are: its own (empty)
+            // ones go first.
+            char* to = OI::values(c, e);
+            for (const auto& a : e->attributes()) {
+                if (a.type == AttributeType::String)
+                    reinterpret_cast<QString*>(to + a.offset)->~QString();
+                else if (a.type == AttributeType::Data)
+                    reinterpret_cast<QByteArray*>(to + a.offset)->~QByteArray();
+            }
+            std::memcpy(to, copy.bytesOf(run, i), size);
+            copy.handedOn = i + 1;
+            const quint32* one = copy.toOnes.data() + run.toOnes + (i - run.first) * size_t(ones);
+            for (int s = 0; s < ones; ++s)
+                OI::toOne(c, s) = childAt(one[s]);
+            for (int s = 0; s < manys; ++s) {
+                ToManySet& m = OI::toMany(c, e, s);
+                set.clear();
+                for (quint32 j = 0; j < count[s]; ++j)
+                    if (ManagedObject* x = childAt(member[j]))
+                        set.push_back(x);
+                member += count[s];
+                if (m.empty()) {
+                    m.assign(set.begin(), set.end());
+                } else {
+                    for (ManagedObject* x : set)
+                        m.append(x);
+                }
+            }
+            c->m_state = ManagedObject::State::Live;
+            appendOrdered(c);
+            loaded.push_back(c);
+        }
     }
     noteLoadsEverywhere();
     for (auto* c : loaded)

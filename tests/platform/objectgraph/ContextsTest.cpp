@@ -2,6 +2,7 @@
 // the same file, and the merge policy.
 #include "StoreFixture.h"
 
+#include "platform/Date.h"
 #include "platform/objectgraph/FreeObjects.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 
@@ -318,4 +319,177 @@ TEST_F(ContextsTest, WorkerFreesItsObjectsOnItsOwnThreadAndReadsAgainAfter)
     EXPECT_TRUE(handleAnswersNull);
     EXPECT_EQ(readAgain, QStringList({"note 0", "note 1", "note 2"}));
     EXPECT_EQ(tagsReadAgain, 1);
+}
+
+namespace {
+
+QString idOf(const ManagedObject* o)
+{
+    return o ? o->objectID().URIRepresentation() : QStringLiteral("none");
+}
+
+// Every live object of the context as one line: its id, each attribute (null told apart from
+// an empty value), its to-ones and its to-manys in their order, by ids. Links to deleted
+// objects are left out: a child never sees them. Sorted by id.
+QStringList describeAll(ManagedObjectContext& c, const ManagedObjectModel& m)
+{
+    QStringList lines;
+    for (const auto& e : m.entities()) {
+        for (ManagedObject* o : c.executeFetchRequest(FetchRequest(e->name()))) {
+            QString line = idOf(o);
+            for (const auto& a : e->attributes()) {
+                const QVariant v = o->value(a.name);
+                line += QLatin1Char(' ') + a.name + QLatin1Char('=');
+                if (!v.isValid()) {
+                    line += QStringLiteral("null");
+                    continue;
+                }
+                switch (a.type) {
+                case AttributeType::String:
+                    line += QLatin1Char('"') + v.toString() + QLatin1Char('"');
+                    break;
+                case AttributeType::Data:
+                    line += QStringLiteral("x'") + QString::fromLatin1(v.toByteArray().toHex()) + QLatin1Char('\'');
+                    break;
+                case AttributeType::Date:
+                    line += QString::number(v.value<Date>().timeIntervalSinceReferenceDate(), 'g', 17);
+                    break;
+                case AttributeType::Double:
+                    line += QString::number(v.toDouble(), 'g', 17);
+                    break;
+                default:
+                    line += QString::number(v.toLongLong());
+                }
+            }
+            for (const auto& r : e->relationships()) {
+                line += QLatin1Char(' ') + r.name + QLatin1Char('=');
+                if (!r.toMany) {
+                    ManagedObject* t = o->toOne(r.name);
+                    line += idOf(t && !t->isDeleted() ? t : nullptr);
+                    continue;
+                }
+                QStringList members;
+                for (ManagedObject* x : o->toMany(r.name))
+                    if (!x->isDeleted())
+                        members << idOf(x);
+                line += QLatin1Char('[') + members.join(QLatin1Char(',')) + QLatin1Char(']');
+            }
+            lines << line;
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+// What a child reads at its first need is the parent's state as it is in memory, value by
+// value and link by link: saved objects, pending inserts (temporary ids), changes (values
+// set to null or to empty ones, a set's order changed), and deletions not yet processed.
+TEST_F(ContextsTest, ChildSeesEveryValueAndLinkOfTheParentAsItIs)
+{
+    // Notes with a value of every type, some null, in a folder of more than 32 notes (a set
+    // with its positions hash) and tagged.
+    auto makeSaved = [this] {
+        auto* root = newFolder("root");
+        auto* inbox = newFolder("inbox", root);
+        inbox->setValue("rank", 3);
+        inbox->setValue("created", QVariant::fromValue(Date(-978307200.25)));
+        inbox->setToOne("next", root);
+        auto* tag = ctx->insertNewObject("Tag");
+        tag->setValue("label", "urgent");
+        for (int i = 0; i < 40; ++i) {
+            auto* n = newNote(QStringLiteral("note %1").arg(i), inbox, i);
+            n->setValue("start", QVariant::fromValue(Date(700000000.5 + i)));
+            n->setValue("length", i % 3 ? QVariant(i / 7.0) : QVariant());
+            n->setValue("big", qlonglong(1) << (33 + i % 20));
+            n->setValue("count", -i);
+            n->setValue("blob", i % 2 ? QVariant(QByteArray("\0\1\2\3\4\5\6", 3 + i % 4)) : QVariant());
+            if (i % 4 == 0)
+                n->addToMany("tags", tag);
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"saved objects only", [&] {
+             makeSaved();
+             save();
+         }},
+        {"nothing saved yet: temporary ids everywhere", [&] { makeSaved(); }},
+        {"pending changes over saved objects", [&] {
+             makeSaved();
+             save();
+             auto* inbox = only("Folder", key("name") == "inbox");
+             inbox->setValue("rank", QVariant());
+             inbox->setValue("name", QString(""));
+             auto notes = inbox->toMany("notes");
+             ManagedObject* fifth = notes.at(5);
+             inbox->removeFromMany("notes", fifth);
+             inbox->addToMany("notes", fifth); // now last
+             fifth->setValue("text", QVariant());
+             fifth->setValue("blob", QByteArray());
+             notes.at(7)->setValue("start", QVariant::fromValue(Date(1.0)));
+             // Inserted beside saved ones, linked both ways.
+             auto* fresh = newFolder("fresh", inbox);
+             auto* n = newNote("new note", fresh, 99);
+             n->addToMany("tags", only("Tag"));
+             notes.at(9)->setToOne("folder", fresh);
+         }},
+        {"pending deletions, not processed yet", [&] {
+             makeSaved();
+             save();
+             auto* inbox = only("Folder", key("name") == "inbox");
+             auto notes = inbox->toMany("notes");
+             ctx->deleteObject(notes.at(0)); // tagged, in the inbox
+             auto* fresh = newFolder("fresh", inbox);
+             newNote("goes with its folder", fresh);
+             ctx->deleteObject(fresh);
+             ctx->deleteObject(only("Folder", key("name") == "root"));
+         }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = dir.filePath(QStringLiteral("store-%1.sqlite").arg(++round));
+        open();
+        c.setUp();
+        const QStringList expected = describeAll(*ctx, *model);
+        ASSERT_FALSE(expected.isEmpty());
+        ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+        QStringList seen;
+        int folders = 0, awoken = 0;
+        child.performAndWait([&] {
+            seen = describeAll(child, *model);
+            for (ManagedObject* f : child.executeFetchRequest(FetchRequest("Folder"))) {
+                ++folders;
+                awoken += static_cast<TestFolder*>(f)->awakeFetches;
+            }
+        });
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(awoken, folders) << "each copied object is awoken once";
+    }
+}
+
+// Objects a child pushed before it read anything are its own when it reads the parent after:
+// the copy finds them, neither making a second object nor changing them.
+TEST_F(ContextsTest, ObjectsPushedBeforeTheFirstReadStayTheChildsOwn)
+{
+    newFolder("inbox");
+    save();
+    ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+    child.performAndWait([&] {
+        auto* n = child.insertNewObject("Note");
+        n->setValue("text", "pushed");
+        ASSERT_TRUE(child.save());
+        n->setValue("text", "changed after the push");
+        const ObjectList notes = child.executeFetchRequest(FetchRequest("Note"));
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(notes.front(), n);
+        EXPECT_EQ(n->stringValue("text"), "changed after the push");
+        EXPECT_EQ(child.executeFetchRequest(FetchRequest("Folder")).size(), 1);
+    });
 }
