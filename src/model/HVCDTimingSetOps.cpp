@@ -610,3 +610,64 @@ bool HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay(const QList<HVCDTimingSet*>
         inContext->processPendingChanges();
     return true;
 }
+
+// ---- The repair of some timings -----------------------------------------------------------
+
+bool HVTimingSetsPass::repairTimings(HVManagedObjectContext* context, const QList<HVCDTiming*>& timings)
+{
+    using Keys = HVCDTimingSet::Keys;
+    if (!context)
+        return false;
+    const auto live = [](const auto* object) { return object && object->isValid() && !object->isDeleted(); };
+    bool changed = false;
+    // Their tasks' sets of one day merged first, as the repair over every timing does.
+    std::unordered_set<HVCDTask*> tasks;
+    for (HVCDTiming* timing : timings) {
+        if (!live(timing))
+            continue;
+        HVCDTask* task = timing->task();
+        if (live(task) && tasks.insert(task).second && hasDuplicateDays(task) && task->consolidateTimingSets())
+            changed = true;
+    }
+    // Each timing's sets, and the sums of the sets it joins, leaves or stays in (its dates
+    // may have changed without its days), once at the end.
+    DurationsAtTheEnd durations(context);
+    QList<HVCDTiming*> orphans;
+    for (HVCDTiming* timing : timings) {
+        if (!live(timing))
+            continue;
+        if (!timing->task()) {
+            orphans.append(timing);
+            continue;
+        }
+        if (assignSets(timing, true, context, nullptr))
+            changed = true;
+    }
+    // A timing without a task goes; its sets are summed again, or go with their last timing.
+    std::vector<HVCDTimingSet*> left;
+    for (HVCDTiming* timing : std::as_const(orphans)) {
+        for (HVCDTimingSet* set : timing->timingSets())
+            left.push_back(set);
+        context->deleteObject(timing);
+        changed = true;
+    }
+    if (!orphans.isEmpty())
+        context->processPendingChanges();
+    bool deleted = false;
+    for (HVCDTimingSet* set : left) {
+        if (!live(set))
+            continue;
+        if (!set->task() || Keys::timings.count(set) == 0) {
+            context->deleteObject(set);
+            deleted = true;
+        } else {
+            DurationsAtTheEnd::recalculate(set, context);
+        }
+    }
+    if (deleted) {
+        context->processPendingChanges();
+        changed = true;
+    }
+    durations.recalculateMarked();
+    return changed;
+}

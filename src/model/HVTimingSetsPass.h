@@ -7,8 +7,11 @@
 // Until finish() the touched sets' durations are stale: nothing may read them meanwhile.
 #pragma once
 
+#include <QList>
+
 #include <memory>
 
+class HVCDTiming;
 class HVManagedObjectContext;
 
 class HVTimingSetsPass
@@ -23,6 +26,14 @@ public:
 
     // Sums every set the pass touched, once, and closes the pass.
     void finish();
+
+    // The repair of the day sets over `timings` only (their tasks' sets of one day merged,
+    // each timing's sets made to match its days, the sets it joins, leaves or stays in summed
+    // again, the sets left without a timing deleted, a timing without a task deleted): what
+    // HVCDTimingSet::fixTimingSetsAndTimings_inContext does, for a context whose other
+    // timings and sets need no repair (the store repaired at launch, the rest of the context
+    // unchanged since). Whether anything changed. Outside a pass.
+    static bool repairTimings(HVManagedObjectContext* context, const QList<HVCDTiming*>& timings);
 
     struct State;
 

@@ -286,3 +286,48 @@ TEST_F(XmlImportRunTest, TimingsReadGetTheDaySetsOfTheStoreTheyWereWrittenFrom)
         EXPECT_EQ(daySets(), written);
     }
 }
+
+// A merge gives the timings it makes their day sets, joining sets the store's tasks have
+// (the store's own timings on those days, a running timer's) and making new ones, with the
+// sums and first sets the store they were written from had; what it leaves needs no repair.
+// The same file imported again changes nothing.
+TEST_F(XmlImportRunTest, AMergeGivesItsTimingsTheDaySetsOfTheStoreTheyWereWrittenFrom)
+{
+    // The store the file is written from: two tasks, timings on shared and new days.
+    const auto build = [this](bool withTheFilesOwn) {
+        HVCDTask* a = task(QStringLiteral("Days"), QStringLiteral("M1"));
+        HVCDTask* b = task(QStringLiteral("Other days"), QStringLiteral("M2"));
+        timing(a, appTestDate(2017, 3, 1, 9), appTestDate(2017, 3, 1, 10), QStringLiteral("K1"));
+        timing(b, appTestDate(2017, 3, 2, 8), appTestDate(2017, 3, 4, 18), QStringLiteral("K2"));
+        timing(b, appTestDate(2017, 3, 6, 9), appTestDate(2017, 3, 6, 9), QStringLiteral("K3"))
+            ->setEndDate(Date::referenceDate());
+        if (!withTheFilesOwn)
+            return;
+        timing(a, appTestDate(2017, 3, 1, 14), appTestDate(2017, 3, 1, 15), QStringLiteral("N1"));
+        timing(a, appTestDate(2017, 3, 1, 22), appTestDate(2017, 3, 2, 1), QStringLiteral("N2"));
+        timing(b, appTestDate(2017, 3, 3, 3), appTestDate(2017, 3, 3, 4), QStringLiteral("N3"), QString(), nullptr,
+               QStringLiteral("America/New_York"));
+        timing(b, appTestDate(2017, 3, 6, 7), appTestDate(2017, 3, 6, 8), QStringLiteral("N4"));
+        timing(a, appTestDate(2017, 3, 9, 7), appTestDate(2017, 3, 9, 8), QStringLiteral("N5"));
+    };
+    build(true);
+    save();
+    const QStringList written = daySets();
+    const QByteArray file = WholeStoreExport::document(context()).bytes;
+    ASSERT_TRUE(ModelImportTarget::deleteAllRecords(context(), false));
+    save();
+    build(false);
+    save();
+    ASSERT_NE(daySets(), written);
+
+    const XmlImportRun::Result result = run(file, XmlImportRun::Mode::Import);
+    ASSERT_TRUE(result.success) << result.detail.toStdString();
+    EXPECT_EQ(daySets(), written);
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
+
+    const XmlImportRun::Result again = run(file, XmlImportRun::Mode::Import);
+    ASSERT_TRUE(again.success) << again.detail.toStdString();
+    EXPECT_EQ(daySets(), written);
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
+    EXPECT_FALSE(context()->hasChanges());
+}

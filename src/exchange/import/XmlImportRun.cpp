@@ -12,6 +12,7 @@
 #include "model/HVCDTimingSet.h"
 #include "model/HVManagedObjectContext.h"
 #include "model/HVTimingSetsLater.h"
+#include "model/HVTimingSetsPass.h"
 #include "model/HVUndoManager.h"
 #include "platform/Scheduler.h"
 
@@ -26,6 +27,17 @@
 namespace {
 
 const QString kImportActionName = QStringLiteral("Import Horavant Data");
+
+// The timings the context made or changed since its last save.
+QList<HVCDTiming*> timingsMadeOrChanged(HVManagedObjectContext* context)
+{
+    QList<HVCDTiming*> timings;
+    for (const ObjectList& objects : {context->insertedObjects(), context->updatedObjects()})
+        for (ManagedObject* object : objects)
+            if (auto* timing = dynamic_cast<HVCDTiming*>(object))
+                timings.append(timing);
+    return timings;
+}
 
 } // namespace
 
@@ -100,7 +112,14 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
         const double readMs = double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
         if (read) {
-            HVCDTimingSet::fixTimingSetsAndTimings_inContext(child);
+            if (mode == Mode::Restore) {
+                HVCDTimingSet::fixTimingSetsAndTimings_inContext(child);
+            } else {
+                // The store was repaired at launch and the merge changed only what it
+                // read: the timings it made or changed get their sets (an import over
+                // the store's own backup changes nothing and repairs nothing).
+                HVTimingSetsPass::repairTimings(child, timingsMadeOrChanged(child));
+            }
             HVCDTask::fixParentTaskTimingsAndArchive_inContext(child);
             HVCDTask::fixTaskChain_inContext(child);
             child->processPendingChanges();
