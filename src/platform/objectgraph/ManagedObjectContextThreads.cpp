@@ -169,7 +169,9 @@ bool ContextPrivate::saveToParent(StoreError*)
             for (int n : numbers) {
                 PropertyRef p = o->m_entity->property(n);
                 if (p.attribute) {
-                    ch.attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
+                    // A new object's values are copied from its value block on the parent.
+                    if (ch.kind != 0)
+                        ch.attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
                 } else if (!p.relationship->toMany) {
                     ch.toOnes.emplace_back(p.relationship, OI::toOne(o, p.relationship->slot));
                 } else {
@@ -188,6 +190,34 @@ bool ContextPrivate::saveToParent(StoreError*)
         }
         changes.push_back(std::move(ch));
     }
+    size_t inserts = 0;
+    for (const auto& ch : changes)
+        inserts += ch.kind == 0 ? 1 : 0;
+    // One attribute of a new object, from the child's value block into the parent's.
+    auto copyAttribute = [](const ManagedObject* from, ManagedObject* to, const AttributeDescription* a) {
+        const bool has = OI::hasValue(from, a);
+        OI::setHasValue(to, a, has);
+        if (!has)
+            return;
+        switch (a->type) {
+        case AttributeType::Int16:
+        case AttributeType::Int32:
+        case AttributeType::Int64:
+        case AttributeType::Bool:
+            OI::slot<qint64>(to, a) = OI::slot<qint64>(from, a);
+            break;
+        case AttributeType::Double:
+        case AttributeType::Date:
+            OI::slot<double>(to, a) = OI::slot<double>(from, a);
+            break;
+        case AttributeType::String:
+            OI::slot<QString>(to, a) = OI::slot<QString>(from, a);
+            break;
+        case AttributeType::Data:
+            OI::slot<QByteArray>(to, a) = OI::slot<QByteArray>(from, a);
+            break;
+        }
+    };
     QHash<ManagedObject*, ManagedObject*> created;
     ContextPrivate* P = parent;
     QString actionName = parentUndoActionName;
@@ -202,13 +232,24 @@ bool ContextPrivate::saveToParent(StoreError*)
             // a named group.
             P->undo->setActionName(actionName);
         }
+        created.reserve(qsizetype(inserts));
         for (auto& ch : changes) {
             if (ch.kind != 0)
                 continue;
-            ManagedObject* p = P->q->insertNewObject(ch.child->m_entity->name());
-            P->byTempId.remove(-p->m_pk);
-            p->m_pk = ch.child->m_pk; // the child's temporary number
+            // Made as an insertion in the parent would make it, with the child's temporary
+            // number and the child's values as they are (already in stored form): its
+            // indexes are filled once, from the final values.
+            const ManagedObject* c = ch.child;
+            const EntityDescription* e = c->m_entity;
+            ManagedObject* p = P->newObject(e);
+            p->m_pk = c->m_pk;
+            for (const auto& a : e->attributes())
+                copyAttribute(c, p, &a);
+            P->touch(p); // did not exist when the event began
+            p->m_state = ManagedObject::State::Live;
             P->byTempId.insert(-p->m_pk, p);
+            P->appendOrdered(p);
+            p->awakeFromInsert();
             created.insert(ch.child, p);
         }
         auto resolve = [&](ManagedObject* c) -> ManagedObject* {
