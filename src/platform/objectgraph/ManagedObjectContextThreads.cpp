@@ -134,65 +134,101 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
 
 bool ContextPrivate::saveToParent(StoreError*)
 {
+    // An object a change names, found on the child's thread as far as it can be: an object of
+    // the parent (null when the parent never had it), the n-th object the push makes, or no
+    // object at all. The parent only checks that an object of its own is still alive.
+    constexpr qsizetype kNoObject = -1, kParentObject = -2;
+    struct Target
+    {
+        ManagedObject* object = nullptr;
+        qsizetype made = kNoObject;
+    };
     struct ManyDiff
     {
         const RelationshipDescription* r;
-        std::vector<ManagedObject*> added, removed;
+        std::vector<Target> added, removed;
     };
     struct Change
     {
         ManagedObject* child;
         int kind; // 0 insert, 1 update, 2 delete
+        Target self;
         std::vector<std::pair<const AttributeDescription*, QVariant>> attrs;
-        std::vector<std::pair<const RelationshipDescription*, ManagedObject*>> toOnes;
+        std::vector<std::pair<const RelationshipDescription*, Target>> toOnes;
         std::vector<ManyDiff> toManys;
     };
     std::vector<Change> changes;
+    changes.reserve(dirty.size());
+    QHash<const ManagedObject*, qsizetype> madeAt; // new objects, by their place in the push
     for (ManagedObject* o : dirty) {
-        Change ch{o, -1, {}, {}, {}};
+        int kind;
         bool live = o->m_state == ManagedObject::State::Live;
         if (live && !o->m_hasRow)
-            ch.kind = 0;
+            kind = 0;
         else if (!live && o->m_hasRow && o->m_state == ManagedObject::State::Gone)
-            ch.kind = 2;
+            kind = 2;
         else if (live)
-            ch.kind = 1;
+            kind = 1;
         else
             continue;
-        if (ch.kind != 2) {
-            std::vector<int> numbers;
-            if (ch.kind == 0)
-                for (int n = 0; n < o->m_entity->propertyCount(); ++n)
-                    numbers.push_back(n);
-            else
-                numbers = SI::changedNumbers(this, o);
-            for (int n : numbers) {
-                PropertyRef p = o->m_entity->property(n);
-                if (p.attribute) {
-                    // A new object's values are copied from its value block on the parent.
-                    if (ch.kind != 0)
-                        ch.attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
-                } else if (!p.relationship->toMany) {
-                    ch.toOnes.emplace_back(p.relationship, OI::toOne(o, p.relationship->slot));
-                } else {
-                    QVariant before = QVariant::fromValue(ObjectList());
-                    if (ch.kind == 1)
-                        for (const auto& [k, v] : o->m_tracking->committed)
-                            if (k == n)
-                                before = v;
-                    ManyDiff diff{p.relationship, {}, {}};
-                    OI::difference(before, OI::toMany(o, p.relationship->slot), &diff.added,
-                                   &diff.removed);
-                    if (!diff.added.empty() || !diff.removed.empty())
-                        ch.toManys.push_back(std::move(diff));
-                }
-            }
+        Change ch{o, kind, {}, {}, {}, {}};
+        if (kind == 0) {
+            if (madeAt.isEmpty())
+                madeAt.reserve(qsizetype(dirty.size()));
+            ch.self.made = madeAt.size();
+            madeAt.insert(o, ch.self.made);
+        } else {
+            ch.self = {parentObjectOf.value(o, nullptr), kParentObject};
         }
         changes.push_back(std::move(ch));
     }
-    size_t inserts = 0;
-    for (const auto& ch : changes)
-        inserts += ch.kind == 0 ? 1 : 0;
+    const size_t inserts = size_t(madeAt.size());
+    auto target = [&](ManagedObject* c) -> Target {
+        if (!c)
+            return {};
+        const auto it = madeAt.constFind(c);
+        if (it != madeAt.constEnd())
+            return {nullptr, it.value()};
+        return {parentObjectOf.value(c, nullptr), kParentObject};
+    };
+    auto targets = [&](const std::vector<ManagedObject*>& objects) {
+        std::vector<Target> r;
+        r.reserve(objects.size());
+        for (ManagedObject* c : objects)
+            r.push_back(target(c));
+        return r;
+    };
+    for (Change& ch : changes) {
+        if (ch.kind == 2)
+            continue;
+        ManagedObject* o = ch.child;
+        std::vector<int> numbers;
+        if (ch.kind == 0)
+            for (int n = 0; n < o->m_entity->propertyCount(); ++n)
+                numbers.push_back(n);
+        else
+            numbers = SI::changedNumbers(this, o);
+        for (int n : numbers) {
+            PropertyRef p = o->m_entity->property(n);
+            if (p.attribute) {
+                // A new object's values are copied from its value block on the parent.
+                if (ch.kind != 0)
+                    ch.attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
+            } else if (!p.relationship->toMany) {
+                ch.toOnes.emplace_back(p.relationship, target(OI::toOne(o, p.relationship->slot)));
+            } else {
+                QVariant before = QVariant::fromValue(ObjectList());
+                if (ch.kind == 1)
+                    for (const auto& [k, v] : o->m_tracking->committed)
+                        if (k == n)
+                            before = v;
+                std::vector<ManagedObject*> added, removed;
+                OI::difference(before, OI::toMany(o, p.relationship->slot), &added, &removed);
+                if (!added.empty() || !removed.empty())
+                    ch.toManys.push_back({p.relationship, targets(added), targets(removed)});
+            }
+        }
+    }
     // One attribute of a new object, from the child's value block into the parent's.
     auto copyAttribute = [](const ManagedObject* from, ManagedObject* to, const AttributeDescription* a) {
         const bool has = OI::hasValue(from, a);
@@ -218,7 +254,7 @@ bool ContextPrivate::saveToParent(StoreError*)
             break;
         }
     };
-    QHash<ManagedObject*, ManagedObject*> created;
+    std::vector<ManagedObject*> made(inserts, nullptr);
     ContextPrivate* P = parent;
     QString actionName = parentUndoActionName;
     runOnParent([&] {
@@ -232,8 +268,8 @@ bool ContextPrivate::saveToParent(StoreError*)
             // a named group.
             P->undo->setActionName(actionName);
         }
-        created.reserve(qsizetype(inserts));
-        for (auto& ch : changes) {
+        P->byTempId.reserve(P->byTempId.size() + qsizetype(inserts));
+        for (const Change& ch : changes) {
             if (ch.kind != 0)
                 continue;
             // Made as an insertion in the parent would make it, with the child's temporary
@@ -250,43 +286,41 @@ bool ContextPrivate::saveToParent(StoreError*)
             P->byTempId.insert(-p->m_pk, p);
             P->appendOrdered(p);
             p->awakeFromInsert();
-            created.insert(ch.child, p);
+            made[size_t(ch.self.made)] = p;
         }
-        auto resolve = [&](ManagedObject* c) -> ManagedObject* {
-            if (!c)
-                return nullptr;
-            ManagedObject* p = created.value(c, parentObjectOf.value(c, nullptr));
+        auto resolve = [&](const Target& t) -> ManagedObject* {
+            ManagedObject* p = t.made >= 0 ? made[size_t(t.made)] : t.object;
             if (!p)
                 return nullptr;
             P->fire(p);
             return p->m_state == ManagedObject::State::Live ? p : nullptr;
         };
-        for (auto& ch : changes) {
+        for (const Change& ch : changes) {
             if (ch.kind == 2)
                 continue;
-            ManagedObject* p = resolve(ch.child);
+            ManagedObject* p = resolve(ch.self);
             if (!p)
                 continue; // deleted in the parent meanwhile: the change is dropped
             for (const auto& [a, v] : ch.attrs)
                 P->setAttribute(p, a, v, Notify);
             for (const auto& [r, t] : ch.toOnes) {
                 ManagedObject* pt = resolve(t);
-                if (t && !pt)
+                if (t.made != kNoObject && !pt)
                     continue;
                 P->setToOne(p, r, pt, Inverse | Notify);
             }
             for (const auto& diff : ch.toManys) {
-                for (auto* x : diff.removed)
+                for (const Target& x : diff.removed)
                     if (auto* px = resolve(x))
                         P->removeFromMany(p, diff.r, px, Inverse | Notify);
-                for (auto* x : diff.added)
+                for (const Target& x : diff.added)
                     if (auto* px = resolve(x))
                         P->addToMany(p, diff.r, px, Inverse | Notify);
             }
         }
-        for (auto& ch : changes)
+        for (const Change& ch : changes)
             if (ch.kind == 2)
-                if (ManagedObject* p = resolve(ch.child))
+                if (ManagedObject* p = resolve(ch.self))
                     P->q->deleteObject(p);
         P->processPendingChanges();
         if (group) {
@@ -296,9 +330,11 @@ bool ContextPrivate::saveToParent(StoreError*)
         if (parentPushAfter)
             parentPushAfter();
     });
-    for (auto& ch : changes) {
+    parentObjectOf.reserve(parentObjectOf.size() + qsizetype(inserts));
+    byParentObject.reserve(byParentObject.size() + qsizetype(inserts));
+    for (const Change& ch : changes) {
         if (ch.kind == 0) {
-            ManagedObject* p = created.value(ch.child);
+            ManagedObject* p = made[size_t(ch.self.made)];
             parentObjectOf.insert(ch.child, p);
             byParentObject.insert(p, ch.child);
             ch.child->m_hasRow = true;
