@@ -295,17 +295,69 @@ bool ContextPrivate::saveToParent(StoreError*)
             P->fire(p);
             return p->m_state == ManagedObject::State::Live ? p : nullptr;
         };
+        // A link between two objects the push made, with its inverse: what the setters do
+        // for it, without what such objects cannot need (a record of old values, a read of
+        // their sets, observers). `x` joins `o`'s set `r` (or becomes its to-one); false
+        // leaves the link to the setters (a one-to-one whose other end is taken).
+        auto linkMade = [&](ManagedObject* o, const RelationshipDescription* r, ManagedObject* x) {
+            if (o->m_hasObservers || x->m_hasObservers)
+                return false;
+            const RelationshipDescription* inv = r->inverse;
+            auto joinSet = [&](ManagedObject* owner, const RelationshipDescription* rel, ManagedObject* member) {
+                ToManySet& m = OI::toMany(owner, rel->slot);
+                if (m.contains(member))
+                    return;
+                if (rel->isManyToMany())
+                    P->noteLinkAddedUnread(owner, rel, member);
+                P->touch(owner);
+                m.append(member);
+            };
+            auto setOne = [&](ManagedObject* owner, const RelationshipDescription* rel, ManagedObject* to) {
+                ManagedObject*& slot = OI::toOne(owner, rel->slot);
+                if (slot == to)
+                    return;
+                P->touch(owner);
+                slot = to;
+            };
+            if (!r->toMany) {
+                if (OI::toOne(o, r->slot) == x)
+                    return true;
+                if (OI::toOne(o, r->slot) || (!inv->toMany && OI::toOne(x, inv->slot)))
+                    return false;
+                if (inv->toMany)
+                    joinSet(x, inv, o);
+                else
+                    setOne(x, inv, o);
+                setOne(o, r, x);
+                return true;
+            }
+            if (OI::toMany(o, r->slot).contains(x))
+                return true;
+            if (inv->toMany) {
+                joinSet(x, inv, o);
+            } else {
+                ManagedObject* previous = OI::toOne(x, inv->slot);
+                if (previous && previous != o)
+                    return false;
+                setOne(x, inv, o);
+            }
+            joinSet(o, r, x);
+            return true;
+        };
         for (const Change& ch : changes) {
             if (ch.kind == 2)
                 continue;
             ManagedObject* p = resolve(ch.self);
             if (!p)
                 continue; // deleted in the parent meanwhile: the change is dropped
+            const bool madeHere = ch.self.made >= 0;
             for (const auto& [a, v] : ch.attrs)
                 P->setAttribute(p, a, v, Notify);
             for (const auto& [r, t] : ch.toOnes) {
                 ManagedObject* pt = resolve(t);
                 if (t.made != kNoObject && !pt)
+                    continue;
+                if (madeHere && t.made >= 0 && linkMade(p, r, pt))
                     continue;
                 P->setToOne(p, r, pt, Inverse | Notify);
             }
@@ -315,7 +367,8 @@ bool ContextPrivate::saveToParent(StoreError*)
                         P->removeFromMany(p, diff.r, px, Inverse | Notify);
                 for (const Target& x : diff.added)
                     if (auto* px = resolve(x))
-                        P->addToMany(p, diff.r, px, Inverse | Notify);
+                        if (!(madeHere && x.made >= 0 && linkMade(p, diff.r, px)))
+                            P->addToMany(p, diff.r, px, Inverse | Notify);
             }
         }
         for (const Change& ch : changes)

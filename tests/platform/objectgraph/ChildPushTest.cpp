@@ -193,6 +193,14 @@ TEST_F(ChildPushTest, LinksOrderUndoRedoAndTheChangeReport)
         tag->addToMany("notes", made[0]);
         made[6]->addToMany("tags", tag);
         made[4]->addToMany("tags", tag);
+        // A chain of new folders through the one-to-one prev/next, set from both ends.
+        ManagedObject* chain[3];
+        for (int i = 0; i < 3; ++i) {
+            chain[i] = child.insertNewObject("Folder");
+            chain[i]->setValue("name", QStringLiteral("c%1").arg(i));
+        }
+        chain[0]->setToOne("next", chain[1]);
+        chain[2]->setToOne("prev", chain[1]);
         cHome->setValue("rank", 9);
         childHomeNotes = texts(cHome->toMany("notes"));
         childNewNotes = texts(fresh->toMany("notes"));
@@ -219,6 +227,16 @@ TEST_F(ChildPushTest, LinksOrderUndoRedoAndTheChangeReport)
         EXPECT_EQ(sortedNames(tag->toMany("notes"), "text"), QStringList({"lost", "m2", "n1"}));
         EXPECT_EQ(lost->toMany("tags"), ObjectList({tag}));
         EXPECT_EQ(fetch("Note").size(), 9);
+        auto* c0 = only("Folder", key("name") == "c0");
+        auto* c1 = only("Folder", key("name") == "c1");
+        auto* c2 = only("Folder", key("name") == "c2");
+        ASSERT_TRUE(c0 && c1 && c2);
+        EXPECT_EQ(c0->toOne("next"), c1);
+        EXPECT_EQ(c1->toOne("prev"), c0);
+        EXPECT_EQ(c1->toOne("next"), c2);
+        EXPECT_EQ(c2->toOne("prev"), c1);
+        EXPECT_EQ(c0->toOne("prev"), nullptr);
+        EXPECT_EQ(c2->toOne("next"), nullptr);
     };
     {
         SCOPED_TRACE("pushed");
@@ -233,7 +251,7 @@ TEST_F(ChildPushTest, LinksOrderUndoRedoAndTheChangeReport)
         deleted += p.deleted;
     }
     EXPECT_EQ(recorder.posts.size(), 1u);
-    EXPECT_EQ(inserted.size(), 9) << "seven notes, a folder and a tag";
+    EXPECT_EQ(inserted.size(), 12) << "seven notes, four folders and a tag";
     EXPECT_TRUE(inserted.contains(fresh) && inserted.contains(tag) && inserted.contains(lost));
     EXPECT_EQ(updated, ObjectList({home}));
     EXPECT_TRUE(deleted.isEmpty());
@@ -250,6 +268,7 @@ TEST_F(ChildPushTest, LinksOrderUndoRedoAndTheChangeReport)
     EXPECT_EQ(fetch("Note").size(), 2);
     EXPECT_TRUE(fetch("Tag").isEmpty());
     EXPECT_EQ(names(fetch("Folder")), QStringList({"home"}));
+    EXPECT_FALSE(home->toOne("next"));
     undo.redo();
     ctx->processPendingChanges();
     {
