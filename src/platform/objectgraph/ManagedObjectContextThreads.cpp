@@ -143,21 +143,25 @@ bool ContextPrivate::saveToParent(StoreError*)
         ManagedObject* object = nullptr;
         qsizetype made = kNoObject;
     };
+    // The changes, their values and links in flat lists (a change holds its ranges): a push
+    // of many new objects makes a few large allocations, not several per object.
     struct ManyDiff
     {
         const RelationshipDescription* r;
-        std::vector<Target> added, removed;
+        size_t addedFrom, addedTo, removedFrom, removedTo; // in `members`
     };
     struct Change
     {
         ManagedObject* child;
         int kind; // 0 insert, 1 update, 2 delete
         Target self;
-        std::vector<std::pair<const AttributeDescription*, QVariant>> attrs;
-        std::vector<std::pair<const RelationshipDescription*, Target>> toOnes;
-        std::vector<ManyDiff> toManys;
+        size_t attrsFrom = 0, attrsTo = 0, toOnesFrom = 0, toOnesTo = 0, toManysFrom = 0, toManysTo = 0;
     };
     std::vector<Change> changes;
+    std::vector<std::pair<const AttributeDescription*, QVariant>> attrs;
+    std::vector<std::pair<const RelationshipDescription*, Target>> toOnes;
+    std::vector<ManyDiff> toManys;
+    std::vector<Target> members;
     changes.reserve(dirty.size());
     QHash<const ManagedObject*, qsizetype> madeAt; // new objects, by their place in the push
     for (ManagedObject* o : dirty) {
@@ -171,7 +175,7 @@ bool ContextPrivate::saveToParent(StoreError*)
             kind = 1;
         else
             continue;
-        Change ch{o, kind, {}, {}, {}, {}};
+        Change ch{o, kind, {}};
         if (kind == 0) {
             if (madeAt.isEmpty())
                 madeAt.reserve(qsizetype(dirty.size()));
@@ -180,7 +184,7 @@ bool ContextPrivate::saveToParent(StoreError*)
         } else {
             ch.self = {parentObjectOf.value(o, nullptr), kParentObject};
         }
-        changes.push_back(std::move(ch));
+        changes.push_back(ch);
     }
     const size_t inserts = size_t(madeAt.size());
     auto target = [&](ManagedObject* c) -> Target {
@@ -191,43 +195,61 @@ bool ContextPrivate::saveToParent(StoreError*)
             return {nullptr, it.value()};
         return {parentObjectOf.value(c, nullptr), kParentObject};
     };
-    auto targets = [&](const std::vector<ManagedObject*>& objects) {
-        std::vector<Target> r;
-        r.reserve(objects.size());
-        for (ManagedObject* c : objects)
-            r.push_back(target(c));
-        return r;
-    };
+    std::vector<ManagedObject*> sorted, added, removed;
+    std::vector<int> numbers;
     for (Change& ch : changes) {
+        ch.attrsFrom = ch.attrsTo = attrs.size();
+        ch.toOnesFrom = ch.toOnesTo = toOnes.size();
+        ch.toManysFrom = ch.toManysTo = toManys.size();
         if (ch.kind == 2)
             continue;
         ManagedObject* o = ch.child;
-        std::vector<int> numbers;
+        const EntityDescription* e = o->m_entity;
+        numbers.clear();
         if (ch.kind == 0)
-            for (int n = 0; n < o->m_entity->propertyCount(); ++n)
+            for (int n = 0; n < e->propertyCount(); ++n)
                 numbers.push_back(n);
         else
             numbers = SI::changedNumbers(this, o);
         for (int n : numbers) {
-            PropertyRef p = o->m_entity->property(n);
+            PropertyRef p = e->property(n);
             if (p.attribute) {
                 // A new object's values are copied from its value block on the parent.
                 if (ch.kind != 0)
-                    ch.attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
+                    attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
             } else if (!p.relationship->toMany) {
-                ch.toOnes.emplace_back(p.relationship, target(OI::toOne(o, p.relationship->slot)));
+                toOnes.emplace_back(p.relationship, target(OI::toOne(o, p.relationship->slot)));
             } else {
-                QVariant before = QVariant::fromValue(ObjectList());
-                if (ch.kind == 1)
+                const ToManySet& now = OI::toMany(o, p.relationship->slot);
+                added.clear();
+                removed.clear();
+                if (ch.kind == 0) {
+                    // Against an empty set: every member, in the order of a difference.
+                    sorted.assign(now.begin(), now.end());
+                    std::sort(sorted.begin(), sorted.end());
+                    added.swap(sorted);
+                } else {
+                    QVariant before = QVariant::fromValue(ObjectList());
                     for (const auto& [k, v] : o->m_tracking->committed)
                         if (k == n)
                             before = v;
-                std::vector<ManagedObject*> added, removed;
-                OI::difference(before, OI::toMany(o, p.relationship->slot), &added, &removed);
-                if (!added.empty() || !removed.empty())
-                    ch.toManys.push_back({p.relationship, targets(added), targets(removed)});
+                    OI::difference(before, now, &added, &removed);
+                }
+                if (added.empty() && removed.empty())
+                    continue;
+                ManyDiff diff{p.relationship, members.size(), 0, 0, 0};
+                for (ManagedObject* x : added)
+                    members.push_back(target(x));
+                diff.addedTo = diff.removedFrom = members.size();
+                for (ManagedObject* x : removed)
+                    members.push_back(target(x));
+                diff.removedTo = members.size();
+                toManys.push_back(diff);
             }
         }
+        ch.attrsTo = attrs.size();
+        ch.toOnesTo = toOnes.size();
+        ch.toManysTo = toManys.size();
     }
     // One attribute of a new object, from the child's value block into the parent's.
     auto copyAttribute = [](const ManagedObject* from, ManagedObject* to, const AttributeDescription* a) {
@@ -351,9 +373,10 @@ bool ContextPrivate::saveToParent(StoreError*)
             if (!p)
                 continue; // deleted in the parent meanwhile: the change is dropped
             const bool madeHere = ch.self.made >= 0;
-            for (const auto& [a, v] : ch.attrs)
-                P->setAttribute(p, a, v, Notify);
-            for (const auto& [r, t] : ch.toOnes) {
+            for (size_t i = ch.attrsFrom; i < ch.attrsTo; ++i)
+                P->setAttribute(p, attrs[i].first, attrs[i].second, Notify);
+            for (size_t i = ch.toOnesFrom; i < ch.toOnesTo; ++i) {
+                const auto& [r, t] = toOnes[i];
                 ManagedObject* pt = resolve(t);
                 if (t.made != kNoObject && !pt)
                     continue;
@@ -361,14 +384,17 @@ bool ContextPrivate::saveToParent(StoreError*)
                     continue;
                 P->setToOne(p, r, pt, Inverse | Notify);
             }
-            for (const auto& diff : ch.toManys) {
-                for (const Target& x : diff.removed)
-                    if (auto* px = resolve(x))
+            for (size_t i = ch.toManysFrom; i < ch.toManysTo; ++i) {
+                const ManyDiff& diff = toManys[i];
+                for (size_t k = diff.removedFrom; k < diff.removedTo; ++k)
+                    if (auto* px = resolve(members[k]))
                         P->removeFromMany(p, diff.r, px, Inverse | Notify);
-                for (const Target& x : diff.added)
+                for (size_t k = diff.addedFrom; k < diff.addedTo; ++k) {
+                    const Target& x = members[k];
                     if (auto* px = resolve(x))
                         if (!(madeHere && x.made >= 0 && linkMade(p, diff.r, px)))
                             P->addToMany(p, diff.r, px, Inverse | Notify);
+                }
             }
         }
         for (const Change& ch : changes)
