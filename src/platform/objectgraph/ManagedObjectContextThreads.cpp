@@ -187,6 +187,10 @@ bool ContextPrivate::saveToParent(StoreError*)
         changes.push_back(ch);
     }
     const size_t inserts = size_t(madeAt.size());
+    std::vector<size_t> madePerEntity(entities.size(), 0);
+    for (const Change& ch : changes)
+        if (ch.kind == 0)
+            ++madePerEntity[size_t(ch.child->m_entity->index())];
     auto target = [&](ManagedObject* c) -> Target {
         if (!c)
             return {};
@@ -276,6 +280,11 @@ bool ContextPrivate::saveToParent(StoreError*)
             break;
         }
     };
+    // Room for `n` more (growing at least twofold, so that many small pushes stay linear).
+    auto roomFor = [](std::vector<ManagedObject*>& list, size_t n) {
+        if (list.capacity() - list.size() < n)
+            list.reserve(std::max(list.size() + n, 2 * list.capacity()));
+    };
     std::vector<ManagedObject*> made(inserts, nullptr);
     ContextPrivate* P = parent;
     QString actionName = parentUndoActionName;
@@ -290,7 +299,12 @@ bool ContextPrivate::saveToParent(StoreError*)
             // a named group.
             P->undo->setActionName(actionName);
         }
+        // Room for the new objects in the lists they join, at once.
         P->byTempId.reserve(P->byTempId.size() + qsizetype(inserts));
+        for (auto* list : {&P->owned, &P->dirty, &P->eventObjects})
+            roomFor(*list, inserts);
+        for (size_t i = 0; i < madePerEntity.size(); ++i)
+            roomFor(P->entities[i].ordered, madePerEntity[i]);
         for (const Change& ch : changes) {
             if (ch.kind != 0)
                 continue;
