@@ -278,61 +278,158 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
 
 bool ContextPrivate::saveToParent(StoreError*)
 {
+    // An object a change names, found on the child's thread as far as it can be: an object of
+    // the parent (null when the parent never had it), the n-th object the push makes, or no
+    // object at all. The parent only checks that an object of its own is still alive.
+    constexpr qsizetype kNoObject = -1, kParentObject = -2;
+    struct Target
+    {
+        ManagedObject* object = nullptr;
+        qsizetype made = kNoObject;
+    };
+    // The changes, their values and links in flat lists (a change holds its ranges): a push
+    // of many new objects makes a few large allocations, not several per object.
     struct ManyDiff
     {
         const RelationshipDescription* r;
-        std::vector<ManagedObject*> added, removed;
+        size_t addedFrom, addedTo, removedFrom, removedTo; // in `members`
     };
     struct Change
     {
         ManagedObject* child;
         int kind; // 0 insert, 1 update, 2 delete
-        std::vector<std::pair<const AttributeDescription*, QVariant>> attrs;
-        std::vector<std::pair<const RelationshipDescription*, ManagedObject*>> toOnes;
-        std::vector<ManyDiff> toManys;
+        Target self;
+        size_t attrsFrom = 0, attrsTo = 0, toOnesFrom = 0, toOnesTo = 0, toManysFrom = 0, toManysTo = 0;
     };
     std::vector<Change> changes;
+    std::vector<std::pair<const AttributeDescription*, QVariant>> attrs;
+    std::vector<std::pair<const RelationshipDescription*, Target>> toOnes;
+    std::vector<ManyDiff> toManys;
+    std::vector<Target> members;
+    changes.reserve(dirty.size());
+    QHash<const ManagedObject*, qsizetype> madeAt; // new objects, by their place in the push
     for (ManagedObject* o : dirty) {
-        Change ch{o, -1, {}, {}, {}};
+        int kind;
         bool live = o->m_state == ManagedObject::State::Live;
         if (live && !o->m_hasRow)
-            ch.kind = 0;
+            kind = 0;
         else if (!live && o->m_hasRow && o->m_state == ManagedObject::State::Gone)
-            ch.kind = 2;
+            kind = 2;
         else if (live)
-            ch.kind = 1;
+            kind = 1;
         else
             continue;
-        if (ch.kind != 2) {
-            std::vector<int> numbers;
-            if (ch.kind == 0)
-                for (int n = 0; n < o->m_entity->propertyCount(); ++n)
-                    numbers.push_back(n);
-            else
-                numbers = SI::changedNumbers(this, o);
-            for (int n : numbers) {
-                PropertyRef p = o->m_entity->property(n);
-                if (p.attribute) {
-                    ch.attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
-                } else if (!p.relationship->toMany) {
-                    ch.toOnes.emplace_back(p.relationship, OI::toOne(o, p.relationship->slot));
+        Change ch{o, kind, {}};
+        if (kind == 0) {
+            if (madeAt.isEmpty())
+                madeAt.reserve(qsizetype(dirty.size()));
+            ch.self.made = madeAt.size();
+            madeAt.insert(o, ch.self.made);
+        } else {
+            ch.self = {parentObjectOf.value(o, nullptr), kParentObject};
+        }
+        changes.push_back(ch);
+    }
+    const size_t inserts = size_t(madeAt.size());
+    std::vector<size_t> madePerEntity(entities.size(), 0);
+    for (const Change& ch : changes)
+        if (ch.kind == 0)
+            ++madePerEntity[size_t(ch.child->m_entity->index())];
+    auto target = [&](ManagedObject* c) -> Target {
+        if (!c)
+            return {};
+        const auto it = madeAt.constFind(c);
+        if (it != madeAt.constEnd())
+            return {nullptr, it.value()};
+        return {parentObjectOf.value(c, nullptr), kParentObject};
+    };
+    std::vector<ManagedObject*> sorted, added, removed;
+    std::vector<int> numbers;
+    for (Change& ch : changes) {
+        ch.attrsFrom = ch.attrsTo = attrs.size();
+        ch.toOnesFrom = ch.toOnesTo = toOnes.size();
+        ch.toManysFrom = ch.toManysTo = toManys.size();
+        if (ch.kind == 2)
+            continue;
+        ManagedObject* o = ch.child;
+        const EntityDescription* e = o->m_entity;
+        numbers.clear();
+        if (ch.kind == 0)
+            for (int n = 0; n < e->propertyCount(); ++n)
+                numbers.push_back(n);
+        else
+            numbers = SI::changedNumbers(this, o);
+        for (int n : numbers) {
+            PropertyRef p = e->property(n);
+            if (p.attribute) {
+                // A new object's values are copied from its value block on the parent.
+                if (ch.kind != 0)
+                    attrs.emplace_back(p.attribute, OI::attr(o, p.attribute));
+            } else if (!p.relationship->toMany) {
+                toOnes.emplace_back(p.relationship, target(OI::toOne(o, p.relationship->slot)));
+            } else {
+                const ToManySet& now = OI::toMany(o, p.relationship->slot);
+                added.clear();
+                removed.clear();
+                if (ch.kind == 0) {
+                    // Against an empty set: every member, in the order of a difference.
+                    sorted.assign(now.begin(), now.end());
+                    std::sort(sorted.begin(), sorted.end());
+                    added.swap(sorted);
                 } else {
                     QVariant before = QVariant::fromValue(ObjectList());
-                    if (ch.kind == 1)
-                        for (const auto& [k, v] : o->m_tracking->committed)
-                            if (k == n)
-                                before = v;
-                    ManyDiff diff{p.relationship, {}, {}};
-                    OI::difference(before, OI::toMany(o, p.relationship->slot), &diff.added,
-                                   &diff.removed);
-                    if (!diff.added.empty() || !diff.removed.empty())
-                        ch.toManys.push_back(std::move(diff));
+                    for (const auto& [k, v] : o->m_tracking->committed)
+                        if (k == n)
+                            before = v;
+                    OI::difference(before, now, &added, &removed);
                 }
+                if (added.empty() && removed.empty())
+                    continue;
+                ManyDiff diff{p.relationship, members.size(), 0, 0, 0};
+                for (ManagedObject* x : added)
+                    members.push_back(target(x));
+                diff.addedTo = diff.removedFrom = members.size();
+                for (ManagedObject* x : removed)
+                    members.push_back(target(x));
+                diff.removedTo = members.size();
+                toManys.push_back(diff);
             }
         }
-        changes.push_back(std::move(ch));
+        ch.attrsTo = attrs.size();
+        ch.toOnesTo = toOnes.size();
+        ch.toManysTo = toManys.size();
     }
-    QHash<ManagedObject*, ManagedObject*> created;
+    // One attribute of a new object, from the child's value block into the parent's.
+    auto copyAttribute = [](const ManagedObject* from, ManagedObject* to, const AttributeDescription* a) {
+        const bool has = OI::hasValue(from, a);
+        OI::setHasValue(to, a, has);
+        if (!has)
+            return;
+        switch (a->type) {
+        case AttributeType::Int16:
+        case AttributeType::Int32:
+        case AttributeType::Int64:
+        case AttributeType::Bool:
+            OI::slot<qint64>(to, a) = OI::slot<qint64>(from, a);
+            break;
+        case AttributeType::Double:
+        case AttributeType::Date:
+            OI::slot<double>(to, a) = OI::slot<double>(from, a);
+            break;
+        case AttributeType::String:
+            OI::slot<QString>(to, a) = OI::slot<QString>(from, a);
+            break;
+        case AttributeType::Data:
+            OI::slot<QByteArray>(to, a) = OI::slot<QByteArray>(from, a);
+            break;
+        }
+    };
+    // Room for `n` more (growing at least twofold, so that many small pushes stay linear).
+    auto roomFor = [](std::vector<ManagedObject*>& list, size_t n) {
+        if (list.capacity() - list.size() < n)
+            list.reserve(std::max(list.size() + n, 2 * list.capacity()));
+    };
+    std::vector<ManagedObject*> made(inserts, nullptr);
     ContextPrivate* P = parent;
     QString actionName = parentUndoActionName;
     runOnParent([&] {
@@ -346,50 +443,121 @@ bool ContextPrivate::saveToParent(StoreError*)
             // a named group.
             P->undo->setActionName(actionName);
         }
-        for (auto& ch : changes) {
+        // Room for the new objects in the lists they join, at once.
+        P->byTempId.reserve(P->byTempId.size() + qsizetype(inserts));
+        for (auto* list : {&P->owned, &P->dirty, &P->eventObjects})
+            roomFor(*list, inserts);
+        for (size_t i = 0; i < madePerEntity.size(); ++i)
+            roomFor(P->entities[i].ordered, madePerEntity[i]);
+        for (const Change& ch : changes) {
             if (ch.kind != 0)
                 continue;
-            ManagedObject* p = P->q->insertNewObject(ch.child->m_entity->name());
-            P->byTempId.remove(-p->m_pk);
-            p->m_pk = ch.child->m_pk; // the child's temporary number
+            // Made as an insertion in the parent would make it, with the child's temporary
+            // number and the child's values as they are (already in stored form): its
+            // indexes are filled once, from the final values.
+            const ManagedObject* c = ch.child;
+            const EntityDescription* e = c->m_entity;
+            ManagedObject* p = P->newObject(e);
+            p->m_pk = c->m_pk;
+            for (const auto& a : e->attributes())
+                copyAttribute(c, p, &a);
+            P->touch(p); // did not exist when the event began
+            p->m_state = ManagedObject::State::Live;
             P->byTempId.insert(-p->m_pk, p);
-            created.insert(ch.child, p);
+            P->appendOrdered(p);
+            p->awakeFromInsert();
+            made[size_t(ch.self.made)] = p;
         }
-        auto resolve = [&](ManagedObject* c) -> ManagedObject* {
-            if (!c)
-                return nullptr;
-            ManagedObject* p = created.value(c, parentObjectOf.value(c, nullptr));
+        auto resolve = [&](const Target& t) -> ManagedObject* {
+            ManagedObject* p = t.made >= 0 ? made[size_t(t.made)] : t.object;
             if (!p)
                 return nullptr;
             P->fire(p);
             return p->m_state == ManagedObject::State::Live ? p : nullptr;
         };
-        for (auto& ch : changes) {
+        // A link between two objects the push made, with its inverse: what the setters do
+        // for it, without what such objects cannot need (a record of old values, a read of
+        // their sets, observers). `x` joins `o`'s set `r` (or becomes its to-one); false
+        // leaves the link to the setters (a one-to-one whose other end is taken).
+        auto linkMade = [&](ManagedObject* o, const RelationshipDescription* r, ManagedObject* x) {
+            if (o->m_hasObservers || x->m_hasObservers)
+                return false;
+            const RelationshipDescription* inv = r->inverse;
+            auto joinSet = [&](ManagedObject* owner, const RelationshipDescription* rel, ManagedObject* member) {
+                ToManySet& m = OI::toMany(owner, rel->slot);
+                if (m.contains(member))
+                    return;
+                if (rel->isManyToMany())
+                    P->noteLinkAddedUnread(owner, rel, member);
+                P->touch(owner);
+                m.append(member);
+            };
+            auto setOne = [&](ManagedObject* owner, const RelationshipDescription* rel, ManagedObject* to) {
+                ManagedObject*& slot = OI::toOne(owner, rel->slot);
+                if (slot == to)
+                    return;
+                P->touch(owner);
+                slot = to;
+            };
+            if (!r->toMany) {
+                if (OI::toOne(o, r->slot) == x)
+                    return true;
+                if (OI::toOne(o, r->slot) || (!inv->toMany && OI::toOne(x, inv->slot)))
+                    return false;
+                if (inv->toMany)
+                    joinSet(x, inv, o);
+                else
+                    setOne(x, inv, o);
+                setOne(o, r, x);
+                return true;
+            }
+            if (OI::toMany(o, r->slot).contains(x))
+                return true;
+            if (inv->toMany) {
+                joinSet(x, inv, o);
+            } else {
+                ManagedObject* previous = OI::toOne(x, inv->slot);
+                if (previous && previous != o)
+                    return false;
+                setOne(x, inv, o);
+            }
+            joinSet(o, r, x);
+            return true;
+        };
+        for (const Change& ch : changes) {
             if (ch.kind == 2)
                 continue;
-            ManagedObject* p = resolve(ch.child);
+            ManagedObject* p = resolve(ch.self);
             if (!p)
                 continue; // deleted in the parent meanwhile: the change is dropped
-            for (const auto& [a, v] : ch.attrs)
-                P->setAttribute(p, a, v, Notify);
-            for (const auto& [r, t] : ch.toOnes) {
+            const bool madeHere = ch.self.made >= 0;
+            for (size_t i = ch.attrsFrom; i < ch.attrsTo; ++i)
+                P->setAttribute(p, attrs[i].first, attrs[i].second, Notify);
+            for (size_t i = ch.toOnesFrom; i < ch.toOnesTo; ++i) {
+                const auto& [r, t] = toOnes[i];
                 ManagedObject* pt = resolve(t);
-                if (t && !pt)
+                if (t.made != kNoObject && !pt)
+                    continue;
+                if (madeHere && t.made >= 0 && linkMade(p, r, pt))
                     continue;
                 P->setToOne(p, r, pt, Inverse | Notify);
             }
-            for (const auto& diff : ch.toManys) {
-                for (auto* x : diff.removed)
-                    if (auto* px = resolve(x))
+            for (size_t i = ch.toManysFrom; i < ch.toManysTo; ++i) {
+                const ManyDiff& diff = toManys[i];
+                for (size_t k = diff.removedFrom; k < diff.removedTo; ++k)
+                    if (auto* px = resolve(members[k]))
                         P->removeFromMany(p, diff.r, px, Inverse | Notify);
-                for (auto* x : diff.added)
+                for (size_t k = diff.addedFrom; k < diff.addedTo; ++k) {
+                    const Target& x = members[k];
                     if (auto* px = resolve(x))
-                        P->addToMany(p, diff.r, px, Inverse | Notify);
+                        if (!(madeHere && x.made >= 0 && linkMade(p, diff.r, px)))
+                            P->addToMany(p, diff.r, px, Inverse | Notify);
+                }
             }
         }
-        for (auto& ch : changes)
+        for (const Change& ch : changes)
             if (ch.kind == 2)
-                if (ManagedObject* p = resolve(ch.child))
+                if (ManagedObject* p = resolve(ch.self))
                     P->q->deleteObject(p);
         P->processPendingChanges();
         if (group) {
@@ -399,9 +567,11 @@ bool ContextPrivate::saveToParent(StoreError*)
         if (parentPushAfter)
             parentPushAfter();
     });
-    for (auto& ch : changes) {
+    parentObjectOf.reserve(parentObjectOf.size() + qsizetype(inserts));
+    byParentObject.reserve(byParentObject.size() + qsizetype(inserts));
+    for (const Change& ch : changes) {
         if (ch.kind == 0) {
-            ManagedObject* p = created.value(ch.child);
+            ManagedObject* p = made[size_t(ch.self.made)];
             parentObjectOf.insert(ch.child, p);
             byParentObject.insert(p, ch.child);
             ch.child->m_hasRow = true;
