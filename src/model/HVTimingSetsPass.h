@@ -5,6 +5,7 @@
 // stored durations are the ones the timings would have had one by one: a set's sum depends
 // only on its timings when it is taken, and the pass changes no timing after placing it.
 // Until finish() the touched sets' durations are stale: nothing may read them meanwhile.
+// After finish(), repairPlaced() is the repair of timing sets over what the pass placed.
 #pragma once
 
 #include <memory>
@@ -24,8 +25,17 @@ public:
     // Sums every set the pass touched, once, and closes the pass.
     void finish();
 
+    // After finish(): HVCDTimingSet::fixTimingSetsAndTimings_inContext over what the pass
+    // changed only (its timings' tasks' sets of one day merged, its timings' sets checked,
+    // the sets it touched left without a task or timing deleted). For a context whose other
+    // timings and sets need no repair (the store repaired at launch), it changes what the
+    // repair over every timing and set would. Returns whether anything changed; once only.
+    bool repairPlaced();
+
     struct State;
+    struct Placed;
 
 private:
     std::unique_ptr<State> m_state;
+    std::unique_ptr<Placed> m_placed;
 };
