@@ -245,10 +245,10 @@ struct HVTimingSetsPass::State
     HVManagedObjectContext* context;
     SetsByTaskDay lookup;
     DurationsAtTheEnd durations;
-    // The timings placed, in the order first placed (a timing is placed again as each of
-    // its fields is set).
+    // The timings placed, in the order placed; a timing placed again right after itself
+    // (as more of its fields are set) is listed once, any other repeat costs the repair
+    // only a second look.
     std::vector<HVCDTiming*> placed;
-    std::unordered_set<HVCDTiming*> placedOnce;
     HVTimingSetsPass::State* outer = nullptr;
 };
 
@@ -357,7 +357,7 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
                                              HVManagedObjectContext* inContext)
 {
     HVTimingSetsPass::State* pass = t_pass && t_pass->context == inContext ? t_pass : nullptr;
-    if (pass && timing && pass->placedOnce.insert(timing).second)
+    if (pass && timing && (pass->placed.empty() || pass->placed.back() != timing))
         pass->placed.push_back(timing);
     return assignSets(timing, andRecalculateDuration, inContext, pass ? &pass->lookup : nullptr);
 }
