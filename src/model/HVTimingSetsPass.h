@@ -1,9 +1,10 @@
 // While one is open on a thread, timings of its context placed in their day sets on that
 // thread (each as its six fields are set: an import's rows) find the sets by task and day in
-// a table made once for the pass, instead of walking their task's sets, and every set they
-// join or leave is summed once, by finish(), instead of at every timing. The sets and their
-// stored durations are the ones the timings would have had one by one: a set's sum depends
-// only on its timings when it is taken, and the pass changes no timing after placing it.
+// a table of the pass (each task's sets read once), instead of walking their task's sets,
+// and every set they join or leave is summed once, by finish(), instead of at every timing.
+// The sets and their stored durations are the ones the timings would have had one by one:
+// a set's sum depends only on its timings when it is taken, and the pass changes no timing
+// after placing it.
 // Until finish() the touched sets' durations are stale: nothing may read them meanwhile.
 // After finish(), repairPlaced() is the repair of timing sets over what the pass placed.
 #pragma once
