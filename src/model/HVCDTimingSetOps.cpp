@@ -83,15 +83,21 @@ void repointFirstTimings(HVCDTimingSet* from, HVCDTimingSet* into)
         TimingKeys::firstTimingSet.set(timing, into);
 }
 
-// The sets of each task and day, for a pass over every timing (the launch's repair): a
-// timing finds its days' sets by look-up instead of walking its task's sets. A hint only:
-// an entry is used when it still names a live set of that task and day, and a task-day
-// seen with more than one set is left to the task's own walk (which merges them).
+// The sets of each task and day, for a pass over many timings: a timing finds its days' sets
+// by look-up instead of walking its task's sets. A hint only: an entry is used when it still
+// names a live set of that task and day, and a task-day seen with more than one set is left
+// to the task's own walk (which merges them). Filled either from every set of the context at
+// once (a pass over every timing: the repair) or task by task, from a task's own sets on its
+// first look-up (a pass over a few tasks' timings: an import, whose child context would
+// otherwise read and copy every set of a large store).
 class SetsByTaskDay
 {
 public:
-    explicit SetsByTaskDay(HVManagedObjectContext* context)
+    enum class Fill { EveryTask, TaskByTask };
+    SetsByTaskDay(HVManagedObjectContext* context, Fill fill) : m_everyTask(fill == Fill::EveryTask)
     {
+        if (!m_everyTask)
+            return;
         const QList<HVCDTimingSet*> sets = HVCDTimingSet::getAllTimingSets_inContext(context);
         m_sets.reserve(size_t(sets.size()));
         for (HVCDTimingSet* set : sets)
@@ -105,8 +111,10 @@ public:
             it->second = nullptr; // several: no answer
     }
     // The set of the task's day; `known` false when the look-up cannot tell.
-    HVCDTimingSet* find(const HVCDTask* task, qint64 day, bool* known) const
+    HVCDTimingSet* find(const HVCDTask* task, qint64 day, bool* known)
     {
+        if (!m_everyTask && task && m_filled.insert(task).second)
+            fillFrom(task);
         const auto it = m_sets.find(Key{task, day});
         if (it == m_sets.end()) {
             *known = true;
@@ -115,6 +123,16 @@ public:
         HVCDTimingSet* set = it->second;
         *known = set && set->isValid() && !set->isDeleted() && set->task() == task && set->absDay() == day;
         return *known ? set : nullptr;
+    }
+
+private:
+    // The task's sets as the whole context's fetch would list them: the deleted ones left
+    // out (an entry of a set made before the fill is met again here, and kept).
+    void fillFrom(const HVCDTask* task)
+    {
+        for (HVCDTimingSet* set : task->timingSets())
+            if (set->isValid() && !set->isDeleted() && set->task() == task)
+                add(task, set->absDay(), set);
     }
 
 private:
@@ -131,7 +149,9 @@ private:
             return std::hash<const void*>()(k.task) ^ (std::hash<qint64>()(k.day) * 0x9e3779b97f4a7c15ULL);
         }
     };
+    bool m_everyTask;
     std::unordered_map<Key, HVCDTimingSet*, KeyHash> m_sets;
+    std::unordered_set<const HVCDTask*> m_filled;
 };
 
 // The sets a pass over many timings brings up to date once, at its end, instead of at every
@@ -163,15 +183,19 @@ public:
         // another (the repairs' pass over every set) pays for no look-up per timing.
         t_current->m_sets.push_back(set);
     }
-    // Sums every marked set once.
-    void recalculateMarked()
+    // Sums every marked set once; the sets summed, in the order first touched.
+    std::vector<HVCDTimingSet*> recalculateMarked()
     {
         std::unordered_set<HVCDTimingSet*> seen;
         seen.reserve(m_sets.size());
+        std::vector<HVCDTimingSet*> summed;
         for (HVCDTimingSet* set : m_sets)
-            if (seen.insert(set).second && set->isValid() && !set->isDeleted())
+            if (seen.insert(set).second && set->isValid() && !set->isDeleted()) {
                 set->recalculateDuration();
+                summed.push_back(set);
+            }
         m_sets.clear();
+        return summed;
     }
 
 private:
@@ -215,11 +239,24 @@ bool fixAllSets(HVManagedObjectContext* context, DurationsAtTheEnd* unsummed);
 
 struct HVTimingSetsPass::State
 {
-    explicit State(HVManagedObjectContext* c) : context(c), lookup(c), durations(c) {}
+    explicit State(HVManagedObjectContext* c) : context(c), lookup(c, SetsByTaskDay::Fill::TaskByTask), durations(c)
+    {
+    }
     HVManagedObjectContext* context;
     SetsByTaskDay lookup;
     DurationsAtTheEnd durations;
+    // The timings placed, in the order placed; a timing placed again right after itself
+    // (as more of its fields are set) is listed once, any other repeat costs the repair
+    // only a second look.
+    std::vector<HVCDTiming*> placed;
     HVTimingSetsPass::State* outer = nullptr;
+};
+
+struct HVTimingSetsPass::Placed
+{
+    HVManagedObjectContext* context = nullptr;
+    std::vector<HVCDTiming*> timings;
+    std::vector<HVCDTimingSet*> sets; // summed by finish()
 };
 
 namespace {
@@ -245,9 +282,94 @@ void HVTimingSetsPass::finish()
 {
     if (!m_state)
         return;
-    m_state->durations.recalculateMarked();
+    m_placed = std::make_unique<Placed>();
+    m_placed->context = m_state->context;
+    m_placed->sets = m_state->durations.recalculateMarked();
+    m_placed->timings = std::move(m_state->placed);
     t_pass = m_state->outer;
     m_state.reset();
+}
+
+namespace {
+
+// The repair of the day sets over `timings` only: their tasks' sets of one day merged, each
+// timing's sets made to match its days (the sets it joins or leaves summed again, and with
+// `sumTheirSets` the ones it stays in too: its dates may have changed without its days), a
+// timing without a task deleted, and the sets in `touched` or left by such a timing deleted
+// once they have no task or timing left.
+bool repairSetsOfTimings(HVManagedObjectContext* context, const std::vector<HVCDTiming*>& timings,
+                         std::vector<HVCDTimingSet*> touched, bool sumTheirSets)
+{
+    using Keys = HVCDTimingSet::Keys;
+    if (!context)
+        return false;
+    const auto live = [](const auto* object) { return object->isValid() && !object->isDeleted(); };
+    bool changed = false;
+    // Sets of one task and day merged first (see fixTimingSetsAndTimings_inContext).
+    std::unordered_set<HVCDTask*> tasks;
+    for (HVCDTiming* timing : timings) {
+        if (!live(timing))
+            continue;
+        HVCDTask* task = timing->task();
+        if (task && live(task) && tasks.insert(task).second && hasDuplicateDays(task) && task->consolidateTimingSets())
+            changed = true;
+    }
+    // Each timing's sets, found through the tasks' own sets; the sets a timing joins or
+    // leaves here are summed at the end.
+    SetsByTaskDay lookup(context, SetsByTaskDay::Fill::TaskByTask);
+    DurationsAtTheEnd durations(context);
+    QList<HVCDTiming*> orphans;
+    for (HVCDTiming* timing : timings) {
+        if (!live(timing))
+            continue;
+        if (!timing->task()) {
+            orphans.append(timing);
+            continue;
+        }
+        if (assignSets(timing, sumTheirSets, context, &lookup))
+            changed = true;
+    }
+    // The sets an orphan leaves are summed again, or go once they have no timing left.
+    for (HVCDTiming* timing : std::as_const(orphans)) {
+        for (HVCDTimingSet* set : timing->timingSets()) {
+            touched.push_back(set);
+            DurationsAtTheEnd::recalculate(set, context);
+        }
+        context->deleteObject(timing);
+        changed = true;
+    }
+    if (!orphans.isEmpty())
+        context->processPendingChanges();
+    // Sets left without a task or a timing go, as in the repair over every set.
+    bool deleted = false;
+    for (HVCDTimingSet* set : touched) {
+        if (live(set) && (!set->task() || Keys::timings.count(set) == 0)) {
+            context->deleteObject(set);
+            deleted = true;
+        }
+    }
+    if (deleted) {
+        context->processPendingChanges();
+        changed = true;
+    }
+    durations.recalculateMarked();
+    return changed;
+}
+
+} // namespace
+
+bool HVTimingSetsPass::repairPlaced()
+{
+    if (!m_placed)
+        return false;
+    const std::unique_ptr<Placed> placed = std::move(m_placed);
+    // The sets the pass summed are not summed again.
+    return repairSetsOfTimings(placed->context, placed->timings, placed->sets, false);
+}
+
+bool HVTimingSetsPass::repairTimings(HVManagedObjectContext* context, const QList<HVCDTiming*>& timings)
+{
+    return repairSetsOfTimings(context, std::vector<HVCDTiming*>(timings.cbegin(), timings.cend()), {}, true);
 }
 
 // ---- Assignment ---------------------------------------------------------------------------
@@ -256,6 +378,8 @@ bool HVCDTimingSet::assignTimingSetsToTiming(HVCDTiming* timing, bool andRecalcu
                                              HVManagedObjectContext* inContext)
 {
     HVTimingSetsPass::State* pass = t_pass && t_pass->context == inContext ? t_pass : nullptr;
+    if (pass && timing && (pass->placed.empty() || pass->placed.back() != timing))
+        pass->placed.push_back(timing);
     return assignSets(timing, andRecalculateDuration, inContext, pass ? &pass->lookup : nullptr);
 }
 
@@ -494,7 +618,7 @@ bool HVCDTimingSet::fixTimingSetsAndTimings_inContext(HVManagedObjectContext* co
     QList<HVCDTiming*> orphans;
     // Inside a pass of the same context, its table (which knows the sets the pass made).
     std::optional<SetsByTaskDay> own;
-    SetsByTaskDay& lookup = t_pass && t_pass->context == context ? t_pass->lookup : own.emplace(context);
+    SetsByTaskDay& lookup = t_pass && t_pass->context == context ? t_pass->lookup : own.emplace(context, SetsByTaskDay::Fill::EveryTask);
     DurationsAtTheEnd durations(context);
     for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context)) {
         if (context->isCancelled()) {
@@ -609,65 +733,4 @@ bool HVCDTimingSet::fixGroupOfTimingSetsOnSameAbsDay(const QList<HVCDTimingSet*>
     if (inContext)
         inContext->processPendingChanges();
     return true;
-}
-
-// ---- The repair of some timings -----------------------------------------------------------
-
-bool HVTimingSetsPass::repairTimings(HVManagedObjectContext* context, const QList<HVCDTiming*>& timings)
-{
-    using Keys = HVCDTimingSet::Keys;
-    if (!context)
-        return false;
-    const auto live = [](const auto* object) { return object && object->isValid() && !object->isDeleted(); };
-    bool changed = false;
-    // Their tasks' sets of one day merged first, as the repair over every timing does.
-    std::unordered_set<HVCDTask*> tasks;
-    for (HVCDTiming* timing : timings) {
-        if (!live(timing))
-            continue;
-        HVCDTask* task = timing->task();
-        if (live(task) && tasks.insert(task).second && hasDuplicateDays(task) && task->consolidateTimingSets())
-            changed = true;
-    }
-    // Each timing's sets, and the sums of the sets it joins, leaves or stays in (its dates
-    // may have changed without its days), once at the end.
-    DurationsAtTheEnd durations(context);
-    QList<HVCDTiming*> orphans;
-    for (HVCDTiming* timing : timings) {
-        if (!live(timing))
-            continue;
-        if (!timing->task()) {
-            orphans.append(timing);
-            continue;
-        }
-        if (assignSets(timing, true, context, nullptr))
-            changed = true;
-    }
-    // A timing without a task goes; its sets are summed again, or go with their last timing.
-    std::vector<HVCDTimingSet*> left;
-    for (HVCDTiming* timing : std::as_const(orphans)) {
-        for (HVCDTimingSet* set : timing->timingSets())
-            left.push_back(set);
-        context->deleteObject(timing);
-        changed = true;
-    }
-    if (!orphans.isEmpty())
-        context->processPendingChanges();
-    bool deleted = false;
-    for (HVCDTimingSet* set : left) {
-        if (!live(set))
-            continue;
-        if (!set->task() || Keys::timings.count(set) == 0) {
-            context->deleteObject(set);
-            deleted = true;
-        } else {
-            DurationsAtTheEnd::recalculate(set, context);
-        }
-    }
-    if (deleted) {
-        context->processPendingChanges();
-        changed = true;
-    }
-    durations.recalculateMarked();
-    return changed;
 }

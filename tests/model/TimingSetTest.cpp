@@ -412,6 +412,31 @@ TEST_F(DuplicateSetTest, LookupLeavesDisabledRegistrationDisabled)
     EXPECT_TRUE(undo.isUndoRegistrationEnabled());
 }
 
+// A pass that places a timing on the task (on another day) leaves the duplicate to its own
+// repair, which merges it as the repair over every set would.
+TEST_F(DuplicateSetTest, ThePassesOwnRepairMergesTheSetsOfTheTasksItPlacedTimingsOn)
+{
+    HVCDTask* other = task("B");
+    HVCDTiming* untouched = finished(other, utcDate(2017, 3, 5, 9), utcDate(2017, 3, 5, 10));
+    HVTimingSetsPass pass(context());
+    HVCDTiming* placed = finished(t, utcDate(2017, 3, 4, 9), utcDate(2017, 3, 4, 9, 45));
+    pass.finish();
+    EXPECT_TRUE(pass.repairPlaced());
+    EXPECT_FALSE(pass.repairPlaced()) << "once only";
+    EXPECT_EQ(t->timingSets().size(), 2) << "one set of each day";
+    HVCDTimingSet* survivor = setOf(t, d5);
+    ASSERT_NE(survivor, nullptr);
+    EXPECT_EQ(survivor->timings().size(), 2);
+    EXPECT_EQ(first->firstTimingSet(), survivor);
+    EXPECT_EQ(second->firstTimingSet(), survivor);
+    EXPECT_DOUBLE_EQ(survivor->durationExcludingRunningTimings(), 5400);
+    ASSERT_NE(setOf(t, d4), nullptr);
+    EXPECT_EQ(placed->firstTimingSet(), setOf(t, d4));
+    EXPECT_DOUBLE_EQ(setOf(t, d4)->durationExcludingRunningTimings(), 2700);
+    EXPECT_EQ(untouched->firstTimingSet(), setOf(other, d5));
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
+}
+
 TEST_F(DuplicateSetTest, RepairMergesIntoOneSetPerTaskAndDay)
 {
     HVCDTask* other = task("B");
@@ -621,10 +646,10 @@ protected:
                 make(imports[size_t(t.task)], t);
             return;
         }
-        HVTimingSetsPass pass(context());
+        pass.emplace(context());
         for (const ImportedTiming& t : c.imported)
             make(imports[size_t(t.task)], t);
-        pass.finish();
+        pass->finish();
     }
     void make(HVCDTask* into, const ImportedTiming& t)
     {
@@ -689,6 +714,7 @@ protected:
 
     std::vector<HVCDTask*> imports;
     std::vector<HVCDTask*> references;
+    std::optional<HVTimingSetsPass> pass; // of the placing in a pass, finished
 
 private:
     int m_made = 0;
@@ -705,6 +731,14 @@ TEST_P(RepairAfterImportTest, TheRepairGivesTheSetsOfTimingsJoinedOneByOne)
 TEST_P(RepairAfterImportTest, APassGivesTheSetsOfTimingsJoinedOneByOne)
 {
     build(GetParam(), Placing::InAPass);
+    expectSetsOfTheReferences();
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
+}
+
+TEST_P(RepairAfterImportTest, ThePassesOwnRepairFindsNothingAndLeavesTheSetsAsTheyAre)
+{
+    build(GetParam(), Placing::InAPass);
+    EXPECT_FALSE(pass->repairPlaced());
     expectSetsOfTheReferences();
     EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
 }

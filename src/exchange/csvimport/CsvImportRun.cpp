@@ -4,13 +4,14 @@
 #include "exchange/csvimport/ModelCsvImportTarget.h"
 #include "exchange/import/ImportCommit.h"
 #include "model/HVCDTask.h"
-#include "model/HVCDTimingSet.h"
 #include "model/HVTimingSetsPass.h"
 #include "model/HVManagedObjectContext.h"
 #include "util/HVCalendar.h"
 
 #include <QDebug>
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 
@@ -56,21 +57,21 @@ bool CsvImportRun::start(const Snapshot& snapshot)
         ModelCsvImportTarget target(child);
         CsvImportPass pass(target, snapshot.settings, locale, calendar, progress.get());
         QString error;
-        bool read = false;
-        {
-            // The rows' timings find their day sets in one table; each set is summed once.
-            HVTimingSetsPass sets(child);
-            read = pass.run(snapshot.text, &error);
-            if (read)
-                sets.finish();
-        }
+        // The rows' timings find their day sets in one table; each set is summed once.
+        std::optional<HVTimingSetsPass> sets(std::in_place, child);
+        const bool read = pass.run(snapshot.text, &error);
+        if (read)
+            sets->finish();
+        else
+            sets.reset();
         const CsvImportPass::Counts counts = pass.counts();
         main->perform([self] {
             if (self)
                 emit self->finishing();
         });
         if (read) {
-            HVCDTimingSet::fixTimingSetsAndTimings_inContext(child);
+            // The rest of the store was repaired at launch: only what the rows placed.
+            sets->repairPlaced();
             HVCDTask::fixParentTaskTimingsAndArchive_inContext(child);
             HVCDTask::fixTaskChain_inContext(child);
             child->processPendingChanges();
