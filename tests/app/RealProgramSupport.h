@@ -192,12 +192,14 @@ public:
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
 
-    QString sanitizerDir() const { return m_home + QStringLiteral("/sanitizer"); }
+    QString sanitizerDir() const { return sanitizerDirIn(m_home); }
+    static QString sanitizerDirIn(const QString& home) { return home + QStringLiteral("/sanitizer"); }
     // What the sanitizers reported of this home's runs so far (empty when nothing).
-    QString sanitizerReports() const
+    QString sanitizerReports() const { return sanitizerReportsIn(m_home); }
+    static QString sanitizerReportsIn(const QString& home)
     {
         QString reports;
-        const QDir dir(sanitizerDir());
+        const QDir dir(sanitizerDirIn(home));
         for (const QString& name : dir.entryList(QDir::Files)) {
             QFile file(dir.filePath(name));
             if (file.open(QIODevice::ReadOnly))
