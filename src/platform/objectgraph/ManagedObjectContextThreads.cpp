@@ -65,23 +65,12 @@ struct ParentCopy
                 dropTexts(run, i);
     }
 
-    static size_t attributeBytes(const EntityDescription* e) { return size_t(e->toOneOffset()); }
     char* bytesOf(const Run& run, size_t i) const
     {
-        return bytes.get() + run.bytes + (i - run.first) * attributeBytes(run.entity);
+        return bytes.get() + run.bytes + (i - run.first) * OI::attributeBytes(run.entity);
     }
     // Releases the texts and data of object `i` (not handed on).
-    void dropTexts(const Run& run, size_t i) const
-    {
-        char* b = bytesOf(run, i);
-        for (const auto& a : run.entity->attributes()) {
-            if (a.type == AttributeType::String)
-                reinterpret_cast<QString*>(b + a.offset)->~QString();
-            else if (a.type == AttributeType::Data)
-                reinterpret_cast<QByteArray*>(b + a.offset)->~QByteArray();
-        }
-    }
-
+    void dropTexts(const Run& run, size_t i) const { OI::destroyTexts(bytesOf(run, i), run.entity); }
 };
 
 } // namespace
@@ -118,7 +107,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
                 copy.bySeq[o->m_seq] = quint32(copy.objects.size());
             }
             run.count = copy.objects.size() - run.first;
-            byteCount += run.count * ParentCopy::attributeBytes(e.get());
+            byteCount += run.count * OI::attributeBytes(e.get());
             toOneCount += run.count * size_t(e->toOneCount());
             countCount += run.count * size_t(e->toManyCount());
             copy.runs.push_back(run);
@@ -128,19 +117,10 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
         copy.counts.resize(countCount);
         for (const ParentCopy::Run& run : copy.runs) {
             const EntityDescription* e = run.entity;
-            const size_t size = ParentCopy::attributeBytes(e);
             const int ones = e->toOneCount(), manys = e->toManyCount();
             for (size_t i = run.first; i < run.first + run.count; ++i) {
                 const ManagedObject* o = copy.objects[i];
-                const char* from = OI::values(o, e);
-                char* to = copy.bytesOf(run, i);
-                std::memcpy(to, from, size);
-                for (const auto& a : e->attributes()) {
-                    if (a.type == AttributeType::String)
-                        new (to + a.offset) QString(*reinterpret_cast<const QString*>(from + a.offset));
-                    else if (a.type == AttributeType::Data)
-                        new (to + a.offset) QByteArray(*reinterpret_cast<const QByteArray*>(from + a.offset));
-                }
+                OI::copyAttributes(copy.bytesOf(run, i), OI::values(o, e), e);
                 copy.taken = i + 1;
                 quint32* one = copy.toOnes.data() + run.toOnes + (i - run.first) * size_t(ones);
                 for (int s = 0; s < ones; ++s)
@@ -225,7 +205,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
     const quint32* member = copy.members.data();
     for (const auto& run : copy.runs) {
         const EntityDescription* e = run.entity;
-        const size_t size = ParentCopy::attributeBytes(e);
+        const size_t size = OI::attributeBytes(e);
         const int ones = e->toOneCount(), manys = e->toManyCount();
         for (size_t i = run.first; i < run.first + run.count; ++i) {
             ManagedObject* c = made[i];
@@ -240,12 +220,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
             // The copy's texts and data move into the object as they are: its own (empty)
             // ones go first.
             char* to = OI::values(c, e);
-            for (const auto& a : e->attributes()) {
-                if (a.type == AttributeType::String)
-                    reinterpret_cast<QString*>(to + a.offset)->~QString();
-                else if (a.type == AttributeType::Data)
-                    reinterpret_cast<QByteArray*>(to + a.offset)->~QByteArray();
-            }
+            OI::destroyTexts(to, e);
             std::memcpy(to, copy.bytesOf(run, i), size);
             copy.handedOn = i + 1;
             const quint32* one = copy.toOnes.data() + run.toOnes + (i - run.first) * size_t(ones);
@@ -308,6 +283,7 @@ bool ContextPrivate::saveToParent(StoreError*)
     std::vector<Target> members;
     changes.reserve(dirty.size());
     QHash<const ManagedObject*, qsizetype> madeAt; // new objects, by their place in the push
+    std::vector<size_t> madePerEntity(entities.size(), 0);
     for (ManagedObject* o : dirty) {
         int kind;
         bool live = o->m_state == ManagedObject::State::Live;
@@ -325,16 +301,13 @@ bool ContextPrivate::saveToParent(StoreError*)
                 madeAt.reserve(qsizetype(dirty.size()));
             ch.self.made = madeAt.size();
             madeAt.insert(o, ch.self.made);
+            ++madePerEntity[size_t(o->m_entity->index())];
         } else {
             ch.self = {parentObjectOf.value(o, nullptr), kParentObject};
         }
         changes.push_back(ch);
     }
     const size_t inserts = size_t(madeAt.size());
-    std::vector<size_t> madePerEntity(entities.size(), 0);
-    for (const Change& ch : changes)
-        if (ch.kind == 0)
-            ++madePerEntity[size_t(ch.child->m_entity->index())];
     auto target = [&](ManagedObject* c) -> Target {
         if (!c)
             return {};
@@ -399,31 +372,6 @@ bool ContextPrivate::saveToParent(StoreError*)
         ch.toOnesTo = toOnes.size();
         ch.toManysTo = toManys.size();
     }
-    // One attribute of a new object, from the child's value block into the parent's.
-    auto copyAttribute = [](const ManagedObject* from, ManagedObject* to, const AttributeDescription* a) {
-        const bool has = OI::hasValue(from, a);
-        OI::setHasValue(to, a, has);
-        if (!has)
-            return;
-        switch (a->type) {
-        case AttributeType::Int16:
-        case AttributeType::Int32:
-        case AttributeType::Int64:
-        case AttributeType::Bool:
-            OI::slot<qint64>(to, a) = OI::slot<qint64>(from, a);
-            break;
-        case AttributeType::Double:
-        case AttributeType::Date:
-            OI::slot<double>(to, a) = OI::slot<double>(from, a);
-            break;
-        case AttributeType::String:
-            OI::slot<QString>(to, a) = OI::slot<QString>(from, a);
-            break;
-        case AttributeType::Data:
-            OI::slot<QByteArray>(to, a) = OI::slot<QByteArray>(from, a);
-            break;
-        }
-    };
     // Room for `n` more (growing at least twofold, so that many small pushes stay linear).
     auto roomFor = [](std::vector<ManagedObject*>& list, size_t n) {
         if (list.capacity() - list.size() < n)
@@ -459,8 +407,9 @@ bool ContextPrivate::saveToParent(StoreError*)
             const EntityDescription* e = c->m_entity;
             ManagedObject* p = P->newObject(e);
             p->m_pk = c->m_pk;
-            for (const auto& a : e->attributes())
-                copyAttribute(c, p, &a);
+            char* values = OI::values(p, e);
+            OI::destroyTexts(values, e); // its new, empty ones
+            OI::copyAttributes(values, OI::values(c, e), e);
             P->touch(p); // did not exist when the event began
             p->m_state = ManagedObject::State::Live;
             P->byTempId.insert(-p->m_pk, p);

@@ -728,15 +728,35 @@ struct ObjectInternals
         const EntityDescription* e = o->m_entity;
         if (!o->m_hasValues)
             return;
-        for (const auto& a : e->attributes()) {
-            if (a.type == AttributeType::String)
-                slot<QString>(o, &a).~QString();
-            else if (a.type == AttributeType::Data)
-                slot<QByteArray>(o, &a).~QByteArray();
-        }
+        destroyTexts(values(o, e), e);
         for (int i = 0; i < e->toManyCount(); ++i)
             toMany(o, i).~ToManySet();
         o->m_hasValues = false;
+    }
+
+    // The attribute part of a value block: the value bits and every attribute's slot (what
+    // lies before the to-ones). A null attribute's slot is cleared, so the part is its values.
+    static size_t attributeBytes(const EntityDescription* e) { return size_t(e->toOneOffset()); }
+    // Destroys the texts and data of an attribute part.
+    static void destroyTexts(char* block, const EntityDescription* e)
+    {
+        for (const auto& a : e->attributes()) {
+            if (a.type == AttributeType::String)
+                reinterpret_cast<QString*>(block + a.offset)->~QString();
+            else if (a.type == AttributeType::Data)
+                reinterpret_cast<QByteArray*>(block + a.offset)->~QByteArray();
+        }
+    }
+    // Copies an attribute part into raw memory `to` (texts and data shared, counted once more).
+    static void copyAttributes(char* to, const char* from, const EntityDescription* e)
+    {
+        std::memcpy(to, from, attributeBytes(e));
+        for (const auto& a : e->attributes()) {
+            if (a.type == AttributeType::String)
+                new (to + a.offset) QString(*reinterpret_cast<const QString*>(from + a.offset));
+            else if (a.type == AttributeType::Data)
+                new (to + a.offset) QByteArray(*reinterpret_cast<const QByteArray*>(from + a.offset));
+        }
     }
 
     // The stored value of an attribute in the generic form (see ManagedObject.h).
