@@ -185,6 +185,7 @@ void BM_ImportIntoBenchStore(benchmark::State& state)
     double longest = 0;
     qint64 timings = 0;
     double passMs = 0, afterPassMs = 0;
+    CsvImportRun::Result::Phases phases;
     for (auto _ : state) {
         bool done = false;
         QElapsedTimer whole;
@@ -197,6 +198,7 @@ void BM_ImportIntoBenchStore(benchmark::State& state)
             longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
             done = true;
             timings = result.counts.timingsImported;
+            phases = result.phases;
         }, Qt::SingleShotConnection);
         QTimer beat;
         beat.setInterval(1);
@@ -219,6 +221,10 @@ void BM_ImportIntoBenchStore(benchmark::State& state)
     state.counters["passMs"] = passMs;
     state.counters["afterPassMs"] = afterPassMs;
     state.counters["longestBlockMs"] = longest;
+    state.counters["repairMs"] = phases.repairMs;
+    state.counters["pushMs"] = phases.pushMs;
+    state.counters["saveMs"] = phases.saveMs;
+    state.counters["endMs"] = phases.endMs;
     state.counters["timingsImported"] = double(timings);
 }
 BENCHMARK(BM_ImportIntoBenchStore)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,7 +8,7 @@
 // and their links, read back from the file) under fresh keys and updates the same changed
 // rows in one durable transaction; the fresh rows are taken out again, untimed. Raw writes
 // twice: with SQLite's default page cache (2 MB, which spills pages to the journal before the
-// commit in a write this size) and with the 16 MB cache the model's large saves take.
+// commit in a write this size) and with the 128 MB cache the model's large saves take.
 //
 // Figures to meet (median, pinned to two cores): a batch's save at most 1.5x raw; 100,000
 // timings inserted in batches of 1,000 at most 2x raw in all.
@@ -95,7 +95,7 @@ public:
     int rows() const { return int(m_inserted.size() + m_updated.size() + m_links.size()); }
 
     // Raw's same write timed twice: with SQLite's default page cache (2 MB), then with the
-    // 16 MB a large save of the model takes; each taken out again afterwards.
+    // 128 MB a large save of the model takes; each taken out again afterwards.
     struct Times
     {
         double defaultCacheMs = 0, largeCacheMs = 0;
@@ -105,7 +105,7 @@ public:
         readBack();
         Times t;
         t.defaultCacheMs = writeTimed();
-        sqlite3_exec(m_db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
         t.largeCacheMs = writeTimed();
         sqlite3_exec(m_db, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
         return t;

@@ -116,7 +116,7 @@ RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImp
 
 // Raw SQLite writing what the restore's save wrote: every row of the restored file read back
 // (untimed), then inserted into a fresh file of the same schema (WAL, synchronous=FULL, the
-// 16 MB page cache of a large save) in one durable transaction, timed; the file is removed
+// 128 MB page cache of a large save) in one durable transaction, timed; the file is removed
 // again. The restore's save writes into an empty store too, so both write the same pages.
 class RawSameRows
 {
@@ -166,7 +166,7 @@ public:
         const QString path = folder + QStringLiteral("/raw-same-rows.sqlite");
         sqlite3* db = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384", nullptr,
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072", nullptr,
                      nullptr, nullptr);
         for (const QByteArray& sql : m_schema)
             sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include "util/HVCalendar.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <optional>
@@ -69,6 +70,8 @@ bool CsvImportRun::start(const Snapshot& snapshot)
             if (self)
                 emit self->finishing();
         });
+        QElapsedTimer clock;
+        clock.start();
         if (read) {
             // The rest of the store was repaired at launch: only what the rows placed.
             sets->repairPlaced();
@@ -85,12 +88,15 @@ bool CsvImportRun::start(const Snapshot& snapshot)
             });
             return;
         }
+        const double repairMs = double(clock.nsecsElapsed()) / 1e6;
         // The push and the save: one call on the main thread, made from here.
         const ImportCommit::Outcome outcome = ImportCommit::pushAndSave(
             m_delegate, child, ImportCommit::History::OneUndoStep, kActionName, m_beforePush);
-        main->perform([self, counts, outcome] {
-            if (self)
-                self->finish(outcome.saved, counts, outcome.detail);
+        main->perform([self, counts, outcome, repairMs] {
+            if (!self)
+                return;
+            self->m_phases = {repairMs, outcome.pushMs, outcome.saveMs, 0};
+            self->finish(outcome.saved, counts, outcome.detail);
         });
     });
     return true;
@@ -103,9 +109,13 @@ void CsvImportRun::finish(bool success, const CsvImportPass::Counts& counts, con
     m_running = false;
     if (!success)
         qWarning().noquote() << "The CSV import failed:" << detail;
+    QElapsedTimer clock;
+    clock.start();
     ImportCommit::endRun(m_delegate, m_child);
     Result result = describe(success, counts);
     result.detail = detail;
+    result.phases = m_phases;
+    result.phases.endMs = double(clock.nsecsElapsed()) / 1e6;
     emit finished(result);
 }
 

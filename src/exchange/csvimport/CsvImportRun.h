@@ -47,6 +47,14 @@ public:
         QString message;         // "CSV data successfully imported!", ...
         QString informativeText; // the counts, or "No changes have been made."
         QString detail;          // why it failed, for the log
+        // Where the time went, for the benchmarks.
+        struct Phases
+        {
+            double repairMs = 0;
+            double pushMs = 0;
+            double saveMs = 0;
+            double endMs = 0;
+        } phases;
     };
 
     explicit CsvImportRun(AppDelegate& delegate, QObject* parent = nullptr);
@@ -83,4 +91,5 @@ private:
     qint64 m_maximum = 0;
     bool m_running = false;
     std::function<void()> m_beforePush;
+    Result::Phases m_phases;
 };

@@ -302,11 +302,14 @@ struct CoordinatorPrivate
     static QString rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
                             const RelationshipDescription* relationship, bool walkAttribute);
 
-    // The page cache: small, or large for the span of a large save or a migration.
-    void setLargeCache(bool large);
-    // The large cache stays after a large save (Held): the saves of an import or a restore
-    // come one after another, and each would otherwise read its index pages into memory
-    // given back just before. The next small save gives it back (releaseHeldCache).
+    // The page cache: small for everyday work, large for the span of a large save or a
+    // migration, and between the two while held after a large save.
+    enum class CacheSize { Small, Held, Large };
+    void setCacheSize(CacheSize size);
+    // After a large save the cache shrinks to the held size and stays there (Hold): the
+    // saves of an import or a restore come one after another, and each would otherwise
+    // read its index pages into memory given back just before. The next small save gives
+    // it back (releaseHeldCache).
     enum class AfterLargeCache { Release, Hold };
     struct LargeCache
     {
@@ -314,17 +317,13 @@ struct CoordinatorPrivate
                             AfterLargeCache after = AfterLargeCache::Release)
             : c(wanted ? c : nullptr), after(after)
         {
-            if (this->c && !this->c->largeCacheHeld)
-                this->c->setLargeCache(true);
+            if (this->c)
+                this->c->setCacheSize(CacheSize::Large);
         }
         ~LargeCache()
         {
-            if (!c)
-                return;
-            if (after == AfterLargeCache::Hold)
-                c->largeCacheHeld = true;
-            else
-                c->setLargeCache(false);
+            if (c)
+                c->setCacheSize(after == AfterLargeCache::Hold ? CacheSize::Held : CacheSize::Small);
         }
         LargeCache(const LargeCache&) = delete;
         LargeCache& operator=(const LargeCache&) = delete;
@@ -335,7 +334,7 @@ struct CoordinatorPrivate
     void releaseHeldCache()
     {
         if (largeCacheHeld)
-            setLargeCache(false);
+            setCacheSize(CacheSize::Small);
     }
     bool largeCacheHeld = false;
     // A save of more rows than this runs with the large cache.

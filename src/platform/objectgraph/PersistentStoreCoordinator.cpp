@@ -277,16 +277,21 @@ int CoordinatorPrivate::bind(sqlite3_stmt* statement, int index, const QVariant&
     return bindValue(statement, index, value);
 }
 
-void CoordinatorPrivate::setLargeCache(bool large)
+void CoordinatorPrivate::setCacheSize(CacheSize size)
 {
     // 2 MB for everyday work: a load reads each page once and keeps its rows as objects,
-    // a small save touches a few pages. 16 MB while a large save or a migration runs, so
-    // that the pages it changes again and again stay in memory; released after a
-    // migration, and after a run of large saves when the next small save comes.
-    sqlite3_exec(db, large ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-2048", nullptr, nullptr, nullptr);
-    if (!large)
+    // a small save touches a few pages. 128 MB while a large save or a migration runs, so
+    // that the pages it changes again and again stay in memory: a save of 100,000 timings
+    // into a store of a few hundred thousand inserts into indexes (the identities', the
+    // dates') larger than 16 MB at places all over them, and a smaller cache writes and
+    // reads their pages again and again (the save took half as long again at 16 MB). The
+    // cache grows only as far as a save reaches; lowering it frees what is over.
+    static constexpr const char* kPragma[] = {"PRAGMA cache_size=-2048", "PRAGMA cache_size=-16384",
+                                              "PRAGMA cache_size=-131072"};
+    sqlite3_exec(db, kPragma[int(size)], nullptr, nullptr, nullptr);
+    if (size != CacheSize::Large)
         sqlite3_db_release_memory(db);
-    largeCacheHeld = false;
+    largeCacheHeld = size == CacheSize::Held;
 }
 
 bool CoordinatorPrivate::begin(StoreError* error)
@@ -1153,7 +1158,7 @@ static bool openStore(CoordinatorPrivate* d, const QString& path, const StoreOpt
     }
     if (!opened)
         return false;
-    d->setLargeCache(false);
+    d->setCacheSize(CoordinatorPrivate::CacheSize::Small);
     auto failOpen = [&](const StoreError& e) {
         closeStore(d);
         setError(error, e);

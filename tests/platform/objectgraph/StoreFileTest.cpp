@@ -122,12 +122,12 @@ TEST_F(StoreFileTest, FullDiskFailsTheSaveInSQLiteAndALaterSaveSucceeds)
     EXPECT_EQ(integrityCheck(path), "ok");
 }
 
-// The saves of an import come one after another: the large page cache of a large save
-// stays for the next one, and the next small save gives it back before it writes. A large
-// save that fails writes nothing.
+// The saves of an import come one after another: after a large save part of its large
+// page cache stays for the next one, and the next small save gives it back before it
+// writes. A large save that fails writes nothing.
 TEST_F(StoreFileTest, TheLargeCacheStaysBetweenLargeSavesAndTheNextSmallSaveGivesItBack)
 {
-    constexpr qint64 kSmall = 2048, kLarge = 16384;
+    constexpr qint64 kSmall = 2048, kHeld = 16384;
     const struct
     {
         const char* step;
@@ -136,11 +136,11 @@ TEST_F(StoreFileTest, TheLargeCacheStaysBetweenLargeSavesAndTheNextSmallSaveGive
         qint64 cacheAfter;
     } steps[] = {
         {"a small save", 5, false, kSmall},
-        {"a large save", 2100, false, kLarge},
-        {"another large save", 2100, false, kLarge},
+        {"a large save", 2100, false, kHeld},
+        {"another large save", 2100, false, kHeld},
         {"a small save after them", 1, false, kSmall},
         {"a small save again", 1, false, kSmall},
-        {"a large save that fails", 2100, true, kLarge},
+        {"a large save that fails", 2100, true, kHeld},
         {"a small save after the failed one", 1, false, kSmall},
     };
     EXPECT_EQ(psc->pageCacheKiBForTesting(), kSmall) << "when opened";
