@@ -166,6 +166,58 @@ TEST_F(StoreFileTest, TheLargeCacheStaysBetweenLargeSavesAndTheNextSmallSaveGive
     EXPECT_EQ(integrityCheck(path), "ok");
 }
 
+// A large save into an empty table makes the table's indexes after its rows: the same
+// indexes afterwards, whole (the integrity check compares every index with its table) and
+// answering fetches; a large save that fails after its rows or before its commit leaves the
+// file and its indexes as they were.
+TEST_F(StoreFileTest, ALargeSaveIntoAnEmptyTableKeepsItsIndexesAndAFailedOneChangesNothing)
+{
+    auto schema = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        QStringList rows;
+        if (sqlite3_prepare_v2(db, "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name",
+                               -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int column = 0; column < 3; ++column)
+                    rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return rows;
+    };
+    const QStringList before = schema();
+    ASSERT_TRUE(before.contains(QStringLiteral("ZNote"))) << before.join(u' ').toStdString();
+    constexpr int kNotes = 10500;
+    for (const char* failure : {"afterInserts", "beforeCommit", ""}) {
+        SCOPED_TRACE(failure);
+        auto* folder = newFolder(QStringLiteral("f"));
+        for (int i = 0; i < kNotes; ++i) {
+            ManagedObject* note = newNote(QStringLiteral("n%1").arg(i), folder, i % 400);
+            note->setValue("start", QVariant::fromValue(Date(double((i * 104729) % kNotes))));
+            note->setValue("length", double(i % 13));
+        }
+        if (*failure) {
+            psc->setFailureInjection(QString::fromLatin1(failure));
+            StoreError error;
+            EXPECT_FALSE(ctx->save(&error));
+            psc->setFailureInjection({});
+            ctx->rollback();
+        } else {
+            save();
+        }
+        EXPECT_EQ(schema(), before);
+        EXPECT_EQ(integrityCheck(path), "ok");
+    }
+    open();
+    EXPECT_EQ(fetch("Note").size(), kNotes);
+    EXPECT_EQ(fetch("Note", key("day") == 7).size(), kNotes / 400 + (7 < kNotes % 400 ? 1 : 0));
+    const ObjectList late = fetch("Note", key("start") >= QVariant::fromValue(Date(double(kNotes - 3))), {SortDescriptor{QStringLiteral("start"), true}});
+    ASSERT_EQ(late.size(), 3);
+    EXPECT_EQ(late.front()->dateValue("start"), std::optional<Date>(Date(double(kNotes - 3))));
+    EXPECT_NE(only("Folder", key("name") == "f"), nullptr);
+}
+
 TEST_F(StoreFileTest, NewStoreIsWalWithMetadata)
 {
     sqlite3* db = nullptr;
