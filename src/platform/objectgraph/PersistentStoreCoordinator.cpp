@@ -346,6 +346,70 @@ bool CoordinatorPrivate::allocateKeys(const EntityDescription* e, qint64 count, 
     return true;
 }
 
+namespace {
+
+// A large insert into an empty table makes the table's indexes once, after its rows: SQLite
+// then sorts each index's entries and writes its pages in order, where rows inserted one by
+// one put their entries into every index at places all over it (a restore's 100,000
+// timings: its save took about 40 % less). The indexes are dropped and made again inside
+// the save's transaction, so a save that fails and is rolled back leaves them as they were.
+constexpr size_t kIndexesAfterRows = 10000;
+
+// Drops the indexes of `table` when it has no rows; the statements that make them again
+// (none when it has rows, or when one of them could not be dropped: then all stay).
+std::vector<QByteArray> dropIndexesOfEmptyTable(sqlite3* db, const QString& table)
+{
+    std::vector<QByteArray> creates;
+    std::vector<QString> names;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray any = QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoted(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, any.constData(), -1, &st, nullptr) != SQLITE_OK ||
+        sqlite3_step(st) != SQLITE_DONE) {
+        sqlite3_finalize(st);
+        return {};
+    }
+    sqlite3_finalize(st);
+    // Indexes of our own only (a primary key's has no statement).
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                           "AND sql IS NOT NULL",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return {};
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        names.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        creates.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    }
+    sqlite3_finalize(st);
+    if (creates.empty() || sqlite3_exec(db, "SAVEPOINT hv_indexes", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {};
+    for (const QString& index : names) {
+        const QByteArray drop = QStringLiteral("DROP INDEX %1").arg(quoted(index)).toUtf8();
+        if (sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK TO hv_indexes", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "RELEASE hv_indexes", nullptr, nullptr, nullptr);
+            return {};
+        }
+    }
+    sqlite3_exec(db, "RELEASE hv_indexes", nullptr, nullptr, nullptr);
+    return creates;
+}
+
+// Makes the indexes `dropIndexesOfEmptyTable` dropped; false when one could not be made.
+bool makeIndexes(sqlite3* db, std::vector<QByteArray>& creates)
+{
+    for (const QByteArray& create : creates)
+        if (sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    creates.clear();
+    return true;
+}
+
+} // namespace
+
 bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vector<JoinWrite>& joins,
                                StoreError* error)
 {
@@ -414,7 +478,21 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
     // Links come in runs of one table and mode: the statement of a run is looked up once.
     QPair<quint64, quint64> lastShape(0, 0);
     sqlite3_stmt* last = nullptr;
-    for (const auto& j : joins) {
+    // A long run of additions to an empty link table makes its index after them (as new rows do).
+    std::vector<QByteArray> indexes;
+    size_t indexesAfter = 0;
+    for (size_t k = 0; k < joins.size(); ++k) {
+        const JoinWrite& j = joins[k];
+        if (j.add && k >= indexesAfter &&
+            (k == 0 || !joins[k - 1].add || joins[k - 1].relationship != j.relationship)) {
+            size_t end = k;
+            while (end < joins.size() && joins[end].add && joins[end].relationship == j.relationship)
+                ++end;
+            if (end - k > kIndexesAfterRows) {
+                indexes = dropIndexesOfEmptyTable(db, joinTable(j.relationship));
+                indexesAfter = end;
+            }
+        }
         int mode = j.add ? 0 : j.destination ? 1 : j.bySource ? 2 : 3;
         QPair<quint64, quint64> shape(quint64(quintptr(j.relationship)), quint64(1) << 63 | quint64(mode));
         sqlite3_stmt* st = last && shape == lastShape ? last : byShape.value(shape, nullptr);
@@ -445,6 +523,8 @@ bool CoordinatorPrivate::write(const std::vector<RowWrite>& rows, const std::vec
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
             return fail(QStringLiteral("Could not write a link"));
+        if (k + 1 == indexesAfter && !makeIndexes(db, indexes))
+            return fail(QStringLiteral("Could not make an index of a link table"));
     }
     if (failurePoint == QLatin1String("afterInserts")) {
         setError(error, makeError(StoreErrorCode::SaveFailed,
@@ -461,58 +541,6 @@ static bool hasSurrogates(const QString& s)
             return true;
     return false;
 }
-
-namespace {
-
-// A large insert into an empty table makes the table's indexes once, after its rows: SQLite
-// then sorts each index's entries and writes its pages in order, where rows inserted one by
-// one put their entries into every index at places all over it (a restore's 100,000
-// timings: its save took about 40 % less). The indexes are dropped and made again inside
-// the save's transaction, so a save that fails and is rolled back leaves them as they were.
-constexpr size_t kIndexesAfterRows = 10000;
-
-// Drops the indexes of `table` when it has no rows; the statements that make them again
-// (none when it has rows, or when one of them could not be dropped: then all stay).
-std::vector<QByteArray> dropIndexesOfEmptyTable(sqlite3* db, const QString& table)
-{
-    std::vector<QByteArray> creates;
-    std::vector<QString> names;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray any = QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoted(table)).toUtf8();
-    if (sqlite3_prepare_v2(db, any.constData(), -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_DONE) {
-        sqlite3_finalize(st);
-        return {};
-    }
-    sqlite3_finalize(st);
-    // Indexes of our own only (a primary key's has no statement).
-    if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
-                               "AND sql IS NOT NULL",
-                           -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return {};
-    }
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        names.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-        creates.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-    }
-    sqlite3_finalize(st);
-    if (creates.empty() || sqlite3_exec(db, "SAVEPOINT hv_indexes", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return {};
-    for (const QString& index : names) {
-        const QByteArray drop = QStringLiteral("DROP INDEX %1").arg(quoted(index)).toUtf8();
-        if (sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_exec(db, "ROLLBACK TO hv_indexes", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "RELEASE hv_indexes", nullptr, nullptr, nullptr);
-            return {};
-        }
-    }
-    sqlite3_exec(db, "RELEASE hv_indexes", nullptr, nullptr, nullptr);
-    return creates;
-}
-
-} // namespace
 
 bool writeNewRows(CoordinatorPrivate* c, std::vector<NewRow>& rows, StoreError* error)
 {
@@ -556,8 +584,9 @@ bool writeNewRows(CoordinatorPrivate* c, std::vector<NewRow>& rows, StoreError* 
         size_t end = i;
         while (end < rows.size() && rows[end].object->entity() == e)
             ++end;
-        const std::vector<QByteArray> indexes =
-            end - i > kIndexesAfterRows ? dropIndexesOfEmptyTable(c->db, e->tableName()) : std::vector<QByteArray>();
+        std::vector<QByteArray> indexes = end - i > kIndexesAfterRows
+                                              ? dropIndexesOfEmptyTable(c->db, e->tableName())
+                                              : std::vector<QByteArray>();
         for (; i < end; ++i) {
             const ManagedObject* o = rows[i].object;
             int n = 1;
@@ -625,12 +654,11 @@ bool writeNewRows(CoordinatorPrivate* c, std::vector<NewRow>& rows, StoreError* 
         }
         // The texts' buffers are not kept past this write.
         sqlite3_clear_bindings(st);
-        for (const QByteArray& create : indexes)
-            if (sqlite3_exec(c->db, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-                setError(error, c->sqliteError(StoreErrorCode::SaveFailed,
-                                               QStringLiteral("Could not make an index of %1").arg(e->name())));
-                return false;
-            }
+        if (!makeIndexes(c->db, indexes)) {
+            setError(error, c->sqliteError(StoreErrorCode::SaveFailed,
+                                           QStringLiteral("Could not make an index of %1").arg(e->name())));
+            return false;
+        }
     }
     return true;
 }

@@ -166,10 +166,10 @@ TEST_F(StoreFileTest, TheLargeCacheStaysBetweenLargeSavesAndTheNextSmallSaveGive
     EXPECT_EQ(integrityCheck(path), "ok");
 }
 
-// A large save into an empty table makes the table's indexes after its rows: the same
-// indexes afterwards, whole (the integrity check compares every index with its table) and
-// answering fetches; a large save that fails after its rows or before its commit leaves the
-// file and its indexes as they were.
+// A large save into an empty table (rows, or links of a many-to-many) makes the table's
+// indexes after its rows: the same indexes afterwards, whole (the integrity check compares
+// every index with its table) and answering fetches; a large save that fails after its rows
+// or before its commit leaves the file and its indexes as they were.
 TEST_F(StoreFileTest, ALargeSaveIntoAnEmptyTableKeepsItsIndexesAndAFailedOneChangesNothing)
 {
     auto schema = [&] {
@@ -192,10 +192,16 @@ TEST_F(StoreFileTest, ALargeSaveIntoAnEmptyTableKeepsItsIndexesAndAFailedOneChan
     for (const char* failure : {"afterInserts", "beforeCommit", ""}) {
         SCOPED_TRACE(failure);
         auto* folder = newFolder(QStringLiteral("f"));
+        ManagedObject* tags[2] = {ctx->insertNewObject("Tag"), ctx->insertNewObject("Tag")};
+        tags[0]->setValue("label", QStringLiteral("every"));
+        tags[1]->setValue("label", QStringLiteral("third"));
         for (int i = 0; i < kNotes; ++i) {
             ManagedObject* note = newNote(QStringLiteral("n%1").arg(i), folder, i % 400);
             note->setValue("start", QVariant::fromValue(Date(double((i * 104729) % kNotes))));
             note->setValue("length", double(i % 13));
+            note->addToMany("tags", tags[0]);
+            if (i % 3 == 0)
+                note->addToMany("tags", tags[1]);
         }
         if (*failure) {
             psc->setFailureInjection(QString::fromLatin1(failure));
@@ -216,6 +222,10 @@ TEST_F(StoreFileTest, ALargeSaveIntoAnEmptyTableKeepsItsIndexesAndAFailedOneChan
     ASSERT_EQ(late.size(), 3);
     EXPECT_EQ(late.front()->dateValue("start"), std::optional<Date>(Date(double(kNotes - 3))));
     EXPECT_NE(only("Folder", key("name") == "f"), nullptr);
+    ManagedObject* third = only("Tag", key("label") == "third");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->toMany("notes").size(), (kNotes + 2) / 3);
+    EXPECT_EQ(fetch("Note", any("tags", key("label") == "third") && key("day") == 9).size(), 9);
 }
 
 TEST_F(StoreFileTest, NewStoreIsWalWithMetadata)
