@@ -378,6 +378,15 @@ bool ContextPrivate::saveToParent(StoreError*)
             list.reserve(std::max(list.size() + n, 2 * list.capacity()));
     };
     std::vector<ManagedObject*> made(inserts, nullptr);
+    // Memory for the new objects, its pages touched here rather than in the parent's call.
+    size_t madeBytes = 0;
+    for (const Change& ch : changes)
+        if (ch.kind == 0)
+            madeBytes +=
+                og::Arena::footprint(ch.child->m_entity->objectSize() + ch.child->m_entity->valueBlockSize());
+    og::Arena::Block block;
+    if (madeBytes > 1024 * 1024)
+        block = og::Arena::makeTouchedBlock(madeBytes);
     ContextPrivate* P = parent;
     QString actionName = parentUndoActionName;
     runOnParent([&] {
@@ -397,6 +406,8 @@ bool ContextPrivate::saveToParent(StoreError*)
             roomFor(*list, inserts);
         for (size_t i = 0; i < madePerEntity.size(); ++i)
             roomFor(P->entities[i].ordered, madePerEntity[i]);
+        if (block.memory)
+            P->arena.adopt(std::exchange(block, {}));
         for (const Change& ch : changes) {
             if (ch.kind != 0)
                 continue;
@@ -516,6 +527,8 @@ bool ContextPrivate::saveToParent(StoreError*)
         if (parentPushAfter)
             parentPushAfter();
     });
+    if (block.memory)
+        og::Arena::freeBlock(block); // the parent's call did not take it
     parentObjectOf.reserve(parentObjectOf.size() + qsizetype(inserts));
     byParentObject.reserve(byParentObject.size() + qsizetype(inserts));
     for (const Change& ch : changes) {

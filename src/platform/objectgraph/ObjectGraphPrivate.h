@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -198,9 +199,29 @@ public:
     }
     // Frees every block: whatever was made in them must have been destroyed.
     void clear();
+    // What `allocate(bytes)` takes of a block.
+    static size_t footprint(size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+    // A block of `bytes` for `adopt`, made on another thread with its pages touched there
+    // (a large push's objects then take no page faults on the thread that makes them).
+    struct Block
+    {
+        char* memory = nullptr;
+        size_t size = 0;
+    };
+    static Block makeTouchedBlock(size_t bytes);
+    static void freeBlock(Block block) { std::free(block.memory); }
+    // Takes over `block`: what is allocated next comes from it (the rest of the current
+    // block goes unused).
+    void adopt(Block block)
+    {
+        m_chunks.push_back(block.memory);
+        m_next = block.memory;
+        m_left = block.size;
+    }
 
 private:
     static constexpr size_t kAlign = EntityDescription::kObjectAlignment;
+    static char* makeBlock(size_t size);
     void grow(size_t bytes, bool exact = false);
     std::vector<char*> m_chunks;
     char* m_next = nullptr;

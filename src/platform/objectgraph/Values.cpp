@@ -245,17 +245,11 @@ void Arena::clear()
     m_chunkSize = 0;
 }
 
-void Arena::grow(size_t bytes, bool exact)
+char* Arena::makeBlock(size_t size)
 {
-    // Blocks double from 16 KB to 1 MB, so a small context stays small; a load asks for
-    // one block of the size it needs. Blocks of 2 MB or more are offered to the kernel
-    // for huge pages: a large load then takes a few page faults instead of thousands.
+    // Blocks of 2 MB or more are offered to the kernel for huge pages: a large load then
+    // takes a few page faults instead of thousands.
     constexpr size_t kHuge = 2 * 1024 * 1024;
-    size_t size = bytes;
-    if (!exact) {
-        m_chunkSize = std::min<size_t>(m_chunkSize ? m_chunkSize * 2 : 16 * 1024, 1024 * 1024);
-        size = std::max(m_chunkSize, bytes);
-    }
     void* c = std::malloc(size);
     if (!c)
         throw std::bad_alloc();
@@ -267,8 +261,29 @@ void Arena::grow(size_t bytes, bool exact)
         if (last > first)
             madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
-    m_chunks.push_back(static_cast<char*>(c));
-    m_next = static_cast<char*>(c);
+    return static_cast<char*>(c);
+}
+
+Arena::Block Arena::makeTouchedBlock(size_t bytes)
+{
+    Block block{makeBlock(bytes), bytes};
+    for (size_t at = 0; at < bytes; at += 4096)
+        static_cast<volatile char*>(block.memory)[at] = 0;
+    return block;
+}
+
+void Arena::grow(size_t bytes, bool exact)
+{
+    // Blocks double from 16 KB to 1 MB, so a small context stays small; a load asks for
+    // one block of the size it needs.
+    size_t size = bytes;
+    if (!exact) {
+        m_chunkSize = std::min<size_t>(m_chunkSize ? m_chunkSize * 2 : 16 * 1024, 1024 * 1024);
+        size = std::max(m_chunkSize, bytes);
+    }
+    char* c = makeBlock(size);
+    m_chunks.push_back(c);
+    m_next = c;
     m_left = size;
 }
 

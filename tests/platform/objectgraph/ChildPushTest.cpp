@@ -282,3 +282,54 @@ TEST_F(ChildPushTest, LinksOrderUndoRedoAndTheChangeReport)
     ASSERT_NE(homeAgain, nullptr);
     EXPECT_EQ(texts(homeAgain->toMany("notes")).size(), 5);
 }
+
+// A push of more new objects than fit in the parent's current memory block makes them in
+// a block prepared on the child's thread: each keeps its own values and links, objects the
+// parent makes after it (and a second push) get memory of their own, and all of them save.
+TEST_F(ChildPushTest, ALargePushAndTheObjectsMadeAfterItKeepTheirOwnValues)
+{
+    auto* home = newFolder("home");
+    save();
+    constexpr int kNotes = 12000; // well over a megabyte of objects
+    auto push = [&](int from, int count) {
+        ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+        child.performAndWait([&] {
+            ManagedObject* cHome =
+                child.executeFetchRequest(FetchRequest("Folder", key("name") == "home")).front();
+            for (int i = from; i < from + count; ++i) {
+                ManagedObject* n = child.insertNewObject("Note");
+                n->setValue("text", QStringLiteral("note %1").arg(i));
+                n->setValue("day", i);
+                n->setValue("big", qint64(i) * 1000003);
+                n->setToOne("folder", cHome);
+            }
+            EXPECT_TRUE(child.save());
+        });
+        ctx->processPendingChanges();
+    };
+    push(0, kNotes);
+    for (int i = 0; i < 50; ++i)
+        newNote(QStringLiteral("note %1").arg(kNotes + i), home, kNotes + i)
+            ->setValue("big", qint64(kNotes + i) * 1000003);
+    push(kNotes + 50, 10);
+    constexpr int kAll = kNotes + 60;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const ObjectList notes = fetch("Note", {}, {SortDescriptor{QStringLiteral("day"), true}});
+        ASSERT_EQ(notes.size(), kAll);
+        int wrong = 0;
+        for (int i = 0; i < kAll; ++i) {
+            const ManagedObject* n = notes[i];
+            if (n->stringValue("text") != QStringLiteral("note %1").arg(i) || n->intValue("day") != i ||
+                n->value("big").toLongLong() != qint64(i) * 1000003 || n->toOne("folder") == nullptr ||
+                n->toOne("folder")->stringValue("name") != "home")
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+    check("pushed");
+    EXPECT_EQ(home->toMany("notes").size(), kAll);
+    save();
+    open();
+    check("saved and read again");
+}
