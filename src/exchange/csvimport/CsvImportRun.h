@@ -17,6 +17,7 @@
 
 #include "exchange/csvimport/CsvImportPass.h"
 #include "exchange/csvimport/CsvRowRules.h"
+#include "exchange/import/ImportCommit.h"
 
 #include <QObject>
 #include <QTimer>
@@ -47,14 +48,8 @@ public:
         QString message;         // "CSV data successfully imported!", ...
         QString informativeText; // the counts, or "No changes have been made."
         QString detail;          // why it failed, for the log
-        // Where the time went, for the benchmarks.
-        struct Phases
-        {
-            double repairMs = 0;
-            double pushMs = 0;
-            double saveMs = 0;
-            double endMs = 0;
-        } phases;
+        using Phases = ImportCommit::Phases;
+        Phases phases;
     };
 
     explicit CsvImportRun(AppDelegate& delegate, QObject* parent = nullptr);

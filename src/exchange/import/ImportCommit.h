@@ -30,6 +30,18 @@ struct Outcome
     double saveMs = 0; // the main context's durable save (wall)
 };
 
+// Where an import's time went (wall, ms), for the benchmarks: the read on the child's thread
+// (the XML import's; the CSV import's read is its row pass), the repairs there, the push
+// into the main context, the save there, and the run's end on the main thread.
+struct Phases
+{
+    double readMs = 0;
+    double repairMs = 0;
+    double pushMs = 0;
+    double saveMs = 0;
+    double endMs = 0;
+};
+
 enum class History { OneUndoStep, Cleared };
 
 // `beforePush` (may be empty) runs on the main thread in the same call, ahead of the push.

@@ -18,6 +18,7 @@
 // refreshed once. Main thread.
 #pragma once
 
+#include "exchange/import/ImportCommit.h"
 #include "exchange/import/XmlImportReader.h"
 
 #include <QByteArray>
@@ -44,15 +45,8 @@ public:
         QString message;         // "Horavant data successfully imported!", ...
         QString informativeText; // the counts, or "No changes have been made."
         QString detail;          // why it failed, for the log
-        // Where the run's time went (wall, ms): the read on the child's thread, the repairs
-        // there, the push into the main context and the save there.
-        struct Phases
-        {
-            double readMs = 0;
-            double repairMs = 0;
-            double pushMs = 0;
-            double saveMs = 0;
-        } phases;
+        using Phases = ImportCommit::Phases;
+        Phases phases;
     };
 
     explicit XmlImportRun(AppDelegate& delegate, QObject* parent = nullptr);

@@ -57,6 +57,16 @@ std::unique_ptr<ManagedObjectModel> makeVersion1Model()
 
 class StoreFileTest : public StoreFixture
 {
+protected:
+    // A save that fails at the injected `point`, rolled back after.
+    void failSaveAt(const QString& point)
+    {
+        psc->setFailureInjection(point);
+        StoreError error;
+        EXPECT_FALSE(ctx->save(&error));
+        psc->setFailureInjection({});
+        ctx->rollback();
+    }
 };
 
 TEST_F(StoreFileTest, FailedSaveKeepsChangesAndWritesNothingThenSucceeds)
@@ -150,11 +160,7 @@ TEST_F(StoreFileTest, TheLargeCacheStaysBetweenLargeSavesAndTheNextSmallSaveGive
         for (int i = 0; i < step.notes; ++i)
             newNote(QStringLiteral("n"), nullptr, i);
         if (step.fails) {
-            psc->setFailureInjection(QStringLiteral("beforeCommit"));
-            StoreError error;
-            EXPECT_FALSE(ctx->save(&error));
-            psc->setFailureInjection({});
-            ctx->rollback();
+            failSaveAt(QStringLiteral("beforeCommit"));
         } else {
             save();
             saved += step.notes;
@@ -204,11 +210,7 @@ TEST_F(StoreFileTest, ALargeSaveIntoAnEmptyTableKeepsItsIndexesAndAFailedOneChan
                 note->addToMany("tags", tags[1]);
         }
         if (*failure) {
-            psc->setFailureInjection(QString::fromLatin1(failure));
-            StoreError error;
-            EXPECT_FALSE(ctx->save(&error));
-            psc->setFailureInjection({});
-            ctx->rollback();
+            failSaveAt(QString::fromLatin1(failure));
         } else {
             save();
         }
