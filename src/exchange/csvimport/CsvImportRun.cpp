@@ -39,6 +39,7 @@ bool CsvImportRun::start(const Snapshot& snapshot)
     if (m_running || !main)
         return false;
     m_running = true;
+    m_phases = {};
     m_maximum = snapshot.numberOfGoodRows;
     m_progress = std::make_shared<std::atomic<qint64>>(0);
     m_delegate.disableAutomaticUIUpdate();

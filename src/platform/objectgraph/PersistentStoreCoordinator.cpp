@@ -351,7 +351,7 @@ namespace {
 // A large insert into an empty table makes the table's indexes once, after its rows: SQLite
 // then sorts each index's entries and writes its pages in order, where rows inserted one by
 // one put their entries into every index at places all over it (a restore's 100,000
-// timings: its save took about 40 % less). The indexes are dropped and made again inside
+// timings: its save took about a third less). The indexes are dropped and made again inside
 // the save's transaction, so a save that fails and is rolled back leaves them as they were.
 constexpr size_t kIndexesAfterRows = 10000;
 
