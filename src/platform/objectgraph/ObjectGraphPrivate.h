@@ -21,11 +21,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -269,10 +273,41 @@ struct JoinWrite
     bool bySource = true; // with destination 0: delete by source (else by destination)
 };
 
+// Copies the log's pages into the store file on a thread and a connection of its own, when
+// a commit left 1,000 pages or more in the log: SQLite would otherwise do it inside that
+// commit, on the thread that saves (the main thread), for a third of a large save's commit.
+// The log stays durable either way; a copy that cannot run (a reader holds old pages, a
+// full disk) is left to the next one, and the last connection to close copies the rest.
+class LogCheckpointer
+{
+public:
+    explicit LogCheckpointer(const QByteArray& fileName);
+    ~LogCheckpointer(); // waits for a copy under way, closes its connection
+    LogCheckpointer(const LogCheckpointer&) = delete;
+    LogCheckpointer& operator=(const LogCheckpointer&) = delete;
+    // Takes over the log's copying from `db` (SQLite's own after each commit ends).
+    void attach(sqlite3* db);
+    void request();
+    // Copies made so far, for tests.
+    int copies() const { return m_copies.load(); }
+
+private:
+    void run();
+    QByteArray m_fileName;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stop = false;
+    std::atomic<int> m_copies{0};
+    std::thread m_thread;
+};
+
 struct CoordinatorPrivate
 {
     const ManagedObjectModel* model = nullptr;
     sqlite3* db = nullptr;
+    // Made once a writable store is open; gone before `db` closes.
+    std::unique_ptr<LogCheckpointer> checkpointer;
     QRecursiveMutex mutex;
     QString path;
     QString uuid;

@@ -130,8 +130,73 @@ void setError(StoreError* target, const StoreError& e)
 
 } // namespace
 
+LogCheckpointer::LogCheckpointer(const QByteArray& fileName) : m_fileName(fileName)
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+LogCheckpointer::~LogCheckpointer()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void LogCheckpointer::attach(sqlite3* db)
+{
+    sqlite3_wal_hook(
+        db,
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= 1000)
+                static_cast<LogCheckpointer*>(self)->request();
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void LogCheckpointer::request()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_wanted = true;
+    }
+    m_wake.notify_one();
+}
+
+void LogCheckpointer::run()
+{
+    sqlite3* db = nullptr;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_wanted || m_stop; });
+            if (m_stop)
+                break;
+            m_wanted = false;
+        }
+        // A connection knows the file is in log mode once it has read it.
+        if (!db && (sqlite3_open_v2(m_fileName.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                    nullptr) != SQLITE_OK ||
+                    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+                        SQLITE_OK)) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+            continue;
+        }
+        // Copies what no reader still needs, without waiting for anyone.
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
+            ++m_copies;
+    }
+    if (db)
+        sqlite3_close_v2(db);
+}
+
 CoordinatorPrivate::~CoordinatorPrivate()
 {
+    checkpointer.reset();
     for (auto* st : std::as_const(statements))
         sqlite3_finalize(st);
     if (db)
@@ -1117,6 +1182,7 @@ struct OpenedFile
 // Closes the connection of a store that could not be added (nothing stays prepared).
 static void closeStore(CoordinatorPrivate* d)
 {
+    d->checkpointer.reset();
     d->rollback();
     for (auto* st : std::as_const(d->statements))
         sqlite3_finalize(st);
@@ -1389,6 +1455,10 @@ bool PersistentStoreCoordinator::addStore(const QString& path, const StoreOption
     d->uuid = uuid;
     d->version = version;
     d->openingNotice = notice;
+    if (!d->readOnly) {
+        d->checkpointer = std::make_unique<LogCheckpointer>(QFile::encodeName(path));
+        d->checkpointer->attach(d->db);
+    }
     return true;
 }
 
@@ -1507,6 +1577,12 @@ qint64 PersistentStoreCoordinator::pageCacheKiBForTesting() const
     sqlite3_finalize(st);
     // Negative: KiB; positive: pages.
     return size < 0 ? -size : size * 4;
+}
+
+int PersistentStoreCoordinator::logCopiesForTesting() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->checkpointer ? d->checkpointer->copies() : 0;
 }
 
 void PersistentStoreCoordinator::setSizeLimitForTesting(qint64 extraPages)

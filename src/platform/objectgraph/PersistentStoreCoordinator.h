@@ -131,6 +131,10 @@ public:
     // cache is given back; 0 without a store.
     qint64 pageCacheKiBForTesting() const;
 
+    // How many times the log's pages were copied into the store file on the copying
+    // thread (after commits that left 1,000 pages or more in the log), for tests.
+    int logCopiesForTesting() const;
+
     // How long the last save's COMMIT took (wall, ms): the durable part of a save, the log
     // appended and synced to the disk. Benchmarks report a save's own work without it.
     double lastCommitMs() const;

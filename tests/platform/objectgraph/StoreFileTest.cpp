@@ -1,8 +1,11 @@
 // The store file: failed saves, refused files, migration, and a process killed mid-save.
 #include "StoreFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <sqlite3.h>
 #include "support/TestPaths.h"
@@ -228,6 +231,39 @@ TEST_F(StoreFileTest, ALargeSaveIntoAnEmptyTableKeepsItsIndexesAndAFailedOneChan
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->toMany("notes").size(), (kNotes + 2) / 3);
     EXPECT_EQ(fetch("Note", any("tags", key("label") == "third") && key("day") == 9).size(), 9);
+}
+
+// A commit that leaves 1,000 pages or more in the log has them copied into the store file
+// on a thread of its own (the saving thread does not wait for it), small commits do not;
+// what was saved reads back whole, and the store closes cleanly with a copy under way.
+TEST_F(StoreFileTest, ALargeCommitsLogIsCopiedIntoTheFileOnAThreadOfItsOwn)
+{
+    auto waitForCopies = [&](int atLeast) {
+        QElapsedTimer clock;
+        clock.start();
+        while (psc->logCopiesForTesting() < atLeast && clock.elapsed() < 10000)
+            QThread::msleep(5);
+        return psc->logCopiesForTesting();
+    };
+    const qint64 fileBefore = QFileInfo(path).size();
+    newNote(QStringLiteral("small"));
+    save();
+    QThread::msleep(50);
+    EXPECT_EQ(psc->logCopiesForTesting(), 0) << "a small commit leaves the log as it is";
+    constexpr int kNotes = 12000;
+    const QString text(600, QLatin1Char('x')); // some 7 MB of log: about 1,800 pages
+    for (int i = 0; i < kNotes; ++i)
+        newNote(text + QString::number(i), nullptr, i);
+    save();
+    EXPECT_GE(waitForCopies(1), 1);
+    EXPECT_GT(QFileInfo(path).size(), fileBefore + 2'000'000) << "the log's pages are in the file";
+    // Another large save, and the store closed at once, whether or not its copy has run.
+    for (int i = 0; i < kNotes; ++i)
+        newNote(text + QString::number(kNotes + i), nullptr, i);
+    save();
+    open();
+    EXPECT_EQ(fetch("Note").size(), 2 * kNotes + 1);
+    EXPECT_EQ(integrityCheck(path), "ok");
 }
 
 TEST_F(StoreFileTest, NewStoreIsWalWithMetadata)
