@@ -282,7 +282,7 @@ class LogCheckpointer
 {
 public:
     explicit LogCheckpointer(const QByteArray& fileName);
-    ~LogCheckpointer(); // waits for a copy under way, closes its connection
+    ~LogCheckpointer(); // waits for a copy under way, closes its connection and thread
     LogCheckpointer(const LogCheckpointer&) = delete;
     LogCheckpointer& operator=(const LogCheckpointer&) = delete;
     // Takes over the log's copying from `db` (SQLite's own after each commit ends).

@@ -130,13 +130,12 @@ void setError(StoreError* target, const StoreError& e)
 
 } // namespace
 
-LogCheckpointer::LogCheckpointer(const QByteArray& fileName) : m_fileName(fileName)
-{
-    m_thread = std::thread([this] { run(); });
-}
+LogCheckpointer::LogCheckpointer(const QByteArray& fileName) : m_fileName(fileName) {}
 
 LogCheckpointer::~LogCheckpointer()
 {
+    if (!m_thread.joinable())
+        return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -162,6 +161,10 @@ void LogCheckpointer::request()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_wanted = true;
+        // The thread starts with the first copy asked for: most stores never grow a log
+        // that long.
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
     }
     m_wake.notify_one();
 }
