@@ -1,5 +1,6 @@
 #include "exchange/backup/DataFileBackup.h"
 
+#include "app/FreedMemory.h"
 #include "exchange/backup/BackupProof.h"
 #include "exchange/xml/WholeStoreExport.h"
 #include "model/HVManagedObjectContext.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 
 #if defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 namespace {
@@ -45,13 +45,6 @@ XmlDataDocument writeStore(PersistentStoreCoordinator* coordinator, AtomicFile& 
         readError = context.lastReadError();
     });
     return document;
-}
-
-void giveMemoryBack()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 DataFileBackup::Result writeFailed(const AtomicFile::Error& error)
@@ -96,7 +89,7 @@ DataFileBackup::Result DataFileBackup::backupToXML(PersistentStoreCoordinator* c
 {
     QString id;
     Result result = writeWholeStore(coordinator, path, &id);
-    giveMemoryBack();
+    returnFreedMemoryToTheSystem();
     if (result.error)
         return result;
     if (afterWriteHook())
@@ -106,7 +99,7 @@ DataFileBackup::Result DataFileBackup::backupToXML(PersistentStoreCoordinator* c
         QFile::remove(path);
         result.error = QStringLiteral("the file written could not be read back as written: %1").arg(*failure);
     }
-    giveMemoryBack();
+    returnFreedMemoryToTheSystem();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/import/XmlImportRun.h"
 
 #include "app/AppDelegate.h"
+#include "app/FreedMemory.h"
 #include "app/TimerControllerInterface.h"
 #include "exchange/import/ImportCommit.h"
 #include "exchange/import/ModelImportTarget.h"
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 
 #if defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 namespace {
@@ -165,9 +165,7 @@ void XmlImportRun::finish(bool success, const ImportCounts& counts, const QStrin
                 main && HVCDTiming::aTimerIsRunning_inContext(main))
                 timer->startTimer();
     ImportCommit::endRun(m_delegate, m_child);
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    returnFreedMemoryToTheSystem();
     Result result = describe(m_mode, success, counts);
     result.detail = detail;
     result.phases = m_phases;
