@@ -134,9 +134,9 @@ void ContextPrivate::processPendingChanges()
     std::vector<ManagedObject*> objects;
     objects.swap(eventObjects);
     noteEventChanges(objects);
+    if (reg)
+        registerUndo(objects);
     for (ManagedObject* o : objects) {
-        if (reg)
-            registerUndo(o);
         o->m_inEvent = false;
         if (o->m_tracking)
             o->m_tracking->event.clear();

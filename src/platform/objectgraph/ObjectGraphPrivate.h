@@ -663,7 +663,21 @@ struct ContextPrivate
     void noteEventChanges(const std::vector<ManagedObject*>& objects);
     void postObjectsDidChange();
     void postObjectsDidChange(const ObjectList& inserted, const ObjectList& updated, const ObjectList& deleted);
+    // What undoing an event's changes to `o` needs; false when there is nothing to undo.
+    struct UndoRecord
+    {
+        ManagedObject* object;
+        bool existedBefore;
+        bool existsNow;
+        std::vector<std::pair<int, QVariant>> old;
+    };
+    bool undoRecord(ManagedObject* o, UndoRecord* record);
     void registerUndo(ManagedObject* o);
+    // An event of more than `kUndoCallsPerObject` changed objects (a push of an import's
+    // thousands of new objects) registers one call that undoes them all, in the order
+    // the calls of the objects one by one would run (target: the context).
+    static constexpr size_t kUndoCallsPerObject = 1000;
+    void registerUndo(const std::vector<ManagedObject*>& objects);
     void applyUndo(ManagedObject* o, bool existedBefore, bool existedAfter,
                    const std::vector<std::pair<int, QVariant>>& oldValues);
     void setGone(ManagedObject* o);

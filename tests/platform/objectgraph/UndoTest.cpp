@@ -189,3 +189,81 @@ TEST_F(UndoTest, UndoAfterASaveIsAChangeTheNextSaveSees)
     EXPECT_EQ(only("Folder")->stringValue("name"), "a");
     EXPECT_EQ(only("Note")->toOne("folder"), only("Folder"));
 }
+
+// An event of thousands of objects (an import's push) is registered as one call: undone,
+// redone and forgotten as the objects' calls one by one are.
+TEST_F(UndoTest, AnEventOfThousandsOfObjectsUndoesRedoesAndIsForgottenLikeASmallOne)
+{
+    for (const int count : {4, 1500}) {
+        SCOPED_TRACE(count);
+        open();
+        ctx->setUndoManager(&undo);
+        undo.undoStack.clear();
+        undo.redoStack.clear();
+        for (auto* n : fetch("Note"))
+            ctx->deleteObject(n);
+        for (auto* f : fetch("Folder"))
+            ctx->deleteObject(f);
+        auto* folder = newFolder("a");
+        std::vector<ManagedObject*> saved;
+        for (int i = 0; i < count; ++i)
+            saved.push_back(newNote(QStringLiteral("old %1").arg(i), folder, i));
+        save();
+        undo.endEvent();
+        undo.undoStack.clear();
+
+        auto change = [&] {
+            for (int i = 0; i < count; ++i) {
+                if (i % 3 == 0)
+                    ctx->deleteObject(saved[size_t(i)]);
+                else
+                    saved[size_t(i)]->setValue("text", QStringLiteral("new %1").arg(i));
+                newNote(QStringLiteral("made %1").arg(i), folder, i);
+            }
+            ctx->processPendingChanges();
+            undo.endEvent();
+        };
+        auto expectBefore = [&] {
+            EXPECT_FALSE(ctx->hasChanges());
+            EXPECT_EQ(folder->toManyCount("notes"), count);
+            for (int i = 0; i < count; ++i) {
+                ManagedObject* n = saved[size_t(i)];
+                ASSERT_FALSE(n->isDeleted()) << i;
+                EXPECT_EQ(n->stringValue("text"), QStringLiteral("old %1").arg(i));
+                EXPECT_EQ(n->toOne("folder"), folder);
+            }
+            EXPECT_TRUE(fetch("Note", key("text").beginsWith("made")).isEmpty());
+        };
+        auto expectAfter = [&] {
+            const int deleted = (count + 2) / 3;
+            EXPECT_EQ(folder->toManyCount("notes"), 2 * count - deleted);
+            for (int i = 0; i < count; ++i) {
+                if (i % 3 == 0) {
+                    EXPECT_TRUE(saved[size_t(i)]->isDeleted()) << i;
+                } else {
+                    EXPECT_EQ(saved[size_t(i)]->stringValue("text"), QStringLiteral("new %1").arg(i));
+                }
+            }
+            const ObjectList made = fetch("Note", key("text").beginsWith("made"));
+            ASSERT_EQ(made.size(), count);
+            for (auto* n : made)
+                EXPECT_EQ(n->toOne("folder"), folder);
+        };
+
+        change();
+        expectAfter();
+        undo.undo();
+        expectBefore();
+        undo.redo();
+        expectAfter();
+        undo.undo();
+        expectBefore();
+
+        // Thrown away with the changes it undoes.
+        change();
+        ctx->rollback();
+        expectBefore();
+        for (const auto& g : undo.undoStack)
+            EXPECT_TRUE(g.calls.empty());
+    }
+}
