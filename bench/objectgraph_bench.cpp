@@ -33,6 +33,11 @@ using namespace pred;
 
 namespace {
 
+// The store turns SQLite's count of its memory off for speed; "sqlite_MB" below reads
+// it, so this process counts it, fixed before the library's first use.
+[[maybe_unused]] const bool sqliteMemoryCounted =
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1) == SQLITE_OK && sqlite3_initialize() == SQLITE_OK;
+
 std::unique_ptr<ManagedObjectModel> makeModel()
 {
     auto m = std::make_unique<ManagedObjectModel>(1);

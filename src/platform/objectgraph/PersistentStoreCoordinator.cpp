@@ -972,6 +972,11 @@ StoreError PersistentStoreCoordinator::checkStoreFile(const QString& path, const
 PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel* model)
     : d(std::make_unique<CoordinatorPrivate>())
 {
+    // SQLite's count of the memory it holds takes a lock of the whole library on each of
+    // its allocations (a twentieth of a large save); nothing here reads that count. It can
+    // only be turned off before the library's first use in the process (else this is a
+    // no-op).
+    static const bool uncounted [[maybe_unused]] = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     d->model = model;
 }
 
