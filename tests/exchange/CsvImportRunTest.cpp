@@ -95,6 +95,47 @@ TEST_F(CsvImportRunTest, AnImportIsOneUndoStepOfCsvMadeTasksAndTimings)
     EXPECT_EQ(HVCDTiming::getAllTimings_inContext(context()).size(), 8);
 }
 
+// An import of more than a thousand rows changes enough objects in one event that its undo
+// step holds one call for them all: through the application's undo manager it is undone and
+// redone whole, and what each leaves is what the store keeps.
+TEST_F(CsvImportRunTest, AnImportOfThousandsOfRowsIsUndoneAndRedoneWhole)
+{
+    makeTask(QStringLiteral("Mine"));
+    save();
+    undo()->removeAllActions();
+    QString file;
+    for (int i = 0; i < 1200; ++i)
+        file += QStringLiteral("Client %1,Design,,2016-10-%2 %3:00,0:30,row %4\n")
+                    .arg(i % 3)
+                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                    .arg(8 + i % 9, 2, 10, QLatin1Char('0'))
+                    .arg(i);
+    const CsvImportRun::Result result = run(file, 1200);
+    ASSERT_TRUE(result.success) << result.detail.toStdString();
+    const QStringList imported = taskPaths();
+    ASSERT_EQ(imported.size(), 7);
+    ASSERT_EQ(undo()->undoActionName(), QStringLiteral("CSV Data Import"));
+
+    undo()->undo();
+    save();
+    EXPECT_EQ(taskPaths(), QStringList{"Mine"});
+    EXPECT_TRUE(HVCDTiming::getAllTimings_inContext(context()).isEmpty());
+    EXPECT_EQ(taskNamesOnDisk(), QStringList{"Mine"});
+    EXPECT_TRUE(timingIDsOnDisk().isEmpty());
+
+    undo()->redo();
+    save();
+    EXPECT_EQ(taskPaths(), imported);
+    const QList<HVCDTiming*> timings = HVCDTiming::getAllTimings_inContext(context());
+    ASSERT_EQ(timings.size(), 1200);
+    for (HVCDTiming* t : timings) {
+        ASSERT_NE(t->task(), nullptr);
+        EXPECT_EQ(t->task()->taskName(), QStringLiteral("Design"));
+        EXPECT_EQ(t->duration(), 1800.0) << t->note().toStdString();
+    }
+    EXPECT_EQ(timingIDsOnDisk().size(), 1200);
+}
+
 TEST_F(CsvImportRunTest, RowsEndingBeforeTheyStartAreReportedWhenThereAreAny)
 {
     settings = csvSettings(csvMapping({"Task (top level)", "Date", "Start Time", "End Time"}),
