@@ -10,9 +10,6 @@
 #include <QDebug>
 #include <QFile>
 
-#if defined(__GLIBC__)
-#endif
-
 namespace {
 
 std::function<void(const QString&)>& afterWriteHook()

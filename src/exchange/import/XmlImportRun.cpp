@@ -21,9 +21,6 @@
 #include <QPointer>
 #include <QElapsedTimer>
 
-#if defined(__GLIBC__)
-#endif
-
 namespace {
 
 const QString kImportActionName = QStringLiteral("Import Horavant Data");

@@ -11,11 +11,11 @@
 // are deleted too), then, when the context has an undo manager and registration is
 // enabled, registers one undo call per changed object with the manager (target: the
 // object, operation name "undoChanges"; an event of more than a thousand changed objects
-// registers one call for them all, target: the context), and starts a new event. It is cheap when nothing
-// changed and may be called at any time, also in the middle of an operation. It runs by
-// itself before a save, before a fetch (deleted objects must be out of relationships), and
-// at the end of the event: the first change of an event schedules a 0-delay call through
-// Scheduler::shared() (main-queue contexts only). Undo calls replay through the context,
+// registers one call for them all, target: the context), and starts a new event. It is
+// cheap when nothing changed and may be called at any time, also in the middle of an
+// operation. It runs by itself before a save, before a fetch (deleted objects must be out
+// of relationships), and at the end of the event: the first change of an event schedules
+// a 0-delay call through Scheduler::shared() (main-queue contexts only). Undo calls replay through the context,
 // so change tracking and the next save see them, and registering their own inverse gives
 // redo. When an event changed anything, processing posts the objects-did-change
 // notification with the inserted, updated and deleted objects (ObjectsDidChange.h).
