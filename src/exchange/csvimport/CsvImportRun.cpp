@@ -96,7 +96,7 @@ bool CsvImportRun::start(const Snapshot& snapshot)
         main->perform([self, counts, outcome, repairMs] {
             if (!self)
                 return;
-            self->m_phases = {0, repairMs, outcome.pushMs, outcome.saveMs, 0};
+            self->m_phases = {.repairMs = repairMs, .pushMs = outcome.pushMs, .saveMs = outcome.saveMs};
             self->finish(outcome.saved, counts, outcome.detail);
         });
     });

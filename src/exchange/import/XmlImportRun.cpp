@@ -141,7 +141,8 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
         main->perform([self, counts, outcome, readMs, repairMs] {
             if (!self)
                 return;
-            self->m_phases = {readMs, repairMs, outcome.pushMs, outcome.saveMs};
+            self->m_phases = {
+                .readMs = readMs, .repairMs = repairMs, .pushMs = outcome.pushMs, .saveMs = outcome.saveMs};
             self->finish(outcome.saved, counts, outcome.detail);
         });
     });

@@ -15,10 +15,11 @@
 // cheap when nothing changed and may be called at any time, also in the middle of an
 // operation. It runs by itself before a save, before a fetch (deleted objects must be out
 // of relationships), and at the end of the event: the first change of an event schedules
-// a 0-delay call through Scheduler::shared() (main-queue contexts only). Undo calls replay through the context,
-// so change tracking and the next save see them, and registering their own inverse gives
-// redo. When an event changed anything, processing posts the objects-did-change
-// notification with the inserted, updated and deleted objects (ObjectsDidChange.h).
+// a 0-delay call through Scheduler::shared() (main-queue contexts only). Undo calls
+// replay through the context, so change tracking and the next save see them, and
+// registering their own inverse gives redo. When an event changed anything, processing
+// posts the objects-did-change notification with the inserted, updated and deleted
+// objects (ObjectsDidChange.h).
 //
 // Undo checkpoints: a main-queue context also processes its pending changes when its undo
 // manager posts NSUndoManagerCheckpointNotification (platform/UndoRegistrar.h) with itself

@@ -290,6 +290,8 @@ public:
     void request();
     // Copies made so far, for tests.
     int copies() const { return m_copies.load(); }
+    // The log's length (pages) after a commit that asks for a copy.
+    static constexpr int kPagesToCopy = 1000;
 
 private:
     void run();

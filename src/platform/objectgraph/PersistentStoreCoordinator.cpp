@@ -128,6 +128,13 @@ void setError(StoreError* target, const StoreError& e)
         *target = e;
 }
 
+// Reads the schema once: a connection knows whether the file is in log mode, or whether it
+// is a database at all, only after that.
+bool readSchema(sqlite3* db)
+{
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 } // namespace
 
 LogCheckpointer::LogCheckpointer(const QByteArray& fileName) : m_fileName(fileName) {}
@@ -149,7 +156,7 @@ void LogCheckpointer::attach(sqlite3* db)
     sqlite3_wal_hook(
         db,
         [](void* self, sqlite3*, const char*, int pages) {
-            if (pages >= 1000)
+            if (pages >= kPagesToCopy)
                 static_cast<LogCheckpointer*>(self)->request();
             return SQLITE_OK;
         },
@@ -180,11 +187,9 @@ void LogCheckpointer::run()
                 break;
             m_wanted = false;
         }
-        // A connection knows the file is in log mode once it has read it.
         if (!db && (sqlite3_open_v2(m_fileName.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                                     nullptr) != SQLITE_OK ||
-                    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-                        SQLITE_OK)) {
+                    !readSchema(db))) {
             sqlite3_close_v2(db);
             db = nullptr;
             continue;
@@ -1266,7 +1271,7 @@ static bool openAndRead(CoordinatorPrivate* d, const QByteArray& name, int flags
 {
     if (sqlite3_open_v2(name.constData(), &d->db, flags, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(d->db, 10000);
-        if (sqlite3_exec(d->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (readSchema(d->db)) {
             d->readName = name;
             d->readFlags = flags & SQLITE_OPEN_URI;
             return true;
