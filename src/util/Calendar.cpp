@@ -166,16 +166,18 @@ private:
         if (!zone.hasTransitions())
             return offset;
         const qint64 ms = seconds * 1000;
-        // The last transition at or before the second and the first one after it.
+        // The last transition at or before the second and the first one after it. A zone
+        // has none before its first or after its last (summer time given up, a zone that
+        // never changed): the span then reaches the limit on that side.
         const QTimeZone::OffsetData before = zone.previousTransition(QDateTime::fromMSecsSinceEpoch(ms + 1, Qt::UTC));
         const QTimeZone::OffsetData after = zone.nextTransition(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
-        if (!before.atUtc.isValid() || !after.atUtc.isValid())
-            return offset;
-        const qint64 beforeMs = before.atUtc.toMSecsSinceEpoch();
-        const qint64 afterMs = after.atUtc.toMSecsSinceEpoch();
         // The whole seconds whose moments lie from the one transition up to the next.
-        const qint64 from = beforeMs / 1000 + (beforeMs % 1000 > 0 ? 1 : 0);
-        const qint64 to = afterMs / 1000 + (afterMs % 1000 > 0 ? 1 : 0);
+        const auto firstWholeSecond = [](const QDateTime& at) {
+            const qint64 atMs = at.toMSecsSinceEpoch();
+            return atMs / 1000 + (atMs % 1000 > 0 ? 1 : 0);
+        };
+        const qint64 from = before.atUtc.isValid() ? firstWholeSecond(before.atUtc) : -kLimit + 1;
+        const qint64 to = after.atUtc.isValid() ? firstWholeSecond(after.atUtc) : kLimit;
         if (from > seconds || to <= seconds || direct(zone, from) != offset || direct(zone, to - 1) != offset)
             return offset;
         // Kept only where it overlaps no span already kept.

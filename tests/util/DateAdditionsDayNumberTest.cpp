@@ -91,6 +91,36 @@ TEST(Calendar, OffsetsAroundEveryTransitionAreTheZonesOwn)
         ask(q);
 }
 
+// A zone without transitions after some date (summer time given up, or never kept) or
+// before its first is kept as one span reaching the limit on that side: the answers there,
+// asked first and then again from the kept spans, are the zone's own, also far from now.
+TEST(Calendar, OffsetsBeforeTheFirstAndAfterTheLastTransitionAreTheZonesOwn)
+{
+    const char* const names[] = {"Etc/UTC", "Asia/Tokyo", "Asia/Kolkata", "America/Sao_Paulo", "Europe/Berlin",
+                                 "Pacific/Kiritimati"};
+    for (const char* name : names) {
+        const QTimeZone zone(name);
+        ASSERT_TRUE(zone.isValid()) << name;
+        std::vector<qint64> seconds;
+        for (const int year : {1700, 1850, 1899, 1950, 2000, 2030, 2100, 2500, 9000})
+            seconds.push_back(qint64(utc(year, 7, 1).timeIntervalSince1970()));
+        const QTimeZone::OffsetData last = zone.previousTransition(QDateTime::fromSecsSinceEpoch(seconds.back(), Qt::UTC));
+        if (last.atUtc.isValid()) {
+            const qint64 at = last.atUtc.toSecsSinceEpoch();
+            for (const qint64 s : {at - 1, at, at + 1, at + 86400, at + 50 * 365 * 86400LL})
+                seconds.push_back(s);
+        }
+        const Calendar calendar(Calendar::timeZoneWithName(QString::fromLatin1(name)));
+        for (int round = 0; round < 2; ++round) {
+            for (const qint64 s : seconds)
+                EXPECT_EQ(calendar.offsetAtSecondsSince1970(s), zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(s, Qt::UTC)))
+                    << name << " " << QDateTime::fromSecsSinceEpoch(s, Qt::UTC).toString(Qt::ISODate).toStdString()
+                    << " round " << round;
+            std::reverse(seconds.begin(), seconds.end());
+        }
+    }
+}
+
 TEST(Calendar, WeekOfYearFollowsTheWeekRule)
 {
     const Calendar us(QTimeZone::utc(), 1, 1);  // Sunday, week 1 holds 1 January
