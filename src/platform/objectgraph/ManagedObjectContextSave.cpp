@@ -264,8 +264,8 @@ void ManagedObjectContext::reset()
     d->unreadChanged.clear();
     d->linksAddedUnread.clear();
     d->byTempId.clear();
-    d->byParentObject.clear();
-    d->parentObjectOf.clear();
+    std::vector<ManagedObject*>().swap(d->parentBySeq);
+    std::vector<ManagedObject*>().swap(d->copyByParentSeq);
     d->observers.clear();
 }
 

@@ -75,6 +75,19 @@ struct ParentCopy
 
 } // namespace
 
+void ContextPrivate::pairWithParentObject(ManagedObject* child, ManagedObject* inParent)
+{
+    // Both have their arrival numbers (given as they come alive, never changed after).
+    Q_ASSERT(child->m_seq != 0 && inParent->m_seq != 0);
+    const auto put = [](std::vector<ManagedObject*>& bySeq, quint32 seq, ManagedObject* object) {
+        if (seq >= bySeq.size())
+            bySeq.resize(std::max<size_t>(size_t(seq) + 1, 2 * bySeq.size()), nullptr);
+        bySeq[seq] = object;
+    };
+    put(parentBySeq, child->m_seq, inParent);
+    put(copyByParentSeq, inParent->m_seq, child);
+}
+
 bool ContextPrivate::loadFromParent(const EntityDescription*)
 {
     // A child copies every entity of its parent at once, so what it sees is one consistent
@@ -173,22 +186,20 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
     if (bytes > 1024 * 1024)
         arena.reserve(bytes);
     owned.reserve(owned.size() + n);
-    byParentObject.reserve(byParentObject.size() + qsizetype(n));
-    parentObjectOf.reserve(parentObjectOf.size() + qsizetype(n));
-    const bool hadCopies = !byParentObject.isEmpty();
+    parentBySeq.reserve(nextSeq + n);
+    copyByParentSeq.reserve(copy.bySeq.size());
+    const bool hadCopies = !copyByParentSeq.empty();
     std::vector<ManagedObject*> made(n);
     for (const auto& run : copy.runs) {
         const EntityDescription* e = run.entity;
         auto& st = state(e);
         for (size_t i = run.first; i < run.first + run.count; ++i) {
             ManagedObject* p = copy.objects[i];
-            ManagedObject* c = hadCopies ? byParentObject.value(p, nullptr) : nullptr;
+            ManagedObject* c = hadCopies ? copyOfParentObject(p) : nullptr;
             if (!c) {
-                c = newObject(e);
-                parentObjectOf.insert(c, p);
+                c = newObject(e); // paired with `p` once it has its arrival number, below
                 c->m_pk = copy.pks[i];
                 c->m_hasRow = true;
-                byParentObject.insert(p, c);
                 if (c->m_pk > 0)
                     st.byPk.insert(c->m_pk, c);
                 else
@@ -242,6 +253,7 @@ bool ContextPrivate::loadFromParent(const EntityDescription*)
             }
             c->m_state = ManagedObject::State::Live;
             appendOrdered(c);
+            pairWithParentObject(c, copy.objects[i]);
             loaded.push_back(c);
         }
     }
@@ -282,7 +294,9 @@ bool ContextPrivate::saveToParent(StoreError*)
     std::vector<ManyDiff> toManys;
     std::vector<Target> members;
     changes.reserve(dirty.size());
-    QHash<const ManagedObject*, qsizetype> madeAt; // new objects, by their place in the push
+    // New objects by arrival number: their place in the push plus one (0: not new).
+    std::vector<quint32> madeAt;
+    size_t inserts = 0;
     std::vector<size_t> madePerEntity(entities.size(), 0);
     for (ManagedObject* o : dirty) {
         int kind;
@@ -297,24 +311,22 @@ bool ContextPrivate::saveToParent(StoreError*)
             continue;
         Change ch{o, kind, {}};
         if (kind == 0) {
-            if (madeAt.isEmpty())
-                madeAt.reserve(qsizetype(dirty.size()));
-            ch.self.made = madeAt.size();
-            madeAt.insert(o, ch.self.made);
+            if (madeAt.empty())
+                madeAt.assign(nextSeq, 0);
+            ch.self.made = qsizetype(inserts);
+            madeAt[o->m_seq] = quint32(++inserts);
             ++madePerEntity[size_t(o->m_entity->index())];
         } else {
-            ch.self = {parentObjectOf.value(o, nullptr), kParentObject};
+            ch.self = {parentObjectOf(o), kParentObject};
         }
         changes.push_back(ch);
     }
-    const size_t inserts = size_t(madeAt.size());
     auto target = [&](ManagedObject* c) -> Target {
         if (!c)
             return {};
-        const auto it = madeAt.constFind(c);
-        if (it != madeAt.constEnd())
-            return {nullptr, it.value()};
-        return {parentObjectOf.value(c, nullptr), kParentObject};
+        if (c->m_seq < madeAt.size() && madeAt[c->m_seq])
+            return {nullptr, qsizetype(madeAt[c->m_seq] - 1)};
+        return {parentObjectOf(c), kParentObject};
     };
     std::vector<ManagedObject*> sorted, added, removed;
     std::vector<int> numbers;
@@ -529,13 +541,9 @@ bool ContextPrivate::saveToParent(StoreError*)
     });
     if (block.memory)
         og::Arena::freeBlock(block); // the parent's call did not take it
-    parentObjectOf.reserve(parentObjectOf.size() + qsizetype(inserts));
-    byParentObject.reserve(byParentObject.size() + qsizetype(inserts));
     for (const Change& ch : changes) {
         if (ch.kind == 0) {
-            ManagedObject* p = made[size_t(ch.self.made)];
-            parentObjectOf.insert(ch.child, p);
-            byParentObject.insert(p, ch.child);
+            pairWithParentObject(ch.child, made[size_t(ch.self.made)]);
             ch.child->m_hasRow = true;
         } else if (ch.kind == 2) {
             ch.child->m_hasRow = false;

@@ -510,8 +510,21 @@ struct ContextPrivate
     std::vector<ManagedObject*> owned;
     std::vector<ManagedObject*> graveyard; // objects dropped by reset
     QHash<qint64, ManagedObject*> byTempId;
-    QHash<const ManagedObject*, ManagedObject*> byParentObject; // child contexts
-    QHash<const ManagedObject*, ManagedObject*> parentObjectOf; // child contexts: the reverse
+    // A child context's objects and their parent's, both ways, by arrival number (`m_seq`:
+    // dense within each context): the parent's object of a child object, and the child's
+    // copy of a parent object. Vectors, not hashes: a large import's child pairs hundreds of
+    // thousands of objects with the parent's.
+    std::vector<ManagedObject*> parentBySeq;     // index: the child object's m_seq
+    std::vector<ManagedObject*> copyByParentSeq; // index: the parent object's m_seq
+    ManagedObject* parentObjectOf(const ManagedObject* child) const
+    {
+        return child->m_seq < parentBySeq.size() ? parentBySeq[child->m_seq] : nullptr;
+    }
+    ManagedObject* copyOfParentObject(const ManagedObject* inParent) const
+    {
+        return inParent->m_seq < copyByParentSeq.size() ? copyByParentSeq[inParent->m_seq] : nullptr;
+    }
+    void pairWithParentObject(ManagedObject* child, ManagedObject* inParent);
     // Anchors of the weak handles made to this context's objects.
     QHash<const ManagedObject*, std::shared_ptr<ManagedObject::Anchor>> anchors;
     std::vector<ManagedObject*> dirty;
