@@ -1,0 +1,262 @@
+// What the imports' limits meet before any code of ours runs: the least time this machine
+// takes for the parts of a restore and of a CSV import that no design of the program can
+// leave out, each measured with nothing around it.
+//
+//  - BackupParseAlone: libxml2 reading the benchmark store's backup (the file the restore
+//    benchmark restores) with no handler at all: no tree, no record made, no validation.
+//  - BackupValidationAlone: the same read with libxml2's streaming validation against the
+//    version-3 schema plugged in (what the check must do whatever else it does).
+//  - RestoresRowsWriteAlone: SQLite writing every row of the benchmark store (what a restore
+//    of its backup saves) into a fresh file of the same schema, indexes included, in one
+//    durable transaction (WAL, synchronous=FULL, a 128 MB page cache), each table copied by
+//    one INSERT … SELECT from the store file: no value bound from memory, no statement per
+//    row. Also with the indexes made after the rows ("indexes_after").
+//  - CsvImportsRowsWriteAlone: SQLite adding 100,000 timings, their day sets and their links
+//    (a copy of the store's own, under new keys, uuids and days) to a copy of the benchmark
+//    store (what the CSV import's save adds to it), one durable transaction of three
+//    INSERT … SELECT statements.
+//
+// The restore benchmark's check (parse, schema, id) and these floors, added, show how much
+// of the restore's 1 s and the CSV import's 1.5 s is left for reading records into objects,
+// the push and the save's own work (docs/benchmarks.md).
+#include "BenchSupport.h"
+#include "ModelBenchStore.h"
+#include "WidgetBenchMain.h"
+
+#include "exchange/xml/WholeStoreExport.h"
+#include "app/XmlDataFile.h"
+#include "exchange/import/XmlImportCheck.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+const QByteArray& backupBytes()
+{
+    static const QByteArray bytes = WholeStoreExport::document(ModelBench::sharedStore().context()).bytes;
+    return bytes;
+}
+
+QTemporaryDir& home()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void BackupParseAlone(benchmark::State& state)
+{
+    const QByteArray& bytes = backupBytes();
+    xmlSAXHandler none{};
+    none.initialized = XML_SAX2_MAGIC;
+    for (auto _ : state) {
+        // Over the bytes in pieces, as the import's reader parses them.
+        xmlParserCtxtPtr context = XmlDataFile::createParserOver(bytes);
+        xmlCtxtUseOptions(context, XML_PARSE_NONET);
+        *context->sax = none;
+        xmlParseDocument(context);
+        const bool wellFormed = context->wellFormed;
+        xmlFreeParserCtxt(context);
+        if (!wellFormed) {
+            state.SkipWithError("the backup is not well formed");
+            break;
+        }
+    }
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BackupParseAlone)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same parse with the version-3 schema validating it on the way (libxml2's streaming
+// validation plugged into the parse): no tree, no id, no record made.
+void BackupValidationAlone(benchmark::State& state)
+{
+    const QByteArray& bytes = backupBytes();
+    QFile file(QStringLiteral(":/schemas/%1.xsd").arg(XmlImportCheck::schemaName(3)));
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    xmlSchemaParserCtxtPtr schemaParser = xmlSchemaNewMemParserCtxt(text.constData(), int(text.size()));
+    xmlSchemaPtr schema = schemaParser ? xmlSchemaParse(schemaParser) : nullptr;
+    if (schemaParser)
+        xmlSchemaFreeParserCtxt(schemaParser);
+    if (!schema) {
+        state.SkipWithError("the version-3 schema could not be read");
+        return;
+    }
+    xmlSAXHandler none{};
+    none.initialized = XML_SAX2_MAGIC;
+    for (auto _ : state) {
+        xmlParserCtxtPtr context = XmlDataFile::createParserOver(bytes);
+        xmlCtxtUseOptions(context, XML_PARSE_NONET);
+        *context->sax = none;
+        xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
+        xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validator, &context->sax, &context->userData);
+        xmlParseDocument(context);
+        const bool valid = context->wellFormed && xmlSchemaIsValid(validator) == 1;
+        xmlSchemaSAXUnplug(plug);
+        xmlSchemaFreeValidCtxt(validator);
+        xmlFreeParserCtxt(context);
+        if (!valid) {
+            state.SkipWithError("the backup does not validate");
+            break;
+        }
+    }
+    xmlSchemaFree(schema);
+}
+BENCHMARK(BackupValidationAlone)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs `sql` on `db`; false (and a line on stderr) when SQLite refuses it.
+bool exec(sqlite3* db, const QByteArray& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "floors: %s: %s\n", sql.left(80).constData(), message ? message : "");
+    sqlite3_free(message);
+    return false;
+}
+
+void removeStore(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// A connection on `path` as a large save of the program has it, the store attached as "src".
+sqlite3* openForLargeWrite(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072");
+    exec(db, "ATTACH " + QByteArray("'") + QFile::encodeName(ModelBench::sharedStore().storePath()) + "' AS src");
+    return db;
+}
+
+// The store's tables and indexes: name and statement.
+struct Schema
+{
+    QList<QPair<QByteArray, QByteArray>> tables, indexes;
+};
+
+Schema schemaOf(sqlite3* db)
+{
+    Schema schema;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT type, name, sql FROM src.sqlite_master WHERE sql NOT NULL "
+                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QByteArray type(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        QPair<QByteArray, QByteArray> entry(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                            reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        (type == "table" ? schema.tables : schema.indexes).append(entry);
+    }
+    sqlite3_finalize(st);
+    return schema;
+}
+
+void RestoresRowsWriteAlone(benchmark::State& state)
+{
+    const bool indexesAfter = state.range(0) != 0;
+    const QString path = home().filePath(QStringLiteral("restored-rows.sqlite"));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeStore(path);
+        sqlite3* db = openForLargeWrite(path);
+        const Schema schema = schemaOf(db);
+        for (const auto& table : schema.tables)
+            exec(db, table.second);
+        if (!indexesAfter)
+            for (const auto& index : schema.indexes)
+                exec(db, index.second);
+        state.ResumeTiming();
+        bool ok = exec(db, "BEGIN IMMEDIATE");
+        for (const auto& table : schema.tables)
+            ok = ok && exec(db, "INSERT INTO main.\"" + table.first + "\" SELECT * FROM src.\"" + table.first + "\"");
+        if (indexesAfter)
+            for (const auto& index : schema.indexes)
+                ok = ok && exec(db, index.second);
+        ok = ok && exec(db, "COMMIT");
+        state.PauseTiming();
+        rows = 0;
+        for (const auto& table : schema.tables) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM main.\"" + table.first + "\"", -1, &st, nullptr);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                rows += sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        removeStore(path);
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("SQLite refused the copy");
+            break;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(RestoresRowsWriteAlone)
+    ->ArgName("indexes_after")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void CsvImportsRowsWriteAlone(benchmark::State& state)
+{
+    constexpr qint64 kShift = 10'000'000;
+    const QString path = home().filePath(QStringLiteral("csv-rows.sqlite"));
+    const QByteArray shift = QByteArray::number(kShift);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeStore(path);
+        BenchSupport::copyStoreFile(ModelBench::sharedStore().storePath(), path);
+        BenchSupport::foldWriteAheadLog(path);
+        sqlite3* db = openForLargeWrite(path);
+        state.ResumeTiming();
+        bool ok = exec(db, "BEGIN IMMEDIATE");
+        // New keys, uuids and days a year on: every index entry lands at a new place.
+        ok = ok && exec(db, "INSERT INTO main.ZHVCDTiming SELECT Z_PK+" + shift +
+                                ", startDate+31536000, endDate+31536000, note, timezone, newDayOffset, "
+                                "uuid||'-new', modified, billing, task, origin, firstTimingSet+" +
+                                shift + " FROM src.ZHVCDTiming");
+        ok = ok && exec(db, "INSERT INTO main.ZHVCDTimingSet SELECT Z_PK+" + shift +
+                                ", absDay+365, day, duration, roundedDuration, cachedRounding, running, task "
+                                "FROM src.ZHVCDTimingSet");
+        ok = ok && exec(db, "INSERT INTO main.Z_HVCDTiming_timingSets SELECT Z_SRC+" + shift + ", Z_DST+" + shift +
+                                " FROM src.Z_HVCDTiming_timingSets");
+        rows = sqlite3_total_changes64(db);
+        ok = ok && exec(db, "COMMIT");
+        state.PauseTiming();
+        sqlite3_close(db);
+        removeStore(path);
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("SQLite refused the copy");
+            break;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(CsvImportsRowsWriteAlone)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWidgetBenchmarks(argc, argv, [] {
+        ModelBench::sharedStore();
+        backupBytes();
+    });
+}
