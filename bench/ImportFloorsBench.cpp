@@ -10,7 +10,10 @@
 //    of its backup saves) into a fresh file of the same schema, indexes included, in one
 //    durable transaction (WAL, synchronous=FULL, a 128 MB page cache), each table copied by
 //    one INSERT … SELECT from the store file: no value bound from memory, no statement per
-//    row. Also with the indexes made after the rows ("indexes_after").
+//    row. Also with the indexes made after the rows ("indexes_after"). The SELECT has a
+//    WHERE clause that keeps every row: without one SQLite copies an identical table's
+//    records and index entries as they lie in the source file (its transfer optimisation),
+//    which no write of rows made in memory can do.
 //  - CsvImportsRowsWriteAlone: SQLite adding 100,000 timings, their day sets and their links
 //    (a copy of the store's own, under new keys, uuids and days) to a copy of the benchmark
 //    store (what the CSV import's save adds to it), one durable transaction of three
@@ -179,7 +182,8 @@ void RestoresRowsWriteAlone(benchmark::State& state)
         state.ResumeTiming();
         bool ok = exec(db, "BEGIN IMMEDIATE");
         for (const auto& table : schema.tables)
-            ok = ok && exec(db, "INSERT INTO main.\"" + table.first + "\" SELECT * FROM src.\"" + table.first + "\"");
+            ok = ok && exec(db, "INSERT INTO main.\"" + table.first + "\" SELECT * FROM src.\"" + table.first +
+                                    "\" WHERE 1");
         if (indexesAfter)
             for (const auto& index : schema.indexes)
                 ok = ok && exec(db, index.second);
