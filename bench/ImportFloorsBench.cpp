@@ -140,6 +140,19 @@ sqlite3* openForLargeWrite(const QString& path)
     return db;
 }
 
+// Closes and removes the written file outside the time; false (the benchmark skipped with
+// an error) when SQLite refused part of the write.
+bool closeAndRemove(benchmark::State& state, sqlite3* db, const QString& path, bool ok)
+{
+    state.PauseTiming();
+    sqlite3_close(db);
+    removeStore(path);
+    state.ResumeTiming();
+    if (!ok)
+        state.SkipWithError("SQLite refused the copy");
+    return ok;
+}
+
 // The store's tables and indexes: name and statement.
 struct Schema
 {
@@ -187,23 +200,10 @@ void RestoresRowsWriteAlone(benchmark::State& state)
         if (indexesAfter)
             for (const auto& index : schema.indexes)
                 ok = ok && exec(db, index.second);
+        rows = sqlite3_total_changes64(db);
         ok = ok && exec(db, "COMMIT");
-        state.PauseTiming();
-        rows = 0;
-        for (const auto& table : schema.tables) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT count(*) FROM main.\"" + table.first + "\"", -1, &st, nullptr);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                rows += sqlite3_column_int64(st, 0);
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        removeStore(path);
-        state.ResumeTiming();
-        if (!ok) {
-            state.SkipWithError("SQLite refused the copy");
+        if (!closeAndRemove(state, db, path, ok))
             break;
-        }
     }
     state.counters["rows"] = double(rows);
 }
@@ -242,14 +242,8 @@ void CsvImportsRowsWriteAlone(benchmark::State& state)
                                 " FROM src.Z_HVCDTiming_timingSets");
         rows = sqlite3_total_changes64(db);
         ok = ok && exec(db, "COMMIT");
-        state.PauseTiming();
-        sqlite3_close(db);
-        removeStore(path);
-        state.ResumeTiming();
-        if (!ok) {
-            state.SkipWithError("SQLite refused the copy");
+        if (!closeAndRemove(state, db, path, ok))
             break;
-        }
     }
     state.counters["rows"] = double(rows);
 }
