@@ -77,6 +77,8 @@ struct ParentCopy
 
 void ContextPrivate::pairWithParentObject(ManagedObject* child, ManagedObject* inParent)
 {
+    if (!child || !inParent)
+        return;
     // Both have their arrival numbers (given as they come alive, never changed after).
     Q_ASSERT(child->m_seq != 0 && inParent->m_seq != 0);
     const auto put = [](std::vector<ManagedObject*>& bySeq, quint32 seq, ManagedObject* object) {
