@@ -54,33 +54,43 @@ QTemporaryDir& home()
     return dir;
 }
 
+// One read of `bytes` with no handler, in pieces as the import's reader parses them, with
+// `schema` (when given) validating it on the way; whether it was well formed (and valid).
+bool readOnce(const QByteArray& bytes, xmlSchemaPtr schema)
+{
+    xmlParserCtxtPtr context = XmlDataFile::createParserOver(bytes);
+    xmlCtxtUseOptions(context, XML_PARSE_NONET);
+    *context->sax = xmlSAXHandler{};
+    context->sax->initialized = XML_SAX2_MAGIC;
+    xmlSchemaValidCtxtPtr validator = schema ? xmlSchemaNewValidCtxt(schema) : nullptr;
+    xmlSchemaSAXPlugPtr plug =
+        validator ? xmlSchemaSAXPlug(validator, &context->sax, &context->userData) : nullptr;
+    xmlParseDocument(context);
+    const bool ok = context->wellFormed && (!schema || xmlSchemaIsValid(validator) == 1);
+    if (plug)
+        xmlSchemaSAXUnplug(plug);
+    if (validator)
+        xmlSchemaFreeValidCtxt(validator);
+    xmlFreeParserCtxt(context);
+    return ok;
+}
+
 void BackupParseAlone(benchmark::State& state)
 {
     const QByteArray& bytes = backupBytes();
-    xmlSAXHandler none{};
-    none.initialized = XML_SAX2_MAGIC;
-    for (auto _ : state) {
-        // Over the bytes in pieces, as the import's reader parses them.
-        xmlParserCtxtPtr context = XmlDataFile::createParserOver(bytes);
-        xmlCtxtUseOptions(context, XML_PARSE_NONET);
-        *context->sax = none;
-        xmlParseDocument(context);
-        const bool wellFormed = context->wellFormed;
-        xmlFreeParserCtxt(context);
-        if (!wellFormed) {
+    for (auto _ : state)
+        if (!readOnce(bytes, nullptr)) {
             state.SkipWithError("the backup is not well formed");
             break;
         }
-    }
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BackupParseAlone)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same parse with the version-3 schema validating it on the way (libxml2's streaming
+// The same read with the version-3 schema validating it on the way (libxml2's streaming
 // validation plugged into the parse): no tree, no id, no record made.
 void BackupValidationAlone(benchmark::State& state)
 {
-    const QByteArray& bytes = backupBytes();
     QFile file(QStringLiteral(":/schemas/%1.xsd").arg(XmlImportCheck::schemaName(3)));
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     xmlSchemaParserCtxtPtr schemaParser = xmlSchemaNewMemParserCtxt(text.constData(), int(text.size()));
@@ -91,24 +101,11 @@ void BackupValidationAlone(benchmark::State& state)
         state.SkipWithError("the version-3 schema could not be read");
         return;
     }
-    xmlSAXHandler none{};
-    none.initialized = XML_SAX2_MAGIC;
-    for (auto _ : state) {
-        xmlParserCtxtPtr context = XmlDataFile::createParserOver(bytes);
-        xmlCtxtUseOptions(context, XML_PARSE_NONET);
-        *context->sax = none;
-        xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
-        xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validator, &context->sax, &context->userData);
-        xmlParseDocument(context);
-        const bool valid = context->wellFormed && xmlSchemaIsValid(validator) == 1;
-        xmlSchemaSAXUnplug(plug);
-        xmlSchemaFreeValidCtxt(validator);
-        xmlFreeParserCtxt(context);
-        if (!valid) {
+    for (auto _ : state)
+        if (!readOnce(backupBytes(), schema)) {
             state.SkipWithError("the backup does not validate");
             break;
         }
-    }
     xmlSchemaFree(schema);
 }
 BENCHMARK(BackupValidationAlone)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();

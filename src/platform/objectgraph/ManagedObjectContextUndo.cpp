@@ -57,12 +57,11 @@ void ContextPrivate::registerUndo(const std::vector<ManagedObject*>& objects)
     // A group runs its calls last first: so do these.
     undo->registerUndoWithTarget(this, QStringLiteral("undoChanges"),
                                  [this, weakAlive, records = std::move(records)] {
-                                     for (auto it = records.crbegin(); it != records.crend(); ++it) {
-                                         auto a = weakAlive.lock();
-                                         if (!a || !*a)
-                                             return;
+                                     auto a = weakAlive.lock();
+                                     if (!a || !*a)
+                                         return;
+                                     for (auto it = records.crbegin(); it != records.crend(); ++it)
                                          applyUndo(it->object, it->existedBefore, it->existsNow, it->old);
-                                     }
                                  });
     undoTargets.insert(this);
 }
