@@ -59,6 +59,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class PersistentStoreCoordinator;
 struct ContextPrivate;
@@ -176,6 +177,43 @@ public:
                                            const QString& relationship, const QList<const ManagedObject*>& owners,
                                            StoreError* error = nullptr);
 
+    // One row handed out by readStoreRows: the values of the columns asked for, by their
+    // place in that list, as the context's objects would hold them. Valid only inside the
+    // call that hands it out.
+    class StoreRow
+    {
+    public:
+        // A null column has no value.
+        bool hasValue(int column) const;
+        // Int16, Int32 and Int64 (the first two cut as the objects cut them), Bool (0 or 1),
+        // and a to-one's key (0 for none).
+        qint64 integer(int column) const;
+        // Double and Date (a date as seconds since the reference date).
+        double real(int column) const;
+        // String, decoded as the objects decode it; a null QString for none.
+        QString text(int column) const;
+
+    private:
+        friend class ManagedObjectContext;
+        StoreRow(void* statement, const std::vector<int>* kinds) : m_statement(statement), m_kinds(kinds) {}
+        void* m_statement;
+        const std::vector<int>* m_kinds;
+    };
+    // The saved rows of `entityName` whose to-one `relationship` leads to `owner`, read
+    // straight from the store and handed to `row` one at a time with the values of
+    // `columns` (attribute or to-one names), in no particular order. No object is made and
+    // nothing of the context changes, so what a pass over them holds does not grow with
+    // the rows. Like storeRange it reads the store, not the context: unsaved changes play
+    // no part, and an owner never saved has no rows; callers use it where the two agree (a
+    // worker's context without changes, inside a StoreSnapshot). `row` runs while the
+    // store is locked: it must not wait for another thread that uses this store. False on
+    // a read error (then `error` is set, lastReadError() holds it and the coordinator's
+    // read-error handler is told), a cancelled context, an unknown entity or column, a
+    // relationship that is not to-one, or a child context.
+    bool readStoreRows(const QString& entityName, const QStringList& columns, const QString& relationship,
+                       const ManagedObject* owner, const std::function<void(const StoreRow&)>& row,
+                       StoreError* error = nullptr);
+
     // True when every row of `entityName` whose integer `attribute` lies in [first, last]
     // is in memory: the entity was read whole, or a partial read (fetchRows) whose filter
     // bounded that attribute alone covered the range. Objects inserted, changed or deleted
@@ -191,6 +229,10 @@ public:
     // derived from the entity's objects can be checked in O(1). Not a count of changes.
     quint64 changeCount(const QString& entityName) const;
     quint64 changeCount(const EntityDescription* entity) const;
+    // How many objects of the entity the fetches of this context have looked at in memory
+    // so far (each fetch, count and aggregate adds the candidates it walked): work that
+    // grows with the entity, for tests that an operation over many records stays linear.
+    quint64 objectsExaminedByFetches(const QString& entityName) const;
     // The objects of the entity whose changes moved its change count since it read
     // `since`: one entry per change, in order, so an object changed several times is
     // there several times (deleted and inserted objects too). std::nullopt when the

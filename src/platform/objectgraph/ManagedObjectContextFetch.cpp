@@ -753,6 +753,7 @@ ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const Fetch
     }
     if (candidates == &st.ordered && rows && rangeCandidates(e, *rows, &bucket))
         candidates = &bucket;
+    st.examined += candidates->size();
     ObjectList result;
     const Predicate& p = request.predicate();
     bool sorted = !request.sortDescriptors().isEmpty();
@@ -845,9 +846,129 @@ ObjectList ManagedObjectContext::executeFetchRequest(const FetchRequest& request
     return d->fetch(request, error);
 }
 
+quint64 ManagedObjectContext::objectsExaminedByFetches(const QString& entityName) const
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    return e ? d->state(e).examined : 0;
+}
+
 quint64 ManagedObjectContext::changeCount(const QString& entityName) const
 {
     return changeCount(d->model ? d->model->entity(entityName) : nullptr);
+}
+
+namespace {
+
+// What a column of readStoreRows holds: an attribute's type, or a to-one's key.
+constexpr int kToOneKey = -1;
+
+sqlite3_stmt* statementOf(void* statement)
+{
+    return static_cast<sqlite3_stmt*>(statement);
+}
+
+} // namespace
+
+bool ManagedObjectContext::StoreRow::hasValue(int column) const
+{
+    return sqlite3_column_type(statementOf(m_statement), column) != SQLITE_NULL;
+}
+
+qint64 ManagedObjectContext::StoreRow::integer(int column) const
+{
+    const qint64 value = sqlite3_column_int64(statementOf(m_statement), column);
+    switch (m_kinds->at(size_t(column))) {
+    case int(AttributeType::Int16):
+        return qint16(value);
+    case int(AttributeType::Int32):
+        return qint32(value);
+    case int(AttributeType::Bool):
+        return value != 0 ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+double ManagedObjectContext::StoreRow::real(int column) const
+{
+    return sqlite3_column_double(statementOf(m_statement), column);
+}
+
+QString ManagedObjectContext::StoreRow::text(int column) const
+{
+    sqlite3_stmt* statement = statementOf(m_statement);
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return QString();
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+bool ManagedObjectContext::readStoreRows(const QString& entityName, const QStringList& columns,
+                                         const QString& relationship, const ManagedObject* owner,
+                                         const std::function<void(const StoreRow&)>& row, StoreError* error)
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    const RelationshipDescription* r = e ? e->relationship(relationship) : nullptr;
+    std::vector<int> kinds;
+    for (const QString& column : columns) {
+        if (!e)
+            break;
+        if (const AttributeDescription* a = e->attribute(column)) {
+            kinds.push_back(int(a->type));
+        } else if (const RelationshipDescription* toOne = e->relationship(column); toOne && !toOne->toMany) {
+            kinds.push_back(kToOneKey);
+        } else {
+            break;
+        }
+    }
+    if (!r || r->toMany || d->parent || kinds.size() != size_t(columns.size()) || columns.isEmpty()) {
+        qWarning() << "ManagedObjectContext: no store rows of" << entityName << columns << "by" << relationship;
+        return false;
+    }
+    const ManagedObjectID id = owner ? owner->objectID() : ManagedObjectID();
+    if (id.isNull() || id.isTemporaryID() || id.entity() != r->destination)
+        return true;
+    CoordinatorPrivate* c = d->store();
+    if (!c || !c->db) {
+        if (error) {
+            error->code = StoreErrorCode::NoStore;
+            error->message = QStringLiteral("The context has no store.");
+        }
+        return false;
+    }
+    if (d->cancelled.load(std::memory_order_relaxed))
+        return d->readWasCancelled(e->name(), error);
+    QMutexLocker lock(&c->mutex);
+    StoreError failure;
+    sqlite3_stmt* stmt = c->prepare(CoordinatorPrivate::ownedRowsSql(e, columns, r), &failure);
+    int rc = SQLITE_ERROR;
+    if (stmt) {
+        sqlite3_bind_int64(stmt, 1, id.primaryKey());
+        const StoreRow view(stmt, &kinds);
+        size_t rowsSeen = 0;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if ((++rowsSeen & 1023) == 0 && d->cancelled.load(std::memory_order_relaxed)) {
+                rc = SQLITE_INTERRUPT;
+                break;
+            }
+            row(view);
+        }
+        if (rc != SQLITE_DONE && !d->cancelled.load())
+            failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
+        sqlite3_reset(stmt);
+    }
+    if (rc != SQLITE_DONE && d->cancelled.load())
+        return d->readWasCancelled(e->name(), error);
+    if (rc != SQLITE_DONE) {
+        c->reportReadError(failure);
+        d->lastReadError = failure;
+        if (error)
+            *error = failure;
+        return false;
+    }
+    if (c->afterReadHook)
+        c->afterReadHook();
+    return true;
 }
 
 bool ManagedObjectContext::rowsInMemory(const QString& entityName, const QString& attribute, qint64 first,

@@ -359,6 +359,10 @@ struct CoordinatorPrivate
     // reading every row of the keys through the relationship's index.
     static QString rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
                             const RelationshipDescription* relationship, bool walkAttribute);
+    // The `columns` (attribute or to-one names, checked against the model) of the rows of
+    // `e` whose to-one `relationship` holds the key bound as parameter 1.
+    static QString ownedRowsSql(const EntityDescription* e, const QStringList& columns,
+                                const RelationshipDescription* relationship);
 
     // The page cache: small for everyday work, large for the span of a large save or a
     // migration, and between the two while held after a large save.
@@ -429,6 +433,7 @@ struct ContextPrivate
         StoreError readError; // of the last read of the entity's rows, when it failed
         size_t objects = 0; // objects made (faults included)
         quint64 changes = 0; // see ManagedObjectContext::changeCount
+        quint64 examined = 0; // see ManagedObjectContext::objectsExaminedByFetches
         // The objects of the changes after `logBase` up to `changes`, one per change, in
         // order (log.size() == changes - logBase); see objectsChangedSince.
         std::vector<ManagedObject*> log;

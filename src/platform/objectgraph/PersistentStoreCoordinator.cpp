@@ -345,6 +345,16 @@ QString CoordinatorPrivate::rangeSql(const EntityDescription* e, const Attribute
              bound.arg(QStringLiteral("max"), column, table, quoted(relationship->name), keys));
 }
 
+QString CoordinatorPrivate::ownedRowsSql(const EntityDescription* e, const QStringList& columns,
+                                         const RelationshipDescription* relationship)
+{
+    QStringList names;
+    for (const QString& column : columns)
+        names << quoted(column);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+        .arg(names.join(QStringLiteral(", ")), quoted(e->tableName()), quoted(relationship->name));
+}
+
 int CoordinatorPrivate::bind(sqlite3_stmt* statement, int index, const QVariant& value)
 {
     return bindValue(statement, index, value);
