@@ -125,12 +125,26 @@ public:
         QList<HVCDOrigin*> objects;
         QList<qint16> types;
     };
+    // Where the tasks of one import go in the display-order chain, kept by the importer
+    // from one task to the next: the chain's last task, and for each parent the last of the
+    // descendants that follow it. Without it each task fetches every task to find the
+    // chain's end and walks its parent's descendants again (a file of 10,000 tasks took
+    // minutes). Valid only while nothing but these creations changes the chain.
+    struct ImportChain
+    {
+        HVCDTask* bottom = nullptr;
+        bool bottomKnown = false;
+        qsizetype bound = 0; // the walks' bound: the tasks + 2
+        QHash<const HVCDTask*, HVCDTask*> lastDescendant;
+        QHash<const HVCDTask*, HVCDTask*> firstChild;
+    };
     static HVCDTask* createCoreDataTaskImportWithUUID(const QString& uuid, const QString& andUIDs,
                                                       const QString& andName, qint32 andCreatedDay,
                                                       std::optional<Date> andDate, const QString& andDescription,
                                                       std::optional<QColor> andColor, HVCDTask* andParentTask,
                                                       bool andIsArchived, const ImportOrigins& andOrigins,
-                                                      qint16 andRounding, HVManagedObjectContext* inContext);
+                                                      qint16 andRounding, HVManagedObjectContext* inContext,
+                                                      ImportChain* chain = nullptr);
 
     // ---- Fetches and lookups ------------------------------------------------------------
     static QList<HVCDTask*> getAllTasks_inContext(HVManagedObjectContext* context);

@@ -51,6 +51,47 @@ QList<HVCDTask*> fetchTasks(HVManagedObjectContext* context, const Predicate& pr
     return context ? context->fetch<HVCDTask>(HVEntity::Task, predicate) : QList<HVCDTask*>();
 }
 
+// A task the import's chain may still point at.
+bool isUsable(const HVCDTask* task)
+{
+    return task->isValid() && !task->isDeleted();
+}
+
+// The first of the parent's children (the one new children take their visibility from),
+// looked up once per parent; the import only appends children.
+HVCDTask* firstChildOf(HVCDTask* parent, HVCDTask::ImportChain& chain)
+{
+    const auto known = chain.firstChild.constFind(parent);
+    if (known != chain.firstChild.constEnd() && isUsable(known.value()))
+        return known.value();
+    const QList<HVCDTask*> children = parent->childTasks();
+    HVCDTask* first = children.isEmpty() ? nullptr : children.first();
+    if (first)
+        chain.firstChild.insert(parent, first);
+    return first;
+}
+
+// The place after the parent's descendants (as getNextTaskSkippingDescendants and
+// getLastTask find it), walking on from where the last walk for that parent stopped: the
+// import's own insertions keep the tasks up to there its descendants. False when the walk
+// met its bound (a circle): the caller walks the usual way.
+bool placeAfterDescendants(HVCDTask* parent, HVCDTask::ImportChain& chain, HVCDTask** prev, HVCDTask** next)
+{
+    HVCDTask* last = chain.lastDescendant.value(parent, parent);
+    if (last != parent && !(isUsable(last) && last->isDescendantOf(parent)))
+        last = parent;
+    qsizetype steps = chain.bound;
+    while (last->nextTask() && last->nextTask()->isDescendantOf(parent)) {
+        if (--steps <= 0)
+            return false;
+        last = last->nextTask();
+    }
+    chain.lastDescendant.insert(parent, last);
+    *prev = last;
+    *next = last->nextTask();
+    return true;
+}
+
 HVCDTask* lastTask(HVManagedObjectContext* context, const Predicate& predicate)
 {
     return context ? context->fetchLast<HVCDTask>(HVEntity::Task, predicate) : nullptr;
@@ -127,11 +168,19 @@ HVCDTask* HVCDTask::createCoreDataTaskImportWithUUID(const QString& uuid, const 
                                                      std::optional<Date> andDate, const QString& andDescription,
                                                      std::optional<QColor> andColor, HVCDTask* andParentTask,
                                                      bool andIsArchived, const ImportOrigins& andOrigins,
-                                                     qint16 andRounding, HVManagedObjectContext* inContext)
+                                                     qint16 andRounding, HVManagedObjectContext* inContext,
+                                                     ImportChain* chain)
 {
     if (!inContext)
         return nullptr;
-    HVCDTask* bottom = getBottomTask_inContext(inContext);
+    if (chain && (!chain->bottomKnown || (chain->bottom && !isUsable(chain->bottom)))) {
+        chain->bottom = getBottomTask_inContext(inContext);
+        chain->bottomKnown = true;
+        chain->bound = numberOfTasks_inContext(inContext) + 2;
+        chain->lastDescendant.clear();
+        chain->firstChild.clear();
+    }
+    HVCDTask* bottom = chain ? chain->bottom : getBottomTask_inContext(inContext);
     HVCDTask* task = insertTask(inContext, uuid, QString());
     task->setUids(andUIDs);
     task->setDate(andDate);
@@ -145,15 +194,30 @@ HVCDTask* HVCDTask::createCoreDataTaskImportWithUUID(const QString& uuid, const 
         task->setTaskDescription(andDescription);
 
     if (andParentTask) {
-        const QList<HVCDTask*> siblings = andParentTask->childTasks();
-        const bool visible = !siblings.isEmpty() && siblings.first()->isVisibleInDataSelection();
-        const bool visibleInMenuBar = !siblings.isEmpty() && siblings.first()->isVisibleInMenuBar();
-        task->setIsVisibleInDataSelection(visible);
-        task->setIsVisibleInMenuBar(visibleInMenuBar);
-        HVCDTask* next = andParentTask->getNextTaskSkippingDescendants();
-        HVCDTask* prev = next ? next->prevTask() : andParentTask->getLastTask();
+        HVCDTask* first = chain ? firstChildOf(andParentTask, *chain) : nullptr;
+        if (!chain) {
+            const QList<HVCDTask*> siblings = andParentTask->childTasks();
+            first = siblings.isEmpty() ? nullptr : siblings.first();
+        }
+        task->setIsVisibleInDataSelection(first && first->isVisibleInDataSelection());
+        task->setIsVisibleInMenuBar(first && first->isVisibleInMenuBar());
+        HVCDTask* next = nullptr;
+        HVCDTask* prev = nullptr;
+        if (!chain || !placeAfterDescendants(andParentTask, *chain, &prev, &next)) {
+            next = andParentTask->getNextTaskSkippingDescendants();
+            prev = next ? next->prevTask() : andParentTask->getLastTask();
+        }
         task->setPrevTask(prev);
         task->setNextTask(next);
+        if (chain) {
+            // The new task ends its parent's run of descendants, and its grandparent's when
+            // that run ended where it went in.
+            chain->lastDescendant.insert(andParentTask, task);
+            if (HVCDTask* grandparent = andParentTask->parentTask(); grandparent && chain->lastDescendant.value(grandparent) == prev)
+                chain->lastDescendant.insert(grandparent, task);
+            if (!first)
+                chain->firstChild.insert(andParentTask, task);
+        }
     } else {
         task->setIsVisibleInDataSelection(true);
         task->setIsVisibleInMenuBar(true);
@@ -180,6 +244,11 @@ HVCDTask* HVCDTask::createCoreDataTaskImportWithUUID(const QString& uuid, const 
     if (task->origins().isEmpty())
         task->addOrigin(HVCDOrigin::createOrGetOriginForThisDeviceAndThisUserWithType(0, inContext));
     inContext->processPendingChanges();
+    if (chain) {
+        if (!task->nextTask())
+            chain->bottom = task;
+        ++chain->bound;
+    }
     return task;
 }
 

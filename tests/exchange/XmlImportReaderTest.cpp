@@ -447,3 +447,77 @@ TEST_F(XmlImportReaderTest, VersionTwoTimingsTakeAFixedZoneAndTheMaxDatesTimeOfD
         EXPECT_EQ(timing->billing(), 2);
     }
 }
+
+// A file of thousands of tasks: each task goes in after its parent's descendants or at the
+// bottom of the display order without a fetch of every task (or a walk over its parent's
+// earlier children) per task, in a restore and in a merge that adds children to tasks of
+// the store. Counted as the objects the fetches looked at, not timed.
+TEST_F(XmlImportReaderTest, ThousandsOfTasksGoIntoTheDisplayOrderWithoutAFetchOfEveryTaskEach)
+{
+    const auto uuid = [](int top, int child = -1, int grandchild = -1, const char* tag = "") {
+        return QByteArray("T") + QByteArray::number(top) + "." + QByteArray::number(child) + "." +
+               QByteArray::number(grandchild) + tag;
+    };
+    const auto displayOrder = [this] {
+        QList<QByteArray> order;
+        const QList<HVCDTask*> all = HVCDTask::getAllTasks_inContext(context());
+        for (HVCDTask* t : HVCDTask::sortArrayOfTasksByViewPosition(all, context()).value_or(QList<HVCDTask*>()))
+            order.append(t->uuid().toUtf8());
+        return order;
+    };
+    // 2 top-level tasks of 30 children of 40 children each: 2,462 tasks.
+    QByteArray tasksXml;
+    QList<QByteArray> fileOrder;
+    for (int top = 0; top < 2; ++top) {
+        fileOrder.append(uuid(top));
+        QByteArray children;
+        for (int child = 0; child < 30; ++child) {
+            fileOrder.append(uuid(top, child));
+            QByteArray grandchildren;
+            for (int grandchild = 0; grandchild < 40; ++grandchild) {
+                fileOrder.append(uuid(top, child, grandchild));
+                grandchildren += taskXml("G", uuid(top, child, grandchild));
+            }
+            children += taskXml("C", uuid(top, child), "<childTasks>" + grandchildren + "</childTasks>");
+        }
+        tasksXml += taskXml("Top", uuid(top), "<childTasks>" + children + "</childTasks>");
+    }
+    const quint64 examinedBefore = context()->objectsExaminedByFetches(HVEntity::Task);
+    const ReadResult restore = read(v3(tasksXml), false);
+    ASSERT_TRUE(restore.ok) << restore.error.toStdString();
+    ASSERT_EQ(restore.counts.importedTasks, fileOrder.size());
+    const quint64 restoreExamined = context()->objectsExaminedByFetches(HVEntity::Task) - examinedBefore;
+    EXPECT_LE(restoreExamined, quint64(4 * fileOrder.size())) << "tasks looked at by fetches during the read";
+    EXPECT_EQ(displayOrder(), fileOrder);
+    save();
+
+    // A merge: three new children under every second-tier task, and a new top-level task.
+    QByteArray mergeXml;
+    QList<QByteArray> expected;
+    for (int top = 0; top < 2; ++top) {
+        expected.append(uuid(top));
+        QByteArray children;
+        for (int child = 0; child < 30; ++child) {
+            expected.append(uuid(top, child));
+            for (int grandchild = 0; grandchild < 40; ++grandchild)
+                expected.append(uuid(top, child, grandchild));
+            QByteArray added;
+            for (int extra = 0; extra < 3; ++extra) {
+                expected.append(uuid(top, child, extra, "new"));
+                added += taskXml("N", uuid(top, child, extra, "new"));
+            }
+            children += taskXml("C", uuid(top, child), "<childTasks>" + added + "</childTasks>");
+        }
+        mergeXml += taskXml("Top", uuid(top), "<childTasks>" + children + "</childTasks>");
+    }
+    mergeXml += taskXml("Last", "LAST");
+    expected.append("LAST");
+    const quint64 mergeBefore = context()->objectsExaminedByFetches(HVEntity::Task);
+    const ReadResult merge = read(v3(mergeXml), true);
+    ASSERT_TRUE(merge.ok) << merge.error.toStdString();
+    EXPECT_EQ(merge.counts.importedTasks, 2 * 30 * 3 + 1);
+    EXPECT_EQ(merge.counts.skippedTasks, 2 + 2 * 30);
+    const quint64 mergeExamined = context()->objectsExaminedByFetches(HVEntity::Task) - mergeBefore;
+    EXPECT_LE(mergeExamined, quint64(4 * expected.size())) << "tasks looked at by fetches during the merge";
+    EXPECT_EQ(displayOrder(), expected);
+}

@@ -89,7 +89,7 @@ ImportTarget::Task ModelImportTarget::createTask(const TaskValues& values, Task 
     origins.types = values.originTypes;
     HVCDTask* made = HVCDTask::createCoreDataTaskImportWithUUID(
         values.uuid, values.uids, values.name, values.createdDay, values.date, values.description, values.color,
-        task(parent), values.archived, origins, values.rounding, m_context);
+        task(parent), values.archived, origins, values.rounding, m_context, &m_chain);
     if (made && m_indexed)
         indexTask(made);
     return made;

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "exchange/import/ImportTarget.h"
+#include "model/HVCDTask.h"
 
 #include <QHash>
 #include <QSet>
 
-class HVCDTask;
 class HVManagedObjectContext;
 
 class ModelImportTarget : public ImportTarget
@@ -45,4 +45,6 @@ private:
     QHash<QString, HVCDTask*> m_tasksByFormerId;
     QHash<const HVCDTask*, qint64> m_taskOrder; // the store's order: the later of two matches wins
     QSet<QString> m_timingUuids;
+    // Where the next task goes in the display order (the tasks are only appended there).
+    HVCDTask::ImportChain m_chain;
 };
