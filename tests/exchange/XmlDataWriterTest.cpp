@@ -4,7 +4,10 @@
 // file builds its own.
 #include "ExchangeTestSupport.h"
 
+#include "exchange/backup/DataFileBackup.h"
 #include "exchange/xml/WholeStoreExport.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "platform/objectgraph/StoreSnapshot.h"
 #include "util/ColorAdditions.h"
 #include "util/StringAdditions.h"
 
@@ -31,7 +34,29 @@ public:
         XmlDataDocument doc = WholeStoreExport::document(context());
         EXPECT_TRUE(isProvenV3(doc.bytes));
         EXPECT_EQ(doc.id, StringAdditions::MD5String(compactOf(doc.bytes)));
+        expectTheBackupWritesTheSame();
         return doc;
+    }
+    // A backup reads the timings from the saved store task by task, never as objects, and
+    // writes the bytes the whole store's objects give (read from the same saved store).
+    void expectTheBackupWritesTheSame()
+    {
+        PersistentStoreCoordinator* store = delegate->persistentStoreCoordinatorForBackground();
+        HVManagedObjectContext fresh(ConcurrencyType::PrivateQueue, store);
+        XmlDataDocument fromObjects;
+        fresh.performAndWait([&] {
+            StoreSnapshot snapshot(&fresh);
+            fromObjects = WholeStoreExport::document(&fresh);
+        });
+        const QString path = dir() + QStringLiteral("/backup.xml");
+        QString id;
+        const DataFileBackup::Result result = DataFileBackup::writeWholeStore(store, path, &id);
+        ASSERT_FALSE(result.error) << result.error->toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), fromObjects.bytes);
+        EXPECT_EQ(id, fromObjects.id);
+        EXPECT_EQ(result.counts, fromObjects.counts);
     }
     QString compactWritten() { return compactOf(written().bytes); }
 };
@@ -283,4 +308,32 @@ TEST_F(XmlDataWriterTest, HandedToASinkInPiecesTheFileIsTheSame)
     WholeStoreExport::document(context(), &refusing);
     EXPECT_EQ(refusing.attempts, 3);
     EXPECT_TRUE(refusing.heads.isEmpty());
+}
+
+// The backup's document streams the timings from the store: the context it reads through
+// makes no timing object, and timings of equal start (by end, then uuid) and a timing of
+// another origin come out as the objects' document has them.
+TEST_F(XmlDataWriterTest, AStreamedDocumentReadsNoTimingAsAnObjectAndKeepsTheOrder)
+{
+    HVCDOrigin* other = makeOrigin(QStringLiteral("UDID-B"), 77, 3);
+    HVCDTask* website = task(QStringLiteral("Website"), QStringLiteral("T1"));
+    HVCDTask* design = task(QStringLiteral("Design"), QStringLiteral("T2"), website);
+    task(QStringLiteral("Logo"), QStringLiteral("T3"), design);
+    for (int i = 0; i < 300; ++i)
+        timing(design, appTestDate(2017, 3, 1 + i % 3, 9), appTestDate(2017, 3, 1 + i % 3, 10 + i % 2),
+               QStringLiteral("G%1").arg(299 - i, 3, 10, QLatin1Char('0')), QString(), i % 7 == 0 ? other : nullptr);
+    const XmlDataDocument doc = written();
+    EXPECT_EQ(doc.counts, (XmlDataCounts{2, 3, 300}));
+
+    HVManagedObjectContext fresh(ConcurrencyType::PrivateQueue, delegate->persistentStoreCoordinatorForBackground());
+    PieceSink sink;
+    bool readFailed = true;
+    qsizetype objects = 0;
+    fresh.performAndWait([&] {
+        StoreSnapshot snapshot(&fresh);
+        WholeStoreExport::stream(&fresh, &sink, &readFailed);
+        objects = fresh.registeredObjectCount();
+    });
+    EXPECT_FALSE(readFailed);
+    EXPECT_LT(objects, 20) << "origins and tasks only";
 }

@@ -38,8 +38,13 @@ XmlDataDocument writeStore(PersistentStoreCoordinator* coordinator, AtomicFile& 
     HVManagedObjectContext context(ConcurrencyType::PrivateQueue, coordinator);
     context.performAndWait([&] {
         StoreSnapshot snapshot(&context);
-        document = WholeStoreExport::document(&context, &sink);
+        bool failed = false;
+        document = WholeStoreExport::stream(&context, &sink, &failed);
         readError = context.lastReadError();
+        if (failed && !readError) {
+            readError.code = StoreErrorCode::ReadFailed;
+            readError.message = QStringLiteral("the timings could not be read");
+        }
     });
     return document;
 }

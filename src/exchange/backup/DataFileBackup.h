@@ -3,7 +3,9 @@
 // coordinator (the store's second connection) reads inside one snapshot, so a backup
 // never holds half of a save or half of an import, and the main thread is not touched.
 // The file is written atomically (platform/AtomicFile) while the store is read, in pieces
-// (the whole file is never kept in memory); a read error leaves no file. Then it is read
+// (the whole file is never kept in memory), and the timings are read from the store task
+// by task as the file is written, never as objects (WholeStoreExport::stream), so a
+// backup's memory does not grow with the history; a read error leaves no file. Then it is read
 // back from disk and proven (BackupProof); a file that fails the proof is removed again.
 // The memory of the read and of the proof goes back to the system when they are done.
 //

@@ -14,5 +14,12 @@ namespace WholeStoreExport {
 XmlDataPlan plan(HVManagedObjectContext* context);
 // With a sink, the bytes go there (XmlDataWriter).
 XmlDataDocument document(HVManagedObjectContext* context, XmlDataSink* sink = nullptr);
+// The same document (the same bytes) with the timings read from the store task by task
+// and written as they are read (ManagedObjectContext::readStoreRows), never as objects:
+// the context holds the origins and tasks only, so what a whole store's file costs in
+// memory is one task's timings. It reads the store, not the context: for a fresh context
+// inside a StoreSnapshot (a backup). False in `readFailed` when a read failed (the
+// context's lastReadError tells).
+XmlDataDocument stream(HVManagedObjectContext* context, XmlDataSink* sink, bool* readFailed = nullptr);
 
 } // namespace WholeStoreExport

@@ -20,6 +20,22 @@ double sortKey(const std::optional<Date>& date)
     return std::isnan(seconds) ? -std::numeric_limits<double>::infinity() : seconds;
 }
 
+// The keys a timing is ordered by, read once each.
+struct TimingKey
+{
+    double start;
+    double end;
+    QString uuid;
+    bool operator<(const TimingKey& other) const
+    {
+        if (start != other.start)
+            return start < other.start;
+        if (end != other.end)
+            return end < other.end;
+        return uuid < other.uuid;
+    }
+};
+
 } // namespace
 
 XmlDataOrder::XmlDataOrder(HVManagedObjectContext* context)
@@ -56,23 +72,29 @@ QList<HVCDTiming*> XmlDataOrder::timings(QList<HVCDTiming*> timings)
     // The keys are read once each (a read goes through the object store).
     struct Keyed
     {
-        double start;
-        double end;
-        QString uuid;
+        TimingKey key;
         HVCDTiming* timing;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(timings.size()));
     for (HVCDTiming* timing : timings)
-        keyed.push_back({sortKey(timing->startDate()), sortKey(timing->endDate()), timing->uuid(), timing});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.start != b.start)
-            return a.start < b.start;
-        if (a.end != b.end)
-            return a.end < b.end;
-        return a.uuid < b.uuid;
-    });
+        keyed.push_back({{sortKey(timing->startDate()), sortKey(timing->endDate()), timing->uuid()}, timing});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     for (qsizetype i = 0; i < timings.size(); ++i)
         timings[i] = keyed[size_t(i)].timing;
     return timings;
+}
+
+void XmlDataOrder::sortTimings(std::vector<XmlTimingValues>& timings)
+{
+    std::vector<std::pair<TimingKey, size_t>> keyed;
+    keyed.reserve(timings.size());
+    for (size_t i = 0; i < timings.size(); ++i)
+        keyed.push_back({{sortKey(timings[i].start), sortKey(timings[i].end), timings[i].uuid}, i});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<XmlTimingValues> sorted;
+    sorted.reserve(timings.size());
+    for (const auto& [key, at] : keyed)
+        sorted.push_back(std::move(timings[at]));
+    timings = std::move(sorted);
 }

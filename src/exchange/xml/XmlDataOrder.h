@@ -2,12 +2,17 @@
 //   - tasks in display order; a task the display-order chain does not reach follows the
 //     reached ones (in the order given) instead of being left out of the file;
 //   - origins (of the file and of each task) in the order the store returns them;
-//   - timings by start date, then end date, then uuid (a missing date first).
+//   - timings by start date, then end date, then uuid (a missing date first); equal ones
+//     in the order given.
 // Reads the records through the context it is given, on that context's thread.
 #pragma once
 
 #include <QHash>
 #include <QList>
+
+#include <vector>
+
+#include "exchange/xml/XmlDataWriter.h"
 
 class HVCDOrigin;
 class HVCDTask;
@@ -24,6 +29,8 @@ public:
     QList<HVCDTask*> tasks(const QList<HVCDTask*>& tasks) const;
     QList<HVCDOrigin*> origins(QList<HVCDOrigin*> origins) const;
     static QList<HVCDTiming*> timings(QList<HVCDTiming*> timings);
+    // The same order for timings read as values (ties keep the order given, as above).
+    static void sortTimings(std::vector<XmlTimingValues>& timings);
 
 private:
     HVManagedObjectContext* m_context;

@@ -158,24 +158,40 @@ void XmlDataWriter::beginTask(const HVCDTask* task, const QList<HVCDOrigin*>& or
     ++m_counts.tasks;
 }
 
+void XmlDataWriter::writeTiming(const XmlTimingValues& timing)
+{
+    start("timing");
+    value("uuid", timing.uuid);
+    value("startDate", date(timing.start));
+    value("endDate", date(timing.end));
+    value("newDay", number(timing.newDayOffset));
+    value("note", timing.note);
+    value("timezone", timing.timezone);
+    value("origin", timing.origin);
+    end();
+}
+
 void XmlDataWriter::writeTimings(const QList<HVCDTiming*>& timings)
 {
     if (timings.isEmpty())
         return;
     start("timings");
-    for (const HVCDTiming* timing : timings) {
-        start("timing");
-        value("uuid", timing->uuid());
-        value("startDate", date(timing->startDate()));
-        value("endDate", date(timing->endDate()));
-        value("newDay", number(timing->newDayOffset()));
-        value("note", timing->note());
-        value("timezone", timing->timezone());
-        value("origin", originIdentity(timing->origin()));
-        end();
-    }
+    for (const HVCDTiming* timing : timings)
+        writeTiming({timing->uuid(), timing->startDate(), timing->endDate(), timing->newDayOffset(), timing->note(),
+                     timing->timezone(), originIdentity(timing->origin())});
     end();
     m_counts.timings += timings.size();
+}
+
+void XmlDataWriter::writeTimings(const std::vector<XmlTimingValues>& timings)
+{
+    if (timings.empty())
+        return;
+    start("timings");
+    for (const XmlTimingValues& timing : timings)
+        writeTiming(timing);
+    end();
+    m_counts.timings += qsizetype(timings.size());
 }
 
 void XmlDataWriter::beginChildTasks()

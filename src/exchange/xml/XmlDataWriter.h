@@ -33,6 +33,9 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
+
+#include "platform/Date.h"
 
 #include "app/XmlDataFile.h"
 #include "exchange/xml/XmlDataSink.h"
@@ -59,6 +62,18 @@ struct XmlDataDocument
     XmlDataCounts counts;
 };
 
+// A timing's values as the file holds them (what writeTimings reads of each timing).
+struct XmlTimingValues
+{
+    QString uuid;
+    std::optional<Date> start;
+    std::optional<Date> end;
+    qint32 newDayOffset = -1;
+    QString note;
+    QString timezone;
+    QString origin; // the origin's identity text; empty for none
+};
+
 class XmlDataWriter
 {
 public:
@@ -74,6 +89,8 @@ public:
     void beginTask(const HVCDTask* task, const QList<HVCDOrigin*>& origins);
     // The task's timings in the order given; nothing when there are none.
     void writeTimings(const QList<HVCDTiming*>& timings);
+    // The same for timings read as values (in the order given).
+    void writeTimings(const std::vector<XmlTimingValues>& timings);
     // The open task's childTasks element (which stays, empty, when no task goes into it).
     void beginChildTasks();
     void endChildTasks();
@@ -95,6 +112,7 @@ private:
     void endOrigins();
     void added();
     void flush();
+    void writeTiming(const XmlTimingValues& timing);
 
     struct Open
     {
