@@ -18,6 +18,7 @@
 #include "exchange/xml/SelectionExport.h"
 #include "model/HVModelSchema.h"
 #include "model/HVUserDefaults2.h"
+#include "platform/AtomicFile.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sqlite3.h>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -172,7 +176,181 @@ void SelectionExportOfOneMonth(benchmark::State& state)
     state.counters["timings"] = double(timings);
 }
 
+// ---- Ten years of history at three densities -------------------------------------------
+//
+// The daily backup on stores of 10,000, 100,000 and 300,000 timings over ten years (1,000
+// tasks), as the backup controller runs it (on its worker: the whole store written, then
+// read back and proven), with the main thread's longest wait meanwhile, the resident memory
+// the backup adds at its peak, and beside it its floors, each alone on the same store
+// (BackupFloors): SQLite reading every column the file takes of every timing in one scan,
+// the same read task by task (what a streamed backup asks of SQLite), and the file's bytes
+// written and synced in 1 MiB pieces. Aim: the backup within the sum of its floors plus the
+// proof's read, its peak at most +100 MiB, the main thread never held over 20 ms.
+
+ModelBench::Layout tenYears(int timings)
+{
+    ModelBench::Layout layout;
+    layout.timings = timings;
+    layout.years = 10;
+    return layout;
+}
+
+struct TenYearStore
+{
+    explicit TenYearStore(int timings)
+        : file(ModelBench::keptStoreFile(QStringLiteral("%1-10y").arg(timings), tenYears(timings))),
+          coordinator(&HVModelSchema::model())
+    {
+        if (!coordinator.addStore(file))
+            qFatal("the ten-year store does not open");
+    }
+    QString file;
+    PersistentStoreCoordinator coordinator;
+};
+
+const TenYearStore& tenYearStore(int timings)
+{
+    return BenchSupport::madeOncePer<TenYearStore>(timings);
+}
+
+void BackupOfTenYears(benchmark::State& state)
+{
+    const TenYearStore& store = tenYearStore(int(state.range(0)));
+    const QString path = folder(QStringLiteral("ten-years")) + QStringLiteral("/backup-%1.xml").arg(state.range(0));
+    auto* coordinator = const_cast<PersistentStoreCoordinator*>(&store.coordinator);
+    BackupController controller([coordinator] { return coordinator; });
+    std::vector<double> gaps, peaks;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        malloc_trim(0);
+        const double before = BenchSupport::residentMb("VmRSS:");
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer gap;
+        double longest = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+            gap.restart();
+        });
+        QEventLoop loop;
+        QObject::connect(&controller, &BackupController::stateChanged, &loop, [&] {
+            if (!controller.isBusy())
+                loop.quit();
+        });
+        gap.start();
+        ticker.start();
+        controller.backupEverything(path);
+        loop.exec();
+        ticker.stop();
+        longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+        if (controller.lastFailed())
+            state.SkipWithError(qPrintable(controller.statusText()));
+        gaps.push_back(longest);
+        peaks.push_back(BenchSupport::residentMb("VmHWM:") - before);
+    }
+    state.counters["main_thread_longest_gap_ms"] = BenchSupport::median(gaps);
+    state.counters["peak_added_MiB"] = BenchSupport::median(peaks);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
+}
+
+// What a backup cannot leave out, each alone on the same store.
+void BackupFloors(benchmark::State& state)
+{
+    const TenYearStore& store = tenYearStore(int(state.range(0)));
+    const QString path = folder(QStringLiteral("ten-years")) + QStringLiteral("/floor-%1.xml").arg(state.range(0));
+    // The file a backup writes, to write its bytes again.
+    QByteArray bytes;
+    {
+        auto* coordinator = const_cast<PersistentStoreCoordinator*>(&store.coordinator);
+        DataFileBackup::writeWholeStore(coordinator, path);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(store.file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray table = HVModelSchema::model().entity(HVEntity::Timing)->tableName().toUtf8();
+    const QByteArray columns = "\"uuid\", \"startDate\", \"endDate\", \"newDayOffset\", \"note\", \"timezone\", \"origin\"";
+    const auto readAll = [&](sqlite3_stmt* st) {
+        qint64 rows = 0, length = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < 7; ++i)
+                length += sqlite3_column_bytes(st, i);
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(length);
+        return rows;
+    };
+    std::vector<qint64> tasks;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT Z_PK FROM \"" + HVModelSchema::model().entity(HVEntity::Task)->tableName().toUtf8() + "\"").constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            tasks.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_stmt* scan = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM \"" + table + "\"").constData(), -1, &scan, nullptr);
+    sqlite3_stmt* byTask = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM \"" + table + "\" WHERE \"task\" = ?1").constData(), -1, &byTask, nullptr);
+    std::vector<double> scans, perTask, writes;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        BenchSupport::Stopwatch one;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        rows = readAll(scan);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        scans.push_back(one.wallMs());
+        BenchSupport::Stopwatch two;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const qint64 task : tasks) {
+            sqlite3_bind_int64(byTask, 1, task);
+            readAll(byTask);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        perTask.push_back(two.wallMs());
+        BenchSupport::Stopwatch three;
+        AtomicFile file(path);
+        bool ok = !file.open();
+        for (qsizetype at = 0; ok && at < bytes.size(); at += qsizetype(1) << 20)
+            ok = !file.write(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(qsizetype(1) << 20, bytes.size() - at)));
+        ok = ok && !file.commit();
+        if (!ok)
+            state.SkipWithError("the floor's file could not be written");
+        writes.push_back(three.wallMs());
+    }
+    sqlite3_finalize(scan);
+    sqlite3_finalize(byTask);
+    sqlite3_close(db);
+    state.counters["sqlite_scan_ms"] = BenchSupport::median(scans);
+    state.counters["sqlite_task_by_task_ms"] = BenchSupport::median(perTask);
+    state.counters["file_written_ms"] = BenchSupport::median(writes);
+    state.counters["timings"] = double(rows);
+    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+}
+
 } // namespace
+
+BENCHMARK(BackupOfTenYears)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BackupFloors)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The memory first, before other runs leave freed memory for it to reuse.
 BENCHMARK(WholeStoreBackupMemory)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,5 +360,12 @@ BENCHMARK(SelectionExportOfOneMonth)->Apply(ModelBench::tenRepetitionsInMillisec
 
 int main(int argc, char** argv)
 {
+    // --prepare-stores: the ten-year stores (kept in $HV_REAL_PROGRAM_STORES), then the end.
+    if (argc >= 2 && std::strcmp(argv[1], "--prepare-stores") == 0) {
+        QCoreApplication app(argc, argv);
+        for (const int timings : {10000, 100000, 300000})
+            ModelBench::keptStoreFile(QStringLiteral("%1-10y").arg(timings), tenYears(timings));
+        return 0;
+    }
     return ModelBench::runBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "util/Calendar.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QDateTime>
 #include <QTimeZone>
@@ -270,6 +271,25 @@ double SameRowsRawCommit::commitMs()
     }
     sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     return watch.wallMs();
+}
+
+QString keptStoreFile(const QString& name, const Layout& layout,
+                      const std::function<void(HVManagedObjectContext*)>& prepare)
+{
+    static QTemporaryDir scratch;
+    const QString kept = qEnvironmentVariable("HV_REAL_PROGRAM_STORES");
+    const QString folder = (kept.isEmpty() ? scratch.path() : kept) + QLatin1Char('/') + name;
+    const QString file = folder + QStringLiteral("/HoravantDB.sqlite");
+    if (!QFile::exists(file)) {
+        QDir().mkpath(folder);
+        ModelBenchStore store(layout);
+        if (prepare)
+            prepare(store.context());
+        store.delegate().saveContext(store.context());
+        BenchSupport::copyStoreFile(store.storePath(), file);
+        BenchSupport::foldWriteAheadLog(file);
+    }
+    return file;
 }
 
 ModelBenchStore& sharedStore()

@@ -145,6 +145,13 @@ std::vector<sqlite3_value*> stepOneRow(sqlite3_stmt* statement);
 // relationships (to-many sets live in link tables or on the other side).
 QStringList changedColumns(ManagedObject* object);
 
+// The file of a store of `layout` built once and kept: in $HV_REAL_PROGRAM_STORES/<name>
+// when that is set (made once, off the benchmark's cores, and reused by later runs), else
+// in a temporary folder for the run. `prepare`, when given, runs on the built store's
+// context before it is saved and copied out (the launch repairs of an everyday start).
+QString keptStoreFile(const QString& name, const Layout& layout,
+                      const std::function<void(HVManagedObjectContext*)>& prepare = {});
+
 // The one store of a benchmark program, built on first use.
 ModelBenchStore& sharedStore();
 // The background coordinator: a second connection on the shared store's file, as the

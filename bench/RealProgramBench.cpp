@@ -156,12 +156,16 @@ Session& session()
 class StoreCopy
 {
 public:
-    explicit StoreCopy(int timings)
+    explicit StoreCopy(int timings) : StoreCopy(timings, std::max(1, timings / 10000)) {}
+    // `years` of history; ten years keep their own folder ("<timings>-10y-launch").
+    StoreCopy(int timings, int years)
     {
         const QString kept = qEnvironmentVariable("HV_REAL_PROGRAM_STORES");
-        m_folder = kept.isEmpty() ? m_dir.path() : kept + QStringLiteral("/%1").arg(timings);
+        const QString name = years == std::max(1, timings / 10000) ? QStringLiteral("%1").arg(timings)
+                                                                  : QStringLiteral("%1-%2y-launch").arg(timings).arg(years);
+        m_folder = kept.isEmpty() ? m_dir.path() : kept + QLatin1Char('/') + name;
         if (!QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite")))
-            make(timings);
+            make(timings, years);
         // The store as a proper quit leaves it: the program's last connection folded the
         // write-ahead log into the file and removed it. A copy with the log would have the
         // launch read the whole log (the larger the store, the longer) to open it.
@@ -190,12 +194,12 @@ public:
 
 private:
     // The store of `timings` timings after the launch repairs, into m_folder.
-    void make(int timings)
+    void make(int timings, int years)
     {
         QDir().mkpath(m_folder);
         ModelBench::Layout layout;
         layout.timings = timings;
-        layout.years = std::max(1, timings / 10000);
+        layout.years = years;
         ModelBench::ModelBenchStore store(layout);
         HVManagedObjectContext* context = store.context();
         for (const LaunchRepairPass::Repair& repair : LaunchRepairPass::standardRepairs())
@@ -206,6 +210,13 @@ private:
     QTemporaryDir m_dir;
     QString m_folder;
     QString m_ready;
+};
+
+// The stores of ten years of history at every density (the launch must not grow with the
+// timings of this year).
+struct TenYearStoreCopy : StoreCopy
+{
+    explicit TenYearStoreCopy(int timings) : StoreCopy(timings, 10) {}
 };
 
 struct Figures
@@ -330,13 +341,14 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     return f;
 }
 
-void run(benchmark::State& state, Mode mode)
+void run(benchmark::State& state, Mode mode, bool tenYears = false)
 {
     if (!session().ready()) {
         state.SkipWithError("Xvfb or dbus-daemon could not be started");
         return;
     }
-    const StoreCopy& store = BenchSupport::madeOncePer<StoreCopy>(int(state.range(0)));
+    const StoreCopy& store = tenYears ? BenchSupport::madeOncePer<TenYearStoreCopy>(int(state.range(0)))
+                                      : BenchSupport::madeOncePer<StoreCopy>(int(state.range(0)));
     std::vector<Figures> all;
     for (auto _ : state) {
         const std::optional<Figures> f = runOnce(store, mode);
@@ -386,6 +398,13 @@ void registerRuns()
             b->Arg(timings);
         b->UseManualTime()->Iterations(1)->Repetitions(r.repetitions)->Unit(benchmark::kMillisecond);
     }
+    // Ten years at 10,000, 100,000 and 300,000 timings: launch to the panel's first frame.
+    // Aim: flat (300,000 at most 1.1x the 10,000), at most 150 ms on quiet cores.
+    auto* b = benchmark::RegisterBenchmark("BM_RealProgramLaunchTenYears",
+                                           [](benchmark::State& state) { run(state, Mode::Quiet, true); });
+    for (const int timings : {10000, 100000, 300000})
+        b->Arg(timings);
+    b->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -402,6 +421,9 @@ int main(int argc, char** argv)
             sizes = {0, 10000, 100000, 300000};
         for (const int timings : sizes)
             BenchSupport::madeOncePer<StoreCopy>(timings);
+        if (argc == 2)
+            for (const int timings : {10000, 100000, 300000})
+                BenchSupport::madeOncePer<TenYearStoreCopy>(timings);
         return 0;
     }
     registerRuns();

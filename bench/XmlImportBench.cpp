@@ -24,7 +24,9 @@
 
 #include "exchange/import/XmlImportCheck.h"
 #include "exchange/import/XmlImportRun.h"
+#include "app/XmlDataFile.h"
 #include "exchange/xml/WholeStoreExport.h"
+#include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 
 #include <QElapsedTimer>
@@ -81,7 +83,8 @@ struct RunFigures
 };
 
 // Starts the run and turns the event loop until it finished, watching the main thread.
-RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImportRun::Mode mode)
+RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImportRun::Mode mode,
+                      const QByteArray& bytes = backupBytes())
 {
     RunFigures figures;
     XmlImportRun run(delegate);
@@ -106,7 +109,7 @@ RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImp
     BenchSupport::Stopwatch watch;
     gap.start();
     ticker.start();
-    if (!run.start(backupBytes(), check.version, mode, check.records))
+    if (!run.start(bytes, check.version, mode, check.records))
         return figures;
     loop.exec();
     ticker.stop();
@@ -320,6 +323,101 @@ void RestoreThenImportOverItself(benchmark::State& state)
     state.counters["imported_over_itself_timings"] = double(merged);
 }
 BENCHMARK(RestoreThenImportOverItself)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A file of 10,010 tasks (10 top-level tasks of 10 children of 99 children each, one timing
+// on each leaf), restored into a fresh empty store: the tasks' part of a restore, which
+// must grow with the number of tasks and no faster. Aim: at most 2 s.
+const QByteArray& tenThousandTasks()
+{
+    static const QByteArray bytes = [] {
+        const QByteArray origin = "<origin>UDID-BENCH//501//0</origin>";
+        const auto task = [&](const QByteArray& uuid, const QByteArray& inner) {
+            return "<task><name>Task " + uuid + "</name><description/><archived>0</archived><color>#102030</color>"
+                   "<createdDay>20170301</createdDay><uuid>" + uuid + "</uuid><uids/><date>1488715200.000000</date>"
+                   "<taskOrigins>" + origin + "</taskOrigins>" + inner + "</task>";
+        };
+        QByteArray tasks;
+        int timing = 0;
+        for (int top = 0; top < 10; ++top) {
+            QByteArray children;
+            for (int child = 0; child < 10; ++child) {
+                QByteArray leaves;
+                for (int leaf = 0; leaf < 99; ++leaf) {
+                    const double start = 1488715200.0 - 5 * 3600.0 * timing;
+                    const QByteArray timings =
+                        "<timings><timing><uuid>G" + QByteArray::number(timing++) + "</uuid><startDate>" +
+                        QByteArray::number(start, 'f', 6) + "</startDate><endDate>" +
+                        QByteArray::number(start + 3600.0, 'f', 6) + "</endDate><newDay>0</newDay><note/>"
+                        "<timezone>Europe/Berlin</timezone>" + origin + "</timing></timings>";
+                    leaves += task("L" + QByteArray::number(top) + "." + QByteArray::number(child) + "." +
+                                       QByteArray::number(leaf),
+                                   timings);
+                }
+                children += task("C" + QByteArray::number(top) + "." + QByteArray::number(child),
+                                 "<childTasks>" + leaves + "</childTasks>");
+            }
+            tasks += task("T" + QByteArray::number(top), "<childTasks>" + children + "</childTasks>");
+        }
+        QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dataV3><origins><originDescription>"
+                              "<type>0</type><uid>501</uid><userDate>1488000000.000000</userDate><user>Bench</user>"
+                              "<udid>UDID-BENCH</udid><deviceDate>1488000000.000000</deviceDate><device>Bench</device>"
+                              "</originDescription></origins><tasks>" + tasks + "</tasks></dataV3>\n";
+        const QByteArray id = XmlDataFile::integrityId(document).toLatin1();
+        document.replace("<dataV3>", "<dataV3 id=\"" + id + "\">");
+        return document;
+    }();
+    return bytes;
+}
+
+void RestoreOfTenThousandTasks(benchmark::State& state)
+{
+    const QByteArray& bytes = tenThousandTasks();
+    std::vector<double> checks, runs, reads, gaps;
+    qint64 restored = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = home().path() + QStringLiteral("/tasks-%1.horavantdata").arg(round++);
+        auto delegate = std::make_unique<AppDelegate>();
+        AppPaths::setRootForTesting(home().path());
+        delegate->setTerminator([](int) { std::abort(); });
+        if (!delegate->buildStoreStack(path)) {
+            state.SkipWithError("the empty store does not open");
+            break;
+        }
+        delegate->loadPreferences();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        BenchSupport::Stopwatch checkWatch;
+        const XmlImportCheck check = XmlImportCheck::check(bytes);
+        checks.push_back(checkWatch.wallMs());
+        if (check.outcome != XmlImportCheck::Outcome::Valid || !check.idMatches) {
+            state.SkipWithError(qPrintable(QStringLiteral("the file does not check: ") + check.detail));
+            break;
+        }
+        const RunFigures restore = runAndWait(*delegate, check, XmlImportRun::Mode::Restore, bytes);
+        if (!restore.success) {
+            state.SkipWithError(qPrintable(restore.message));
+            break;
+        }
+        runs.push_back(restore.ms);
+        reads.push_back(restore.phases.readMs);
+        gaps.push_back(restore.longestGapMs);
+        restored = HVCDTask::numberOfTasks_inContext(delegate->managedObjectContext());
+        state.PauseTiming();
+        delegate.reset();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        state.ResumeTiming();
+    }
+    state.counters["check_ms"] = BenchSupport::median(checks);
+    state.counters["restore_run_ms"] = BenchSupport::median(runs);
+    state.counters["restore_read_ms"] = BenchSupport::median(reads);
+    state.counters["main_thread_longest_gap_ms"] = BenchSupport::median(gaps);
+    state.counters["tasks"] = double(restored);
+}
+BENCHMARK(RestoreOfTenThousandTasks)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The check of the backup alone: in one pass over its bytes (what the import runs), and over
 // its whole tree (what a file the pass does not find valid is checked by again), with the
