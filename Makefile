@@ -13,6 +13,9 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 25G
+# The cache keeps the hash of each file it has read (by inode and time): a compile on a
+# precompiled header (130 to 230 MB) would otherwise hash the whole header again, each time.
+export CCACHE_INODECACHE ?= true
 
 setup:
 	@bash scripts/setup.sh
