@@ -1,8 +1,9 @@
 # The two entry points of the README. Both install what is missing first.
 #   make run   - set up, build the application and start it
 #   make test  - set up, build everything with sanitizers and run all tests
+#   make test-stress - the real-X tests 20 times under a CPU load of twice the cores
 #   make bench - build the benchmarks (Release) and run them pinned to two cores
-.PHONY: run test build bench setup clean tsan-contexts fuzz-hour
+.PHONY: run test test-stress build bench setup clean tsan-contexts fuzz-hour
 
 JOBS ?= $(shell nproc)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -12,6 +13,9 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 25G
+# The cache keeps the hash of each file it has read (by inode and time): a compile on a
+# precompiled header (130 to 230 MB) would otherwise hash the whole header again, each time.
+export CCACHE_INODECACHE ?= true
 
 setup:
 	@bash scripts/setup.sh
@@ -43,6 +47,18 @@ test: setup build/test/build.ninja
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The real-X tests (ctest label realx) STRESS_ROUNDS times in a row under a CPU load of twice
+# the cores, ctest -j $(nproc) (scripts/stress-real-x.sh); every round must pass. Builds the
+# test tree first, as make test does. `taskset -c 4-7 make test-stress` runs it on four cores.
+STRESS_ROUNDS ?= 20
+test-stress: setup build/test/build.ninja
+	cmake --build build/test -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  bash scripts/stress-real-x.sh build/test $(STRESS_ROUNDS)
 
 # Builds the benchmarks and runs them pinned to BENCH_CPUS (default two cores: 0,1; empty
 # runs them unpinned); the output is kept in build/bench/bench-results.txt.

@@ -3,12 +3,17 @@
 set(HV_WARNINGS -Wall -Wextra)
 # The view folders (the window layer), in dependency order.
 set(HV_VIEW_FOLDERS controls menubar mainwindow timings datepicker popovers charts exchange preferences)
-# Precompiled headers: the core one for every target, the window layer's (Qt Widgets and
-# painting) for the view folders' libraries, and the view tests' (window layer and test
-# framework) for their tests.
+# Precompiled headers: the core one for every library, the window layer's (Qt Widgets and
+# painting) for the view folders' libraries, the view tests' (window layer and test
+# framework) for the tests that link Qt Widgets, and the core tests' (core and test
+# framework) for the others.
 set(HV_PCH_HEADER ${PROJECT_SOURCE_DIR}/src/pch.h)
 set(HV_PCH_WIDGETS_HEADER ${PROJECT_SOURCE_DIR}/src/pch_widgets.h)
 set(HV_PCH_VIEW_TESTS_HEADER ${PROJECT_SOURCE_DIR}/tests/support/pch_view_tests.h)
+set(HV_PCH_CORE_TESTS_HEADER ${PROJECT_SOURCE_DIR}/tests/support/pch_core_tests.h)
+# The test files of a folder are compiled in batches of this many (a unity build): a batch
+# parses the headers once and generates the test framework's and Qt's templates once.
+set(HV_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unity batch (1: each alone)")
 
 # hv_use_pch(<target> core|widgets|view_tests)
 # Each kind is compiled once, by a holder target of its own, and every target of that kind
@@ -27,6 +32,9 @@ function(hv_use_pch target kind)
     elseif(kind STREQUAL "view_tests")
       set(header ${HV_PCH_VIEW_TESTS_HEADER})
       set(links Qt6::Widgets Qt6::Test GTest::gmock GTest::gtest)
+    elseif(kind STREQUAL "core_tests")
+      set(header ${HV_PCH_CORE_TESTS_HEADER})
+      set(links Qt6::Core GTest::gmock GTest::gtest)
     else()
       message(FATAL_ERROR "hv_use_pch: no precompiled header of kind ${kind}")
     endif()
@@ -104,6 +112,15 @@ function(hv_add_library name)
   endif()
 endfunction()
 
+# The real-X tests, as a GoogleTest filter: each starts an X server of its own (XvfbSession)
+# and a child of the test program, the program itself, a window manager on it. A real-X
+# test's suite or case name says RealX (the suites ...OnRealX, a case OnARealXServer) unless
+# it is a journey, an end-to-end test or one of the X idle and hot-key tests.
+set(HV_REAL_X_TESTS "*RealX*:*OnX.*:Xvfb*:Journeys.*:*EndToEnd.*")
+# What ctest counts for one of them (ctest -j N runs tests whose PROCESSORS add up to N): the
+# X server, the child and the program share the work of a case.
+set(HV_REAL_X_PROCESSORS 2)
+
 # hv_add_test_dir(<name> [WIDGETS] [LIBS libs...] [SUBDIRS subfolders...])
 # One GoogleTest executable from every .cpp of the calling folder and its listed subfolders; each test case
 # becomes one ctest entry, so ctest -j runs them in parallel. Tests of the layers below
@@ -129,11 +146,14 @@ function(hv_add_test_dir name)
     set(main hv_testmain)
   endif()
   hv_in_view_folder(view)
-  if(view)
+  if(view OR ARG_WIDGETS)
     hv_use_pch(${name} view_tests)
   else()
-    hv_use_pch(${name} core)
+    hv_use_pch(${name} core_tests)
   endif()
+  # A unity build in batches (HV_TEST_UNITY_BATCH): names at file scope, in an unnamed
+  # namespace too, must differ between the test files of one executable.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_TEST_UNITY_BATCH})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} hv_platform_testing hv_test_paths GTest::gmock GTest::gtest)
   # ctest starts a test binary once per case. Linked as a position-dependent executable it
   # has no relative relocations for the loader to apply at each start (a sanitized view
@@ -144,23 +164,46 @@ function(hv_add_test_dir name)
     hv_check_no_widgets(${name})
   endif()
   # Listing the tests of a large sanitizer binary takes more than the default 5 s on a
-  # machine under load; a listing that times out fails the whole run.
+  # machine under load; a listing that times out fails the whole run. The real-X tests
+  # (HV_REAL_X_TESTS) are listed apart, labelled realx (make test-stress runs them).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_FILTER "-${HV_REAL_X_TESTS}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    TEST_FILTER "${HV_REAL_X_TESTS}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC" LABELS realx
+               PROCESSORS ${HV_REAL_X_PROCESSORS})
 endfunction()
 
 # hv_add_bench(<name> <source> [LIBS libs...])
+# A benchmark program; with HV_BENCH_COMPILE_ONLY (the test build) its source is only checked
+# (hv_check_syntax_only).
 function(hv_add_bench name source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   if(HV_BENCH_COMPILE_ONLY)
     add_library(${name} OBJECT ${source})
+    hv_check_syntax_only(${name})
   else()
     add_executable(${name} ${source})
   endif()
   target_compile_options(${name} PRIVATE ${HV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} hv_bench_support benchmark::benchmark)
+  hv_use_pch(${name} core)
+endfunction()
+
+# hv_check_syntax_only(<target>)
+# The target's sources are compiled with -fsyntax-only (cmake/check-syntax.sh): errors and
+# warnings as in a full compile, no code generated (the objects are empty). The test build
+# checks the benchmarks so, at a fifth of the cost of compiling them with the sanitizers;
+# make bench compiles and runs them.
+function(hv_check_syntax_only target)
+  set_target_properties(${target} PROPERTIES
+    C_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/check-syntax.sh
+    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/check-syntax.sh)
 endfunction()
 
 # hv_check_no_widgets(<target>)

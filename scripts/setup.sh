@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and build
   g++ cmake ninja-build ccache make pkg-config
+  # the linker of every build tree (LLVM's lld: the sanitized test programs link in seconds)
+  lld
   # the duplicate-name check of make test finds type definitions with ctags
   universal-ctags
   # toolkit: Core, Gui, Widgets, DBus, Concurrent, Test and the platform plugins

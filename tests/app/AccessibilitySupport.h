@@ -9,6 +9,8 @@
 // starting the program.
 #pragma once
 
+#include "support/RealXWaits.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -75,7 +77,7 @@ public:
 
     // The program with this process id on the accessibility bus, waiting for it to join with
     // a window; what the bus holds when it does not.
-    QString findProgram(qint64 pid, int timeoutMs = 30000)
+    QString findProgram(qint64 pid, int timeoutMs = hvtest::kRealXPatienceMs)
     {
         QElapsedTimer timer;
         timer.start();
@@ -142,13 +144,13 @@ public:
     // The first showing object of `role` (any when empty) named `name` (any name when empty)
     // in the windows named `window` (any when empty), waiting for it.
     std::optional<AccessibleNode> waitFor(const QString& role, const QString& name, const QString& window = QString(),
-                                          int timeoutMs = 20000) const
+                                          int timeoutMs = hvtest::kRealXPatienceMs) const
     {
         return waitForAny([&](const AccessibleNode& n) { return (role.isEmpty() || n.role == role) && (name.isEmpty() || n.name == name); },
                           window, timeoutMs);
     }
     std::optional<AccessibleNode> waitForAny(const std::function<bool(const AccessibleNode&)>& matches,
-                                             const QString& window = QString(), int timeoutMs = 20000) const
+                                             const QString& window = QString(), int timeoutMs = hvtest::kRealXPatienceMs) const
     {
         QElapsedTimer timer;
         timer.start();

@@ -230,7 +230,7 @@ TEST(EndToEnd, DISABLED_Child)
                  QString::number(stripFrame.center().y()), QStringLiteral("click"), QStringLiteral("1")});
         QElapsedTimer closing;
         closing.start();
-        while (!visibleWindows(firstPid, kPanel).isEmpty() && closing.elapsed() < 10000)
+        while (!visibleWindows(firstPid, kPanel).isEmpty() && closing.elapsed() < hvtest::kRealXPatienceMs)
             QThread::msleep(100);
         EXPECT_TRUE(visibleWindows(firstPid, kPanel).isEmpty()) << "a click on the strip closes the open panel";
 
@@ -266,7 +266,7 @@ TEST(EndToEnd, DISABLED_Child)
     ASSERT_TRUE(recovering.started());
     const QString window = waitForWindow(recovering.pid(), QStringLiteral("^Horavant$"));
     ASSERT_FALSE(window.isEmpty()) << "no crash-recovery alert appeared:\n" << recovering.output().toStdString();
-    QThread::msleep(500); // painted
+    settledFrame(window);
     const QString geometry = xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
                                                                 QStringLiteral("--shell"), window});
     QMap<QString, int> g;
@@ -276,9 +276,10 @@ TEST(EndToEnd, DISABLED_Child)
     const int width = g.value(QStringLiteral("WIDTH")), height = g.value(QStringLiteral("HEIGHT"));
     EXPECT_GT(width, 200) << geometry.toStdString();
     EXPECT_GT(height, 80) << geometry.toStdString();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    const QImage shot = screen->grabWindow(0).toImage();
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    // Once the alert has drawn its background.
+    const QImage shot = hvtest::grabScreenWhen(
+        [&](const QImage& shown) { return shown.pixelColor(x + 4, y + height - 4).lightness() > 180; });
     const QString shotPath = artifactsDir() + QStringLiteral("/end-to-end-crash-recovery.png");
     EXPECT_TRUE(shot.save(shotPath));
     // The alert's own background inside its border, and the bare root outside it.

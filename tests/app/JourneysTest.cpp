@@ -273,7 +273,7 @@ protected:
 
     // The first showing object of `role` named `name`, or a failure that lists what shows.
     std::optional<AccessibleNode> find(const QString& role, const QString& name, const QString& window = QString(),
-                                       int timeoutMs = 20000)
+                                       int timeoutMs = hvtest::kRealXPatienceMs)
     {
         std::optional<AccessibleNode> node = a11y.waitFor(role, name, window, timeoutMs);
         if (!node)
@@ -286,6 +286,33 @@ protected:
     {
         const QRect frame = a11y.frame(node);
         return !frame.isEmpty() && XvfbSession::clickAt(centreOf(frame), button);
+    }
+    // A click that opens a pop-up (a menu, a combo box's list): passes once a new window of
+    // the program shows; the keys pressed then reach the pop-up.
+    ::testing::AssertionResult clickOpeningPopup(const AccessibleNode& node)
+    {
+        const QStringList before = visibleWindows(program->pid());
+        if (!click(node))
+            return ::testing::AssertionFailure() << "could not click " << node.name.toStdString();
+        if (!waitUntil([&] { return newWindows(before).size() > 0; }))
+            return ::testing::AssertionFailure() << "waited for " << node.name.toStdString() << " to open its pop-up; none showed";
+        return ::testing::AssertionSuccess();
+    }
+    // The program's windows that show now and did not in `before`.
+    QStringList newWindows(const QStringList& before)
+    {
+        QStringList windows;
+        for (const QString& window : visibleWindows(program->pid()))
+            if (!before.contains(window))
+                windows << window;
+        return windows;
+    }
+    // Waits until the window manager made `window` the active window (the keys typed go to it).
+    ::testing::AssertionResult waitUntilActive(const QString& window, const char* what)
+    {
+        if (waitUntil([&] { return isActiveWindow(window); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waited for " << what << " to become the active window; it did not";
     }
 
     // The tray icon's frame on the screen, waiting for it to dock.
@@ -323,8 +350,13 @@ protected:
         ::testing::AssertionResult first = fromTrayMenuOnce(icon, pressed, step);
         if (first)
             return first;
+        const QStringList before = visibleWindows(program->pid());
         keys({QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("Escape")});
-        QTest::qWait(500);
+        waitUntil([&] {
+            const QStringList shown = visibleWindows(program->pid());
+            return std::none_of(shown.begin(), shown.end(),
+                                [&](const QString& w) { return !before.contains(w) || isPopupWindow(w); });
+        });
         return fromTrayMenuOnce(icon, pressed, QString());
     }
 
@@ -360,9 +392,15 @@ protected:
                     return std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return !shownBefore.contains(w); });
                 }))
                 return ::testing::AssertionFailure() << "the submenu did not open";
-            // Mapped is not yet holding the keyboard (and the new window may be the tray's
-            // tool tip): give the submenu a moment to open and take the keys.
-            QTest::qWait(1000);
+            // The new window may be the tray icon's tool tip: the keys go on once a window of
+            // the program's shows that is not one (the submenu).
+            if (!waitUntil([&] {
+                    const QStringList shown = visibleWindows(program->pid());
+                    return std::any_of(shown.begin(), shown.end(), [&](const QString& w) {
+                        return !shownBefore.contains(w) && !isToolTipWindow(w);
+                    });
+                }))
+                return ::testing::AssertionFailure() << "waited for the submenu to show; no new window but a tool tip did";
             menu = visibleWindows(program->pid());
             for (const QString& window : before)
                 menu.removeAll(window);
@@ -415,7 +453,7 @@ TEST_F(JourneyChild, DISABLED_FirstDay)
     ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
     const std::optional<QRect> icon = trayIcon();
     ASSERT_TRUE(icon.has_value()) << "no tray icon docked:\n" << XvfbSession::windowTree().toStdString();
-    const QString panel = waitForWindow(program->pid(), kPanel, 20000);
+    const QString panel = waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs);
     ASSERT_FALSE(panel.isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     // Its place settles once it has shown.
@@ -464,7 +502,7 @@ TEST_F(JourneyChild, DISABLED_FirstDay)
     shot(QStringLiteral("tool-tip"));
 
     // Space stops it; a timer stopped within ten seconds leaves nothing, so it runs longer.
-    ASSERT_TRUE(waitUntil([&] { return running.elapsed() > 11000; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return running.elapsed() > 11000; }));
     ASSERT_TRUE(key(QStringLiteral("space")));
     ASSERT_TRUE(waitUntil([&] { return scripting.running().isEmpty(); }))
         << "running: " << scripting.running().join(QLatin1Char(' ')).toStdString();
@@ -487,7 +525,7 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     ASSERT_FALSE(parent.isEmpty());
     const QString draft = scripting.createTask(QStringLiteral("Draft"), parent);
     ASSERT_FALSE(draft.isEmpty());
-    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     const QString panel = QStringLiteral("Horavant panel");
     std::optional<AccessibleNode> button = find(QStringLiteral("push button"), QStringLiteral("Open the main window"), panel);
@@ -712,13 +750,13 @@ TEST_F(JourneyChild, DISABLED_QuittingAndCrashing)
 TEST_F(JourneyChild, DISABLED_WithoutATray)
 {
     ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
-    const QString strip = waitForWindow(program->pid(), kStatusItemStrip, 20000);
+    const QString strip = waitForWindow(program->pid(), kStatusItemStrip, hvtest::kRealXPatienceMs);
     ASSERT_FALSE(strip.isEmpty()) << "no strip window:\n" << XvfbSession::windowTree().toStdString();
     const QRect stripFrame = windowFrame(strip);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_GE(stripFrame.right(), screen.right() - 16) << "at the right of the screen";
     EXPECT_LE(stripFrame.top(), screen.top() + 16) << "at the top of the screen";
-    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     find(QStringLiteral("text"), QStringLiteral("Search tasks"), QStringLiteral("Horavant panel"));
     shot(QStringLiteral("first-start"));
@@ -727,7 +765,7 @@ TEST_F(JourneyChild, DISABLED_WithoutATray)
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), kPanel).isEmpty(); })) << "Escape closes the panel";
     ASSERT_TRUE(XvfbSession::clickAt(QPoint(stripFrame.right() - 5, stripFrame.center().y())));
-    const QString panel = waitForWindow(program->pid(), kPanel, 20000);
+    const QString panel = waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs);
     ASSERT_FALSE(panel.isEmpty()) << "a click on the strip opens the panel";
     find(QStringLiteral("text"), QStringLiteral("Search tasks"), QStringLiteral("Horavant panel"));
     const QRect panelFrame = windowFrame(panel);
@@ -785,7 +823,7 @@ int runLauncher(const QString& home)
     launcher.setStandardErrorFile(home + QStringLiteral("/launcher-output.txt"), QIODevice::Append);
     launcher.start(
         QFileInfo(hvtest::privateProgramPath()).absoluteDir().filePath(QStringLiteral("horavant-launcher")), {});
-    if (!launcher.waitForFinished(30000))
+    if (!launcher.waitForFinished(hvtest::kRealXPatienceMs * 2))
         return -1;
     return launcher.exitStatus() == QProcess::NormalExit ? launcher.exitCode() : -1;
 }
@@ -800,7 +838,7 @@ int runLauncher(const QString& home)
 TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
 {
     ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
-    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     std::optional<AccessibleNode> gear =
         find(QStringLiteral("push button"), QStringLiteral("Settings and help"), QStringLiteral("Horavant panel"));
@@ -814,17 +852,13 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
     })) << "the gear menu did not open";
     shot(QStringLiteral("gear-menu"));
     ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Return")}));
-    const QString window = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), 20000);
+    const QString window = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), hvtest::kRealXPatienceMs);
     ASSERT_FALSE(window.isEmpty()) << "no preferences window:\n" << XvfbSession::windowTree().toStdString();
     EXPECT_FALSE(program->output().contains(QStringLiteral("There is no preferences window")));
     // The window manager frames the window a moment after it appears (the title bar moves
-    // its top): the top is read once two reads 300 ms apart agree.
-    int top = windowFrame(window).top();
-    EXPECT_TRUE(waitUntil([&] {
-        QThread::msleep(300);
-        const int now = windowFrame(window).top();
-        return std::exchange(top, now) == now;
-    })) << "the window's frame keeps moving";
+    // its top): the top is read once the frame is on and the window has stopped moving.
+    ASSERT_TRUE(waitUntil([&] { return isFramed(window); })) << "waited for the window manager to frame the window";
+    const int top = settledFrame(window).top();
     shot(QStringLiteral("menu-bar"));
 
     // Each toolbar item: its title, the top edge kept, a screenshot of the pane.
@@ -850,8 +884,7 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
         EXPECT_TRUE(waitUntil([&] {
             return xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) == pane.title;
         })) << xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).toStdString();
-        QThread::msleep(400); // the resize takes 0.25 s
-        EXPECT_NEAR(windowFrame(window).top(), top, 1) << "the top edge stays";
+        EXPECT_NEAR(settledFrame(window).top(), top, 1) << "the top edge stays once the resize has ended";
         shot(pane.step);
     }
 
@@ -877,7 +910,7 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
     }
     EXPECT_EQ(runLauncher(home), 0);
     EXPECT_EQ(programProcesses(home), QList<qint64>{program->pid()});
-    EXPECT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the running program comes forward";
+    EXPECT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the running program comes forward";
     shot(QStringLiteral("launcher-with-the-program-running"));
 
     // The launcher with the program stopped: one program starts and takes the bus name.
@@ -885,12 +918,12 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
     EXPECT_EQ(busNameOwner(), 0);
     EXPECT_EQ(runLauncher(home), 0);
     qint64 started = 0;
-    EXPECT_TRUE(waitUntil([&] { return (started = busNameOwner()) != 0; }, 60000)) << "the launcher started nothing";
+    EXPECT_TRUE(waitUntil([&] { return (started = busNameOwner()) != 0; }, hvtest::kRealXPatienceMs * 2)) << "the launcher started nothing";
     EXPECT_EQ(programProcesses(home), QList<qint64>{started});
     shot(QStringLiteral("started-by-the-launcher"));
     if (started > 0) {
         ::kill(pid_t(started), SIGTERM);
-        EXPECT_TRUE(waitUntil([&] { return programProcesses(home).isEmpty(); }, 30000));
+        EXPECT_TRUE(waitUntil([&] { return programProcesses(home).isEmpty(); }));
     }
 }
 
@@ -924,19 +957,19 @@ TEST_F(JourneyChild, DISABLED_ImportingABackup)
     }
 
     ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
-    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     ASSERT_TRUE(key(QStringLiteral("ctrl+o")));
-    const QString window = waitForWindow(program->pid(), QStringLiteral("^Import$"), 20000);
+    const QString window = waitForWindow(program->pid(), QStringLiteral("^Import$"), hvtest::kRealXPatienceMs);
     ASSERT_FALSE(window.isEmpty()) << "Ctrl+O opens the Import pane:\n" << XvfbSession::windowTree().toStdString();
     std::optional<AccessibleNode> status = find(QStringLiteral("label"), QStringLiteral("No Horavnt XML file selected"));
     shot(QStringLiteral("import-pane"));
 
     std::optional<AccessibleNode> select = find(QStringLiteral("push button"), QStringLiteral("Select File…"));
     ASSERT_TRUE(select && click(*select));
-    const QString dialog = waitForWindow(program->pid(), QStringLiteral("^Select a Horavant XML file$"), 20000);
+    const QString dialog = waitForWindow(program->pid(), QStringLiteral("^Select a Horavant XML file$"), hvtest::kRealXPatienceMs);
     ASSERT_FALSE(dialog.isEmpty()) << XvfbSession::windowTree().toStdString();
-    QThread::msleep(500);
+    ASSERT_TRUE(waitUntilActive(dialog, "the file dialog"));
     ASSERT_TRUE(type(path));
     shot(QStringLiteral("file-dialog"));
     ASSERT_TRUE(key(QStringLiteral("Return")));
@@ -963,7 +996,6 @@ TEST_F(JourneyChild, DISABLED_ImportingABackup)
     EXPECT_TRUE(scripting.tasks().contains(QStringLiteral("Imported client")));
     ASSERT_TRUE(key(QStringLiteral("ctrl+w")));
     EXPECT_TRUE(waitUntil([&] { return !visibleWindows(program->pid()).contains(window); }));
-    QThread::msleep(500);
     shot(QStringLiteral("panel-with-the-import"));
 }
 
@@ -980,7 +1012,7 @@ TEST_F(JourneyChild, DISABLED_ExportingTimings)
                                                                     {QStringLiteral("startDate"), yesterday},
                                                                     {QStringLiteral("endDate"), yesterday + 3600},
                                                                     {QStringLiteral("note"), QStringLiteral("Outline, \"v1\"")}}));
-    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     std::optional<AccessibleNode> open =
         find(QStringLiteral("push button"), QStringLiteral("Open the main window"), QStringLiteral("Horavant panel"));
@@ -1001,7 +1033,7 @@ TEST_F(JourneyChild, DISABLED_ExportingTimings)
         return exportButton.has_value();
     })) << AccessibilityBus::listing(a11y.read(window)).toStdString();
     ASSERT_TRUE(click(*exportButton));
-    EXPECT_FALSE(waitForWindow(program->pid(), QStringLiteral("^Export$"), 20000).isEmpty())
+    EXPECT_FALSE(waitForWindow(program->pid(), QStringLiteral("^Export$"), hvtest::kRealXPatienceMs).isEmpty())
         << "the export sheet did not open after a click at " << a11y.frame(*exportButton).center().x() << ","
         << a11y.frame(*exportButton).center().y() << ":\n" << program->output().toStdString();
     shot(QStringLiteral("export-clicked"));
@@ -1012,8 +1044,12 @@ TEST_F(JourneyChild, DISABLED_ExportingTimings)
 
     ASSERT_TRUE(click(*next));
     const QString path = home + QStringLiteral("/report.csv");
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows(program->pid(), QStringLiteral("^Save As$")).isEmpty(); }));
-    QThread::msleep(300);
+    QString saveAs;
+    ASSERT_TRUE(waitUntil([&] {
+        saveAs = visibleWindows(program->pid(), QStringLiteral("^Save As$")).value(0);
+        return !saveAs.isEmpty();
+    }));
+    ASSERT_TRUE(waitUntilActive(saveAs, "the Save As dialog"));
     shot(QStringLiteral("save-dialog"));
     ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(type(path));
@@ -1063,11 +1099,11 @@ protected:
             ASSERT_TRUE(icon.has_value()) << "no tray icon docked:\n" << XvfbSession::windowTree().toStdString();
             anchor = *icon;
         } else {
-            const QString strip = waitForWindow(program->pid(), kStatusItemStrip, 20000);
+            const QString strip = waitForWindow(program->pid(), kStatusItemStrip, hvtest::kRealXPatienceMs);
             ASSERT_FALSE(strip.isEmpty());
             anchor = windowFrame(strip);
         }
-        ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+        ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
         ASSERT_TRUE(joinAccessibility());
         const QString panel = QStringLiteral("Horavant panel");
         std::optional<AccessibleNode> timer =
@@ -1079,7 +1115,7 @@ protected:
         ASSERT_TRUE(click(*timer));
         ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("keyup"), QStringLiteral("super")}));
         ASSERT_TRUE(waitUntil([&] { return scripting.running() == QStringList{id}; }));
-        const QString notePanel = waitForWindow(program->pid(), QStringLiteral("^Horavant add note$"), 20000);
+        const QString notePanel = waitForWindow(program->pid(), QStringLiteral("^Horavant add note$"), hvtest::kRealXPatienceMs);
         ASSERT_FALSE(notePanel.isEmpty()) << "no add-note panel:\n" << program->output().toStdString();
         ASSERT_TRUE(waitUntil([&] { return windowFrame(notePanel).top() >= anchor.bottom() - 2; }));
         const QRect noteFrame = windowFrame(notePanel);
@@ -1103,7 +1139,7 @@ protected:
         if (visibleWindows(program->pid(), kPanel).isEmpty()) {
             ASSERT_TRUE(XvfbSession::clickAt(withTray ? anchor.center() : QPoint(anchor.right() - 5, anchor.center().y())));
         }
-        ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty());
+        ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty());
         // A click on the row's name, right of its timer button, selects it.
         timer = find(QStringLiteral("push button"), QStringLiteral("Start or stop the timer"), panel);
         ASSERT_TRUE(timer.has_value());
@@ -1121,7 +1157,6 @@ protected:
         })) << "Ctrl+I opens no info popover";
         const QRect popoverFrame = windowFrame(popover);
         EXPECT_GE(popoverFrame.height(), 300) << "the totals, days, origins, rounding and description";
-        QThread::msleep(500);
         shot(QStringLiteral("task-info"));
         // Escape closes it.
         ASSERT_TRUE(key(QStringLiteral("Escape")));
@@ -1273,7 +1308,7 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
                     return n.role == QLatin1String("page tab") && n.name == QLatin1String("Bar")
                            && n.has(AccessibleNode::Selected);
                 },
-                window, 5000)
+                window)
             .has_value();
     };
     if (!barChosen()) {
@@ -1363,8 +1398,7 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
     std::optional<AccessibleNode> period = find(QStringLiteral("push button"), QStringLiteral("daily"), window);
     ASSERT_TRUE(period.has_value());
     shot(QStringLiteral("settings-bar"));
-    ASSERT_TRUE(click(*period));
-    QThread::msleep(300);
+    ASSERT_TRUE(clickOpeningPopup(*period));
     ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     EXPECT_TRUE(waitUntil([&] {
         return userDefaults(home).value(QStringLiteral("HVVerticalBarChartMeasuringPeriod")).toString()
@@ -1460,20 +1494,23 @@ TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
     const QRect rowFrame = a11y.frame(*row);
     const QPoint onName = rowFrame.width() < 60 ? QPoint(rowFrame.center().x() + 80, rowFrame.center().y())
                                                 : centreOf(rowFrame);
-    QProcess input;
-    ASSERT_TRUE(startRealDrag(input, onName, *dot));
-    ASSERT_TRUE(input.waitForFinished(15000));
-    const bool opened = waitUntil([&] { return !added().isEmpty(); }, 5000);
+    // The button is released once the day's tile shows the drag over it (drawn as the drop's
+    // target, or under the drag's image): the program has taken the pointer's move there.
+    const QRect tile(*dot - QPoint(12, 12), QSize(24, 24));
+    const auto tileNow = [&] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(tile); };
+    const QImage tileBefore = tileNow();
+    RealDrag drag(onName, *dot, [&] { return tileNow() != tileBefore; });
+    ASSERT_TRUE(drag.run()) << "the drag did not go through: " << drag.error().toStdString();
+    const bool opened = waitUntil([&] { return !added().isEmpty(); });
     shot(QStringLiteral("after-drop"));
     ASSERT_TRUE(opened) << "the drop opened no popover:\n" << program->output().toStdString();
     // The popover is a pop-up window, which screen readers do not walk: the keyboard drives
-    // it. Typing starts in the duration's hours; Tab leads on to the minutes and to Add.
-    QThread::msleep(500);
+    // it (the keys reach it once it shows). Typing starts in the duration's hours; Tab leads
+    // on to the minutes and to Add.
     shot(QStringLiteral("popover-on-the-day"));
     ASSERT_TRUE(type(QStringLiteral("2")));
     ASSERT_TRUE(keys({QStringLiteral("Tab")}));
     ASSERT_TRUE(type(QStringLiteral("15")));
-    QThread::msleep(300);
     shot(QStringLiteral("duration-typed"));
     ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("space")}));
     const Date noon = Date::fromQDateTime(QDateTime(day, QTime(12, 0)));
@@ -1518,7 +1555,7 @@ TEST_F(JourneyChild, DISABLED_ThePieChart)
                     return n.role == QLatin1String("page tab") && n.name == QLatin1String("Pie")
                            && n.has(AccessibleNode::Selected);
                 },
-                window, 5000)
+                window)
             .has_value();
     };
     if (!pieChosen()) {
@@ -1592,9 +1629,8 @@ TEST_F(JourneyChild, DISABLED_ThePieChart)
 
     // The keys: a click on the pie gives it the focus; Tab hands them to the sidebar.
     ASSERT_TRUE(XvfbSession::clickAt(QPoint(display.left() + 20, display.bottom() - 20)));
-    QThread::msleep(200);
+    ASSERT_TRUE(waitUntilActive(mainWindow(), "the main window"));
     ASSERT_TRUE(keys({QStringLiteral("Tab")}));
-    QThread::msleep(200);
     ASSERT_TRUE(keys({QStringLiteral("Down")}));
     EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVSelectedDataDisplay")).toInt() == 2; }))
         << "Down in the sidebar chose the bar chart\n" << program->output().toStdString();
@@ -1653,7 +1689,7 @@ TEST_F(JourneyChild, DISABLED_TheLineChart)
                     return n.role == QLatin1String("page tab") && n.name == QLatin1String("Line")
                            && n.has(AccessibleNode::Selected);
                 },
-                window, 5000)
+                window)
             .has_value();
     };
     if (!lineChosen()) {
@@ -1683,7 +1719,6 @@ TEST_F(JourneyChild, DISABLED_TheLineChart)
                 }
         return left >= 0 && right - left > 200;
     })) << "the daily line across the display";
-    QThread::msleep(700); // the first drawing's animation
     picture = screenshot(QStringLiteral("journey-TheLineChart-1-line"));
 
     // The fourth day: the pointer above it highlights its point.
@@ -1709,8 +1744,11 @@ TEST_F(JourneyChild, DISABLED_TheLineChart)
     // Off the chart: the pointer leaves.
     XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(frame.left() + 5),
                           QString::number(frame.top() + 5)});
-    QThread::msleep(300);
-    const QImage plain = screenshot(QStringLiteral("journey-TheLineChart-2-highlight"));
+    QImage plain;
+    EXPECT_TRUE(waitUntil([&] {
+        plain = screenshot(QStringLiteral("journey-TheLineChart-2-highlight"));
+        return countIn(plain, around, onDailyLine) <= before + 5;
+    })) << "waited for the day's point to lose its highlight once the pointer left";
     const int greyBefore = countIn(plain, display, greyish);
 
     // The settings bar: the average pop-up shows "none"; a 7-day average draws a second line.
@@ -1718,8 +1756,7 @@ TEST_F(JourneyChild, DISABLED_TheLineChart)
     EXPECT_TRUE(waitUntil([&] { return userDefaults(home).value(QStringLiteral("HVLineChartShowSettings")).toBool(); }));
     std::optional<AccessibleNode> average = find(QStringLiteral("push button"), QStringLiteral("none"), window);
     ASSERT_TRUE(average.has_value());
-    ASSERT_TRUE(click(*average));
-    QThread::msleep(300);
+    ASSERT_TRUE(clickOpeningPopup(*average));
     // As in the bar chart's pop-up: the first Down lands on the current item.
     ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     EXPECT_TRUE(waitUntil([&] {
@@ -1749,7 +1786,7 @@ TEST_F(JourneyChild, DISABLED_ImportingACsvFile)
                    "Spreadsheet client,2016-10-25 10:00,2:00\nSpreadsheet client,2016-10-26 08:00,0:45\n");
     }
     ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
-    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     std::optional<AccessibleNode> gear =
         find(QStringLiteral("push button"), QStringLiteral("Settings and help"), QStringLiteral("Horavant panel"));
@@ -1760,7 +1797,7 @@ TEST_F(JourneyChild, DISABLED_ImportingACsvFile)
         return std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return !before.contains(w); });
     })) << "the gear menu did not open";
     ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Return")}));
-    const QString window = waitForWindow(program->pid(), QStringLiteral("Preferences$"), 20000);
+    const QString window = waitForWindow(program->pid(), QStringLiteral("Preferences$"), hvtest::kRealXPatienceMs);
     ASSERT_FALSE(window.isEmpty()) << "no preferences window:\n" << XvfbSession::windowTree().toStdString();
     std::optional<AccessibleNode> item = a11y.waitForAny([&](const AccessibleNode& n) {
         return (n.role == QLatin1String("push button") || n.role == QLatin1String("toggle button") ||
@@ -1771,7 +1808,6 @@ TEST_F(JourneyChild, DISABLED_ImportingACsvFile)
     ASSERT_TRUE(waitUntil([&] {
         return xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) == QLatin1String("Import CSV");
     }));
-    QThread::msleep(400);
     EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("Selection of tokens not sufficient.")).has_value());
     shot(QStringLiteral("csv-pane"));
 
@@ -1779,36 +1815,41 @@ TEST_F(JourneyChild, DISABLED_ImportingACsvFile)
     std::optional<AccessibleNode> entry = find(QStringLiteral("text"), QStringLiteral("Column token"));
     ASSERT_TRUE(entry && click(*entry));
     for (const QString& token : {QStringLiteral("Start Date + Time"), QStringLiteral("Duration")}) {
+        // The completion list opens as the text is typed and takes Escape; Return then adds
+        // the token (the program takes the keys in the order they come).
         ASSERT_TRUE(type(token));
-        QThread::msleep(300);
         ASSERT_TRUE(keys({QStringLiteral("Escape"), QStringLiteral("Return")}));
-        QThread::msleep(300);
     }
     // A popup reads as its chosen item: the first "None selected" is the date's, then the
     // time's, then the duration's.
     for (const int downs : {4, 1, 3}) {
         std::optional<AccessibleNode> popup = find(QStringLiteral("combo box"), QStringLiteral("None selected"));
-        ASSERT_TRUE(popup && click(*popup));
-        QThread::msleep(400);
+        const QStringList before = visibleWindows(program->pid());
+        ASSERT_TRUE(popup && clickOpeningPopup(*popup));
         for (int i = 0; i < downs; ++i)
             ASSERT_TRUE(key(QStringLiteral("Down")));
         ASSERT_TRUE(key(QStringLiteral("Return")));
-        QThread::msleep(300);
+        ASSERT_TRUE(waitUntil([&] { return newWindows(before).isEmpty(); })) << "waited for the pop-up to close";
     }
     shot(QStringLiteral("tokens-and-formats"));
 
     std::optional<AccessibleNode> select = find(QStringLiteral("push button"), QStringLiteral("Select CSV File…"));
     ASSERT_TRUE(select && click(*select));
-    const QString dialog = waitForWindow(program->pid(), QStringLiteral("^Select a CSV file$"), 20000);
+    const QString dialog = waitForWindow(program->pid(), QStringLiteral("^Select a CSV file$"), hvtest::kRealXPatienceMs);
     ASSERT_FALSE(dialog.isEmpty()) << XvfbSession::windowTree().toStdString();
-    QThread::msleep(500);
+    ASSERT_TRUE(waitUntilActive(dialog, "the file dialog"));
     ASSERT_TRUE(type(path));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("hours.csv selected")).has_value());
     shot(QStringLiteral("skipped-rows"));
     std::optional<AccessibleNode> skippedOk = find(QStringLiteral("push button"), QStringLiteral("OK"));
     ASSERT_TRUE(skippedOk && click(*skippedOk));
-    QThread::msleep(300);
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<AccessibleNode> shown = a11y.read();
+        return std::none_of(shown.begin(), shown.end(), [](const AccessibleNode& n) {
+            return n.role == QLatin1String("push button") && n.name == QLatin1String("OK");
+        });
+    })) << "waited for the skipped rows' note to close";
 
     std::optional<AccessibleNode> import = find(QStringLiteral("push button"), QStringLiteral("Import"));
     ASSERT_TRUE(import && click(*import));
@@ -1823,11 +1864,9 @@ TEST_F(JourneyChild, DISABLED_ImportingACsvFile)
 
     // One step undoes it, in the preferences window (away from the token entry, whose own
     // Ctrl+Z undoes typing).
-    QThread::msleep(300);
     std::optional<AccessibleNode> entryAgain = find(QStringLiteral("text"), QStringLiteral("Column token"));
     ASSERT_TRUE(entryAgain && click(*entryAgain));
     ASSERT_TRUE(keys({QStringLiteral("Escape"), QStringLiteral("Tab")}));
-    QThread::msleep(300);
     ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
     EXPECT_TRUE(waitUntil([&] {
         return StoreFile(home).rows(QStringLiteral("SELECT COUNT(*) FROM ZHVCDTask")).value(0).value(0).toInt() == 0;
@@ -1846,7 +1885,7 @@ TEST(Journeys, RecordingAHotKey)
 TEST_F(JourneyChild, DISABLED_RecordingAHotKey)
 {
     ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
-    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     std::optional<AccessibleNode> gear =
         find(QStringLiteral("push button"), QStringLiteral("Settings and help"), QStringLiteral("Horavant panel"));
@@ -1857,7 +1896,7 @@ TEST_F(JourneyChild, DISABLED_RecordingAHotKey)
         return std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return !before.contains(w); });
     })) << "the gear menu did not open";
     ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Return")}));
-    const QString window = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), 20000);
+    const QString window = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), hvtest::kRealXPatienceMs);
     ASSERT_FALSE(window.isEmpty()) << "no preferences window:\n" << XvfbSession::windowTree().toStdString();
 
     std::optional<AccessibleNode> item = a11y.waitForAny([&](const AccessibleNode& n) {
@@ -1870,13 +1909,12 @@ TEST_F(JourneyChild, DISABLED_RecordingAHotKey)
     ASSERT_TRUE(waitUntil([&] {
         return xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) == QLatin1String("Hotkeys");
     }));
-    QThread::msleep(400); // the resize takes 0.25 s
+    EXPECT_FALSE(settledFrame(window).isEmpty()) << "waited for the window's resize to end";
     std::optional<AccessibleNode> recorder =
         find(QStringLiteral("push button"), QStringLiteral("Show/hide menu bar panel shortcut"));
     ASSERT_TRUE(recorder.has_value());
     shot(QStringLiteral("hotkeys-pane"));
     ASSERT_TRUE(click(*recorder));
-    QThread::msleep(200);
     shot(QStringLiteral("recording"));
     ASSERT_TRUE(key(QStringLiteral("ctrl+alt+p")));
     EXPECT_TRUE(waitUntil([&] {
@@ -1938,10 +1976,9 @@ TEST_F(JourneyChild, DISABLED_ColouringATask)
         return windows;
     };
     ASSERT_TRUE(click(*swatch));
-    ASSERT_TRUE(waitUntil([&] { return !added().isEmpty(); }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return !added().isEmpty(); }))
         << "the swatch opened no picker:\n" << program->output().toStdString();
-    QThread::msleep(300);
-    const QRect picker = windowFrame(added().first());
+    const QRect picker = settledFrame(added().first());
     shot(QStringLiteral("picker-open"));
     // The picker is a pop-up window, which screen readers do not walk: its spectrum is
     // found on the screen by its pure green.
@@ -1954,7 +1991,7 @@ TEST_F(JourneyChild, DISABLED_ColouringATask)
                                       QString::number(green->y())}));
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(green->x()),
                                       QString::number(green->y())}));
-    EXPECT_TRUE(waitUntil([&] { return isGreen(swatchPixel(QStringLiteral("preview"))); }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return isGreen(swatchPixel(QStringLiteral("preview"))); }))
         << "the swatch does not preview the green under the pointer";
     shot(QStringLiteral("preview"));
 
@@ -1970,7 +2007,7 @@ TEST_F(JourneyChild, DISABLED_ColouringATask)
         return data.size() == 4 && quint8(data[1]) > 180 && quint8(data[0]) < 90 && quint8(data[2]) < 90;
     })) << "the task's colour in the store is not green";
     EXPECT_TRUE(waitUntil([&] { return added().isEmpty(); })) << "a click on the spectrum closes the picker";
-    EXPECT_TRUE(waitUntil([&] { return isGreen(swatchPixel(QStringLiteral("after"))); }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return isGreen(swatchPixel(QStringLiteral("after"))); }))
         << "the swatch does not show the new colour";
     shot(QStringLiteral("coloured"));
 }

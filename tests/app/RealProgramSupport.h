@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <functional>
+#include <utility>
 #include "support/TestPaths.h"
 
 namespace RealProgram {
@@ -64,7 +65,8 @@ inline qint64 pixelsThatDiffer(const QImage& a, const QImage& b)
 
 // The whole screen once it has settled (a fade or a slide ended), saved as
 // test-artifacts/<name>.png; the image. Settled means two pictures 100 ms apart differ in no
-// more than a text cursor's blink; after two seconds the last picture is taken as it is.
+// more than a text cursor's blink; after ten seconds (a clock that counts seconds on the
+// screen, an animation that never ends) the last picture is taken as it is.
 inline QImage screenshot(const QString& name)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -74,7 +76,7 @@ inline QImage screenshot(const QString& name)
     QImage shot = grab();
     QElapsedTimer settling;
     settling.start();
-    while (settling.elapsed() < 2000) {
+    while (settling.elapsed() < 10000) {
         QThread::msleep(100);
         QImage next = grab();
         const bool settled = pixelsThatDiffer(shot, next) <= 64;
@@ -87,7 +89,7 @@ inline QImage screenshot(const QString& name)
 }
 
 // Waits for `done`, checking every 100 ms.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = hvtest::kRealXPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -150,7 +152,7 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    bool started() { return m_process.waitForStarted(10000); }
+    bool started() { return m_process.waitForStarted(hvtest::kRealXPatienceMs); }
     bool running()
     {
         m_process.waitForFinished(0); // notices an end that no event loop reported
@@ -178,13 +180,13 @@ public:
     }
     // Sends `signal` and waits for the end; the exit code, -1 for a crash or a timeout. A
     // program that has ended gets no signal (kill(0, ...) would reach this process group).
-    int end(int signal, int timeoutMs = 30000)
+    int end(int signal, int timeoutMs = hvtest::kRealXPatienceMs)
     {
         if (m_process.processId() > 0)
             ::kill(pid_t(m_process.processId()), signal);
         return waitForExit(timeoutMs);
     }
-    int waitForExit(int timeoutMs = 30000)
+    int waitForExit(int timeoutMs = hvtest::kRealXPatienceMs)
     {
         if (!m_process.waitForFinished(timeoutMs))
             return -1;
@@ -219,7 +221,7 @@ inline QString xClient(const QString& program, const QStringList& arguments, int
 {
     QProcess client;
     client.start(program, arguments);
-    if (!client.waitForFinished(15000)) {
+    if (!client.waitForFinished(hvtest::kRealXPatienceMs)) {
         client.kill();
         client.waitForFinished();
     }
@@ -283,6 +285,53 @@ inline QRect windowFrame(const QString& window)
         g.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
     return QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")),
                  g.value(QStringLiteral("HEIGHT")));
+}
+
+// The window's frame once the window manager and the program are done with it (a resize
+// ended, the frame added): two reads 100 ms apart agree; empty when it keeps moving for the
+// real-X patience.
+inline QRect settledFrame(const QString& window)
+{
+    QRect frame = windowFrame(window);
+    QRect settled;
+    waitUntil([&] {
+        QThread::msleep(100);
+        const QRect now = windowFrame(window);
+        if (std::exchange(frame, now) != now)
+            return false;
+        settled = now;
+        return true;
+    });
+    return settled;
+}
+
+// The window's types (_NET_WM_WINDOW_TYPE), as xprop prints them.
+inline QString windowTypes(const QString& window)
+{
+    return xClient(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+}
+inline bool isToolTipWindow(const QString& window)
+{
+    return windowTypes(window).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP"));
+}
+// A menu or a combo box's list.
+inline bool isPopupWindow(const QString& window)
+{
+    const QString types = windowTypes(window);
+    return types.contains(QStringLiteral("MENU")) || types.contains(QStringLiteral("COMBO"));
+}
+
+// Whether the window manager has framed `window` (it sets the frame's extents on it).
+inline bool isFramed(const QString& window)
+{
+    return xClient(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")})
+        .contains(QLatin1Char('='));
+}
+
+// Whether `window` is the window manager's active window: the keys typed go to it.
+inline bool isActiveWindow(const QString& window)
+{
+    return xClient(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == window;
 }
 
 // The store file read with SQLite itself, read-only, beside a program that may run.

@@ -17,7 +17,7 @@ namespace {
 
 const QString kService = QStringLiteral("org.horavant.Horavant");
 const QString kConnection = QStringLiteral("hv-callers-service");
-constexpr char kNobody[] = "65534";
+constexpr char kNobodyUid[] = "65534";
 
 class OtherUsers : public ScriptingFixture
 {
@@ -34,7 +34,7 @@ public:
         if (!asNobody)
             return runWhileServing(gdbusProgram, call, output);
         return runWhileServing(QStandardPaths::findExecutable(QStringLiteral("setpriv")),
-                               QStringList{QStringLiteral("--reuid=") + kNobody, QStringLiteral("--regid=") + kNobody,
+                               QStringList{QStringLiteral("--reuid=") + kNobodyUid, QStringLiteral("--regid=") + kNobodyUid,
                                            QStringLiteral("--clear-groups"), QStringLiteral("--"), gdbusProgram} +
                                    call,
                                output);

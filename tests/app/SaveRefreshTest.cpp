@@ -21,7 +21,7 @@ struct Tree
     HVCDTiming* running = nullptr;
 };
 
-struct Case
+struct RefreshCase
 {
     const char* name;
     // Optional preparation, saved before the change under test.
@@ -35,20 +35,20 @@ struct Case
     bool mainWindowOpen = false;
 };
 
-void PrintTo(const Case& c, std::ostream* os)
+void PrintTo(const RefreshCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
 } // namespace
 
-class SaveRefresh : public AppFixture, public ::testing::WithParamInterface<Case>
+class SaveRefresh : public AppFixture, public ::testing::WithParamInterface<RefreshCase>
 {
 };
 
 TEST_P(SaveRefresh, AnalysisThenRefreshPass)
 {
-    const Case& c = GetParam();
+    const RefreshCase& c = GetParam();
     openStore();
     installFakes();
     Tree t;
@@ -92,7 +92,7 @@ TEST_P(SaveRefresh, AnalysisThenRefreshPass)
 using N = QStringList;
 namespace AN = AppNotifications;
 
-const Case kCases[] = {
+const RefreshCase kCases[] = {
     {"TimerStarted", nullptr,
      [](Tree& t, AppFixture&) { t.running = HVCDTiming::createRunningTimingNowForTask(t.b, 0, hvContextOf(t.b)); },
      [](const ChangeState& s, const Tree& t) {

@@ -188,7 +188,10 @@ TEST(ScriptingEndToEnd, DISABLED_Child)
     EXPECT_EQ(refusedCode, 1) << refused.toStdString();
     EXPECT_EQ(refused, QStringLiteral("horavant: the action was not carried out: Horavant runs but did not answer within "
                                       "3 seconds."));
-    QThread::msleep(1000);
+    // The program takes its bus messages in order, and what one sets off runs before the
+    // next: after two more round trips the refused call would have run.
+    property(QStringLiteral("RunningTaskIDs"));
+    property(QStringLiteral("RunningTaskIDs"));
     EXPECT_FALSE(property(QStringLiteral("RunningTaskIDs")).contains(uuid)) << "the refused action never runs";
     // Going again, it reaches the program.
     EXPECT_EQ(runToEnd(hvtest::programPath(), {QStringLiteral("--toggle-timer-add-note")}, &second,

@@ -1,6 +1,7 @@
 // The popover, the progress indicator and the segmented control on a real X server:
 // shown in a small window, clicked with real X input (xdotool), checked at a few pixels,
 // and saved as a screenshot under the build folder's test-artifacts/.
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
 #include "controls/popover/ArrowPopoverController.h"
@@ -31,7 +32,7 @@ namespace {
 
 // Runs the event loop until `done` holds or `timeoutMs` passes.
 template<typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs = 3000)
+bool waitUntil(Predicate done, int timeoutMs = hvtest::kRealXPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -159,8 +160,7 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
     EXPECT_TRUE(waitUntil([&] { return belowClicks == 1; }));
     EXPECT_TRUE(popover.popoverIsVisible());
 
-    QTest::qWait(100);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage screen = hvtest::grabSettledScreen();
     const QString artifacts = hvtest::artifactsDir();
     const QString path = artifacts
         + (composited ? QStringLiteral("/controls-real-x-composited.png") : QStringLiteral("/controls-real-x.png"));
@@ -208,7 +208,7 @@ struct TallPopoverScene
         target->setGeometry(40, targetY, 60, 20);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(500);
+        hvtest::grabSettledScreen(window.frameGeometry());
         content->setAutoFillBackground(true);
         QPalette p = content->palette();
         p.setColor(QPalette::Window, Qt::red);
@@ -219,7 +219,7 @@ struct TallPopoverScene
         popover->setContentSize(QSizeF(300, 300));
         popover->presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
-        QTest::qWait(500);
+        hvtest::grabSettledScreen(popover->popoverWindow()->frameGeometry());
     }
 };
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-Date at(const char* isoUtc)
+Date utcAt(const char* isoUtc)
 {
     return Date::fromQDateTime(QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODate));
 }
@@ -22,15 +22,15 @@ TimingsCsvRowList twoTimings()
     TimingsCsvRow berlin;
     berlin.taskNames = {"Work", "Client", ""};
     berlin.taskDescription = QStringLiteral("Desc A");
-    berlin.start = at("2017-03-05T09:00:00Z");
-    berlin.end = at("2017-03-05T10:30:20Z");
-    berlin.roundedEnd = at("2017-03-05T10:45:00Z");
+    berlin.start = utcAt("2017-03-05T09:00:00Z");
+    berlin.end = utcAt("2017-03-05T10:30:20Z");
+    berlin.roundedEnd = utcAt("2017-03-05T10:45:00Z");
     berlin.timezone = QStringLiteral("Europe/Berlin");
     berlin.note = QStringLiteral("Met, \"Bob\"");
     TimingsCsvRow solo;
     solo.taskNames = {"Solo", "", ""};
-    solo.start = at("2017-03-06T08:00:00Z");
-    solo.end = at("2017-03-06T08:20:29Z");
+    solo.start = utcAt("2017-03-06T08:00:00Z");
+    solo.end = utcAt("2017-03-06T08:20:29Z");
     solo.roundedEnd = solo.end;
     TimingsCsvRowList rows;
     rows.items = {Item{solo, {1229, 1229, 1229, false}}, Item{berlin, {5420, 6300, 6300, true}}};
@@ -56,7 +56,7 @@ TimingsCsvLocale enUS()
     return {QLocale(QStringLiteral("en_US")), QTimeZone("UTC")};
 }
 
-struct Case
+struct CsvCase
 {
     const char* name;
     std::function<void(TimingsCsvOptions&)> change;
@@ -67,7 +67,7 @@ TEST(TimingsCsvTest, FileLinesFollowTheOptions)
 {
     const QStringList titles{"Task Name", "Timing Start Date", "Timing Start Time", "Timing End Time",
                              "Timing Duration", "Timing Notes"};
-    const Case cases[] = {
+    const CsvCase cases[] = {
         {"the oldest row first; zones per timing, the system zone without one",
          [](TimingsCsvOptions&) {},
          {titles,
@@ -158,7 +158,7 @@ TEST(TimingsCsvTest, FileLinesFollowTheOptions)
           {"Solo", "3/6/17", "08:00", "08:20", "0:20"}}},
     };
     const TimingsCsvRowList rows = twoTimings();
-    for (const Case& c : cases) {
+    for (const CsvCase& c : cases) {
         TimingsCsvOptions options = baseOptions();
         c.change(options);
         EXPECT_EQ(TimingsCsv::lines(rows, false, options, TimingsCsv::Mode::File, enUS()), c.lines) << c.name;
@@ -262,15 +262,15 @@ TEST(TimingsCsvTest, DecimalHoursUseTheLocalesSeparator)
 
 TEST(TimingsCsvTest, DelimitersAndExtensionsByStoredIndex)
 {
-    struct Case
+    struct CsvCase
     {
         qint64 stored;
         QChar delimiter;
         const char* extension;
     };
-    const Case cases[] = {{0, u',', "csv"}, {1, u';', "csv"}, {2, u':', "csv"}, {3, u'\t', "txt"},
+    const CsvCase cases[] = {{0, u',', "csv"}, {1, u';', "csv"}, {2, u':', "csv"}, {3, u'\t', "txt"},
                           {4, u' ', "txt"}, {5, u',', "csv"}, {-1, u',', "csv"}};
-    for (const Case& c : cases) {
+    for (const CsvCase& c : cases) {
         EXPECT_EQ(TimingsCsv::delimiter(c.stored), c.delimiter) << c.stored;
         EXPECT_EQ(TimingsCsv::fileExtension(c.stored), QLatin1String(c.extension)) << c.stored;
     }

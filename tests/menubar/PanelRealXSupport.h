@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     }
-    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 8000) { return waitMoving(done, timeoutMs); }
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = hvtest::kRealXPatienceMs) { return waitMoving(done, timeoutMs); }
     // The panel as the application makes it, after its first load of `rows` rows.
     ::testing::AssertionResult makePanel(int rows)
     {

@@ -6,6 +6,7 @@
 // fixed text widths.
 #pragma once
 
+#include "support/RealXWaits.h"
 #include "app/AppTestSupport.h"
 
 #include "menubar/statusitem/AppStatusItemHost.h"
@@ -241,7 +242,7 @@ public:
     void turn() { scheduler().runDue(); }
     // Waits up to `timeoutMs` of real time for `done` while the manual clock moves along
     // with it, so that what the program does on its own timers runs (real-X tests).
-    bool waitMoving(const std::function<bool()>& done, int timeoutMs = 10000)
+    bool waitMoving(const std::function<bool()>& done, int timeoutMs = hvtest::kRealXPatienceMs)
     {
         QElapsedTimer timer;
         timer.start();

@@ -5,6 +5,7 @@
 // Screenshots under the build folder's test-artifacts/.
 #include "PopoversFixture.h"
 #include "support/TestPaths.h"
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
 #include "controls/buttons/HVTaskColorButton.h"
@@ -18,7 +19,6 @@
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/notes/HVPopoverNotesTextView.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -48,20 +48,16 @@ protected:
         const QPoint onScreen = widget->mapToGlobal(at);
         EXPECT_NE(screen.pixelColor(onScreen), kBehind) << what << " at " << onScreen.x() << "," << onScreen.y();
     }
-    // The screen once every given point shows its widget, or after five seconds: on a loaded
-    // machine the window manager maps and the popover paints well after the window is exposed.
+    // The screen once every given point shows its widget (the checks that follow look at
+    // these points), or when the real-X patience ran out: on a loaded machine the window
+    // manager maps and the popover paints well after the window is exposed.
     static QImage grabScreen(const QString& name, const std::vector<std::pair<QWidget*, QPoint>>& points)
     {
-        QImage screen;
-        for (QDeadlineTimer deadline(5000);;) {
-            QTest::qWait(200);
-            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            const bool shown = std::ranges::all_of(points, [&](const auto& point) {
-                return screen.pixelColor(point.first->mapToGlobal(point.second)) != kBehind;
+        const QImage screen = hvtest::grabScreenWhen([&](const QImage& shown) {
+            return std::ranges::all_of(points, [&](const auto& point) {
+                return shown.pixelColor(point.first->mapToGlobal(point.second)) != kBehind;
             });
-            if (shown || deadline.hasExpired())
-                break;
-        }
+        });
         screen.save(hvtest::artifactsDir() + QStringLiteral("/popovers-real-x-") + name + QStringLiteral(".png"));
         return screen;
     }
@@ -78,7 +74,8 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     anchor.setAutoFillBackground(true);
     anchor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
-    QTest::qWait(300);
+    hvtest::grabScreenWhen(
+        [&](const QImage& shown) { return shown.pixelColor(anchor.mapToGlobal(QPoint(450, 350))) == kBehind; });
 
     // The colour picker beside a task's swatch.
     auto* swatch = new HVTaskColorButton(&anchor);
@@ -92,8 +89,11 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.popover()->popoverWindow()));
     ASSERT_EQ(picker.popover()->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
     HVColorPickerPopoverView* view = picker.view();
-    QImage screen = grabScreen(QStringLiteral("colour-picker"),
-                               {{view, QPoint(view->width() / 2, 12)}, {view->hexField(), view->hexField()->rect().center()}});
+    std::vector<std::pair<QWidget*, QPoint>> pickerPoints{{view, QPoint(view->width() / 2, 12)},
+                                                          {view->hexField(), view->hexField()->rect().center()}};
+    for (HVColorPickerFavoriteButton* favorite : view->favorites())
+        pickerPoints.emplace_back(favorite, favorite->rect().center());
+    QImage screen = grabScreen(QStringLiteral("colour-picker"), pickerPoints);
     expectOnScreen(screen, view, QPoint(view->width() / 2, 12), "the spectrum's top");
     expectOnScreen(screen, view->hexField(), view->hexField()->rect().center(), "the hex field");
     for (HVColorPickerFavoriteButton* favorite : view->favorites())
@@ -109,11 +109,15 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
     ASSERT_EQ(popover->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
     QPushButton* add = addTiming.addTimingButton();
-    screen = grabScreen(QStringLiteral("add-timing"), {{add, add->rect().center()}});
-    expectOnScreen(screen, add, add->rect().center(), "the Add button");
     HVPopoverNotesTextView* notes = addTiming.popover().notesView();
-    expectOnScreen(screen, notes, QPoint(notes->width() / 2, notes->height() - 3), "the notes' last row");
     QWidget* content = popover->contentView();
+    screen = grabScreen(QStringLiteral("add-timing"),
+                        {{add, add->rect().center()},
+                         {notes, QPoint(notes->width() / 2, notes->height() - 3)},
+                         {content, QPoint(content->width() / 2, 2)},
+                         {content, QPoint(content->width() / 2, content->height() - 2)}});
+    expectOnScreen(screen, add, add->rect().center(), "the Add button");
+    expectOnScreen(screen, notes, QPoint(notes->width() / 2, notes->height() - 3), "the notes' last row");
     expectOnScreen(screen, content, QPoint(content->width() / 2, 2), "the content's top");
     expectOnScreen(screen, content, QPoint(content->width() / 2, content->height() - 2), "the content's bottom");
     addTiming.close();

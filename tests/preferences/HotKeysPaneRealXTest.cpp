@@ -3,6 +3,7 @@
 // typed into the recorder with xdotool, runs its action when pressed anywhere, and no
 // longer once the recorder is cleared. The sheet is saved under test-artifacts/.
 #include "support/TestPaths.h"
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
 #include "app/AppController.h"
@@ -30,7 +31,7 @@
 namespace {
 
 template<typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs = 5000)
+bool waitUntil(Predicate done, int timeoutMs = hvtest::kRealXPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -138,7 +139,7 @@ TEST(HotKeysPaneOnRealXChild, DISABLED_RecordAndPress)
     EXPECT_EQ(feedback.refusalCount(), 1);
     EXPECT_FALSE(defaults.hasKey(QStringLiteral("HVToggleTimerHotKey")));
     EXPECT_TRUE(recorder->isRecording());
-    QTest::qWait(300);
+    hvtest::grabSettledScreen(pane->shortcutTakenWarningSheet()->frameGeometry());
     const QRect area = window.frameGeometry().united(pane->shortcutTakenWarningSheet()->frameGeometry()).adjusted(-10, -10, 10, 10);
     QGuiApplication::primaryScreen()
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RealXWaits.h"
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -32,19 +35,19 @@ public:
                                QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start();
-        if (!m_server.waitForStarted(5000)) {
+        if (!m_server.waitForStarted(hvtest::kRealXPatienceMs)) {
             m_error = QStringLiteral("Xvfb could not be started (%1); install the xvfb package (scripts/setup.sh)")
                           .arg(m_server.errorString());
             return;
         }
         // The server writes its display number once it accepts connections.
         QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+        while (!number.contains('\n') && m_server.waitForReadyRead(hvtest::kRealXPatienceMs))
             number += m_server.readAllStandardOutput();
         bool ok = false;
         const int display = number.trimmed().toInt(&ok);
         if (!ok) {
-            m_error = QStringLiteral("Xvfb did not report a display: %1")
+            m_error = QStringLiteral("waited for Xvfb to report its display; it did not: %1")
                           .arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
             return;
         }
@@ -89,7 +92,7 @@ public:
         helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         helper->start(program, arguments);
         m_helpers.push_back(helper);
-        return helper->waitForStarted(5000);
+        return helper->waitForStarted(hvtest::kRealXPatienceMs);
     }
 
     // Runs an X client (xdotool, ...) on this display; its exit code, or -1 when it did not
@@ -107,7 +110,7 @@ public:
         environment.insert(QStringLiteral("DISPLAY"), m_display);
         client.setProcessEnvironment(environment);
         client.start(path, arguments);
-        if (!client.waitForFinished(10000) || client.exitStatus() != QProcess::NormalExit) {
+        if (!client.waitForFinished(hvtest::kRealXPatienceMs) || client.exitStatus() != QProcess::NormalExit) {
             if (output)
                 *output = program + QStringLiteral(" did not finish: ") + client.errorString();
             return -1;
@@ -127,11 +130,17 @@ public:
     // they start owns its name there, and no other bus sees it).
     void giveChildrenASessionBus() { m_sessionBus = true; }
 
+    // How long a child test may take at least: on a loaded machine (make test-stress) a child
+    // that takes 10 s alone takes several times that, and every wait in it has the real-X
+    // patience. A hung child is still ended before ctest's 300 s.
+    static constexpr int kChildTimeoutMs = 240000;
+
     // Runs the disabled test `testName` ("Suite.DISABLED_Case") of this executable on the
-    // server's display with the xcb platform, within `timeoutMs`.
+    // server's display with the xcb platform, within `timeoutMs` (kChildTimeoutMs at least).
     ChildResult runChildTest(const QString& testName, const QStringList& extraEnvironment = {},
-                             int timeoutMs = 60000) const
+                             int timeoutMs = kChildTimeoutMs) const
     {
+        timeoutMs = std::max(timeoutMs, kChildTimeoutMs);
         QStringList arguments{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
                               QStringLiteral("--gtest_filter=") + testName};
         if (m_sessionBus) {
@@ -152,14 +161,16 @@ public:
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(arguments.takeFirst(), arguments);
         ChildResult result;
-        if (!child.waitForStarted(10000)) {
+        if (!child.waitForStarted(hvtest::kRealXPatienceMs)) {
             result.output = QStringLiteral("the child test did not start: ") + child.errorString();
             return result;
         }
         if (!child.waitForFinished(timeoutMs)) {
             child.kill();
             child.waitForFinished(2000);
-            result.output = QStringLiteral("the child test timed out\n");
+            result.output = QStringLiteral("waited %1 s for the child test %2 to end; it did not\n")
+                                .arg(timeoutMs / 1000)
+                                .arg(testName);
         }
         result.output += QString::fromLocal8Bit(child.readAll());
         result.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
@@ -168,7 +179,7 @@ public:
 
     // Runs the child test `testName` as runChildTest does and passes when it ran and passed.
     ::testing::AssertionResult childTestPasses(const QString& testName, const QStringList& extraEnvironment = {},
-                                               int timeoutMs = 60000) const
+                                               int timeoutMs = kChildTimeoutMs) const
     {
         const ChildResult result = runChildTest(testName, extraEnvironment, timeoutMs);
         if (result.exitCode == 0 && result.output.contains(QStringLiteral("[  PASSED  ] 1 test")))
@@ -177,13 +188,13 @@ public:
     }
 
     // Real input through XTEST on the display this process runs on; false when xdotool is
-    // missing, fails or takes more than ten seconds. `output`, when given, takes what it
+    // missing, fails or takes longer than the real-X patience. `output`, when given, takes what it
     // printed, trimmed.
     static bool xdotool(const QStringList& arguments, QString* output = nullptr)
     {
         QProcess process;
         process.start(QStringLiteral("xdotool"), arguments);
-        if (!process.waitForFinished(10000)) {
+        if (!process.waitForFinished(hvtest::kRealXPatienceMs)) {
             process.kill();
             process.waitForFinished(2000);
             return false;
@@ -210,7 +221,7 @@ public:
     {
         QProcess process;
         process.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-        process.waitForFinished(5000);
+        process.waitForFinished(hvtest::kRealXPatienceMs);
         return QString::fromLocal8Bit(process.readAllStandardOutput());
     }
 

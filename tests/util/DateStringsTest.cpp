@@ -11,7 +11,7 @@ const Calendar& berlinCalendar()
     static const Calendar c(zone("Europe/Berlin"), 2, 4);
     return c;
 }
-Date berlin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+Date inBerlin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return wallTime("Europe/Berlin", y, mo, d, h, mi, s);
 }
@@ -35,7 +35,7 @@ TEST(DateStrings, ClockTimesInAZone)
 
 TEST(DateStrings, FullDateWithRelativeWords)
 {
-    PinnedTime pinned(berlin(2024, 5, 11, 0, 30), berlinCalendar());
+    PinnedTime pinned(inBerlin(2024, 5, 11, 0, 30), berlinCalendar());
     struct Case { HVYearMonthDay day; QLocale locale; const char* expected; };
     const Case cases[] = {
         {20240511, kUS, "Today"},
@@ -63,7 +63,7 @@ TEST(DateStrings, SpecialDatesHonourTheNewDayHour)
         {12, 0, kSaturday + 5, "Thursday, May 16", "May 16", "5/16/24"},
     };
     for (const Case& c : cases) {
-        PinnedTime pinned(berlin(2024, 5, 11, c.hour), berlinCalendar());
+        PinnedTime pinned(inBerlin(2024, 5, 11, c.hour), berlinCalendar());
         EXPECT_EQ(getSpecialDateStringOfHVDate(c.day, c.cutoff, berlinCalendar(), kUS), QString::fromUtf8(c.full))
             << c.day << " at " << c.hour;
         EXPECT_EQ(getSpecialMediumDateStringOfHVDate(c.day, c.cutoff, berlinCalendar(), kUS),
@@ -73,7 +73,7 @@ TEST(DateStrings, SpecialDatesHonourTheNewDayHour)
                   QString::fromUtf8(c.shortText))
             << c.day << " at " << c.hour;
     }
-    PinnedTime pinned(berlin(2024, 5, 11, 12), berlinCalendar());
+    PinnedTime pinned(inBerlin(2024, 5, 11, 12), berlinCalendar());
     EXPECT_EQ(getSpecialDateStringOfHVDate(kSaturday - 3, 0, berlinCalendar(), kGerman),
               QStringLiteral("Mittwoch, 8. Mai"));
 }
@@ -102,11 +102,11 @@ TEST(DateStrings, AmPmMarkers)
 
 TEST(DateStrings, TwentyFourHourClock)
 {
-    PinnedTime pinned(berlin(2024, 5, 11, 15), berlinCalendar());
+    PinnedTime pinned(inBerlin(2024, 5, 11, 15), berlinCalendar());
     EXPECT_FALSE(timeIs24HourFormat(kUS, berlinCalendar()));
     EXPECT_TRUE(timeIs24HourFormat(kGerman, berlinCalendar()));
     EXPECT_TRUE(timeIs24HourFormat(QLocale(QLocale::English, QLocale::UnitedKingdom), berlinCalendar()));
-    PinnedTime morning(berlin(2024, 5, 11, 9), berlinCalendar());
+    PinnedTime morning(inBerlin(2024, 5, 11, 9), berlinCalendar());
     EXPECT_FALSE(timeIs24HourFormat(kUS, berlinCalendar()));
 }
 

@@ -34,7 +34,7 @@ private:
     FixedWidthTextMeasurer m_fixed;
 };
 
-QFont font(double points)
+QFont pointFont(double points)
 {
     QFont f;
     f.setPointSizeF(points);
@@ -48,11 +48,11 @@ TEST(RememberingTextMeasurer, MeasuresEachTextOncePerFont)
     CountingMeasurer inner(0.5);
     ScopedTextMeasurer scoped(inner);
     RememberingTextMeasurer measurer;
-    EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("abcd"), font(10)), 20.0);
-    EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("abcd"), font(10)), 20.0);
-    EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("abcd"), font(20)), 40.0);
-    EXPECT_DOUBLE_EQ(measurer.lineHeight(font(10)), 12.0);
-    EXPECT_DOUBLE_EQ(measurer.lineHeight(font(10)), 12.0);
+    EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("abcd"), pointFont(10)), 20.0);
+    EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("abcd"), pointFont(10)), 20.0);
+    EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("abcd"), pointFont(20)), 40.0);
+    EXPECT_DOUBLE_EQ(measurer.lineHeight(pointFont(10)), 12.0);
+    EXPECT_DOUBLE_EQ(measurer.lineHeight(pointFont(10)), 12.0);
     EXPECT_EQ(inner.widths, 2);
     EXPECT_EQ(inner.heights, 1);
 }
@@ -62,20 +62,20 @@ TEST(RememberingTextMeasurer, KeepsOnlyTheTextsUsedSinceTheLastForgetting)
     CountingMeasurer inner(0.5);
     ScopedTextMeasurer scoped(inner);
     RememberingTextMeasurer measurer;
-    measurer.widthOfString(QStringLiteral("old"), font(10));
-    measurer.widthOfString(QStringLiteral("both"), font(10));
+    measurer.widthOfString(QStringLiteral("old"), pointFont(10));
+    measurer.widthOfString(QStringLiteral("both"), pointFont(10));
     measurer.forgetUnused();
     // The next labels: "both" again and a new one. "old" is still kept for one round.
-    measurer.widthOfString(QStringLiteral("both"), font(10));
-    measurer.widthOfString(QStringLiteral("new"), font(10));
+    measurer.widthOfString(QStringLiteral("both"), pointFont(10));
+    measurer.widthOfString(QStringLiteral("new"), pointFont(10));
     EXPECT_EQ(measurer.keptWidths(), 3);
     measurer.forgetUnused();
     EXPECT_EQ(measurer.keptWidths(), 2);
     const int asked = inner.widths;
-    measurer.widthOfString(QStringLiteral("both"), font(10));
-    measurer.widthOfString(QStringLiteral("new"), font(10));
+    measurer.widthOfString(QStringLiteral("both"), pointFont(10));
+    measurer.widthOfString(QStringLiteral("new"), pointFont(10));
     EXPECT_EQ(inner.widths, asked) << "the kept widths are not measured again";
-    measurer.widthOfString(QStringLiteral("old"), font(10));
+    measurer.widthOfString(QStringLiteral("old"), pointFont(10));
     EXPECT_EQ(inner.widths, asked + 1);
 }
 
@@ -86,13 +86,13 @@ TEST(RememberingTextMeasurer, AnotherSharedMeasurerIsAskedAfresh)
     RememberingTextMeasurer measurer;
     {
         ScopedTextMeasurer scoped(narrow);
-        EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("ab"), font(10)), 10.0);
-        EXPECT_DOUBLE_EQ(measurer.lineHeight(font(10)), 12.0);
+        EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("ab"), pointFont(10)), 10.0);
+        EXPECT_DOUBLE_EQ(measurer.lineHeight(pointFont(10)), 12.0);
     }
     ScopedTextMeasurer scoped(wide);
-    EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("ab"), font(10)), 20.0);
+    EXPECT_DOUBLE_EQ(measurer.widthOfString(QStringLiteral("ab"), pointFont(10)), 20.0);
     EXPECT_EQ(wide.widths, 1);
     EXPECT_EQ(wide.heights, 0);
-    measurer.lineHeight(font(10));
+    measurer.lineHeight(pointFont(10));
     EXPECT_EQ(wide.heights, 1);
 }

@@ -3,12 +3,16 @@
 // the knob where the chart says.
 #include "XYChartFixture.h"
 
+#include "support/RealXWaits.h"
 #include "support/TestPaths.h"
 #include "support/XvfbSession.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -21,11 +25,16 @@ TEST(XYChartOnRealX, WheelDragAndKnobMoveTheChart)
 
 namespace {
 
+// Real input; a move passes once the X server has the pointer there (the events reach the
+// chart in the order they were made, so what follows waits for its own effect only).
 bool xdo(const QStringList& arguments)
 {
-    const bool done = XvfbSession::xdotool(arguments);
-    QTest::qWait(150);
-    return done;
+    if (!XvfbSession::xdotool(arguments))
+        return false;
+    if (arguments.value(0) != QStringLiteral("mousemove"))
+        return true;
+    const QPoint to(arguments.value(1).toInt(), arguments.value(2).toInt());
+    return bool(hvtest::waitFor("the pointer at the move's end", [&] { return QCursor::pos() == to; }));
 }
 
 QStringList moveTo(QPoint global)
@@ -55,7 +64,7 @@ TEST(XYChartOnRealXChild, DISABLED_WheelDragAndKnob)
     chart.setScroller(scroller);
     chart.columns = 3650;
     chart.drawingStep(3650, true, 3600);
-    QTest::qWait(300);
+    hvtest::grabSettledScreen(window.frameGeometry());
     ASSERT_DOUBLE_EQ(chart.columnWidth(), 30);
     ASSERT_EQ(scroller->width(), 40);
     const double firstX = view->lowestVisibleX();
@@ -65,7 +74,7 @@ TEST(XYChartOnRealXChild, DISABLED_WheelDragAndKnob)
     ASSERT_TRUE(xdo(moveTo(plot))) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     ASSERT_TRUE(xdo({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
                      QStringLiteral("keyup"), QStringLiteral("ctrl")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chart.columnWidth() > 30; }, 3000)) << chart.columnWidth();
+    EXPECT_TRUE(hvtest::waitFor("the columns to widen", [&] { return chart.columnWidth() > 30; })) << chart.columnWidth();
     EXPECT_NEAR(chart.columnWidth(), 37.5, 1e-6);
 
     // A drag of the knob moves the lowest visible x toward the later columns.
@@ -77,6 +86,8 @@ TEST(XYChartOnRealXChild, DISABLED_WheelDragAndKnob)
     ASSERT_TRUE(xdo(moveTo(knob + QPoint(200, 0))));
     ASSERT_TRUE(xdo(moveTo(knob + QPoint(400, 0))));
     ASSERT_TRUE(xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(hvtest::waitFor("the knob's drag to move the view",
+                                [&] { return view->lowestVisibleX() > beforeKnob + 1000 && std::abs(scroller->x() - (knobX + 400)) <= 10; }));
     EXPECT_GT(view->lowestVisibleX(), beforeKnob + 1000);
     // The chart placed the knob again from the view's new place (its own rounding).
     EXPECT_NEAR(scroller->x(), knobX + 400, 10);
@@ -88,17 +99,21 @@ TEST(XYChartOnRealXChild, DISABLED_WheelDragAndKnob)
     ASSERT_TRUE(xdo(moveTo(plot - QPoint(100, 0))));
     ASSERT_TRUE(xdo(moveTo(plot - QPoint(300, 0))));
     ASSERT_TRUE(xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(hvtest::waitFor("the plot's drag to pan the view", [&] {
+        return std::abs(view->lowestVisibleX() - beforePan - 300 / chart.columnWidth()) < 0.01;
+    }));
     EXPECT_NEAR(view->lowestVisibleX() - beforePan, 300 / chart.columnWidth(), 0.01);
     EXPECT_GT(view->lowestVisibleX(), firstX);
 
     // The screen: a segment of the first stack where the layout puts it, and the knob.
-    QTest::qWait(200);
     const BarLayout layout = view->barLayout();
     ASSERT_FALSE(layout.segments.isEmpty());
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    screen.copy(window.frameGeometry()).save(hvtest::artifactsDir() + QStringLiteral("/chart-xy-real-x.png"));
     const BarSegment& segment = layout.segments.at(layout.segments.size() / 2);
     const QPoint inSegment = view->mapToGlobal(segment.rect.center().toPoint());
+    // Once the segment shows in its colour.
+    const QImage screen = hvtest::grabScreenWhen(
+        [&](const QImage& shown) { return shown.pixelColor(inSegment).rgb() == segment.color.rgb(); });
+    screen.copy(window.frameGeometry()).save(hvtest::artifactsDir() + QStringLiteral("/chart-xy-real-x.png"));
     EXPECT_EQ(screen.pixelColor(inSegment).rgb(), segment.color.rgb());
     const QPoint inKnob = scroller->mapToGlobal(scroller->knobRect().center().toPoint());
     EXPECT_LT(screen.pixelColor(inKnob).lightness(), 235);

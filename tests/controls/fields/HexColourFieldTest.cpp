@@ -35,7 +35,7 @@ TEST(HexParser, NormalisesToANumberSignAndSixUpperCaseDigits)
             << c.typed;
 }
 
-struct TypingCase
+struct HexTypingCase
 {
     const char* typed;
     QValidator::State state;
@@ -44,7 +44,7 @@ struct TypingCase
 
 TEST(HexFieldFormatter, TakesHexDigitsAndTheNumberSignOnlyInUpperCaseUpToSixDigits)
 {
-    const TypingCase cases[] = {
+    const HexTypingCase cases[] = {
         {"g", QValidator::Invalid, "g"},
         {"ff", QValidator::Acceptable, "FF"},
         {"#A1B2C3", QValidator::Acceptable, "#A1B2C3"}, // seven characters with the sign
@@ -55,7 +55,7 @@ TEST(HexFieldFormatter, TakesHexDigitsAndTheNumberSignOnlyInUpperCaseUpToSixDigi
     };
     HVHexTextFieldFormatter formatter;
     EXPECT_EQ(formatter.maximumLength(), 6);
-    for (const TypingCase& c : cases) {
+    for (const HexTypingCase& c : cases) {
         QString text = QString::fromLatin1(c.typed);
         int pos = int(text.size());
         EXPECT_EQ(formatter.validate(text, pos), c.state) << c.typed;

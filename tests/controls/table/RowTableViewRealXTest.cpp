@@ -4,6 +4,8 @@
 // drag from another widget is refused, and a screenshot is saved under the build folder's
 // test-artifacts/ for a person to look at.
 #include "DemoRowDelegate.h"
+#include "support/RealDragSupport.h"
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
 #include <QApplication>
@@ -23,7 +25,7 @@
 namespace {
 
 template<typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs = 5000)
+bool waitUntil(Predicate done, int timeoutMs = hvtest::kRealXPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -57,25 +59,6 @@ protected:
 private:
     QPoint m_press{-1, -1};
 };
-
-// xdotool steps from `from` to `to` with the left button held, started without waiting:
-// the drag runs its own event loop in this process meanwhile.
-QProcess* dragWithXdotool(QPoint from, QPoint to)
-{
-    QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                          QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1"),
-                          QStringLiteral("sleep"), QStringLiteral("0.2")};
-    const int steps = 8;
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint p = from + (to - from) * i / steps;
-        arguments << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y())
-                  << QStringLiteral("sleep") << QStringLiteral("0.1");
-    }
-    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
-    auto* process = new QProcess;
-    process->start(QStringLiteral("xdotool"), arguments);
-    return process;
-}
 
 TEST(RowTableViewOnRealX, ClickDragAndLook)
 {
@@ -111,7 +94,7 @@ TEST(RowTableViewOnRealXChild, DISABLED_ClickDragAndLook)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(200);
+    hvtest::grabSettledScreen(window.frameGeometry());
 
     auto onScreen = [table](int row, int dy = 0) {
         const QRect rect = table->rectOfRow(row);
@@ -128,10 +111,14 @@ TEST(RowTableViewOnRealXChild, DISABLED_ClickDragAndLook)
     ASSERT_TRUE(waitUntil([&] { return table->selectedRow() == 2; })) << "selected: " << table->selectedRow();
 
     // Row 0 dragged onto the middle of row 4 (26 high from y 124): the table's own drag.
-    std::unique_ptr<QProcess> drag(dragWithXdotool(onScreen(0), onScreen(4)));
-    ASSERT_TRUE(waitUntil([&] { return !delegate.drops.isEmpty() && !delegate.ended.isEmpty(); }, 15000))
-        << "proposals: " << delegate.proposals.size() << ", drops: " << delegate.drops.size();
-    drag->waitForFinished(5000);
+    // The button is released once the table has proposed the drop onto row 4.
+    RealDrag drag(onScreen(0), onScreen(4), [&] { return delegate.proposals.contains(DropProposal{4, DropPosition::On}); });
+    ASSERT_TRUE(drag.start()) << "xdotool is missing; install the xdotool package (scripts/setup.sh)";
+    ASSERT_TRUE(waitUntil([&] { return drag.finished() && !delegate.drops.isEmpty() && !delegate.ended.isEmpty(); },
+                          hvtest::kRealXPatienceMs * 2))
+        << "waited for the drop onto row 4: " << drag.error().toStdString() << "; proposals: " << delegate.proposals.size()
+        << ", drops: " << delegate.drops.size();
+    EXPECT_EQ(drag.error(), QString());
     EXPECT_EQ(delegate.written, QList<int>{0});
     EXPECT_EQ(delegate.drops, QList<DropProposal>{(DropProposal{4, DropPosition::On})});
     EXPECT_TRUE(delegate.proposals.contains(DropProposal{4, DropPosition::On}));
@@ -146,8 +133,11 @@ TEST(RowTableViewOnRealXChild, DISABLED_ClickDragAndLook)
     palette.setColor(QPalette::Window, QColor(30, 200, 60));
     marker->setPalette(palette);
     table->addOverlay(marker, QRect(0, table->rectOfRow(4).top() + 8, 24, 10));
-    QTest::qWait(300);
-    const QImage shot = window.screen()->grabWindow(0).toImage();
+    // Once the overlay shows in its green.
+    const QImage shot = hvtest::grabScreenWhen([&](const QImage& shown) {
+        return shown.pixelColor(marker->mapToGlobal(marker->rect().center()) - window.screen()->geometry().topLeft()) ==
+               QColor(30, 200, 60);
+    });
     const QString folder = hvtest::artifactsDir();
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/rowtableview-realx.png")));
     const auto pixel = [&](QPoint global) { return shot.pixelColor(global - window.screen()->geometry().topLeft()); };
@@ -160,9 +150,10 @@ TEST(RowTableViewOnRealXChild, DISABLED_ClickDragAndLook)
 
     // A drag of the same type from the label below is refused by the table.
     const QPoint labelPoint = source->mapToGlobal(QPoint(40, 20));
-    std::unique_ptr<QProcess> foreign(dragWithXdotool(labelPoint, onScreen(3)));
-    ASSERT_TRUE(waitUntil([&] { return source->dragFinished; }, 15000)) << "the label's drag did not end";
-    foreign->waitForFinished(5000);
+    RealDrag foreign(labelPoint, onScreen(3));
+    ASSERT_TRUE(foreign.start());
+    ASSERT_TRUE(waitUntil([&] { return foreign.finished() && source->dragFinished; }, hvtest::kRealXPatienceMs * 2))
+        << "waited for the label's drag to end: " << foreign.error().toStdString();
     EXPECT_EQ(delegate.proposals.size(), proposalsOfOwnDrag) << "no proposal for another source";
     EXPECT_EQ(delegate.drops.size(), 1) << "no drop from another source";
 }

@@ -20,6 +20,7 @@
 #include "platform/testing/FixedWidthTextMeasurer.h"
 
 #include "support/TestPaths.h"
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
 #include <QGuiApplication>
@@ -362,8 +363,7 @@ TEST_F(DatePickerColumnTest, DISABLED_ShowTheMonthListOnX)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitUntilFadedIn());
-    QTest::qWait(300);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage screen = hvtest::grabSettledScreen();
     const QRect area(column->mapToGlobal(QPoint(0, 0)), column->size());
     const QImage shot = screen.copy(area);
     EXPECT_TRUE(shot.scaled(shot.size() * 2).save(hvtest::artifactsDir() + QStringLiteral("/date-picker-month-list.png")));

@@ -25,6 +25,7 @@
 #include "platform/testing/FixedWidthTextMeasurer.h"
 
 #include "support/TestPaths.h"
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
 #include <QGuiApplication>
@@ -432,7 +433,7 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(200);
+    hvtest::grabSettledScreen(window.frameGeometry());
     const auto global = [this](QPoint p) { return viewport()->mapToGlobal(p); };
     const auto shot = [&]() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
     // The band runs across a tile's top: compare a tile's top line before and after.
@@ -445,8 +446,10 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     ASSERT_TRUE(XvfbSession::clickAt(global(kDec15), 1, QStringLiteral("shift")));
     ASSERT_TRUE(processEventsUntil([] { return HVUserDefaults2::generalEndDate() == day(2016, 12, 15); }));
     EXPECT_EQ(range(), std::pair(day(2016, 12, 1), day(2016, 12, 15)));
-    QTest::qWait(100);
-    EXPECT_NE(shot().pixelColor(bandProbe), before) << "8 December lies in the band now";
+    EXPECT_NE(hvtest::grabScreenWhen([&](const QImage& shown) { return shown.pixelColor(bandProbe) != before; })
+                  .pixelColor(bandProbe),
+              before)
+        << "8 December lies in the band now";
     EXPECT_EQ(picker->rangeTextLabel()->text(), QStringLiteral("December 1-15, 2016"));
 
     const QPoint from = global(kDec8), over = global(kDec15), to = global(kJan4);
@@ -458,9 +461,12 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     ASSERT_TRUE(processEventsUntil([] { return HVUserDefaults2::generalEndDate() == day(2017, 1, 4); }))
         << HVUserDefaults2::generalStartDate() << " " << HVUserDefaults2::generalEndDate();
     EXPECT_EQ(range(), std::pair(day(2016, 12, 8), day(2017, 1, 4)));
-    QTest::qWait(100);
-    EXPECT_EQ(picker->rangeTextLabel()->text(), QStringLiteral("December 8, 2016  -  January 4, 2017"));
-    const QImage image = shot().copy(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return picker->rangeTextLabel()->text() == QStringLiteral("December 8, 2016  -  January 4, 2017"); }))
+        << "waited for the range's label to read the dragged range; it reads "
+        << picker->rangeTextLabel()->text().toStdString();
+    const QImage image =
+        hvtest::grabSettledScreen(window.frameGeometry()).copy(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()));
     EXPECT_TRUE(image.save(hvtest::artifactsDir() + QStringLiteral("/date-picker-drag.png")));
 }
 

@@ -5,6 +5,7 @@
 // and Ctrl+W closing the window. Screenshots go to the build folder's test-artifacts/.
 #include "MainWindowTestSupport.h"
 
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 #include "mainwindow/tree/HVDataSelectionTableCellView.h"
 
@@ -123,7 +124,7 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
     ASSERT_TRUE(pumpWithClock([&] { return rowOf(alpha1) == rowOf(alpha) + 1; }));
     EXPECT_TRUE(alpha1->isVisibleInDataSelection());
-    QTest::qWait(200);
+    hvtest::grabSettledScreen();
     EXPECT_TRUE(saveScreen(QStringLiteral("mainmenu-realx-subtask.png")));
 
     // Beta selected by a real click; every menu of the bar opens on a click on its title.
@@ -135,12 +136,12 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
             EXPECT_TRUE(bar->action(QStringLiteral("archiveTaskMenuItem"))->isEnabled());
             EXPECT_EQ(bar->action(QStringLiteral("addChildTaskMenuItem"))->text(), QStringLiteral("Add Subtask"));
             EXPECT_FALSE(bar->action(QStringLiteral("taskGetInfo"))->isEnabled()) << "no info popover yet";
-            QTest::qWait(150);
+            hvtest::grabSettledScreen();
             EXPECT_TRUE(saveScreen(QStringLiteral("mainmenu-realx-task.png")));
         }
         if (entry.id == MainMenuId::View) {
             EXPECT_TRUE(bar->action(QStringLiteral("showCurrentTasks"))->isChecked());
-            QTest::qWait(150);
+            hvtest::grabSettledScreen();
             EXPECT_TRUE(saveScreen(QStringLiteral("mainmenu-realx-view.png")));
         }
         ASSERT_TRUE(closeMenu(entry.id)) << entry.title.toStdString();
@@ -164,7 +165,7 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
     QAction* undo = bar->action(QStringLiteral("undo"));
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Rename Task"));
     ASSERT_TRUE(undo->isEnabled());
-    QTest::qWait(150);
+    hvtest::grabSettledScreen();
     EXPECT_TRUE(saveScreen(QStringLiteral("mainmenu-realx-edit.png")));
     QMenu* edit = bar->menu(MainMenuId::Edit);
     ASSERT_TRUE(XvfbSession::clickAt(edit->mapToGlobal(edit->actionGeometry(undo).center())));
@@ -176,7 +177,7 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
     ASSERT_TRUE(pumpWithClock([&] { return beta->taskName() == QStringLiteral("Gamma"); }));
     for (const QString& warning : std::as_const(qtWarnings()))
         EXPECT_FALSE(warning.contains(QLatin1String("Ambiguous"))) << warning.toStdString();
-    QTest::qWait(150);
+    hvtest::grabSettledScreen();
     EXPECT_TRUE(saveScreen(QStringLiteral("mainmenu-realx-redone.png")));
 
     // Ctrl+W closes the window.

@@ -5,6 +5,7 @@
 #include "MainWindowTestSupport.h"
 #include "platform/ScopedTextMeasurer.h"
 
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 #include "mainwindow/chrome/HVStatusbarButton.h"
 #include "mainwindow/chrome/HVStatusbarButtonContainerView.h"
@@ -76,8 +77,7 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Gamma")}));
     ASSERT_TRUE(pumpUntil([&] { return field->fieldEditor() && field->fieldEditor()->text() == QStringLiteral("Gamma"); }));
     // A look at the editing background while the name is typed.
-    QTest::qWait(100);
-    const QImage editing = window->screen()->grabWindow(0).toImage();
+    const QImage editing = hvtest::grabSettledScreen();
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     ASSERT_TRUE(pumpUntil([&] { return beta->taskName() == QStringLiteral("Gamma"); }));
     turn();
@@ -85,9 +85,7 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
     // The toggle's glow has faded by now.
     clock().advance(0.3);
     EXPECT_EQ(archived->glowOpacity(), 0);
-    QTest::qWait(200);
-
-    const QImage shot = window->screen()->grabWindow(0).toImage();
+    const QImage shot = hvtest::grabSettledScreen();
     const QString folder = hvtest::artifactsDir();
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/mainwindow-realx.png")));
     EXPECT_TRUE(editing.save(folder + QStringLiteral("/mainwindow-realx-editing.png")));

@@ -7,6 +7,7 @@
 #include "platform/ScopedTextMeasurer.h"
 
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 #include "mainwindow/sidebar/HVDividerView.h"
 #include "mainwindow/sidebar/HVSideBar.h"
@@ -128,9 +129,7 @@ TEST_F(DisplayColumnOnRealXChild, DISABLED_RowDividerAndBarChart)
     EXPECT_EQ(sidebar->exportButton()->tooltipString(), QStringLiteral("Export bar chart"));
     EXPECT_EQ(table->selectedTask(), clicked) << "the tree keeps its selection";
     // The selection image has slid (0.15 s) and the labels have changed colour.
-    QTest::qWait(400);
-
-    const QImage shot = window->screen()->grabWindow(0).toImage();
+    const QImage shot = hvtest::grabSettledScreen();
     const QString folder = hvtest::artifactsDir();
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/displaycolumn-realx.png")));
 

@@ -26,7 +26,7 @@ const HVColorManager& colors()
     return HVColorManager::sharedColorManager();
 }
 
-QImage render(QWidget& view, qreal ratio = 1)
+QImage renderView(QWidget& view, qreal ratio = 1)
 {
     QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -154,15 +154,15 @@ TEST(TaskTreeDecorationsTest, MarkerViewsPaintTheirRecipesAtTwiceTheResolution)
     marker.setMerge(true);
     marker.setDropTargetRowTier(2);
     marker.setDropTargetRowIsSelected(true);
-    QImage picture = render(marker, 2);
+    QImage picture = renderView(marker, 2);
     // The middle of the patch shows the tier colour through the marker's hole.
     EXPECT_EQ(QColor(picture.pixel(31 * 2, 20 * 2)).rgb(), colors().dataSelectionTier2Color().rgb());
     marker.setDropTargetRowIsSelected(false);
-    picture = render(marker, 2);
+    picture = renderView(marker, 2);
     EXPECT_EQ(QColor(picture.pixel(31 * 2, 20 * 2)).rgb(), colors().outOfFocusColor().rgb());
 
     marker.setMerge(false);
-    picture = render(marker);
+    picture = renderView(marker);
     // The arrow at 0.9: partly transparent even where its ink is solid.
     int strongest = 0;
     for (int y = 0; y < 31; ++y)

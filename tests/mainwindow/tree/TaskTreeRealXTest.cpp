@@ -8,6 +8,7 @@
 
 #include "controls/fields/HVTaskFieldEditor.h"
 #include "support/RealDragSupport.h"
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 #include "mainwindow/tree/HVDataSelectionRowHighlightView.h"
 #include "mainwindow/tree/HVDataSelectionTableCellView.h"
@@ -40,6 +41,24 @@ TEST(TaskTreeOnRealX, ARealDragShowsItsLabelAboveTheDraggedRowAndNests)
     ASSERT_TRUE(session.started()) << session.error().toStdString();
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("TaskTreeOnRealXChild.DISABLED_DragLabelAndNest")));
 }
+
+// Counts the mouse button releases the application takes while it lives.
+class ReleaseCounter : public QObject
+{
+public:
+    ReleaseCounter() { qApp->installEventFilter(this); }
+    ~ReleaseCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A release reaches the window first, then the widget under the pointer.
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            ++count;
+        return false;
+    }
+};
 
 // The child: real fonts on the display the session started.
 class TaskTreeOnRealXChild : public MainWindowFixture
@@ -113,9 +132,7 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     ASSERT_TRUE(pumpUntil([&] { return table->selectedRow() == 3 && table->highlightShown(); }));
     EXPECT_EQ(table->selectedTask(), task(3));
     EXPECT_TRUE(table->rowHighlightView()->rowSelected());
-    QTest::qWait(300);
-
-    const QImage shot = window->screen()->grabWindow(0).toImage();
+    const QImage shot = hvtest::grabSettledScreen();
     const QString folder = hvtest::artifactsDir();
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/tasktree-realx.png")));
 
@@ -141,6 +158,7 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
     clock().advance(0.35);
     turn();
     HVCDTask* renamed = task(3);
+    ReleaseCounter releases;
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(row3.x()), QString::number(row3.y()),
                          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                          QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")}));
@@ -150,7 +168,8 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_SelectExtendHighlightAndLook)
         field = table->nameFieldOfRow(3);
         return field && field->isEditing() && QApplication::focusWidget() == field->fieldEditor();
     })) << "focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
-    QTest::qWait(300);
+    // Both clicks have reached the program (their releases), and what they set off has run.
+    ASSERT_TRUE(hvtest::waitFor("the second click's release", [&] { return releases.count >= 2; }));
     turn();
     ASSERT_TRUE(field->isEditing()) << "the editing outlasts the clicks";
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Plan")}));
@@ -178,24 +197,29 @@ TEST_F(TaskTreeOnRealXChild, DISABLED_DragLabelAndNest)
     const QPoint from = centreOf(rowOf(QStringLiteral("Project 1")));
     const QPoint to = centreOf(rowOf(QStringLiteral("Beta")));
 
-    // The label is looked at once the pointer is on Beta.
+    // The label is looked at once the pointer is on Beta and the label has followed it; the
+    // button is released after that look.
     DragLabelWatch watch([&] { return treeDelegate->dragLabel(); }, [&] { return treeDelegate->dragLabelText(); },
                          [&] { return window->frameGeometry(); }, QStringLiteral("tasktree-realx-drag-label.png"),
-                         [&] { return QCursor::pos() == to; });
-    QProcess input;
-    ASSERT_TRUE(startRealDrag(input, from, to)) << "xdotool is missing; install it (scripts/setup.sh)";
+                         [&] { return QCursor::pos() == to; },
+                         [](QWidget* label) {
+                             return QCursor::pos() - label->mapToGlobal(QPoint(0, 0)) == HVDragPointerLabel::kHotSpot;
+                         });
+    RealDrag drag(from, to, [&] { return watch.seen; });
+    ASSERT_TRUE(drag.start()) << "xdotool is missing; install it (scripts/setup.sh)";
     EXPECT_TRUE(pumpUntil(
         [&] {
-            return input.state() == QProcess::NotRunning && project1->parentTask() &&
+            return drag.finished() && project1->parentTask() &&
                    project1->parentTask()->taskName() == QStringLiteral("Beta");
         },
-        15000))
-        << "the drop did not nest the task";
+        hvtest::kRealXPatienceMs * 2))
+        << "waited for the drop to nest Project 1 under Beta: " << drag.error().toStdString();
     watch.stop();
-    EXPECT_EQ(input.exitCode(), 0);
-    EXPECT_TRUE(watch.seen) << "the pointer's label never showed over Beta during the drag";
+    EXPECT_EQ(drag.error(), QString());
+    EXPECT_TRUE(watch.seen) << "the pointer's label never showed over Beta with its hot spot on the pointer; the "
+                               "pointer lay at "
+                            << watch.pointerInLabel.x() << "," << watch.pointerInLabel.y() << " in it";
     EXPECT_EQ(watch.labelText, TaskListNames::kMakeSubtaskOrMergeLabel);
-    EXPECT_EQ(watch.pointerInLabel, HVDragPointerLabel::kHotSpot) << "the label's hot spot lies on the pointer";
     EXPECT_LT(watch.boxOnScreen.lightness(), 170) << "the label is hidden: " << watch.boxOnScreen.name().toStdString();
     EXPECT_EQ(treeDelegate->dragLabelText(), QString()) << "the label goes with the drag";
 }

@@ -6,6 +6,7 @@
 #include "StatusItemTestSupport.h"
 #include "platform/ScopedTextMeasurer.h"
 
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 #include "platform/FontMetricsTextMeasurer.h"
 #include "menubar/panel/HVMenuBarTotalTimeBackgroundView.h"
@@ -280,8 +281,7 @@ TEST_F(PanelExtrasWidgetTest, DISABLED_ShowTheExtrasOnX)
     panel.move(600, 200);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    QTest::qWait(300);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage screen = hvtest::grabSettledScreen();
     const QString artifacts = hvtest::artifactsDir();
     EXPECT_TRUE(screen.copy(QRect(80, 80, 440, 80)).scaled(880, 160).save(artifacts + QStringLiteral("/panel-total-time-fields.png")));
     EXPECT_TRUE(screen.copy(panel.frameGeometry().adjusted(-10, -10, 10, 10)).scaled(panel.width() * 3 + 60, panel.height() * 3 + 60)

@@ -56,17 +56,6 @@ protected:
             makeTask(QString::fromUtf8(name));
         save();
     }
-    // Waits `ms` of real time while the manual clock moves along.
-    void pause(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            QTest::qWait(20);
-            advance(0.02);
-            turn();
-        }
-    }
     static bool press(const QString& keys) { return XvfbSession::xdotool({QStringLiteral("key"), keys}); }
     static bool type(const QString& text)
     {
@@ -169,15 +158,18 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_OpensNarrowsCloses)
     EXPECT_TRUE(waitUntil([&] { return listed() == QStringList{QStringLiteral("Groceries")}; }))
         << listed().join(QLatin1Char(',')).toStdString();
 
-    QTest::qWait(200);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // The panel's dark background in the bottom bar's middle; beside the arrow at its top
+    // what lay there before the panel opened (no opaque band); the arrow itself, under the
+    // strip's clock side, in the panel's colour. The screen is read once the narrowed list
+    // has drawn.
+    const QColor dark = HVColorManager::sharedColorManager().menuBarBackground();
+    hvtest::grabScreenWhen([&](const QImage& shown) {
+        return shown.pixelColor(panelFrame.center().x(), panelFrame.bottom() - 3).rgb() == dark.rgb();
+    });
+    const QImage screen = hvtest::grabSettledScreen(panelFrame);
     const QRect shot = frame.united(panelFrame).adjusted(-4, -4, 4, 4) & screen.rect();
     const QString artifacts = hvtest::artifactsDir();
     EXPECT_TRUE(screen.copy(shot).save(artifacts + QStringLiteral("/menubar-panel-real-x.png")));
-    // The panel's dark background in the bottom bar's middle; beside the arrow at its top
-    // what lay there before the panel opened (no opaque band); the arrow itself, under the
-    // strip's clock side, in the panel's colour.
-    const QColor dark = HVColorManager::sharedColorManager().menuBarBackground();
     const QColor background = screen.pixelColor(panelFrame.center().x(), panelFrame.bottom() - 3);
     EXPECT_EQ(background.rgb(), dark.rgb()) << background.name().toStdString();
     for (const QPoint beside : {panelFrame.topLeft() + QPoint(3, 3), panelFrame.topRight() + QPoint(-3, 5)}) {
@@ -206,10 +198,15 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_AddsThreeTiersByKeys)
         ASSERT_TRUE(press(QStringLiteral("ctrl+n")));
         ASSERT_TRUE(type(names.at(tier)));
         ASSERT_TRUE(press(QStringLiteral("Return")));
-        pause(1000);
-        ASSERT_EQ(table->numberOfTaskRows(), tier + 1) << "Ctrl+N added no task";
+        ASSERT_TRUE(waitUntil([&] {
+            return table->numberOfTaskRows() == tier + 1 && table->taskAtRow(tier)->taskName() == names.at(tier);
+        })) << "tier " << tier + 1 << ": waited for a new row named " << names.at(tier).toStdString() << "; "
+            << table->numberOfTaskRows() << " rows, search field \"" << content->searchField()->text().toStdString()
+            << "\"";
+        EXPECT_TRUE(waitUntil([&] { return shownName(tier) == names.at(tier); }))
+            << "tier " << tier + 1 << " after its Return: waited for the row to show its name, it shows "
+            << shownName(tier).toStdString();
         EXPECT_TRUE(content->searchField()->text().isEmpty()) << "typed into the search";
-        EXPECT_EQ(shownName(tier).toStdString(), names.at(tier).toStdString()) << "tier " << tier + 1 << " after its Return";
     }
     ASSERT_EQ(table->numberOfTaskRows(), 3);
     for (int row = 0; row < 3; ++row) {
@@ -218,8 +215,10 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_AddsThreeTiersByKeys)
         EXPECT_EQ(table->taskAtRow(row)->numberOfAncestorTiers(), row);
     }
     keepScreenshot(QStringLiteral("menubar-panel-three-tiers-real-x.png"));
-    EXPECT_EQ(storedTasks(AppPaths::storePath()).join(QLatin1Char('|')).toStdString(),
-              "Write report|Email Bob < Write report|Garden < Email Bob");
+    const QString stored = QStringLiteral("Write report|Email Bob < Write report|Garden < Email Bob");
+    EXPECT_TRUE(waitUntil([&] { return storedTasks(AppPaths::storePath()).join(QLatin1Char('|')) == stored; }))
+        << "waited for the store to hold " << stored.toStdString() << "; it holds "
+        << storedTasks(AppPaths::storePath()).join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

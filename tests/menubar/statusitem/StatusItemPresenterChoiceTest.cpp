@@ -11,13 +11,13 @@
 
 namespace {
 
-using Kind = StatusItemPresenterKind;
+using ChosenKind = StatusItemPresenterKind;
 
 // A presenter of one kind that writes its life into `log`.
 class KindPresenter : public FakePresenter
 {
 public:
-    KindPresenter(Kind kind, QStringList& log) : kind(kind), log(log) { log << name() + QStringLiteral(" made"); }
+    KindPresenter(ChosenKind kind, QStringList& log) : kind(kind), log(log) { log << name() + QStringLiteral(" made"); }
     ~KindPresenter() override { log << name() + QStringLiteral(" gone"); }
     void show() override
     {
@@ -31,11 +31,11 @@ public:
     }
     std::optional<QRect> itemGeometry() const override
     {
-        return kind == Kind::Tray ? QRect(1000, 0, 22, 22) : QRect(880, 4, 140, 22);
+        return kind == ChosenKind::Tray ? QRect(1000, 0, 22, 22) : QRect(880, 4, 140, 22);
     }
-    QString name() const { return kind == Kind::Tray ? QStringLiteral("tray") : QStringLiteral("strip"); }
+    QString name() const { return kind == ChosenKind::Tray ? QStringLiteral("tray") : QStringLiteral("strip"); }
 
-    Kind kind;
+    ChosenKind kind;
     QStringList& log;
 };
 
@@ -46,9 +46,9 @@ protected:
     {
         makeTask(QStringLiteral("Quarterly report"));
         save();
-        makeStatusItemWith([this](StatusItemModel&) { return make(Kind::Tray); });
+        makeStatusItemWith([this](StatusItemModel&) { return make(ChosenKind::Tray); });
         statusItem->followPresenterChoice(
-            Kind::Tray, [this] { return wanted; }, [this](Kind kind, StatusItemModel&) { return make(kind); });
+            ChosenKind::Tray, [this] { return wanted; }, [this](ChosenKind kind, StatusItemModel&) { return make(kind); });
         log.clear();
     }
     // The presenters write into `log`: they go first.
@@ -57,14 +57,14 @@ protected:
         delegate->setMenubarController(nullptr);
         statusItem.reset();
     }
-    std::unique_ptr<StatusItemPresenter> make(Kind kind)
+    std::unique_ptr<StatusItemPresenter> make(ChosenKind kind)
     {
         auto made = std::make_unique<KindPresenter>(kind, log);
         shown = made.get();
         return made;
     }
 
-    Kind wanted = Kind::Tray;
+    ChosenKind wanted = ChosenKind::Tray;
     QStringList log;
     KindPresenter* shown = nullptr;
 };
@@ -74,13 +74,13 @@ protected:
 TEST_F(PresenterChoiceTest, TheStripStandsInWhileTheTrayIsGoneAndTheIconReturnsWithIt)
 {
     QSignalSpy moved(&model(), &StatusItemModel::itemMoved);
-    wanted = Kind::Strip;
+    wanted = ChosenKind::Strip;
     advance(HVMenubarController::kPresenterCheckInterval / 2);
     EXPECT_TRUE(log.isEmpty()) << "looked at once a second";
     advance(HVMenubarController::kPresenterCheckInterval / 2);
     EXPECT_EQ(log, (QStringList{"strip made", "strip shown", "tray closed", "tray gone"}));
     EXPECT_EQ(model().presenter(), shown);
-    EXPECT_EQ(statusItem->shownPresenterKind(), Kind::Strip);
+    EXPECT_EQ(statusItem->shownPresenterKind(), ChosenKind::Strip);
     // The strip gets the item's length and picture, and the panels follow it there.
     ASSERT_FALSE(shown->lengths.empty());
     EXPECT_DOUBLE_EQ(shown->length(), model().itemWidth());
@@ -89,7 +89,7 @@ TEST_F(PresenterChoiceTest, TheStripStandsInWhileTheTrayIsGoneAndTheIconReturnsW
     EXPECT_EQ(model().itemGeometry(), QRect(880, 4, 140, 22));
 
     log.clear();
-    wanted = Kind::Tray;
+    wanted = ChosenKind::Tray;
     advance(HVMenubarController::kPresenterCheckInterval);
     EXPECT_EQ(log, (QStringList{"tray made", "tray shown", "strip closed", "strip gone"}));
     EXPECT_EQ(model().itemGeometry(), QRect(1000, 0, 22, 22));
@@ -100,7 +100,7 @@ TEST_F(PresenterChoiceTest, TheStripStandsInWhileTheTrayIsGoneAndTheIconReturnsW
     EXPECT_TRUE(log.isEmpty());
     statusItem->close();
     log.clear();
-    wanted = Kind::Strip;
+    wanted = ChosenKind::Strip;
     advance(5 * HVMenubarController::kPresenterCheckInterval);
     EXPECT_TRUE(log.isEmpty());
 }
@@ -109,33 +109,33 @@ TEST_F(PresenterChoiceTest, TheStripSettingOfThePreferencesIsFollowedWhileThePro
 {
     // The choice as the program makes it, with a tray on the desktop: the setting decides.
     statusItem->followPresenterChoice(
-        Kind::Tray, [this] { return StatusItemFactory::choosePresenter(true, defaults()); },
-        [this](Kind kind, StatusItemModel&) { return make(kind); });
+        ChosenKind::Tray, [this] { return StatusItemFactory::choosePresenter(true, defaults()); },
+        [this](ChosenKind kind, StatusItemModel&) { return make(kind); });
     defaults().setBool(true, PreferencesNames::kStatusItemStrip);
     advance(HVMenubarController::kPresenterCheckInterval);
-    EXPECT_EQ(statusItem->shownPresenterKind(), Kind::Strip);
+    EXPECT_EQ(statusItem->shownPresenterKind(), ChosenKind::Strip);
     defaults().setBool(false, PreferencesNames::kStatusItemStrip);
     advance(HVMenubarController::kPresenterCheckInterval);
-    EXPECT_EQ(statusItem->shownPresenterKind(), Kind::Tray);
+    EXPECT_EQ(statusItem->shownPresenterKind(), ChosenKind::Tray);
     // Without a tray the strip shows whatever the setting says.
-    EXPECT_EQ(StatusItemFactory::choosePresenter(false, defaults()), Kind::Strip);
+    EXPECT_EQ(StatusItemFactory::choosePresenter(false, defaults()), ChosenKind::Strip);
 }
 
 TEST_F(PresenterChoiceTest, ANameShortenedForTheOldPlaceGetsItsRoomBack)
 {
     // The strip has little room: the name is shortened there; the tray has all it needs.
-    wanted = Kind::Strip;
+    wanted = ChosenKind::Strip;
     statusItem->followPresenterChoice(
-        Kind::Tray, [this] { return wanted; },
-        [this](Kind kind, StatusItemModel&) {
+        ChosenKind::Tray, [this] { return wanted; },
+        [this](ChosenKind kind, StatusItemModel&) {
             auto made = make(kind);
-            static_cast<KindPresenter*>(made.get())->room = kind == Kind::Strip ? 60 : 1e9;
+            static_cast<KindPresenter*>(made.get())->room = kind == ChosenKind::Strip ? 60 : 1e9;
             return made;
         });
     advance(HVMenubarController::kPresenterCheckInterval);
     EXPECT_TRUE(model().isAbbreviated());
     EXPECT_NE(model().taskName(), QStringLiteral("Quarterly report"));
-    wanted = Kind::Tray;
+    wanted = ChosenKind::Tray;
     advance(HVMenubarController::kPresenterCheckInterval);
     EXPECT_FALSE(model().isAbbreviated());
     EXPECT_EQ(model().taskName(), QStringLiteral("Quarterly report"));

@@ -7,6 +7,7 @@
 // test-artifacts/.
 #include "StatusItemTestSupport.h"
 
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
 #include "menubar/panel/HVMenuBarPanel.h"
@@ -28,7 +29,7 @@
 namespace {
 
 template <typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs = 5000)
+bool waitUntil(Predicate done, int timeoutMs = hvtest::kRealXPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -145,7 +146,10 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheStripShowsAndAnswersClicks)
     EXPECT_EQ(frame.top(), available.top() + StatusItemStripPresenter::kMargin);
     EXPECT_EQ(model().itemGeometry(), strip->frameGeometry());
 
-    QTest::qWait(150);
+    // Drawn: the bar beside the clock shows.
+    hvtest::grabScreenWhen([&](const QImage& shown) {
+        return shown.pixelColor(frame.topLeft() + QPoint(1, 1)) == StatusItemAppearance::barColour(false);
+    });
     const QImage screen = screenshot(frame.adjusted(-8, -4, 4, 8), QStringLiteral("status-item-strip-real-x.png"));
     // The running clock is green, the bar beside the rounded background light.
     expectRunningGreen(screen.pixelColor(frame.topLeft() + QPoint(9, 11)));
@@ -160,9 +164,9 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheStripShowsAndAnswersClicks)
     ASSERT_TRUE(XvfbSession::clickAt(frame.topLeft() + QPoint(frame.width() - 6, 11), 3));
     ASSERT_TRUE(waitUntil([&] { return strip->menuView() && strip->menuView()->isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(strip->menuView()));
-    QTest::qWait(150);
     const QRect menuFrame = strip->menuView()->geometry();
     EXPECT_EQ(menuFrame.top(), frame.bottom() + 1);
+    hvtest::grabSettledScreen(menuFrame);
     screenshot(frame.united(menuFrame).adjusted(-8, -4, 8, 8), QStringLiteral("status-item-menu-real-x.png"));
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(waitUntil([&] { return !strip->menuView()->isVisible(); }));
@@ -196,7 +200,9 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheTrayIconDocksInTheTray)
     const std::optional<QRect> told = model().itemGeometry();
     EXPECT_TRUE(!told || told->intersects(icon));
 
-    QTest::qWait(300);
+    // Drawn: the clock's dark disc shows in the icon.
+    hvtest::grabScreenWhen(
+        [&](const QImage& shown) { return shown.pixelColor(icon.center() + QPoint(-icon.width() / 6, 0)).value() < 100; });
     const QImage screen = screenshot(icon.adjusted(-40, -4, 4, 4), QStringLiteral("status-item-tray-real-x.png"));
     // The running clock is a filled dark disc.
     const QColor middle = screen.pixelColor(icon.center() + QPoint(-icon.width() / 6, 0));
@@ -224,9 +230,11 @@ TEST_F(StatusItemOnRealXChild, DISABLED_FollowsTheTray)
     ASSERT_TRUE(waitMoving([&] { return (strip = dynamic_cast<StatusItemStripPresenter*>(statusItem->presenter())); }))
         << "no strip after the tray went away";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
-    QTest::qWait(200);
     const QRect frame = strip->frameGeometry();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    hvtest::grabScreenWhen([&](const QImage& shown) {
+        return shown.pixelColor(frame.topLeft() + QPoint(1, 1)) == StatusItemAppearance::barColour(false);
+    });
     EXPECT_EQ(frame.right(), available.right() - StatusItemStripPresenter::kMargin);
     EXPECT_EQ(model().itemGeometry(), frame);
     const QImage screen = screenshot(frame.adjusted(-8, -4, 4, 8), QStringLiteral("status-item-tray-gone-strip.png"));
@@ -246,7 +254,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_FollowsTheTray)
                 return false;
         return true;
     })) << "the strip stayed";
-    QTest::qWait(300);
+    hvtest::grabSettledScreen(*docked);
     screenshot(docked->adjusted(-40, -4, 4, 4), QStringLiteral("status-item-tray-back.png"));
     again.kill();
     again.waitForFinished(5000);
@@ -268,9 +276,11 @@ TEST_F(StatusItemOnRealXChild, DISABLED_FirstPanelUnderTheIcon)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     std::optional<QRect> icon;
     ASSERT_TRUE(waitMoving([&] { return (icon = dockedIcon()).has_value(); })) << "the icon did not dock";
-    QTest::qWait(300);
-    advance(0.3);
-    turn();
+    // The panel takes the icon's place once the tray tells it.
+    EXPECT_TRUE(waitMoving([&] { return model().itemGeometry() == icon && window->frameGeometry().top() == icon->bottom() + 1; },
+                           hvtest::kRealXPatienceMs))
+        << "waited for the panel to hang from the docked icon";
+    hvtest::grabSettledScreen(icon->united(window->frameGeometry()));
 
     const QRect frame = window->frameGeometry();
     EXPECT_EQ(model().itemGeometry(), icon) << "the tray told the icon's place";

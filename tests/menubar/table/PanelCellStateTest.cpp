@@ -25,7 +25,7 @@ PanelCellState stateOf(const PanelCellFacts& facts, int width = 400, bool attach
     return PanelCell::state(facts, settings, context, transformer());
 }
 
-PanelCellFacts leaf(int tier = 1)
+PanelCellFacts leafCell(int tier = 1)
 {
     PanelCellFacts f;
     f.name = QStringLiteral("Task");
@@ -33,9 +33,9 @@ PanelCellFacts leaf(int tier = 1)
     return f;
 }
 
-PanelCellFacts parent(int tier = 1)
+PanelCellFacts parentCell(int tier = 1)
 {
-    PanelCellFacts f = leaf(tier);
+    PanelCellFacts f = leafCell(tier);
     f.hasChildren = true;
     f.hasARegularChild = true;
     f.nextRowShowsAChild = true;
@@ -65,7 +65,7 @@ TEST(PanelCellState, ExactlyFourHundredPointsShowsTheShortFormAndTheNarrowColumn
         {400, 0, "0h 0m", 117, 51},
     };
     for (const Case& c : cases) {
-        PanelCellFacts f = leaf();
+        PanelCellFacts f = leafCell();
         f.customTimeInterval = c.seconds;
         f.totalTimeInterval = c.seconds;
         const PanelCellState s = stateOf(f, c.width);
@@ -78,7 +78,7 @@ TEST(PanelCellState, ExactlyFourHundredPointsShowsTheShortFormAndTheNarrowColumn
 
 TEST(PanelCellState, NoOverallTotalWhileTheHistoryIsBeingSummed)
 {
-    PanelCellFacts f = leaf();
+    PanelCellFacts f = leafCell();
     f.customTimeInterval = 3600;
     f.totalPending = true;
     const PanelCellState pending = stateOf(f);
@@ -112,7 +112,7 @@ TEST(PanelCellState, TheTimerButtonFollowsTheRunningTimersAndThePanelsPlace)
         {"idle parent", true, false, false, true, true, false, 0.3},
     };
     for (const Case& c : cases) {
-        PanelCellFacts f = c.children ? parent() : leaf();
+        PanelCellFacts f = c.children ? parentCell() : leafCell();
         f.hasOwnRunningTiming = c.own;
         f.thisTaskOrAnyDescendantHasARunningTiming = c.descendant;
         if (c.descendant)
@@ -137,22 +137,22 @@ TEST(PanelCellState, TheDisclosureShowsHowManySubtasksAreListed)
         DisclosureState state;
         int leading;
     };
-    PanelCellFacts some = parent();
+    PanelCellFacts some = parentCell();
     some.numberOfVisibleInMenuBarChildren = 2;
-    PanelCellFacts last = parent();
+    PanelCellFacts last = parentCell();
     last.isLastTaskRow = true;
-    PanelCellFacts collapsed = parent();
+    PanelCellFacts collapsed = parentCell();
     collapsed.nextRowShowsAChild = false;
-    PanelCellFacts onlyArchived = parent();
+    PanelCellFacts onlyArchived = parentCell();
     onlyArchived.hasARegularChild = false;
     const Case cases[] = {
-        {"all shown", parent(), false, DisclosureState::On, 10},
-        {"all shown, a subtask", parent(2), false, DisclosureState::On, 25},
+        {"all shown", parentCell(), false, DisclosureState::On, 10},
+        {"all shown, a subtask", parentCell(2), false, DisclosureState::On, 25},
         {"some shown", some, false, DisclosureState::Mixed, 10},
         {"in the last row", last, false, DisclosureState::Off, 10},
         {"collapsed", collapsed, false, DisclosureState::Off, 10},
         {"only archived subtasks", onlyArchived, true, DisclosureState::On, 10},
-        {"a leaf", leaf(), true, DisclosureState::Off, 10},
+        {"a leaf", leafCell(), true, DisclosureState::Off, 10},
     };
     for (const Case& c : cases) {
         const PanelCellState s = stateOf(c.facts);
@@ -164,11 +164,11 @@ TEST(PanelCellState, TheDisclosureShowsHowManySubtasksAreListed)
 
 TEST(PanelCellState, TextBackgroundsTakeTheTiersColourOrNoneForTheDragImage)
 {
-    EXPECT_EQ(stateOf(leaf(1)).textBackground, RecipePaint::Tier1Block);
-    EXPECT_EQ(stateOf(leaf(2)).textBackground, RecipePaint::Tier2Block);
-    EXPECT_EQ(stateOf(leaf(3)).textBackground, RecipePaint::Tier3Block);
+    EXPECT_EQ(stateOf(leafCell(1)).textBackground, RecipePaint::Tier1Block);
+    EXPECT_EQ(stateOf(leafCell(2)).textBackground, RecipePaint::Tier2Block);
+    EXPECT_EQ(stateOf(leafCell(3)).textBackground, RecipePaint::Tier3Block);
 
-    PanelCellFacts running = parent();
+    PanelCellFacts running = parentCell();
     running.thisTaskOrAnyDescendantHasARunningTiming = true;
     const PanelCellState dragged = stateOf(running, 400, true, false);
     EXPECT_EQ(dragged.textBackground, RecipePaint::None);
@@ -180,7 +180,7 @@ TEST(PanelCellState, TheDescriptionRaisesTheNameOnlyWhenItShowsText)
 {
     PanelCellSettings shown;
     shown.showDescription = true;
-    PanelCellFacts f = leaf();
+    PanelCellFacts f = leafCell();
     f.description = QStringLiteral("  Call back\nabout the invoice");
 
     PanelCellState s = stateOf(f, 400, true, true, shown);

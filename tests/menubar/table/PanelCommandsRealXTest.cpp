@@ -7,6 +7,7 @@
 #include "PanelRealXSupport.h"
 
 #include "support/RealDragSupport.h"
+#include "support/RealXWaits.h"
 
 #include "menubar/panel/HVMenuBarPanel.h"
 #include "menubar/panel/HVMenuBarPanelContentView.h"
@@ -104,7 +105,7 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
     controller->openMainPanel();
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); })) << "the panel did not open";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(200);
+    hvtest::grabSettledScreen(window->frameGeometry());
 
     // ---- A real drag of "Writing" onto "Reading" ------------------------------------------------
     HVCDTask* writing = taskNamed(QStringLiteral("Writing"));
@@ -112,18 +113,26 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
     const QPoint from = globalCentreOf(rowOf(QStringLiteral("Writing")));
     const QPoint to = globalCentreOf(rowOf(QStringLiteral("Reading")));
     HVMenuBarTableDragDrop& dragDrop = content->tableDelegate().dragDrop();
+    // The label is looked at once the pointer is on Reading and the label has followed it;
+    // the button is released after that look.
     DragLabelWatch watch([&] { return dragDrop.pointerLabel(); }, [&] { return dragDrop.pointerLabelText(); },
-                         [&] { return window->frameGeometry(); }, QStringLiteral("panel-real-x-drag-label.png"));
-    QProcess input;
-    ASSERT_TRUE(startRealDrag(input, from, to)) << "xdotool is missing; install it (scripts/setup.sh)";
-    EXPECT_TRUE(waitUntil([&] { return input.state() == QProcess::NotRunning && writing->parentTask() == reading; },
-                          15000))
-        << "the drop did not nest the task";
+                         [&] { return window->frameGeometry(); }, QStringLiteral("panel-real-x-drag-label.png"),
+                         [&] { return QCursor::pos() == to; },
+                         [](QWidget* label) {
+                             return QCursor::pos() - label->mapToGlobal(QPoint(0, 0)) ==
+                                    HVMenuBarTableDragDrop::kLabelHotSpot;
+                         });
+    RealDrag drag(from, to, [&] { return watch.seen; });
+    ASSERT_TRUE(drag.start()) << "xdotool is missing; install it (scripts/setup.sh)";
+    EXPECT_TRUE(waitUntil([&] { return drag.finished() && writing->parentTask() == reading; },
+                          hvtest::kRealXPatienceMs * 2))
+        << "waited for the drop to nest Writing under Reading: " << drag.error().toStdString();
     watch.stop();
-    EXPECT_EQ(input.exitCode(), 0);
-    EXPECT_TRUE(watch.seen) << "the pointer's label never showed during the drag";
+    EXPECT_EQ(drag.error(), QString());
+    EXPECT_TRUE(watch.seen) << "the pointer's label never showed over Reading with its hot spot on the pointer; the "
+                               "pointer lay at "
+                            << watch.pointerInLabel.x() << "," << watch.pointerInLabel.y() << " in it";
     EXPECT_EQ(watch.labelText, QStringLiteral("Make subtask\n(Press Ctrl to merge)"));
-    EXPECT_EQ(watch.pointerInLabel, HVMenuBarTableDragDrop::kLabelHotSpot) << "the label's hot spot lies on the pointer";
     EXPECT_LT(watch.boxOnScreen.lightness(), 170) << "the label is hidden: " << watch.boxOnScreen.name().toStdString();
     EXPECT_FALSE(dragDrop.pointerLabelShown()) << "the label goes with the drag";
     EXPECT_FALSE(dragDrop.dropTargetShown());
@@ -139,7 +148,7 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
         return box && box->isVisible();
     })) << "no alert";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
-    QTest::qWait(200);
+    hvtest::grabSettledScreen(box->frameGeometry());
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Horavant"));
     EXPECT_EQ(box->text(), QStringLiteral("You are about to delete archived tasks"));
     EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("Deleting this task will also delete 3 archived")));

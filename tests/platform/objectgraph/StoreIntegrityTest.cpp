@@ -17,7 +17,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -102,7 +102,7 @@ TEST_F(StoreIntegrityTest, JournalOfAnotherStoreIsSetAsideAndTheStoreOpensWithIt
     ctx.reset();
     psc.reset(); // closed: everything is in the main file
     makeOtherStoreWithLiveJournal();
-    const QByteArray foreignJournal = readAll(otherPath + "-wal");
+    const QByteArray foreignJournal = fileBytes(otherPath + "-wal");
 
     for (bool withIndex : {false, true}) {
         SCOPED_TRACE(withIndex ? "journal and its index" : "journal alone");
@@ -129,7 +129,7 @@ TEST_F(StoreIntegrityTest, JournalOfAnotherStoreIsSetAsideAndTheStoreOpensWithIt
         }
         // Kept whole, never deleted.
         const QString journalAside = added.filter("-wal.").value(0);
-        EXPECT_EQ(readAll(dir.filePath(journalAside)), foreignJournal);
+        EXPECT_EQ(fileBytes(dir.filePath(journalAside)), foreignJournal);
         // A save and a new opening: the other store's rows never reach the file.
         newFolder("ours too");
         save();
@@ -219,16 +219,16 @@ TEST_F(StoreIntegrityTest, ReadOnlyOpeningRefusesAForeignJournalUntouched)
     psc.reset();
     makeOtherStoreWithLiveJournal();
     copyFile(otherPath + "-wal", path + "-wal");
-    const QByteArray mainBefore = readAll(path);
-    const QByteArray journalBefore = readAll(path + "-wal");
+    const QByteArray mainBefore = fileBytes(path);
+    const QByteArray journalBefore = fileBytes(path + "-wal");
     PersistentStoreCoordinator readOnly(model.get());
     StoreOptions options;
     options.readOnly = true;
     StoreError error;
     EXPECT_FALSE(readOnly.addStore(path, options, &error));
     EXPECT_EQ(error.code, StoreErrorCode::NotAStore);
-    EXPECT_EQ(readAll(path), mainBefore);
-    EXPECT_EQ(readAll(path + "-wal"), journalBefore);
+    EXPECT_EQ(fileBytes(path), mainBefore);
+    EXPECT_EQ(fileBytes(path + "-wal"), journalBefore);
     EXPECT_TRUE(setAsideFiles().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "TimingsDisplayFixture.h"
 
 #include "support/TestPaths.h"
+#include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
 #include "controls/durationpicker/HVDurationPicker.h"
@@ -37,7 +38,7 @@ TEST(TimingsOnRealX, SearchThenEditInTheRow)
 class TimingsOnRealXChild : public TimingsDisplayFixture
 {
 protected:
-    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 8000)
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = hvtest::kRealXPatienceMs)
     {
         QElapsedTimer timer;
         timer.start();
