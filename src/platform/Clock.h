@@ -16,3 +16,22 @@ public:
     static void setShared(Clock* clock);
 };
 
+
+// Pins "now" on the calling thread for the life of a scope: there Clock::shared() answers
+// this clock, which stands at `moment`; other threads keep the shared clock. A view
+// computes the figures of one refresh under one pin, so that they all count to the same
+// moment (one "now" per refresh). Pins nest; the innermost holds.
+class ClockPin final : public Clock
+{
+public:
+    explicit ClockPin(Date moment);
+    ~ClockPin() override;
+    ClockPin(const ClockPin&) = delete;
+    ClockPin& operator=(const ClockPin&) = delete;
+
+    Date now() const override { return m_moment; }
+
+private:
+    Date m_moment;
+    ClockPin* m_previous;
+};

@@ -962,7 +962,7 @@ TEST_F(JourneyChild, DISABLED_ImportingABackup)
     ASSERT_TRUE(key(QStringLiteral("ctrl+o")));
     const QString window = waitForWindow(program->pid(), QStringLiteral("^Import$"), hvtest::kRealXPatienceMs);
     ASSERT_FALSE(window.isEmpty()) << "Ctrl+O opens the Import pane:\n" << XvfbSession::windowTree().toStdString();
-    std::optional<AccessibleNode> status = find(QStringLiteral("label"), QStringLiteral("No Horavnt XML file selected"));
+    std::optional<AccessibleNode> status = find(QStringLiteral("label"), QStringLiteral("No Horavant XML file selected"));
     shot(QStringLiteral("import-pane"));
 
     std::optional<AccessibleNode> select = find(QStringLiteral("push button"), QStringLiteral("Select File…"));

@@ -36,15 +36,24 @@ public:
         timing(design, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10), QStringLiteral("G1"));
         timing(design, appTestDate(2017, 3, 5, 9), appTestDate(2017, 3, 5, 10), QStringLiteral("G2"));
         save();
+        m_design = design;
         folder = AppPaths::defaultBackupFolder();
         QDir().mkpath(folder);
     }
     ~AutomaticBackupTest() override { DataFileBackup::setAfterWriteHookForTesting({}); }
 
-    AutomaticBackupResult backup(bool force, qint64 count = 4)
+    AutomaticBackupResult backup(bool force, qint64 count = 4) { return backupAt(clock().now(), force, count); }
+    AutomaticBackupResult backupAt(Date moment, bool force, qint64 count = 4)
     {
-        return AutomaticBackup::backupForce(force, delegate->persistentStoreCoordinatorForBackground(),
-                                            clock().now(), QTimeZone::utc(), count);
+        return AutomaticBackup::backupForce(force, delegate->persistentStoreCoordinatorForBackground(), moment,
+                                            QTimeZone::utc(), count);
+    }
+    // Changes the data: one more timing.
+    void change()
+    {
+        const Date start = appTestDate(2017, 2, 1, 9).addingTimeInterval(3600.0 * ++m_changes);
+        timing(m_design, start, start.addingTimeInterval(600), QStringLiteral("C%1").arg(m_changes));
+        save();
     }
     void place(const QString& name, const QByteArray& content = "old backup")
     {
@@ -59,6 +68,10 @@ public:
     QString todaysName() const { return BackupNames::fileName(appTestDate(2017, 3, 5, 12), QTimeZone::utc()); }
 
     QString folder;
+
+private:
+    HVCDTask* m_design = nullptr;
+    int m_changes = 0;
 };
 
 } // namespace
@@ -78,14 +91,93 @@ TEST_F(AutomaticBackupTest, OnceADayUnlessForced)
     EXPECT_EQ(backup(false).outcome, Outcome::SkippedToday);
     EXPECT_EQ(files(), QStringList{first.fileName}) << "nothing written, nothing deleted";
 
+    change();
     const AutomaticBackupResult forced = backup(true);
     EXPECT_EQ(forced.outcome, Outcome::Written);
     EXPECT_EQ(files().size(), 2) << "a second backup of the day";
 
     // The next day (in the zone of the name) writes again.
     clock().advance(12 * 3600);
+    change();
     EXPECT_EQ(backup(false).outcome, Outcome::Written);
     EXPECT_EQ(files().size(), 3);
+}
+
+TEST_F(AutomaticBackupTest, BackingUpUnchangedDataWritesNothingAndDeletesNothing)
+{
+    // A backup on each of three earlier days, each of other data, and one of today.
+    QStringList kept;
+    for (int day : {2, 3, 4}) {
+        change();
+        const AutomaticBackupResult earlier = backupAt(appTestDate(2017, 3, day, 12), false);
+        ASSERT_EQ(earlier.outcome, Outcome::Written) << earlier.error.toStdString();
+        kept << earlier.fileName;
+    }
+    change();
+    const AutomaticBackupResult today = backup(true);
+    ASSERT_EQ(today.outcome, Outcome::Written);
+    kept << today.fileName;
+    ASSERT_EQ(files(), kept);
+
+    // "Back up now" six times within a minute, nothing changed in between.
+    for (int click = 0; click < 6; ++click) {
+        SCOPED_TRACE(click);
+        clock().advance(8);
+        const AutomaticBackupResult again = backup(true);
+        EXPECT_EQ(again.outcome, Outcome::Unchanged) << again.error.toStdString();
+        EXPECT_EQ(again.fileName, today.fileName) << "names the backup that holds the same data";
+        EXPECT_TRUE(again.deleted.isEmpty());
+        EXPECT_EQ(files(), kept) << "no copy written, no earlier day deleted";
+    }
+    // The next day's first backup of the same data writes nothing either.
+    EXPECT_EQ(backupAt(appTestDate(2017, 3, 6, 12), false).outcome, Outcome::Unchanged);
+    EXPECT_EQ(files(), kept);
+
+    // Changes between the clicks: each click writes, and today's earlier copy goes before
+    // the last backup of an earlier day.
+    for (int click = 0; click < 3; ++click) {
+        SCOPED_TRACE(click);
+        clock().advance(8);
+        change();
+        const AutomaticBackupResult written = backup(true);
+        ASSERT_EQ(written.outcome, Outcome::Written) << written.error.toStdString();
+        EXPECT_EQ(written.deleted, QStringList{kept.last()});
+        kept.last() = written.fileName;
+        EXPECT_EQ(files(), kept);
+    }
+}
+
+TEST_F(AutomaticBackupTest, ABackupEqualToAnOlderOneThanTheNewestIsWritten)
+{
+    const AutomaticBackupResult first = backupAt(appTestDate(2017, 3, 3, 12), false);
+    change();
+    const AutomaticBackupResult second = backupAt(appTestDate(2017, 3, 4, 12), false);
+    ASSERT_EQ(second.outcome, Outcome::Written);
+    // Back to the data of the first backup: the newest differs, so a backup is written.
+    context()->deleteObject(HVCDTiming::getCoreDataTimingWithUUID(QStringLiteral("C1"), context()));
+    save();
+    const AutomaticBackupResult third = backup(false);
+    EXPECT_EQ(third.outcome, Outcome::Written);
+    EXPECT_EQ(files(), (QStringList{first.fileName, second.fileName, third.fileName}));
+}
+
+TEST_F(AutomaticBackupTest, ANewestBackupThatDoesNotProveItselfIsNoReasonToWriteNothing)
+{
+    const AutomaticBackupResult first = backup(false);
+    ASSERT_EQ(first.outcome, Outcome::Written);
+    // The newest backup damaged on disk (its id no longer fits its content).
+    QFile file(QDir(folder).filePath(first.fileName));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes.replace("<name>Design</name>", "<name>Desing</name>");
+    file.resize(0);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    clock().advance(60);
+    const AutomaticBackupResult again = backup(true);
+    EXPECT_EQ(again.outcome, Outcome::Written);
+    EXPECT_EQ(files().size(), 2);
 }
 
 TEST_F(AutomaticBackupTest, ABackupOfTodayWithOtherSeparatorsDoesNotCountAsTodays)

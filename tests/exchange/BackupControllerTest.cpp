@@ -35,6 +35,41 @@ TEST_F(BackupControllerTest, TheWorkRunsOnAWorkerAndItsOutcomeIsTheStatus)
     EXPECT_TRUE(alerts.requests().isEmpty());
 }
 
+TEST_F(BackupControllerTest, BackingUpUnchangedDataSaysSoAndKeepsEveryBackup)
+{
+    backups.backupForce(true, BackupController::Trigger::User);
+    settle();
+    ASSERT_EQ(backupFiles().size(), 1);
+    for (int click = 0; click < 3; ++click) {
+        clock().advance(10);
+        backups.backupForce(true, BackupController::Trigger::User);
+        settle();
+        EXPECT_EQ(backups.statusText(), QStringLiteral("Nothing has changed since the last backup"));
+        EXPECT_FALSE(backups.lastFailed());
+        EXPECT_EQ(backupFiles().size(), 1);
+    }
+    // The next day's tick finds the same data: nothing written, and the later ticks of that
+    // day do not read the whole store again to learn it.
+    clock().advance(24 * 3600);
+    backups.backupForce(false);
+    settle();
+    EXPECT_EQ(backups.statusText(), QStringLiteral("Nothing has changed since the last backup"));
+    EXPECT_EQ(backupFiles().size(), 1);
+    clock().advance(MaintenanceTick::kInterval);
+    backups.backupForce(false);
+    EXPECT_FALSE(backups.isBusy()) << "no second look the same day";
+    EXPECT_EQ(backups.statusText(), QStringLiteral("Nothing has changed since the last backup"));
+    // "Back up now" still looks, and a change is backed up.
+    timing(HVCDTask::getCoreDataTaskWithUUID(QStringLiteral("T1"), context()), appTestDate(2017, 3, 4, 11), appTestDate(2017, 3, 4, 12),
+           QStringLiteral("G2"));
+    save();
+    backups.backupForce(true, BackupController::Trigger::User);
+    settle();
+    EXPECT_TRUE(backups.statusText().startsWith(QStringLiteral("Backed up to"))) << backups.statusText().toStdString();
+    EXPECT_EQ(backupFiles().size(), 2);
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
 TEST_F(BackupControllerTest, TheTicksFailuresAreShownOnceADayTheUsersAtOnce)
 {
     struct Step

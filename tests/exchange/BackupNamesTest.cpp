@@ -79,7 +79,7 @@ TEST(BackupNames, TodaysBackupIsFoundByItsDateWithMinusSigns)
     EXPECT_FALSE(BackupNames::backupOfDayExists({}, QStringLiteral("2017-03-05")));
 }
 
-TEST(BackupNames, RotationDeletesTheSmallestNumbersBeyondTheCount)
+TEST(BackupNames, RotationDeletesTheSmallestNumbersBeyondTheCountKeepingEachDaysLastBackup)
 {
     const auto name = [](qint64 seconds, const char* date = "2017-03-05") {
         return QStringLiteral("Horavant Backup %1 (%2).xml").arg(QString::fromUtf8(date)).arg(seconds);
@@ -90,6 +90,7 @@ TEST(BackupNames, RotationDeletesTheSmallestNumbersBeyondTheCount)
         QStringList backups;
         qint64 count;
         QStringList deleted;
+        QString added; // the new backup, when the case names it
     };
     const Case cases[] = {
         {"fewer than the count", {name(1400000000), name(1400000001)}, 4, {}},
@@ -101,12 +102,29 @@ TEST(BackupNames, RotationDeletesTheSmallestNumbersBeyondTheCount)
           name(1400000004)},
          4,
          {name(1400000001), name(1400000002), name(1400000003), name(1400000004)}},
-        {"the date plays no part", {name(1400000002, "1999-01-01"), name(1400000001, "2030-12-31")}, 2,
+        {"the date does not order them", {name(1400000002, "1999-01-01"), name(1400000001, "2030-12-31")}, 2,
          {name(1400000001, "2030-12-31")}},
         {"equal numbers: the first listed goes", {name(1400000001, "2017-03-05"), name(1400000001, "2017.03.05")}, 2,
          {name(1400000001, "2017-03-05")}},
         {"32 lowered to 2", {name(1), name(2), name(3), name(4), name(5)}, 2, {name(1), name(2), name(3), name(4)}},
+        // Several backups of one day go before the last backup of an earlier day.
+        {"today's earlier copy goes first",
+         {name(1488412800, "2017-03-02"), name(1488499200, "2017-03-03"), name(1488585600, "2017-03-04"),
+          name(1488715100)},
+         4, {name(1488715100)}, name(1488715200)},
+        {"copies of one minute go, the earlier days stay",
+         {name(1488412800, "2017-03-02"), name(1488715100), name(1488715110), name(1488715120)}, 2,
+         {name(1488715100), name(1488715110), name(1488715120)}, name(1488715130)},
+        {"an earlier day's own copies go before its last one",
+         {name(1488412800, "2017-03-02"), name(1488412900, "2017-03-02"), name(1488499200, "2017-03-03")}, 3,
+         {name(1488412800, "2017-03-02")}, name(1488715200)},
+        {"the same day written with other separators",
+         {name(1488413000, "2017.03.05"), name(1488412900, "2017-03-04")}, 2, {name(1488413000, "2017.03.05")},
+         name(1488715200)},
+        {"only last backups left: the oldest day goes",
+         {name(1488412800, "2017-03-02"), name(1488499200, "2017-03-03"), name(1488585600, "2017-03-04")}, 3,
+         {name(1488412800, "2017-03-02")}, name(1488715200)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BackupNames::rotation(c.backups, c.count), c.deleted) << c.name;
+        EXPECT_EQ(BackupNames::rotation(c.backups, c.count, c.added), c.deleted) << c.name;
 }

@@ -9,6 +9,7 @@
 #include "exchange/backup/BackupPane.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -53,6 +54,18 @@ TEST_F(BackupPaneOnRealXChild, DISABLED_BackUpNow)
     QFile file(QDir(AppPaths::defaultBackupFolder()).filePath(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(isProvenV3(file.readAll()));
+
+    // Back up now again without a change: the pane says so, and nothing is written or deleted.
+    QLabel* status = nullptr;
+    for (QLabel* label : pane->findChildren<QLabel*>())
+        if (label->accessibleName() == QStringLiteral("Backup status"))
+            status = label;
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(XvfbSession::clickAt(now->mapToGlobal(now->rect().center())));
+    EXPECT_TRUE(pumpUntil([&] { return status->text() == QStringLiteral("Nothing has changed since the last backup"); },
+                          60000))
+        << "the status reads: " << status->text().toStdString();
+    EXPECT_EQ(filesIn(AppPaths::defaultBackupFolder()), QStringList{name});
 
     // A click on the folder label opens the folder.
     auto* label = pane->findChild<BackupFolderLabel*>();

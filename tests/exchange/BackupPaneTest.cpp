@@ -68,8 +68,10 @@ TEST_F(BackupPaneControllerTest, SwitchingOnBacksUpUnlessTodaysExistsBackingUpNo
     EXPECT_EQ(filesIn(folder).size(), 3) << "a lower count deletes nothing by itself";
     pane.backupNow();
     settle();
-    EXPECT_EQ(filesIn(folder), (QStringList{kToday, QStringLiteral("Horavant Backup 2017-03-05 (1488715200).xml")}))
-        << "written although today's existed, then rotated down to two";
+    EXPECT_EQ(filesIn(folder), (QStringList{QStringLiteral("Horavant Backup 2014-05-13 (1400000002).xml"),
+                                            QStringLiteral("Horavant Backup 2017-03-05 (1488715200).xml")}))
+        << "written although today's existed, then rotated down to two: today's earlier backup goes before the "
+           "last backup of an earlier day";
     EXPECT_EQ(pane.statusText(), QStringLiteral("Backed up to “Horavant Backup 2017-03-05 (1488715200).xml”."));
 }
 

@@ -124,9 +124,10 @@ TEST_F(ExportTimingsSheetTest, OpensWithHeadingAndColouredPreviewAndReleasesItsC
     EXPECT_EQ(sheet->heading(), "Exporting 2 Timings");
     EXPECT_EQ(sheet->preview()->toPlainText(),
               "Task Name,Timing Start Date,Timing Start Time,Timing End Time,Timing Duration,Timing Notes\n"
-              "Work,3/3/17,09:00,09:15,0:15,[note]\n"
-              "Work > Client,3/4/17,10:00,11:30,1:30,[note]\n"
-              "...");
+              "Work,3/3/17,09:00,09:15,0:15,\n"
+              "Work > Client,3/4/17,10:00,11:30,1:30,Met \"Bob\"\n"
+              "...")
+        << "the notes as the file holds them";
     // Fields alternate red and green; the delimiters stay uncoloured.
     QTextCursor cursor(sheet->preview()->document());
     cursor.setPosition(1);
@@ -350,7 +351,8 @@ TEST_F(ExportTimingsSheetTest, CompactModeShowsTimeOptionsOffButKeepsThem)
         EXPECT_FALSE(sheet->checkBox(id)->isChecked()) << id;
     }
     EXPECT_TRUE(prefs->csvStartTimes());
-    EXPECT_TRUE(sheet->preview()->toPlainText().contains("Work,3/3/17,-,-,0:15,[note]"));
+    EXPECT_TRUE(sheet->preview()->toPlainText().contains("Work,3/3/17,-,-,0:15,\n"));
+    EXPECT_TRUE(sheet->preview()->toPlainText().contains("Bob")) << "the day's notes";
     EXPECT_FALSE(sheet->roundAfterCompactingCheckBox()->isEnabled());
 }
 

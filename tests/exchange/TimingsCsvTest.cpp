@@ -194,7 +194,7 @@ TEST(TimingsCsvTest, DailyTimingSetsShowTheirDayAndDashesForTimes)
     EXPECT_EQ(after.last().last(), "0:45");
 }
 
-TEST(TimingsCsvTest, ThePreviewShowsTheFirstRowsPlaceholdersAndTheWholeTotal)
+TEST(TimingsCsvTest, ThePreviewShowsTheFirstRowsAsTheFileHoldsThemAndTheWholeTotal)
 {
     TimingsCsvRowList rows = twoTimings();
     // A third, newer row whose task does not round.
@@ -209,8 +209,8 @@ TEST(TimingsCsvTest, ThePreviewShowsTheFirstRowsPlaceholdersAndTheWholeTotal)
     // Without rounding: the two oldest rows.
     EXPECT_EQ(TimingsCsv::lines(rows, false, o, TimingsCsv::Mode::Preview, enUS()),
               (QList<QStringList>{{"Task Name", "Timing Duration", "Timing Notes", "Task Description"},
-                                  {"Work > Client", "1:30", "[note]", "[task description]"},
-                                  {"Solo", "0:20", "[note]", "[task description]"},
+                                  {"Work > Client", "1:30", "Met, \"Bob\"", "Desc A"},
+                                  {"Solo", "0:20", "", ""},
                                   {"..."},
                                   {"Total Time:", "2:00"}}));
 
@@ -219,8 +219,13 @@ TEST(TimingsCsvTest, ThePreviewShowsTheFirstRowsPlaceholdersAndTheWholeTotal)
     o.taskDescInNotes = true;
     QList<QStringList> lines = TimingsCsv::lines(rows, false, o, TimingsCsv::Mode::Preview, enUS());
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[1][2], "[note | task description]");
+    EXPECT_EQ(lines[1][2], "Met, \"Bob\"");
     EXPECT_EQ(lines[2][0], "Solo");
+    // Without a note, the task's description goes into the notes, as in the file.
+    rows.items[2].row.note.clear();
+    lines = TimingsCsv::lines(rows, false, o, TimingsCsv::Mode::Preview, enUS());
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1][2], "Desc A");
 
     // The oldest row does not round: rows are skipped to the first that does.
     std::reverse(rows.items.begin(), rows.items.end()); // Work (rounds) is now the newest

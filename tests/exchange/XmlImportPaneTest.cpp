@@ -95,6 +95,9 @@ TEST_F(XmlImportPaneTest, ChosenFilesShowTheirCheckInTheirOwnRow)
         {"schema broken", &invalid, QStringLiteral("The selected file is not a valid Horavant XML file."), false},
         {"not well-formed", &broken, QStringLiteral("Validation generated an error"), false},
     };
+    // Before any file, each row names the product correctly.
+    for (Mode mode : {Mode::Import, Mode::Restore})
+        EXPECT_EQ(pane.statusText(mode), QStringLiteral("No Horavant XML file selected"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         select(Mode::Import, *c.path);

@@ -342,6 +342,13 @@ void HVBarChart::closeTasksPopover()
 void HVBarChart::mouseExited()
 {
     closeTasksPopover();
+    // Off the chart no segment is under the pointer: none stays highlighted, and coming
+    // back onto the same segment shows it again.
+    if (m_lastHighlighted) {
+        m_lastHighlighted.reset();
+        if (XYChartView* view = chartView())
+            view->setHighlight(std::nullopt);
+    }
 }
 
 void HVBarChart::viewportChanged()

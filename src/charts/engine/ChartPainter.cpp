@@ -195,9 +195,11 @@ void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& 
         painter.setPen(QPen(layout.labelColor, 1.0));
         painter.drawLines(leaders);
     }
-    painter.setPen(layout.labelColor);
-    for (const PieSliceLayout* s : labelled)
+    // A label inside its slice stands out from the slice; one outside keeps the label colour.
+    for (const PieSliceLayout* s : labelled) {
+        painter.setPen(s->outside ? layout.labelColor : PieLayouts::labelColorOn(s->color, layout.labelColor));
         drawLine(painter, metrics, s->labelRect, s->label, prepared);
+    }
     painter.restore();
 }
 

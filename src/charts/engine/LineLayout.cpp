@@ -7,6 +7,28 @@
 
 namespace LineLayouts {
 
+namespace {
+
+constexpr double kFigureGap = 3.0;
+
+// The value labels that would stand on a figure of the value axis (in the columns' free
+// margin, at the left or, zoomed in, at both sides) move sideways off it, to the side that
+// moves them least (toward the plot's middle on a tie).
+void keepClearOfFigures(QList<ChartText>& labels, const QList<ChartText>& figures, double middle)
+{
+    for (ChartText& label : labels)
+        for (const ChartText& figure : figures) {
+            if (!label.rect.intersects(figure.rect))
+                continue;
+            const double toRight = figure.rect.right() + kFigureGap - label.rect.left();
+            const double toLeft = label.rect.right() - (figure.rect.left() - kFigureGap);
+            const bool right = toRight < toLeft || (toRight == toLeft && figure.rect.center().x() < middle);
+            label.rect.translate(right ? toRight : -toLeft, 0);
+        }
+}
+
+}  // namespace
+
 LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
                   const TextMeasurer& measurer)
 {
@@ -65,6 +87,7 @@ LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis&
     const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
     const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
     result.axes = ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer);
+    keepClearOfFigures(result.valueLabels, result.axes.yLabels, result.plot.center().x());
     return result;
 }
 

@@ -96,6 +96,31 @@ PieLayout layout(const QList<PieSlice>& slices, const Legend& legend, const QFon
     return result;
 }
 
+namespace {
+
+// The relative luminance of a colour (sRGB, 0 black to 1 white).
+double luminance(const QColor& color)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+// The contrast ratio of two luminances (1 to 21).
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+QColor labelColorOn(const QColor& slice, const QColor& labelColor)
+{
+    const double background = luminance(slice);
+    const QColor light(Qt::white);
+    return contrast(background, luminance(labelColor)) >= contrast(background, luminance(light)) ? labelColor : light;
+}
+
 std::optional<qsizetype> hitTest(const PieLayout& layout, QPointF point)
 {
     const double dx = point.x() - layout.centre.x();

@@ -48,6 +48,11 @@ namespace PieLayouts {
 PieLayout layout(const QList<PieSlice>& slices, const Legend& legend, const QFont& labelFont, const QColor& labelColor,
                  const QRectF& area, const TextMeasurer& measurer);
 
+// The colour of a label drawn on a slice of `slice`'s colour: `labelColor` (the dark grey
+// of the chart's texts) where it stands out, else white, whichever contrasts more with the
+// slice's relative luminance.
+QColor labelColorOn(const QColor& slice, const QColor& labelColor);
+
 // The index (into the slices given) of the slice under a point; none outside the pie.
 std::optional<qsizetype> hitTest(const PieLayout& layout, QPointF point);
 

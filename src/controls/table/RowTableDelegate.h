@@ -42,6 +42,8 @@ public:
     virtual QWidget* makeCellWidget(RowTableView& table, int kind) = 0;
     // Fills the widgets for `row` (cellWidget may be nullptr).
     virtual void configureRow(RowTableView& table, int row, QWidget* rowWidget, QWidget* cellWidget) = 0;
+    // A full reload begins: every row on screen is filled again next.
+    virtual void willReloadData(RowTableView& /*table*/) {}
     // The height of the drop gap at the top of a widened row (0 for every other row): the
     // cell sits below it, and a drop in it is "above" the row.
     virtual int dropGapOfRow(const RowTableView& /*table*/, int /*row*/) const { return 0; }

@@ -99,6 +99,8 @@ void RowTableView::readHeights()
 
 void RowTableView::reloadData()
 {
+    if (m_delegate)
+        m_delegate->willReloadData(*this);
     readHeights();
     const int count = numberOfRows();
     for (auto it = m_live.begin(); it != m_live.end();) {

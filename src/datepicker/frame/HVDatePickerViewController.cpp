@@ -3,6 +3,7 @@
 #include "datepicker/frame/HVDatePickerBottomBarView.h"
 #include "datepicker/frame/HVDatePickerContainerView.h"
 #include "datepicker/frame/HVDatePickerTopView.h"
+#include "datepicker/monthlist/DayTaskRows.h"
 #include "datepicker/monthlist/DayTasksList.h"
 #include "datepicker/monthlist/HVDatePickerTableCellView.h"
 #include "datepicker/monthlist/HVDatePickerTableView.h"
@@ -590,9 +591,12 @@ void HVDatePickerViewController::showDayTasks(HVDate day, QWidget* view, QRect r
     const DatePickerSnapshot::DayEntries entries = snapshot->entriesForDate(date.year(), date.month(), date.day());
     if (entries.size() == 0)
         return;
-    QList<DayTaskEntry> list;
+    QList<DayTaskEntry> dots;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        list.append(DayTaskEntry{entries.at(i).taskID, entries.at(i).taskColor, std::nullopt});
+        dots.append(DayTaskEntry{entries.at(i).taskID, entries.at(i).taskColor, std::nullopt});
+    // Each task with time that day, also those a collapsed parent's dot stands for.
+    HVDelegate* app = HVDelegate::applicationDelegate();
+    const QList<DayTaskEntry> list = DayTaskRows::rows(dots, day, app ? app->managedObjectContext() : nullptr);
     if (m_dayTasksPopover && m_dayTasksPopover->popoverIsVisible())
         m_dayTasksPopover->forceClosePopover();
     if (!m_dayTasksPopover)

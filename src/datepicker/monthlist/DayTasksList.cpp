@@ -19,7 +19,7 @@ void DayTasksList::setEntries(const QList<DayTaskEntry>& entries)
     HVManagedObjectContext* context = delegate ? delegate->managedObjectContext() : nullptr;
     for (const DayTaskEntry& entry : entries) {
         HVCDTask* task = context ? HVCDTask::getCoreDataTaskWithUUID(entry.taskID, context) : nullptr;
-        m_names.append(task ? task->taskName() : QStringLiteral("(deleted task)"));
+        m_names.append(task ? task->getFullTaskName() : QStringLiteral("(deleted task)"));
     }
     setAccessibleDescription(m_names.join(QStringLiteral(", ")));
     resize(preferredSize());

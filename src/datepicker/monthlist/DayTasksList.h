@@ -1,6 +1,6 @@
 // The plain list of a day's tasks the date picker shows in its day popover while no richer
-// content is given: per line a colour dot and the task's name (looked up by uuid in the
-// main context; "(deleted task)" for a uuid that names none). Main thread only.
+// content is given: per line a colour dot and the task's full path (looked up by uuid in
+// the main context; "(deleted task)" for a uuid that names none). Main thread only.
 #pragma once
 
 #include "app/DayTasksContentInterface.h"
@@ -21,6 +21,7 @@ public:
     QSize preferredSize() const override;
     QSize sizeHint() const override { return preferredSize(); }
     const QStringList& names() const { return m_names; }
+    const QList<DayTaskEntry>& entries() const { return m_entries; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,9 +8,14 @@
 //   3. Unforced, with a backup of today's date there: nothing is written, nothing deleted.
 //   4. The whole store is written and proven (DataFileBackup). A failed or unproven write
 //      deletes nothing.
-//   5. Rotation: the oldest backups beyond `count` (the new one counts as one; a listed
-//      backup the new one replaced is not counted twice) are deleted; a deletion that fails
-//      is noted and the rotation goes on.
+//   5. A backup of the same data as the newest backup (the same integrity id, that backup
+//      read back and proven) is removed again and deletes nothing: Unchanged, named after
+//      that newest backup. Clicking "Back up now" again and again therefore never fills the
+//      folder with copies of one state.
+//   6. Rotation: the oldest backups beyond `count` (the new one counts as one; a listed
+//      backup the new one replaced is not counted twice) are deleted, each day's last
+//      backup only after every other (BackupNames::rotation); a deletion that fails is
+//      noted and the rotation goes on.
 // Runs on the calling thread (the backup controller's worker).
 #pragma once
 
@@ -27,9 +32,10 @@ class PersistentStoreCoordinator;
 
 struct AutomaticBackupResult
 {
-    enum class Outcome { Written, SkippedToday, Failed };
+    enum class Outcome { Written, SkippedToday, Unchanged, Failed };
     Outcome outcome = Outcome::Failed;
     QString folder;
+    // Written: the new backup; Unchanged: the newest backup, which holds the same data.
     QString fileName;
     QString error; // Failed: why
     bool readFailed = false;

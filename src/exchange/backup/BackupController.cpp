@@ -19,6 +19,8 @@ QString shown(const QString& path)
 
 } // namespace
 
+const QString BackupController::kNothingChanged = QStringLiteral("Nothing has changed since the last backup");
+
 BackupController::BackupController(CoordinatorSource background, QObject* parent)
     : QObject(parent), m_background(std::move(background))
 {
@@ -57,6 +59,13 @@ void BackupController::backupForce(bool force, Trigger trigger)
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QString day = BackupNames::dateText(now, zone);
     const qint64 count = HVUserDefaults2::autoBackupCount();
+    if (!force && m_unchangedDay == day) {
+        // Today's look found the data of the newest backup: the day's backup is that one.
+        m_status = kNothingChanged;
+        m_failed = false;
+        emit stateChanged();
+        return;
+    }
     PersistentStoreCoordinator* coordinator = m_background ? m_background() : nullptr;
     enqueue(tr("Backing up…"), [this, force, trigger, coordinator, now, zone, count, day] {
         const AutomaticBackupResult result = AutomaticBackup::backupForce(force, coordinator, now, zone, count);
@@ -85,6 +94,12 @@ void BackupController::automaticFinished(const AutomaticBackupResult& result, Tr
     case AutomaticBackupResult::Outcome::SkippedToday:
         m_status = tr("Today's backup is in the backup folder.");
         m_failed = false;
+        return;
+    case AutomaticBackupResult::Outcome::Unchanged:
+        m_status = kNothingChanged;
+        m_failed = false;
+        m_unchangedDay = day;
+        qInfo().noquote() << "Nothing has changed since the last backup:" << QDir(result.folder).filePath(result.fileName);
         return;
     case AutomaticBackupResult::Outcome::Failed:
         break;

@@ -13,6 +13,11 @@
 // at every tick). A chosen folder that is gone is told once, when the backups fall back to
 // the default folder.
 //
+// A backup of the same data as the newest backup writes nothing (AutomaticBackup); the pane
+// then says kNothingChanged. The day a backup found nothing changed, the later unforced
+// backups of that day (the tick's) look no more: the day's backup is the newest backup, as
+// if it had been written that day. "Back up now" always looks.
+//
 // Main thread only; the destructor waits for the work under way.
 #pragma once
 
@@ -32,6 +37,9 @@ class BackupController : public QObject
     Q_OBJECT
 
 public:
+    // The status of a backup that found the data of the newest backup.
+    static const QString kNothingChanged;
+
     // Who asked: the tick, or the user in the backup pane.
     enum class Trigger { Tick, User };
     // The store's second connection (built by the launch; nullptr before).
@@ -72,4 +80,5 @@ private:
     QString m_status;
     bool m_failed = false;
     QString m_lastAlertDay; // the day the tick's last failure was shown
+    QString m_unchangedDay; // the day an unforced backup last found nothing changed
 };

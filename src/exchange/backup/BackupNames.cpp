@@ -1,6 +1,9 @@
 #include "exchange/backup/BackupNames.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -59,16 +62,66 @@ qint64 BackupNames::number(const QString& name)
     return name.mid(open + 1, close - open - 1).toLongLong();
 }
 
-QStringList BackupNames::rotation(const QStringList& backups, qint64 count)
+QString BackupNames::newest(const QStringList& backups)
 {
-    QStringList left = backups;
+    QString found;
+    for (const QString& name : backups)
+        if (found.isEmpty() || number(name) >= number(found))
+            found = name;
+    return found;
+}
+
+namespace {
+
+// The day of a backup's name: year, month and day, whatever the separators.
+QString dayOf(const QString& name)
+{
+    const QRegularExpressionMatch match = pattern().match(name);
+    if (!match.hasMatch())
+        return QString();
+    const QString date = name.mid(match.capturedStart(1), 10);
+    return date.left(4) + date.mid(5, 2) + date.mid(8, 2);
+}
+
+} // namespace
+
+QStringList BackupNames::rotation(const QStringList& backups, qint64 count, const QString& added)
+{
+    // Each day's last backup, the new one counting as listed last.
+    QStringList all = backups;
+    if (!added.isEmpty())
+        all.append(added);
+    QHash<QString, qsizetype> lastOfDay;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QString day = dayOf(all.at(i));
+        const auto it = lastOfDay.constFind(day);
+        if (it == lastOfDay.constEnd() || number(all.at(i)) >= number(all.at(*it)))
+            lastOfDay.insert(day, i);
+    }
+    QList<bool> isLast(backups.size(), false);
+    for (const qsizetype i : std::as_const(lastOfDay))
+        if (i < backups.size())
+            isLast[i] = true;
+
+    QList<qsizetype> left;
+    for (qsizetype i = 0; i < backups.size(); ++i)
+        left.append(i);
     QStringList deleted;
     for (qint64 excess = qint64(backups.size()) + 1 - count; excess > 0 && !left.isEmpty(); --excess) {
-        qsizetype oldest = 0;
-        for (qsizetype i = 1; i < left.size(); ++i)
-            if (number(left.at(i)) < number(left.at(oldest)))
-                oldest = i;
-        deleted.append(left.takeAt(oldest));
+        // The oldest of the backups that are not the last of their day, else the oldest.
+        std::optional<qsizetype> chosen;
+        for (const bool lastsToo : {false, true}) {
+            for (qsizetype k = 0; k < left.size(); ++k) {
+                const qsizetype i = left.at(k);
+                if (isLast.at(i) && !lastsToo)
+                    continue;
+                if (!chosen || number(backups.at(i)) < number(backups.at(left.at(*chosen))))
+                    chosen = k;
+            }
+            if (chosen)
+                break;
+        }
+        deleted.append(backups.at(left.takeAt(*chosen)));
     }
     return deleted;
 }

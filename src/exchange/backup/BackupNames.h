@@ -31,9 +31,18 @@ bool backupOfDayExists(const QStringList& backups, const QString& dateText);
 // The number of a backup's name (0 when it has none).
 qint64 number(const QString& name);
 
-// Which backups the rotation deletes when a new one joins `backups` and `count` are kept
-// (the new one counts as one): the excess, oldest first; on equal numbers the name met
-// first in the list goes first.
-QStringList rotation(const QStringList& backups, qint64 count);
+// The newest of `backups` (the greatest number; on equal numbers the last listed); empty
+// for none.
+QString newest(const QStringList& backups);
+
+// Which backups the rotation deletes when the new backup `added` joins `backups` and
+// `count` are kept (the new one counts as one, and is never deleted): the excess, oldest
+// first, but the last backup of each day only once no other backup is left to go. So
+// several backups of one day (Back up now, clicked again and again) never push out the
+// last backup of an earlier day, and with one backup a day the oldest day goes. A day is
+// the date in the name (its separators play no part); the last backup of a day is the one
+// with the greatest number (on equal numbers the last listed, the new one counting as
+// listed last). On equal numbers the name met first in the list goes first.
+QStringList rotation(const QStringList& backups, qint64 count, const QString& added = QString());
 
 } // namespace BackupNames

@@ -94,6 +94,7 @@ DataFileBackup::Result DataFileBackup::backupToXML(PersistentStoreCoordinator* c
     returnFreedMemoryToTheSystem();
     if (result.error)
         return result;
+    result.id = id;
     if (afterWriteHook())
         afterWriteHook()(path);
     if (const std::optional<QString> failure = BackupProof::check(path, id, result.counts)) {

@@ -32,6 +32,8 @@ struct Result
     XmlDataCounts counts;
     // The store could not be read: nothing was written.
     bool readFailed = false;
+    // The integrity id of what was written (backupToXML: proven in the file).
+    QString id;
 };
 
 Result backupToXML(PersistentStoreCoordinator* coordinator, const QString& path);

@@ -227,7 +227,7 @@ bool usesRounding(const TimingsCsvOptions& options)
 }
 
 QStringList rowFields(const TimingsCsvRow& row, const TimingsCsvDurations& durations, const TimingsCsvOptions& options,
-                      Mode mode, const QLocale& locale, RowFormatter& formatter)
+                      const QLocale& locale, RowFormatter& formatter)
 {
     QStringList fields;
     if (options.splitTask) {
@@ -257,10 +257,9 @@ QStringList rowFields(const TimingsCsvRow& row, const TimingsCsvDurations& durat
         fields << (set ? QStringLiteral("-") : formatter.time(end, zone));
     if (options.durations)
         fields << durationText(durationOf(durations, !set, options), options, locale);
+    // The preview shows the notes and descriptions as the file holds them.
     if (options.notes) {
-        if (mode == Mode::Preview)
-            fields << (options.taskDescInNotes ? QStringLiteral("[note | task description]") : QStringLiteral("[note]"));
-        else if (!row.note.isEmpty())
+        if (!row.note.isEmpty())
             fields << row.note;
         else if (options.taskDescInNotes && row.taskDescription)
             fields << *row.taskDescription;
@@ -268,7 +267,7 @@ QStringList rowFields(const TimingsCsvRow& row, const TimingsCsvDurations& durat
             fields << QString();
     }
     if (options.taskDescriptions)
-        fields << (mode == Mode::Preview ? QStringLiteral("[task description]") : row.taskDescription.value_or(QString()));
+        fields << row.taskDescription.value_or(QString());
     return fields;
 }
 
@@ -415,7 +414,7 @@ bool forEachLine(const TimingsCsvRows& rows, bool compact, const TimingsCsvOptio
     TimingsCsvDurations durations;
     const auto writeRow = [&](qsizetype index) {
         rows.read(index, row, durations);
-        return line(rowFields(row, durations, options, mode, locale.locale, formatter));
+        return line(rowFields(row, durations, options, locale.locale, formatter));
     };
     if (file) {
         for (qsizetype i = count - 1; i >= 0; --i)

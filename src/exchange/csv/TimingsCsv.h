@@ -1,7 +1,7 @@
 // The CSV text of the timings export, as a plain function of the rows, the options, the
 // locale and the system zone: the column titles, each row's fields, the total over all
-// rows, and the preview's cut (its first rows, placeholders for notes and descriptions,
-// "..."). The export sheet writes the lines through CsvWriter; the preview reads them back
+// rows, and the preview's cut (its first rows as the file holds them, then "..."). The
+// export sheet writes the lines through CsvWriter; the preview reads them back
 // and colours them (TimingsCsvPreview).
 //
 // Rows come in the order the timings table lists them (newest first) and are written in

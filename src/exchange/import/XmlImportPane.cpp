@@ -26,7 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-const QString XmlImportPane::kNoFileSelected = QStringLiteral("No Horavnt XML file selected");
+const QString XmlImportPane::kNoFileSelected = QStringLiteral("No Horavant XML file selected");
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "menubar/table/HVMenuBarTableViewController.h"
+#include "menubar/table/HVMenuBarTableViewDelegate.h"
 
 #include "menubar/table/HVMenuBarTableCellView.h"
 #include "menubar/table/HVMenuBarTableRowModel.h"
@@ -198,8 +199,7 @@ void HVMenuBarTableViewController::updateAddTaskView()
 
 void HVMenuBarTableViewController::runningTimingsChanged(const QSet<HVCDTask*>& tasks)
 {
-    for (HVCDTask* task : tasks)
-        reloadTaskAndAnchestors(task);
+    reloadTasksAndRunningRows(QList<HVCDTask*>(tasks.cbegin(), tasks.cend()));
 }
 
 void HVMenuBarTableViewController::runningTimingsChangedForUUIDs(const QStringList& uuids)
@@ -207,55 +207,74 @@ void HVMenuBarTableViewController::runningTimingsChangedForUUIDs(const QStringLi
     HVManagedObjectContext* context = m_app.managedObjectContext();
     if (!context)
         return;
+    QList<HVCDTask*> tasks;
     for (const QString& uuid : uuids)
         if (HVCDTask* task = HVCDTask::getCoreDataTaskWithUUID(uuid, context))
-            reloadTaskAndAnchestors(task);
+            tasks.append(task);
+    reloadTasksAndRunningRows(tasks);
 }
 
-void HVMenuBarTableViewController::reloadTaskAndAnchestors(HVCDTask* task)
+void HVMenuBarTableViewController::addRowsOfTaskAndAncestors(HVCDTask* task, const QList<HVCDTask*>& rows,
+                                                             bool onScreenOnly, QList<int>& reload) const
 {
-    if (!m_table || !task || task->isDeleted())
+    if (!task || task->isDeleted())
         return;
-    const QList<HVCDTask*> rows = arranged();
-    QList<int> reload;
     HVCDTask* parent = task->parentTask();
     for (HVCDTask* t : {task, parent, parent ? parent->parentTask() : nullptr}) {
         if (!t)
             continue;
         const qsizetype row = rows.indexOf(t);
-        if (row >= 0 && row < m_table->numberOfRows())
+        if (row >= 0 && row < m_table->numberOfRows() && (!onScreenOnly || m_table->viewAtRow(int(row), false))
+            && !reload.contains(int(row)))
             reload.append(int(row));
     }
-    if (!reload.isEmpty())
-        m_table->reloadRows(reload);
+}
+
+QList<int> HVMenuBarTableViewController::runningRowsOnScreen(const QList<HVCDTask*>& rows) const
+{
+    QList<int> reload;
+    HVManagedObjectContext* context = m_app.managedObjectContext();
+    if (!context)
+        return reload;
+    const QList<HVCDTiming*> running = HVCDTiming::getRunningTimings_inContext(context).value_or(QList<HVCDTiming*>());
+    for (HVCDTiming* timing : running)
+        addRowsOfTaskAndAncestors(timing->task(), rows, true, reload);
+    return reload;
+}
+
+void HVMenuBarTableViewController::takeNewMoment()
+{
+    if (auto* rows = m_table ? dynamic_cast<HVMenuBarTableViewDelegate*>(m_table->delegate()) : nullptr)
+        rows->takeNewMoment();
+}
+
+void HVMenuBarTableViewController::reloadTasksAndRunningRows(const QList<HVCDTask*>& tasks)
+{
+    if (!m_table)
+        return;
+    const QList<HVCDTask*> rows = arranged();
+    QList<int> reload;
+    for (HVCDTask* task : tasks)
+        addRowsOfTaskAndAncestors(task, rows, false, reload);
+    if (reload.isEmpty())
+        return;
+    // A new moment for the changed rows, and so for every running row on screen.
+    takeNewMoment();
+    for (int row : runningRowsOnScreen(rows))
+        if (!reload.contains(row))
+            reload.append(row);
+    m_table->reloadRows(reload);
 }
 
 void HVMenuBarTableViewController::timeUpdate()
 {
-    HVManagedObjectContext* context = m_app.managedObjectContext();
-    if (!m_table || !context)
+    if (!m_table || !m_app.managedObjectContext())
         return;
-    const QList<HVCDTiming*> running = HVCDTiming::getRunningTimings_inContext(context).value_or(QList<HVCDTiming*>());
-    if (running.isEmpty())
+    const QList<int> reload = runningRowsOnScreen(arranged());
+    if (reload.isEmpty())
         return;
-    const QList<HVCDTask*> rows = arranged();
-    QList<int> reload;
-    for (HVCDTiming* timing : running) {
-        HVCDTask* task = timing->task();
-        if (!task)
-            continue;
-        HVCDTask* parent = task->parentTask();
-        for (HVCDTask* t : {task, parent, parent ? parent->parentTask() : nullptr}) {
-            if (!t)
-                continue;
-            const qsizetype row = rows.indexOf(t);
-            if (row >= 0 && row < m_table->numberOfRows() && m_table->viewAtRow(int(row), false)
-                && !reload.contains(int(row)))
-                reload.append(int(row));
-        }
-    }
-    if (!reload.isEmpty())
-        m_table->reloadRows(reload);
+    takeNewMoment();
+    m_table->reloadRows(reload);
 }
 
 QList<QPair<int, HVCDTask*>> HVMenuBarTableViewController::visibleTaskRows() const

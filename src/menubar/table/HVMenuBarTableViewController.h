@@ -16,6 +16,10 @@
 //    grandparent reload; tasks that are not listed are skipped.
 //  - Tick: only the rows on screen of running tasks and their ancestors reload (a row off
 //    screen is filled afresh when it comes into view).
+//  - One "now" per refresh: the tick and a timer change give the rows a new moment (the
+//    delegate's rowsMoment) and reload every running row on screen with the changed ones;
+//    any other row reload (a rename, a width change, a row scrolled into view) counts to
+//    the moment its neighbours were counted to.
 //  - Names and descriptions: a row shows its task's name and description as the task holds
 //    them, as a binding would. When the main context reports updated tasks (a name typed in
 //    place, an undo, the main window, a script), the rows on screen whose cell shows another
@@ -78,7 +82,7 @@ public:
     void runningTimingsChanged(const QSet<HVCDTask*>& tasks);
     // The same for task uuids (a uuid that names no task is skipped).
     void runningTimingsChangedForUUIDs(const QStringList& uuids);
-    void reloadTaskAndAnchestors(HVCDTask* task);
+    // The tick: the running rows on screen count on to a new moment, together.
     void timeUpdate();
     void reloadConcernedRows() { timeUpdate(); }
     void updatePopovers();
@@ -118,6 +122,17 @@ private:
     void connectArrayController();
     void updateAddTaskView();
     void placeHint();
+    // The rows of `task`, its parent and grandparent (only those on screen, if asked) join
+    // `reload`.
+    void addRowsOfTaskAndAncestors(HVCDTask* task, const QList<HVCDTask*>& rows, bool onScreenOnly,
+                                   QList<int>& reload) const;
+    // The rows on screen of the running timings' tasks and their ancestors.
+    QList<int> runningRowsOnScreen(const QList<HVCDTask*>& rows) const;
+    // The table's rows count to a new moment from now on (one "now" per refresh).
+    void takeNewMoment();
+    // The rows of these tasks and their ancestors reload with every running row on screen,
+    // all counted to a new moment.
+    void reloadTasksAndRunningRows(const QList<HVCDTask*>& tasks);
 
     AppDelegate& m_app;
     QPointer<RowTableView> m_table;

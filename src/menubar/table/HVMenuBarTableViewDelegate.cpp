@@ -172,7 +172,25 @@ PanelCellSettings HVMenuBarTableViewDelegate::cellSettings() const
 
 PanelCellState HVMenuBarTableViewDelegate::cellStateOfRow(int row) const
 {
+    const ClockPin pin(rowsMoment());
     return computeCell(row, nullptr);
+}
+
+void HVMenuBarTableViewDelegate::takeNewMoment()
+{
+    m_moment = Clock::shared().now();
+}
+
+Date HVMenuBarTableViewDelegate::rowsMoment() const
+{
+    if (!m_moment)
+        m_moment = Clock::shared().now();
+    return *m_moment;
+}
+
+void HVMenuBarTableViewDelegate::willReloadData(RowTableView&)
+{
+    takeNewMoment();
 }
 
 PanelCellState HVMenuBarTableViewDelegate::computeCell(int row, PanelCellFacts* factsOut) const
@@ -295,6 +313,7 @@ void HVMenuBarTableViewDelegate::configureCell(HVMenuBarTableCellView* cell, int
     if (!task)
         return;
     PanelCellFacts facts;
+    const ClockPin pin(rowsMoment());
     const PanelCellState state = computeCell(row, &facts);
     cell->setCustomTimeInterval(facts.customTimeInterval);
     cell->setTotalTimeInterval(facts.totalTimeInterval);

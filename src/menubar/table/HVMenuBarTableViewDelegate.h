@@ -29,12 +29,14 @@
 #include "menubar/table/HVStringForTaskDescriptionTextFieldTransformer.h"
 #include "menubar/table/PanelCellState.h"
 #include "menubar/statusitem/StatusItemMenus.h"
+#include "platform/Date.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppDelegate;
 class HVCDTask;
@@ -87,8 +89,15 @@ public:
     int numberOfTaskRows() const;
     // The task of a task row; nullptr for the footer, beyond and for a deleted task.
     HVCDTask* taskAtRow(qint64 row) const;
-    // What the cell of a task row shows now.
+    // What the cell of a task row shows now (counted to the rows' moment).
     PanelCellState cellStateOfRow(int row) const;
+    // One "now" per refresh: the moment the rows' times count to. A full reload of the
+    // table takes a new one, and so does the table controller for the tick and for a change
+    // of running timers (and then reloads every running row on screen); a row filled in
+    // between (scrolled into view, renamed, widened) counts to the moment of its
+    // neighbours, so a parent never shows more than its children add up to.
+    void takeNewMoment();
+    Date rowsMoment() const;
     // The preferences the cells follow, as stored now.
     PanelCellSettings cellSettings() const;
     QString periodLabel() const { return m_periodLabel; }
@@ -100,6 +109,7 @@ public:
     QWidget* makeRowWidget(RowTableView& table, int kind) override;
     QWidget* makeCellWidget(RowTableView& table, int kind) override;
     void configureRow(RowTableView& table, int row, QWidget* rowWidget, QWidget* cellWidget) override;
+    void willReloadData(RowTableView& table) override;
     int dropGapOfRow(const RowTableView& table, int row) const override;
     bool shouldSelectRow(RowTableView& table, int row) override;
     // Drags and drops: HVMenuBarTableDragDrop decides and lays the feedback. Drops of every
@@ -192,6 +202,7 @@ private:
     QPointer<HVScroller> m_scroller;
     HVStringForTaskDescriptionTextFieldTransformer m_transformer;
     QString m_periodLabel;
+    mutable std::optional<Date> m_moment;
     bool m_drawTextBackground = true;
     qint64 m_wideRow = kNoWideRow;
     qint64 m_draggingRow = -1;

@@ -16,8 +16,12 @@
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
+#include "support/TestPaths.h"
+#include "support/XvfbSession.h"
+
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -312,4 +316,50 @@ TEST_F(HVBarChartTest, ASegmentOfADeletedTaskShowsNoPopover)
     move(segmentCentre(0, 0));
     EXPECT_TRUE(chart->tasksPopover()->popoverIsVisible());
     EXPECT_EQ(shownTask(), QStringLiteral("a"));
+}
+
+// On a real X server, with the real pointer: resting on a segment darkens it, and once the
+// pointer has left the chart the segment shows its own colour again and no popover stays.
+TEST(HVBarChartOnRealX, TheHighlightEndsWhenThePointerLeavesTheChart)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("HVBarChartTest.DISABLED_HighlightOnRealX")));
+}
+
+TEST_F(HVBarChartTest, DISABLED_HighlightOnRealX)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    window->move(20, 20);
+    deliver(days(14));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && !view->barLayout().segments.isEmpty(); }, 5000));
+    const QPointF onB = segmentCentre(2, 1);
+    ASSERT_GE(onB.x(), 0);
+    const QPoint global = view->mapToGlobal(onB.toPoint());
+    const QColor own = QColor(40, 40, 200);
+    const auto screenAt = [](QPoint at) { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(at); };
+
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(global.x() + 3),
+                                      QString::number(global.y())}))
+        << "xdotool failed; install the xdotool package (scripts/setup.sh)";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->highlight().has_value(); }, 5000))
+        << "the pointer on the segment highlighted nothing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenAt(global).rgb() == own.darker(130).rgb(); }, 5000))
+        << "the segment is not drawn darker under the pointer";
+
+    // The pointer leaves the chart (below the window).
+    const QPoint away = window->mapToGlobal(QPoint(window->width() / 2, window->height() + 60));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(away.x()), QString::number(away.y())}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->highlight().has_value(); }, 5000))
+        << "the segment stays highlighted after the pointer left";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenAt(global).rgb() == own.rgb(); }, 5000))
+        << "drawn " << screenAt(global).name().toStdString() << " instead of " << own.name().toStdString();
+    EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
+    QGuiApplication::primaryScreen()->grabWindow(0).save(hvtest::artifactsDir() + QStringLiteral("/chart-bar-pointer-left-real-x.png"));
+
+    // Back on the same segment: highlighted and its popover shown again.
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                                      QString::number(global.y())}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->tasksPopover()->popoverIsVisible(); }, 5000));
+    EXPECT_EQ(shownTask(), QStringLiteral("b"));
 }

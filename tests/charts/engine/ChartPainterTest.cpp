@@ -5,6 +5,7 @@
 #include "charts/engine/ChartPainter.h"
 
 #include "support/TestPaths.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -130,4 +131,50 @@ TEST(ChartPainter, PieSlicesOpenWithTheProgress)
     EXPECT_EQ(image.pixel(int(c.x() + r), int(c.y() + r)), QColor(Qt::blue).rgb());
     EXPECT_EQ(image.pixel(int(c.x() - r), int(c.y() + r)), QColor(Qt::white).rgb());
     EXPECT_EQ(image.pixel(int(c.x() - r), int(c.y() - r)), QColor(Qt::white).rgb());
+}
+
+// A label inside its slice is drawn in a colour that stands out from the slice: light on a
+// dark slice, the label colour (dark grey) on a light one. Outside labels keep the label
+// colour.
+TEST(ChartPainter, SliceLabelsTakeTheirColourFromTheSlicesLuminance)
+{
+    FixedWidthTextMeasurer measurer;
+    QFont font;
+    font.setPointSizeF(16);
+    font.setBold(true);
+    const QColor labelColor(64, 64, 64);
+    const QColor navy(20, 30, 90);
+    const QColor yellow(250, 230, 120);
+    const PieLayout layout = PieLayouts::layout(
+        {{1, {}, QStringLiteral("MMMM"), navy}, {1, {}, QStringLiteral("MMMM"), yellow}}, Legend{}, font, labelColor,
+        QRectF(0, 0, 300, 300), measurer);
+    ASSERT_EQ(layout.slices.size(), 2);
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ChartPainter::paint(painter, layout);
+    }
+    image.save(hvtest::artifactsDir() + QStringLiteral("/chart-engine-pie-labels.png"));
+    // The lightest and the darkest pixel of each label's rect.
+    const auto extremes = [&image](const QRectF& rect) {
+        int lightest = 0;
+        int darkest = 255;
+        const QRect r = rect.toAlignedRect().intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int l = QColor(image.pixel(x, y)).lightness();
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        return std::pair{lightest, darkest};
+    };
+    const auto [onNavyLightest, onNavyDarkest] = extremes(layout.slices.at(0).labelRect);
+    EXPECT_GT(onNavyLightest, 200) << "light glyphs on the dark slice";
+    const auto [onYellowLightest, onYellowDarkest] = extremes(layout.slices.at(1).labelRect);
+    EXPECT_LT(onYellowDarkest, 110) << "dark glyphs on the light slice";
+    EXPECT_EQ(PieLayouts::labelColorOn(navy, labelColor), QColor(Qt::white));
+    EXPECT_EQ(PieLayouts::labelColorOn(yellow, labelColor), labelColor);
+    EXPECT_EQ(PieLayouts::labelColorOn(QColor(Qt::red), labelColor), QColor(Qt::white));
+    EXPECT_EQ(PieLayouts::labelColorOn(QColor(Qt::green), labelColor), labelColor);
 }

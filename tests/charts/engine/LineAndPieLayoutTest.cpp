@@ -99,6 +99,44 @@ TEST(LineLayout, HitTestFindsThePointOfTheColumn)
         EXPECT_EQ(LineLayouts::hitTest(layout, f.viewport, QPointF(c.x, 50)), c.hit) << c.x;
 }
 
+// The value labels of the first and last points keep clear of the value axis's figures,
+// which stand in the columns' free margin at both sides (a zoomed line chart shows them at
+// the right too), and stay beside their points.
+TEST(LineLayout, ValueLabelsKeepClearOfTheAxisFigures)
+{
+    FixedWidthTextMeasurer measurer(0.7);
+    LineSeries series;
+    for (int x = 0; x < 10; ++x)
+        series.points.append(QPointF(x, x % 2 == 0 ? 18000.0 : 36000.0));
+    series.valueFont.setPointSizeF(12);
+    series.valueFormatter = [](double v) { return QStringLiteral("%1h 30m").arg(int(v / 3600), 2); };
+    ValueAxis valueAxis;
+    valueAxis.maximum = 36000;
+    valueAxis.labelCount = 5;
+    valueAxis.granularity = 3600;
+    valueAxis.formatter = [](double v) { return QStringLiteral("%1h").arg(int(v / 3600)); };
+    valueAxis.labelFont.setPointSizeF(12);
+    Viewport viewport;
+    viewport.plot = QRectF(0, 10, 300, 200);
+    viewport.margin = 38;
+    viewport.columns = 10;
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "figures at both sides" : "figures at the left");
+        valueAxis.rightLabelsShown = right;
+        const LineLayout layout = LineLayouts::layout(series, XAxis{}, valueAxis, viewport, measurer);
+        ASSERT_EQ(layout.valueLabels.size(), layout.points.size());
+        ASSERT_FALSE(layout.axes.yLabels.isEmpty());
+        for (qsizetype i = 0; i < layout.valueLabels.size(); ++i) {
+            const QRectF label = layout.valueLabels.at(i).rect;
+            for (const ChartText& figure : layout.axes.yLabels)
+                EXPECT_FALSE(label.intersects(figure.rect))
+                    << "value label " << i << " at " << label.left() << ".." << label.right() << " on the figure "
+                    << figure.text.toStdString() << " at " << figure.rect.left() << ".." << figure.rect.right();
+            EXPECT_LE(std::abs(label.center().x() - layout.points.at(i).x()), label.width()) << i;
+        }
+    }
+}
+
 TEST(PieLayout, SlicesRunClockwiseFromTwelveAndSmallLabelsGoOutside)
 {
     FixedWidthTextMeasurer measurer;

@@ -412,6 +412,37 @@ TEST_F(MonthListGesturesTest, ADaysTasksShowOnARightClick)
     EXPECT_EQ(range(), before) << "the tasks popover leaves the range alone";
 }
 
+TEST_F(MonthListGesturesTest, ADaysTasksShowWithTheirFullPathsWhileTheTreeIsCollapsed)
+{
+    // P collapsed in the tree: its dot stands for the time of A1 and A2 below it.
+    for (HVCDTask* task : {a, a1, a2, b})
+        task->setIsVisibleInDataSelection(false);
+    save();
+    const int shown = picker->snapshotsShown();
+    picker->refetch();
+    ASSERT_TRUE(processEventsUntil([&] { return picker->snapshotsShown() > shown; }));
+    QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, tile(104, 0, 2));
+    auto* list = dynamic_cast<DayTasksList*>(picker->dayTasksContent());
+    ASSERT_TRUE(list);
+    const QString chevron = QStringLiteral(" \u276F ");
+    EXPECT_EQ(list->names(), (QStringList{"P" + chevron + "A" + chevron + "A1", "P" + chevron + "A" + chevron + "A2"}))
+        << "each task with time that day, with its full path";
+    ASSERT_EQ(list->entries().size(), 2);
+    EXPECT_EQ(list->entries().at(0).color, QColor(Qt::red));
+    EXPECT_EQ(list->entries().at(1).color, QColor(Qt::blue));
+    picker->dayTasksPopover()->forceClosePopover();
+
+    // Expanded again, each leaf is its own entry: the same lines.
+    for (HVCDTask* task : {a, a1, a2, b})
+        task->setIsVisibleInDataSelection(true);
+    save();
+    const int again = picker->snapshotsShown();
+    picker->refetch();
+    ASSERT_TRUE(processEventsUntil([&] { return picker->snapshotsShown() > again; }));
+    QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, tile(104, 0, 2));
+    EXPECT_EQ(list->names(), (QStringList{"P" + chevron + "A" + chevron + "A1", "P" + chevron + "A" + chevron + "A2"}));
+}
+
 TEST_F(MonthListGesturesTest, OnARealXServer)
 {
     if (XvfbSession::isChild())
@@ -468,6 +499,23 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     const QImage image =
         hvtest::grabSettledScreen(window.frameGeometry()).copy(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()));
     EXPECT_TRUE(image.save(hvtest::artifactsDir() + QStringLiteral("/date-picker-drag.png")));
+
+    // P collapsed: a real right click on 30 November lists the two tasks under its dot,
+    // each with its full path.
+    for (HVCDTask* task : {a, a1, a2, b})
+        task->setIsVisibleInDataSelection(false);
+    save();
+    const int shown = picker->snapshotsShown();
+    picker->refetch();
+    ASSERT_TRUE(processEventsUntil([&] { return picker->snapshotsShown() > shown; }));
+    ASSERT_TRUE(XvfbSession::clickAt(global(tile(104, 0, 2)), 3));
+    ASSERT_TRUE(processEventsUntil([&] { return picker->dayTasksPopover() && picker->dayTasksPopover()->popoverIsVisible(); }))
+        << "the right click showed no popover";
+    auto* list = dynamic_cast<DayTasksList*>(picker->dayTasksContent());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->names(), (QStringList{QStringLiteral("P \u276F A \u276F A1"), QStringLiteral("P \u276F A \u276F A2")}));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    EXPECT_TRUE(shot().save(hvtest::artifactsDir() + QStringLiteral("/date-picker-day-tasks.png")));
 }
 
 TEST_F(MonthListGesturesTest, AWheelStepOfAnySizeStopsAtTheEnds)

@@ -77,8 +77,12 @@ public:
         SmallTmpfs::TearDown();
     }
 
+    // A backup of data changed since the last one (a backup of unchanged data writes nothing).
     AutomaticBackupResult backup(qint64 count, double secondsLater)
     {
+        HVManagedObjectContext context(ConcurrencyType::MainQueue, &store);
+        HVCDTask* task = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Change %1").arg(secondsLater), false, &context);
+        EXPECT_TRUE(task && context.save());
         return AutomaticBackup::backupForce(true, &store, kStart.addingTimeInterval(secondsLater), QTimeZone::utc(),
                                             count);
     }

@@ -230,6 +230,54 @@ TEST_F(PanelTableControllerTest, ARowShowsItsTasksNewNameOrDescriptionAtOnce)
     }
 }
 
+// One "now" per refresh: a row reloaded between two ticks (its task renamed) counts its
+// running time up to the moment its neighbours were counted to, so a parent never shows
+// more than its only child; the next tick counts every running row on.
+TEST_F(PanelTableControllerTest, ARowReloadedBetweenTicksCountsToTheMomentOfItsNeighbours)
+{
+    makeTree();
+    makeTable();
+    ASSERT_EQ(listedNames(), (QStringList{"Alpha", "Alpha 1", "Alpha 1a", "Alpha 2", "Beta"}));
+    int ticks = 0;
+    QObject counter;
+    NotificationCenter::defaultCenter().addObserver(&counter, TimerNames::kTimeUpdateNotification, nullptr,
+                                                    [&ticks](const Notification&) { ++ticks; });
+    startTimer(alpha1a);
+    settle();
+    // The tick at 21 minutes: the three rows read 0h 21m.
+    advance(21 * 60 + 10);
+    settle();
+    ASSERT_EQ(ticks, 21);
+    const auto shown = [this](int row) { return cellAt(row)->customDuration()->text(); };
+    for (int row : {0, 1, 2})
+        ASSERT_EQ(shown(row), QStringLiteral("0h 21m")) << row;
+
+    // 40 seconds on (no tick yet; 0h 22m by the clock) the parent is renamed in place.
+    advance(40);
+    settle();
+    ASSERT_EQ(ticks, 21) << "a tick came between";
+    {
+        HVNamedUndoGroup group(context(), QStringLiteral("Rename Task"));
+        alpha1->setTaskName(QStringLiteral("Design"));
+        context()->processPendingChanges();
+    }
+    save();
+    settle();
+    ASSERT_EQ(cellAt(1)->taskNameTextField()->text(), QStringLiteral("Design"));
+    EXPECT_EQ(shown(1), shown(2)) << "the parent is not ahead of its only child";
+    EXPECT_EQ(shown(0), shown(1)) << "nor the grandparent behind it";
+    EXPECT_EQ(shown(1), QStringLiteral("0h 21m"));
+    EXPECT_EQ(cellAt(1)->totalDuration()->text(), cellAt(2)->totalDuration()->text());
+
+    // The next tick counts them all on, together.
+    advance(20);
+    settle();
+    ASSERT_EQ(ticks, 22);
+    for (int row : {0, 1, 2})
+        EXPECT_EQ(shown(row), QStringLiteral("0h 22m")) << row;
+    NotificationCenter::defaultCenter().removeObserver(&counter);
+}
+
 TEST_F(PanelTableControllerTest, PopoversFollowTheirTaskAfterAFullReloadOrClose)
 {
     makeTree();
