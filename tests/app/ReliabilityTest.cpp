@@ -8,7 +8,6 @@
 #include "RealProgramSupport.h"
 
 #include "app/AppVersion.h"
-#include "exchange/backup/BackupNames.h"
 
 #include "support/XvfbSession.h"
 
@@ -23,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -84,16 +84,17 @@ bool programOwnsTheBusName()
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.horavant.Horavant"));
 }
 
-// How long the running program takes to answer a call on the session bus (a Ping of its
-// name); -1 when it does not answer within `timeoutMs`.
+// How long the running program's main thread takes to answer a call on the session bus (its
+// "Active" property); -1 when it does not answer within `timeoutMs`.
 qint64 answerTime(int timeoutMs = 10000)
 {
     QElapsedTimer timer;
     timer.start();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.horavant.Horavant"), QStringLiteral("/"),
-                                       QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
-        QDBus::Block, timeoutMs);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.horavant.Horavant"), QStringLiteral("/org/horavant/Horavant"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QStringLiteral("org.horavant.Horavant") << QStringLiteral("Active");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, timeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage ? timer.elapsed() : -1;
 }
 
@@ -251,7 +252,9 @@ TEST(Reliability, DISABLED_SettingsChild)
         EXPECT_LT(answered, 2000);
         screenshot(QStringLiteral("reliability-hostile-settings"));
         EXPECT_TRUE(visibleWindows(program.pid(), QStringLiteral("^Horavant$")).isEmpty()) << "no alert";
-        EXPECT_EQ(BackupNames::backups(listing()).size(), 2) << listing().join(QStringLiteral(", ")).toStdString();
+        // The backup left by an earlier run, and this one's.
+        const QStringList written = listing().filter(QRegularExpression(QStringLiteral("^Horavant Backup .*\\.xml$")));
+        EXPECT_EQ(written.size(), 2) << listing().join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(quit(program), 0) << program.output().toStdString();
         EXPECT_EQ(program.output().count(QStringLiteral("\"HVAutoBackupEnabled\" is not used")), 1)
             << program.output().toStdString();
