@@ -143,7 +143,11 @@ TEST(Reliability, DISABLED_CommandLineChild)
     }
 
     // An action line the full parser reads ("--" ends the options) with no program running
-    // starts the program, with its whole log: the launch's report, and the action run.
+    // starts the program, with its whole log: the launch's report, and the action run (on a
+    // later start than the first, which opens the panel by itself).
+    writeFile(settingsPath(h), QJsonDocument(QJsonObject{{QStringLiteral("HVVersion"), qint64(AppVersion::kBundleVersion)},
+                                                         {QStringLiteral("HVShowTasks"), 2}})
+                                   .toJson());
     ProgramOptions options;
     options.arguments = {QStringLiteral("--toggle-panel"), QStringLiteral("--")};
     Program program(h, options);
