@@ -8,7 +8,12 @@
 // The action runs on the next turn of the event loop, after the reply, so that a window it
 // opens never holds the caller. An unknown name is answered with InvalidArgs. An action
 // whose caller is gone from the bus by the time it arrives (the caller gave up waiting for
-// an application that was stopped or busy, and said the action failed) is not run. Session bus
+// an application that was stopped or busy, and said the action failed) is not run. Nor is
+// one whose caller gave up just before the application decided: a caller that stops waiting
+// takes the call's claim name (BusNameStrings::actionClaimName, from its unique name and the
+// number of its Trigger calls), and the application takes that name itself before it runs an
+// action; whoever gets it decided, so the command's exit status and what the application
+// did agree. The application keeps its claims while their caller is on the bus. Session bus
 // only; callers of other users are refused, whatever they ask (SameUserBusObject). Main
 // thread only.
 #pragma once
@@ -17,8 +22,11 @@
 #include "platform/BusNameStrings.h"
 
 #include <QDBusConnection>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
+
+#include <functional>
 
 class ActionRegistry;
 
@@ -37,14 +45,29 @@ public:
     // Serves the object on `bus`, a session bus; false for the system bus.
     bool registerOn(QDBusConnection bus);
 
+    // Test hook: runs once the application has decided to run a called action, before it
+    // answers (a test holds the application there past the caller's patience). Empty clears.
+    static void setDecidedHookForTesting(std::function<void()> hook);
+
 public slots:
     void Trigger(const QString& action);
 
 private:
+    struct Caller
+    {
+        quint64 calls = 0;     // its Trigger calls so far
+        QStringList claims;    // the claim names this application took for it
+    };
+
     // The caller of the current call is still on the bus (it waits for the answer).
     static bool callerStillWaits();
+    // Takes the current call's claim name; false when the caller took it (it gave up).
+    bool claim(const QString& caller, quint64 call);
+    // Gives up the claims of callers that left the bus.
+    void releaseClaimsOfCallersGone(const QString& current);
 
     ActionRegistry& m_registry;
     QStringList m_allowed;
     SameUserBusObject m_busObject;
+    QHash<QString, Caller> m_callers; // by unique name
 };

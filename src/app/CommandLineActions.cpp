@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 
 #include <string>
 #include <vector>
@@ -76,19 +77,31 @@ CommandLineActions::Forwarding CommandLineActions::forward(const QDBusConnection
             *error = tr("Horavant is not running.");
         return Forwarding::NotRunning;
     }
+    quint64 calls = 0;
     for (const QString& action : actions) {
+        ++calls;
         QDBusMessage call = QDBusMessage::createMethodCall(
             kService, ActionsAdaptor::kPath, ActionsAdaptor::kInterface, QString::fromLatin1(BusNameStrings::kTrigger));
         call << action;
         const QDBusMessage reply = QDBusConnection(bus).call(call, QDBus::Block, timeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage) {
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            continue;
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply")) {
             if (error)
-                *error =
-                    reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-                        ? tr("Horavant runs but did not answer within %1 seconds.").arg(timeoutMs / 1000.0)
-                        : reply.errorMessage();
+                *error = reply.errorMessage();
             return Forwarding::Failed;
         }
+        // No answer in time. The application may have decided to run it in this very moment:
+        // the call's claim says who decided (BusNameStrings::actionClaimName).
+        const QString claim =
+            QString::fromStdString(BusNameStrings::actionClaimName(bus.baseService().toStdString(), calls));
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed = bus.interface()->registerService(
+            claim, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        if (claimed.isValid() && claimed.value() == QDBusConnectionInterface::ServiceNotRegistered)
+            continue; // the application took it: it runs
+        if (error)
+            *error = tr("Horavant runs but did not answer within %1 seconds.").arg(timeoutMs / 1000.0);
+        return Forwarding::Failed;
     }
     return Forwarding::Delivered;
 }

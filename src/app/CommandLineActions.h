@@ -43,7 +43,9 @@ enum class Forwarding {
 // Sends each action to the running application (Trigger on its Actions object, waiting at
 // most `timeoutMs` for each); `error` says why when they were not delivered. An action the
 // application did not answer in time is not run when it answers later: it runs only while
-// its caller still waits (see ActionsAdaptor).
+// its caller still waits. What the command reports is what the application did: a call
+// not answered in time is settled by its claim name (see ActionsAdaptor), so `bus` must be a
+// connection that made no Trigger call before (the calls are counted from 1).
 Forwarding forward(const QDBusConnection& bus, const QStringList& actions, int timeoutMs = 3000,
                    QString* error = nullptr);
 

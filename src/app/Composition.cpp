@@ -173,7 +173,9 @@ std::unique_ptr<HVAddNoteController> makeAddNoteController(AppDelegate& delegate
     HVAddNoteController::Hooks hooks;
     hooks.context = [&delegate] { return delegate.managedObjectContext(); };
     hooks.panelController = [&delegate] { return delegate.panelController(); };
-    hooks.showSetting = [] { return int(UserDefaults::standard().integerForKey(TimerNames::kShowAddNoteToTimingKey)); };
+    hooks.showSetting = [] {
+        return TimerNames::showAddNoteToTimingFor(UserDefaults::standard().integerForKey(TimerNames::kShowAddNoteToTimingKey));
+    };
     hooks.mainMenu = mainMenuOf(delegate);
     auto window = [&statusItem](QWidget* content, QSize size, AddNotePanelWindow::Delegate* windowDelegate) {
         return makeNotePanelWindow(content, size, windowDelegate, [&statusItem] { return statusItem.data(); });
@@ -415,6 +417,7 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
     // The backups live for the whole run (the tick's, and the ones the backup pane starts).
     BackupController backups([&delegate] { return delegate.persistentStoreCoordinatorForBackground(); });
     delegate.maintenanceTick().setBackup([&backups](bool force) { backups.backupForce(force); });
+    backups.removeStaleTemporaryFiles(); // what backups killed while writing left behind
     if (const double interval = qEnvironmentVariable("HV_MAINTENANCE_INTERVAL").toDouble(); interval >= 1.0)
         delegate.maintenanceTick().setInterval(interval); // a test run of the program
     // The panes other folders build, for the preferences window.

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -28,8 +29,10 @@ bool asksForHelpOrVersion(int argc, char** argv)
     return false;
 }
 
-// The hot-key actions the command line asks for (--toggle-timer, ...).
-QStringList describe(QCoreApplication& app)
+// The hot-key actions the command line asks for (--toggle-timer, ...); nothing when the line
+// is not one the program takes (an unknown option, an argument that is no option), with the
+// one line that says why in `refusal`. --help and --version print and end here.
+std::optional<QStringList> describe(QCoreApplication& app, QString* refusal)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Horavant"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HV_VERSION));
@@ -38,28 +41,35 @@ QStringList describe(QCoreApplication& app)
     parser.addHelpOption();
     parser.addVersionOption();
     CommandLineActions::addTo(parser);
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        *refusal = parser.errorText();
+        return std::nullopt;
+    }
+    parser.process(app); // --help, --version: printed, and the process ends
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+        *refusal = QStringLiteral("Unexpected argument '%1'.").arg(extra.first());
+        return std::nullopt;
+    }
     return CommandLineActions::requested(parser);
 }
 
-// Sends the actions to the running application over a connection of its own (no display
-// needed).
-CommandLineActions::Forwarding forwardActions(int argc, char** argv, QString* error)
+// A command line the program does not take: one line, and status 2, started nothing.
+int refused(const QString& refusal)
+{
+    std::fprintf(stderr, "horavant: %s See horavant --help.\n", qPrintable(refusal));
+    return 2;
+}
+
+// Sends the actions of a line the full parser read to the running application, over a
+// libdbus connection of the command's own (no Qt bus: a program that starts after this, when
+// none runs, keeps nothing of it, nor of its log).
+CommandLineActions::Forwarding forwardActions(int argc, char** argv, QString* error, QString* refusal)
 {
     QCoreApplication app(argc, argv);
-    const QStringList actions = describe(app);
-    const QString name = QStringLiteral("horavant-actions");
-    CommandLineActions::Forwarding forwarded = CommandLineActions::Forwarding::NotRunning;
-    {
-        const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-        forwarded = CommandLineActions::forward(bus, actions, 3000, error);
-    }
-    // At once: an action that reaches the application after this runs no more.
-    QDBusConnection::disconnectFromBus(name);
-    // The command's own output is its one line: the bus's teardown as this process ends
-    // (a late timeout's reply meeting the types already gone) is not the user's business.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    return forwarded;
+    const std::optional<QStringList> actions = describe(app, refusal);
+    if (!actions)
+        return CommandLineActions::Forwarding::Failed;
+    return CommandLineActions::forwardDirectly(*actions, 3000, error);
 }
 
 // The command could not hand its actions over: one line, and a failure status.
@@ -75,8 +85,8 @@ int main(int argc, char** argv)
 {
     if (asksForHelpOrVersion(argc, argv)) {
         QCoreApplication app(argc, argv);
-        describe(app);
-        return 0;
+        QString refusal;
+        return describe(app, &refusal) ? 0 : refused(refusal);
     }
     // Actions on the command line go to the running application; without one, they run
     // once this one has started. One that runs but does not take them is a failure, never
@@ -85,14 +95,14 @@ int main(int argc, char** argv)
         // A command line of action options alone goes over libdbus before Qt starts (the
         // command-line front has tried it already when it started this program; the
         // application may have claimed the name since).
-        QString error;
+        QString error, refusal;
         const std::optional<QStringList> plain = CommandLineActions::plainActions(argc, argv);
         switch (plain ? CommandLineActions::forwardDirectly(*plain, 3000, &error)
-                      : forwardActions(argc, argv, &error)) {
+                      : forwardActions(argc, argv, &error, &refusal)) {
         case CommandLineActions::Forwarding::Delivered:
             return 0;
         case CommandLineActions::Forwarding::Failed:
-            return actionsFailed(error);
+            return refusal.isEmpty() ? actionsFailed(error) : refused(refusal);
         case CommandLineActions::Forwarding::NotRunning:
             break;
         }
@@ -104,7 +114,11 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     Composition::displayChecked();
-    const QStringList actions = describe(app);
+    QString refusal;
+    const std::optional<QStringList> described = describe(app, &refusal);
+    if (!described)
+        return refused(refusal);
+    const QStringList actions = *described;
     QGuiApplication::setDesktopFileName(QStringLiteral("org.horavant.Horavant"));
     QApplication::setQuitOnLastWindowClosed(false);
     WidgetDefaults::install();
@@ -112,9 +126,10 @@ int main(int argc, char** argv)
     SingleInstance instance(QDBusConnection::sessionBus());
     if (instance.claim() == SingleInstance::Claim::AnotherRuns) {
         if (!actions.isEmpty()) {
-            // It started meanwhile: the actions are its now.
+            // It started meanwhile: the actions are its now (over a connection of the
+            // command's own, as above).
             QString error;
-            return CommandLineActions::forward(QDBusConnection::sessionBus(), actions, 3000, &error) ==
+            return CommandLineActions::forwardDirectly(actions, 3000, &error) ==
                            CommandLineActions::Forwarding::Delivered
                        ? 0
                        : actionsFailed(error);

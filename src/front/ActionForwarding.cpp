@@ -41,7 +41,9 @@ ActionForwarding::Outcome ActionForwarding::forward(const std::vector<std::strin
         return {Result::NotRunning, noSessionBus()};
     if (!bus.nameHasOwner(BusNameStrings::kService))
         return {Result::NotRunning, notRunning()};
+    unsigned long long calls = 0;
     for (const std::string& action : actions) {
+        ++calls;
         ScopedBusMessage call(
             dbus_message_new_method_call(BusNameStrings::kService, BusNameStrings::kActionsPath,
                                          BusNameStrings::kActionsInterface, BusNameStrings::kTrigger));
@@ -54,8 +56,19 @@ ActionForwarding::Outcome ActionForwarding::forward(const std::vector<std::strin
                                                                          timeoutMs, &failure.error));
         if (!reply.message || failure.isSet()) {
             const bool refused = failure.isSet() && std::strcmp(failure.error.name, DBUS_ERROR_NO_REPLY) != 0;
-            return {Result::Failed, refused ? std::string(failure.error.message ? failure.error.message : "")
-                                            : noAnswer(timeoutMs)};
+            if (refused)
+                return {Result::Failed, std::string(failure.error.message ? failure.error.message : "")};
+            // No answer in time. The program may have decided to run it in this very moment:
+            // the call's claim says who decided (BusNameStrings::actionClaimName).
+            const char* self = dbus_bus_get_unique_name(bus.connection());
+            ScopedBusError claimFailure;
+            const int claimed = self ? dbus_bus_request_name(bus.connection(),
+                                                             BusNameStrings::actionClaimName(self, calls).c_str(),
+                                                             DBUS_NAME_FLAG_DO_NOT_QUEUE, &claimFailure.error)
+                                     : -1;
+            if (claimed == DBUS_REQUEST_NAME_REPLY_EXISTS)
+                continue; // the program took it: it runs
+            return {Result::Failed, noAnswer(timeoutMs)};
         }
     }
     return {Result::Delivered, {}};

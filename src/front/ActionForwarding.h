@@ -2,6 +2,8 @@
 // connection (libdbus, no Qt): Trigger on its Actions object for each action, each call
 // waiting a bounded time, the connection closed at once after. An action the program did not
 // answer in time is not run when it answers later: it runs only while its caller still waits.
+// A call not answered in time is settled by its claim name (BusNameStrings::actionClaimName):
+// the command reports success exactly when the program took the action.
 #pragma once
 
 #include <string>

@@ -9,19 +9,53 @@ namespace {
 
 UserDefaults& defaults() { return UserDefaults::standard(); }
 
+// The kinds of stored value a typed reader takes. A value of another kind (a list, an object,
+// data or a date where a number, a switch or a text belongs; a text where a switch belongs)
+// is not read as 0 or off: the key's default counts, and the log says so once.
+enum class Kind { Integer, Bool, String };
+
+bool readable(const QVariant& value, Kind kind)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return true;
+    case QMetaType::QString:
+        return kind != Kind::Bool;
+    default:
+        return false;
+    }
+}
+
+bool stored(const QString& key, Kind kind)
+{
+    if (!defaults().hasKey(key))
+        return false;
+    const QVariant value = defaults().objectForKey(key);
+    if (readable(value, kind))
+        return true;
+    defaults().reportUnusableValue(key, QStringLiteral("a %1 where %2 belongs")
+                                            .arg(QString::fromLatin1(value.typeName()),
+                                                 kind == Kind::Bool      ? QStringLiteral("yes or no")
+                                                 : kind == Kind::Integer ? QStringLiteral("a number")
+                                                                         : QStringLiteral("a text")));
+    return false;
+}
+
 qint64 integerOr(const QString& key, qint64 fallback)
 {
-    return defaults().hasKey(key) ? defaults().integerForKey(key) : fallback;
+    return stored(key, Kind::Integer) ? defaults().integerForKey(key) : fallback;
 }
 
 bool boolOr(const QString& key, bool fallback)
 {
-    return defaults().hasKey(key) ? defaults().boolForKey(key) : fallback;
+    return stored(key, Kind::Bool) ? defaults().boolForKey(key) : fallback;
 }
 
 QString stringOr(const QString& key, const QString& fallback)
 {
-    return defaults().hasKey(key) ? defaults().stringForKey(key) : fallback;
+    return stored(key, Kind::String) ? defaults().stringForKey(key) : fallback;
 }
 
 void writeInteger(const QString& key, qint64 value)
@@ -88,7 +122,10 @@ void HVUserDefaults2::setShowTasks(HVShowTasks value) { writeInteger(HVDefaultsK
 
 HVStatusIconDuration HVUserDefaults2::statusIconDuration()
 {
-    return HVStatusIconDuration(integerOr(HVDefaultsKey::StatusIconDuration, qint64(HVStatusIconDuration::None)));
+    const qint64 code = integerOr(HVDefaultsKey::StatusIconDuration, qint64(HVStatusIconDuration::None));
+    return code >= qint64(HVStatusIconDuration::None) && code <= qint64(HVStatusIconDuration::AllTasksAllTime)
+               ? HVStatusIconDuration(code)
+               : HVStatusIconDuration::None;
 }
 
 void HVUserDefaults2::setStatusIconDuration(HVStatusIconDuration value)
@@ -214,9 +251,7 @@ void HVUserDefaults2::setTimeIntervalDuration(qint64 mode)
 
 QString HVUserDefaults2::menuBarSearchTerm()
 {
-    return defaults().hasKey(HVDefaultsKey::MenuBarSearchTerm)
-        ? defaults().stringForKey(HVDefaultsKey::MenuBarSearchTerm)
-        : QString();
+    return stringOr(HVDefaultsKey::MenuBarSearchTerm, QString());
 }
 
 void HVUserDefaults2::setMenuBarSearchTerm(const QString& term)

@@ -1,6 +1,11 @@
 // Typed access to the user defaults that several parts of the application share, each
 // with its default when the key is absent. Everything works on UserDefaults::standard();
 // no defaults are registered, each getter supplies its own.
+//
+// A stored value of the wrong kind reads as the default too (logged once): a list, an
+// object, data or a date under any key, a text where yes or no belongs (it would read as
+// "off" and switch a feature off without a word). Numbers and texts are read as the store's
+// typed getters read them.
 #pragma once
 
 #include "model/HVModes.h"
@@ -85,7 +90,7 @@ public:
     static QString selectedTaskInDataSelection();  // ""
     static void setSelectedTaskInDataSelection(const QString& value);
 
-    // The time the status item shows, as stored; None (0) when absent.
+    // The time the status item shows; None (0) when absent or outside the named values.
     static HVStatusIconDuration statusIconDuration();
     static void setStatusIconDuration(HVStatusIconDuration value);
 

@@ -1,7 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -12,6 +14,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,12 +121,18 @@ int followLinks(const QString& absolutePath, QString* result)
     return 0;
 }
 
+// The random part of a temporary file's name: kRandomLength of these.
+constexpr char kRandomDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kRandomLength = 12;
+// A target's name is cut to this many UTF-16 units in its temporary file's name.
+constexpr qsizetype kNameInTemporary = 200;
+
 QString randomPart()
 {
-    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static const char* const digits = kRandomDigits;
     QString s;
     quint64 bits = QRandomGenerator::system()->generate64();
-    for (int i = 0; i < 12; ++i, bits /= 36)
+    for (int i = 0; i < kRandomLength; ++i, bits /= 36)
         s.append(QLatin1Char(digits[bits % 36]));
     return s;
 }
@@ -183,6 +192,15 @@ void AtomicFile::removeTemporary()
         ::unlink(encoded(m_tempPath).constData());
         m_tempPath.clear();
     }
+    releaseLock();
+}
+
+void AtomicFile::releaseLock()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
 }
 
 void AtomicFile::discard()
@@ -222,7 +240,7 @@ std::optional<AtomicFile::Error> AtomicFile::open()
     }
 
     // ".<name>.<random>.tmp", the name cut so that the whole stays within NAME_MAX.
-    const QString name = QFileInfo(m_finalPath).fileName().left(200);
+    const QString name = QFileInfo(m_finalPath).fileName().left(kNameInTemporary);
     for (int attempt = 0;; ++attempt) {
         const QString temp = m_folder + QStringLiteral("/.") + name + QLatin1Char('.') + randomPart() + QStringLiteral(".tmp");
         if (const int e = injected(Step::Open))
@@ -231,6 +249,12 @@ std::optional<AtomicFile::Error> AtomicFile::open()
         if (fd >= 0) {
             m_fd = fd;
             m_tempPath = temp;
+            // Held (through a second descriptor, which outlives the checked close before the
+            // rename) until the file is renamed or removed: a sweep of stale temporary files
+            // leaves a locked one alone. A file system without locks writes without one.
+            // (A sweep holds it for a moment while it looks: then wait for it.)
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno == EWOULDBLOCK && ::flock(fd, LOCK_EX) == 0))
+                m_lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
             break;
         }
         if (errno != EEXIST || attempt == 100)
@@ -343,11 +367,57 @@ std::optional<AtomicFile::Error> AtomicFile::commit()
         return m_error;
     }
     // The old file, now under the temporary name.
-    if (swapped && ::unlink(temp.constData()) != 0)
+    if (swapped && ::unlink(temp.constData()) != 0 && errno != ENOENT)
         qWarning("AtomicFile: cannot remove the old content of %s at %s (%s)", qPrintable(m_target),
                  qPrintable(m_tempPath), qPrintable(errorText(errno)));
     m_tempPath.clear();
+    releaseLock();
     return std::nullopt;
+}
+
+QString AtomicFile::targetOfTemporaryName(const QString& fileName)
+{
+    // "." + target (cut) + "." + random + ".tmp"
+    const QLatin1String suffix(".tmp");
+    const qsizetype fixed = 1 + 1 + kRandomLength + suffix.size();
+    if (fileName.size() <= fixed || !fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(suffix))
+        return QString();
+    const qsizetype randomStart = fileName.size() - suffix.size() - kRandomLength;
+    if (fileName.at(randomStart - 1) != QLatin1Char('.'))
+        return QString();
+    for (qsizetype i = randomStart; i < randomStart + kRandomLength; ++i) {
+        const QChar c = fileName.at(i);
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+            return QString();
+    }
+    const QString target = fileName.mid(1, randomStart - 2);
+    if (target.isEmpty() || target.size() > kNameInTemporary)
+        return QString();
+    return target;
+}
+
+bool AtomicFile::removeStaleTemporaryFile(const QString& path, const QDateTime& changedBefore)
+{
+    if (targetOfTemporaryName(QFileInfo(path).fileName()).isNull())
+        return false;
+    const QByteArray name = encoded(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                 QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, QTimeZone::utc()) <
+                     changedBefore;
+    // A write under way holds its lock; where the file system has no locks, the age decides.
+    if (stale && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        stale = false;
+    // Still the file looked at (not one that took its name meanwhile).
+    struct stat named;
+    if (stale && (::lstat(name.constData(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino))
+        stale = false;
+    const bool removed = stale && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 void AtomicFile::injectFailureForTesting(std::optional<InjectedFailure> failure)

@@ -9,7 +9,8 @@
 // cannot swap, or when there is no target yet); the folder is synced, checked. Any failure
 // removes the temporary file and puts the old target back. After a successful swap the old
 // file, now under the temporary name, is removed; a crash in that moment can leave it as
-// a hidden "<.name>.<random>.tmp" file beside the target.
+// a hidden "<.name>.<random>.tmp" file beside the target, as can a crash while writing
+// (removeStaleTemporaryFile removes such files for a caller that knows their folder).
 //
 // The new file gets the mode of the file it replaces, or 0600 (less what the umask takes)
 // for a new file: content that may be personal is never made more readable. Owner,
@@ -31,6 +32,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -108,9 +110,23 @@ public:
     // Whether an injected failure is still waiting to fire.
     static bool injectedFailurePending();
 
+    // Temporary files left behind. A write's temporary file is named
+    // ".<target's name, cut to 200>.<12 of a-z and 0-9>.tmp" and is locked (flock) from its
+    // creation until it is renamed into place or removed; a process killed while writing
+    // leaves it behind, unlocked.
+    //
+    // The target's name a temporary file of this class stands for, when `fileName` (a bare
+    // name) is named as open() names them; else a null string.
+    static QString targetOfTemporaryName(const QString& fileName);
+    // Removes `path` when it is a stale temporary file of this class: so named, a regular
+    // file (not a link), last changed before `changedBefore`, and not locked by a write
+    // under way. True when it was removed; nothing else is ever removed.
+    static bool removeStaleTemporaryFile(const QString& path, const QDateTime& changedBefore);
+
 private:
     std::optional<Error> fail(Step step, int errorNumber, QString path);
     void removeTemporary();
+    void releaseLock();
 
     QString m_target;       // as given
     Options m_options;
@@ -118,6 +134,7 @@ private:
     QString m_folder;       // m_finalPath's folder
     QString m_tempPath;
     int m_fd = -1;
+    int m_lockFd = -1;      // holds the temporary file's lock past m_fd's close, until the rename
     unsigned m_mode = 0600;
     bool m_targetExisted = false;
     int m_writeCalls = 0;

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 
@@ -33,6 +34,9 @@ struct UserDefaults::State
     quint64 written = 0;       // guarded by fileMutex: `changes` as last written
     bool protectFile = false;  // guarded by fileMutex: a file we could not read or set aside
     std::atomic<bool> writeScheduled{false};
+
+    QMutex reportMutex;
+    QSet<QString> reported; // guarded by reportMutex: keys whose stored value was reported unusable
 };
 
 // ---------------------------------------------------------------------------------------
@@ -285,6 +289,13 @@ QString asideName(const QString& path)
     return aside;
 }
 
+// A key as the log shows it: a hostile file's key may be a megabyte long.
+QByteArray shownKey(const QString& key)
+{
+    constexpr qsizetype kShown = 80;
+    return (key.size() > kShown ? key.left(kShown) + QStringLiteral("…") : key).toUtf8();
+}
+
 void load(UserDefaults::State& s)
 {
     QFile file(s.path);
@@ -300,16 +311,39 @@ void load(UserDefaults::State& s)
     file.close();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    QVariant values;
     QString problem;
     if (error.error != QJsonParseError::NoError)
         problem = error.errorString();
     else if (!doc.isObject())
         problem = QStringLiteral("not a JSON object");
-    else if (!(values = decodeMap(doc.object())).isValid())
-        problem = QStringLiteral("a value of an unknown form");
     if (problem.isEmpty()) {
-        s.values = values.toMap();
+        // Each key on its own: a value that cannot be read (null, a form of a newer version,
+        // damaged data) costs that key alone, which then takes its default.
+        QStringList unreadable;
+        const QJsonObject object = doc.object();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QVariant value = decode(it.value());
+            if (value.isValid())
+                s.values.insert(it.key(), value);
+            else
+                unreadable.append(it.key());
+        }
+        if (unreadable.isEmpty())
+            return;
+        // The next write leaves those keys out: the file as it was is kept for the user first.
+        const QString copy = asideName(s.path);
+        if (const auto failed = AtomicFile::writeFile(copy, bytes)) {
+            qWarning("User defaults: %s holds values that cannot be read, and no copy of it can be kept (%s); "
+                     "leaving the file alone",
+                     qPrintable(s.path), qPrintable(failed->toString()));
+            s.protectFile = true;
+        } else {
+            qWarning("User defaults: %s holds values that cannot be read; a copy of the file is kept as %s",
+                     qPrintable(s.path), qPrintable(copy));
+        }
+        for (const QString& key : unreadable)
+            qWarning("User defaults: the value under \"%s\" cannot be read; that setting takes its default",
+                     shownKey(key).constData());
         return;
     }
     const QString aside = asideName(s.path);
@@ -512,6 +546,7 @@ void UserDefaults::setObject(const QVariant& value, const QString& key)
         m_state->values.insert(key, stored);
         ++m_state->changes;
     }
+    forgetReport(key);
     scheduleWrite(m_state);
     emit valueChanged(key);
 }
@@ -524,8 +559,27 @@ void UserDefaults::removeObjectForKey(const QString& key)
             return;
         ++m_state->changes;
     }
+    forgetReport(key);
     scheduleWrite(m_state);
     emit valueChanged(key);
+}
+
+void UserDefaults::reportUnusableValue(const QString& key, const QString& why) const
+{
+    {
+        QMutexLocker lock(&m_state->reportMutex);
+        if (m_state->reported.contains(key))
+            return;
+        m_state->reported.insert(key);
+    }
+    qWarning("User defaults: the value under \"%s\" is not used (%s); that setting takes its default",
+             shownKey(key).constData(), qPrintable(why));
+}
+
+void UserDefaults::forgetReport(const QString& key)
+{
+    QMutexLocker lock(&m_state->reportMutex);
+    m_state->reported.remove(key);
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults)

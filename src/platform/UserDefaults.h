@@ -16,8 +16,10 @@
 // application's aboutToQuit and the destructor write what is left. The file is replaced through AtomicFile (written whole, synced, renamed,
 // its folder synced; missing folders are made, mode 0700; a new file is 0600): a failed
 // write leaves the file as it was and keeps the values in memory for the next write. A
-// file that cannot be read as defaults is set aside as "<name>.corrupt" and the store
-// starts empty.
+// file that cannot be read as defaults (not JSON, not an object) is set aside as
+// "<name>.corrupt" and the store starts empty; a file of which only some values cannot be
+// read (null, a form of a newer version) keeps every value that reads, a copy of it is kept
+// as "<name>.corrupt", and the keys of the others are absent (each logged once).
 #pragma once
 
 #include <QByteArray>
@@ -85,11 +87,18 @@ public:
     // in memory and the next write tries again).
     bool synchronize();
 
+    // For the typed readers above this store, which know what each key must hold: notes in
+    // the log that the value stored under `key` is not used (`why`: of the wrong type, too
+    // large) and its default is taken instead. Once per key, until the key's value changes.
+    void reportUnusableValue(const QString& key, const QString& why) const;
+
     struct State;
 
 signals:
     void valueChanged(const QString& key);
 
 private:
+    void forgetReport(const QString& key);
+
     std::shared_ptr<State> m_state;
 };

@@ -32,7 +32,9 @@ bool alive(const ManagedObject* object)
 // Bit 0 of the add-note setting: a note is wanted after a stop.
 bool stopNoteWanted()
 {
-    return (UserDefaults::standard().integerForKey(TimerNames::kShowAddNoteToTimingKey) & 1) != 0;
+    return (TimerNames::showAddNoteToTimingFor(
+                UserDefaults::standard().integerForKey(TimerNames::kShowAddNoteToTimingKey)) &
+            1) != 0;
 }
 
 } // namespace

@@ -15,6 +15,11 @@ inline const QString kTimeUpdateNotification = QStringLiteral("HVTimeUpdate");
 inline const QString kIdleTimeKey = QStringLiteral("HVIdleTime");
 // Integer bit set of the add-note setting: bit 0 a note after a stop, bit 1 after a start.
 inline const QString kShowAddNoteToTimingKey = QStringLiteral("HVShowAddNoteToTiming");
+// The add-note setting in effect for a stored value: 0 to 3 as stored, any other value 0.
+inline int showAddNoteToTimingFor(qint64 stored)
+{
+    return stored >= 0 && stored <= 3 ? int(stored) : 0;
+}
 
 inline const QString kStartTimerActionName = QStringLiteral("Start Timer");
 inline const QString kStopTimerActionName = QStringLiteral("Stop Timer");

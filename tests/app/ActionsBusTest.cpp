@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <QThread>
 
@@ -302,6 +303,57 @@ TEST(ActionsBus, DISABLED_AnActionNotAnsweredInTimeFailsAndIsNotRunLater)
                   kDelivered)
             << nameOf(way);
         EXPECT_TRUE(pumpUntil([&] { return ran.size() == 1; }, 5000)) << nameOf(way);
+    }
+    bus.unregisterService(kService);
+    bus.unregisterObject(ActionsAdaptor::kPath);
+}
+
+// The narrow race of a hand-over: the application decides to run the action, and before its
+// answer reaches the caller, the caller's patience ends. What the command reports is what the
+// application did: the call's claim settles it.
+TEST(ActionsOnSessionBus, TheCommandsStatusTellsWhetherTheActionRanWhenItsPatienceEndsAtTheDecision)
+{
+    EXPECT_TRUE(runUnderSessionBus(QStringLiteral(
+        "ActionsBus.DISABLED_TheCommandsStatusTellsWhetherTheActionRanWhenItsPatienceEndsAtTheDecision")));
+}
+
+TEST(ActionsBus, DISABLED_TheCommandsStatusTellsWhetherTheActionRanWhenItsPatienceEndsAtTheDecision)
+{
+    ASSERT_TRUE(inBusChild());
+    ActionRegistry registry;
+    QStringList ran;
+    for (const QString& name : hotKeyActions())
+        registry.add({name, name, QKeySequence(), [&ran, name] { ran << name; }});
+    ActionsAdaptor adaptor(registry, hotKeyActions());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(adaptor.registerOn(bus));
+    ASSERT_TRUE(bus.registerService(kService));
+    const auto clearHook = qScopeGuard([] { ActionsAdaptor::setDecidedHookForTesting({}); });
+
+    QString error;
+    for (Way way : {Way::QtBus, Way::Direct}) {
+        SCOPED_TRACE(nameOf(way));
+        // The application stands still right after it decided, past the caller's 0.5 s.
+        ran.clear();
+        ActionsAdaptor::setDecidedHookForTesting([] { QThread::msleep(1500); });
+        const auto result = forwardFromAnotherThread(
+            {QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}, &error, 500, {}, way);
+        ActionsAdaptor::setDecidedHookForTesting({});
+        pumpUntil([] { return false; }, 500);
+        EXPECT_EQ(result, kDelivered) << error.toStdString();
+        EXPECT_EQ(ran, (QStringList{QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}))
+            << "a command that reports success ran every action";
+
+        // Stopped before it decided: the caller's claim wins, and nothing runs then or later.
+        ran.clear();
+        const auto stopped = [](const std::atomic<bool>& done) {
+            while (!done.load())
+                QThread::msleep(10);
+        };
+        EXPECT_EQ(forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 500, stopped, way),
+                  CommandLineActions::Forwarding::Failed);
+        pumpUntil([] { return false; }, 500);
+        EXPECT_TRUE(ran.isEmpty());
     }
     bus.unregisterService(kService);
     bus.unregisterObject(ActionsAdaptor::kPath);

@@ -106,6 +106,7 @@ struct ProgramOptions
     QStringList arguments;
     bool accessible = false; // joins the accessibility bus (AccessibilitySupport.h)
     bool detectLeaks = false;
+    QProcessEnvironment environment; // set after the tests' own switches are taken out
 };
 
 // One start of the program, its output collected. The home holds data/ and config/ (the
@@ -129,6 +130,7 @@ public:
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
         if (options.accessible)
             env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        env.insert(options.environment);
         QDir().mkpath(sanitizerDir());
         // The leak report at exit is asked for only where the run ends by itself and what
         // the system libraries keep to the end is suppressed (tests/lsan.supp).

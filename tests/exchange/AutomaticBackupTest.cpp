@@ -225,6 +225,38 @@ TEST_F(AutomaticBackupTest, RotationKeepsTheNewestUpToTheCountAndNeverTouchesOth
     }
 }
 
+// Backups killed while writing leave their hidden temporary files (a whole store's size
+// each); the next backup removes them, and nothing else: not another file's temporary file,
+// not a look-alike, not a backup. (What is under way or newer is AtomicFile's test.)
+TEST_F(AutomaticBackupTest, TheNextBackupRemovesWhatKilledBackupsLeftAndNothingElse)
+{
+    const QStringList stale{QStringLiteral(".Horavant Backup 2017-03-03 (1488500000).xml.abcdefghij12.tmp"),
+                            QStringLiteral(".Horavant Backup 2017-03-04 (1488600000).xml.0123456789zz.tmp")};
+    const QStringList kept{
+        backupName(1488400000),
+        QStringLiteral(".notes.txt.abcdefghij12.tmp"),                                  // another file's
+        QStringLiteral(".Horavant Backup 2017-03-04 (1488600000).xml.abcdefghij1.tmp"), // not as named
+        QStringLiteral(".Horavant Backup 2017-03-04 (1488600000).xml.tmp"),
+        QStringLiteral("Horavant Backup 2017-03-04 (1488600000).xml.abcdefghij12.tmp"), // not hidden
+        QStringLiteral(".Horavant Backup 2117-03-04 (1488600000).xml.abcdefghij12.tmp"), // no backup's name
+        QStringLiteral("notes.txt"),
+    };
+    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& name : stale + kept) {
+        place(name, QByteArray(4096, 'x'));
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    const AutomaticBackupResult result = backup(false);
+    ASSERT_EQ(result.outcome, Outcome::Written) << result.error.toStdString();
+    QStringList expected = kept;
+    expected << result.fileName;
+    expected.sort();
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(result.deleted, QStringList{}) << "the rotation counts no temporary file";
+}
+
 TEST_F(AutomaticBackupTest, AChosenFolderThatIsGoneFallsBackToTheDefaultFolderAndIsForgotten)
 {
     const QString file = dir() + QStringLiteral("/a-file");

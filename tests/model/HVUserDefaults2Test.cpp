@@ -2,7 +2,10 @@
 
 #include "ModelTestSupport.h"
 
+#include "platform/Date.h"
 #include "platform/UserDefaults.h"
+
+#include <functional>
 
 namespace {
 
@@ -116,6 +119,84 @@ TEST_F(HVUserDefaults2Test, AutoBackupCountAcceptsOnlyItsSteps)
         EXPECT_EQ(defaults().integerForKey(HVDefaultsKey::AutoBackupCount), stored);
         EXPECT_EQ(HVUserDefaults2::autoBackupCount(), read) << "stored " << stored;
     }
+}
+
+// The warnings logged while `run` runs.
+QStringList warningsDuring(const std::function<void()>& run)
+{
+    static QStringList* lines = nullptr;
+    QStringList captured;
+    lines = &captured;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (lines && type == QtWarningMsg)
+            lines->append(text);
+    });
+    run();
+    qInstallMessageHandler(previous);
+    lines = nullptr;
+    return captured;
+}
+
+// A value of the wrong kind is not read as 0 or off (which switched daily backups off without
+// a word): the key's default counts, and the log says so once, until the value changes.
+TEST_F(HVUserDefaults2Test, AValueOfTheWrongKindReadsAsTheDefaultLoggedOnce)
+{
+    const struct
+    {
+        const char* name;
+        QVariant value;
+        bool forSwitches; // also wrong where a number or a text belongs
+    } wrongKinds[] = {
+        {"a text", QStringLiteral("no"), false},
+        {"a list", QVariantList{false}, true},
+        {"an object", QVariantMap{{QStringLiteral("on"), false}}, true},
+        {"data", QByteArray("0"), true},
+        {"a date", QVariant::fromValue(Date(0)), true},
+    };
+    for (const auto& wrong : wrongKinds) {
+        SCOPED_TRACE(wrong.name);
+        for (const QString& key : {HVDefaultsKey::AutoBackupEnabled, HVDefaultsKey::TimingWhenSleeping,
+                                   HVDefaultsKey::ShowTaskNameInStatusIcon, HVDefaultsKey::GeneralEndDate,
+                                   HVDefaultsKey::VerticalBarChartMeasuringPeriod})
+            defaults().setObject(wrong.value, key);
+        const QStringList warnings = warningsDuring([&] {
+            for (int read = 0; read < 2; ++read) {
+                EXPECT_TRUE(HVUserDefaults2::autoBackupEnabled());
+                EXPECT_TRUE(HVUserDefaults2::timingWhenSleeping());
+                EXPECT_TRUE(HVUserDefaults2::showTaskNameInStatusIcon());
+                if (wrong.forSwitches) {
+                    EXPECT_EQ(HVUserDefaults2::generalEndDate(), 99999999);
+                    EXPECT_EQ(HVUserDefaults2::verticalBarChartMeasuringPeriod(), "daily");
+                }
+            }
+        });
+        EXPECT_EQ(warnings.filter(HVDefaultsKey::AutoBackupEnabled).size(), 1) << warnings.join('\n').toStdString();
+        EXPECT_EQ(warnings.filter(HVDefaultsKey::TimingWhenSleeping).size(), 1);
+        EXPECT_EQ(warnings.size(), wrong.forSwitches ? 5 : 3) << warnings.join('\n').toStdString();
+        // A value of the right kind is read as it is; a wrong one later is told again.
+        HVUserDefaults2::setAutoBackupEnabled(false);
+        EXPECT_FALSE(HVUserDefaults2::autoBackupEnabled());
+        defaults().setObject(wrong.value, HVDefaultsKey::AutoBackupEnabled);
+        EXPECT_EQ(warningsDuring([] { HVUserDefaults2::autoBackupEnabled(); }).size(), 1);
+    }
+    // Numbers stand for switches, and texts for numbers, as the store reads them.
+    defaults().setInteger(0, HVDefaultsKey::AutoBackupEnabled);
+    defaults().setString(QStringLiteral("12"), HVDefaultsKey::GeneralEndDate);
+    EXPECT_TRUE(warningsDuring([] {
+                    EXPECT_FALSE(HVUserDefaults2::autoBackupEnabled());
+                    EXPECT_EQ(HVUserDefaults2::generalEndDate(), 12);
+                }).isEmpty());
+}
+
+// The time the status item shows is one of the named values; any other reads as none.
+TEST_F(HVUserDefaults2Test, AStatusItemTimeOutsideItsValuesReadsAsNone)
+{
+    for (const qint64 stored : {qint64(-1), qint64(12), qint64(99)}) {
+        defaults().setInteger(stored, HVDefaultsKey::StatusIconDuration);
+        EXPECT_EQ(HVUserDefaults2::statusIconDuration(), HVStatusIconDuration::None) << stored;
+    }
+    defaults().setInteger(11, HVDefaultsKey::StatusIconDuration);
+    EXPECT_EQ(HVUserDefaults2::statusIconDuration(), HVStatusIconDuration::AllTasksAllTime);
 }
 
 TEST_F(HVUserDefaults2Test, ExistsFollowsTheShowTasksKey)

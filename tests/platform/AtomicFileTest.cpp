@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -405,4 +406,70 @@ TEST_F(AtomicFileTest, ConcurrentWritersNeverShowATornFile)
     reader.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(listing(dir.path()), QStringList{"data.json"});
+}
+
+// What a write killed on its way leaves (its hidden temporary file) is removed by a sweep that
+// knows the folder; nothing else is: not a file named otherwise, not a link, not one changed
+// since the sweep began, not the temporary file of a write under way.
+TEST_F(AtomicFileTest, OnlyStaleTemporaryFilesOfKilledWritesAreRemoved)
+{
+    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const auto age = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
+    };
+    // A real write's temporary file, left as a kill leaves it (the write never ends).
+    AtomicFile open(target);
+    ASSERT_TRUE(succeeded(open.open()));
+    ASSERT_TRUE(succeeded(open.write("half")));
+    QString underWay;
+    for (const QString& name : listing(dir.path()))
+        if (name.startsWith(QLatin1String(".data.json.")))
+            underWay = name;
+    ASSERT_EQ(AtomicFile::targetOfTemporaryName(underWay), "data.json") << underWay.toStdString();
+    age(underWay);
+
+    const struct
+    {
+        const char* name;
+        const char* target; // nullptr: not a temporary file's name
+    } names[] = {
+        {".data.json.abcdefghij12.tmp", "data.json"},
+        {".Horavant Backup 2017-03-05 (1488715200).xml.0123456789az.tmp", "Horavant Backup 2017-03-05 (1488715200).xml"},
+        {".data.json.abcdefghij1.tmp", nullptr},   // 11 random characters
+        {".data.json.abcdefghij123.tmp", nullptr}, // 13
+        {".data.json.ABCDEFGHIJ12.tmp", nullptr},  // not of the random alphabet
+        {"data.json.abcdefghij12.tmp", nullptr},   // not hidden
+        {".data.json.abcdefghij12.temp", nullptr},
+        {"..abcdefghij12.tmp", nullptr},           // no target
+        {".data.json-abcdefghij12.tmp", nullptr},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(AtomicFile::targetOfTemporaryName(n.name), n.target ? QString::fromUtf8(n.target) : QString());
+        putFile(dir.filePath(n.name), "left");
+        age(n.name);
+    }
+    // A fresh one (changed after the sweep began), and a link named like a stale one.
+    const QString fresh = ".fresh.txt.zzzzzzzzzzzz.tmp";
+    putFile(dir.filePath(fresh), "new");
+    const QString link = ".link.txt.yyyyyyyyyyyy.tmp";
+    ASSERT_TRUE(QFile::link(dir.filePath("data.json.abcdefghij12.tmp"), dir.filePath(link)));
+
+    const QDateTime sweep = QDateTime::currentDateTimeUtc().addSecs(-5);
+    QStringList removed;
+    for (const QString& name : listing(dir.path()))
+        if (AtomicFile::removeStaleTemporaryFile(dir.filePath(name), sweep))
+            removed << name;
+    EXPECT_EQ(removed, (QStringList{".Horavant Backup 2017-03-05 (1488715200).xml.0123456789az.tmp",
+                                    ".data.json.abcdefghij12.tmp"}));
+    EXPECT_TRUE(QFile::exists(dir.filePath(underWay))) << "a write under way holds its file";
+    EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink());
+    EXPECT_TRUE(QFile::exists(dir.filePath(fresh)));
+
+    // The write goes on and ends as always; once it ended nothing of it is left to sweep.
+    ASSERT_TRUE(succeeded(open.commit()));
+    EXPECT_EQ(readFile(target), "half");
+    EXPECT_FALSE(QFile::exists(dir.filePath(underWay)));
 }

@@ -296,9 +296,6 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndNeverOverwritten)
     const QByteArray cases[] = {
         "{ not json",
         "[1, 2]",
-        R"({"k": {"$type": "data", "base64": "!!!"}})",
-        R"({"k": {"$type": "from a newer version", "x": 1}})",
-        R"({"k": null})",
         "",
     };
     for (const QByteArray& bytes : cases) {
@@ -319,6 +316,57 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndNeverOverwritten)
     UserDefaults again(path);
     EXPECT_EQ(readFile(path + ".corrupt"), QByteArray(""));
     EXPECT_EQ(readFile(path + ".corrupt-2"), QByteArray("second"));
+}
+
+// A value that cannot be read costs its own key alone: every other value is kept, the file
+// as it was is kept for the user, and the next write leaves the unreadable keys out.
+TEST_F(UserDefaultsTest, AnUnreadableValueCostsItsOwnKeyAlone)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray value;
+    } cases[] = {
+        {"null", "null"},
+        {"data that is not base64", R"({"$type": "data", "base64": "!!!"})"},
+        {"a form of a newer version", R"({"$type": "from a newer version", "x": 1})"},
+        {"a list holding null", "[1, null]"},
+        {"an object holding null", R"({"a": null})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QFile::remove(path + ".corrupt");
+        const QByteArray bytes = R"({"HVToggleTimerHotKey": "Ctrl+Alt+T", "bad": )" + c.value +
+                                 R"(, "HVAutoBackupCount": 8, "HVShowTasks": 3})";
+        writeFile(path, bytes);
+        UserDefaults d(path);
+        EXPECT_EQ(d.stringForKey("HVToggleTimerHotKey"), "Ctrl+Alt+T");
+        EXPECT_EQ(d.integerForKey("HVAutoBackupCount"), 8);
+        EXPECT_EQ(d.integerForKey("HVShowTasks"), 3);
+        EXPECT_FALSE(d.hasKey("bad"));
+        EXPECT_EQ(readFile(path + ".corrupt"), bytes) << "the file as it was, for the user";
+        EXPECT_EQ(readFile(path), bytes) << "untouched until the next write";
+        d.setInteger(1, "fresh");
+        ASSERT_TRUE(d.synchronize());
+        const QJsonObject written = QJsonDocument::fromJson(readFile(path)).object();
+        EXPECT_EQ(written.keys(), (QStringList{"HVAutoBackupCount", "HVShowTasks", "HVToggleTimerHotKey", "fresh"}));
+    }
+}
+
+// Where no copy can be kept, the file is never written over (its unreadable values would be
+// lost); the readable ones still count.
+TEST_F(UserDefaultsTest, AnUnreadableValueWithoutRoomForACopyLeavesTheFileAlone)
+{
+    const QByteArray bytes = R"({"kept": 5, "bad": null})";
+    writeFile(path, bytes);
+    ScopedAtomicFileFailure failure(AtomicFile::Step::Open, 1, ENOSPC);
+    UserDefaults d(path);
+    EXPECT_EQ(d.integerForKey("kept"), 5);
+    EXPECT_FALSE(QFile::exists(path + ".corrupt"));
+    d.setInteger(1, "fresh");
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_EQ(readFile(path), bytes);
 }
 
 TEST_F(UserDefaultsTest, UnwritableFolderFailsWithoutLosingValues)

@@ -3,6 +3,7 @@
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/BackupProof.h"
 #include "exchange/backup/DataFileBackup.h"
+#include "exchange/backup/StaleBackupFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@ AutomaticBackupResult AutomaticBackup::backupForce(bool force, PersistentStoreCo
     result.folder = HVUserDefaults::getAutoBackupLocation(&fallback);
     if (!fallback.lostFolder.isEmpty() || !fallback.defaultFolder.isEmpty())
         result.fallback = fallback;
+    result.staleRemoved = StaleBackupFiles::removeFrom(result.folder);
     const QDir folder(result.folder);
     QStringList backups =
         BackupNames::backups(folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));

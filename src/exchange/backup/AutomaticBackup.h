@@ -2,7 +2,8 @@
 // deleted, but only once the new one is written and proven.
 //
 //   1. The backup folder (HVUserDefaults::getAutoBackupLocation: the chosen one, else the
-//      default folder; a chosen one that is gone falls back and says so once).
+//      default folder; a chosen one that is gone falls back and says so once). What backups
+//      killed while writing left there is removed first (StaleBackupFiles).
 //   2. The folder's backups (BackupNames), listed before anything is written (a folder
 //      that cannot be listed holds none).
 //   3. Unforced, with a backup of today's date there: nothing is written, nothing deleted.
@@ -42,6 +43,7 @@ struct AutomaticBackupResult
     XmlDataCounts counts;
     QStringList deleted;
     QStringList notDeleted;
+    QStringList staleRemoved; // temporary files of killed backups
     std::optional<HVUserDefaults::FolderFallback> fallback;
 };
 

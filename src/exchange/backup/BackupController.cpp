@@ -3,6 +3,7 @@
 #include "exchange/backup/BackupMove.h"
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/DataFileBackup.h"
+#include "exchange/backup/StaleBackupFiles.h"
 #include "model/HVUserDefaults2.h"
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
@@ -73,8 +74,20 @@ void BackupController::backupForce(bool force, Trigger trigger)
     });
 }
 
+void BackupController::removeStaleTemporaryFiles()
+{
+    // On the queue: never beside a backup or a move of this run.
+    m_queue.addOperationWithBlock([] {
+        const QString folder = HVUserDefaults::existingAutoBackupLocation();
+        for (const QString& name : StaleBackupFiles::removeFrom(folder))
+            qInfo().noquote() << "Removed what a backup cut off while writing left:" << QDir(folder).filePath(name);
+    });
+}
+
 void BackupController::automaticFinished(const AutomaticBackupResult& result, Trigger trigger, const QString& day)
 {
+    for (const QString& name : result.staleRemoved)
+        qInfo().noquote() << "Removed what a backup cut off while writing left:" << QDir(result.folder).filePath(name);
     if (result.fallback)
         reportFallback(*result.fallback);
     switch (result.outcome) {
@@ -164,6 +177,14 @@ void BackupController::moveBackups(const QString& from, const QString& to)
 
 void BackupController::reportFallback(const HVUserDefaults::FolderFallback& fallback)
 {
+    if (fallback.lostFolder.isEmpty()) {
+        // The stored choice was no path at all (the settings' log line says what it was): no
+        // folder the user knows of is gone, so the pane's status says it, and no alert.
+        qWarning().noquote() << "The stored backup folder is no path; backups go to" << fallback.defaultFolder;
+        fail(tr("The stored backup folder could not be used; backups go to “%1”.").arg(shown(fallback.defaultFolder)),
+             QString(), QString(), false);
+        return;
+    }
     qWarning().noquote() << "The backup folder" << fallback.lostFolder << "is gone; backups go to"
                          << fallback.defaultFolder;
     fail(tr("The backup folder “%1” is gone; backups go to “%2”.")

@@ -55,6 +55,10 @@ public:
     void backupEverything(const QString& path);
     // Takes the backups from the former folder to the new one (BackupMove).
     void moveBackups(const QString& from, const QString& to);
+    // Removes what backups killed while writing left in the backup folder
+    // (StaleBackupFiles), on the queue; the start asks for it (each automatic backup does it
+    // too). Told in the log only; nothing is written or created.
+    void removeStaleTemporaryFiles();
 
     // Work is queued or running.
     bool isBusy() const { return m_running > 0; }

@@ -45,7 +45,7 @@ QString BackupPaneController::currentFolder()
 {
     HVUserDefaults::FolderFallback fallback;
     const QString folder = HVUserDefaults::getAutoBackupLocation(&fallback);
-    if (!fallback.lostFolder.isEmpty())
+    if (!fallback.defaultFolder.isEmpty())
         m_backups.reportFallback(fallback);
     return folder;
 }

@@ -10,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoRegistrationDisabler.h"
 #include "platform/UserDefaults.h"
+#include "timer/TimerNames.h"
 #include "model/HVManagedObjectContext.h"
 
 #include <QLocale>
@@ -124,8 +125,9 @@ PreferenceValues PreferenceSettings::load() const
     v.recentTasksIndex = recentTasksIndexFor(d.integerForKey(HVDefaultsKey::NumberOfRecentTasks));
     v.showTaskNameInStatusIcon = HVUserDefaults2::showTaskNameInStatusIcon();
     v.showTaskDescriptionUnderTaskName = d.boolForKey(kShowTaskDescriptionUnderTaskName);
-    const qint64 addNote = d.integerForKey(kShowAddNoteToTiming);
-    v.showAddNoteIndex = int(std::clamp<qint64>(addNote, 0, 3));
+    // What the add-note panel does with the stored value (outside 0 to 3: never).
+    const int addNote = TimerNames::showAddNoteToTimingFor(d.integerForKey(kShowAddNoteToTiming));
+    v.showAddNoteIndex = addNote;
     v.advToggleTimerLabel = advToggleTimerLabelFor(addNote);
     v.includeArchivedTimes = !d.boolForKey(HVDefaultsKey::ExcludeArchivedTimesInMenuBar);
     v.openMainWindowAtStart = HVUserDefaults2::openMainWindowAtStart();
@@ -134,7 +136,8 @@ PreferenceValues PreferenceSettings::load() const
     v.animateStatusItem = d.boolForKey(kAnimateStatusItem);
     v.statusItemStrip = d.boolForKey(kStatusItemStrip);
     v.allowSimultaneousTimers = allowSimultaneousTimers();
-    v.statusIconDurationIndex = int(std::clamp<qint64>(d.integerForKey(HVDefaultsKey::StatusIconDuration), 0, 11));
+    // What the status item shows for the stored value (outside the items: no time).
+    v.statusIconDurationIndex = int(HVUserDefaults2::statusIconDuration());
     const qint64 seconds = d.integerForKey(HVDefaultsKey::StatusIconShowSecondsDuration);
     v.showSecondsTag = showSecondsTags().contains(int(std::clamp<qint64>(seconds, -1, 1 << 30))) ? int(seconds) : 0;
     v.secondsEnabled = secondsEnabledFor(v.statusIconDurationIndex);

@@ -8,6 +8,7 @@
 #include "model/HVUserDefaults2.h"
 #include "model/HVUserUID.h"
 #include "preferences/settings/PreferenceSettings.h"
+#include "timer/TimerNames.h"
 
 #include <QLocale>
 
@@ -152,6 +153,41 @@ TEST_F(PreferenceSettingsTest, LoadShowsDefaultsForAbsentAndForeignValues)
     EXPECT_EQ(v.showAddNoteIndex, 2);
     EXPECT_EQ(v.advToggleTimerLabel, QStringLiteral("Toggle timer, do not show 'Add note':"));
     EXPECT_FALSE(v.includeArchivedTimes);
+}
+
+// A stored value outside a popup's items shows what the program does with it: the status
+// item shows no time for a time index it does not know (so the seconds popup is off), and
+// the add-note panel takes an add-note value outside 0 to 3 as "never".
+TEST_F(PreferenceSettingsTest, OutOfRangeValuesShowTheItemTheProgramActsOn)
+{
+    const struct
+    {
+        qint64 statusTime;
+        int statusIndex;
+        qint64 addNote;
+        int addNoteIndex;
+        bool noteLabel; // "Toggle timer and show 'Add note':"
+    } cases[] = {
+        {99, 0, 7, 0, true},
+        {12, 0, 4, 0, true},
+        {-1, 0, -1, 0, true},
+        {qint64(1) << 32, 0, (qint64(1) << 32) + 1, 0, true},
+        {11, 11, 3, 3, false},
+        {1, 1, 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "time " << c.statusTime << ", add note " << c.addNote);
+        defaults().setInteger(c.statusTime, HVDefaultsKey::StatusIconDuration);
+        defaults().setInteger(c.addNote, kShowAddNoteToTiming);
+        const PreferenceValues v = settings.load();
+        EXPECT_EQ(v.statusIconDurationIndex, c.statusIndex);
+        EXPECT_EQ(v.secondsEnabled, c.statusIndex >= 1);
+        EXPECT_EQ(v.showAddNoteIndex, c.addNoteIndex);
+        EXPECT_EQ(v.advToggleTimerLabel, c.noteLabel ? QStringLiteral("Toggle timer and show 'Add note':")
+                                                     : QStringLiteral("Toggle timer, do not show 'Add note':"));
+        EXPECT_EQ(TimerNames::showAddNoteToTimingFor(c.addNote), c.addNoteIndex) << "the add-note panel's reading";
+        EXPECT_EQ(qint64(HVUserDefaults2::statusIconDuration()), c.statusIndex) << "the status item's reading";
+    }
 }
 
 TEST_F(PreferenceSettingsTest, TheRecordsSettingsAreWrittenWithoutUndoAndAnnounced)
