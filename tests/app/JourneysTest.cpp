@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
@@ -77,6 +78,11 @@ TEST(Journeys, FirstDay)
 TEST(Journeys, TheMainWindow)
 {
     EXPECT_TRUE(travel(QStringLiteral("TheMainWindow"), true));
+}
+
+TEST(Journeys, WhatTheUserReads)
+{
+    EXPECT_TRUE(travel(QStringLiteral("WhatTheUserReads"), true));
 }
 
 TEST(Journeys, QuittingAndCrashing)
@@ -263,12 +269,12 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The screen as test-artifacts/journey-<journey>-<step>.png.
-    void shot(const QString& step)
+    // The screen as test-artifacts/journey-<journey>-<step>.png; the picture.
+    QImage shot(const QString& step)
     {
         const QString journey = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                                     .remove(QStringLiteral("DISABLED_"));
-        screenshot(QStringLiteral("journey-%1-%2-%3").arg(journey).arg(++m_shots).arg(step));
+        return screenshot(QStringLiteral("journey-%1-%2-%3").arg(journey).arg(++m_shots).arg(step));
     }
 
     // The first showing object of `role` named `name`, or a failure that lists what shows.
@@ -663,6 +669,162 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
     EXPECT_EQ(program->waitForExit(3000), -1) << "the program ended:\n" << program->output().toStdString();
     EXPECT_TRUE(program->running());
     EXPECT_TRUE(trayIcon().has_value()) << "the tray icon stays";
+}
+
+namespace {
+
+bool writeDefaults(const QString& home, const QJsonObject& values);
+
+// The box of the text drawn in `frame` of the screen: its pixels darker than the light
+// backgrounds of the panel's rows and the window's bars. Empty when none.
+QRect inkIn(const QImage& shot, const QRect& frame)
+{
+    QRect ink;
+    const QRect area = frame.intersected(shot.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 140)
+                ink = ink.united(QRect(x, y, 1, 1));
+    return ink;
+}
+
+// Whether the text drawn in `frame` stands whole inside it: some text, and none on the
+// frame's first or last column (a text cut by its cell runs to its edge).
+::testing::AssertionResult wholeIn(const QImage& shot, const QRect& frame, const QString& what)
+{
+    const QRect ink = inkIn(shot, frame);
+    if (ink.isEmpty())
+        return ::testing::AssertionFailure() << what.toStdString() << ": no text drawn in " << frame.x() << ","
+                                             << frame.y() << " " << frame.width() << "x" << frame.height();
+    if (ink.left() <= frame.left() || ink.right() >= frame.right())
+        return ::testing::AssertionFailure() << what.toStdString() << ": the text (" << ink.left() << " to "
+                                             << ink.right() << ") reaches the edge of its cell (" << frame.left()
+                                             << " to " << frame.right() << ")";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A few months of a user's time, put in through the scripting interface: three tiers of
+// tasks whose totals run to two-digit hours. The panel's total column shows every figure
+// whole at the panel's default width; the main window at its default size shows the range
+// text clear of the notes search field, the totals line whole, and the line counts a
+// running timer up on the timer's tick.
+TEST_F(JourneyChild, DISABLED_WhatTheUserReads)
+{
+    // A custom range of this year's last months, as a user who picked it left it.
+    const QDate today = QDate::currentDate();
+    const QDate from = QDate(today.year(), std::max(1, today.month() - 5), 1);
+    ASSERT_TRUE(writeDefaults(home, {{QStringLiteral("HVTimeIntervalDuration"), 1},
+                                     {QStringLiteral("HVGeneralStartDate"), QDate(1970, 1, 1).daysTo(from)},
+                                     {QStringLiteral("HVGeneralEndDate"), QDate(1970, 1, 1).daysTo(today)}}));
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    const QString website = scripting.createTask(QStringLiteral("Website"));
+    const QString frontend = scripting.createTask(QStringLiteral("Frontend"), website);
+    const QString review = scripting.createTask(QStringLiteral("Review mockups"), frontend);
+    const QString backend = scripting.createTask(QStringLiteral("Backend API"), website);
+    const QString writing = scripting.createTask(QStringLiteral("Writing"));
+    const QString book = scripting.createTask(QStringLiteral("Book chapter"), writing);
+    const QString blog = scripting.createTask(QStringLiteral("Blog posts"), writing);
+    const QString admin = scripting.createTask(QStringLiteral("Admin"));
+    for (const QString& id : {website, frontend, review, backend, writing, book, blog, admin})
+        ASSERT_FALSE(id.isEmpty());
+    // Over the 120 days before today: 84h 15m, 96h 20m, 61h 0m, 30h 30m and 23h 15m.
+    struct Plan
+    {
+        QString task;
+        int every;
+        int offset;
+        int hour;
+        int seconds;
+    };
+    const Plan plans[] = {{review, 2, 0, 9, 5055},  {backend, 3, 0, 11, 8670}, {book, 4, 1, 14, 7320},
+                          {blog, 5, 2, 16, 4575},   {admin, 6, 3, 18, 4185}};
+    const QDateTime first(today.addDays(-120), QTime(0, 0), QTimeZone::utc());
+    for (int day = 0; day < 120; ++day)
+        for (const Plan& plan : plans) {
+            if (day % plan.every != plan.offset)
+                continue;
+            const double begin = double(first.addDays(day).toSecsSinceEpoch() + plan.hour * 3600);
+            ASSERT_TRUE(scripting.command(QStringLiteral("CreateTiming"),
+                                          {{QStringLiteral("taskID"), plan.task},
+                                           {QStringLiteral("startDate"), begin},
+                                           {QStringLiteral("endDate"), begin + plan.seconds},
+                                           {QStringLiteral("note"), QString()}}));
+        }
+
+    // The panel at its default width: every overall total whole in its column.
+    const QString panel = waitForWindow(program->pid(), kPanel, 20000);
+    ASSERT_FALSE(panel.isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    const QString panelName = QStringLiteral("Horavant panel");
+    ASSERT_TRUE(find(QString(), QStringLiteral("Admin"), panelName).has_value());
+    std::vector<AccessibleNode> totals;
+    ASSERT_TRUE(waitUntil([&] {
+        totals.clear();
+        for (const AccessibleNode& node : a11y.read(panelName))
+            if (node.name == QLatin1String("Total time") || node.name == QLatin1String("Time in the period"))
+                totals.push_back(node);
+        return totals.size() >= 6;
+    })) << AccessibilityBus::listing(a11y.read(panelName)).toStdString();
+    const QImage panelShot = shot(QStringLiteral("panel-totals"));
+    int checked = 0;
+    for (const AccessibleNode& node : totals) {
+        const QRect frame = a11y.frame(node);
+        if (frame.isEmpty() || node.name != QLatin1String("Total time"))
+            continue;
+        EXPECT_TRUE(wholeIn(panelShot, frame, node.name));
+        ++checked;
+    }
+    EXPECT_GE(checked, 3) << "overall totals read";
+
+    // The main window at its default size, from the panel's button.
+    std::optional<AccessibleNode> open = find(QStringLiteral("push button"), QStringLiteral("Open the main window"), panelName);
+    ASSERT_TRUE(open && click(*open));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); }));
+    const QString window = QStringLiteral("Horavant");
+    EXPECT_EQ(windowFrame(mainWindow()).width(), 1100) << "the main window's default size";
+    std::optional<AccessibleNode> line = a11y.waitForAny(
+        [](const AccessibleNode& n) { return n.name.contains(QLatin1String(" timings - ")); }, window);
+    ASSERT_TRUE(line.has_value()) << AccessibilityBus::listing(a11y.read(window)).toStdString();
+    std::optional<AccessibleNode> search = find(QStringLiteral("text"), QStringLiteral("Search notes"), window);
+    const QImage windowShot = shot(QStringLiteral("main-window-range"));
+    EXPECT_TRUE(wholeIn(windowShot, a11y.frame(*line), line->name));
+    // The range text ends before the search field begins.
+    std::optional<AccessibleNode> range = a11y.waitForAny(
+        [&](const AccessibleNode& n) { return n.role == QLatin1String("label") && n.name.contains(QString::number(today.year())); },
+        window);
+    if (range && search) {
+        const QRect rangeFrame = a11y.frame(*range);
+        const QRect searchFrame = a11y.frame(*search);
+        const QRect ink = inkIn(windowShot, rangeFrame.intersected(QRect(rangeFrame.left(), rangeFrame.top(),
+                                                                         searchFrame.left() - rangeFrame.left() + 40,
+                                                                         rangeFrame.height())));
+        EXPECT_FALSE(ink.isEmpty()) << range->name.toStdString();
+        EXPECT_LT(ink.right(), searchFrame.left()) << "\"" << range->name.toStdString() << "\" runs under the search field";
+    } else {
+        ADD_FAILURE() << "no range text or search field:\n" << AccessibilityBus::listing(a11y.read(window)).toStdString();
+    }
+
+    // Today with a timer running: the totals line counts it up on the timer's tick, without
+    // any other change.
+    ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), admin}}));
+    ASSERT_TRUE(waitUntil([&] { return scripting.running() == QStringList{admin}; }));
+    std::optional<AccessibleNode> modes = find(QString(), QStringLiteral("Range mode"), window);
+    ASSERT_TRUE(modes.has_value());
+    const QRect modeFrame = a11y.frame(*modes);
+    ASSERT_TRUE(XvfbSession::clickAt(QPoint(modeFrame.left() + 17, modeFrame.center().y())));
+    std::optional<AccessibleNode> todayLine = a11y.waitForAny(
+        [](const AccessibleNode& n) { return n.name.startsWith(QLatin1String("1 timing - ")); }, window);
+    ASSERT_TRUE(todayLine.has_value()) << AccessibilityBus::listing(a11y.read(window)).toStdString();
+    shot(QStringLiteral("today-running"));
+    const QString before = todayLine->name;
+    std::optional<AccessibleNode> moved = a11y.waitForAny(
+        [&](const AccessibleNode& n) { return n.name.startsWith(QLatin1String("1 timing - ")) && n.name != before; },
+        window, 75000);
+    ASSERT_TRUE(moved.has_value()) << "the totals line stays \"" << before.toStdString() << "\" while the timer runs";
+    EXPECT_TRUE(wholeIn(shot(QStringLiteral("today-ticked")), a11y.frame(*moved), moved->name));
+    ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), admin}}));
 }
 
 // Quitting with a timer running asks whether to stop it and stops it when told; the next

@@ -76,6 +76,8 @@ void HVPathControl::reload()
 {
     m_names = namesOf(timingSetOrTiming());
     setAccessibleDescription(m_names.join(QStringLiteral(" / ")));
+    // The whole path, for where the components had to give way.
+    setToolTip(m_names.join(QStringLiteral(" > ")));
     update();
 }
 

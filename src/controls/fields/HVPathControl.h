@@ -4,7 +4,9 @@
 // or every timing of the set, moves to that task in one undo step "Assign Task" (see
 // HVPathControlDrop). While an acceptable task is over it the control shows the drop
 // highlight and asks for the drag pointer label "Assign to Task". Clicks and the context
-// menu belong to the row beneath; the components are not clickable.
+// menu belong to the row beneath; the components are not clickable. Where the path does not
+// fit, the task's own name stays whole and its ancestors give way (HVPathComponentCell);
+// the tool tip holds the whole path.
 // The record is held weakly: a deleted record leaves the control empty until the next
 // setTimingSetOrTiming() or reload(). Main thread only.
 #pragma once

@@ -37,6 +37,7 @@
 #include "platform/TextMeasurer.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -52,6 +53,7 @@ constexpr int kModeControlTop = (37 - HVSegmentedControl::kHeight) / 2;
 constexpr int kRangeTextWidth = 300;
 constexpr int kRangeTextHeight = 17;
 constexpr int kRangeTextGap = 12;
+const QString kRangeTextFitKey = QStringLiteral("rangeTextFit");
 const QString kModeChange = QStringLiteral("timeIntervalDurationSelected");
 const QString kFadeIn = QStringLiteral("fadeInTableView");
 const QString kScrollToSelected = QStringLiteral("scrollToEarliestSelectedDate");
@@ -678,21 +680,73 @@ void HVDatePickerViewController::applyRangeMode(int segment)
 
 void HVDatePickerViewController::updateRangeText()
 {
-    if (!m_rangeLabel || !m_rangeText)
+    if (!m_rangeLabel || !m_rangeText) {
+        layout();
         return;
+    }
     // Points are device-independent pixels here: the sizes are pixel sizes.
     QFont regular = m_rangeLabel->font();
     regular.setPixelSize(int(RangeText::kRegularPointSize));
     const auto [start, end] = storedRange();
-    const RangeText::Line line =
-        m_rangeText->line(start, end, Clock::shared().now(), newDayHour(), TextMeasurer::shared(), regular);
-    QFont font = regular;
-    if (line.small)
-        font.setPixelSize(int(RangeText::kSmallPointSize));
-    m_rangeLabel->setFont(font);
+    const RangeText::Line line = m_rangeText->line(start, end, Clock::shared().now(), newDayHour(),
+                                                   TextMeasurer::shared(), regular, rangeTextRoom());
+    m_rangeLabel->setFont(RangeText::fontOfSize(regular, line.size));
     m_rangeLabel->setText(line.text);
     m_rangeLabel->setProperty("smallType", line.small);
     layout();
+    watchTitleBarControls();
+}
+
+int HVDatePickerViewController::rangeTextLeft() const
+{
+    if (!m_titleBar || !m_column)
+        return 0;
+    const QPoint columnInBar = m_titleBar->mapFrom(m_titleBar->window(), m_column->mapTo(m_column->window(), QPoint()));
+    return columnInBar.x() + m_column->width() + kRangeTextGap;
+}
+
+int HVDatePickerViewController::rangeTextRoom() const
+{
+    if (!m_titleBar || !m_rangeLabel)
+        return kRangeTextWidth;
+    const int left = rangeTextLeft();
+    int right = std::min(left + kRangeTextWidth, m_titleBar->width());
+    // The text's band: the bar's middle, where the controls of the other views stand.
+    const int top = (37 - kRangeTextHeight) / 2;
+    const int bottom = top + kRangeTextHeight + RangeText::kSmallTextDrop;
+    for (QWidget* w : m_titleBar->findChildren<QWidget*>()) {
+        if (w == m_rangeLabel || (m_modeControl && (w == m_modeControl || m_modeControl->isAncestorOf(w))))
+            continue;
+        // What a user reaches there: fields and buttons.
+        if (!w->isVisibleTo(m_titleBar) || (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton*>(w)))
+            continue;
+        const QRect g(w->mapTo(m_titleBar, QPoint()), w->size());
+        if (g.left() <= left || g.bottom() < top || g.top() > bottom)
+            continue;
+        right = std::min(right, g.left() - kRangeTextGap / 2);
+    }
+    return std::max(0, right - left);
+}
+
+void HVDatePickerViewController::scheduleRangeTextFit()
+{
+    if (Scheduler::shared().isScheduled(this, kRangeTextFitKey))
+        return;
+    QPointer<HVDatePickerViewController> self(this);
+    Scheduler::shared().scheduleAfter(this, kRangeTextFitKey, 0.0, [self] {
+        if (self)
+            self->updateRangeText();
+    });
+}
+
+void HVDatePickerViewController::watchTitleBarControls()
+{
+    if (!m_titleBar)
+        return;
+    // Installing again moves the filter to the front; a widget is filtered once.
+    for (QWidget* w : m_titleBar->findChildren<QWidget*>())
+        if (w != m_rangeLabel && !(m_modeControl && (w == m_modeControl || m_modeControl->isAncestorOf(w))))
+            w->installEventFilter(this);
 }
 
 void HVDatePickerViewController::setDataDisplayShown(bool shown)
@@ -746,9 +800,23 @@ void HVDatePickerViewController::layout()
 bool HVDatePickerViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_column && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        layout();
+        updateRangeText();
     else if (watched == m_titleBar && event->type() == QEvent::Resize)
-        layout();
+        updateRangeText();
+    else if (m_titleBar && watched != m_titleBar && watched->isWidgetType()
+             && m_titleBar->isAncestorOf(static_cast<QWidget*>(watched))) {
+        // A control of another view in the header strip moved, came or went: the range
+        // text takes the room it leaves.
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved: scheduleRangeTextFit(); break;
+        default: break;
+        }
+    }
     else if (watched == m_column && event->type() == QEvent::LocaleChange) {
         m_rangeText = std::make_unique<RangeText>(QLocale(), HVCalendar::hvCalendar());
         rebuildHeader();

@@ -84,8 +84,12 @@ public:
     // Scrolls to the month of the stored start when it is not in view.
     void scrollToEarliestSelectedDate();
     void scrollToBottom();
-    // The range text's line for the stored range.
+    // The range text's line for the stored range, in the room it has in the header strip.
     void updateRangeText();
+    // The room of the range text: from its left edge to the nearest control another view
+    // placed right of it in the header strip (the data display's), at most its own width.
+    int rangeTextRoom() const;
+    QLabel* rangeLabel() const { return m_rangeLabel.data(); }
     // The tiles' bands follow the stored range (only tiles whose band changes repaint).
     void refreshOverlays();
     // The month views of the rows the list holds now.
@@ -134,6 +138,11 @@ protected:
 
 private:
     void layout();
+    // Where the range text starts in the header strip.
+    int rangeTextLeft() const;
+    // The range text is fitted again on the next pass (a control beside it moved).
+    void scheduleRangeTextFit();
+    void watchTitleBarControls();
     void readRange();
     void setDataDisplayShown(bool shown);
     void showStoredMode();

@@ -12,12 +12,13 @@
 #include <QMutex>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
-constexpr int kFormatCount = 5;
-enum Form { Long, Short, DayMonth, Year, Day };
-const char* const kTemplates[kFormatCount] = {"MMMM d yyyy", "MMM d yyyy", "MMMM d", "yyyy", "d"};
+constexpr int kFormatCount = 6;
+enum Form { Long, Short, DayMonth, Year, Day, ShortDayMonth };
+const char* const kTemplates[kFormatCount] = {"MMMM d yyyy", "MMM d yyyy", "MMMM d", "yyyy", "d", "MMM d"};
 
 // The patterns of a locale: the generator is costly to make, so each locale's are made once.
 struct Patterns
@@ -100,36 +101,84 @@ QString RangeText::shortDate(Date date) const { return formatWith(m_formats->for
 QString RangeText::dayAndMonth(Date date) const { return formatWith(m_formats->forms[DayMonth], m_calendar, date); }
 QString RangeText::year(Date date) const { return formatWith(m_formats->forms[Year], m_calendar, date); }
 QString RangeText::day(Date date) const { return formatWith(m_formats->forms[Day], m_calendar, date); }
+QString RangeText::shortDayAndMonth(Date date) const
+{
+    return formatWith(m_formats->forms[ShortDayMonth], m_calendar, date);
+}
 
-RangeText::Line RangeText::line(HVDate start, HVDate end, Date now, qint64 newDayHour, const TextMeasurer& measurer,
-                                const QFont& regularFont) const
+QFont RangeText::fontOfSize(const QFont& regularFont, double size)
+{
+    QFont font = regularFont;
+    if (regularFont.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(size))));
+    else
+        font.setPointSizeF(size);
+    return font;
+}
+
+QString RangeText::text(HVDate start, HVDate end, Date now, qint64 newDayHour, bool shortMonths) const
 {
     if (start == HVDateRange::kAllTimeStart && end == HVDateRange::kAllTimeEnd)
-        return {QStringLiteral("all time"), false};
+        return QStringLiteral("all time");
     const Date S = DateAdditions::noonOfDayFromHVDate(start, m_calendar);
     const Date E = DateAdditions::noonOfDayFromHVDate(end, m_calendar);
+    const auto full = [&](Date date) { return shortMonths ? shortDate(date) : longDate(date); };
+    const auto dayMonth = [&](Date date) { return shortMonths ? shortDayAndMonth(date) : dayAndMonth(date); };
     switch (DateAdditions::isSameXAs(S, E, m_calendar)) {
     case 0: {
-        QString text = QStringLiteral("%1  -  %2").arg(longDate(S), longDate(E));
+        QString text = QStringLiteral("%1  -  %2").arg(full(S), full(E));
         if (text.size() >= kLongTextLength)
             text = QStringLiteral("%1  -  %2").arg(shortDate(S), shortDate(E));
-        return {text, measurer.widthOfString(text, regularFont) > kMaxRegularWidth};
+        return text;
     }
     case 1:
-        return {QStringLiteral("%1 - %2").arg(dayAndMonth(S), longDate(E)), false};
+        return QStringLiteral("%1 - %2").arg(dayMonth(S), full(E));
     case 2: {
         if (m_dayFirst) {
-            const QString last = longDate(E);
-            return {(last.contains(u'.') ? QStringLiteral("%1.-%2") : QStringLiteral("%1-%2")).arg(day(S), last), false};
+            const QString last = full(E);
+            return (last.contains(u'.') ? QStringLiteral("%1.-%2") : QStringLiteral("%1-%2")).arg(day(S), last);
         }
-        return {QStringLiteral("%1-%2").arg(dayAndMonth(S), QStringLiteral("%1, %2").arg(day(E), year(E))), false};
+        return QStringLiteral("%1-%2").arg(dayMonth(S), QStringLiteral("%1, %2").arg(day(E), year(E)));
     }
     default: {
         const Date first = DateAdditions::beginningOfDayWithHourCutoff(S, newDayHour, m_calendar);
         const Date last = DateAdditions::endOfDayWithHourCutoff(E, newDayHour, m_calendar);
         if (first <= now && now <= last)
-            return {QStringLiteral("today"), false};
-        return {longDate(E), false};
+            return QStringLiteral("today");
+        return full(E);
     }
     }
+}
+
+RangeText::Line RangeText::line(HVDate start, HVDate end, Date now, qint64 newDayHour, const TextMeasurer& measurer,
+                                const QFont& regularFont, double room) const
+{
+    const auto widthAt = [&](const QString& text, double size) {
+        return measurer.widthOfString(text, fontOfSize(regularFont, size));
+    };
+    Line line{text(start, end, now, newDayHour, false), false, kRegularPointSize};
+    const bool allTime = start == HVDateRange::kAllTimeStart && end == HVDateRange::kAllTimeEnd;
+    const bool twoYears = !allTime
+                          && DateAdditions::isSameXAs(DateAdditions::noonOfDayFromHVDate(start, m_calendar),
+                                                      DateAdditions::noonOfDayFromHVDate(end, m_calendar), m_calendar)
+                                 == 0;
+    // Two years apart and wider than the designed width: the small type.
+    if (twoYears && widthAt(line.text, kRegularPointSize) > kMaxRegularWidth)
+        line.size = kSmallPointSize;
+    if (widthAt(line.text, line.size) <= room) {
+        line.small = line.size < kRegularPointSize;
+        return line;
+    }
+    // Wider than the room it has: the small type, then short month names, then smaller type
+    // still, down to the smallest.
+    line.size = kSmallPointSize;
+    if (widthAt(line.text, line.size) > room) {
+        const QString shorter = text(start, end, now, newDayHour, true);
+        if (widthAt(shorter, line.size) < widthAt(line.text, line.size))
+            line.text = shorter;
+        while (line.size - 0.5 >= kSmallestPointSize && widthAt(line.text, line.size) > room)
+            line.size -= 0.5;
+    }
+    line.small = true;
+    return line;
 }

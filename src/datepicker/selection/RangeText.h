@@ -8,8 +8,11 @@
 //                   where the day comes first with a dot after it ("3-14 …" without one);
 //   same day        "today" when now lies in that day (days cut at the new-day hour),
 //                   else the day in the long form.
-// The five patterns come from ICU's pattern generator for the templates "MMMM d yyyy",
-// "MMM d yyyy", "MMMM d", "yyyy" and "d", made once per locale and kept. Main thread.
+// Where the line is wider than the room it has beside it (measured in the type in use),
+// it takes the small type (3 points lower), then short month names ("Jul 1 - Dec 16,
+// 2026"), then smaller type still, in half points down to the smallest size.
+// The six patterns come from ICU's pattern generator for the templates "MMMM d yyyy",
+// "MMM d yyyy", "MMMM d", "yyyy", "d" and "MMM d", made once per locale and kept. Main thread.
 #pragma once
 
 #include "util/Calendar.h"
@@ -21,6 +24,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 class TextMeasurer;
@@ -32,28 +36,36 @@ public:
     static constexpr double kMaxRegularWidth = 225;
     static constexpr double kRegularPointSize = 12;
     static constexpr double kSmallPointSize = 11;
+    static constexpr double kSmallestPointSize = 8;
     static constexpr int kSmallTextDrop = 3;
 
     struct Line
     {
         QString text;
-        // 11-point type, 3 points below the regular frame.
+        // Smaller than the regular type, 3 points below the regular frame.
         bool small = false;
+        // The type's size (the regular font's unit: points, or pixels where it is set in pixels).
+        double size = kRegularPointSize;
     };
 
     RangeText(const QLocale& locale, const Calendar& calendar);
     ~RangeText();
 
-    // The line for the range [start, end] (day numbers) at `now`.
+    // The line for the range [start, end] (day numbers) at `now`, `room` wide at most.
     Line line(HVDate start, HVDate end, Date now, qint64 newDayHour, const TextMeasurer& measurer,
-              const QFont& regularFont) const;
+              const QFont& regularFont, double room = std::numeric_limits<double>::infinity()) const;
+    // `regularFont` at `size` (in its own unit: points, or whole pixels where it is set in pixels).
+    static QFont fontOfSize(const QFont& regularFont, double size);
+    // The text alone, with long or short month names.
+    QString text(HVDate start, HVDate end, Date now, qint64 newDayHour, bool shortMonths) const;
 
-    // The five forms of a moment.
+    // The forms of a moment.
     QString longDate(Date date) const;
     QString shortDate(Date date) const;
     QString dayAndMonth(Date date) const;
     QString year(Date date) const;
     QString day(Date date) const;
+    QString shortDayAndMonth(Date date) const;
     // The locale writes the day before the month in its long date style.
     bool dayComesFirst() const { return m_dayFirst; }
 

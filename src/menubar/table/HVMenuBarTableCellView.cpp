@@ -55,8 +55,8 @@ HVMenuBarTableCellView::HVMenuBarTableCellView(QWidget* parent)
     m_taskDescription->hide();
     m_durationContainer = new QWidget(this);
     m_durationContainer->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QFont valueFont = HVColorManager::uiFont(12.5);
-    const QFont labelFont = HVColorManager::uiFont(9);
+    const QFont valueFont = PanelCell::valueFont();
+    const QFont labelFont = PanelCell::labelFont();
     m_customDuration = makeLabel(m_durationContainer, valueFont, colors.darkText(), Qt::AlignCenter);
     m_customDurationLabel = makeLabel(m_durationContainer, labelFont, colors.lightText(), Qt::AlignCenter);
     m_totalDuration = makeLabel(m_durationContainer, valueFont, colors.darkText(), Qt::AlignCenter);

@@ -3,16 +3,72 @@
 #include "menubar/table/HVMenuBarTableRowModel.h"
 #include "menubar/table/HVStringForTaskDescriptionTextFieldTransformer.h"
 
+#include "menubar/table/PanelTableNames.h"
+
 #include "model/HVCDTask.h"
 #include "model/HVCDTiming.h"
 #include "model/HVManagedObjectContext.h"
+#include "platform/TextMeasurer.h"
+#include "util/HVColorManager.h"
 #include "util/NumberAdditions.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kStandardWidth = 400;
+// Room beside a text in its column, so that its first and last glyphs stand clear of the edges.
+constexpr int kColumnPadding = 4;
+
+int columnWidthFor(const QStringList& texts, const QFont& font, const TextMeasurer& measurer)
+{
+    double widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, measurer.widthOfString(text, font));
+    return int(std::ceil(widest)) + kColumnPadding;
+}
+
 } // namespace
 
 namespace PanelCell {
+
+QFont valueFont()
+{
+    return HVColorManager::uiFont(12.5);
+}
+
+QFont labelFont()
+{
+    return HVColorManager::uiFont(9);
+}
+
+PanelDurationColumns durationColumns(bool shortForm, const TextMeasurer& measurer)
+{
+    PanelDurationColumns columns = shortForm ? PanelDurationColumns{117, 51} : PanelDurationColumns{123, 57};
+    // The widest text of the form: two hour digits below 100 hours in the short form ("152h"
+    // is narrower), three below 1000 hours in the long form, written with the widest digit.
+    const QFont value = valueFont();
+    QChar widestDigit = QLatin1Char('0');
+    double widestDigitWidth = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const double w = measurer.widthOfString(QString(QLatin1Char(digit)), value);
+        if (w > widestDigitWidth) {
+            widestDigitWidth = w;
+            widestDigit = QLatin1Char(digit);
+        }
+    }
+    const QString hours(shortForm ? 2 : 3, widestDigit);
+    const QString widestTime = hours + QStringLiteral("h ") + QString(2, widestDigit) + QStringLiteral("m");
+    const int timeWidth = columnWidthFor({widestTime}, value, measurer);
+    const QFont label = labelFont();
+    const int total = std::max({columns.total, timeWidth,
+                                columnWidthFor({PanelTableNames::kTotalDurationLabel}, label, measurer)});
+    const int period = std::max({columns.container - columns.total, timeWidth,
+                                 columnWidthFor({periodLabel(HVPeriod::Today), periodLabel(HVPeriod::ThisWeek),
+                                                 periodLabel(HVPeriod::ThisMonth), periodLabel(HVPeriod::ThisYear)},
+                                                label, measurer)});
+    return {period + total, total};
+}
 
 QString periodLabel(HVPeriod period)
 {
@@ -90,9 +146,9 @@ PanelCellState state(const PanelCellFacts& facts, const PanelCellSettings& setti
     s.periodLabel = periodLabel(settings.period);
     s.customDuration = durationText(facts.customTimeInterval, context.tableWidth);
     s.totalDuration = facts.totalPending ? QString() : durationText(facts.totalTimeInterval, context.tableWidth);
-    const bool shortForm = usesShortForm(context.tableWidth);
-    s.durationContainerWidth = shortForm ? 117 : 123;
-    s.totalDurationWidth = shortForm ? 51 : 57;
+    const PanelDurationColumns columns = durationColumns(usesShortForm(context.tableWidth), TextMeasurer::shared());
+    s.durationContainerWidth = columns.container;
+    s.totalDurationWidth = columns.total;
 
     if (facts.thisTaskOrAnyDescendantHasARunningTiming) {
         s.timerOn = true;

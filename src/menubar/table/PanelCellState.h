@@ -8,7 +8,10 @@
 //  - Times: the period time and the overall time; at a table width of exactly 400 points
 //    (the panel's standard width) in the short form (hours only from 100 hours on) with the
 //    duration container 117 and the overall time 51 points wide, at any other width in the
-//    long form (hours only from 1000 hours on) with 123 and 57.
+//    long form (hours only from 1000 hours on) with 123 and 57. Those widths were made for
+//    narrower type than a Linux desktop's: a column grows to hold the widest text of its
+//    form in the font the cell draws it with (measured through TextMeasurer), and the name
+//    gives way, so that no figure loses a digit.
 //  - Timer button: a task with a running timer of its own is on at alpha 0.6 (attached
 //    panel) or 0.93 (detached); a task whose subtask runs shows its button on at 0.2 or
 //    0.52; a parent without running subtasks hides it (off); an idle leaf is off at 0.3.
@@ -29,11 +32,13 @@
 #include "controls/drawing/DrawingRecipe.h"
 #include "model/HVModes.h"
 
+#include <QFont>
 #include <QString>
 
 #include <optional>
 
 class HVCDTask;
+class TextMeasurer;
 class HVStringForTaskDescriptionTextFieldTransformer;
 
 struct PanelCellFacts
@@ -104,7 +109,24 @@ struct PanelCellState
     bool operator==(const PanelCellState&) const = default;
 };
 
+// The widths of the duration container and of the overall time's column in it (the period
+// time takes the rest).
+struct PanelDurationColumns
+{
+    int container = 117;
+    int total = 51;
+
+    bool operator==(const PanelDurationColumns&) const = default;
+};
+
 namespace PanelCell {
+
+// The fonts of a row's times and of the labels under them.
+QFont valueFont();
+QFont labelFont();
+// The columns of a form: the designed widths, each grown to hold the widest text of the form
+// (its widest digits) and its labels, measured by `measurer` in the fonts above.
+PanelDurationColumns durationColumns(bool shortForm, const TextMeasurer& measurer);
 
 // "today", "this week", "this month", "this year" (any other period: "today").
 QString periodLabel(HVPeriod period);

@@ -32,6 +32,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
+#include "timer/TimerNames.h"
 #include "util/DateAdditions.h"
 #include "util/HVCalendar.h"
 
@@ -108,6 +109,10 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
                        [this](const Notification&) { addTiming(); });
     center.addObserver(this, AppNotifications::ConsideredTasksChanged, nullptr,
                        [this](const Notification&) { updateAddButton(); });
+    // A running timing counts up to now in the totals line as in its row (the table's
+    // delegate moves the rows on the same tick).
+    center.addObserver(this, TimerNames::kTimeUpdateNotification, nullptr,
+                       [this](const Notification&) { reloadBottomInfo(); });
     center.addObserver(this, MainWindowNotifications::FirstResponderChanged, nullptr, [this](const Notification& n) {
         m_treeHasFocus = n.userInfo.value(MainWindowNotifications::FirstResponderSenderKey).toInt() == 1;
     });

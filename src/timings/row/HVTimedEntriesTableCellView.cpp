@@ -7,7 +7,6 @@
 #include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/fields/HVPathControl.h"
 #include "model/HVTimingSetOrTiming.h"
-#include "platform/UserDefaults.h"
 #include "util/HVColorManager.h"
 
 #include <QFontMetricsF>
@@ -36,7 +35,6 @@ struct DurationLook
     QFont labelFont;
     QColor fieldColor;
     QColor labelColor;
-    int twoGlyphShift = 4;
     QString hoursUnit;
     QString minutesUnit;
 };
@@ -59,9 +57,6 @@ const DurationLook& durationLook()
         l.labelFont = picker.hoursLabel()->font();
         l.fieldColor = picker.hours()->palette().color(QPalette::Text);
         l.labelColor = picker.hoursLabel()->palette().color(QPalette::WindowText);
-        l.twoGlyphShift = HVDurationPickerTextField::twoGlyphShift(
-            picker.state().identifier(HVDurationPicker::Field::Hours),
-            UserDefaults::standard().integerForKey(QStringLiteral("HVSystemVersion")));
         l.hoursUnit = picker.hoursLabel()->text();
         l.minutesUnit = picker.minutesLabel()->text();
         return l;
@@ -242,23 +237,33 @@ void HVTimedEntriesTableCellView::paintEvent(QPaintEvent* event)
     const QRect duration = fieldRect(Field::Duration);
     if (m_edited == Field::Duration || !duration.intersects(dirty))
         return;
-    // As the duration picker draws its fields and their labels.
+    // In the duration picker's fonts and colours, but as one text ("1h 05m": each number
+    // followed by its unit, one space between), ending where the picker's last unit ends:
+    // the picker's field boxes were sized for narrower type and spread the text apart.
     const DurationLook& look = durationLook();
     const QPoint origin = duration.topLeft();
-    const auto drawNumber = [&](const QRect& field, const QString& text) {
-        QRect r = field.translated(origin).adjusted(4, 0, -2, 0);
-        if (text.size() == 2)
-            r.translate(-look.twoGlyphShift, 0);
-        painter.drawText(r, int(Qt::AlignRight | Qt::AlignVCenter), text);
+    const QFontMetricsF numbers(look.fieldFont);
+    const QFontMetricsF units(look.labelFont);
+    const QString hours = hoursText(m_config.duration);
+    const QString minutes = minutesText(m_config.duration);
+    const QString gap = QStringLiteral(" ");
+    const double right = origin.x() + look.minutesLabel.left() + units.horizontalAdvance(look.minutesUnit);
+    const double width = numbers.horizontalAdvance(hours) + units.horizontalAdvance(look.hoursUnit)
+                         + units.horizontalAdvance(gap) + numbers.horizontalAdvance(minutes)
+                         + units.horizontalAdvance(look.minutesUnit);
+    const QRectF box = QRectF(look.hours.translated(origin));
+    const double baseline = box.top() + (box.height() - numbers.ascent() - numbers.descent()) / 2 + numbers.ascent();
+    double x = right - width;
+    const auto draw = [&](const QString& text, bool number) {
+        painter.setFont(number ? look.fieldFont : look.labelFont);
+        painter.setPen(number ? look.fieldColor : look.labelColor);
+        painter.drawText(QPointF(x, baseline), text);
+        x += (number ? numbers : units).horizontalAdvance(text);
     };
-    painter.setFont(look.fieldFont);
-    painter.setPen(look.fieldColor);
-    drawNumber(look.hours, hoursText(m_config.duration));
-    drawNumber(look.minutes, minutesText(m_config.duration));
-    painter.setFont(look.labelFont);
-    painter.setPen(look.labelColor);
-    painter.drawText(look.hoursLabel.translated(origin), int(Qt::AlignLeft | Qt::AlignVCenter), look.hoursUnit);
-    painter.drawText(look.minutesLabel.translated(origin), int(Qt::AlignLeft | Qt::AlignVCenter), look.minutesUnit);
+    draw(hours, true);
+    draw(look.hoursUnit + gap, false);
+    draw(minutes, true);
+    draw(look.minutesUnit, false);
 }
 
 void HVTimedEntriesTableCellView::layoutControls()

@@ -268,21 +268,74 @@ TEST_F(PathControlWidgetTest, ClicksAndTheContextMenuBelongToTheRow)
     delete control;
 }
 
-TEST(HVPathComponentCell, GivesWidthFromTheFirstComponentsFirstWhenTheyDoNotFit)
+TEST(HVPathComponentCell, TheTasksOwnNameStaysWholeWhileItsAncestorsGiveWay)
 {
     FixedWidthTextMeasurer measurer(1.0); // one unit per point of size
     ScopedTextMeasurer scoped(measurer);
     QFont font;
     font.setPointSize(1);
-    const QStringList names{QString(50, QLatin1Char('a')), QString(50, QLatin1Char('b')), QString(20, QLatin1Char('c'))};
-    const QList<HVPathComponentCell> roomy = HVPathComponentCell::layout(names, font, 1000, 20);
-    EXPECT_DOUBLE_EQ(roomy[0].frame.width(), 50 + 4 + 18);
-    EXPECT_DOUBLE_EQ(roomy[2].frame.width(), 20 + 4 + 4);
-    EXPECT_DOUBLE_EQ(roomy[1].frame.x(), roomy[0].frame.right());
-    const QList<HVPathComponentCell> tight = HVPathComponentCell::layout(names, font, 100, 20);
-    EXPECT_DOUBLE_EQ(tight[2].frame.width(), 28) << "the leaf keeps its width";
-    EXPECT_DOUBLE_EQ(tight[0].frame.width(), HVPathComponentCell::kMinimumWidth);
-    EXPECT_DOUBLE_EQ(tight[2].frame.right(), 100);
+    // Each character is 1 wide; an ancestor takes its text + 22, the task's own name + 8.
+    const QStringList names{QStringLiteral("Website"), QStringLiteral("Frontend"), QStringLiteral("Review mockups")};
+    struct Case
+    {
+        double width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {200, "Website > Frontend > Review mockups"},
+        {81, "Website > Frontend > Review mockups"},
+        // The top ancestor gives way first, to three characters and "…".
+        {77, "Web\u2026 > Fronte\u2026 > Review mockups"},
+        {74, "Web\u2026 > Fro\u2026 > Review mockups"},
+        // Then the ancestors from the top are left out for one "…".
+        {73, "\u2026 > Front\u2026 > Review mockups"},
+        {60, "\u2026 > Review mockups"},
+        {45, "\u2026 > Review mockups"},
+        // The name alone, whole while it fits, else elided.
+        {44, "Review mockups"},
+        {22, "Review mockups"},
+        {12, "Rev\u2026"},
+    };
+    for (const Case& c : cases) {
+        const QList<HVPathComponentCell> cells = HVPathComponentCell::layout(names, font, c.width, 20);
+        QStringList shown;
+        double x = 0;
+        for (const HVPathComponentCell& cell : cells) {
+            shown << cell.title;
+            EXPECT_FALSE(cell.title.isEmpty()) << c.width << ": no component is left empty";
+            EXPECT_DOUBLE_EQ(cell.frame.x(), x) << c.width;
+            EXPECT_LE(measurer.widthOfString(cell.title, font), cell.textRect(false).width() + 1e-9)
+                << c.width << " " << cell.title.toStdString();
+            x = cell.frame.right();
+        }
+        EXPECT_EQ(shown.join(QStringLiteral(" > ")), QString::fromUtf8(c.shown)) << c.width;
+        EXPECT_LE(x, std::max(c.width, 12.0)) << c.width;
+        ASSERT_FALSE(cells.isEmpty());
+        EXPECT_TRUE(cells.last().isLastItem);
+    }
+}
+
+TEST(HVPathComponentCell, ElidesAtCharacterBoundaries)
+{
+    FixedWidthTextMeasurer measurer(1.0);
+    ScopedTextMeasurer scoped(measurer);
+    QFont font;
+    font.setPointSize(1);
+    EXPECT_EQ(HVPathComponentCell::elided(QStringLiteral("Review"), font, 6), QStringLiteral("Review"));
+    EXPECT_EQ(HVPathComponentCell::elided(QStringLiteral("Review"), font, 4), QStringLiteral("Rev\u2026"));
+    // "e" and a combining acute accent are one character: never cut apart.
+    EXPECT_EQ(HVPathComponentCell::elided(QStringLiteral("Cafe\u0301 noir"), font, 5), QStringLiteral("Caf\u2026"));
+    EXPECT_EQ(HVPathComponentCell::elided(QStringLiteral("Cafe\u0301 noir"), font, 6),
+              QStringLiteral("Cafe\u0301\u2026"));
+    EXPECT_EQ(HVPathComponentCell::elided(QStringLiteral("Review"), font, 0, 0), QStringLiteral("\u2026"));
+}
+
+TEST_F(PathControlTest, TheToolTipHoldsTheWholePath)
+{
+    HVPathControl control;
+    control.resize(60, 22);
+    control.setTimingSetOrTiming(timing);
+    EXPECT_EQ(control.toolTip(), QStringLiteral("Project > Part > Leaf"));
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 #include "controls/table/RowTableView.h"
 #include "controls/views/ThemedProgressIndicator.h"
 #include "util/HVColorManager.h"
+#include "datepicker/calendar/CalendarDate.h"
+#include "platform/NotificationCenter.h"
+#include "app/MainWindowNotifications.h"
+#include "model/HVUserDefaults2.h"
 
 #include "platform/FontMetricsTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
@@ -24,6 +28,7 @@
 #include "support/XvfbSession.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
@@ -310,6 +315,51 @@ TEST_F(DatePickerColumnTest, TheYearOfTheTopmostMonthsHandsOverToJanuarysOwnLabe
     // The label stands in the list's label column with its bottom 53 points below its top.
     EXPECT_EQ(label->geometry().bottom() + 1, picker->tableView()->y() + 53);
     EXPECT_EQ(label->x(), picker->tableView()->x() + 6);
+}
+
+// The range text beside the column takes the room another view's controls leave it in the
+// header strip, measured in the font in use: where its regular type does not fit, it takes
+// smaller type and shorter month names, and gets the regular type back when the room comes
+// back. Whatever the room, the text is not drawn under a control.
+TEST_F(DatePickerColumnTest, TheRangeTextFitsTheRoomBesideTheOtherViewsControls)
+{
+    window.resize(900, 700);
+    titleBar->setGeometry(0, 0, 900, 37);
+    // Another view's bar in the strip, as the timings display places its search field.
+    auto* bar = new QWidget(titleBar);
+    bar->setGeometry(285, 0, 615, 37);
+    auto* search = new QLineEdit(bar);
+    search->setPlaceholderText(QStringLiteral("Search notes"));
+    FixedWidthTextMeasurer measurer;
+    openPicker(measurer);
+    window.show();
+    HVUserDefaults2::setTimeIntervalDuration(1);
+    HVUserDefaults2::setGeneralStartAndEndDate(CalendarDate::hvDateOf(QDate(2026, 7, 1)),
+                                               CalendarDate::hvDateOf(QDate(2026, 12, 16)));
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged, nullptr);
+    QLabel* label = picker->rangeLabel();
+    ASSERT_TRUE(label);
+    const int left = 285 + 12;
+    struct Case
+    {
+        int searchX;
+        bool regular;
+    };
+    // The room: up to 6 points before the field; 300 points at most.
+    for (const Case& c : {Case{left + 400, true}, Case{left + 146, false}, Case{left + 116, false}, Case{left + 400, true}}) {
+        search->setGeometry(c.searchX - 285, 8, 170, 21);
+        QCoreApplication::processEvents();
+        scheduler().runDue();
+        const int room = std::min(300, c.searchX - 6 - left);
+        EXPECT_EQ(picker->rangeTextRoom(), room) << c.searchX;
+        const double width = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+        EXPECT_LE(width, room) << c.searchX << " " << label->text().toStdString() << " at "
+                               << label->font().pixelSize() << " pixels";
+        EXPECT_EQ(label->font().pixelSize() == 12, c.regular) << c.searchX << " " << label->font().pixelSize();
+        if (c.regular) {
+            EXPECT_EQ(label->text(), QStringLiteral("July 1 - December 16, 2026"));
+        }
+    }
 }
 
 TEST_F(DatePickerColumnTest, WithoutAManagerTheListStaysEmpty)

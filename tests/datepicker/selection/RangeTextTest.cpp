@@ -81,3 +81,41 @@ TEST(RangeTextTest, WideLinesTakeTheSmallType)
     EXPECT_FALSE(text.line(day(2024, 3, 3), day(2024, 3, 14), now, 0, measurer, regular).small);
     EXPECT_FALSE(text.line(0, 99999999, now, 0, measurer, regular).small);
 }
+
+// Wider than the room beside it: the small type, then short month names, then smaller type
+// down to the smallest; the regular type wherever it fits.
+TEST(RangeTextTest, ALineWiderThanItsRoomTakesSmallerTypeAndShortMonths)
+{
+    const RangeText text(QLocale(QStringLiteral("en_US")), kUtc);
+    FixedWidthTextMeasurer measurer; // each character half the font's size wide
+    QFont regular;
+    regular.setPointSizeF(RangeText::kRegularPointSize);
+    const Date now = at(2026, 12, 16, 15);
+    struct Fit
+    {
+        double room;
+        const char* text;
+        double size;
+    };
+    const Fit fits[] = {
+        {1000, "July 1 - December 16, 2026", 12}, // 26 characters: 156 at 12
+        {156, "July 1 - December 16, 2026", 12},
+        {150, "July 1 - December 16, 2026", 11}, // 143 at 11
+        {120, "Jul 1 - Dec 16, 2026", 11},       // 110 at 11
+        {90, "Jul 1 - Dec 16, 2026", 9},
+        {50, "Jul 1 - Dec 16, 2026", 8}, // the smallest type
+    };
+    for (const Fit& f : fits) {
+        const RangeText::Line line = text.line(day(2026, 7, 1), day(2026, 12, 16), now, 0, measurer, regular, f.room);
+        EXPECT_EQ(line.text, QString::fromUtf8(f.text)) << f.room;
+        EXPECT_DOUBLE_EQ(line.size, f.size) << f.room;
+        EXPECT_EQ(line.small, f.size < 12) << f.room;
+    }
+    // The same month and one day shorten the same way.
+    EXPECT_EQ(text.line(day(2026, 3, 3), day(2026, 3, 14), now, 0, measurer, regular, 60).text,
+              QStringLiteral("Mar 3-14, 2026"));
+    EXPECT_EQ(text.line(day(2026, 9, 30), day(2026, 9, 30), now, 0, measurer, regular, 60).text,
+              QStringLiteral("Sep 30, 2026"));
+    // All time and today have no shorter form.
+    EXPECT_EQ(text.line(0, 99999999, now, 0, measurer, regular, 10).text, QStringLiteral("all time"));
+}

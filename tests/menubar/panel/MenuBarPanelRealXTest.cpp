@@ -16,6 +16,7 @@
 #include "menubar/statusitem/StatusItemFactory.h"
 #include "menubar/statusitem/StatusItemStripPresenter.h"
 #include "util/HVColorManager.h"
+#include "model/HVCDTiming.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <cmath>
 #include "support/TestPaths.h"
 
 namespace {
@@ -43,6 +45,13 @@ TEST(MenuBarPanelOnRealX, CtrlNAndATypedNameThreeTimesMakeThreeTiersThatShowThei
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("MenuBarPanelOnRealXChild.DISABLED_AddsThreeTiersByKeys")));
+}
+
+TEST(MenuBarPanelOnRealX, EveryTimeStandsWholeInItsColumnInTheDesktopsType)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("MenuBarPanelOnRealXChild.DISABLED_TimesStandWhole")));
 }
 
 // The child: real fonts, the real strip, the real panel; the manual clock moves while it
@@ -219,6 +228,62 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_AddsThreeTiersByKeys)
     EXPECT_TRUE(waitUntil([&] { return storedTasks(AppPaths::storePath()).join(QLatin1Char('|')) == stored; }))
         << "waited for the store to hold " << stored.toStdString() << "; it holds "
         << storedTasks(AppPaths::storePath()).join(QLatin1Char('|')).toStdString();
+}
+
+// Totals of two-digit hours at the panel's default width, in the desktop's own type: each
+// figure is drawn whole inside its column (its measured width within the label, and no
+// text on the label's edge columns of the screen), never cut at an end.
+TEST_F(MenuBarPanelOnRealXChild, DISABLED_TimesStandWhole)
+{
+    const std::pair<const char*, double> tasks[] = {
+        {"Review mockups", 84 * 3600 + 15 * 60}, {"Backend", 96 * 3600 + 17 * 60}, {"Book chapter", 60 * 3600 + 58 * 60},
+        {"Blog posts", 30 * 3600 + 30 * 60},     {"Admin", 23 * 3600 + 15 * 60},   {"Reading", 61 * 3600}};
+    const Date today = appTestDate(2017, 3, 15, 8);
+    for (const auto& [name, seconds] : tasks) {
+        HVCDTask* task = makeTask(QString::fromUtf8(name));
+        // In runs of at most ten hours, one a day before today.
+        const int runs = int(std::ceil(seconds / 36000));
+        for (int day = 1; day <= runs; ++day) {
+            const Date start = today.addingTimeInterval(-86400.0 * day);
+            HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(seconds / runs), task,
+                                                          QString(), 0, QString(), context());
+        }
+    }
+    save();
+    openPanelByClickingTheStrip(6);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil([&] {
+        for (int row = 0; row < 6; ++row) {
+            auto* cell = dynamic_cast<HVMenuBarTableCellView*>(table->viewAtRow(row, false));
+            if (!cell || !cell->totalDuration() || cell->totalDuration()->text().isEmpty())
+                return false;
+        }
+        return true;
+    })) << "the overall totals did not come";
+    pause(300);
+    const QImage screen = keepScreenshot(QStringLiteral("menubar-panel-totals-real-x.png"));
+    QStringList shown;
+    for (int row = 0; row < 6; ++row) {
+        auto* cell = dynamic_cast<HVMenuBarTableCellView*>(table->viewAtRow(row, false));
+        ASSERT_TRUE(cell);
+        for (QLabel* label : {cell->customDuration(), cell->totalDuration()}) {
+            ASSERT_TRUE(label);
+            shown << label->text();
+            const double width = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+            EXPECT_LE(width, label->width()) << label->text().toStdString() << " in a column " << label->width() << " wide";
+            const QRect frame(label->mapToGlobal(QPoint(0, 0)), label->size());
+            QRect ink;
+            for (int y = frame.top(); y <= frame.bottom(); ++y)
+                for (int x = frame.left(); x <= frame.right(); ++x)
+                    if (qGray(screen.pixel(x, y)) < 140)
+                        ink = ink.united(QRect(x, y, 1, 1));
+            ASSERT_FALSE(ink.isEmpty()) << label->text().toStdString() << ": nothing drawn";
+            EXPECT_GT(ink.left(), frame.left()) << label->text().toStdString() << " is cut at its left end";
+            EXPECT_LT(ink.right(), frame.right()) << label->text().toStdString() << " is cut at its right end";
+        }
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("84h 15m"))) << shown.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "menubar/table/HVStringForTaskDescriptionTextFieldTransformer.h"
 #include "menubar/table/PanelCellState.h"
 
+#include "platform/ScopedTextMeasurer.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +53,9 @@ constexpr double k99h59m = 99 * 3600 + 59 * 60;
 
 TEST(PanelCellState, ExactlyFourHundredPointsShowsTheShortFormAndTheNarrowColumns)
 {
+    // Type narrow enough for the designed widths.
+    FixedWidthTextMeasurer narrow(0.5);
+    ScopedTextMeasurer scoped(narrow);
     struct Case
     {
         int width;
@@ -73,6 +79,46 @@ TEST(PanelCellState, ExactlyFourHundredPointsShowsTheShortFormAndTheNarrowColumn
         EXPECT_EQ(s.totalDuration, QString::fromUtf8(c.text)) << c.width << " " << c.seconds;
         EXPECT_EQ(s.durationContainerWidth, c.container) << c.width;
         EXPECT_EQ(s.totalDurationWidth, c.total) << c.width;
+    }
+}
+
+// Wider type than the designed widths were made for: the columns grow until the widest time
+// of the form and every label fit, so that no figure is cut.
+TEST(PanelCellState, TheTimeColumnsGrowToHoldTheirWidestTextInTheTypeInUse)
+{
+    struct Case
+    {
+        int width;
+        double factor;
+        double seconds;
+    };
+    const Case cases[] = {
+        {400, 0.75, 84 * 3600 + 15 * 60}, {400, 0.75, k99h59m},           {400, 1.0, 96 * 3600 + 17 * 60},
+        {401, 0.75, 999 * 3600 + 59 * 60}, {401, 1.0, 888 * 3600 + 48 * 60}, {700, 1.2, 100 * 3600},
+    };
+    for (const Case& c : cases) {
+        FixedWidthTextMeasurer measurer(c.factor);
+        ScopedTextMeasurer scoped(measurer);
+        PanelCellFacts f = leaf();
+        f.customTimeInterval = c.seconds;
+        f.totalTimeInterval = c.seconds;
+        PanelCellSettings settings;
+        settings.period = HVPeriod::ThisMonth;
+        const PanelCellState s = stateOf(f, c.width, true, true, settings);
+        const double total = measurer.widthOfString(s.totalDuration, PanelCell::valueFont());
+        const double custom = measurer.widthOfString(s.customDuration, PanelCell::valueFont());
+        const double label = measurer.widthOfString(s.periodLabel, PanelCell::labelFont());
+        EXPECT_LE(total, s.totalDurationWidth) << c.width << " " << c.factor << " " << s.totalDuration.toStdString();
+        EXPECT_LE(std::max(custom, label), s.durationContainerWidth - s.totalDurationWidth)
+            << c.width << " " << c.factor << " " << s.customDuration.toStdString();
+        // Never narrower than designed.
+        EXPECT_GE(s.totalDurationWidth, c.width == 400 ? 51 : 57);
+        EXPECT_GE(s.durationContainerWidth, c.width == 400 ? 117 : 123);
+        // Every row of a form shares its columns, whatever its own figures.
+        PanelCellFacts empty = leaf();
+        const PanelCellState zero = stateOf(empty, c.width, true, true, settings);
+        EXPECT_EQ(zero.totalDurationWidth, s.totalDurationWidth);
+        EXPECT_EQ(zero.durationContainerWidth, s.durationContainerWidth);
     }
 }
 

@@ -2,6 +2,8 @@
 // assign menus, and the totals line under the table, on the display as the column shows it.
 #include "TimingsDisplayFixture.h"
 
+#include "timer/TimerNames.h"
+
 #include "timings/data/HVTimedEntriesArrayController.h"
 #include "timings/table/HVTimedEntriesAssignMenus.h"
 
@@ -205,6 +207,25 @@ TEST_F(TimingsAddAssignTest, TotalsLineFollowsRowsAndSelection)
     ASSERT_TRUE(menu);
     EXPECT_EQ(table()->selectedRowIndexes(), QList<int>{3});
     EXPECT_EQ(menu->actions().size(), 2);
+}
+
+// A running timing counts up to now in the totals line as in its row: the line follows the
+// timer's tick ("HVTimeUpdate"), not only reloads and the selection.
+TEST_F(TimingsAddAssignTest, TotalsLineCountsARunningTimingUpWithTheTick)
+{
+    running(t);
+    context()->processPendingChanges();
+    makeDisplayConsidering({t});
+    ASSERT_TRUE(display->bottomInfo());
+    EXPECT_EQ(display->bottomInfo()->text(), QStringLiteral("7 timings - 4h 5m 0s"));
+    clock().advance(125);
+    NotificationCenter::defaultCenter().post(TimerNames::kTimeUpdateNotification, nullptr);
+    EXPECT_EQ(display->bottomInfo()->text(), QStringLiteral("7 timings - 4h 7m 5s"));
+    // With the running row and the timing over midnight selected, the selection's sum moves.
+    table()->selectRowIndexes({0, 1}, false);
+    clock().advance(60);
+    NotificationCenter::defaultCenter().post(TimerNames::kTimeUpdateNotification, nullptr);
+    EXPECT_EQ(display->bottomInfo()->text(), QStringLiteral("2 of 7 timings - 2h 3m 5s"));
 }
 
 } // namespace

@@ -4,6 +4,12 @@
 #include "timings/table/HVTimedEntriesTaskColorIndicator.h"
 #include "timings/table/TimingsRowBackground.h"
 
+#include "controls/durationpicker/HVDurationPicker.h"
+#include "controls/durationpicker/HVDurationPickerStaticTextField.h"
+#include "controls/durationpicker/HVDurationPickerTextField.h"
+
+#include <QFontMetricsF>
+
 #include <QMouseEvent>
 #include <QVariantAnimation>
 
@@ -144,6 +150,48 @@ TEST_F(TimingsColorIndicatorTest, MarksNotesOfTimingsAndOfTheirSets)
     for (const Case& c : cases) {
         dot.setTimingSetOrTiming(c.item);
         EXPECT_EQ(dot.notesAvailable(), c.mark) << c.name;
+    }
+}
+
+class TimingsDurationTextTest : public TimingsDisplayFixture
+{
+};
+
+// A row's duration reads as its text does ("2h 00m"): each number against its unit and one
+// space between, in the duration picker's fonts, not spread over the picker's field boxes.
+TEST_F(TimingsDurationTextTest, ARowsDurationIsDrawnAsOneTextInsideItsPlace)
+{
+    makeDisplay();
+    HVDurationPicker picker(HVDurationPicker::Placement::TimingsTable);
+    const QFontMetricsF numbers(picker.hours()->font());
+    const QFontMetricsF units(picker.hoursLabel()->font());
+    const QString hoursUnit = picker.hoursLabel()->text();
+    const QString minutesUnit = picker.minutesLabel()->text();
+    ASSERT_GE(table()->numberOfRows(), 2);
+    for (int row = 0; row < table()->numberOfRows(); ++row) {
+        HVTimedEntriesTableCellView* c = cell(row);
+        ASSERT_TRUE(c);
+        const QString text = c->fieldText(Field::Duration);
+        const qsizetype h = text.indexOf(hoursUnit);
+        ASSERT_GT(h, 0) << text.toStdString();
+        const QString hours = text.left(h);
+        const QString minutes = text.mid(h + hoursUnit.size() + 1).chopped(minutesUnit.size());
+        const double width = numbers.horizontalAdvance(hours) + units.horizontalAdvance(hoursUnit + QLatin1Char(' '))
+                             + numbers.horizontalAdvance(minutes) + units.horizontalAdvance(minutesUnit);
+        const QRect place = c->fieldRect(Field::Duration);
+        const QImage image = c->grab().toImage();
+        int left = image.width();
+        int right = -1;
+        // From the place's left edge (the end time stands just before it) to the row's end.
+        for (int x = std::max(0, place.left()); x < image.width(); ++x)
+            for (int y = std::max(0, place.top()); y <= place.bottom() && y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 100 && qGray(image.pixel(x, y)) < 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left) << "no duration drawn in row " << row;
+        EXPECT_LE(right - left + 1, std::ceil(width) + 1) << row << " " << text.toStdString() << ": drawn apart";
+        EXPECT_LE(right, place.right()) << row << " " << text.toStdString() << ": past its place";
     }
 }
 
