@@ -148,6 +148,9 @@ function(hv_add_test_dir name)
   hv_in_view_folder(view)
   if(view OR ARG_WIDGETS)
     hv_use_pch(${name} view_tests)
+    # The view tests' header reads Qt Test (QSignalSpy); a compiled header is used only where
+    # the definitions it was made with (QT_TESTLIB_LIB) hold.
+    target_link_libraries(${name} PRIVATE Qt6::Test)
   else()
     hv_use_pch(${name} core_tests)
   endif()
