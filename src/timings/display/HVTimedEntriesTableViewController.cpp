@@ -508,10 +508,11 @@ void HVTimedEntriesTableViewController::editRow(int row, int highlight)
     // Over the row's text, as a child of the viewport: a relayout of the row keeps it.
     auto* editor = new HVTimedEntriesDatePicker(field, timing, settings, m_table->viewport());
     editor->setFont(cell->font());
+    // Inside its own field, its text where the row paints it: the separator and the other
+    // time stay in sight.
+    editor->setAlignment((field == TimeSpanField::End ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     const QRect textRect = cell->fieldRect(shown);
-    QRect area(cell->mapTo(m_table->viewport(), textRect.topLeft()), textRect.size());
-    area.setWidth(std::max(area.width() + 12, field == TimeSpanField::Day ? 150 : 64));
-    editor->setGeometry(area.adjusted(-4, -2, 0, 2));
+    editor->setGeometry(QRect(cell->mapTo(m_table->viewport(), textRect.topLeft()), textRect.size()));
     m_editor = editor;
     m_editedCell = cell;
     m_table->setHighlight(highlight);
