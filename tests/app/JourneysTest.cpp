@@ -1550,8 +1550,17 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
     XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(highAbove.x()), QString::number(highAbove.y())});
     EXPECT_TRUE(waitUntil([&] { return popovers().isEmpty(); })) << "moving off the columns closes it";
 
-    // (A zoom or scroll closing it is checked offscreen: under Xvfb a Ctrl+wheel turned
-    // while the popover stands under the pointer does not reach the chart.)
+    // Back on the segment, Ctrl+wheel with the popover under the pointer zooms the chart
+    // beneath it, which closes the popover.
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(onMail.x()),
+                                      QString::number(onMail.y())}));
+    XvfbSession::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"),
+                          QStringLiteral("0")});
+    EXPECT_TRUE(waitUntil([&] { return !popovers().isEmpty(); })) << "the popover maps over the segment again";
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"),
+                                      QStringLiteral("4"), QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    EXPECT_TRUE(waitUntil([&] { return popovers().isEmpty(); })) << "Ctrl+wheel over the popover zooms the chart";
+    shot(QStringLiteral("zoomed-under-the-popover"));
 
     // The settings button slides the bar in; "weekly" gives fewer columns.
     ASSERT_TRUE(click(*settings));
@@ -1618,8 +1627,8 @@ std::optional<QPoint> centreOfColour(const QImage& shot, const QColor& colour, c
 } // namespace
 
 // A leaf task dragged from the tree onto a day of the month list opens the add-timing
-// popover on that day; 2:15 typed as the duration and Add store a timing of 135 minutes at
-// noon of that day, and the popover closes.
+// popover on that day; 1400 typed into the start, 2:15 as the duration and Return (Add)
+// store a timing of 135 minutes from 14:00 of that day, and the popover closes.
 TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
 {
     const QDate day = QDate::currentDate().addDays(QDate::currentDate().day() > 3 ? -2 : 0);
@@ -1667,23 +1676,28 @@ TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
     shot(QStringLiteral("after-drop"));
     ASSERT_TRUE(opened) << "the drop opened no popover:\n" << program->output().toStdString();
     // The popover is a pop-up window, which screen readers do not walk: the keyboard drives
-    // it (the keys reach it once it shows). Typing starts in the duration's hours; Tab leads
-    // on to the minutes and to Add.
+    // it. Typing starts in the duration's hours; Shift+Tab leads back to the end and the
+    // start, each typed from its hour; Tab leads on again, and Return is Add.
     shot(QStringLiteral("popover-on-the-day"));
+    ASSERT_TRUE(keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")}));
+    ASSERT_TRUE(type(QStringLiteral("1400")));
+    QThread::msleep(300);
+    shot(QStringLiteral("start-typed"));
+    ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("Tab")}));
     ASSERT_TRUE(type(QStringLiteral("2")));
     ASSERT_TRUE(keys({QStringLiteral("Tab")}));
     ASSERT_TRUE(type(QStringLiteral("15")));
     shot(QStringLiteral("duration-typed"));
-    ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("space")}));
-    const Date noon = Date::fromQDateTime(QDateTime(day, QTime(12, 0)));
+    ASSERT_TRUE(keys({QStringLiteral("Return")}));
+    const Date two = Date::fromQDateTime(QDateTime(day, QTime(14, 0)));
     EXPECT_TRUE(waitUntil([&] {
         StoreFile store(home);
         for (const QVariantList& timing : store.timingsOf(QStringLiteral("Phone calls")))
-            if (timing[0].toDouble() == noon.timeIntervalSinceReferenceDate()
+            if (timing[0].toDouble() == two.timeIntervalSinceReferenceDate()
                 && timing[1].toDouble() - timing[0].toDouble() == 135 * 60)
                 return true;
         return false;
-    })) << "no timing of 2:15 at noon of the day in the store";
+    })) << "no timing of 2:15 from 14:00 of the day in the store";
     EXPECT_TRUE(waitUntil([&] { return added().isEmpty(); })) << "Add closes the popover";
     shot(QStringLiteral("added"));
 }
@@ -1973,14 +1987,17 @@ TEST_F(JourneyChild, DISABLED_ImportingACsvFile)
     EXPECT_TRUE(find(QStringLiteral("label"), QStringLiteral("Selection of tokens not sufficient.")).has_value());
     shot(QStringLiteral("csv-pane"));
 
-    // Two tokens typed (the completion list closed with Escape), then the formats.
+    // Two tokens typed one after the other, each taken by Return while its completion list
+    // is open (the entry empties for the next), then the formats.
     std::optional<AccessibleNode> entry = find(QStringLiteral("text"), QStringLiteral("Column token"));
     ASSERT_TRUE(entry && click(*entry));
     for (const QString& token : {QStringLiteral("Start Date + Time"), QStringLiteral("Duration")}) {
         // The completion list opens as the text is typed and takes Escape; Return then adds
         // the token (the program takes the keys in the order they come).
         ASSERT_TRUE(type(token));
-        ASSERT_TRUE(keys({QStringLiteral("Escape"), QStringLiteral("Return")}));
+        QThread::msleep(300);
+        ASSERT_TRUE(keys({QStringLiteral("Return")}));
+        QThread::msleep(300);
     }
     // A popup reads as its chosen item: the first "None selected" is the date's, then the
     // time's, then the duration's.

@@ -13,6 +13,9 @@
 #include "util/HVCalendar.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -96,6 +99,33 @@ TEST_F(CsvImportPaneTest, FirstUseStoresTheDefaultMappingAndAsksForMoreTokens)
     emit pane.palette()->tokenDropped(QStringLiteral("Duration"), 0, pane.mappingField(), 0);
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("HVGenericCSVTokens")),
               QStringLiteral("Task (top level),Start Date + Time"));
+}
+
+// Tokens typed one after another into the entry, each ended with Return while its
+// completion list is open: each is taken and the entry is empty for the next. Keys go
+// where the application sends them: to the open list, else to the entry.
+TEST_F(CsvImportPaneTest, ATypedTokenLeavesTheEntryEmptyForTheNext)
+{
+    CsvImportPane pane(defaults(), run);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    auto* entry = pane.findChild<QLineEdit*>(QStringLiteral("csv_token_entry"));
+    ASSERT_TRUE(entry);
+    entry->activateWindow();
+    entry->setFocus();
+    const auto target = [entry]() -> QWidget* {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup : entry;
+    };
+    for (const QString& token : {QStringLiteral("Subtask (level 1)"), QStringLiteral("Duration")}) {
+        for (const QChar c : token)
+            QTest::keyClicks(target(), QString(c));
+        ASSERT_TRUE(QApplication::activePopupWidget()) << "the completion list shows while typing";
+        QTest::keyClick(target(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(entry->text(), QString()) << token.toStdString();
+    }
+    EXPECT_EQ(pane.mappingField()->tokens(), (QStringList{"Task (top level)", "Subtask (level 1)", "Duration"}));
 }
 
 TEST_F(CsvImportPaneTest, StoredSettingsThatCannotBeReadAreClearedAndSaidSo)

@@ -164,6 +164,26 @@ TEST_F(AddNotePanelTest, PopUpOffersRunningThenRecentAndAppendsThePreferred)
     (void)recent;
 }
 
+// Opened without a timing (the hot key) while timings are offered: the first one is chosen,
+// as the pop-up shows it, and a note typed then is its note; none is lost.
+TEST_F(AddNotePanelTest, WithoutATimingTheFirstOfferedIsChosenForTheNote)
+{
+    HVCDTiming* first = running(a1);
+    ASSERT_TRUE(context()->save());
+    undo.removeAllActions();
+    open();
+    EXPECT_EQ(controller->taskPopUpButton()->currentIndex(), 0);
+    ASSERT_EQ(controller->timing(), first);
+    HVPopoverNotesTextView* notes = controller->noteTextView();
+    EXPECT_FALSE(notes->isReadOnly());
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("called back"));
+    notes->endEditing();
+    settle();
+    EXPECT_EQ(first->note(), QStringLiteral("called back"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Timing Notes"));
+}
+
 TEST_F(AddNotePanelTest, NoteEditIsOneNamedUndoStepAndSaved)
 {
     HVCDTiming* timing = running(a1);
@@ -237,7 +257,7 @@ TEST_F(AddNotePanelTest, KeysOfTheNoteView)
 
 
 // The path over the pop-up: the chosen timing's task, one component per tier, a name holding
-// the separator kept whole; nothing (and the pop-up's own title) with no timing or a deleted one.
+// the separator kept whole; nothing (and the pop-up's own title) with no timing.
 TEST_F(AddNotePanelTest, ThePathOverThePopUpShowsTheChosenTimingsTask)
 {
     a2->setTaskName(QStringLiteral("Draft \u276F final"));
@@ -272,15 +292,17 @@ TEST_F(AddNotePanelTest, ThePathOverThePopUpShowsTheChosenTimingsTask)
             EXPECT_EQ(popUp->currentText(), QStringLiteral("--")) << c.name;
     }
 
-    // Deleted while shown: the rebuild its notification brings shows no path.
+    // Deleted while shown: the rebuild its notification brings chooses the first timing
+    // offered, whose path shows.
     HVCDTiming* shown = controller->timing();
     ASSERT_NE(shown, nullptr);
     context()->deleteObject(shown);
     context()->processPendingChanges();
     controller->updatePopupButtonIfVisible();
-    EXPECT_EQ(controller->timing(), nullptr);
-    EXPECT_TRUE(path->componentNames().isEmpty());
-    EXPECT_FALSE(path->showsPath());
+    ASSERT_NE(controller->timing(), nullptr);
+    EXPECT_EQ(popUp->currentIndex(), 0);
+    EXPECT_EQ(controller->timing()->uuid(), popUp->itemData(0).toString());
+    EXPECT_EQ(path->componentNames(), controller->timing()->task()->getTaskNameComponents());
 
     // A rename shows at the next rebuild.
     HVCDTiming* three = running(a1);

@@ -12,6 +12,7 @@
 #include "popovers/addtiming/AddTimingRules.h"
 #include "popovers/addtiming/HVAddTimingPopoverViewController.h"
 #include "popovers/addtiming/HVAddTimingTimePicker.h"
+#include "controls/dates/TimeFieldTyping.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVPopoverView.h"
 #include "popovers/notes/HVPopoverTaskNameTextField.h"
@@ -19,6 +20,7 @@
 
 #include <QCalendarWidget>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -319,6 +321,59 @@ TEST_F(AddTimingTimeFieldsTest, TypedEndsAreCorrected)
     EXPECT_TRUE(addEnabled());
 }
 
+// Digits typed where a click put the cursor, as a user types them: a completed hour or
+// minute is taken at once and the other fields follow, a lone digit after its wait;
+// separators move on, a or p choose the half of the day, anything else is refused. The
+// fixture's locale has a 12-hour clock; both fields show noon and 1 PM, an hour apart.
+TEST_F(AddTimingTimeFieldsTest, TimesAreTypedWhereTheClickPutTheCursor)
+{
+    const struct
+    {
+        const char* name;
+        bool onStart;
+        bool onMinutes;
+        const char* typed;
+        bool wait;
+        Date wantStart, wantEnd;
+        int refusals;
+    } cases[] = {
+        {"1400 in the start moves the timing", true, false, "1400", false, utcDate(2017, 3, 5, 14), utcDate(2017, 3, 5, 15), 0},
+        {"9:05a in the start", true, false, "9:05a", false, utcDate(2017, 3, 5, 9, 5), utcDate(2017, 3, 5, 10, 5), 0},
+        {"930 in the end keeps the afternoon", false, false, "930", false, utcDate(2017, 3, 5, 12), utcDate(2017, 3, 5, 21, 30), 0},
+        {"a lone digit counts after its wait", true, false, "1", true, utcDate(2017, 3, 5, 13), utcDate(2017, 3, 5, 14), 0},
+        {"45 in the minutes", true, true, "45", false, utcDate(2017, 3, 5, 12, 45), utcDate(2017, 3, 5, 13, 45), 0},
+        {"a letter is refused", true, false, "x", true, utcDate(2017, 3, 5, 12), utcDate(2017, 3, 5, 13), 1},
+        {"no hour 25", true, false, "25", true, utcDate(2017, 3, 5, 14), utcDate(2017, 3, 5, 15), 1},
+    };
+    for (const auto& c : cases) {
+        open(a1);
+        setDuration(kHour);
+        HVAddTimingTimePicker* picker = c.onStart ? popover.startTimePicker() : popover.endTimePicker();
+        auto* edit = picker->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << c.name;
+        // A click on the hour's first digit, or on the minutes' first.
+        const QString shown = edit->text();
+        const QFontMetrics metrics(edit->font());
+        const int left = (edit->width() - metrics.horizontalAdvance(shown)) / 2;
+        const int at = shown.indexOf(QLatin1Char(':')) + (c.onMinutes ? 2 : -1);
+        const QPoint click(left + metrics.horizontalAdvance(shown.left(at)), edit->height() / 2);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, click);
+        settle();
+        ASSERT_TRUE(picker->hasFocus()) << c.name;
+        const int before = feedback.refusalCount();
+        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+        if (c.wait) {
+            clock().advance(TimeFieldTyping::kPendingDelay);
+            settle();
+        }
+        EXPECT_EQ(start(), c.wantStart) << c.name;
+        EXPECT_EQ(end(), c.wantEnd) << c.name;
+        EXPECT_EQ(duration(), c.wantEnd.timeIntervalSinceDate(c.wantStart)) << c.name;
+        EXPECT_EQ(feedback.refusalCount() - before, c.refusals) << c.name;
+        popover.close();
+    }
+}
+
 // ---- The whole popover with keys and clicks ---------------------------------------------
 
 // The keyboard path of a user: typing starts in the hours, Tab leads to the minutes and to
@@ -343,6 +398,45 @@ TEST_F(AddTimingPopoverTest, TypingADurationAndAddingWithTheKeyboard)
     ASSERT_EQ(timingsOf(a1).size(), 1);
     HVCDTiming* timing = timingsOf(a1).first();
     EXPECT_EQ(timing->endDate()->timeIntervalSinceDate(*timing->startDate()), 135 * 60);
+    EXPECT_FALSE(popover.isShown());
+}
+
+// Add is drawn disabled while it cannot add, and Return, its key equivalent in the fields,
+// refuses then with the sound; with a duration Return adds, a digit still waiting included.
+TEST_F(AddTimingPopoverTest, AddLooksDisabledAndReturnRefusesUntilThereIsADuration)
+{
+    open(a1);
+    QPushButton* add = popover.addTimingButton();
+    ASSERT_FALSE(add->isEnabled());
+    const QImage disabled = add->grab().toImage();
+    add->setEnabled(true);
+    const QImage enabled = add->grab().toImage();
+    add->setEnabled(false);
+    EXPECT_NE(disabled, enabled) << "a disabled Add looks like an enabled one";
+    EXPECT_NE(add->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              add->palette().color(QPalette::Active, QPalette::ButtonText));
+
+    for (QWidget* field : QList<QWidget*>{popover.startTimePicker(), popover.endTimePicker(), popover.datePicker(),
+                                          popover.durationPicker()->hours()}) {
+        field->setFocus();
+        const int before = feedback.refusalCount();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(feedback.refusalCount() - before, 1) << field->objectName().toStdString();
+        EXPECT_TRUE(popover.isShown()) << field->objectName().toStdString();
+        EXPECT_TRUE(timingsOf(a1).isEmpty()) << field->objectName().toStdString();
+    }
+
+    // A duration of one hour, the start typed as 2 and Return: added from 2 PM.
+    setDuration(kHour);
+    // A click left of the text puts the cursor into the hour.
+    QTest::mouseClick(popover.startTimePicker()->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(2, 10));
+    settle();
+    QTest::keyClicks(popover.startTimePicker(), QStringLiteral("2"));
+    QTest::keyClick(popover.startTimePicker(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(timingsOf(a1).size(), 1);
+    EXPECT_EQ(timingsOf(a1).first()->startDate(), utcDate(2017, 3, 5, 14));
+    EXPECT_EQ(timingsOf(a1).first()->endDate(), utcDate(2017, 3, 5, 15));
     EXPECT_FALSE(popover.isShown());
 }
 
@@ -381,6 +475,55 @@ TEST_F(AddTimingPopoverTest, TheDayFieldsCalendarOpensOnlyWhenAllowed)
     EXPECT_TRUE(popover.isShown());
     QTest::keyClick(day, Qt::Key_Escape);
     EXPECT_FALSE(popover.isShown());
+}
+
+// The typing rules of a time field on either clock, from a section and a shown time: what
+// is proposed (once a waiting digit counted, where `finish` says so) and what is refused.
+TEST(TimeFieldTypingTest, DigitsSeparatorsAndHalvesOfTheDay)
+{
+    using Section = TimeFieldTyping::Section;
+    const struct
+    {
+        const char* name;
+        bool clock24;
+        QTime current;
+        Section section;
+        const char* typed;
+        bool finish;
+        QTime want; // invalid: nothing proposed
+        bool refused;
+    } cases[] = {
+        {"two hour digits", true, QTime(10, 30), Section::Hour, "14", false, QTime(14, 30), false},
+        {"hours and minutes", true, QTime(10, 30), Section::Hour, "1400", false, QTime(14, 0), false},
+        {"a digit no second can follow", true, QTime(10, 30), Section::Hour, "7", false, QTime(7, 30), false},
+        {"a waiting digit proposes nothing", true, QTime(10, 30), Section::Hour, "2", false, QTime(), false},
+        {"until it counts", true, QTime(10, 30), Section::Hour, "2", true, QTime(2, 30), false},
+        {"no hour 24", true, QTime(10, 30), Section::Hour, "24", false, QTime(), true},
+        {"a dot separates", true, QTime(10, 30), Section::Hour, "9.15", false, QTime(9, 15), false},
+        {"a colon first goes to the minutes", true, QTime(10, 30), Section::Hour, ":45", false, QTime(10, 45), false},
+        {"minutes 6 to 9 alone", true, QTime(10, 30), Section::Minute, "7", false, QTime(10, 7), false},
+        {"p on a 24-hour clock", true, QTime(10, 30), Section::Hour, "3p", false, QTime(15, 30), false},
+        {"12-hour: an hour keeps the afternoon", false, QTime(14, 30), Section::Hour, "9", false, QTime(21, 30), false},
+        {"12-hour: a for the morning", false, QTime(14, 30), Section::Hour, "9a", false, QTime(9, 30), false},
+        {"12-hour: 12 in the afternoon is noon", false, QTime(14, 30), Section::Hour, "12", false, QTime(12, 30), false},
+        {"12-hour: 12a is midnight", false, QTime(14, 30), Section::Hour, "12a", false, QTime(0, 30), false},
+        {"12-hour: 2:15pm", false, QTime(9, 0), Section::Hour, "2:15pm", false, QTime(14, 15), false},
+        {"12-hour: a colon after a complete hour", false, QTime(14, 30), Section::Hour, "9:05", false, QTime(21, 5), false},
+        {"12-hour: 17 is 5 PM", false, QTime(9, 0), Section::Hour, "17", false, QTime(17, 0), false},
+        {"12-hour: no digit in the AM/PM", false, QTime(9, 0), Section::AmPm, "1", false, QTime(), true},
+        {"a letter", true, QTime(10, 30), Section::Hour, "x", false, QTime(), true},
+    };
+    for (const auto& c : cases) {
+        TimeFieldTyping typing(c.clock24, QLocale(QLocale::English, QLocale::UnitedStates));
+        typing.begin(c.section);
+        const TimeFieldTyping::Outcome outcome = typing.type(QString::fromLatin1(c.typed), c.current);
+        std::optional<QTime> proposed = outcome.propose;
+        if (c.finish)
+            if (const std::optional<QTime> done = typing.finish(outcome.show.value_or(c.current)))
+                proposed = done;
+        EXPECT_EQ(proposed.value_or(QTime()), c.want) << c.name;
+        EXPECT_EQ(outcome.refused, c.refused) << c.name;
+    }
 }
 
 TEST(DatePickerTest, TimeFieldsStepTheHourAcrossMidnight)

@@ -258,7 +258,7 @@ TEST_F(AddNoteMenuTest, TimingsWithoutUuidOrTitleGetNoItem)
     const AddNoteRules::Menu m = build({noUuid, timing("2", &b, "Read", true, "09:00")}, {}, noUuid);
     ASSERT_EQ(m.items.size(), 1);
     EXPECT_EQ(m.items[0].uuid, QStringLiteral("2"));
-    EXPECT_EQ(m.selected, -1);
+    EXPECT_EQ(m.selected, 0) << "no preferred item: the first is chosen";
 }
 
 } // namespace

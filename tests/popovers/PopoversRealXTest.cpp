@@ -12,7 +12,10 @@
 #include "controls/fields/HVColorPickerHexTextField.h"
 #include "controls/popover/ArrowPopoverController.h"
 #include "controls/popover/ArrowPopoverWindow.h"
+#include "controls/durationpicker/HVDurationPickerTextField.h"
+#include "controls/durationpicker/HVDurationPickerWithBackground.h"
 #include "popovers/addtiming/HVAddTimingPopoverViewController.h"
+#include "popovers/addtiming/HVAddTimingTimePicker.h"
 #include "popovers/colour/HVColorPickerFavoriteButton.h"
 #include "popovers/colour/HVColorPickerPopoverController.h"
 #include "popovers/colour/HVColorPickerPopoverView.h"
@@ -20,6 +23,7 @@
 #include "popovers/notes/HVPopoverNotesTextView.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -62,6 +66,14 @@ protected:
         return screen;
     }
 };
+
+TEST(PopoversOnRealX, TimesAreTypedIntoTheAddTimingPopover)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}));
+    EXPECT_TRUE(session.childTestPasses(QStringLiteral("PopoversOnRealXChild.DISABLED_TypedTimes")));
+}
 
 TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
 {
@@ -121,6 +133,59 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     expectOnScreen(screen, content, QPoint(content->width() / 2, 2), "the content's top");
     expectOnScreen(screen, content, QPoint(content->width() / 2, content->height() - 2), "the content's bottom");
     addTiming.close();
+}
+
+// A click into the add-timing popover's start field and 1400 typed on the keyboard: the
+// start is 14:00 (the end follows); Return at no duration refuses; an hour typed into the
+// duration and Return add the timing.
+TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
+{
+    ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
+    anchor.hide();
+    anchor.setGeometry(20, 20, 600, 500);
+    anchor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    clock().setNow(utcDate(2017, 3, 5, 12));
+    HVAddTimingPopoverViewController addTiming;
+    addTiming.setTask(a1);
+    addTiming.showRelativeToRect(QRect(40, 200, 30, 30), &anchor);
+    ArrowPopoverController* popover = addTiming.popover().popover();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
+    HVAddTimingTimePicker* start = addTiming.startTimePicker();
+    auto* edit = start->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    // On the hour's first digit (the text stands centred).
+    const QFontMetrics metrics(edit->font());
+    const int left = (edit->width() - metrics.horizontalAdvance(edit->text())) / 2;
+    const QPoint onHour = edit->mapToGlobal(QPoint(left + 2, edit->height() / 2));
+    ASSERT_TRUE(XvfbSession::clickAt(onHour)) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return start->hasFocus(); }, 5000)) << "the click gave the start no focus";
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
+                                      QStringLiteral("1400")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->dateValue() == utcDate(2017, 3, 5, 14); }, 5000))
+        << "the start shows " << start->text().toStdString();
+    EXPECT_EQ(addTiming.endTimePicker()->dateValue(), utcDate(2017, 3, 5, 14));
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(hvtest::artifactsDir()
+                                                          + QStringLiteral("/popovers-real-x-typed-start.png"));
+
+    // Return at no duration: the refusal, nothing added, the popover stays.
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return feedback.refusalCount() == 1; }, 5000));
+    EXPECT_TRUE(addTiming.isShown());
+    EXPECT_TRUE(a1->timings().isEmpty());
+
+    // A click on the duration's hours, 1 and Return: added.
+    QWidget* hours = addTiming.durationPicker()->hours();
+    ASSERT_TRUE(XvfbSession::clickAt(hours->mapToGlobal(hours->rect().center())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hours->hasFocus(); }, 5000));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"),
+                                      QStringLiteral("1"), QStringLiteral("Return")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a1->timings().isEmpty(); }, 5000)) << "Return added nothing";
+    ASSERT_EQ(a1->timings().size(), 1);
+    EXPECT_EQ(a1->timings().first()->startDate(), utcDate(2017, 3, 5, 14));
+    EXPECT_EQ(a1->timings().first()->endDate(), utcDate(2017, 3, 5, 15));
+    EXPECT_FALSE(addTiming.isShown());
 }
 
 } // namespace

@@ -141,6 +141,15 @@ void HVDurationPickerTextField::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Return ends the edit in a row as Escape does; elsewhere it is the window's (the
+        // add-timing popover's Add).
+        if (focusEnclosingTable())
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
     const Key key = keyOf(event);
     const Result result = state.keyDown(m_field, key, key == Key::Text ? event->text() : QString());
     switch (result) {
@@ -148,12 +157,7 @@ void HVDurationPickerTextField::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     case Result::Escape:
-        if (QWidget* table = HVEnclosingTable::of(this)) {
-            QPointer<QWidget> target(table);
-            Scheduler::shared().scheduleAfter(this, kFocusTableKey, 0, [target] {
-                if (target)
-                    target->setFocus(Qt::OtherFocusReason);
-            });
+        if (focusEnclosingTable()) {
             event->accept();
             return;
         }
@@ -169,6 +173,20 @@ void HVDurationPickerTextField::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+}
+
+bool HVDurationPickerTextField::focusEnclosingTable()
+{
+    QWidget* table = HVEnclosingTable::of(this);
+    if (!table)
+        return false;
+    // The table takes the focus on the next turn, which ends the edit and writes it.
+    QPointer<QWidget> target(table);
+    Scheduler::shared().scheduleAfter(this, kFocusTableKey, 0, [target] {
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+    });
+    return true;
 }
 
 void HVDurationPickerTextField::inputMethodEvent(QInputMethodEvent* event)

@@ -1,8 +1,8 @@
 // One of the duration picker's two editable fields (hours or minutes), which is also its
 // own editor: it shows the picker's text right-aligned, never a caret or a selection, and
 // fills itself with the selection colour while it is being edited. Keys go to the
-// picker's rules (HVDurationPickerState); Escape in a table row gives the table the focus
-// on the next turn; the right button and the context menu belong to the row beneath.
+// picker's rules (HVDurationPickerState); Escape and Return in a table row give the table
+// the focus on the next turn (the edit ends and is written); the right button and the context menu belong to the row beneath.
 // A click on a field that is not editable plays the refusal sound. Made by its picker.
 // Main thread only.
 #pragma once
@@ -58,6 +58,8 @@ protected:
 private:
     friend class HVDurationPicker;
     void refuseFocus(QWidget* previous);
+    // Hands the focus to the enclosing table on the next turn; false outside a table.
+    bool focusEnclosingTable();
     static HVDurationPickerState::Key keyOf(const QKeyEvent* event);
 
     HVDurationPicker* m_picker;

@@ -4,8 +4,10 @@
 #include "controls/popover/ArrowPopoverWindowFrame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QRegion>
+#include <QWheelEvent>
 
 namespace {
 
@@ -14,7 +16,11 @@ Qt::WindowFlags flagsFor(bool takesFocus)
     const Qt::WindowFlags common = Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
     if (takesFocus)
         return Qt::Popup | common;
-    return Qt::Tool | common | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput;
+    // Past the window manager: a managed window stands in a frame of the manager's, which
+    // takes the pointer's events (the wheel too) that the window's empty input shape lets
+    // through, so they never reached the window beneath.
+    return Qt::Tool | common | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput
+           | Qt::BypassWindowManagerHint;
 }
 
 } // namespace
@@ -110,6 +116,27 @@ void ArrowPopoverWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ArrowPopoverWindow::wheelEvent(QWheelEvent* event)
+{
+    // A pointing popover lets input through to what lies beneath it; where the window gets
+    // the wheel all the same (a server without input shapes), it hands it to the widget
+    // under the pointer in the window it points into.
+    QWidget* view = !m_takesFocus && m_controller ? m_controller->positionView() : nullptr;
+    if (!view) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    QWidget* beneath = view->window();
+    const QPoint global = event->globalPosition().toPoint();
+    if (QWidget* child = beneath->childAt(beneath->mapFromGlobal(global)))
+        beneath = child;
+    QWheelEvent copy(QPointF(beneath->mapFromGlobal(global)), event->globalPosition(), event->pixelDelta(),
+                     event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                     event->source());
+    QCoreApplication::sendEvent(beneath, &copy);
+    event->accept();
 }
 
 void ArrowPopoverWindow::closeEvent(QCloseEvent* event)

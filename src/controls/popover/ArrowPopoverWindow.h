@@ -3,8 +3,9 @@
 // made and owned by ArrowPopoverController, which also places, shows and closes it.
 //
 // Two kinds, chosen by the controller before each show:
-// - pointing (default): a tool window that never takes the keyboard focus and lets every
-//   click through to the windows below;
+// - pointing (default): a tool window past the window manager that never takes the
+//   keyboard focus and lets every click and wheel through to the windows below (a wheel
+//   it gets all the same goes on to the widget beneath);
 // - editing (the controller's focus-taking mode): a popup that takes the focus and that
 //   the toolkit closes on a click outside it; Escape closes it too.
 // Without a compositing desktop the window is cut to the outline's shape (X Shape) and
@@ -50,6 +51,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -7,12 +7,14 @@
 #include "exchange/csvimport/CsvTokenField.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDesktopServices>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,6 +95,9 @@ CsvImportPane::CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget*
     auto* completer = new QCompleter(m_completions, this);
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_entry->setCompleter(completer);
+    // Return in the open list is ours: the completer would write its current item into the
+    // entry after the token was taken, and the text typed next would run on from it.
+    completer->popup()->installEventFilter(this);
     layout->addWidget(m_entry);
 
     m_status = new QLabel(this);
@@ -160,10 +165,7 @@ CsvImportPane::CsvImportPane(UserDefaults& defaults, CsvImportRun& run, QWidget*
     connect(m_entry, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_completions->setStringList(CsvImportTokens::completions(m_controller.allowedTokens(), text));
     });
-    connect(m_entry, &QLineEdit::returnPressed, this, [this] {
-        if (addTypedToken(m_entry->text()))
-            m_entry->clear();
-    });
+    connect(m_entry, &QLineEdit::returnPressed, this, [this] { takeTypedToken(m_entry->text()); });
     connect(m_date, &QComboBox::activated, this, [this](int i) {
         m_controller.setDateFormat(i > 0 ? CsvImportTokens::dateFormats().value(i - 1) : QString());
     });
@@ -235,6 +237,31 @@ QStringList CsvImportPane::popupTitles(int popup) const
     for (int i = 0; i < boxes[popup]->count(); ++i)
         titles << boxes[popup]->itemText(i);
     return titles;
+}
+
+void CsvImportPane::takeTypedToken(const QString& text)
+{
+    if (addTypedToken(text))
+        m_entry->clear();
+}
+
+bool CsvImportPane::eventFilter(QObject* watched, QEvent* event)
+{
+    QCompleter* completer = m_entry ? m_entry->completer() : nullptr;
+    if (completer && watched == completer->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The item chosen with the arrows, else what was typed.
+            QAbstractItemView* list = completer->popup();
+            const QModelIndexList chosen = list->selectionModel() ? list->selectionModel()->selectedIndexes()
+                                                                  : QModelIndexList();
+            const QString text = chosen.isEmpty() ? m_entry->text() : chosen.first().data().toString();
+            list->hide();
+            takeTypedToken(text);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CsvImportPane::addTypedToken(const QString& text)

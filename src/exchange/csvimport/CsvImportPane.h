@@ -75,8 +75,12 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Return in the entry (or in its open completion list): the token is added and the
+    // entry emptied for the next one; a text that is no allowed token stays.
+    void takeTypedToken(const QString& text);
     void showState();
     void chooseFile();
     void showValidated(bool accepted);

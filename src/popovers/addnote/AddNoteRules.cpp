@@ -76,6 +76,10 @@ Menu menu(const QList<Timing>& running, const QList<Timing>& recent, const std::
             result.items.append({preferred->uuid, title});
         }
     }
+    // Without a preferred timing the first one offered is chosen: the pop-up shows it, and
+    // the note typed next is its note.
+    if (result.selected < 0 && !result.items.isEmpty())
+        result.selected = 0;
     return result;
 }
 

@@ -40,7 +40,7 @@ struct Item
 struct Menu
 {
     QList<Item> items;     // empty: the single item "--"
-    int selected = -1;     // index into items; -1 none
+    int selected = -1;     // index into items (the preferred timing's, else 0); -1 without items
     int numberOfTimings = 0;
 };
 

@@ -264,7 +264,11 @@ void HVAddNoteController::updatePopUpButtonWithPreferredTiming(HVCDTiming* prefe
     m_popUp->clear();
     // The menu reaches no further than its timings need below the button.
     m_popUp->setMaxVisibleItems(std::max(1, int(menu.items.size())));
-    if (menu.numberOfTimings == 0) {
+    HVCDTiming* chosen = menu.items.isEmpty()
+                             ? nullptr
+                             : HVCDTiming::getCoreDataTimingWithUUID(menu.items[menu.selected].uuid, context);
+    if (!chosen) {
+        // No timing to write a note to: the note cannot be typed into.
         m_popUp->addItem(QStringLiteral("--"));
         m_notes->endEditing();
         m_notes->setReadOnly(true);
@@ -275,12 +279,8 @@ void HVAddNoteController::updatePopUpButtonWithPreferredTiming(HVCDTiming* prefe
     }
     for (const AddNoteRules::Item& item : menu.items)
         m_popUp->addItem(item.title, item.uuid);
-    if (menu.selected >= 0) {
-        m_popUp->setCurrentIndex(menu.selected);
-        setTiming(HVCDTiming::getCoreDataTimingWithUUID(menu.items[menu.selected].uuid, context));
-    } else {
-        m_path->setTimingSetOrTiming(timing()); // a deleted timing shows no path
-    }
+    m_popUp->setCurrentIndex(menu.selected);
+    setTiming(chosen);
     m_notes->setReadOnly(false);
     m_notes->setTextInteractionFlags(Qt::TextEditorInteraction);
     showNoteOf(timing());

@@ -16,6 +16,7 @@
 #include "util/DateAdditions.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +29,9 @@ HVAddTimingPopoverViewController::HVAddTimingPopoverViewController(QObject* pare
                                 m_durationPicker->minutes(), m_addButton, m_popover->notesView()};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // Return in the fields is Add's key equivalent (the notes take it as a line break).
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        order[i]->installEventFilter(this);
 }
 
 HVAddTimingPopoverViewController::~HVAddTimingPopoverViewController()
@@ -264,9 +268,27 @@ void HVAddTimingPopoverViewController::refreshAddButton()
 
 // ---- Adding -------------------------------------------------------------------------------
 
+bool HVAddTimingPopoverViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !plain || !isShown())
+        return QObject::eventFilter(watched, event);
+    // The day's open calendar takes Return for its day.
+    if (watched == m_datePicker && m_datePicker->isExpanded())
+        return QObject::eventFilter(watched, event);
+    // Add refuses with the sound while it is disabled.
+    addTiming();
+    return true;
+}
+
 bool HVAddTimingPopoverViewController::addTiming()
 {
-    // A duration typed but not yet committed by its field counts.
+    // A time or a duration typed but not yet committed by its field counts.
+    m_startPicker->commitTyping();
+    m_endPicker->commitTyping();
     m_durationPicker->endEditing();
     // Calendar lock, a deleted task, a day out of bounds or no duration: nothing is added
     // and the popover keeps its values.

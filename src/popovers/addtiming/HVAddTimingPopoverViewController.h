@@ -71,7 +71,8 @@ public:
 
     // The day picker's action (also the expanded calendar's).
     void dateChanged(Date day);
-    // Add: true when a timing was stored.
+    // Add (also Return in the popover's fields): true when a timing was stored; refused
+    // with the sound while Add is disabled.
     bool addTiming();
 
     bool customDate() const { return m_customDate; }
@@ -83,6 +84,9 @@ public:
     HVAddTimingTimePicker* endTimePicker() const { return m_endPicker; }
     HVDurationPickerWithBackground* durationPicker() const { return m_durationPicker; }
     QPushButton* addTimingButton() const { return m_addButton; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // ---- HVDurationPickerHost -------------------------------------------------------------

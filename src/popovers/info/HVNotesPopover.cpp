@@ -34,6 +34,10 @@ HVNotesPopover::HVNotesPopover(NotesPopoverContent& controller, HVPopoverNotesTe
     light.setColor(QPalette::Base, Qt::white);
     light.setColor(QPalette::Button, QColor(0xee, 0xee, 0xee));
     light.setColor(QPalette::ButtonText, QColor(0x33, 0x33, 0x33));
+    // A disabled control looks disabled (the colours above are set for every state).
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        light.setColor(QPalette::Disabled, role, kDisabledText);
+    light.setColor(QPalette::Disabled, QPalette::Button, QColor(0xf2, 0xf2, 0xf2));
     m_view->setPalette(light);
     m_view->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(m_view);

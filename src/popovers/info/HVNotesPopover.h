@@ -41,6 +41,8 @@ public:
     static constexpr int kHeaderExtra = 11;
     // Room kept free of the screen's available height.
     static constexpr int kScreenMargin = 26;
+    // The text of a disabled control on the popover's light background.
+    static inline const QColor kDisabledText = QColor(0xa8, 0xa8, 0xa8);
 
     // `middle` holds the controller's fields (owned from here on).
     HVNotesPopover(NotesPopoverContent& controller, HVPopoverNotesTextView::Kind notesKind, QWidget* middle,

@@ -1,5 +1,7 @@
 #include "timings/display/HVTimedEntriesTableViewController.h"
 
+#include "util/HVColorManager.h"
+
 #include "timings/data/HVTimedEntriesArrayController.h"
 #include "timings/data/TimingsAddChoice.h"
 #include "timings/data/TimingsAssignment.h"
@@ -512,11 +514,12 @@ void HVTimedEntriesTableViewController::editRow(int row, int highlight)
     const TimeSpanField field = highlight == 1 ? TimeSpanField::Day : highlight == 2 ? TimeSpanField::Start : TimeSpanField::End;
     // Over the row's text, as a child of the viewport: a relayout of the row keeps it.
     auto* editor = new HVTimedEntriesDatePicker(field, timing, settings, m_table->viewport());
-    editor->setFont(cell->font());
+    editor->setFont(HVColorManager::sharedColorManager().regularDataDisplayTextFont()); // as the row paints it
+    // Inside its own field, its text where the row paints it: the separator and the other
+    // time stay in sight.
+    editor->setAlignment((field == TimeSpanField::End ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     const QRect textRect = cell->fieldRect(shown);
-    QRect area(cell->mapTo(m_table->viewport(), textRect.topLeft()), textRect.size());
-    area.setWidth(std::max(area.width() + 12, field == TimeSpanField::Day ? 150 : 64));
-    editor->setGeometry(area.adjusted(-4, -2, 0, 2));
+    editor->setGeometry(QRect(cell->mapTo(m_table->viewport(), textRect.topLeft()), textRect.size()));
     m_editor = editor;
     m_editedCell = cell;
     m_table->setHighlight(highlight);

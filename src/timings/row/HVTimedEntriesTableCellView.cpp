@@ -7,9 +7,13 @@
 #include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/fields/HVPathControl.h"
 #include "model/HVTimingSetOrTiming.h"
+#include "platform/UserDefaults.h"
+#include "util/DateAdditions.h"
 #include "util/HVColorManager.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
+#include <QTime>
 #include <QLayout>
 #include <QPainter>
 
@@ -85,9 +89,13 @@ TimingRowPickerWidths HVTimedEntriesTableCellView::pickerWidths()
 {
     static const TimingRowPickerWidths widths = [] {
         const QFontMetricsF metrics(rowFont());
+        // Wide enough for the row's "HH:mm" and for what the in-row editor shows, which
+        // stands inside the field: a 12-hour time with its AM/PM.
+        double time = metrics.horizontalAdvance(QStringLiteral("00:00"));
+        if (!DateAdditions::timeIs24HourFormat())
+            time = std::max(time, metrics.horizontalAdvance(QLocale().toString(QTime(12, 59), QStringLiteral("h:mm AP"))));
         return TimingRowPickerWidths{std::ceil(metrics.horizontalAdvance(QStringLiteral("Wed, Sep 30, 2017"))) + 6,
-                                     std::ceil(metrics.horizontalAdvance(QStringLiteral("00:00"))) + 4,
-                                     std::ceil(metrics.horizontalAdvance(QStringLiteral("00:00"))) + 4};
+                                     std::ceil(time) + 4, std::ceil(time) + 4};
     }();
     return widths;
 }

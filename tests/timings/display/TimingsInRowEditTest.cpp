@@ -93,6 +93,49 @@ TEST_F(TimingsInRowEditTest, TypedTimesCommitAsOneStep)
     }
 }
 
+// An in-row editor stands inside its own field, its text in full: the separator and the
+// other time beside it stay in sight.
+TEST_F(TimingsInRowEditTest, AnEditorStandsInsideItsOwnField)
+{
+    const QList<Field> fields{Field::Day, Field::Start, Field::Dash, Field::End};
+    for (const Field field : {Field::Day, Field::Start, Field::End}) {
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, over(1, field));
+        HVTimedEntriesDatePicker* editor = display->inRowEditor();
+        ASSERT_TRUE(editor);
+        const auto inViewport = [&](Field f) {
+            const QRect r = cell(1)->fieldRect(f);
+            return QRect(cell(1)->mapTo(table()->viewport(), r.topLeft()), r.size());
+        };
+        const QRect placed = editor->geometry();
+        EXPECT_TRUE(inViewport(field).contains(placed)) << int(field);
+        for (const Field other : fields)
+            if (other != field)
+                EXPECT_FALSE(placed.intersects(inViewport(other))) << int(field) << " covers " << int(other);
+        EXPECT_LE(QFontMetrics(editor->font()).horizontalAdvance(editor->text()) + 4, placed.width()) << int(field);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        leave();
+        ASSERT_FALSE(display->inRowEditor());
+    }
+}
+
+// Return ends a duration edit in the row and writes it, as Escape does.
+TEST_F(TimingsInRowEditTest, ReturnEndsTheDurationEditAndWritesIt)
+{
+    HVCDTiming* timing = rowTiming(1);
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, over(1, Field::Duration));
+    HVTimedEntriesDurationEditor* editor = display->durationEditor();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor->hours(), QStringLiteral("1"));
+    QTest::keyClick(editor->hours(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    scheduler().runDue();
+    settle();
+    EXPECT_TRUE(table()->hasFocus());
+    EXPECT_FALSE(display->durationEditor());
+    EXPECT_EQ(times(timing), QStringLiteral("13 08:00-13 09:10"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Modify Timing"));
+}
+
 TEST_F(TimingsInRowEditTest, ArrowsStepWithCarryAndTheRowFollows)
 {
     QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, over(1, Field::End));
