@@ -180,11 +180,13 @@ TEST_F(MainWindowTest, TheFrameIsKeptAsTheWindowMovesAndResizes)
     ASSERT_TRUE(window->isVisible());
     window->setGeometry(50, 60, 1120, 640);
     EXPECT_EQ(defaults().stringForKey(AppWindows::kMainWindowFrameKey), QStringLiteral("50 60 1120 640"));
+    // move() places the frame; what is kept is the client geometry it gives.
     window->move(70, 20);
-    EXPECT_EQ(defaults().stringForKey(AppWindows::kMainWindowFrameKey), QStringLiteral("70 20 1120 640"));
+    const QString moved = HVMainWindowDelegate::frameString(window->geometry());
+    EXPECT_EQ(defaults().stringForKey(AppWindows::kMainWindowFrameKey), moved);
     window->setWindowState(Qt::WindowMinimized);
     window->move(300, 300);
-    EXPECT_EQ(defaults().stringForKey(AppWindows::kMainWindowFrameKey), QStringLiteral("70 20 1120 640"));
+    EXPECT_EQ(defaults().stringForKey(AppWindows::kMainWindowFrameKey), moved);
 }
 
 // Tab is the tree's own key in the window too (the window's focus walk does not take it
