@@ -85,6 +85,11 @@ TEST(Journeys, WhatTheUserReads)
     EXPECT_TRUE(travel(QStringLiteral("WhatTheUserReads"), true));
 }
 
+TEST(Journeys, WindowsAndTheKeyboard)
+{
+    EXPECT_TRUE(travel(QStringLiteral("WindowsAndTheKeyboard"), true));
+}
+
 TEST(Journeys, QuittingAndCrashing)
 {
     EXPECT_TRUE(travel(QStringLiteral("QuittingAndCrashing"), true));
@@ -825,6 +830,207 @@ TEST_F(JourneyChild, DISABLED_WhatTheUserReads)
     ASSERT_TRUE(moved.has_value()) << "the totals line stays \"" << before.toStdString() << "\" while the timer runs";
     EXPECT_TRUE(wholeIn(shot(QStringLiteral("today-ticked")), a11y.frame(*moved), moved->name));
     ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), admin}}));
+}
+
+// As a user who works from the keyboard and moves windows around meets them: the main
+// window, minimized, comes back from the panel's button and from a second start; Tab and
+// Shift+Tab walk its controls, each showing its focus, and the month list takes the arrows
+// once it has the focus; the window's frame, moved and resized, is where it was after a
+// restart; the preferences window does not stay above a main window opened after it; the
+// strip chosen in the preferences is logged as such.
+TEST_F(JourneyChild, DISABLED_WindowsAndTheKeyboard)
+{
+    ASSERT_TRUE(start(QStringLiteral(": 0 tasks, 0 running timers")));
+    const QString parent = scripting.createTask(QStringLiteral("Write the report"));
+    ASSERT_FALSE(scripting.createTask(QStringLiteral("Draft"), parent).isEmpty());
+    ASSERT_FALSE(waitForWindow(program->pid(), kPanel, 20000).isEmpty()) << "the panel opens on the first start";
+    ASSERT_TRUE(joinAccessibility());
+    const QString panel = QStringLiteral("Horavant panel");
+    const QString window = QStringLiteral("Horavant");
+    const auto openFromPanel = [&] {
+        if (visibleWindows(program->pid(), kPanel).isEmpty()) {
+            const std::optional<QRect> icon = trayIcon();
+            if (!icon || !XvfbSession::clickAt(icon->center()))
+                return false;
+        }
+        std::optional<AccessibleNode> button =
+            find(QStringLiteral("push button"), QStringLiteral("Open the main window"), panel);
+        return button && click(*button);
+    };
+    ASSERT_TRUE(openFromPanel());
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); })) << "the main window did not open";
+    const QString shown = mainWindow();
+    ASSERT_TRUE(find(QString(), QStringLiteral("Write the report"), window).has_value());
+    const auto wmState = [&] {
+        const QString state = xClient(QStringLiteral("xprop"), {QStringLiteral("-id"), shown, QStringLiteral("WM_STATE")});
+        for (const QString& s : {QStringLiteral("Normal"), QStringLiteral("Iconic")})
+            if (state.contains(QStringLiteral("window state: ") + s))
+                return s;
+        return state;
+    };
+    const auto active = [&] {
+        return xClient(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == shown;
+    };
+    const auto minimize = [&] {
+        return xClient(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), shown}).isEmpty() &&
+               waitUntil([&] { return wmState() == QLatin1String("Iconic"); });
+    };
+
+    // Minimized, the panel's button brings it back: restored, raised and active.
+    ASSERT_TRUE(minimize()) << "the window did not become iconic: " << wmState().toStdString();
+    shot(QStringLiteral("minimized"));
+    ASSERT_TRUE(openFromPanel());
+    EXPECT_TRUE(waitUntil([&] { return wmState() == QLatin1String("Normal") && active(); }))
+        << "the panel's button left the window " << wmState().toStdString();
+    shot(QStringLiteral("back-from-the-panel"));
+
+    // Minimized again, a second start of the program brings it back.
+    ASSERT_TRUE(minimize()) << "the window did not become iconic: " << wmState().toStdString();
+    {
+        Program second(home, ProgramOptions{{}, false, true});
+        ASSERT_TRUE(second.started());
+        EXPECT_EQ(second.waitForExit(60000), 0) << second.output().toStdString();
+        EXPECT_TRUE(second.output().contains(QStringLiteral("asked to show itself"))) << second.output().toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return wmState() == QLatin1String("Normal") && active(); }))
+        << "a second start left the window " << wmState().toStdString();
+    shot(QStringLiteral("back-from-a-second-start"));
+
+    // Tab from the task tree walks the window's controls and comes back to the tree; each
+    // shows where the focus is (screenshots of each step). Shift+Tab walks back.
+    const auto focused = [&]() -> std::optional<AccessibleNode> {
+        return a11y.waitForAny([](const AccessibleNode& n) { return n.has(AccessibleNode::Focused); }, window, 5000);
+    };
+    std::optional<AccessibleNode> tree = find(QString(), QStringLiteral("Tasks"), window);
+    ASSERT_TRUE(tree.has_value());
+    const QRect treeFrame = a11y.frame(*tree);
+    // A click below the rows gives the tree the focus without choosing anything.
+    ASSERT_TRUE(XvfbSession::clickAt(QPoint(treeFrame.center().x(), treeFrame.bottom() - 20)));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<AccessibleNode> now = focused();
+        return now && now->name == QLatin1String("Tasks");
+    })) << "the tree did not take the focus";
+    QStringList walked{QStringLiteral("Tasks")};
+    for (int step = 0; step < 16; ++step) {
+        const QString before = walked.last();
+        ASSERT_TRUE(key(QStringLiteral("Tab")));
+        std::optional<AccessibleNode> now;
+        ASSERT_TRUE(waitUntil([&] { return (now = focused()) && now->name != before; }, 10000))
+            << "Tab did not move the focus from " << before.toStdString() << "; walked: "
+            << walked.join(QLatin1String(" > ")).toStdString();
+        shot(QStringLiteral("tab-%1").arg(step + 1));
+        if (now->name == QLatin1String("Tasks"))
+            break;
+        walked << now->name;
+    }
+    const QString walk = walked.join(QLatin1String(" > "));
+    EXPECT_TRUE(walked.contains(QStringLiteral("Selection mode"))) << walk.toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("Range mode"))) << walk.toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("Months"))) << walk.toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("Timings"))) << walk.toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("Data displays"))) << walk.toStdString();
+    EXPECT_LT(walked.indexOf(QStringLiteral("Months")), walked.indexOf(QStringLiteral("Timings"))) << walk.toStdString();
+    EXPECT_LT(walked.indexOf(QStringLiteral("Timings")), walked.indexOf(QStringLiteral("Data displays")))
+        << walk.toStdString();
+    QStringList back;
+    for (qsizetype step = 0; step + 1 < walked.size(); ++step) {
+        const QString before = step == 0 ? QStringLiteral("Tasks") : back.last();
+        ASSERT_TRUE(key(QStringLiteral("shift+Tab")));
+        std::optional<AccessibleNode> now;
+        ASSERT_TRUE(waitUntil([&] { return (now = focused()) && now->name != before; }, 10000))
+            << "Shift+Tab did not move the focus from " << before.toStdString();
+        back << now->name;
+    }
+    QStringList expectedBack(walked.rbegin(), walked.rend() - 1);
+    EXPECT_EQ(back, expectedBack) << walk.toStdString();
+
+    // The month list takes the arrows once it has the focus: on the last day with data
+    // (the range mode's first segment), Left steps a day back.
+    std::optional<AccessibleNode> modes = find(QString(), QStringLiteral("Range mode"), window);
+    ASSERT_TRUE(modes.has_value());
+    const QRect modeFrame = a11y.frame(*modes);
+    ASSERT_TRUE(XvfbSession::clickAt(QPoint(modeFrame.left() + 17, modeFrame.center().y())));
+    ASSERT_TRUE(find(QString(), QStringLiteral("today"), window).has_value());
+    while (true) {
+        const std::optional<AccessibleNode> now = focused();
+        if (now && now->name == QLatin1String("Months"))
+            break;
+        ASSERT_TRUE(walked.contains(QStringLiteral("Months")));
+        ASSERT_TRUE(key(QStringLiteral("Tab")));
+        QThread::msleep(200);
+    }
+    ASSERT_TRUE(key(QStringLiteral("Left")));
+    EXPECT_TRUE(find(QString(), QStringLiteral("yesterday"), window).has_value()) << "Left did not step a day back";
+    shot(QStringLiteral("months-left"));
+
+    // Moved and resized, the window is found there after a restart (the program ends with
+    // the window open).
+    ASSERT_FALSE(xClient(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), shown, QStringLiteral("1010"),
+                                                     QStringLiteral("660")})
+                     .contains(QStringLiteral("error")));
+    ASSERT_FALSE(xClient(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), shown, QStringLiteral("4"),
+                                                     QStringLiteral("30")})
+                     .contains(QStringLiteral("error")));
+    QRect placed;
+    ASSERT_TRUE(waitUntil([&] {
+        placed = windowFrame(shown);
+        return placed.size() == QSize(1010, 660) && userDefaults(home)
+                                                        .value(QStringLiteral("NSWindow Frame MainWindow"))
+                                                        .toString()
+                                                        .startsWith(QStringLiteral("%1 %2 ").arg(placed.x()).arg(placed.y()));
+    })) << "the window is at " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height()
+        << "; stored: "
+        << userDefaults(home).value(QStringLiteral("NSWindow Frame MainWindow")).toString().toStdString();
+    shot(QStringLiteral("moved"));
+    ASSERT_EQ(program->end(SIGTERM), 0) << program->output().toStdString();
+    ASSERT_TRUE(start(QStringLiteral(": 2 tasks, 0 running timers")));
+    ASSERT_TRUE(joinAccessibility());
+    ASSERT_TRUE(openFromPanel());
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); })) << "the main window did not open again";
+    EXPECT_EQ(windowFrame(mainWindow()), placed) << "not where it was left";
+    shot(QStringLiteral("after-the-restart"));
+
+    // The preferences window, opened while the main window is closed, floats above the
+    // panel; a main window opened after it comes above it (the preferences do not stay on
+    // top of everything).
+    ASSERT_TRUE(key(QStringLiteral("ctrl+w")));
+    ASSERT_TRUE(waitUntil([&] { return mainWindow().isEmpty(); })) << "Ctrl+W closes the main window";
+    if (visibleWindows(program->pid(), kPanel).isEmpty()) {
+        const std::optional<QRect> icon = trayIcon();
+        ASSERT_TRUE(icon && XvfbSession::clickAt(icon->center()));
+    }
+    std::optional<AccessibleNode> gear = find(QStringLiteral("push button"), QStringLiteral("Settings and help"), panel);
+    const QStringList before = visibleWindows(program->pid());
+    ASSERT_TRUE(gear && click(*gear));
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList now = visibleWindows(program->pid());
+        return std::any_of(now.begin(), now.end(), [&](const QString& w) { return !before.contains(w); });
+    })) << "the gear menu did not open";
+    ASSERT_TRUE(keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QString preferences = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), 20000);
+    ASSERT_FALSE(preferences.isEmpty()) << "no preferences window";
+    const auto above = [&](const QString& w) {
+        return xClient(QStringLiteral("xprop"), {QStringLiteral("-id"), w, QStringLiteral("_NET_WM_STATE")})
+            .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+    };
+    EXPECT_TRUE(waitUntil([&] { return above(preferences); })) << "above the panel while no main window shows";
+    ASSERT_TRUE(openFromPanel());
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); })) << "the main window did not open";
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows(program->pid()).contains(preferences) && !above(preferences); }))
+        << "the preferences window stays above the main window";
+    shot(QStringLiteral("preferences-beside-the-main-window"));
+
+    // The strip chosen in the preferences (the tray is there): the log says so.
+    std::optional<AccessibleNode> strip = a11y.waitForAny(
+        [](const AccessibleNode& n) {
+            return n.role == QLatin1String("check box") && n.name.startsWith(QStringLiteral("Show the status item in a window"));
+        });
+    ASSERT_TRUE(strip.has_value()) << AccessibilityBus::listing(a11y.read()).toStdString();
+    ASSERT_TRUE(click(*strip));
+    EXPECT_TRUE(program->waitForOutput(QStringLiteral("shows as a strip window, as the preferences say"), 20000))
+        << program->output().toStdString();
+    EXPECT_FALSE(program->output().contains(QStringLiteral("went away"))) << program->output().toStdString();
+    shot(QStringLiteral("strip-from-the-preferences"));
 }
 
 // Quitting with a timer running asks whether to stop it and stops it when told; the next

@@ -1,4 +1,5 @@
 #include "controls/buttons/HVLinkButton.h"
+#include "controls/views/FocusFrames.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +9,7 @@ HVLinkButton::HVLinkButton(const QString& text, QWidget* parent) : QPushButton(t
     setFlat(true);
     setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
+    FocusFrames::markControl(this);
 }
 
 QRectF HVLinkButton::hoverRect() const

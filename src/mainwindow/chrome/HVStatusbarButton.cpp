@@ -5,6 +5,7 @@
 #include "mainwindow/chrome/HVWindowLook.h"
 
 #include "platform/Scheduler.h"
+#include "controls/views/FocusFrames.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,7 @@ const QString kFadeKey = QStringLiteral("fadeOutShadow");
 HVStatusbarButton::HVStatusbarButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    FocusFrames::markControl(this);
 }
 
 HVStatusbarButton::~HVStatusbarButton()

@@ -10,7 +10,8 @@
 HVPlaceholderDataDisplayView::HVPlaceholderDataDisplayView(const QString& title, QWidget* parent)
     : QWidget(parent), m_title(title)
 {
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty(MainWindowNotifications::FocusAreaProperty, 3);
     setAccessibleName(title);
     NotificationCenter::defaultCenter().addObserver(this, MainWindowNotifications::MakeDataDisplayFirstResponder,
                                                     nullptr,
