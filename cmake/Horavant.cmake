@@ -11,9 +11,10 @@ set(HV_PCH_HEADER ${PROJECT_SOURCE_DIR}/src/pch.h)
 set(HV_PCH_WIDGETS_HEADER ${PROJECT_SOURCE_DIR}/src/pch_widgets.h)
 set(HV_PCH_VIEW_TESTS_HEADER ${PROJECT_SOURCE_DIR}/tests/support/pch_view_tests.h)
 set(HV_PCH_CORE_TESTS_HEADER ${PROJECT_SOURCE_DIR}/tests/support/pch_core_tests.h)
-# The test files of a folder are compiled in batches of this many (a unity build): a batch
-# parses the headers once and generates the test framework's and Qt's templates once.
-set(HV_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unity batch (1: each alone)")
+# The test files of a folder compiled in batches of this many (a unity build; 0: each file
+# alone, the default until every batch is known to compile): a batch parses the headers once
+# and generates the test framework's and Qt's templates once.
+set(HV_TEST_UNITY_BATCH 0 CACHE STRING "Test files compiled together in one unity batch (0: each alone)")
 
 # hv_use_pch(<target> core|widgets|view_tests)
 # Each kind is compiled once, by a holder target of its own, and every target of that kind
@@ -146,7 +147,7 @@ function(hv_add_test_dir name)
     set(main hv_testmain)
   endif()
   hv_in_view_folder(view)
-  if(view OR ARG_WIDGETS)
+  if(view)
     hv_use_pch(${name} view_tests)
     # The view tests' header reads Qt Test (QSignalSpy); a compiled header is used only where
     # the definitions it was made with (QT_TESTLIB_LIB) hold.
@@ -156,7 +157,9 @@ function(hv_add_test_dir name)
   endif()
   # A unity build in batches (HV_TEST_UNITY_BATCH): names at file scope, in an unnamed
   # namespace too, must differ between the test files of one executable.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_TEST_UNITY_BATCH})
+  if(HV_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_TEST_UNITY_BATCH})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} hv_platform_testing hv_test_paths GTest::gmock GTest::gtest)
   # ctest starts a test binary once per case. Linked as a position-dependent executable it
   # has no relative relocations for the loader to apply at each start (a sanitized view
@@ -195,7 +198,6 @@ function(hv_add_bench name source)
   endif()
   target_compile_options(${name} PRIVATE ${HV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} hv_bench_support benchmark::benchmark)
-  hv_use_pch(${name} core)
 endfunction()
 
 # hv_check_syntax_only(<target>)
