@@ -261,7 +261,7 @@ TEST_F(MenuBarPanelOnRealXChild, DISABLED_TimesStandWhole)
         }
         return true;
     })) << "the overall totals did not come";
-    pause(300);
+    hvtest::grabSettledScreen(window->frameGeometry());
     const QImage screen = keepScreenshot(QStringLiteral("menubar-panel-totals-real-x.png"));
     QStringList shown;
     for (int row = 0; row < 6; ++row) {

@@ -99,7 +99,7 @@ TEST(PanelCellState, TheTimeColumnsGrowToHoldTheirWidestTextInTheTypeInUse)
     for (const Case& c : cases) {
         FixedWidthTextMeasurer measurer(c.factor);
         ScopedTextMeasurer scoped(measurer);
-        PanelCellFacts f = leaf();
+        PanelCellFacts f = leafCell();
         f.customTimeInterval = c.seconds;
         f.totalTimeInterval = c.seconds;
         PanelCellSettings settings;
@@ -115,7 +115,7 @@ TEST(PanelCellState, TheTimeColumnsGrowToHoldTheirWidestTextInTheTypeInUse)
         EXPECT_GE(s.totalDurationWidth, c.width == 400 ? 51 : 57);
         EXPECT_GE(s.durationContainerWidth, c.width == 400 ? 117 : 123);
         // Every row of a form shares its columns, whatever its own figures.
-        PanelCellFacts empty = leaf();
+        PanelCellFacts empty = leafCell();
         const PanelCellState zero = stateOf(empty, c.width, true, true, settings);
         EXPECT_EQ(zero.totalDurationWidth, s.totalDurationWidth);
         EXPECT_EQ(zero.durationContainerWidth, s.durationContainerWidth);
