@@ -6,6 +6,7 @@
 // rebuild.
 #include "DatePickerStateFixture.h"
 #include "DatePickerTestSupport.h"
+#include "model/ModelTestSupport.h"
 
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/DayTasksList.h"
@@ -273,7 +274,10 @@ TEST_F(MonthListGesturesTest, TabIsTheListsOwnKeyInAWindowWithOtherControls)
     auto* field = new QLineEdit(&window);
     field->setGeometry(300, 40, 100, 24);
     field->show();
+    window.show();
     window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     list().setFocus();
     ASSERT_EQ(QApplication::focusWidget(), &list());
     QStringList asked;
@@ -437,6 +441,10 @@ TEST_F(MonthListGesturesTest, ADaysTasksShowOnARightClick)
 
 TEST_F(MonthListGesturesTest, ADaysTasksShowWithTheirFullPathsWhileTheTreeIsCollapsed)
 {
+    // The names come from the application's main context, as in the program.
+    FakeDelegate app;
+    app.mainContext = context();
+    ScopedApplicationDelegate scopedApp(&app);
     // P collapsed in the tree: its dot stands for the time of A1 and A2 below it.
     for (HVCDTask* task : {a, a1, a2, b})
         task->setIsVisibleInDataSelection(false);
@@ -463,7 +471,10 @@ TEST_F(MonthListGesturesTest, ADaysTasksShowWithTheirFullPathsWhileTheTreeIsColl
     picker->refetch();
     ASSERT_TRUE(processEventsUntil([&] { return picker->snapshotsShown() > again; }));
     QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, tile(104, 0, 2));
-    EXPECT_EQ(list->names(), (QStringList{"P" + chevron + "A" + chevron + "A1", "P" + chevron + "A" + chevron + "A2"}));
+    // Each task has a dot of its own now, listed in the order of the day's dots.
+    QStringList names = list->names();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"P" + chevron + "A" + chevron + "A1", "P" + chevron + "A" + chevron + "A2"}));
 }
 
 TEST_F(MonthListGesturesTest, OnARealXServer)
@@ -524,7 +535,10 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     EXPECT_TRUE(image.save(hvtest::artifactsDir() + QStringLiteral("/date-picker-drag.png")));
 
     // P collapsed: a real right click on 30 November lists the two tasks under its dot,
-    // each with its full path.
+    // each with its full path (named from the application's main context).
+    FakeDelegate app;
+    app.mainContext = context();
+    ScopedApplicationDelegate scopedApp(&app);
     for (HVCDTask* task : {a, a1, a2, b})
         task->setIsVisibleInDataSelection(false);
     save();

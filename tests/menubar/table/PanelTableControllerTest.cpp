@@ -244,10 +244,12 @@ TEST_F(PanelTableControllerTest, ARowReloadedBetweenTicksCountsToTheMomentOfItsN
                                                     [&ticks](const Notification&) { ++ticks; });
     startTimer(alpha1a);
     settle();
+    // Ticks counted from the start (a start may post one of its own).
+    const int started = ticks;
     // The tick at 21 minutes: the three rows read 0h 21m.
     advance(21 * 60 + 10);
     settle();
-    ASSERT_EQ(ticks, 21);
+    ASSERT_EQ(ticks - started, 21);
     const auto shown = [this](int row) { return cellAt(row)->customDuration()->text(); };
     for (int row : {0, 1, 2})
         ASSERT_EQ(shown(row), QStringLiteral("0h 21m")) << row;
@@ -255,7 +257,7 @@ TEST_F(PanelTableControllerTest, ARowReloadedBetweenTicksCountsToTheMomentOfItsN
     // 40 seconds on (no tick yet; 0h 22m by the clock) the parent is renamed in place.
     advance(40);
     settle();
-    ASSERT_EQ(ticks, 21) << "a tick came between";
+    ASSERT_EQ(ticks - started, 21) << "a tick came between";
     {
         HVNamedUndoGroup group(context(), QStringLiteral("Rename Task"));
         alpha1->setTaskName(QStringLiteral("Design"));
@@ -272,7 +274,7 @@ TEST_F(PanelTableControllerTest, ARowReloadedBetweenTicksCountsToTheMomentOfItsN
     // The next tick counts them all on, together.
     advance(20);
     settle();
-    ASSERT_EQ(ticks, 22);
+    ASSERT_EQ(ticks - started, 22);
     for (int row : {0, 1, 2})
         EXPECT_EQ(shown(row), QStringLiteral("0h 22m")) << row;
     NotificationCenter::defaultCenter().removeObserver(&counter);
