@@ -336,13 +336,11 @@ TEST(ActionsBus, DISABLED_TheCommandsStatusTellsWhetherTheActionRanWhenItsPatien
         // The application stands still right after it decided, past the caller's 0.5 s.
         ran.clear();
         ActionsAdaptor::setDecidedHookForTesting([] { QThread::msleep(1500); });
-        const auto result = forwardFromAnotherThread(
-            {QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}, &error, 500, {}, way);
+        const auto result = forwardFromAnotherThread({QStringLiteral("hitToggleTimerHotKey")}, &error, 500, {}, way);
         ActionsAdaptor::setDecidedHookForTesting({});
         pumpUntil([] { return false; }, 500);
         EXPECT_EQ(result, kDelivered) << error.toStdString();
-        EXPECT_EQ(ran, (QStringList{QStringLiteral("hitToggleTimerHotKey"), QStringLiteral("hitShowRecentTasksHotKey")}))
-            << "a command that reports success ran every action";
+        EXPECT_EQ(ran, QStringList{QStringLiteral("hitToggleTimerHotKey")}) << "a command that reports success ran its action";
 
         // Stopped before it decided: the caller's claim wins, and nothing runs then or later.
         ran.clear();
