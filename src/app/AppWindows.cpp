@@ -158,15 +158,9 @@ void AppWindows::openMainWindow()
             m_allowCloseMainWindow = true;
             return;
         }
-        // The saved frame places a new window; an open one stays where the user has it (its
-        // frame is saved as it moves, and a maximized window keeps its state).
-        if (const auto frame = savedMainWindowFrame(UserDefaults::standard().stringForKey(kMainWindowFrameKey)))
-            m_mainWindow->setFrame(*frame);
     }
-    // With the main window open the preferences window is an ordinary one: it no longer
-    // floats above the main window that comes now.
-    if (m_preferences && m_preferences->isWindowVisible())
-        m_preferences->setFloatsAbovePanel(false);
+    if (const auto frame = savedMainWindowFrame(UserDefaults::standard().stringForKey(kMainWindowFrameKey)))
+        m_mainWindow->setFrame(*frame);
     m_mainWindow->showWindow();
     m_delegate.setMainWindowIsOpen(true);
 }

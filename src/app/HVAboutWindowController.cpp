@@ -1,5 +1,4 @@
 #include "app/HVAboutWindowController.h"
-#include "platform/widgets/WindowShowing.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -73,7 +72,9 @@ HVAboutWindowController::~HVAboutWindowController() = default;
 
 void HVAboutWindowController::showWindow()
 {
-    WindowShowing::showInFront(m_window.get());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void HVAboutWindowController::websiteLinkClicked()

@@ -22,9 +22,6 @@ inline const QString ReloadDataSelectionSpecial = QStringLiteral("ReloadDataSele
 // with n 1 the task tree, 2 the date picker, 3 the data display, 4 the sidebar.
 inline const QString FirstResponderChanged = QStringLiteral("FirstResponderChanged");
 inline const QString FirstResponderSenderKey = QStringLiteral("Sender");
-// The property (an int: the area's "Sender" number) by which a focus area's widget tells
-// the main window's Tab order that it is one.
-inline constexpr const char* FocusAreaProperty = "hvFocusArea";
 // Hand the focus to the task tree, the data display, the sidebar.
 inline const QString MakeDataSelectionFirstResponder = QStringLiteral("MakeDataSelectionFirstResponder");
 inline const QString MakeDataDisplayFirstResponder = QStringLiteral("MakeDataDisplayFirstResponder");

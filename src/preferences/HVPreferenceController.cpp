@@ -8,7 +8,6 @@
 #include "preferences/settings/PreferencesHost.h"
 #include "preferences/PreferencesPlaceholderPane.h"
 #include "preferences/SyncPane.h"
-#include "platform/widgets/WindowShowing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,7 +187,9 @@ bool HVPreferenceController::isWindowVisible() const { return window()->isVisibl
 
 void HVPreferenceController::bringToFront()
 {
-    WindowShowing::showInFront(window());
+    window()->show();
+    window()->raise();
+    window()->activateWindow();
 }
 
 void HVPreferenceController::showPane(PreferencePane pane, bool animate)

@@ -1,7 +1,6 @@
 #include "preferences/PrefsWindowController.h"
 
 #include "preferences/settings/PrefsWindowLayout.h"
-#include "platform/widgets/WindowShowing.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -127,7 +126,9 @@ void PrefsWindowController::showWindow()
         frame.moveCenter(screen->availableGeometry().center());
         m_window->move(frame.topLeft());
     }
-    WindowShowing::showInFront(m_window);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 QSize PrefsWindowController::sizeForView(const QWidget* view) const

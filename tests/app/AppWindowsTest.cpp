@@ -137,27 +137,6 @@ TEST_F(AppWindowsTest, ThePreferencesOpenOnAPaneAndAnOpenWindowSwitchesOrComesFo
     EXPECT_EQ(views.preferences.calls, (QStringList{"first 5", "show", "normal level"}));
 }
 
-TEST_F(AppWindowsTest, ThePreferencesStopFloatingWhenTheMainWindowOpensAfterThem)
-{
-    delegate->launchPreferencePanelWithFirstID(PreferencePane::General);
-    ASSERT_EQ(views.preferences.calls.last(), "floats") << "above the panel while the main window is closed";
-    views.preferences.calls.clear();
-    delegate->openMainWindow();
-    EXPECT_EQ(views.preferences.calls, QStringList{"normal level"}) << "an ordinary window beside the main window";
-    views.preferences.calls.clear();
-    delegate->openMainWindow();
-    EXPECT_EQ(views.preferences.calls, QStringList{"normal level"});
-}
-
-TEST_F(AppWindowsTest, AnOpenMainWindowStaysWhereItIsWhenOpenedAgain)
-{
-    defaults().setString(QStringLiteral("100 200 800 600"), AppWindows::kMainWindowFrameKey);
-    delegate->openMainWindow();
-    views.windowLog.clear();
-    delegate->openMainWindow();
-    EXPECT_EQ(views.windowLog, QStringList{"main window shown"});
-}
-
 TEST_F(AppWindowsTest, ThePreferencesBringTheMainWindowForwardWhenAnotherApplicationIsInFront)
 {
     delegate->openMainWindow();

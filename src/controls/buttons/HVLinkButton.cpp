@@ -1,5 +1,4 @@
 #include "controls/buttons/HVLinkButton.h"
-#include "controls/views/FocusFrames.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,7 +8,6 @@ HVLinkButton::HVLinkButton(const QString& text, QWidget* parent) : QPushButton(t
     setFlat(true);
     setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
-    FocusFrames::markControl(this);
 }
 
 QRectF HVLinkButton::hoverRect() const

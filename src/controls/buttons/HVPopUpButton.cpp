@@ -5,7 +5,6 @@
 
 #include "platform/Scheduler.h"
 #include "util/HVColorManager.h"
-#include "controls/views/FocusFrames.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>
@@ -51,7 +50,6 @@ HVPopUpButton::HVPopUpButton(const QString& identifier, QWidget* parent)
     : QAbstractButton(parent), m_identifier(identifier), m_menu(new QMenu(this)), m_textField(new HVPopUpButtonTextField(this))
 {
     setFocusPolicy(Qt::TabFocus);
-    FocusFrames::markControl(this);
     setFixedHeight(21);
     m_textField->setFont(HVColorManager::sharedColorManager().statusBarFontAttrs().font());
     m_textField->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

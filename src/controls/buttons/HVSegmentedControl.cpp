@@ -4,7 +4,6 @@
 #include "controls/drawing/InsetTrack.h"
 #include "controls/buttons/SegmentedKnobGeometry.h"
 #include "model/HVUserDefaults2.h"
-#include "controls/views/FocusFrames.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -53,7 +52,6 @@ HVSegmentedControl::HVSegmentedControl(int segmentCount, QWidget* parent)
     m_images.resize(std::max(0, segmentCount));
     m_toolTips.resize(std::max(0, segmentCount));
     setFocusPolicy(Qt::StrongFocus);
-    FocusFrames::markControl(this);
     setFixedHeight(kHeight);
     resize(sizeHint());
     m_knob->setGeometry(0, 0, kSegmentWidth, kHeight - 1);

@@ -561,22 +561,6 @@ void RowTableView::raiseOverlays()
 
 // ---- Input ------------------------------------------------------------------------------------
 
-bool RowTableView::event(QEvent* event)
-{
-    if (m_takesTabKeys && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            key->accept();
-            keyPressEvent(key);
-            if (!key->isAccepted())
-                focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
-    }
-    return QAbstractScrollArea::event(event);
-}
-
 void RowTableView::keyPressEvent(QKeyEvent* event)
 {
     // A modifier pressed alone is no key stroke: it reaches the table when a field editor in a

@@ -31,9 +31,7 @@
 //
 // Keys go to keyDown, which lists override; RowTableView::keyDown is the default
 // handling (arrows move the selection, Page Up/Down, Home and End scroll, Ctrl+A selects
-// all rows in extended mode). Tab and Shift+Tab walk the window's focus chain unless the
-// list takes them (setTakesTabKeys): then they go to keyDown first, and one it leaves
-// alone (ignores) still walks the chain. Focus changes are signalled.
+// all rows in extended mode). Focus changes are signalled.
 //
 // Overlay scroller. The lists' HVScroller attaches to the table as to any scroll area: it
 // switches the scroll bar off and reads and sets verticalScrollBar(), whose range, page
@@ -135,9 +133,6 @@ public:
     void deselectAll() { selectRowIndexes({}, false); }
     // Whether a click below the rows empties the selection (true at first).
     void setAllowsEmptySelection(bool allows) { m_allowsEmptySelection = allows; }
-    // Tab and Shift+Tab reach keyDown before the focus chain.
-    void setTakesTabKeys(bool takes) { m_takesTabKeys = takes; }
-    bool takesTabKeys() const { return m_takesTabKeys; }
 
     // ---- Overlays -----------------------------------------------------------------------
     // Adds (or moves) `overlay` at `contentRect`; FullWidth follows the table's width.
@@ -172,7 +167,6 @@ protected:
     // The object that started a drag (the drop event's source).
     virtual QObject* dragSource(const QDropEvent* event) const;
 
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -232,7 +226,6 @@ private:
     QStringList m_draggedTypes;
     int m_lineStep = 20;
     bool m_allowsEmptySelection = true;
-    bool m_takesTabKeys = false;
     bool m_inLayout = false;
     // The press that may become a drag.
     int m_pressRow = -1;

@@ -37,9 +37,6 @@ bool dataDisplayHidden() { return UserDefaults::standard().boolForKey(MainWindow
 HVDatePickerTableView::HVDatePickerTableView(QWidget* parent) : RowTableView(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    // Tab is the picker's own key (on to the data display); Shift+Tab walks back.
-    setTakesTabKeys(true);
-    setProperty(MainWindowNotifications::FocusAreaProperty, kFirstResponderNumber);
     registerForDraggedTypes({QString::fromLatin1(kDataSelectionDropType)});
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

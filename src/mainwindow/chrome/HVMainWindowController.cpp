@@ -33,10 +33,8 @@
 #include "controls/views/HVSyncIndicatorView.h"
 #include "platform/UserDefaults.h"
 #include "util/MainWindowKeys.h"
-#include "platform/widgets/WindowShowing.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QScreen>
 
 HVMainWindowController::HVMainWindowController(AppDelegate& app, HVMainMenuController* mainMenu)
@@ -121,17 +119,9 @@ void HVMainWindowController::buildTree()
     m_treeDelegate->setAllSelector(m_allSelector);
     m_treeDelegate->setAdvancedSettingsView(m_settings);
     m_table->setTitleBarView(m_window->titleBarView());
-    // Each focus area's notch sits on the header's bottom edge over its column: 1 the tree,
-    // 2 the date picker, 3 the data display, 4 the sidebar.
-    if (QWidget* header = m_window->titleBarView() ? m_window->titleBarView()->parentWidget() : nullptr) {
-        const QList<std::pair<int, QWidget*>> areas{
-            {HVDataSelectionTableView::kFirstResponderNumber, m_window->dataSelectionColumn()},
-            {kDatePickerFocusArea, m_window->datePickerColumn()},
-            {kDataDisplayFocusArea, m_window->dataDisplayColumn()},
-            {kSidebarFocusArea, m_window->sidebarColumn()}};
-        for (const auto& [area, column] : areas)
-            m_focusIndicators.append({new HVFirstResponderIndicatorView(area, header), column});
-    }
+    // The tree's focus notch sits on the header's bottom edge over the tree.
+    if (QWidget* header = m_window->titleBarView() ? m_window->titleBarView()->parentWidget() : nullptr)
+        m_treeIndicator = new HVFirstResponderIndicatorView(HVDataSelectionTableView::kFirstResponderNumber, header);
 
     m_treeController = new HVDataSelectionTableViewController(m_app);
     m_treeController->setTableView(m_table);
@@ -235,22 +225,14 @@ void HVMainWindowController::layoutTreeColumn()
     QWidget* column = m_window->dataSelectionColumn();
     m_table->setGeometry(column->rect());
     m_treeFrame->setGeometry(column->rect());
-    placeFocusIndicators();
+    if (m_treeIndicator && m_treeIndicator->parentWidget()) {
+        const QSize notch = m_treeIndicator->size();
+        m_treeIndicator->move(column->geometry().center().x() - notch.width() / 2,
+                              m_treeIndicator->parentWidget()->height() - notch.height());
+    }
     QWidget* bar = m_window->dataSelectionBottomBar();
     m_settings->setGeometry(bar->geometry().x(), bar->geometry().bottom() + 1 - m_settings->height(),
                             bar->width(), std::max(m_settings->height(), HVDataSelectionSettingsView::kClosedHeight));
-}
-
-void HVMainWindowController::placeFocusIndicators()
-{
-    for (const FocusIndicator& indicator : std::as_const(m_focusIndicators)) {
-        if (!indicator.view || !indicator.column || !indicator.view->parentWidget())
-            continue;
-        const QSize notch = indicator.view->size();
-        const QPoint centre = indicator.column->mapTo(m_window, indicator.column->rect().center());
-        const QPoint inHeader = indicator.view->parentWidget()->mapFrom(m_window, centre);
-        indicator.view->move(inHeader.x() - notch.width() / 2, indicator.view->parentWidget()->height() - notch.height());
-    }
 }
 
 void HVMainWindowController::showWindow()
@@ -266,7 +248,9 @@ void HVMainWindowController::showWindow()
                                                                   screen->availableGeometry().size()));
         m_framePlaced = true;
     }
-    WindowShowing::showInFront(m_window);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void HVMainWindowController::close()
@@ -279,14 +263,7 @@ void HVMainWindowController::setFrame(const QRect& frame)
 {
     if (!m_window)
         return;
-    // On a screen that is still there (the primary one's area first).
-    QList<QRect> areas;
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        areas << primary->availableGeometry();
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            areas << screen->availableGeometry();
-    m_window->setGeometry(MainWindowSizeLimits::placedOnScreens(frame, areas));
+    m_window->setGeometry(frame);
     m_framePlaced = true;
 }
 

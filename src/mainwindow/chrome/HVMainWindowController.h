@@ -49,10 +49,6 @@ class HVMainWindowController : public MainWindowControllerInterface
 public:
     // The owner string of the tree's array controller.
     static inline const QString kTreeOwner = QStringLiteral("HVDataSelection");
-    // The focus areas' numbers ("FirstResponderChanged") besides the tree's.
-    static constexpr int kDatePickerFocusArea = 2;
-    static constexpr int kDataDisplayFocusArea = 3;
-    static constexpr int kSidebarFocusArea = 4;
 
     // `mainMenu`: the application's main menu controller, which must outlive the window's
     // controller; nullptr: no menu bar.
@@ -97,8 +93,6 @@ private:
     void installSyncIndicator();
     void buildTree();
     void layoutTreeColumn();
-    // The focus areas' notches over their columns.
-    void placeFocusIndicators();
     // The date picker's column, the sidebar with the data display, the divider and the
     // extended-view button.
     void buildDisplayColumn();
@@ -131,12 +125,7 @@ private:
     HVDataSelectionTableViewController* m_treeController = nullptr;
     HVDataSelectionTableCommands* m_treeCommands = nullptr;  // a child of the tree controller
     QWidget* m_treeFrame = nullptr;
-    struct FocusIndicator
-    {
-        QPointer<QWidget> view;
-        QPointer<QWidget> column;
-    };
-    QList<FocusIndicator> m_focusIndicators;
+    QPointer<QWidget> m_treeIndicator;
     HVSegmentedControl* m_allSelector = nullptr;
     HVDataSelectionSettingsView* m_settings = nullptr;
     QAction* m_undo = nullptr;

@@ -59,28 +59,12 @@ void HVMainWindowDelegate::windowDidResize()
     layout.dataSelectionBottomBarWidth = width;
 }
 
-QString HVMainWindowDelegate::frameString(const QRect& frame)
-{
-    return QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
-}
-
-void HVMainWindowDelegate::storeFrame(bool onlyShown)
-{
-    if ((onlyShown && !m_window.isVisible()) ||
-        (m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    m_defaults->setString(frameString(m_window.geometry()), AppWindows::kMainWindowFrameKey);
-}
-
-void HVMainWindowDelegate::windowDidMoveOrResize()
-{
-    storeFrame(true);
-}
-
 void HVMainWindowDelegate::windowWillClose()
 {
     m_defaults->setDouble(treeWidth(), kDataSelectionWidthKey);
-    storeFrame(false);
+    const QRect frame = m_window.geometry();
+    m_defaults->setString(QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()),
+                          AppWindows::kMainWindowFrameKey);
     if (HVManagedObjectContext* context = m_app.managedObjectContext())
         m_app.saveContext(context);
     m_defaults->synchronize();

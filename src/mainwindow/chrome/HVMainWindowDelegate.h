@@ -7,10 +7,7 @@
 // `windowWillClose` stores the task tree's width under "HVDataSelectionWidth" (0 without
 // a tree, which the next opening ignores), the window's frame under "NSWindow Frame
 // MainWindow", saves the main context through the application delegate and writes the
-// user defaults out. The frame is also stored whenever the shown window moves or resizes
-// (as a frame saved by name is), so that a program that ends with the window open finds
-// it where it was; a minimized, maximized or full-screen window keeps the frame it had
-// before. While the data display is hidden, a resize keeps the title-bar area
+// user defaults out. While the data display is hidden, a resize keeps the title-bar area
 // starting 151 points left of the task tree's right edge and the tree's bar as wide as the
 // tree. Undo and redo in the main window act on the main context's undo manager.
 //
@@ -21,8 +18,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QRect>
-#include <QString>
 
 class AppDelegate;
 class HVDataSelectionTableViewController;
@@ -46,18 +41,11 @@ public:
 
     bool windowShouldClose();
     void windowDidResize();
-    // The window moved or changed its size: its frame is stored.
-    void windowDidMoveOrResize();
     void windowWillClose();
-    // The frame as stored: "x y width height" of the window's client geometry.
-    static QString frameString(const QRect& frame);
     HVUndoManager* windowWillReturnUndoManager() const;
 
 private:
     double treeWidth() const;
-    // Stores the frame unless the window is minimized, maximized or full screen;
-    // `onlyShown`: nor while it is not shown (the moves and resizes of its building).
-    void storeFrame(bool onlyShown);
 
     AppDelegate& m_app;
     HVWindow& m_window;

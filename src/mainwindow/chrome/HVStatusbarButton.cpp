@@ -5,7 +5,6 @@
 #include "mainwindow/chrome/HVWindowLook.h"
 
 #include "platform/Scheduler.h"
-#include "controls/views/FocusFrames.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +17,6 @@ const QString kFadeKey = QStringLiteral("fadeOutShadow");
 HVStatusbarButton::HVStatusbarButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
-    FocusFrames::markControl(this);
 }
 
 HVStatusbarButton::~HVStatusbarButton()

@@ -17,13 +17,8 @@
 #include "mainwindow/chrome/HVTitleBarSeparatorView.h"
 #include "mainwindow/chrome/HVTitleBarView.h"
 #include "mainwindow/chrome/HVWindowLook.h"
-#include "mainwindow/chrome/MainWindowFocusOrder.h"
 
-#include "app/MainWindowNotifications.h"
-
-#include <QAbstractScrollArea>
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 
@@ -268,57 +263,7 @@ void HVWindow::resizeEvent(QResizeEvent* event)
     if (m_delegate) {
         m_delegate->windowDidResize();
         relayout();
-        m_delegate->windowDidMoveOrResize();
     }
     emit windowDidResize();
-}
-
-bool HVWindow::focusNextPrevChild(bool next)
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || focused->window() != this)
-        return QWidget::focusNextPrevChild(next);
-    using Order = MainWindowFocusOrder;
-    const QList<std::pair<Order::Column, QRect>> columns{
-        {Order::Column::Tree, QRect(m_treeColumn->mapTo(this, QPoint()), m_treeColumn->size())},
-        {Order::Column::DatePicker, QRect(m_datePicker->mapTo(this, QPoint()), m_datePicker->size())},
-        {Order::Column::Sidebar, QRect(m_sidebar->mapTo(this, QPoint()), m_sidebar->size())},
-        {Order::Column::DataDisplay, QRect(m_display->mapTo(this, QPoint()), m_display->size())}};
-    QList<QWidget*> widgets;
-    QList<Order::Control> controls;
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->window() != this ||
-            w->focusProxy())
-            continue;
-        // Widgets inside a list's rows walk by the list's own rules.
-        bool inRows = false;
-        for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
-            if (qobject_cast<QAbstractScrollArea*>(p))
-                inRows = true;
-        if (inRows)
-            continue;
-        const QRect frame(w->mapTo(this, QPoint()), w->size());
-        Order::Control control;
-        control.column = Order::columnAt(frame.center().x(), columns);
-        control.isArea = w->property(MainWindowNotifications::FocusAreaProperty).toInt() > 0;
-        control.frame = frame;
-        widgets << w;
-        controls << control;
-    }
-    const qsizetype from = widgets.indexOf(focused);
-    if (from < 0)
-        return QWidget::focusNextPrevChild(next);
-    const int to = Order::step(Order::order(controls), int(from), next);
-    if (to < 0 || widgets.at(to) == focused)
-        return QWidget::focusNextPrevChild(next);
-    widgets.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-}
-
-void HVWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    if (m_delegate)
-        m_delegate->windowDidMoveOrResize();
 }
 

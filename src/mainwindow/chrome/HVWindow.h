@@ -5,10 +5,6 @@
 // the four columns (task tree, date picker, sidebar, data display) with their bars, and
 // the window-wide bottom bar, placed by the layout model (MainWindowLayout).
 //
-// Tab walks the controls column by column in the order of the focus areas' ring
-// (MainWindowFocusOrder); a focus area marks itself with the property
-// MainWindowNotifications::FocusAreaProperty.
-//
 // It is marked as the main window (the property "hvMainWindow", and its class name), so
 // that views which change their look with the main window tell it from other windows.
 // The main menu's bar sits across the window's top, above all of this (setMenuBar). Size
@@ -127,10 +123,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    // Tab and Shift+Tab between the window's controls go in MainWindowFocusOrder's order;
-    // from a widget inside a list's rows (an in-place editor) the toolkit's chain is kept.
-    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildHeader();

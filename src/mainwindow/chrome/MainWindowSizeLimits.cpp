@@ -54,20 +54,3 @@ QSize MainWindowSizeLimits::fittedToScreen(QSize size, QSize minimum, QSize avai
     return QSize(std::max(minimum.width(), std::min(size.width(), room.width())),
                  std::max(minimum.height(), std::min(size.height(), room.height())));
 }
-
-QRect MainWindowSizeLimits::placedOnScreens(const QRect& frame, const QList<QRect>& availableAreas)
-{
-    if (availableAreas.isEmpty() || frame.isEmpty())
-        return frame;
-    const QRect top(frame.topLeft(), QSize(frame.width(), kReachableTop.height()));
-    for (const QRect& area : availableAreas) {
-        const QRect shown = top.intersected(area);
-        if (shown.width() >= kReachableTop.width() && shown.height() >= kReachableTop.height())
-            return frame;
-    }
-    const QRect& area = availableAreas.first();
-    QRect placed(frame.topLeft(), frame.size().boundedTo(area.size()));
-    placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
-    return placed;
-}

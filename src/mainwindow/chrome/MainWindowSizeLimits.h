@@ -7,8 +7,6 @@
 // window go full screen, 0 does not. Pure functions.
 #pragma once
 
-#include <QList>
-#include <QRect>
 #include <QSize>
 #include <QSizeF>
 
@@ -50,13 +48,4 @@ public:
     // `available`: `size`, made smaller where the area less kFrameAllowance is smaller, but
     // never below `minimum`. An unknown area (empty) leaves `size`.
     static QSize fittedToScreen(QSize size, QSize minimum, QSize available);
-
-    // How much of a saved frame's top must lie on one screen's free area for the frame to
-    // count as still on that screen: a grip's width of the header's height.
-    static constexpr QSize kReachableTop{100, 37};
-    // Where a saved frame opens, given the free areas of the screens there are now
-    // (`availableAreas`, the primary screen's first): exactly as saved while its top is on
-    // one of them; else (its screen is gone, or the screens shrank) on the first area, made
-    // no larger than that area and moved into it by the least distance. No areas: as saved.
-    static QRect placedOnScreens(const QRect& frame, const QList<QRect>& availableAreas);
 };

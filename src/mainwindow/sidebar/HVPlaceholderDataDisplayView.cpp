@@ -10,8 +10,7 @@
 HVPlaceholderDataDisplayView::HVPlaceholderDataDisplayView(const QString& title, QWidget* parent)
     : QWidget(parent), m_title(title)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setProperty(MainWindowNotifications::FocusAreaProperty, 3);
+    setFocusPolicy(Qt::ClickFocus);
     setAccessibleName(title);
     NotificationCenter::defaultCenter().addObserver(this, MainWindowNotifications::MakeDataDisplayFirstResponder,
                                                     nullptr,

@@ -44,9 +44,7 @@ HVSideBar::HVSideBar(QWidget* container) : QWidget(container)
     SideBarAccessible::install();
     setObjectName(QStringLiteral("sideBarDefault"));
     setAccessibleName(QStringLiteral("Data displays"));
-    // Reached by Tab, never by a click.
-    setFocusPolicy(Qt::TabFocus);
-    setProperty(MainWindowNotifications::FocusAreaProperty, 4);
+    setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, HVSideBarChoice::kWidth, HVSideBarChoice::kHeight);
 
     m_image = new HVSideBarSelectionImage(container);
@@ -115,15 +113,10 @@ void HVSideBar::makeSelfFirstResponder()
 
 bool HVSideBar::event(QEvent* event)
 {
-    // Tab is the sidebar's own key (it hands the focus to the task tree), not the focus
-    // chain's; Shift+Tab walks the chain back.
+    // Tab is the sidebar's own key (it hands the focus to the task tree), not the focus chain's.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
-            focusNextPrevChild(false);
-            return true;
-        }
-        if (key->key() == Qt::Key_Tab) {
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             keyPressEvent(key);
             return true;
         }

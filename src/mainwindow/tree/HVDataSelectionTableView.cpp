@@ -53,9 +53,6 @@ HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableVi
     // The tree draws no background of its own: below its rows the bevel frame under it shows.
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
-    // Tab is the tree's own key (the popovers' fields, else the next control).
-    setTakesTabKeys(true);
-    setProperty(MainWindowNotifications::FocusAreaProperty, kFirstResponderNumber);
     registerForDraggedTypes({QString::fromLatin1(kDataSelectionDropType)});
     m_highlight = new HVDataSelectionRowHighlightView;
     m_topView = new HVDataSelectionTopView;

@@ -4,7 +4,6 @@
 #include "menubar/panel/PanelFrameDrawing.h"
 
 #include "controls/drawing/Compositing.h"
-#include "platform/widgets/WindowShowing.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -123,7 +122,9 @@ void HVMenuBarPanel::makeKeyAndOrderFront()
     // an earlier closing may arrive after the window shows again).
     m_hadFocusSinceShown = false;
     configureTranslucency();
-    WindowShowing::showInFront(this);
+    show();
+    raise();
+    activateWindow();
 }
 
 void HVMenuBarPanel::statusItemViewDidMove()

@@ -10,8 +10,6 @@
 #include "menubar/statusitem/HVMenubarController.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
 
-#include <QString>
-
 #include <memory>
 
 class AppDelegate;
@@ -21,13 +19,9 @@ namespace StatusItemFactory {
 
 using PresenterKind = StatusItemPresenterKind;
 
-// The strip where the user default "HVStatusItemStrip" asks for it (chosen in the
-// preferences), or where the desktop has no system tray; else the tray.
-StatusItemPresenterChoice presenterChoice(bool systemTrayAvailable, const UserDefaults& defaults);
-// The kind of that choice.
+// The strip where the desktop has no system tray, or where the user default
+// "HVStatusItemStrip" asks for it; else the tray.
 PresenterKind choosePresenter(bool systemTrayAvailable, const UserDefaults& defaults);
-// The start's log line for `choice`.
-QString startMessage(const StatusItemPresenterChoice& choice);
 
 } // namespace StatusItemFactory
 

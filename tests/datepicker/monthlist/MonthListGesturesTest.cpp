@@ -29,10 +29,8 @@
 #include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QMimeData>
 #include <QTest>
@@ -265,30 +263,6 @@ TEST_F(MonthListGesturesTest, Keys)
     list().closePopovers = [&closed] { ++closed; };
     key(Qt::Key_Escape);
     EXPECT_EQ(closed, 1);
-}
-
-// In a window with other controls, Tab is still the month list's own key (the window's
-// focus walk does not take it first); Shift+Tab walks back to the control before it.
-TEST_F(MonthListGesturesTest, TabIsTheListsOwnKeyInAWindowWithOtherControls)
-{
-    auto* field = new QLineEdit(&window);
-    field->setGeometry(300, 40, 100, 24);
-    field->show();
-    window.show();
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    list().setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), &list());
-    QStringList asked;
-    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::MakeDataDisplayFirstResponder,
-                                                    nullptr, [&asked](const auto&) { asked << QStringLiteral("display"); });
-    key(Qt::Key_Tab);
-    EXPECT_EQ(asked, QStringList{"display"});
-    EXPECT_EQ(QApplication::focusWidget(), &list());
-    key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_NE(QApplication::focusWidget(), &list()) << "Shift+Tab walks on";
-    EXPECT_EQ(asked, QStringList{"display"});
 }
 
 TEST_F(MonthListGesturesTest, RangeModesThroughThePickersInterface)

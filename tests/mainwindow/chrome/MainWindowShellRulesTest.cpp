@@ -1,6 +1,5 @@
 // The main window's layout model, its size limits by state, and the chrome's pieces.
 #include "mainwindow/chrome/HVMainWindowChrome.h"
-#include "mainwindow/chrome/MainWindowFocusOrder.h"
 #include "mainwindow/chrome/MainWindowLayout.h"
 #include "mainwindow/chrome/MainWindowSizeLimits.h"
 
@@ -54,65 +53,6 @@ TEST(MainWindowSizeLimits, AFirstOpeningFitsTheScreenDownToTheMinimum)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Limits::fittedToScreen(own, minimum, c.available), c.expected) << c.name;
-}
-
-TEST(MainWindowSizeLimits, ASavedFrameOpensOnAScreenThatStillExists)
-{
-    const QRect left(0, 0, 1920, 1050);
-    const QRect right(1920, 0, 1280, 994);
-    const struct { const char* name; QRect saved; QList<QRect> areas; QRect expected; } cases[] = {
-        {"on the primary screen: as saved", {10, 0, 1600, 940}, {left, right}, {10, 0, 1600, 940}},
-        {"on the second screen: as saved", {2000, 40, 1100, 640}, {left, right}, {2000, 40, 1100, 640}},
-        {"across both screens: as saved", {1500, 100, 1100, 640}, {left, right}, {1500, 100, 1100, 640}},
-        {"the second screen is gone: moved onto the first by the least distance", {2000, 40, 1100, 640}, {left},
-         {820, 40, 1100, 640}},
-        {"larger than what is left: made to fit", {2000, 40, 2400, 1400}, {left}, {0, 0, 1920, 1050}},
-        {"its top above every screen: moved down", {100, -500, 1100, 640}, {left}, {100, 0, 1100, 640}},
-        {"only a sliver of its top shows: moved in", {1850, 100, 1100, 640}, {left}, {820, 100, 1100, 640}},
-        {"no screens known: as saved", {5000, 5000, 1100, 640}, {}, {5000, 5000, 1100, 640}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Limits::placedOnScreens(c.saved, c.areas), c.expected) << c.name;
-}
-
-TEST(MainWindowFocusOrder, TabFollowsTheRingOfTheFocusAreasColumnByColumn)
-{
-    using Order = MainWindowFocusOrder;
-    using C = Order::Column;
-    // Columns from left to right: tree 0-300, picker 300-600, sidebar 600-660, display 660-.
-    const QList<std::pair<C, QRect>> columns{{C::Tree, {0, 37, 300, 500}},
-                                             {C::DatePicker, {300, 37, 300, 500}},
-                                             {C::Sidebar, {600, 37, 60, 500}},
-                                             {C::DataDisplay, {660, 37, 500, 500}}};
-    const struct { const char* name; QRect frame; bool area; } controls[] = {
-        {"display's export button", {1100, 545, 22, 22}, false},
-        {"sidebar", {600, 37, 60, 244}, true},
-        {"tree's mode control", {8, 545, 90, 22}, false},
-        {"picker's range control", {350, 8, 120, 22}, false},
-        {"archived toggle (header over the tree)", {10, 8, 22, 22}, false},
-        {"month list", {300, 74, 300, 460}, true},
-        {"tree", {0, 37, 300, 500}, true},
-        {"display", {660, 37, 500, 500}, true},
-        {"picker's extended-view button", {570, 545, 22, 22}, false},
-        {"display's compact toggle (header)", {700, 8, 22, 22}, false},
-    };
-    QList<Order::Control> list;
-    for (const auto& c : controls)
-        list << Order::Control{Order::columnAt(c.frame.center().x(), columns), c.area, c.frame};
-    QStringList walked;
-    for (int i : Order::order(list))
-        walked << QString::fromLatin1(controls[i].name);
-    EXPECT_EQ(walked.join(QLatin1String(" > ")),
-              QStringLiteral("tree > archived toggle (header over the tree) > tree's mode control > "
-                             "picker's range control > picker's extended-view button > month list > display > "
-                             "display's compact toggle (header) > display's export button > sidebar"));
-    // The walk wraps both ways; a control not in the list has no step.
-    const QList<int> ordered = Order::order(list);
-    EXPECT_EQ(Order::step(ordered, 1, true), 6) << "from the sidebar on to the tree";
-    EXPECT_EQ(Order::step(ordered, 6, false), 1) << "from the tree back to the sidebar";
-    EXPECT_EQ(Order::step(ordered, 42, true), -1);
-    // A column of no width (the hidden display) takes nothing.
-    EXPECT_EQ(Order::columnAt(700, {{C::Tree, {0, 37, 300, 500}}, {C::DataDisplay, {660, 37, 0, 500}}}), C::Tree);
 }
 
 TEST(MainWindowLayout, StoredTreeWidthKeptOnlyWithin251To1000)

@@ -169,44 +169,6 @@ TEST_F(MainWindowTest, ClosingWaitsForTheDelegateAndKeepsTheTreeWidth)
     EXPECT_EQ(again->window()->layoutModel().titleBarLeading, 320 - 151);
 }
 
-// The frame is kept as the shown window moves and resizes, not only when it closes: a
-// program that ends with the window open finds it there. A minimized window keeps the frame
-// it had.
-TEST_F(MainWindowTest, TheFrameIsKeptAsTheWindowMovesAndResizes)
-{
-    HVMainWindowController* controller = openMainWindow();
-    ASSERT_NE(controller, nullptr);
-    HVWindow* window = controller->window();
-    ASSERT_TRUE(window->isVisible());
-    window->setGeometry(50, 60, 1120, 640);
-    EXPECT_EQ(defaults().stringForKey(AppWindows::kMainWindowFrameKey), QStringLiteral("50 60 1120 640"));
-    // move() places the frame; what is kept is the client geometry it gives.
-    window->move(70, 20);
-    const QString moved = HVMainWindowDelegate::frameString(window->geometry());
-    EXPECT_EQ(defaults().stringForKey(AppWindows::kMainWindowFrameKey), moved);
-    window->setWindowState(Qt::WindowMinimized);
-    window->move(300, 300);
-    EXPECT_EQ(defaults().stringForKey(AppWindows::kMainWindowFrameKey), moved);
-}
-
-// Tab is the tree's own key in the window too (the window's focus walk does not take it
-// first): with the info popover shown it goes into the popover's notes.
-TEST_F(MainWindowTest, TabInTheTreeReachesTheTreesOwnKeys)
-{
-    makeTree();
-    HVMainWindowController* controller = openMainWindow();
-    ASSERT_NE(controller, nullptr);
-    HVDataSelectionTableView* tree = controller->dataSelectionTableView();
-    FakeTaskPopover info;
-    tree->setTaskGetInfoPopover(&info);
-    controller->window()->activateWindow();
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Tab);
-    EXPECT_EQ(info.notesFocus, 1);
-    EXPECT_EQ(QApplication::focusWidget(), tree) << "the focus stays for the popover to take";
-    tree->setTaskGetInfoPopover(nullptr);
-}
-
 // The title bar's sync indicator: grey, in its 20 × 20 place, hidden at the state this
 // program has (0).
 TEST_F(MainWindowTest, TheSyncIndicatorIsPlacedGreyAndHiddenWhileNothingSyncs)
