@@ -65,10 +65,11 @@ void HVMenubarController::replacePresenter(std::unique_ptr<StatusItemPresenter> 
     old.reset();
 }
 
-void HVMenubarController::followPresenterChoice(StatusItemPresenterKind shown, PresenterChoice choose,
+void HVMenubarController::followPresenterChoice(StatusItemPresenterChoice shown, PresenterChoice choose,
                                                 PresenterMaker make)
 {
-    m_shownKind = shown;
+    m_shownKind = shown.kind;
+    m_shownByPreferences = shown.chosenInPreferences;
     m_choose = std::move(choose);
     m_make = std::move(make);
     m_scheduler.cancel(this, kPresenterCheckKey);
@@ -77,18 +78,31 @@ void HVMenubarController::followPresenterChoice(StatusItemPresenterKind shown, P
                                       [this] { checkPresenterChoice(); });
 }
 
+QString HVMenubarController::presenterChangeMessage(const StatusItemPresenterChoice& now,
+                                                    bool previousChosenInPreferences)
+{
+    if (now.kind == StatusItemPresenterKind::Strip)
+        return now.chosenInPreferences
+                   ? QStringLiteral("The status item shows as a strip window, as the preferences say")
+                   : QStringLiteral("The system tray went away: the status item shows as a strip window");
+    return previousChosenInPreferences
+               ? QStringLiteral("The status item shows in the system tray, as the preferences say")
+               : QStringLiteral("A system tray is there again: the status item shows in it");
+}
+
 void HVMenubarController::checkPresenterChoice()
 {
     if (!m_choose || !m_make)
         return;
-    const StatusItemPresenterKind wanted = m_choose();
-    if (m_shownKind == wanted)
+    const StatusItemPresenterChoice wanted = m_choose();
+    if (m_shownKind == wanted.kind) {
+        m_shownByPreferences = wanted.chosenInPreferences;
         return;
-    qInfo() << (wanted == StatusItemPresenterKind::Tray ? "A system tray is there again: the status item shows in it"
-                                                        : "The system tray went away: the status item shows as a "
-                                                          "strip window");
-    m_shownKind = wanted;
-    replacePresenter(m_make(wanted, *m_model));
+    }
+    qInfo().noquote() << presenterChangeMessage(wanted, m_shownByPreferences);
+    m_shownKind = wanted.kind;
+    m_shownByPreferences = wanted.chosenInPreferences;
+    replacePresenter(m_make(wanted.kind, *m_model));
 }
 
 void HVMenubarController::setNewDayTimer()

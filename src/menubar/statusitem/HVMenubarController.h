@@ -33,8 +33,8 @@ class HVMenubarController : public QObject, public MenubarControllerInterface
 
 public:
     using PresenterFactory = std::function<std::unique_ptr<StatusItemPresenter>(StatusItemModel&)>;
-    // Which presenter the desktop allows now, and the making of one of a kind.
-    using PresenterChoice = std::function<StatusItemPresenterKind()>;
+    // Which presenter the desktop allows now (and why), and the making of one of a kind.
+    using PresenterChoice = std::function<StatusItemPresenterChoice()>;
     using PresenterMaker = std::function<std::unique_ptr<StatusItemPresenter>(StatusItemPresenterKind, StatusItemModel&)>;
 
     // Seconds after the end of a day at which the timer fires.
@@ -64,10 +64,13 @@ public:
     // kPresenterCheckInterval seconds `choose` names the presenter wanted now (the tray host
     // went away: the strip; a tray came back: the tray icon again), and when it differs from
     // `shown`, the kind shown now, `make` makes one and it replaces the shown one. Stops at
-    // close().
-    void followPresenterChoice(StatusItemPresenterKind shown, PresenterChoice choose, PresenterMaker make);
+    // close(). Each move is logged with its reason (presenterChangeMessage).
+    void followPresenterChoice(StatusItemPresenterChoice shown, PresenterChoice choose, PresenterMaker make);
     // One look at the choice now (the repeating look's step).
     void checkPresenterChoice();
+    // The log line of a move to `now`, from a place the preferences chose
+    // (`previousChosenInPreferences`) or not.
+    static QString presenterChangeMessage(const StatusItemPresenterChoice& now, bool previousChosenInPreferences);
     std::optional<StatusItemPresenterKind> shownPresenterKind() const { return m_shownKind; }
 
     // Arms the new-day timer for the end of the present day + 2 s, replacing a pending one.
@@ -92,4 +95,5 @@ private:
     PresenterChoice m_choose;
     PresenterMaker m_make;
     std::optional<StatusItemPresenterKind> m_shownKind;
+    bool m_shownByPreferences = false;
 };

@@ -15,11 +15,25 @@
 
 namespace StatusItemFactory {
 
+StatusItemPresenterChoice presenterChoice(bool systemTrayAvailable, const UserDefaults& defaults)
+{
+    if (defaults.boolForKey(StatusItemNames::kStatusItemStrip))
+        return {PresenterKind::Strip, true};
+    return {systemTrayAvailable ? PresenterKind::Tray : PresenterKind::Strip};
+}
+
 PresenterKind choosePresenter(bool systemTrayAvailable, const UserDefaults& defaults)
 {
-    if (!systemTrayAvailable || defaults.boolForKey(StatusItemNames::kStatusItemStrip))
-        return PresenterKind::Strip;
-    return PresenterKind::Tray;
+    return presenterChoice(systemTrayAvailable, defaults).kind;
+}
+
+QString startMessage(const StatusItemPresenterChoice& choice)
+{
+    if (choice.kind == PresenterKind::Tray)
+        return QStringLiteral("The status item shows in the system tray");
+    return choice.chosenInPreferences
+               ? QStringLiteral("The status item shows as a strip window, as the preferences say")
+               : QStringLiteral("The status item shows as a strip window: the desktop has no system tray");
 }
 
 } // namespace StatusItemFactory
@@ -28,18 +42,19 @@ std::unique_ptr<HVMenubarController> makeStatusItemController(AppDelegate& deleg
 {
     using Kind = StatusItemFactory::PresenterKind;
     auto choose = [] {
-        return StatusItemFactory::choosePresenter(QSystemTrayIcon::isSystemTrayAvailable(), UserDefaults::standard());
+        return StatusItemFactory::presenterChoice(QSystemTrayIcon::isSystemTrayAvailable(), UserDefaults::standard());
     };
     auto make = [](Kind kind, StatusItemModel& model) -> std::unique_ptr<StatusItemPresenter> {
         if (kind == Kind::Tray)
             return std::make_unique<StatusItemTrayPresenter>(model);
         return std::make_unique<StatusItemStripPresenter>(model);
     };
-    const Kind kind = choose();
-    qInfo() << "The status item shows" << (kind == Kind::Tray ? "in the system tray" : "as a strip window");
+    const StatusItemPresenterChoice choice = choose();
+    const Kind kind = choice.kind;
+    qInfo().noquote() << StatusItemFactory::startMessage(choice);
     auto controller = std::make_unique<HVMenubarController>(
         std::make_unique<AppStatusItemHost>(delegate), [&](StatusItemModel& model) { return make(kind, model); },
         std::make_unique<SystemClockWatcher>());
-    controller->followPresenterChoice(kind, choose, make);
+    controller->followPresenterChoice(choice, choose, make);
     return controller;
 }

@@ -10,6 +10,8 @@
 #include "menubar/statusitem/HVMenubarController.h"
 #include "menubar/statusitem/StatusItemPresenter.h"
 
+#include <QString>
+
 #include <memory>
 
 class AppDelegate;
@@ -19,9 +21,13 @@ namespace StatusItemFactory {
 
 using PresenterKind = StatusItemPresenterKind;
 
-// The strip where the desktop has no system tray, or where the user default
-// "HVStatusItemStrip" asks for it; else the tray.
+// The strip where the user default "HVStatusItemStrip" asks for it (chosen in the
+// preferences), or where the desktop has no system tray; else the tray.
+StatusItemPresenterChoice presenterChoice(bool systemTrayAvailable, const UserDefaults& defaults);
+// The kind of that choice.
 PresenterKind choosePresenter(bool systemTrayAvailable, const UserDefaults& defaults);
+// The start's log line for `choice`.
+QString startMessage(const StatusItemPresenterChoice& choice);
 
 } // namespace StatusItemFactory
 

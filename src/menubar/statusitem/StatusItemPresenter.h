@@ -17,6 +17,18 @@ struct StatusItemMenuItem;
 // its own.
 enum class StatusItemPresenterKind { Tray, Strip };
 
+// Where the item is to show and why: the strip because the preferences ask for it
+// (`chosenInPreferences`), or because the desktop has no system tray; else the tray.
+struct StatusItemPresenterChoice
+{
+    StatusItemPresenterChoice(StatusItemPresenterKind kind, bool chosenInPreferences = false)
+        : kind(kind), chosenInPreferences(chosenInPreferences)
+    {
+    }
+    StatusItemPresenterKind kind;
+    bool chosenInPreferences;
+};
+
 class StatusItemPresenter
 {
 public:

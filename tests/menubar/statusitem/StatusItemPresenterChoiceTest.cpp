@@ -1,7 +1,7 @@
 // The status item follows the desktop's system tray while the program runs: when the tray
 // host goes away the strip takes the item's place, when a tray comes back the icon returns,
-// each time with the item's length, picture and place; and a tray icon looks for its place
-// for a while after it shows, until the tray has docked it.
+// each time with the item's length, picture and place, and the log says why it moved; and a
+// tray icon looks for its place for a while after it shows, until the tray has docked it.
 #include "StatusItemTestSupport.h"
 
 #include "menubar/statusitem/StatusItemFactory.h"
@@ -12,6 +12,27 @@
 namespace {
 
 using ChosenKind = StatusItemPresenterKind;
+
+// The information lines logged while it lives.
+class LoggedLines
+{
+public:
+    LoggedLines() { s_previous = qInstallMessageHandler(&LoggedLines::handle); }
+    ~LoggedLines() { qInstallMessageHandler(s_previous); }
+    static QStringList& lines()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtInfoMsg)
+            lines() << message;
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 // A presenter of one kind that writes its life into `log`.
 class KindPresenter : public FakePresenter
@@ -73,6 +94,8 @@ protected:
 
 TEST_F(PresenterChoiceTest, TheStripStandsInWhileTheTrayIsGoneAndTheIconReturnsWithIt)
 {
+    LoggedLines logged;
+    LoggedLines::lines().clear();
     QSignalSpy moved(&model(), &StatusItemModel::itemMoved);
     wanted = ChosenKind::Strip;
     advance(HVMenubarController::kPresenterCheckInterval / 2);
@@ -93,6 +116,8 @@ TEST_F(PresenterChoiceTest, TheStripStandsInWhileTheTrayIsGoneAndTheIconReturnsW
     advance(HVMenubarController::kPresenterCheckInterval);
     EXPECT_EQ(log, (QStringList{"tray made", "tray shown", "strip closed", "strip gone"}));
     EXPECT_EQ(model().itemGeometry(), QRect(1000, 0, 22, 22));
+    EXPECT_EQ(LoggedLines::lines(), (QStringList{"The system tray went away: the status item shows as a strip window",
+                                                 "A system tray is there again: the status item shows in it"}));
 
     // Nothing changes while the choice stays; nothing at all once the item is closed.
     log.clear();
@@ -107,9 +132,13 @@ TEST_F(PresenterChoiceTest, TheStripStandsInWhileTheTrayIsGoneAndTheIconReturnsW
 
 TEST_F(PresenterChoiceTest, TheStripSettingOfThePreferencesIsFollowedWhileTheProgramRuns)
 {
-    // The choice as the program makes it, with a tray on the desktop: the setting decides.
+    // The choice as the program makes it, with a tray on the desktop: the setting decides,
+    // and the log says so (the tray is there all along).
+    LoggedLines logged;
+    LoggedLines::lines().clear();
+    bool trayThere = true;
     statusItem->followPresenterChoice(
-        ChosenKind::Tray, [this] { return StatusItemFactory::choosePresenter(true, defaults()); },
+        ChosenKind::Tray, [&] { return StatusItemFactory::presenterChoice(trayThere, defaults()); },
         [this](ChosenKind kind, StatusItemModel&) { return make(kind); });
     defaults().setBool(true, PreferencesNames::kStatusItemStrip);
     advance(HVMenubarController::kPresenterCheckInterval);
@@ -117,8 +146,26 @@ TEST_F(PresenterChoiceTest, TheStripSettingOfThePreferencesIsFollowedWhileThePro
     defaults().setBool(false, PreferencesNames::kStatusItemStrip);
     advance(HVMenubarController::kPresenterCheckInterval);
     EXPECT_EQ(statusItem->shownPresenterKind(), ChosenKind::Tray);
+    EXPECT_EQ(LoggedLines::lines(), (QStringList{"The status item shows as a strip window, as the preferences say",
+                                                 "The status item shows in the system tray, as the preferences say"}));
     // Without a tray the strip shows whatever the setting says.
     EXPECT_EQ(StatusItemFactory::choosePresenter(false, defaults()), ChosenKind::Strip);
+
+    // The tray goes while the setting asks for the strip: nothing moves; the setting is
+    // turned off while there is no tray: nothing moves either, and when the tray comes back
+    // it is the tray's return that the log tells.
+    defaults().setBool(true, PreferencesNames::kStatusItemStrip);
+    advance(HVMenubarController::kPresenterCheckInterval);
+    trayThere = false;
+    advance(HVMenubarController::kPresenterCheckInterval);
+    defaults().setBool(false, PreferencesNames::kStatusItemStrip);
+    advance(HVMenubarController::kPresenterCheckInterval);
+    EXPECT_EQ(statusItem->shownPresenterKind(), ChosenKind::Strip);
+    LoggedLines::lines().clear();
+    trayThere = true;
+    advance(HVMenubarController::kPresenterCheckInterval);
+    EXPECT_EQ(statusItem->shownPresenterKind(), ChosenKind::Tray);
+    EXPECT_EQ(LoggedLines::lines(), QStringList{"A system tray is there again: the status item shows in it"});
 }
 
 TEST_F(PresenterChoiceTest, ANameShortenedForTheOldPlaceGetsItsRoomBack)
