@@ -1,4 +1,5 @@
 #include "app/HVAboutWindowController.h"
+#include "platform/widgets/WindowShowing.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -72,9 +73,7 @@ HVAboutWindowController::~HVAboutWindowController() = default;
 
 void HVAboutWindowController::showWindow()
 {
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    WindowShowing::showInFront(m_window.get());
 }
 
 void HVAboutWindowController::websiteLinkClicked()

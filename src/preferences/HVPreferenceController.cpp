@@ -8,6 +8,7 @@
 #include "preferences/settings/PreferencesHost.h"
 #include "preferences/PreferencesPlaceholderPane.h"
 #include "preferences/SyncPane.h"
+#include "platform/widgets/WindowShowing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -187,9 +188,7 @@ bool HVPreferenceController::isWindowVisible() const { return window()->isVisibl
 
 void HVPreferenceController::bringToFront()
 {
-    window()->show();
-    window()->raise();
-    window()->activateWindow();
+    WindowShowing::showInFront(window());
 }
 
 void HVPreferenceController::showPane(PreferencePane pane, bool animate)

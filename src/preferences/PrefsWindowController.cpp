@@ -1,6 +1,7 @@
 #include "preferences/PrefsWindowController.h"
 
 #include "preferences/settings/PrefsWindowLayout.h"
+#include "platform/widgets/WindowShowing.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -126,9 +127,7 @@ void PrefsWindowController::showWindow()
         frame.moveCenter(screen->availableGeometry().center());
         m_window->move(frame.topLeft());
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    WindowShowing::showInFront(m_window);
 }
 
 QSize PrefsWindowController::sizeForView(const QWidget* view) const

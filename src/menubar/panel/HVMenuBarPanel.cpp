@@ -4,6 +4,7 @@
 #include "menubar/panel/PanelFrameDrawing.h"
 
 #include "controls/drawing/Compositing.h"
+#include "platform/widgets/WindowShowing.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -122,9 +123,7 @@ void HVMenuBarPanel::makeKeyAndOrderFront()
     // an earlier closing may arrive after the window shows again).
     m_hadFocusSinceShown = false;
     configureTranslucency();
-    show();
-    raise();
-    activateWindow();
+    WindowShowing::showInFront(this);
 }
 
 void HVMenuBarPanel::statusItemViewDidMove()
