@@ -1,4 +1,5 @@
 #include "mainwindow/chrome/HVMainWindowController.h"
+#include "platform/widgets/WindowShowing.h"
 
 #include "mainwindow/tree/HVDataSelectionScrollFrameView.h"
 #include "mainwindow/tree/HVDataSelectionSettingsView.h"
@@ -248,9 +249,8 @@ void HVMainWindowController::showWindow()
                                                                   screen->availableGeometry().size()));
         m_framePlaced = true;
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    // A minimized window comes back too: restored, raised and activated.
+    WindowShowing::showInFront(m_window);
 }
 
 void HVMainWindowController::close()
