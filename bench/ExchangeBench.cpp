@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <functional>
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -102,6 +104,33 @@ void WholeStoreBackupMemory(benchmark::State& state)
 // before the last run: the new backup removed, the one it rotated out copied back. What
 // is written here is synced before the run is timed, so the run does not wait for the
 // disk to take the setup's writes (32 copies are 1.2 GB).
+// Runs a backup that `start` begins on the controller until the controller is idle again,
+// and returns the longest the main thread went without a turn, in ms. A 5-ms timer ticks
+// meanwhile: a turn held 20 ms shows as a gap over 20 ms, and the ticks take little from the
+// backup (a 1-ms timer cost it a fifth).
+double longestMainThreadGap(BackupController& controller, const std::function<void()>& start)
+{
+    QElapsedTimer gap;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    QEventLoop loop;
+    QObject::connect(&controller, &BackupController::stateChanged, &loop, [&] {
+        if (!controller.isBusy())
+            loop.quit();
+    });
+    gap.start();
+    ticker.start();
+    start();
+    loop.exec();
+    ticker.stop();
+    return std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+}
+
 void restoreEarlierBackups(const QString& backups)
 {
     static const QString sample = [] {
@@ -134,26 +163,7 @@ void AutomaticBackupAmong32(benchmark::State& state)
     std::vector<double> gaps;
     for (auto _ : state) {
         store().clock().advance(1); // a new name each run
-        QElapsedTimer gap;
-        double longest = 0;
-        QTimer ticker;
-        // Every 5 ms: a turn of the main thread held 20 ms shows as a gap over 20 ms, and the
-        // ticks themselves take little from the backup (a 1-ms timer cost it a fifth).
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
-            gap.restart();
-        });
-        QEventLoop loop;
-        QObject::connect(&controller, &BackupController::stateChanged, &loop, [&] {
-            if (!controller.isBusy())
-                loop.quit();
-        });
-        gap.start();
-        ticker.start();
-        controller.backupForce(true);
-        loop.exec();
-        ticker.stop();
+        const double longest = longestMainThreadGap(controller, [&] { controller.backupForce(true); });
         if (controller.lastFailed())
             state.SkipWithError(qPrintable(controller.statusText()));
         gaps.push_back(longest);
@@ -227,25 +237,7 @@ void BackupOfTenYears(benchmark::State& state)
         const double before = BenchSupport::residentMb("VmRSS:");
         resetPeak();
         state.ResumeTiming();
-        QElapsedTimer gap;
-        double longest = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
-            gap.restart();
-        });
-        QEventLoop loop;
-        QObject::connect(&controller, &BackupController::stateChanged, &loop, [&] {
-            if (!controller.isBusy())
-                loop.quit();
-        });
-        gap.start();
-        ticker.start();
-        controller.backupEverything(path);
-        loop.exec();
-        ticker.stop();
-        longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+        const double longest = longestMainThreadGap(controller, [&] { controller.backupEverything(path); });
         if (controller.lastFailed())
             state.SkipWithError(qPrintable(controller.statusText()));
         gaps.push_back(longest);

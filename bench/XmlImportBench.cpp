@@ -213,6 +213,20 @@ private:
 
 // A fresh empty store for each repetition, restored from the backup, then the same file
 // imported over it.
+// An application delegate on a new, empty store at `path` under the benchmark's home, its
+// preferences loaded; null when the store does not open.
+std::unique_ptr<AppDelegate> emptyApplication(const QString& path)
+{
+    auto delegate = std::make_unique<AppDelegate>();
+    AppPaths::setRootForTesting(home().path());
+    delegate->setTerminator([](int) { std::abort(); });
+    if (!delegate->buildStoreStack(path))
+        return nullptr;
+    delegate->loadPreferences();
+    QCoreApplication::processEvents();
+    return delegate;
+}
+
 void RestoreThenImportOverItself(benchmark::State& state)
 {
     const QByteArray& bytes = backupBytes();
@@ -233,15 +247,11 @@ void RestoreThenImportOverItself(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = home().path() + QStringLiteral("/empty-%1.horavantdata").arg(round++);
-        auto delegate = std::make_unique<AppDelegate>();
-        AppPaths::setRootForTesting(home().path());
-        delegate->setTerminator([](int) { std::abort(); });
-        if (!delegate->buildStoreStack(path)) {
+        std::unique_ptr<AppDelegate> delegate = emptyApplication(path);
+        if (!delegate) {
             state.SkipWithError("the empty store does not open");
             break;
         }
-        delegate->loadPreferences();
-        QCoreApplication::processEvents();
         const double before = BenchSupport::residentMb("VmRSS:");
         resetPeak();
         state.ResumeTiming();
@@ -378,15 +388,11 @@ void RestoreOfTenThousandTasks(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = home().path() + QStringLiteral("/tasks-%1.horavantdata").arg(round++);
-        auto delegate = std::make_unique<AppDelegate>();
-        AppPaths::setRootForTesting(home().path());
-        delegate->setTerminator([](int) { std::abort(); });
-        if (!delegate->buildStoreStack(path)) {
+        std::unique_ptr<AppDelegate> delegate = emptyApplication(path);
+        if (!delegate) {
             state.SkipWithError("the empty store does not open");
             break;
         }
-        delegate->loadPreferences();
-        QCoreApplication::processEvents();
         state.ResumeTiming();
         BenchSupport::Stopwatch checkWatch;
         const XmlImportCheck check = XmlImportCheck::check(bytes);
