@@ -325,24 +325,16 @@ void BackupFloors(benchmark::State& state)
     state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
 }
 
+// The ten-year stores of 10,000, 100,000 and 300,000 timings, five runs of each.
+void tenYearStores(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(BackupOfTenYears)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BackupFloors)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BackupOfTenYears)->Apply(tenYearStores);
+BENCHMARK(BackupFloors)->Apply(tenYearStores);
 
 // The memory first, before other runs leave freed memory for it to reuse.
 BENCHMARK(WholeStoreBackupMemory)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -129,11 +129,10 @@ constexpr qsizetype kNameInTemporary = 200;
 
 QString randomPart()
 {
-    static const char* const digits = kRandomDigits;
     QString s;
     quint64 bits = QRandomGenerator::system()->generate64();
     for (int i = 0; i < kRandomLength; ++i, bits /= 36)
-        s.append(QLatin1Char(digits[bits % 36]));
+        s.append(QLatin1Char(kRandomDigits[bits % 36]));
     return s;
 }
 

@@ -16,7 +16,6 @@ public:
     static void setShared(Clock* clock);
 };
 
-
 // Pins "now" on the calling thread for the life of a scope: there Clock::shared() answers
 // this clock, which stands at `moment`; other threads keep the shared clock. A view
 // computes the figures of one refresh under one pin, so that they all count to the same

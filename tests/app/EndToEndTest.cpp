@@ -193,12 +193,7 @@ TEST(EndToEnd, DISABLED_Child)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString h = home.path();
-    // A failure shows what the sanitizers reported of the programs' runs before their home goes
-    // (a program that crashed makes later steps fail first).
-    const auto reportsOnFailure = qScopeGuard([&h] {
-        if (::testing::Test::HasFailure())
-            ADD_FAILURE() << "sanitizer reports:\n" << Program::sanitizerReportsIn(h).toStdString();
-    });
+    const auto reportsOnFailure = sanitizerReportsOnFailure(h);
 
     // 1. The first start creates the store.
     qint64 firstPid = 0;

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
@@ -217,6 +218,17 @@ private:
     QProcess m_process;
     QString m_output;
 };
+
+// Until its scope ends: a test that failed by then shows what the sanitizers reported of the
+// programs run on `home` (a program that crashed makes later steps fail first), before the
+// home goes.
+[[nodiscard]] inline auto sanitizerReportsOnFailure(const QString& home)
+{
+    return qScopeGuard([home] {
+        if (::testing::Test::HasFailure())
+            ADD_FAILURE() << "sanitizer reports:\n" << Program::sanitizerReportsIn(home).toStdString();
+    });
+}
 
 // Runs an X client on this display; its standard output, trimmed; empty on failure.
 inline QString xClient(const QString& program, const QStringList& arguments, int* exitCode = nullptr)

@@ -123,10 +123,7 @@ TEST(Reliability, DISABLED_CommandLineChild)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString h = home.path();
-    const auto reportsOnFailure = qScopeGuard([&h] {
-        if (::testing::Test::HasFailure())
-            ADD_FAILURE() << "sanitizer reports:\n" << Program::sanitizerReportsIn(h).toStdString();
-    });
+    const auto reportsOnFailure = sanitizerReportsOnFailure(h);
 
     // An action followed by what is no option: refused in one line, nothing started.
     for (const QStringList& arguments : {QStringList{QStringLiteral("--toggle-panel"), QString()},
@@ -172,10 +169,7 @@ TEST(Reliability, DISABLED_SettingsChild)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString h = home.path();
-    const auto reportsOnFailure = qScopeGuard([&h] {
-        if (::testing::Test::HasFailure())
-            ADD_FAILURE() << "sanitizer reports:\n" << Program::sanitizerReportsIn(h).toStdString();
-    });
+    const auto reportsOnFailure = sanitizerReportsOnFailure(h);
 
     // The settings of an earlier run, hand-edited: one value null, two switches of the wrong
     // type, a megabyte where the backup folder belongs, and the values that must survive.

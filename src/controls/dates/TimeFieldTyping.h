@@ -18,6 +18,8 @@
 // fields as the user types. Pure; any thread.
 #pragma once
 
+#include "controls/durationpicker/HVDurationPickerState.h"
+
 #include <QChar>
 #include <QLocale>
 #include <QString>
@@ -30,8 +32,9 @@ class TimeFieldTyping
 public:
     enum class Section { Hour, Minute, AmPm };
 
-    // How long a lone first digit waits for a second one, in seconds.
-    static constexpr double kPendingDelay = 1.6;
+    // How long a lone first digit waits for a second one, in seconds: as in the duration
+    // picker's fields.
+    static constexpr double kPendingDelay = HVDurationPickerState::kTypingDelay;
 
     struct Outcome
     {

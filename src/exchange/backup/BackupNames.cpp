@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 
@@ -103,25 +103,19 @@ QStringList BackupNames::rotation(const QStringList& backups, qint64 count, cons
         if (i < backups.size())
             isLast[i] = true;
 
-    QList<qsizetype> left;
+    // The order of deletion: backups that are not the last of their day before those that
+    // are, each group oldest first; on equal numbers the name met first goes first.
+    QList<qsizetype> order;
     for (qsizetype i = 0; i < backups.size(); ++i)
-        left.append(i);
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (isLast.at(a) != isLast.at(b))
+            return !isLast.at(a);
+        return number(backups.at(a)) < number(backups.at(b));
+    });
     QStringList deleted;
-    for (qint64 excess = qint64(backups.size()) + 1 - count; excess > 0 && !left.isEmpty(); --excess) {
-        // The oldest of the backups that are not the last of their day, else the oldest.
-        std::optional<qsizetype> chosen;
-        for (const bool lastsToo : {false, true}) {
-            for (qsizetype k = 0; k < left.size(); ++k) {
-                const qsizetype i = left.at(k);
-                if (isLast.at(i) && !lastsToo)
-                    continue;
-                if (!chosen || number(backups.at(i)) < number(backups.at(left.at(*chosen))))
-                    chosen = k;
-            }
-            if (chosen)
-                break;
-        }
-        deleted.append(backups.at(left.takeAt(*chosen)));
-    }
+    const qint64 excess = qint64(backups.size()) + 1 - count;
+    for (qsizetype k = 0; k < order.size() && k < excess; ++k)
+        deleted.append(backups.at(order.at(k)));
     return deleted;
 }
