@@ -1684,8 +1684,7 @@ TEST_F(JourneyChild, DISABLED_AddingATimingByHand)
     shot(QStringLiteral("popover-on-the-day"));
     ASSERT_TRUE(keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")}));
     ASSERT_TRUE(type(QStringLiteral("1400")));
-    QThread::msleep(300);
-    shot(QStringLiteral("start-typed"));
+    shot(QStringLiteral("start-typed")); // taken once the screen has settled
     ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("Tab")}));
     ASSERT_TRUE(type(QStringLiteral("2")));
     ASSERT_TRUE(keys({QStringLiteral("Tab")}));
@@ -1995,12 +1994,15 @@ TEST_F(JourneyChild, DISABLED_ImportingACsvFile)
     std::optional<AccessibleNode> entry = find(QStringLiteral("text"), QStringLiteral("Column token"));
     ASSERT_TRUE(entry && click(*entry));
     for (const QString& token : {QStringLiteral("Start Date + Time"), QStringLiteral("Duration")}) {
-        // The completion list opens as the text is typed and takes Escape; Return then adds
-        // the token (the program takes the keys in the order they come).
+        // The completion list opens as the text is typed (a window of its own); Return takes
+        // the token from it, and the list closes.
+        const qsizetype windows = visibleWindows(program->pid()).size();
         ASSERT_TRUE(type(token));
-        QThread::msleep(300);
+        ASSERT_TRUE(waitUntil([&] { return visibleWindows(program->pid()).size() > windows; }))
+            << "no completion list opened for \"" << token.toStdString() << "\"";
         ASSERT_TRUE(keys({QStringLiteral("Return")}));
-        QThread::msleep(300);
+        ASSERT_TRUE(waitUntil([&] { return visibleWindows(program->pid()).size() == windows; }))
+            << "the completion list of \"" << token.toStdString() << "\" stayed open after Return";
     }
     // A popup reads as its chosen item: the first "None selected" is the date's, then the
     // time's, then the duration's.

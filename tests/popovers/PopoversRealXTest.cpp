@@ -165,9 +165,7 @@ TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return start->dateValue() == utcDate(2017, 3, 5, 14); }, 5000))
         << "the start shows " << start->text().toStdString();
     EXPECT_EQ(addTiming.endTimePicker()->dateValue(), utcDate(2017, 3, 5, 14));
-    QTest::qWait(300);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(hvtest::artifactsDir()
-                                                          + QStringLiteral("/popovers-real-x-typed-start.png"));
+    hvtest::grabSettledScreen().save(hvtest::artifactsDir() + QStringLiteral("/popovers-real-x-typed-start.png"));
 
     // Return at no duration: the refusal, nothing added, the popover stays.
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
