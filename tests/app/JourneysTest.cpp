@@ -25,12 +25,15 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -80,10 +83,7 @@ TEST(Journeys, TheMainWindow)
     EXPECT_TRUE(travel(QStringLiteral("TheMainWindow"), true));
 }
 
-// Not run yet: the panel's rows name their labels by role ("Task", "Total time") on the
-// accessibility bus, so the journey cannot find a task's row by its name there; the rows'
-// figures must be read another way before it can run.
-TEST(Journeys, DISABLED_WhatTheUserReads)
+TEST(Journeys, WhatTheUserReads)
 {
     EXPECT_TRUE(travel(QStringLiteral("WhatTheUserReads"), true));
 }
@@ -295,6 +295,22 @@ protected:
     {
         const QRect frame = a11y.frame(node);
         return !frame.isEmpty() && XvfbSession::clickAt(centreOf(frame), button);
+    }
+    // What shows of the object's frame: the frame cut by each of its ancestors' in `tree`
+    // (as read), the cell its text is drawn in.
+    QRect shownFrame(const std::vector<AccessibleNode>& tree, const AccessibleNode& node) const
+    {
+        QHash<QString, const AccessibleNode*> byPath;
+        for (const AccessibleNode& each : tree)
+            byPath.insert(each.path, &each);
+        QRect shown = a11y.frame(node);
+        for (const AccessibleNode* up = byPath.value(node.parent); up && !shown.isEmpty();
+             up = byPath.value(up->parent)) {
+            const QRect frame = a11y.frame(*up);
+            if (!frame.isEmpty())
+                shown = shown.intersected(frame);
+        }
+        return shown;
     }
     // A click that opens a pop-up (a menu, a combo box's list): passes once a new window of
     // the program shows; the keys pressed then reach the pop-up.
@@ -678,15 +694,26 @@ namespace {
 
 bool writeDefaults(const QString& home, const QJsonObject& values);
 
-// The box of the text drawn in `frame` of the screen: its pixels darker than the light
-// backgrounds of the panel's rows and the window's bars. Empty when none.
+// The box of the text drawn in `frame` of the screen: its pixels that stand out from the
+// colour most of the frame has (its background, light or dark). Empty when none.
 QRect inkIn(const QImage& shot, const QRect& frame)
 {
-    QRect ink;
     const QRect area = frame.intersected(shot.rect());
+    QHash<QRgb, int> colours;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(shot.pixel(x, y)) < 140)
+            ++colours[shot.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = colours.cbegin(); it != colours.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(qGray(shot.pixel(x, y)) - qGray(background)) > 80)
                 ink = ink.united(QRect(x, y, 1, 1));
     return ink;
 }
@@ -710,9 +737,9 @@ QRect inkIn(const QImage& shot, const QRect& frame)
 
 // A few months of a user's time, put in through the scripting interface: three tiers of
 // tasks whose totals run to two-digit hours. The panel's total column shows every figure
-// whole at the panel's default width; the main window at its default size shows the range
-// text clear of the notes search field, the totals line whole, and the line counts a
-// running timer up on the timer's tick.
+// whole at the panel's default width; with a timer running, the main window at its default
+// size shows the range text clear of the notes search field, the totals line whole, and on
+// the last day (today) the line counts the running timer up on the timer's tick.
 TEST_F(JourneyChild, DISABLED_WhatTheUserReads)
 {
     // A custom range of this year's last months, as a user who picked it left it.
@@ -756,75 +783,89 @@ TEST_F(JourneyChild, DISABLED_WhatTheUserReads)
                                            {QStringLiteral("note"), QString()}}));
         }
 
-    // The panel at its default width: every overall total whole in its column.
+    // The panel at its default width: every overall total whole in its cell. A screen
+    // reader reads a row's texts by what they are ("Task", "Total time") and what they say.
     const QString panel = waitForWindow(program->pid(), kPanel, 20000);
     ASSERT_FALSE(panel.isEmpty()) << "the panel opens on the first start";
     ASSERT_TRUE(joinAccessibility());
     const QString panelName = QStringLiteral("Horavant panel");
-    ASSERT_TRUE(find(QString(), QStringLiteral("Admin"), panelName).has_value());
+    const auto says = [](const char* name, const QString& text) {
+        return [name, text](const AccessibleNode& n) { return n.name == QLatin1String(name) && n.description == text; };
+    };
+    ASSERT_TRUE(a11y.waitForAny(says("Task", QStringLiteral("Admin")), panelName).has_value())
+        << AccessibilityBus::listing(a11y.read(panelName)).toStdString();
+    std::vector<AccessibleNode> panelTree;
     std::vector<AccessibleNode> totals;
     ASSERT_TRUE(waitUntil([&] {
+        panelTree = a11y.read(panelName);
         totals.clear();
-        for (const AccessibleNode& node : a11y.read(panelName))
-            if (node.name == QLatin1String("Total time") || node.name == QLatin1String("Time in the period"))
+        for (const AccessibleNode& node : panelTree)
+            if (node.name == QLatin1String("Total time") && !node.description.isEmpty())
                 totals.push_back(node);
-        return totals.size() >= 6;
-    })) << AccessibilityBus::listing(a11y.read(panelName)).toStdString();
+        return totals.size() >= 3;
+    })) << AccessibilityBus::listing(panelTree).toStdString();
     const QImage panelShot = shot(QStringLiteral("panel-totals"));
-    int checked = 0;
+    const QRegularExpression twoDigitHours(QStringLiteral("^\\d{2,}h"));
+    int twoDigits = 0;
     for (const AccessibleNode& node : totals) {
-        const QRect frame = a11y.frame(node);
-        if (frame.isEmpty() || node.name != QLatin1String("Total time"))
-            continue;
-        EXPECT_TRUE(wholeIn(panelShot, frame, node.name));
-        ++checked;
+        const QRect cell = shownFrame(panelTree, node);
+        EXPECT_TRUE(wholeIn(panelShot, cell, QStringLiteral("Total time \"%1\"").arg(node.description)));
+        twoDigits += twoDigitHours.match(node.description).hasMatch();
     }
-    EXPECT_GE(checked, 3) << "overall totals read";
+    EXPECT_GE(twoDigits, 2) << "the overall totals run to two-digit hours";
 
-    // The main window at its default size, from the panel's button.
+    // A timer runs for Admin from here on.
+    ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), admin}}));
+    ASSERT_TRUE(waitUntil([&] { return scripting.running() == QStringList{admin}; }));
+
+    // The main window at its default size (fitted to the 1024-point screen, with room for
+    // the window manager's frame), from the panel's button.
     std::optional<AccessibleNode> open = find(QStringLiteral("push button"), QStringLiteral("Open the main window"), panelName);
     ASSERT_TRUE(open && click(*open));
     ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); }));
     const QString window = QStringLiteral("Horavant");
-    EXPECT_EQ(windowFrame(mainWindow()).width(), 1100) << "the main window's default size";
+    const int screenWidth = panelShot.width();
+    EXPECT_EQ(windowFrame(mainWindow()).width(), std::min(1100, screenWidth - 16)) << "the main window's default size";
     std::optional<AccessibleNode> line = a11y.waitForAny(
         [](const AccessibleNode& n) { return n.name.contains(QLatin1String(" timings - ")); }, window);
     ASSERT_TRUE(line.has_value()) << AccessibilityBus::listing(a11y.read(window)).toStdString();
     std::optional<AccessibleNode> search = find(QStringLiteral("text"), QStringLiteral("Search notes"), window);
     const QImage windowShot = shot(QStringLiteral("main-window-range"));
     EXPECT_TRUE(wholeIn(windowShot, a11y.frame(*line), line->name));
-    // The range text ends before the search field begins.
+    // The range text ends before the search field begins: no ink in the last columns before
+    // the field (a text that runs on under the field reaches them).
     std::optional<AccessibleNode> range = a11y.waitForAny(
         [&](const AccessibleNode& n) { return n.role == QLatin1String("label") && n.name.contains(QString::number(today.year())); },
         window);
     if (range && search) {
         const QRect rangeFrame = a11y.frame(*range);
         const QRect searchFrame = a11y.frame(*search);
-        const QRect ink = inkIn(windowShot, rangeFrame.intersected(QRect(rangeFrame.left(), rangeFrame.top(),
-                                                                         searchFrame.left() - rangeFrame.left() + 40,
-                                                                         rangeFrame.height())));
+        const QRect before(rangeFrame.left(), rangeFrame.top(), searchFrame.left() - rangeFrame.left(), rangeFrame.height());
+        const QRect ink = inkIn(windowShot, before);
         EXPECT_FALSE(ink.isEmpty()) << range->name.toStdString();
-        EXPECT_LT(ink.right(), searchFrame.left()) << "\"" << range->name.toStdString() << "\" runs under the search field";
+        EXPECT_LT(ink.right(), searchFrame.left() - 3)
+            << "\"" << range->name.toStdString() << "\" runs under the search field (text from " << rangeFrame.left()
+            << ", field from " << searchFrame.left() << ")";
     } else {
         ADD_FAILURE() << "no range text or search field:\n" << AccessibilityBus::listing(a11y.read(window)).toStdString();
     }
 
-    // Today with a timer running: the totals line counts it up on the timer's tick, without
-    // any other change.
-    ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), admin}}));
-    ASSERT_TRUE(waitUntil([&] { return scripting.running() == QStringList{admin}; }));
+    // The last day with data, today with the timer running: the totals line counts the
+    // running timing up on the timer's tick, without any other change.
     std::optional<AccessibleNode> modes = find(QString(), QStringLiteral("Range mode"), window);
     ASSERT_TRUE(modes.has_value());
     const QRect modeFrame = a11y.frame(*modes);
     ASSERT_TRUE(XvfbSession::clickAt(QPoint(modeFrame.left() + 17, modeFrame.center().y())));
+    EXPECT_TRUE(find(QString(), QStringLiteral("today"), window).has_value()) << "the last day with data is today";
     std::optional<AccessibleNode> todayLine = a11y.waitForAny(
         [](const AccessibleNode& n) { return n.name.startsWith(QLatin1String("1 timing - ")); }, window);
     ASSERT_TRUE(todayLine.has_value()) << AccessibilityBus::listing(a11y.read(window)).toStdString();
     shot(QStringLiteral("today-running"));
+    // The timer ticks once a minute.
     const QString before = todayLine->name;
     std::optional<AccessibleNode> moved = a11y.waitForAny(
         [&](const AccessibleNode& n) { return n.name.startsWith(QLatin1String("1 timing - ")) && n.name != before; },
-        window, 75000);
+        window, 60000 + hvtest::kRealXPatienceMs);
     ASSERT_TRUE(moved.has_value()) << "the totals line stays \"" << before.toStdString() << "\" while the timer runs";
     EXPECT_TRUE(wholeIn(shot(QStringLiteral("today-ticked")), a11y.frame(*moved), moved->name));
     ASSERT_TRUE(scripting.command(QStringLiteral("ToggleTask"), {{QString(), admin}}));

@@ -196,7 +196,7 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
         // Its accessible name is its text, which a screen reader reads.
         m_rangeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_rangeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_titleBar->installEventFilter(this);
+        watchTitleBarControls(m_titleBar);
         m_modeControl->show();
         m_rangeLabel->show();
         setDataDisplayShown(!dataDisplayHidden());
@@ -694,7 +694,6 @@ void HVDatePickerViewController::updateRangeText()
     m_rangeLabel->setText(line.text);
     m_rangeLabel->setProperty("smallType", line.small);
     layout();
-    watchTitleBarControls();
 }
 
 int HVDatePickerViewController::rangeTextLeft() const
@@ -739,14 +738,17 @@ void HVDatePickerViewController::scheduleRangeTextFit()
     });
 }
 
-void HVDatePickerViewController::watchTitleBarControls()
+void HVDatePickerViewController::watchTitleBarControls(QWidget* root)
 {
-    if (!m_titleBar)
-        return;
-    // Installing again moves the filter to the front; a widget is filtered once.
-    for (QWidget* w : m_titleBar->findChildren<QWidget*>())
+    // Each widget once, when it comes into the strip: its children come later and are
+    // watched as they come (their parent is watched by then).
+    const auto watch = [this](QWidget* w) {
         if (w != m_rangeLabel && !(m_modeControl && (w == m_modeControl || m_modeControl->isAncestorOf(w))))
             w->installEventFilter(this);
+    };
+    watch(root);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        watch(w);
 }
 
 void HVDatePickerViewController::setDataDisplayShown(bool shown)
@@ -803,17 +805,24 @@ bool HVDatePickerViewController::eventFilter(QObject* watched, QEvent* event)
         updateRangeText();
     else if (watched == m_titleBar && event->type() == QEvent::Resize)
         updateRangeText();
-    else if (m_titleBar && watched != m_titleBar && watched->isWidgetType()
-             && m_titleBar->isAncestorOf(static_cast<QWidget*>(watched))) {
+    else if (m_titleBar && watched->isWidgetType()
+             && (watched == m_titleBar || m_titleBar->isAncestorOf(static_cast<QWidget*>(watched)))) {
         // A control of another view in the header strip moved, came or went: the range
         // text takes the room it leaves.
         switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+                watchTitleBarControls(static_cast<QWidget*>(child));
+            scheduleRangeTextFit();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
-        case QEvent::ChildAdded:
-        case QEvent::ChildRemoved: scheduleRangeTextFit(); break;
+        case QEvent::ChildRemoved:
+            if (watched != m_titleBar)
+                scheduleRangeTextFit();
+            break;
         default: break;
         }
     }

@@ -142,7 +142,8 @@ private:
     int rangeTextLeft() const;
     // The range text is fitted again on the next pass (a control beside it moved).
     void scheduleRangeTextFit();
-    void watchTitleBarControls();
+    // Watches `root` and the widgets under it (moves, sizes, showing, children).
+    void watchTitleBarControls(QWidget* root);
     void readRange();
     void setDataDisplayShown(bool shown);
     void showStoredMode();

@@ -62,6 +62,8 @@ HVMenuBarTableCellView::HVMenuBarTableCellView(QWidget* parent)
     m_totalDuration = makeLabel(m_durationContainer, valueFont, colors.darkText(), Qt::AlignCenter);
     m_totalDurationLabel = makeLabel(m_durationContainer, labelFont, colors.lightText(), Qt::AlignCenter);
     m_totalDurationLabel->setText(PanelTableNames::kTotalDurationLabel);
+    // A screen reader reads each text's name (what it is) and its description (what it
+    // says): the whole name, the figures as shown.
     m_taskName->setAccessibleName(tr("Task"));
     m_customDuration->setAccessibleName(tr("Time in the period"));
     m_totalDuration->setAccessibleName(tr("Total time"));
@@ -77,6 +79,13 @@ bool HVMenuBarTableCellView::setObjectValue(HVCDTask* task)
     m_task = WeakObjectHandle<HVCDTask>(task);
     m_timerButton->resetRotation();
     return true;
+}
+
+void HVMenuBarTableCellView::describe(QLabel* label, const QString& text)
+{
+    // Only a change is announced to assistive technology.
+    if (label->accessibleDescription() != text)
+        label->setAccessibleDescription(text);
 }
 
 void HVMenuBarTableCellView::applyTextBackground(QLabel* label, const QColor& color)
@@ -101,6 +110,9 @@ void HVMenuBarTableCellView::applyState(const PanelCellState& state)
     m_customDurationLabel->setText(state.periodLabel);
     m_customDuration->setText(state.customDuration);
     m_totalDuration->setText(state.totalDuration);
+    describe(m_customDuration, state.customDuration);
+    describe(m_totalDuration, state.totalDuration);
+    describe(m_taskName, state.name);
 
     m_timerButton->setOn(state.timerOn);
     m_timerButton->setAlphaValue(state.timerAlpha);

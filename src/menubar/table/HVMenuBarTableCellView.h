@@ -70,6 +70,8 @@ protected:
 private:
     void layoutFields();
     void applyTextBackground(QLabel* label, const QColor& color);
+    // The label's accessible description: the text it shows, whole.
+    static void describe(QLabel* label, const QString& text);
 
     WeakObjectHandle<HVCDTask> m_task;
     PanelCellState m_state;

@@ -7,6 +7,7 @@
 #include "model/HVUserDefaults2.h"
 #include "util/HVColorManager.h"
 
+#include <QAccessible>
 #include <QMenu>
 
 #include <limits>
@@ -98,6 +99,41 @@ TEST_F(PanelTableDelegateTest, TheCellsShowTheTasksTimesAndControls)
     settle();
     EXPECT_EQ(cellAt(2)->durationContainerWidth(), 123);
     EXPECT_EQ(cellAt(2)->totalDurationWidth(), 57);
+}
+
+// A screen reader reads each of a row's texts by what it is (its name) and what it says
+// (its description): a name alone ("Total time") left the figure unread.
+TEST_F(PanelTableDelegateTest, AScreenReaderReadsTheRowsNameAndFigures)
+{
+    makeTree();
+    makeTiming(alpha1a, clock().now().addingTimeInterval(-3 * 3600), clock().now().addingTimeInterval(-1.5 * 3600));
+    save();
+    makeTable();
+    settle();
+    HVMenuBarTableCellView* cell = cellAt(2);
+    ASSERT_NE(cell, nullptr);
+    const struct
+    {
+        QLabel* label;
+        const char* name;
+        const char* says;
+    } cases[] = {{cell->taskNameTextField(), "Task", "Alpha 1a"},
+                 {cell->customDuration(), "Time in the period", "1h 30m"},
+                 {cell->totalDuration(), "Total time", "1h 30m"}};
+    for (const auto& each : cases) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(each.label);
+        ASSERT_NE(read, nullptr) << each.name;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromLatin1(each.name));
+        EXPECT_EQ(read->text(QAccessible::Description), QString::fromLatin1(each.says)) << each.name;
+    }
+    // The figure read follows the one shown.
+    makeTiming(alpha1a, clock().now().addingTimeInterval(-1 * 3600), clock().now().addingTimeInterval(-0.5 * 3600));
+    save();
+    table->reloadData();
+    settle();
+    QLabel* total = cellAt(2)->totalDuration();
+    EXPECT_NE(total->text(), QStringLiteral("1h 30m"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(total)->text(QAccessible::Description), total->text());
 }
 
 TEST_F(PanelTableDelegateTest, TheTextsSitOnTheirTiersColour)
