@@ -98,6 +98,22 @@ std::function<HVMainMenuController*()> mainMenuOf(AppDelegate& delegate)
     return [&delegate] { return dynamic_cast<HVMainMenuController*>(delegate.mainMenuController()); };
 }
 
+// The rows of the timings table of the window `host` is in, kept by that window for the
+// tables it shows one after another (a chart in between costs no fetch of every row): made
+// on the main context for its first table. None without a window.
+HVTimedEntriesArrayController* keptTimingsRows(AppDelegate& delegate, const DataDisplayHost& host)
+{
+    QWidget* window = host.container ? host.container->window() : nullptr;
+    if (!window)
+        return nullptr;
+    const QString name = QStringLiteral("keptTimingsRows");
+    if (auto* kept = window->findChild<HVTimedEntriesArrayController*>(name, Qt::FindDirectChildrenOnly))
+        return kept;
+    auto* kept = new HVTimedEntriesArrayController(delegate.managedObjectContext(), window);
+    kept->setObjectName(name);
+    return kept;
+}
+
 // The timings display on the main context; its info popover comes from the factory when
 // there is one.
 std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, const DataDisplayHost& host)
@@ -107,7 +123,9 @@ std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, 
         AppDelegate* app = &delegate;
         popover = [app] { return app->viewFactories().timingInfoPopover(*app); };
     }
-    auto display = std::make_unique<HVTimedEntriesTableViewController>(delegate.managedObjectContext(), host, popover);
+    HVTimedEntriesArrayController* kept = keptTimingsRows(delegate, host);
+    auto display = kept ? std::make_unique<HVTimedEntriesTableViewController>(kept, host, popover)
+                        : std::make_unique<HVTimedEntriesTableViewController>(delegate.managedObjectContext(), host, popover);
     AppDelegate* app = &delegate;
     display->setConsideredTasks([app] {
         ConsideredTasksInterface* tasks = app->consideredTasks();
