@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,7 +179,7 @@ public:
     // A home for one start: the store where the program keeps it, and the user defaults of a
     // start after a proper quit that has not chosen the panel's task mode yet (so the panel
     // opens at once).
-    void prepare(const QString& home) const
+    void prepare(const QString& home, const QJsonObject& moreDefaults = {}) const
     {
         const QString folder = home + QStringLiteral("/data/Horavant/Group/Library/Application Support/Horavant2");
         QDir().mkpath(folder);
@@ -186,10 +187,12 @@ public:
                                     folder + QStringLiteral("/HoravantDB.sqlite"));
         QDir().mkpath(home + QStringLiteral("/config/Horavant"));
         QFile defaults(home + QStringLiteral("/config/Horavant/UserDefaults.json"));
+        QJsonObject values{{QStringLiteral("HVDidQuit"), true},
+                           {QStringLiteral("HVVersion"), AppVersion::kBundleVersion}};
+        for (auto it = moreDefaults.begin(); it != moreDefaults.end(); ++it)
+            values.insert(it.key(), it.value());
         if (defaults.open(QIODevice::WriteOnly))
-            defaults.write(QJsonDocument(QJsonObject{{QStringLiteral("HVDidQuit"), true},
-                                                     {QStringLiteral("HVVersion"), AppVersion::kBundleVersion}})
-                               .toJson());
+            defaults.write(QJsonDocument(values).toJson());
     }
 
 private:
@@ -231,16 +234,81 @@ struct Figures
     double quitMs = 0;
     double longestWaitMs = 0;
     int waits = 0;
+    double backToTableMs = -1;  // the main thread's CPU of the switch from a chart back
+    double windowMs = 0;        // the panel's frame to the main window's
+    double windowMainCpuMs = 0; // the main thread's CPU between the two
 };
 
-enum class Mode { Quiet, Probing, QuitEarly };
+// MainWindowOnTimings: the main window opened at the start (half a second after the
+// panel's frame) on the timings table over all time, every task shown; main_ms counts
+// from the main window's first frame.
+enum class Mode { Quiet, Probing, QuitEarly, MainWindowOnTimings };
+
+// Waits until the process used no more than 20 ms of CPU in the last second, at least
+// `atLeastMs` from now.
+void waitUntilIdle(qint64 pid, qint64 atLeastMs)
+{
+    QElapsedTimer since;
+    since.start();
+    std::vector<std::pair<qint64, qint64>> samples; // (elapsed ms, process CPU ns)
+    while (since.elapsed() < 180000) {
+        const qint64 now = since.elapsed();
+        const qint64 cpu = processCpuNs(pid);
+        samples.emplace_back(now, cpu);
+        const auto secondAgo = std::find_if(samples.rbegin(), samples.rend(),
+                                            [now](const auto& sample) { return sample.first <= now - 1000; });
+        if (now >= atLeastMs && secondAgo != samples.rend() && cpu - secondAgo->second <= 20000000)
+            return;
+        QThread::msleep(10);
+    }
+}
+
+// Keys typed into the main window ("Horavant") on `display`, through XTEST; false when
+// xdotool is missing or finds no such window.
+bool xdotoolKey(const QString& display, const QString& keys)
+{
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                   QStringLiteral("^Horavant$"), QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                   QStringLiteral("key"), keys});
+    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0) {
+        std::fprintf(stderr, "xdotool %s failed: %s\n", qPrintable(keys), xdotool.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// The user defaults of a start that opens the main window on the timings table, all time.
+QJsonObject mainWindowOnTimingsDefaults()
+{
+    return QJsonObject{{QStringLiteral("HVOpenMainWindowAtStart"), true},
+                       {QStringLiteral("HVSelectedDataDisplay"), 0},
+                       {QStringLiteral("HVTimeIntervalDuration"), 2},
+                       {QStringLiteral("HVShowTasks"), 3},
+                       {QStringLiteral("HVSelectionState"), 3}};
+}
+
+// The fields of the line `tag` on standard error: its monotonic clock and main-thread CPU
+// (ns); {0, 0} until the whole line is there.
+std::pair<qint64, qint64> reportedFrame(const QByteArray& errors, const char* tag)
+{
+    const qsizetype at = errors.indexOf(tag);
+    if (at < 0 || errors.indexOf('\n', at) < at)
+        return {0, 0};
+    const QList<QByteArray> fields = errors.mid(at, errors.indexOf('\n', at) - at).split(' ');
+    return {fields.value(1).split('=').value(1).toLongLong(), fields.value(2).split('=').value(1).toLongLong()};
+}
 
 // One start of the program; std::nullopt (and the reason on standard error) on failure.
 std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
 {
     Session& s = session();
     QTemporaryDir home;
-    store.prepare(home.path());
+    store.prepare(home.path(), mode == Mode::MainWindowOnTimings ? mainWindowOnTimingsDefaults() : QJsonObject());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -268,12 +336,7 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     while (frameAt == 0 && waiting.elapsed() < 60000 && program.state() == QProcess::Running) {
         program.waitForReadyRead(20);
         errors += program.readAllStandardError();
-        const qsizetype at = errors.indexOf("hv-first-frame ");
-        if (at >= 0 && errors.indexOf('\n', at) > at) {
-            const QList<QByteArray> fields = errors.mid(at, errors.indexOf('\n', at) - at).split(' ');
-            frameAt = fields.value(1).split('=').value(1).toLongLong();
-            mainAtFrame = fields.value(2).split('=').value(1).toLongLong();
-        }
+        std::tie(frameAt, mainAtFrame) = reportedFrame(errors, "hv-first-frame ");
     }
     if (frameAt == 0) {
         std::fprintf(stderr, "no first frame reported:\n%s\n", errors.constData());
@@ -284,6 +347,23 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     f.launchMs = double(frameAt - spawned) / 1e6;
     f.launchMainCpuMs = double(mainAtFrame) / 1e6;
     f.launchCpuMs = double(processAtFrame) / 1e6;
+
+    // The main window's frame: the main thread's CPU is counted from there.
+    qint64 mainAtWindowFrame = 0;
+    if (mode == Mode::MainWindowOnTimings) {
+        qint64 windowAt = 0;
+        while (windowAt == 0 && waiting.elapsed() < 60000 && program.state() == QProcess::Running) {
+            program.waitForReadyRead(20);
+            errors += program.readAllStandardError();
+            std::tie(windowAt, mainAtWindowFrame) = reportedFrame(errors, "hv-main-window-frame ");
+        }
+        if (windowAt == 0) {
+            std::fprintf(stderr, "no main window frame reported:\n%s\n", errors.constData());
+            return std::nullopt;
+        }
+        f.windowMs = double(windowAt - frameAt) / 1e6;
+        f.windowMainCpuMs = double(mainAtWindowFrame - mainAtFrame) / 1e6;
+    }
 
     if (mode == Mode::QuitEarly) {
         QThread::msleep(100);
@@ -321,10 +401,22 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
         if (client)
             QDBusConnection::disconnectFromBus(client->name());
         const qint64 mainNow = mainThreadCpuNs(pid);
-        f.mainMs = double(mainNow - mainAtFrame) / 1e6;
+        f.mainMs = double(mainNow - (mode == Mode::MainWindowOnTimings ? mainAtWindowFrame : mainAtFrame)) / 1e6;
         f.workersMs = std::max(0.0, double(processCpuNs(pid) - processAtFrame) / 1e6 - f.mainMs);
         f.rssMiB = statusMiB(pid, "VmRSS:");
         f.peakMiB = statusMiB(pid, "VmHWM:");
+        if (mode == Mode::MainWindowOnTimings) {
+            // The bar chart (Ctrl+3), then back to the timings table (Ctrl+1): the main
+            // thread's CPU of the way back, until idle again.
+            if (xdotoolKey(s.display, QStringLiteral("ctrl+3"))) {
+                waitUntilIdle(pid, 1000);
+                const qint64 before = mainThreadCpuNs(pid);
+                if (xdotoolKey(s.display, QStringLiteral("ctrl+1"))) {
+                    waitUntilIdle(pid, 1000);
+                    f.backToTableMs = double(mainThreadCpuNs(pid) - before) / 1e6;
+                }
+            }
+        }
     }
     const qint64 asked = monotonicNs();
     ::kill(pid_t(pid), SIGTERM);
@@ -359,7 +451,8 @@ void run(benchmark::State& state, Mode mode, bool tenYears = false)
         all.push_back(*f);
         state.SetIterationTime(mode == Mode::Probing ? f->longestWaitMs / 1e3
                                : mode == Mode::QuitEarly ? f->quitMs / 1e3
-                                                         : f->launchMs / 1e3);
+                               : mode == Mode::MainWindowOnTimings ? f->mainMs / 1e3
+                                                                   : f->launchMs / 1e3);
     }
     // One start per repetition: Google Benchmark's aggregates give the medians.
     const Figures& f = all.back();
@@ -367,11 +460,16 @@ void run(benchmark::State& state, Mode mode, bool tenYears = false)
     state.counters["launch_main_cpu_ms"] = f.launchMainCpuMs;
     state.counters["launch_cpu_ms"] = f.launchCpuMs;
     state.counters["quit_ms"] = f.quitMs;
-    if (mode == Mode::Quiet) {
+    if (mode == Mode::Quiet || mode == Mode::MainWindowOnTimings) {
         state.counters["main_ms"] = f.mainMs;
         state.counters["workers_ms"] = f.workersMs;
         state.counters["rss_MiB"] = f.rssMiB;
         state.counters["peak_MiB"] = f.peakMiB;
+    }
+    if (mode == Mode::MainWindowOnTimings) {
+        state.counters["window_ms"] = f.windowMs;
+        state.counters["window_main_cpu_ms"] = f.windowMainCpuMs;
+        state.counters["back_to_table_main_ms"] = f.backToTableMs;
     }
     if (mode == Mode::Probing) {
         state.counters["longest_wait_ms"] = f.longestWaitMs;
@@ -405,6 +503,17 @@ void registerRuns()
     for (const int timings : {10000, 100000, 300000})
         b->Arg(timings);
     b->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    // The main window opened at the start on the timings table over all time, ten years of
+    // history (0: the empty store, the memory's yardstick). main_ms: the main thread's CPU
+    // from the window's first frame until idle; rss_MiB, peak_MiB once idle.
+    // Aims: main_ms ≤ 100 at any size; resident ≤ +50 MiB over the empty store, peak
+    // ≤ +100 MiB.
+    auto* w = benchmark::RegisterBenchmark("BM_RealMainWindowOnTimingsAllTimeTenYears", [](benchmark::State& state) {
+        run(state, Mode::MainWindowOnTimings, state.range(0) != 0);
+    });
+    for (const int timings : {0, 10000, 100000, 300000})
+        w->Arg(timings);
+    w->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

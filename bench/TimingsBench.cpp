@@ -14,6 +14,9 @@
 // at most 50 µs; a duration edit's editor opened over a row and the row repainted; adding a
 // timing to its row selected and painted at most 20 ms and an in-row commit to the row
 // repainted at most 10 ms, both without the durable commit.
+// The floor of a table that holds every row of all time: the timings of ten years read
+// into a fresh context with their days, nothing else (BM_AllTimeTimingsReadFloor, 10,000,
+// 100,000 and 300,000 timings; counter objectsMB, the resident growth).
 #include "BenchSupport.h"
 #include "AppBenchShell.h"
 #include "ModelBenchStore.h"
@@ -33,7 +36,10 @@
 #include "controls/durationpicker/TimeSpanEditRules.h"
 #include "app/MainWindowNotifications.h"
 #include "model/HVCDTiming.h"
+#include "model/HVCDTimingSet.h"
+#include "model/HVModelSchema.h"
 #include "model/HVUserDefaults2.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/NotificationCenter.h"
 #include "timer/TimerNames.h"
 
@@ -378,6 +384,53 @@ void BM_InRowCommit(benchmark::State& state)
     sharedStore().delegate().holdSaves = false;
 }
 BENCHMARK(BM_InRowCommit)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+// A store of ten years of `timings` timings, kept for the run (or in $HV_REAL_PROGRAM_STORES).
+struct TenYearStoreFile
+{
+    explicit TenYearStoreFile(int timings)
+    {
+        ModelBench::Layout layout;
+        layout.timings = timings;
+        layout.years = 10;
+        file = ModelBench::keptStoreFile(QStringLiteral("timings-%1-10y").arg(timings), layout);
+    }
+    QString file;
+};
+
+// Every timing of the store and its day (its first set's), read into a fresh context: what
+// a table holding every row of all time reads before it can arrange them.
+void BM_AllTimeTimingsReadFloor(benchmark::State& state)
+{
+    const QString& file = BenchSupport::madeOncePer<TenYearStoreFile>(int(state.range(0))).file;
+    double grownMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto coordinator = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
+        StoreError error;
+        if (!coordinator->addStore(file, {}, &error)) {
+            state.SkipWithError("the store did not open");
+            return;
+        }
+        auto context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, coordinator.get());
+        const double before = BenchSupport::residentMb();
+        state.ResumeTiming();
+        qint64 days = 0;
+        for (ManagedObject* object : context->executeFetchRequest(FetchRequest(HVEntity::Timing)))
+            if (const HVCDTimingSet* set = static_cast<HVCDTiming*>(object)->firstTimingSet())
+                days += set->absDay();
+        benchmark::DoNotOptimize(days);
+        state.PauseTiming();
+        grownMB = BenchSupport::residentMb() - before;
+        context.reset();
+        coordinator.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objectsMB"] = grownMB;
+}
+BENCHMARK(BM_AllTimeTimingsReadFloor)->Arg(10000)->Arg(100000)->Arg(300000)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond), 5);
+});
 
 } // namespace
 

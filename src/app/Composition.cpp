@@ -98,6 +98,22 @@ std::function<HVMainMenuController*()> mainMenuOf(AppDelegate& delegate)
     return [&delegate] { return dynamic_cast<HVMainMenuController*>(delegate.mainMenuController()); };
 }
 
+// The rows of the timings table of the window `host` is in, kept by that window for the
+// tables it shows one after another (a chart in between costs no fetch of every row): made
+// on the main context for its first table. None without a window.
+HVTimedEntriesArrayController* keptTimingsRows(AppDelegate& delegate, const DataDisplayHost& host)
+{
+    QWidget* window = host.container ? host.container->window() : nullptr;
+    if (!window)
+        return nullptr;
+    const QString name = QStringLiteral("keptTimingsRows");
+    if (auto* kept = window->findChild<HVTimedEntriesArrayController*>(name, Qt::FindDirectChildrenOnly))
+        return kept;
+    auto* kept = new HVTimedEntriesArrayController(delegate.managedObjectContext(), window);
+    kept->setObjectName(name);
+    return kept;
+}
+
 // The timings display on the main context; its info popover comes from the factory when
 // there is one.
 std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, const DataDisplayHost& host)
@@ -107,7 +123,9 @@ std::unique_ptr<DataDisplayInterface> makeTimingsDisplay(AppDelegate& delegate, 
         AppDelegate* app = &delegate;
         popover = [app] { return app->viewFactories().timingInfoPopover(*app); };
     }
-    auto display = std::make_unique<HVTimedEntriesTableViewController>(delegate.managedObjectContext(), host, popover);
+    HVTimedEntriesArrayController* kept = keptTimingsRows(delegate, host);
+    auto display = kept ? std::make_unique<HVTimedEntriesTableViewController>(kept, host, popover)
+                        : std::make_unique<HVTimedEntriesTableViewController>(delegate.managedObjectContext(), host, popover);
     AppDelegate* app = &delegate;
     display->setConsideredTasks([app] {
         ConsideredTasksInterface* tasks = app->consideredTasks();
@@ -303,8 +321,9 @@ LaunchServices launchServices()
 }
 
 // With HV_REPORT_FIRST_FRAME set (a benchmark's run of the program), one line on standard
-// error once the menu-bar panel has painted for the first time: the monotonic clock then and
-// the main thread's CPU time so far, in nanoseconds. Off otherwise: nothing is installed.
+// error once the menu-bar panel has painted for the first time, and another once the main
+// window has: the monotonic clock then and the main thread's CPU time so far, in
+// nanoseconds. Off otherwise: nothing is installed.
 class FirstFrameReport : public QObject
 {
 public:
@@ -317,25 +336,35 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || m_seen)
+        if (event->type() != QEvent::Paint || (m_panelSeen && m_mainWindowSeen))
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !widget->isWindow() || widget->windowTitle() != QLatin1String("Horavant panel"))
+        if (!widget || !widget->isWindow())
             return false;
-        m_seen = true;
+        const char* line = nullptr;
+        if (!m_panelSeen && widget->windowTitle() == QLatin1String("Horavant panel")) {
+            m_panelSeen = true;
+            line = "hv-first-frame";
+        } else if (!m_mainWindowSeen && widget->objectName() == QLatin1String("MainWindow")) {
+            m_mainWindowSeen = true;
+            line = "hv-main-window-frame";
+        } else {
+            return false;
+        }
         // Posted: it runs once the repaint that delivers this event has flushed the window.
         QMetaObject::invokeMethod(
             this,
-            [this] {
+            [this, line] {
                 timespec now{};
                 timespec cpu{};
                 ::clock_gettime(CLOCK_MONOTONIC, &now);
                 ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-                std::fprintf(stderr, "hv-first-frame monotonic_ns=%lld main_cpu_ns=%lld\n",
+                std::fprintf(stderr, "%s monotonic_ns=%lld main_cpu_ns=%lld\n", line,
                              qint64(now.tv_sec) * 1000000000LL + now.tv_nsec,
                              qint64(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
                 std::fflush(stderr);
-                QCoreApplication::instance()->removeEventFilter(this);
+                if (m_panelSeen && m_mainWindowSeen)
+                    QCoreApplication::instance()->removeEventFilter(this);
             },
             Qt::QueuedConnection);
         return false;
@@ -343,7 +372,8 @@ protected:
 
 private:
     using QObject::QObject;
-    bool m_seen = false;
+    bool m_panelSeen = false;
+    bool m_mainWindowSeen = false;
 };
 
 void reportReady(AppDelegate& delegate)

@@ -284,9 +284,17 @@ void HVTimedEntriesArrayController::consideredTasksChanged()
     Scheduler::shared().scheduleAfter(this, key, kConsideredTasksFetchDelay, [this] { fetch(); });
 }
 
+void HVTimedEntriesArrayController::setSuspended(bool suspended)
+{
+    m_suspended = suspended;
+    if (!suspended && m_outOfDate)
+        fetch();
+}
+
 void HVTimedEntriesArrayController::fetch()
 {
     if (m_predicate.showsNothing || m_sort.isEmpty()) {
+        m_outOfDate = false;
         const bool changed = !m_content.empty() || !m_arranged.empty();
         m_content.clear();
         m_present.clear();
@@ -294,6 +302,11 @@ void HVTimedEntriesArrayController::fetch()
             rearrange();
         return;
     }
+    if (m_suspended) {
+        m_outOfDate = true;
+        return;
+    }
+    m_outOfDate = false;
     StoreError error;
     const ObjectList objects = fetchObjects(&error);
     if (error.isError())
@@ -339,6 +352,10 @@ ObjectList HVTimedEntriesArrayController::fetchObjects(StoreError* error)
 
 void HVTimedEntriesArrayController::rearrangeObjectsAndKeepSelection()
 {
+    if (m_suspended) {
+        m_outOfDate = true;
+        return;
+    }
     if (m_compact)
         refreshViewPositions();
     for (TimingsRow& row : m_content)
@@ -349,7 +366,7 @@ void HVTimedEntriesArrayController::rearrangeObjectsAndKeepSelection()
 
 void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes)
 {
-    if (changes.isEmpty() || m_predicate.showsNothing || m_sort.isEmpty())
+    if (changes.isEmpty() || m_predicate.showsNothing || m_sort.isEmpty() || m_outOfDate)
         return;
     // The objects of the entity to match again: inserted and updated ones, and those of
     // updated tasks (a task's archived state, selection or place changes what its rows show).

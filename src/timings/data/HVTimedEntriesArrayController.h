@@ -23,6 +23,13 @@
 // store's read-error handler as every read does). A compact flag stored with another type
 // than a boolean reads as off.
 //
+// Kept while no table shows the rows (the display column shows a chart; the main window
+// keeps the controller, so that the table comes back with its rows): while suspended, a
+// fetch that is due is not made but marks the rows out of date, and the context's changes
+// are no longer applied to them; the first fetch is made when the rows are shown again.
+// Rows that were not out of date come back as they were, kept up with the context's
+// changes meanwhile.
+//
 // arrangedObjectsChanged is emitted once per change of the rows (fetch, entity switch,
 // applied changes that moved a row, rearrangement, filter). Delays run on
 // Scheduler::shared() and are cancelled when the controller goes. Main thread only; the
@@ -131,8 +138,15 @@ public:
     void continueUpdateEntity();
     void consideredTasksChanged();
     void rearrangeObjectsAndKeepSelection();
-    // Fetches with the present entity, predicate and sort order.
+    // Fetches with the present entity, predicate and sort order (while suspended: marks
+    // the rows out of date instead).
     void fetch();
+
+    // No table shows the rows (see above); resuming fetches when a fetch was missed.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return m_suspended; }
+    // A fetch was missed while suspended.
+    bool rowsAreOutOfDate() const { return m_outOfDate; }
 
     // The compact flag as stored: a boolean, anything else reads as off.
     static bool compactTimingsDefault();
@@ -168,4 +182,6 @@ private:
     // The tasks' places along the display chain (compact mode's sort order).
     QHash<const ManagedObject*, int> m_viewPositions;
     int m_pendingFetches = 0;
+    bool m_suspended = false;
+    bool m_outOfDate = false;
 };

@@ -69,26 +69,48 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
     : QObject(parent), m_container(host.container), m_titleBarContainer(host.titleBarView),
       m_bottomBarContainer(host.bottomBarContainer)
 {
-    m_controller = std::make_unique<HVTimedEntriesArrayController>(context);
+    m_ownController = std::make_unique<HVTimedEntriesArrayController>(context);
+    m_controller = m_ownController.get();
+    build(host, std::move(popoverFactory));
+}
+
+HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
+    HVTimedEntriesArrayController* keptRows, const DataDisplayHost& host,
+    HVTimedEntriesTableViewDelegate::PopoverFactory popoverFactory, QObject* parent)
+    : QObject(parent), m_container(host.container), m_titleBarContainer(host.titleBarView),
+      m_bottomBarContainer(host.bottomBarContainer), m_controller(keptRows)
+{
+    // As a new table: no search, nothing selected; a fetch missed meanwhile is made now.
+    if (!keptRows->notesSearchWords().isEmpty())
+        keptRows->setNotesSearchWords({});
+    keptRows->setSelectionIndexes({});
+    keptRows->setSuspended(false);
+    build(host, std::move(popoverFactory));
+}
+
+void HVTimedEntriesTableViewController::build(const DataDisplayHost& host,
+                                              HVTimedEntriesTableViewDelegate::PopoverFactory popoverFactory)
+{
     if (!host.container)
         return;
     m_topView = new QWidget(host.container);
     m_topView->setObjectName(QStringLiteral("TimedEntries"));
     m_table = new HVTimedEntriesTableView(m_topView);
-    m_delegate = std::make_unique<HVTimedEntriesTableViewDelegate>(m_table, m_controller.get(), std::move(popoverFactory));
+    m_delegate = std::make_unique<HVTimedEntriesTableViewDelegate>(m_table, m_controller.data(), std::move(popoverFactory));
     m_table->setTimingsDelegate(m_delegate.get());
     m_scroller = new HVScroller(m_table);
     new HVDataDisplayOverlayView(m_topView);
     m_topView->installEventFilter(this);
     m_topView->setGeometry(host.container->rect());
 
-    connect(m_controller.get(), &HVTimedEntriesArrayController::arrangedObjectsChanged, this,
+    connect(m_controller.data(), &HVTimedEntriesArrayController::arrangedObjectsChanged, this,
             &HVTimedEntriesTableViewController::updateTableView);
     connect(m_table, &RowTableView::selectionDidChange, this, &HVTimedEntriesTableViewController::reloadBottomInfo);
     m_table->setEditRoute([this](int row, int highlight) { editRow(row, highlight); });
     connect(qApp, &QApplication::focusChanged, this, &HVTimedEntriesTableViewController::focusChanged);
     m_assignMenus = std::make_unique<HVTimedEntriesAssignMenus>(
-        context, [this] { return selectionHasRunningRow(); }, [this](const QString& uuid) { assignTask(uuid); });
+        m_controller->managedObjectContext(), [this] { return selectionHasRunningRow(); },
+        [this](const QString& uuid) { assignTask(uuid); });
     m_contextMenu = std::make_unique<QMenu>();
     m_assignMenus->addTo(m_contextMenu.get());
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -130,7 +152,7 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
         m_searchField->setMaximumWidth(170);
         layout->addWidget(m_searchField);
         m_searchController = std::make_unique<HVTimingsSearchFieldController>(
-            m_searchField, m_controller.get(), [this](bool entered) {
+            m_searchField, m_controller.data(), [this](bool entered) {
                 if (m_delegate)
                     m_delegate->setSearchTermEntered(entered);
             });
@@ -192,6 +214,13 @@ HVTimedEntriesTableViewController::HVTimedEntriesTableViewController(
 
 HVTimedEntriesTableViewController::~HVTimedEntriesTableViewController()
 {
+    // Kept rows wait for the next table without fetching meanwhile, unfiltered.
+    if (!m_ownController && m_controller) {
+        disconnect(m_controller, nullptr, this, nullptr);
+        if (!m_controller->notesSearchWords().isEmpty())
+            m_controller->setNotesSearchWords({});
+        m_controller->setSuspended(true);
+    }
     Scheduler::shared().cancelAll(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     releaseHostingView();

@@ -31,12 +31,19 @@
 // Focus: the table posts "FirstResponderChanged" {"Sender": 3} (object: the table) when it
 // takes the focus and takes it on "MakeDataDisplayFirstResponder".
 //
+// Rows: its own array controller, or one kept by the caller across displays (the main
+// window's), which it resumes when made (the notes search and selection start empty, as
+// in a new table) and suspends when it goes, so that the table comes back from a chart
+// with its rows and without fetching them again.
+//
 // Its widgets are children of the host's widgets and are held by guarded pointers (the
 // column may delete them first); releaseHostingView and the destructor delete those still
 // alive. Delays run on Scheduler::shared() and are cancelled when it goes. Main thread.
 #pragma once
 
 #include "app/ExportControllerInterface.h"
+
+#include "timings/data/HVTimedEntriesArrayController.h"
 
 #include "timings/display/HVTimingsSearchField.h"
 #include "timings/row/HVTimedEntriesDatePicker.h"
@@ -60,7 +67,6 @@
 class HVCDTask;
 class HVMainMenuController;
 class HVManagedObjectContext;
-class HVTimedEntriesArrayController;
 class HVTimedEntriesAssignMenus;
 class HVTimedEntriesTableCellView;
 class HVTimingsSearchFieldController;
@@ -73,6 +79,10 @@ class HVTimedEntriesTableViewController : public QObject, public DataDisplayInte
 
 public:
     HVTimedEntriesTableViewController(HVManagedObjectContext* context, const DataDisplayHost& host,
+                                      HVTimedEntriesTableViewDelegate::PopoverFactory popoverFactory,
+                                      QObject* parent = nullptr);
+    // On rows kept by the caller (see above); `keptRows` may go first.
+    HVTimedEntriesTableViewController(HVTimedEntriesArrayController* keptRows, const DataDisplayHost& host,
                                       HVTimedEntriesTableViewDelegate::PopoverFactory popoverFactory,
                                       QObject* parent = nullptr);
     ~HVTimedEntriesTableViewController() override;
@@ -118,7 +128,7 @@ public:
     HVTimingsSearchFieldController* searchController() const { return m_searchController.get(); }
 
     HVTimedEntriesTableView* tableView() const { return m_table; }
-    HVTimedEntriesArrayController* arrayController() const { return m_controller.get(); }
+    HVTimedEntriesArrayController* arrayController() const { return m_controller; }
     HVTimedEntriesTableViewDelegate* tableDelegate() const { return m_delegate.get(); }
     QPushButton* compactButton() const { return m_compactButton; }
     QCheckBox* showNotesCheckBox() const { return m_showNotes; }
@@ -136,6 +146,7 @@ public:
     static constexpr double kSelectNewDelay = 0.1;
 
 private:
+    void build(const DataDisplayHost& host, HVTimedEntriesTableViewDelegate::PopoverFactory popoverFactory);
     bool userIsEditingARow() const;
     void updateAddButton();
     void switchRangeToAllTime();
@@ -176,7 +187,9 @@ private:
     WeakObjectHandle<HVCDTiming> m_recentlyEdited;
     // The task tree had the focus last ("FirstResponderChanged" from the tree).
     bool m_treeHasFocus = false;
-    std::unique_ptr<HVTimedEntriesArrayController> m_controller;
+    // Its own rows, or none when kept by the caller; m_controller is the one used.
+    std::unique_ptr<HVTimedEntriesArrayController> m_ownController;
+    QPointer<HVTimedEntriesArrayController> m_controller;
     std::unique_ptr<HVTimedEntriesTableViewDelegate> m_delegate;
     bool m_hintShownHere = false;
     std::unique_ptr<ExportControllerInterface> m_exportController;

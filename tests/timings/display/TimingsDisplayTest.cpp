@@ -9,6 +9,7 @@
 #include "model/HVCDTiming.h"
 
 #include <QAbstractSpinBox>
+#include <functional>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -103,6 +104,73 @@ TEST_F(TimingsDisplayTest, ClicksMarkControlsAndKeysWalkThem)
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, over(3, cell(3)->pathbar()));
     QTest::keyClick(table(), Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(feedback.refusalCount(), 2);
+}
+
+// The main window keeps the rows for its next table: a chart in between costs no fetch;
+// a change of the context meanwhile reaches the rows, a fetch due meanwhile is made when the
+// table comes back; the table starts as a new one (no search, nothing selected).
+TEST_F(TimingsDisplayTest, ATableOnKeptRowsComesBackWithThemAndCatchesUp)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile; // while a chart shows
+        const char* rowsAway;            // the rows then ("" for as before)
+        const char* rowsBack;            // the rows of the table that comes back
+        int fetches;                     // made on the way back
+    };
+    const QString all = QStringLiteral("A1:14 T:13 A2:12 P:11 B:10 A1:10");
+    const Case cases[] = {
+        {"nothing", [] {}, "", "A1:14 T:13 A2:12 P:11 B:10 A1:10", 0},
+        {"a timing deleted", [&] { context()->deleteObject(overMidnight); context()->processPendingChanges(); },
+         "T:13 A2:12 P:11 B:10 A1:10", "T:13 A2:12 P:11 B:10 A1:10", 0},
+        {"a range chosen: fetched on the way back",
+         [] {
+             HVUserDefaults2::setTimeIntervalDuration(1);
+             HVUserDefaults2::setGeneralStartAndEndDate(jan(12), jan(13));
+             NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged, nullptr);
+         },
+         "", "T:13 A2:12", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HVUserDefaults2::setTimeIntervalDuration(2);
+        HVUserDefaults2::setGeneralStartAndEndDate(HVUserDefaults2::kAllTimeStart, HVUserDefaults2::kAllTimeEnd);
+        std::unique_ptr<HVTimedEntriesArrayController> kept = makeController();
+        const DataDisplayHost host{container, titleBar, bottomBar};
+        display = std::make_unique<HVTimedEntriesTableViewController>(kept.get(), host, nullptr);
+        window.show();
+        settle();
+        ASSERT_EQ(describe(*kept), all);
+        table()->selectRowIndexes({1}, false);
+        display->searchField()->setText(QStringLiteral("nothing has this"));
+        settle();
+        ASSERT_EQ(kept->count(), 0);
+
+        display.reset(); // a chart now
+        EXPECT_TRUE(kept->isSuspended());
+        EXPECT_TRUE(kept->notesSearchWords().isEmpty());
+        c.meanwhile();
+        settle();
+        EXPECT_EQ(describe(*kept), *c.rowsAway ? QString::fromLatin1(c.rowsAway) : all);
+
+        QSignalSpy changes(kept.get(), &HVTimedEntriesArrayController::arrangedObjectsChanged);
+        display = std::make_unique<HVTimedEntriesTableViewController>(kept.get(), host, nullptr);
+        // The rows show at once, before any turn of the event loop.
+        EXPECT_EQ(describe(*kept), QString::fromLatin1(c.rowsBack));
+        EXPECT_EQ(table()->numberOfRows(), kept->count());
+        settle();
+        EXPECT_FALSE(kept->isSuspended());
+        EXPECT_EQ(describe(*kept), QString::fromLatin1(c.rowsBack));
+        EXPECT_EQ(table()->numberOfRows(), kept->count());
+        EXPECT_TRUE(table()->selectedRowIndexes().isEmpty());
+        EXPECT_TRUE(display->searchField()->text().isEmpty());
+        EXPECT_EQ(changes.count(), c.fetches);
+        display.reset();
+        kept.reset();
+        context()->rollback();
+        context()->processPendingChanges();
+    }
 }
 
 TEST_F(TimingsDisplayTest, DeletesTheSelectedRowsAsOneUndoStep)
