@@ -14,4 +14,7 @@ public:
     virtual void setTask(HVCDTask* task) = 0;
     virtual void setDatePickerEnabled(bool enabled) = 0;
     virtual void setAllowedToShowExpandedDatePicker(bool allowed) = 0;
+    // The popover's day field takes the keyboard focus (Tab from the list that opened it);
+    // nothing while it is closed.
+    virtual void makeDatePickerFirstResponder() {}
 };

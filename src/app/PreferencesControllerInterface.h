@@ -21,6 +21,8 @@ public:
     virtual void setFirstID(PreferencePane pane) = 0;
     // Shows the window (with the first pane).
     virtual void showWindow() = 0;
-    // True: the window floats above the menu-bar panel; false: an ordinary window.
+    // The window level the preferences would take: above the menu-bar panel (true) or the
+    // normal level. Window levels are kept as state here: the preferences window stays an
+    // ordinary window either way, so a window opened after it comes above it.
     virtual void setFloatsAbovePanel(bool floats) = 0;
 };

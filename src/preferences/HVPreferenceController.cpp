@@ -206,17 +206,6 @@ void HVPreferenceController::showWindow()
     PrefsWindowController::showWindow();
 }
 
-void HVPreferenceController::setFloatsAbovePanel(bool floats)
-{
-    QWidget* w = window();
-    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == floats)
-        return;
-    const bool visible = w->isVisible();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, floats);
-    if (visible)
-        w->show(); // changing the flags hid the window
-}
-
 bool HVPreferenceController::hasModalChild() const
 {
     const QWidget* modal = QApplication::activeModalWidget();

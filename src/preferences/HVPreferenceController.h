@@ -46,7 +46,8 @@ public:
     void showPane(PreferencePane pane, bool animate) override;
     void setFirstID(PreferencePane pane) override;
     void showWindow() override;
-    void setFloatsAbovePanel(bool floats) override;
+    void setFloatsAbovePanel(bool floats) override { m_floatsAbovePanel = floats; }
+    bool floatsAbovePanel() const { return m_floatsAbovePanel; }
 
     // Switches start at login; a failure shows the alert. Returns what the entry shows now.
     bool toggleStartAtLogin(bool on);
@@ -72,6 +73,7 @@ private:
     StartAtLogin m_startAtLogin;
     HVPreferencePanelDelegate m_panelDelegate;
     std::function<void()> m_didClose;
+    bool m_floatsAbovePanel = false;
     MenuBarPane* m_menuBar = nullptr;
     QWidget* m_hotkeys = nullptr;
     GeneralPane* m_general = nullptr;

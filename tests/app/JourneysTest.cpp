@@ -2236,3 +2236,180 @@ TEST_F(JourneyChild, DISABLED_ColouringATask)
         << "the swatch does not show the new colour";
     shot(QStringLiteral("coloured"));
 }
+
+TEST(Journeys, WindowsAndTheKeyboard)
+{
+    EXPECT_TRUE(travel(QStringLiteral("WindowsAndTheKeyboard"), true));
+}
+
+namespace {
+
+// The four numbers of the main window's kept frame in the defaults file; empty when none.
+QRect keptMainWindowFrame(const QString& home)
+{
+    const QStringList numbers = userDefaults(home)
+                                    .value(QStringLiteral("NSWindow Frame MainWindow"))
+                                    .toString()
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (numbers.size() < 4)
+        return QRect();
+    return QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt());
+}
+
+} // namespace
+
+// The main window's frame, moved and resized by the window manager, is kept and comes back
+// at the next start. Minimized, the window comes back from the panel's main-window button
+// and from a second start of `horavant`. From the task menu the add-timing popover opens;
+// 1400 typed into its start and an hour into its duration add a timing at 14:00. Tab walks
+// from the task tree through the window's controls and back to it, the focus ring showing
+// where the focus is; Shift+Tab walks back without going to and fro.
+TEST_F(JourneyChild, DISABLED_WindowsAndTheKeyboard)
+{
+    const QDate today = QDate::currentDate();
+    ASSERT_TRUE(writeCallsStore(home, today));
+    ASSERT_TRUE(writeDefaults(home, {{QStringLiteral("HVOpenMainWindowAtStart"), true}}));
+    ASSERT_TRUE(start(QStringLiteral(": 1 tasks, 0 running timers")));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    const QString window = QStringLiteral("Horavant");
+
+    // The frame: 1010 × 660 near the top left, kept in the defaults file (written a moment
+    // after the move), and there again after a restart.
+    QString shown = mainWindow();
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("windowsize"), shown, QStringLiteral("1010"), QStringLiteral("660")}));
+    ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("windowmove"), shown, QStringLiteral("30"), QStringLiteral("40")}));
+    const QRect placed = settledFrame(shown);
+    ASSERT_EQ(placed.size(), QSize(1010, 660));
+    // The program keeps its own client geometry; the window manager's tools count the frame
+    // differently, so the size is what both agree on.
+    EXPECT_TRUE(waitUntil([&] { return keptMainWindowFrame(home).size() == placed.size(); }))
+        << "kept: " << userDefaults(home).value(QStringLiteral("NSWindow Frame MainWindow")).toString().toStdString()
+        << ", shown: " << placed.x() << " " << placed.y() << " " << placed.width() << " " << placed.height();
+    shot(QStringLiteral("placed"));
+    ASSERT_EQ(program->end(SIGTERM), 0) << program->output().toStdString();
+    ASSERT_TRUE(start(QStringLiteral(": 1 tasks, 0 running timers")));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    shown = mainWindow();
+    EXPECT_EQ(settledFrame(shown), placed) << "the frame did not come back";
+    shot(QStringLiteral("restored"));
+    ASSERT_TRUE(joinAccessibility());
+
+    // Minimized, it comes back from the panel's button ...
+    const auto minimize = [&] {
+        const QString w = mainWindow();
+        return !w.isEmpty() && XvfbSession::xdotool({QStringLiteral("windowminimize"), w})
+               && waitUntil([&] { return mainWindow().isEmpty(); });
+    };
+    ASSERT_TRUE(minimize()) << "the main window did not minimize";
+    shot(QStringLiteral("minimized"));
+    const std::optional<QRect> icon = trayIcon();
+    ASSERT_TRUE(icon.has_value());
+    if (visibleWindows(program->pid(), kPanel).isEmpty()) {
+        ASSERT_TRUE(XvfbSession::clickAt(icon->center()));
+    }
+    std::optional<AccessibleNode> button =
+        find(QStringLiteral("push button"), QStringLiteral("Open the main window"), QStringLiteral("Horavant panel"));
+    ASSERT_TRUE(button && click(*button));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); })) << "the panel's button left it minimized";
+    EXPECT_TRUE(waitUntilActive(mainWindow(), "the main window"));
+    shot(QStringLiteral("back-from-the-panel"));
+
+    // ... and from a second start, which asks the running program to show itself and ends.
+    ASSERT_TRUE(minimize()) << "the main window did not minimize again";
+    {
+        Program second(home);
+        ASSERT_TRUE(second.started());
+        EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
+        EXPECT_TRUE(second.output().contains(QStringLiteral("asked to show itself"))) << second.output().toStdString();
+        EXPECT_EQ(second.sanitizerReports(), QString());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow().isEmpty(); })) << "a second start left it minimized";
+    EXPECT_TRUE(waitUntilActive(mainWindow(), "the main window"));
+    shot(QStringLiteral("back-from-a-second-start"));
+
+    // The add-timing popover from the task menu: typing starts in the duration's hours;
+    // Shift+Tab twice leads to the start, typed from its hour; Tab twice to the hours again.
+    std::optional<AccessibleNode> row = find(QString(), QStringLiteral("Phone calls"), window);
+    ASSERT_TRUE(row.has_value());
+    const QRect rowFrame = a11y.frame(*row);
+    ASSERT_TRUE(XvfbSession::clickAt(rowFrame.width() < 60 ? QPoint(rowFrame.center().x() + 80, rowFrame.center().y())
+                                                          : rowFrame.center()));
+    std::optional<AccessibleNode> taskMenu = find(QStringLiteral("menu item"), QStringLiteral("Task"), window);
+    ASSERT_TRUE(taskMenu && click(*taskMenu));
+    std::optional<AccessibleNode> addTiming = a11y.waitForAny([](const AccessibleNode& n) {
+        return n.role == QLatin1String("menu item") && n.name == QLatin1String("Add Timing") && n.has(AccessibleNode::Enabled);
+    });
+    ASSERT_TRUE(addTiming.has_value()) << AccessibilityBus::listing(a11y.read()).toStdString();
+    const QStringList before = visibleWindows(program->pid());
+    ASSERT_TRUE(click(*addTiming));
+    ASSERT_TRUE(waitUntil([&] { return !newWindows(before).isEmpty(); })) << "no add-timing popover opened";
+    shot(QStringLiteral("add-timing"));
+    ASSERT_TRUE(keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")}));
+    ASSERT_TRUE(type(QStringLiteral("1400")));
+    shot(QStringLiteral("start-typed"));
+    ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("Tab")}));
+    ASSERT_TRUE(type(QStringLiteral("1")));
+    shot(QStringLiteral("duration-typed"));
+    ASSERT_TRUE(keys({QStringLiteral("Return")}));
+    const Date two = Date::fromQDateTime(QDateTime(today, QTime(14, 0)));
+    EXPECT_TRUE(waitUntil([&] {
+        StoreFile store(home);
+        for (const QVariantList& timing : store.timingsOf(QStringLiteral("Phone calls")))
+            if (timing[0].toDouble() == two.timeIntervalSinceReferenceDate()
+                && timing[1].toDouble() - timing[0].toDouble() == 3600)
+                return true;
+        return false;
+    })) << "no timing of an hour from 14:00 today in the store";
+    EXPECT_TRUE(waitUntil([&] { return newWindows(before).isEmpty(); })) << "Add closes the popover";
+    shot(QStringLiteral("added"));
+
+    // Tab from the task tree walks the window's controls, each shown with the focus ring,
+    // and comes back to the tree; Shift+Tab from the tree walks back without repeating.
+    ASSERT_TRUE(waitUntilActive(mainWindow(), "the main window"));
+    row = find(QString(), QStringLiteral("Phone calls"), window);
+    ASSERT_TRUE(row.has_value());
+    const QRect again = a11y.frame(*row);
+    ASSERT_TRUE(XvfbSession::clickAt(again.width() < 60 ? QPoint(again.center().x() + 80, again.center().y())
+                                                       : again.center()));
+    const auto focused = [&](const QString& other) {
+        QString path;
+        waitUntil([&] {
+            const std::optional<AccessibleNode> node = a11y.waitForAny(
+                [](const AccessibleNode& n) { return n.has(AccessibleNode::Focused); }, window, 2000);
+            path = node ? node->path + QLatin1Char(' ') + node->role + QLatin1Char(' ') + node->name : QString();
+            return !path.isEmpty() && path != other;
+        }, 10000);
+        return path;
+    };
+    const QString tree = focused(QString());
+    ASSERT_TRUE(tree.endsWith(QStringLiteral(" Tasks"))) << tree.toStdString();
+    shot(QStringLiteral("focus-tree"));
+    // Forward: the header's controls one by one. The timings' search field hands Tab back to
+    // where the focus came from (its own rule), so the forward walk ends there for now.
+    QStringList walk{tree};
+    for (int step = 1; step <= 8 && !walk.last().endsWith(QStringLiteral(" Search notes")); ++step) {
+        ASSERT_TRUE(key(QStringLiteral("Tab")));
+        walk << focused(walk.last());
+        shot(QStringLiteral("tab-%1").arg(step));
+    }
+    EXPECT_TRUE(walk.last().endsWith(QStringLiteral(" Search notes"))) << walk.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QSet<QString>(walk.begin(), walk.end()).size(), walk.size())
+        << "Tab went to and fro:\n" << walk.join(QLatin1Char('\n')).toStdString();
+    row = find(QString(), QStringLiteral("Phone calls"), window);
+    ASSERT_TRUE(row.has_value());
+    const QRect third = a11y.frame(*row);
+    ASSERT_TRUE(XvfbSession::clickAt(third.width() < 60 ? QPoint(third.center().x() + 80, third.center().y())
+                                                       : third.center()));
+    ASSERT_EQ(focused(QString()), tree);
+    QStringList back{tree};
+    for (int step = 1; step <= 8; ++step) {
+        ASSERT_TRUE(key(QStringLiteral("shift+Tab")));
+        back << focused(back.last());
+        shot(QStringLiteral("shift-tab-%1").arg(step));
+        if (back.last() == tree)
+            break;
+    }
+    const QSet<QString> distinct(back.begin() + 1, back.end());
+    EXPECT_EQ(distinct.size(), back.size() - 1) << "Shift+Tab went to and fro:\n" << back.join(QLatin1Char('\n')).toStdString();
+}

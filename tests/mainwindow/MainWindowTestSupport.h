@@ -62,6 +62,8 @@ public:
     void setTask(HVCDTask* task) override { shownTask = task; }
     void setDatePickerEnabled(bool) override {}
     void setAllowedToShowExpandedDatePicker(bool) override {}
+    void makeDatePickerFirstResponder() override { ++datePickerFocus; }
+    int datePickerFocus = 0;
     bool shown = true;
     HVCDTask* shownTask = nullptr;
     int closes = 0;

@@ -140,6 +140,21 @@ TEST_F(PreferencesWindowTest, CtrlWClosesAndOtherKeysDoNot)
     EXPECT_EQ(closed.count(), 1);
 }
 
+// Opened while the main window is closed, the preferences take the level above the panel as
+// state only: the window stays an ordinary one, so a main window opened after it comes
+// above it.
+TEST_F(PreferencesWindowTest, TheWindowIsAnOrdinaryWindowAtEitherLevel)
+{
+    auto c = make();
+    c->showWindow();
+    for (const bool floats : {true, false}) {
+        c->setFloatsAbovePanel(floats);
+        EXPECT_EQ(c->floatsAbovePanel(), floats);
+        EXPECT_FALSE(c->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << floats;
+        EXPECT_TRUE(c->isWindowVisible()) << floats;
+    }
+}
+
 TEST_F(PreferencesWindowTest, TheFirstPaneIsTheOneAskedForOrTheFirst)
 {
     auto c = make();

@@ -561,6 +561,23 @@ void RowTableView::raiseOverlays()
 
 // ---- Input ------------------------------------------------------------------------------------
 
+bool RowTableView::event(QEvent* event)
+{
+    // Qt hands Tab to the focus chain before keyPressEvent sees it; a list with a Tab of its
+    // own takes it first.
+    if (m_takesTabKeys && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            key->accept();
+            keyPressEvent(key);
+            if (key->isAccepted())
+                return true;
+            key->accept();
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void RowTableView::keyPressEvent(QKeyEvent* event)
 {
     // A modifier pressed alone is no key stroke: it reaches the table when a field editor in a

@@ -31,7 +31,10 @@
 //
 // Keys go to keyDown, which lists override; RowTableView::keyDown is the default
 // handling (arrows move the selection, Page Up/Down, Home and End scroll, Ctrl+A selects
-// all rows in extended mode). Focus changes are signalled.
+// all rows in extended mode). Focus changes are signalled. Tab (without Shift, Ctrl or
+// Alt) walks Qt's focus chain unless the list takes it (setTakesTabKeys): then it reaches
+// keyDown too, and a Tab that keyDown leaves unaccepted walks the chain after all.
+// Shift+Tab always walks the chain backwards.
 //
 // Overlay scroller. The lists' HVScroller attaches to the table as to any scroll area: it
 // switches the scroll bar off and reads and sets verticalScrollBar(), whose range, page
@@ -134,6 +137,11 @@ public:
     // Whether a click below the rows empties the selection (true at first).
     void setAllowsEmptySelection(bool allows) { m_allowsEmptySelection = allows; }
 
+    // ---- Keys ---------------------------------------------------------------------------
+    // Whether Tab goes to keyDown (lists whose Tab has a meaning of its own); false at first.
+    void setTakesTabKeys(bool takes) { m_takesTabKeys = takes; }
+    bool takesTabKeys() const { return m_takesTabKeys; }
+
     // ---- Overlays -----------------------------------------------------------------------
     // Adds (or moves) `overlay` at `contentRect`; FullWidth follows the table's width.
     void addOverlay(QWidget* overlay, const QRect& contentRect, OverlayWidth width = OverlayWidth::AsGiven);
@@ -167,6 +175,7 @@ protected:
     // The object that started a drag (the drop event's source).
     virtual QObject* dragSource(const QDropEvent* event) const;
 
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -226,6 +235,7 @@ private:
     QStringList m_draggedTypes;
     int m_lineStep = 20;
     bool m_allowsEmptySelection = true;
+    bool m_takesTabKeys = false;
     bool m_inLayout = false;
     // The press that may become a drag.
     int m_pressRow = -1;

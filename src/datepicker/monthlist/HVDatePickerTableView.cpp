@@ -37,6 +37,8 @@ bool dataDisplayHidden() { return UserDefaults::standard().boolForKey(MainWindow
 HVDatePickerTableView::HVDatePickerTableView(QWidget* parent) : RowTableView(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Tab leads on to the data display (or the task tree), as keyDown says.
+    setTakesTabKeys(true);
     registerForDraggedTypes({QString::fromLatin1(kDataSelectionDropType)});
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

@@ -21,7 +21,9 @@
 #include "mainwindow/chrome/HVTitleBarView.h"
 #include "mainwindow/chrome/HVWindow.h"
 #include "mainwindow/chrome/MainWindowMenu.h"
+#include "mainwindow/chrome/MainWindowFocusOrder.h"
 #include "mainwindow/chrome/MainWindowSizeLimits.h"
+#include "platform/widgets/KeyboardFocusFrame.h"
 
 #include "app/AppDelegate.h"
 #include "app/HVMainMenuController.h"
@@ -36,6 +38,7 @@
 #include "util/MainWindowKeys.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QScreen>
 
 HVMainWindowController::HVMainWindowController(AppDelegate& app, HVMainMenuController* mainMenu)
@@ -49,6 +52,10 @@ HVMainWindowController::HVMainWindowController(AppDelegate& app, HVMainMenuContr
     windowDidLoad();
     buildDisplayColumn();
     installMainMenu();
+    // Where the keyboard focus is shows, and Tab walks the controls in reading order.
+    new KeyboardFocusFrame(m_window);
+    m_focusOrder = new MainWindowFocusOrder(m_window);
+    m_focusOrder->apply();
 }
 
 HVMainWindowController::~HVMainWindowController()
@@ -263,7 +270,14 @@ void HVMainWindowController::setFrame(const QRect& frame)
 {
     if (!m_window)
         return;
-    m_window->setGeometry(frame);
+    // A frame saved on a screen that is gone (or out of reach now) keeps its size only.
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->availableGeometry();
+    m_window->setGeometry(MainWindowSizeLimits::placedOnScreens(frame, screens, m_window->minimumSize()));
     m_framePlaced = true;
 }
 

@@ -41,6 +41,7 @@ class HVSegmentedControl;
 class HVSidebarController;
 class HVTasksArrayController;
 class HVWindow;
+class MainWindowFocusOrder;
 class MainWindowMenu;
 class QAction;
 
@@ -82,6 +83,8 @@ public:
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }
     HVSyncIndicatorView* syncIndicator() const { return m_syncIndicator; }
+    // The order Tab walks the window's controls in (owned by the window).
+    MainWindowFocusOrder* focusOrder() const { return m_focusOrder; }
 
     // Undo and redo of the main window (refused with the refusal sound when there is
     // nothing to undo or redo).
@@ -130,6 +133,7 @@ private:
     HVDataSelectionSettingsView* m_settings = nullptr;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
+    MainWindowFocusOrder* m_focusOrder = nullptr;
     // A frame was given (the saved one) or the window has shown: its size is the user's.
     bool m_framePlaced = false;
 };

@@ -59,12 +59,25 @@ void HVMainWindowDelegate::windowDidResize()
     layout.dataSelectionBottomBarWidth = width;
 }
 
-void HVMainWindowDelegate::windowWillClose()
+void HVMainWindowDelegate::windowDidMoveOrResize()
 {
-    m_defaults->setDouble(treeWidth(), kDataSelectionWidthKey);
+    storeFrame();
+}
+
+void HVMainWindowDelegate::storeFrame()
+{
+    if (!m_window.isVisible()
+        || (m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
     const QRect frame = m_window.geometry();
     m_defaults->setString(QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()),
                           AppWindows::kMainWindowFrameKey);
+}
+
+void HVMainWindowDelegate::windowWillClose()
+{
+    m_defaults->setDouble(treeWidth(), kDataSelectionWidthKey);
+    storeFrame();
     if (HVManagedObjectContext* context = m_app.managedObjectContext())
         m_app.saveContext(context);
     m_defaults->synchronize();

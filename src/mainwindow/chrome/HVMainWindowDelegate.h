@@ -6,7 +6,7 @@
 // answers whether closing is allowed now. When the window really closes,
 // `windowWillClose` stores the task tree's width under "HVDataSelectionWidth" (0 without
 // a tree, which the next opening ignores), the window's frame under "NSWindow Frame
-// MainWindow", saves the main context through the application delegate and writes the
+// MainWindow" (which every move and resize of the shown window keeps too), saves the main context through the application delegate and writes the
 // user defaults out. While the data display is hidden, a resize keeps the title-bar area
 // starting 151 points left of the task tree's right edge and the tree's bar as wide as the
 // tree. Undo and redo in the main window act on the main context's undo manager.
@@ -41,11 +41,17 @@ public:
 
     bool windowShouldClose();
     void windowDidResize();
+    // The window moved or changed its size: its frame is kept at once (in the defaults'
+    // coalesced write), so that the next start finds it however this run ends.
+    void windowDidMoveOrResize();
     void windowWillClose();
     HVUndoManager* windowWillReturnUndoManager() const;
 
 private:
     double treeWidth() const;
+    // Keeps the frame of a shown window in its normal state (not minimized, maximized or
+    // full screen, whose frames are not the user's own).
+    void storeFrame();
 
     AppDelegate& m_app;
     HVWindow& m_window;

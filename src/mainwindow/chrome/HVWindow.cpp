@@ -263,7 +263,15 @@ void HVWindow::resizeEvent(QResizeEvent* event)
     if (m_delegate) {
         m_delegate->windowDidResize();
         relayout();
+        m_delegate->windowDidMoveOrResize();
     }
     emit windowDidResize();
+}
+
+void HVWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_delegate)
+        m_delegate->windowDidMoveOrResize();
 }
 

@@ -54,3 +54,19 @@ QSize MainWindowSizeLimits::fittedToScreen(QSize size, QSize minimum, QSize avai
     return QSize(std::max(minimum.width(), std::min(size.width(), room.width())),
                  std::max(minimum.height(), std::min(size.height(), room.height())));
 }
+
+QRect MainWindowSizeLimits::placedOnScreens(const QRect& frame, const QList<QRect>& screens, QSize minimum)
+{
+    if (screens.isEmpty() || frame.isEmpty())
+        return frame;
+    for (const QRect& screen : screens) {
+        const QRect shown = frame.intersected(screen);
+        if (shown.width() >= kReachable.width() && shown.height() >= kReachable.height()
+            && frame.top() >= screen.top() && frame.top() <= screen.bottom())
+            return frame;
+    }
+    const QRect primary = screens.first();
+    QRect placed(QPoint(), fittedToScreen(frame.size(), minimum, primary.size()));
+    placed.moveCenter(primary.center());
+    return placed;
+}

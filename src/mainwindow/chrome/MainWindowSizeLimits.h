@@ -7,6 +7,8 @@
 // window go full screen, 0 does not. Pure functions.
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 
@@ -48,4 +50,12 @@ public:
     // `available`: `size`, made smaller where the area less kFrameAllowance is smaller, but
     // never below `minimum`. An unknown area (empty) leaves `size`.
     static QSize fittedToScreen(QSize size, QSize minimum, QSize available);
+
+    // How much of a restored frame must lie on one screen, with its top on that screen, for
+    // the window to be restored where it was (its top is where the user takes hold of it).
+    static constexpr QSize kReachable{100, 50};
+    // A saved frame restored on the screens that exist now (their free areas, the first the
+    // primary): where it was when it is reachable there; otherwise its size, fitted to the
+    // primary screen, centred on it. No screens: the frame as it is.
+    static QRect placedOnScreens(const QRect& frame, const QList<QRect>& screens, QSize minimum = QSize());
 };

@@ -17,6 +17,7 @@
 #include "mainwindow/tree/HVTaskTextField.h"
 
 #include "app/AppDelegate.h"
+#include "app/AddTimingPopoverInterface.h"
 #include "app/MainWindowNotifications.h"
 #include "app/MissingViews.h"
 #include "app/ShellServices.h"
@@ -53,6 +54,8 @@ HVDataSelectionTableView::HVDataSelectionTableView(QWidget* parent) : RowTableVi
     // The tree draws no background of its own: below its rows the bevel frame under it shows.
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
+    // Tab opens the way into an open popover's notes or day field before it walks on.
+    setTakesTabKeys(true);
     registerForDraggedTypes({QString::fromLatin1(kDataSelectionDropType)});
     m_highlight = new HVDataSelectionRowHighlightView;
     m_topView = new HVDataSelectionTopView;
@@ -513,6 +516,8 @@ void HVDataSelectionTableView::performKeyAction(HVDataSelectionKeyMap::Action ac
         m_infoPopover->makeNotesFirstResponder();
         return;
     case A::FocusAddTimingDatePicker:
+        if (auto* popover = dynamic_cast<AddTimingPopoverInterface*>(addTiming))
+            popover->makeDatePickerFirstResponder();
         return;
     case A::FocusNextKeyView:
         focusNextChild();

@@ -58,7 +58,7 @@ public:
     // take `day` until the popover closes.
     void setCustomDay(Date day);
     // The day field takes the keyboard focus.
-    void makeDatePickerFirstResponder();
+    void makeDatePickerFirstResponder() override;
 
     // ---- NotesPopoverContent --------------------------------------------------------------
     QStringList pathComponents() const override;

@@ -16,6 +16,8 @@ HVTimedEntriesTableView::HVTimedEntriesTableView(QWidget* parent) : RowTableView
 {
     setSelectionMode(SelectionMode::Extended);
     setFocusPolicy(Qt::StrongFocus);
+    // Tab moves the row's editor highlight, or on to the sidebar (the key map decides).
+    setTakesTabKeys(true);
     setAccessibleName(tr("Timings"));
 }
 

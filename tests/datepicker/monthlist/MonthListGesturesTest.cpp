@@ -30,7 +30,9 @@
 #include "support/XvfbSession.h"
 
 #include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QMimeData>
 #include <QTest>
@@ -222,6 +224,27 @@ TEST_F(MonthListGesturesTest, SideStripAndDisplayHidden)
     click(QPoint(45, 104 + 60));
     EXPECT_EQ(range(), before);
     EXPECT_EQ(announced, 0);
+}
+
+// Among the other controls of a window, Tab is still the month list's own key: it hands the
+// focus to the data display rather than walking on to the next control; Shift+Tab walks.
+TEST_F(MonthListGesturesTest, TabIsTheListsOwnAmongOtherControls)
+{
+    QLineEdit other(&window);
+    other.setGeometry(400, 100, 100, 20);
+    other.show();
+    QApplication::setActiveWindow(&window);
+    int asked = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, MainWindowNotifications::MakeDataDisplayFirstResponder,
+                                                    nullptr, [&asked](const auto&) { ++asked; });
+    list().setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(list().hasFocus());
+    key(Qt::Key_Tab);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(list().hasFocus()) << "Tab walked on past the month list";
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(list().hasFocus()) << "Shift+Tab walks the window's controls";
 }
 
 TEST_F(MonthListGesturesTest, Keys)

@@ -10,6 +10,9 @@
 #include "mainwindow/chrome/HVStatusbarButton.h"
 #include "mainwindow/chrome/HVStatusbarButtonContainerView.h"
 #include "mainwindow/chrome/HVTitleBarView.h"
+#include "mainwindow/chrome/MainWindowFocusOrder.h"
+#include "mainwindow/chrome/MainWindowSizeLimits.h"
+#include "platform/widgets/KeyboardFocusFrame.h"
 
 #include "app/MainWindowNotifications.h"
 #include "app/SyncIndicatorState.h"
@@ -167,6 +170,99 @@ TEST_F(MainWindowTest, ClosingWaitsForTheDelegateAndKeepsTheTreeWidth)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->window()->dataSelectionWidth(), 320);
     EXPECT_EQ(again->window()->layoutModel().titleBarLeading, 320 - 151);
+}
+
+// The frame is kept as the shown window moves and resizes, not only when it closes: a run
+// that ends otherwise (a signal, the session's end) still leaves it for the next start.
+// A minimized or maximized window keeps the last frame of its own.
+TEST_F(MainWindowTest, TheFrameIsKeptAsTheWindowMovesAndResizes)
+{
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->setGeometry(40, 30, 1200, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppWindows::savedMainWindowFrame(defaults().stringForKey(AppWindows::kMainWindowFrameKey)),
+              QRect(40, 30, 1200, 700));
+    window->move(60, 50); // the frame's place: the client area lies inside it
+    QCoreApplication::processEvents();
+    const QRect moved = window->geometry();
+    EXPECT_EQ(moved.size(), QSize(1200, 700));
+    EXPECT_NE(moved.topLeft(), QPoint(40, 30));
+    EXPECT_EQ(AppWindows::savedMainWindowFrame(defaults().stringForKey(AppWindows::kMainWindowFrameKey)), moved);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppWindows::savedMainWindowFrame(defaults().stringForKey(AppWindows::kMainWindowFrameKey)), moved);
+}
+
+TEST(MainWindowPlacementTest, ASavedFrameComesBackOnTheScreensThatExist)
+{
+    const QRect primary(0, 0, 1920, 1080);
+    const QRect second(1920, 0, 1280, 1024);
+    const QSize minimum(999, 499);
+    struct Case
+    {
+        const char* what;
+        QRect saved;
+        QList<QRect> screens;
+        QRect expected;
+    };
+    const auto centred = [&](QSize size) {
+        QRect r(QPoint(), size);
+        r.moveCenter(primary.center());
+        return r;
+    };
+    const QRect centred1600 = centred(QSize(1600, 940));
+    for (const Case& c : {
+             Case{"on the primary screen", QRect(0, 24, 1600, 940), {primary, second}, QRect(0, 24, 1600, 940)},
+             Case{"on the second screen", QRect(2000, 40, 1100, 640), {primary, second}, QRect(2000, 40, 1100, 640)},
+             Case{"partly off a screen but its top in reach", QRect(1700, 500, 1600, 940), {primary}, QRect(1700, 500, 1600, 940)},
+             Case{"on a screen that is gone", QRect(2000, 40, 1600, 940), {primary}, centred1600},
+             Case{"its top above every screen", QRect(100, -600, 1600, 940), {primary}, centred1600},
+             Case{"larger than the screen left, fitted", QRect(2000, 0, 2400, 1400), {primary},
+                  centred(QSize(1920, 1080) - MainWindowSizeLimits::kFrameAllowance)},
+             Case{"no screens known", QRect(5000, 40, 800, 600), {}, QRect(5000, 40, 800, 600)},
+         }) {
+        EXPECT_EQ(MainWindowSizeLimits::placedOnScreens(c.saved, c.screens, minimum), c.expected) << c.what;
+    }
+}
+
+// Where the keyboard focus is shows as a ring around the focused control, and Shift+Tab
+// walks back through every control of the window's chain, one by one, to where it began.
+TEST_F(MainWindowTest, TheFocusShowsAndShiftTabWalksEveryControlOnce)
+{
+    makeTree();
+    HVMainWindowController* controller = openMainWindow();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    HVDataSelectionTableView* table = controller->dataSelectionTableView();
+    table->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    auto* ring = window->findChild<KeyboardFocusFrame*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->target(), table);
+    const QRect tableInWindow(table->mapTo(window, QPoint()), table->size());
+    EXPECT_TRUE(ring->geometry().contains(tableInWindow)) << "the ring goes around the tree";
+
+    QList<QWidget*> chain = controller->focusOrder()->chain();
+    chain.removeIf([](const QWidget* w) { return !w->isVisible() || !w->isEnabled(); });
+    ASSERT_GE(chain.size(), 3);
+    EXPECT_EQ(chain.first(), table) << "the chain starts at the task tree";
+    // The show-tasks toggles stand in the header, left to right, after the tree.
+    EXPECT_LT(chain.indexOf(window->showArchivedTasksButton()), chain.indexOf(window->showCurrentTasksButton()));
+    QList<QWidget*> walked{QApplication::focusWidget()};
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        walked << QApplication::focusWidget();
+        EXPECT_EQ(ring->target(), QApplication::focusWidget());
+    }
+    QList<QWidget*> expected{table};
+    for (qsizetype i = chain.size() - 1; i >= 0; --i)
+        expected << chain[i];
+    EXPECT_EQ(walked, expected);
 }
 
 // The title bar's sync indicator: grey, in its 20 × 20 place, hidden at the state this

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -351,6 +352,53 @@ TEST_F(TreeWidgetTest, TypingWhileTheInfoPopoverShowsGoesIntoItsNotes)
     QTest::keyClick(table, Qt::Key_Down);
     EXPECT_EQ(info.notesKeys, 2);
     table->setTaskGetInfoPopover(nullptr);
+}
+
+// In a window with other controls Tab reaches the tree's own keys first: into an open
+// popover's notes or day field, and only without one on to the next control.
+TEST_F(TreeWidgetTest, TabLeadsIntoAnOpenPopoverBeforeWalkingOn)
+{
+    build();
+    QLineEdit next(container.get());
+    next.setGeometry(0, 400, 100, 20);
+    next.show();
+    container->show();
+    QApplication::setActiveWindow(container.get());
+    FakeTaskPopover info;
+    FakeTaskPopover addTiming;
+    delegate->setAddTimingPopover(&addTiming);
+    struct Case
+    {
+        const char* what;
+        bool infoShown;
+        bool addTimingShown;
+        int notesFocus;
+        int datePickerFocus;
+        bool treeKeepsFocus;
+    };
+    for (const Case& c : {Case{"info popover", true, false, 1, 0, true},
+                          Case{"add-timing popover", false, true, 0, 1, true},
+                          Case{"no popover", false, false, 0, 0, false}}) {
+        info = FakeTaskPopover();
+        info.shown = c.infoShown;
+        addTiming = FakeTaskPopover();
+        addTiming.shown = c.addTimingShown;
+        table->setTaskGetInfoPopover(&info);
+        table->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(table->hasFocus()) << c.what;
+        QTest::keyClick(table, Qt::Key_Tab);
+        EXPECT_EQ(info.notesFocus, c.notesFocus) << c.what;
+        EXPECT_EQ(addTiming.datePickerFocus, c.datePickerFocus) << c.what;
+        EXPECT_EQ(table->hasFocus(), c.treeKeepsFocus) << c.what;
+    }
+    // Shift+Tab walks back along the window's controls whatever shows.
+    info.shown = true;
+    table->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(table->hasFocus());
+    EXPECT_EQ(info.notesFocus, 0);
+    table->setTaskGetInfoPopover(nullptr);
+    delegate->setAddTimingPopover(nullptr);
 }
 
 TEST_F(TreeWidgetTest, RowZeroCarriesTheHighlightIntoTheHeader)

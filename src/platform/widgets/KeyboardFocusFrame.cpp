@@ -1,0 +1,100 @@
+#include "platform/widgets/KeyboardFocusFrame.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+
+KeyboardFocusFrame::KeyboardFocusFrame(QWidget* window) : QWidget(window)
+{
+    setObjectName(QStringLiteral("keyboardFocusFrame"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    window->installEventFilter(this);
+    focusMoved(QApplication::focusWidget());
+}
+
+QRect KeyboardFocusFrame::ringAround(const QRect& visibleInWindow, const QRect& window)
+{
+    if (visibleInWindow.isEmpty())
+        return QRect();
+    return visibleInWindow.adjusted(-kRingWidth, -kRingWidth, kRingWidth, kRingWidth).intersected(window);
+}
+
+void KeyboardFocusFrame::focusMoved(QWidget* now)
+{
+    QWidget* window = parentWidget();
+    const bool ours = now && now != window && now->window() == window && (now->focusPolicy() & Qt::TabFocus);
+    follow(ours ? now : nullptr);
+}
+
+void KeyboardFocusFrame::follow(QWidget* widget)
+{
+    if (m_target == widget) {
+        place();
+        return;
+    }
+    // The target and its ancestors up to the window: a move of any of them moves it.
+    for (QWidget* w = m_target; w && w != parentWidget(); w = w->parentWidget())
+        w->removeEventFilter(this);
+    m_target = widget;
+    for (QWidget* w = m_target; w && w != parentWidget(); w = w->parentWidget())
+        w->installEventFilter(this);
+    place();
+}
+
+void KeyboardFocusFrame::place()
+{
+    QWidget* window = parentWidget();
+    if (!m_target || !window || !m_target->isVisible()) {
+        hide();
+        return;
+    }
+    const QRect shown = m_target->visibleRegion().boundingRect();
+    const QRect ring = ringAround(QRect(m_target->mapTo(window, shown.topLeft()), shown.size()), window->rect());
+    if (ring.isEmpty()) {
+        hide();
+        return;
+    }
+    setGeometry(ring);
+    raise();
+    show();
+    update();
+}
+
+bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        if (watched != this && (watched == parentWidget() || m_target))
+            place();
+        break;
+    case QEvent::ChildAdded:
+        // A widget added to the window later is stacked above the ring.
+        if (watched == parentWidget() && m_target)
+            place();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeyboardFocusFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    colour.setAlpha(220);
+    QPen pen(colour, kRingWidth);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal half = kRingWidth / 2.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 3, 3);
+}
