@@ -29,11 +29,11 @@
 #include "timings/table/HVTimedEntriesTableView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
-#include "app/MainMenuNames.h"
+#include "app/menu/MainMenuNames.h"
 #include "controls/durationpicker/TimeSpanEditRules.h"
-#include "app/MainWindowNotifications.h"
-#include "model/HVCDTiming.h"
-#include "model/HVUserDefaults2.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
 #include "timer/TimerNames.h"
 

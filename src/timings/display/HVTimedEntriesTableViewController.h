@@ -36,7 +36,7 @@
 // alive. Delays run on Scheduler::shared() and are cancelled when it goes. Main thread.
 #pragma once
 
-#include "app/ExportControllerInterface.h"
+#include "app/interfaces/ExportControllerInterface.h"
 
 #include "timings/display/HVTimingsSearchField.h"
 #include "timings/row/HVTimedEntriesDatePicker.h"
@@ -44,7 +44,7 @@
 #include "timings/table/HVTimedEntriesTableView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
-#include "app/DataDisplayInterface.h"
+#include "app/interfaces/DataDisplayInterface.h"
 #include "controls/scroll/HVScroller.h"
 #include "controls/views/HVAddTaskView.h"
 
