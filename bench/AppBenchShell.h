@@ -4,10 +4,10 @@
 
 #include "ModelBenchStore.h"
 
-#include "app/AppDelegate.h"
-#include "model/HVCDTask.h"
-#include "model/HVModes.h"
-#include "model/HVUserDefaults2.h"
+#include "app/delegate/AppDelegate.h"
+#include "model/queries/HVModes.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/tasks/HVCDTask.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>

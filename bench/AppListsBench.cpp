@@ -6,11 +6,11 @@
 // (all shown tasks) with show-tasks mode 3 (both) at most 5 ms.
 #include "ModelBenchStore.h"
 
-#include "app/AppNotifications.h"
-#include "app/HVConsideredTasks.h"
-#include "app/HVTaskPredicates.h"
-#include "app/HVTasksArrayController.h"
-#include "model/HVUserDefaults2.h"
+#include "app/store/AppNotifications.h"
+#include "app/tasklists/HVConsideredTasks.h"
+#include "app/tasklists/HVTaskPredicates.h"
+#include "app/tasklists/HVTasksArrayController.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
 
 #include <benchmark/benchmark.h>

@@ -9,8 +9,8 @@
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
 
-#include "app/AppDelegate.h"
-#include "model/HVCDTiming.h"
+#include "app/delegate/AppDelegate.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/AppPaths.h"
 
 #include <QTemporaryDir>

@@ -16,10 +16,10 @@
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/TextMeasurer.h"
-#include "util/HVCalendar.h"
 #include "util/SharedQueue.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -14,9 +14,9 @@
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include <QApplication>
 

@@ -15,14 +15,14 @@
 #include "ModelBenchStore.h"
 #include "WidgetBenchMain.h"
 
-#include "app/TimedEntriesSource.h"
+#include "app/interfaces/TimedEntriesSource.h"
 #include "controls/popover/HVSheetWindow.h"
 #include "exchange/csv/TimingsCsvExport.h"
 #include "exchange/csv/TimingsCsvModelRows.h"
 #include "exchange/sheets/HVExportTimedEntriesController.h"
 #include "exchange/sheets/HVExportTimingsWindowController.h"
-#include "model/HVCDExportPreferences.h"
-#include "model/HVCDTiming.h"
+#include "model/records/HVCDExportPreferences.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <QApplication>
 #include <QCheckBox>

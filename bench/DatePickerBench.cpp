@@ -21,7 +21,7 @@
 #include "ModelBenchStore.h"
 #include "WidgetBenchMain.h"
 
-#include "app/AppDelegate.h"
+#include "app/delegate/AppDelegate.h"
 #include "controls/table/RowTableView.h"
 #include "datepicker/frame/HVDatePickerViewController.h"
 #include "datepicker/monthlist/HVDatePickerTableCellView.h"
@@ -29,21 +29,21 @@
 #include "datepicker/monthlist/HVDatePickerTableView.h"
 #include "datepicker/state/HVDatePickerManager.h"
 #include "datepicker/state/HVDatePickerRefetchDataOperation.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/store/HVManagedObjectContext.h"
 
 #include "platform/FontMetricsTextMeasurer.h"
 #include "platform/objectgraph/StoreSnapshot.h"
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "datepicker/selection/RangeText.h"
 #include "datepicker/tiles/CalendarMonthView.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/ManualScheduler.h"
 #include "datepicker/calendar/CalendarDate.h"
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include <QFile>
 #include <QScrollBar>

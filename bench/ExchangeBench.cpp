@@ -11,13 +11,13 @@
 
 #include "BenchSupport.h"
 
-#include "app/HVUserDefaults.h"
+#include "app/delegate/HVUserDefaults.h"
 #include "exchange/backup/BackupController.h"
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/DataFileBackup.h"
 #include "exchange/xml/SelectionExport.h"
-#include "model/HVModelSchema.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVModelSchema.h"
 #include "platform/AtomicFile.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 

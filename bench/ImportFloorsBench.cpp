@@ -27,7 +27,7 @@
 #include "WidgetBenchMain.h"
 
 #include "exchange/xml/WholeStoreExport.h"
-#include "app/XmlDataFile.h"
+#include "app/datafile/XmlDataFile.h"
 #include "exchange/import/XmlImportCheck.h"
 
 #include <QFile>

@@ -17,8 +17,8 @@
 #include "AppBenchShell.h"
 #include "ModelBenchStore.h"
 
-#include "app/AppDelegate.h"
-#include "app/HVTasksArrayController.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/tasklists/HVTasksArrayController.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
 #include "mainwindow/tree/HVDataSelectionTableViewController.h"
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
@@ -26,8 +26,8 @@
 #include "mainwindow/chrome/HVMainWindowController.h"
 #include "mainwindow/sidebar/HVSidebarController.h"
 #include "mainwindow/chrome/HVWindow.h"
-#include "model/HVCDTask.h"
-#include "model/HVUserDefaults2.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>

@@ -20,10 +20,10 @@
 
 #include "BenchSupport.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVModelSchema.h"
+#include "model/store/HVModelSchema.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/objectgraph/RowFilter.h"
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -13,13 +13,13 @@
 #include "WidgetBenchMain.h"
 #include "ModelBenchStore.h"
 
-#include "app/AppDelegate.h"
-#include "app/ShellServices.h"
-#include "menubar/panel/HVMenuBarPanel.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/interfaces/ShellServices.h"
+#include "menubar/panel/window/HVMenuBarPanel.h"
 #include "menubar/panel/HVMenuBarPanelContentView.h"
 #include "menubar/table/HVMenuBarTableView.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
-#include "model/HVCDTask.h"
+#include "model/tasks/HVCDTask.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>

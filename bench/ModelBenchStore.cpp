@@ -2,11 +2,11 @@
 
 #include "BenchSupport.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTiming.h"
-#include "model/HVModelSchema.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/store/HVModelSchema.h"
+#include "model/timings/HVCDTiming.h"
 
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include <QCoreApplication>
 #include <QDir>

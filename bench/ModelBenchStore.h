@@ -6,11 +6,11 @@
 // scheduler on that clock.
 #pragma once
 
-#include "model/HVCDPreferences.h"
+#include "model/records/HVCDPreferences.h"
 #include "platform/testing/ManualClock.h"
-#include "model/HVCDTask.h"
-#include "model/HVNullDelegate.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/services/HVNullDelegate.h"
+#include "model/store/HVManagedObjectContext.h"
 #include "platform/ScopedScheduler.h"
 
 #include "platform/Clock.h"

@@ -15,8 +15,8 @@
 #include "BenchSupport.h"
 #include "ModelBenchStore.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/objectgraph/ManagedObject.h"
 #include "platform/objectgraph/ManagedObjectID.h"
 

@@ -9,9 +9,9 @@
 
 #include "BenchSupport.h"
 
-#include "model/HVCDTimingSet.h"
-#include "model/HVChartQueryState.h"
-#include "model/HVModelSchema.h"
+#include "model/queries/HVChartQueryState.h"
+#include "model/store/HVModelSchema.h"
+#include "model/timings/HVCDTimingSet.h"
 
 #include <QHash>
 #include <QSemaphore>

@@ -12,9 +12,9 @@
 
 #include "BenchSupport.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVModelSchema.h"
-#include "util/DateAdditions.h"
+#include "model/store/HVModelSchema.h"
+#include "model/timings/HVCDTiming.h"
+#include "util/dates/DateAdditions.h"
 
 #include "platform/objectgraph/RowFilter.h"
 

@@ -9,7 +9,7 @@
 
 #include "BenchSupport.h"
 
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 
 
 #include <benchmark/benchmark.h>

@@ -11,8 +11,8 @@
 
 #include "BenchSupport.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 
 
 #include <benchmark/benchmark.h>

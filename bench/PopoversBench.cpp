@@ -18,8 +18,8 @@
 #include "ModelBenchStore.h"
 #include "WidgetBenchMain.h"
 
-#include "app/AddNotePanelWindow.h"
-#include "model/HVCDTiming.h"
+#include "app/interfaces/AddNotePanelWindow.h"
+#include "model/timings/HVCDTiming.h"
 #include "popovers/addnote/HVAddNoteController.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVPopoverView.h"

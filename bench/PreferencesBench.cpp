@@ -12,7 +12,7 @@
 #include "BenchSupport.h"
 #include "WidgetBenchMain.h"
 
-#include "app/PreferencesNames.h"
+#include "app/interfaces/PreferencesNames.h"
 #include "exchange/backup/BackupController.h"
 #include "exchange/backup/BackupPane.h"
 #include "platform/NotificationCenter.h"

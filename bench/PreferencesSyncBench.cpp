@@ -10,9 +10,9 @@
 #include "BenchSupport.h"
 #include "WidgetBenchMain.h"
 
-#include "app/MainMenuModel.h"
-#include "app/SyncStatusSource.h"
-#include "app/XcbHotKeyCenter.h"
+#include "app/hotkeys/XcbHotKeyCenter.h"
+#include "app/interfaces/SyncStatusSource.h"
+#include "app/menu/MainMenuModel.h"
 #include "controls/views/HVSyncIndicatorView.h"
 #include "preferences/HotKeyRecording.h"
 #include "preferences/SyncPane.h"

@@ -29,9 +29,9 @@
 #include "BenchSupport.h"
 #include "ModelBenchStore.h"
 
-#include "app/AppVersion.h"
-#include "app/LaunchRepairPass.h"
-#include "app/ScriptingAdaptor.h"
+#include "app/delegate/AppVersion.h"
+#include "app/launch/LaunchRepairPass.h"
+#include "app/scripting/ScriptingAdaptor.h"
 #include "platform/BusNames.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
 #include "mainwindow/tree/rowdrawing/RowBackgroundEngine.h"
 #include "mainwindow/tree/rowdrawing/RowStyleVector.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QGuiApplication>
 #include <QImage>

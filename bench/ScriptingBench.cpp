@@ -21,13 +21,13 @@
 
 #include "BenchSupport.h"
 
-#include "app/ActionRegistry.h"
-#include "app/ActionsAdaptor.h"
-#include "app/AppDelegate.h"
-#include "app/CommandLineActions.h"
-#include "app/HVApplication.h"
-#include "app/ScriptingAdaptor.h"
-#include "app/TimerControllerAdapter.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/delegate/TimerControllerAdapter.h"
+#include "app/hotkeys/ActionRegistry.h"
+#include "app/hotkeys/ActionsAdaptor.h"
+#include "app/hotkeys/CommandLineActions.h"
+#include "app/scripting/HVApplication.h"
+#include "app/scripting/ScriptingAdaptor.h"
 #include "platform/AppPaths.h"
 #include "timer/HVTimerControllerOSX.h"
 

@@ -8,14 +8,14 @@
 #include "ModelBenchStore.h"
 #include "ShellFakes.h"
 
-#include "app/AppDelegate.h"
+#include "app/delegate/AppDelegate.h"
 #include "menubar/statusitem/AppStatusItemHost.h"
 #include "menubar/statusitem/HVMenubarController.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemNames.h"
-#include "menubar/statusitem/StatusItemStripPresenter.h"
-#include "model/HVCDTiming.h"
-#include "model/HVUserDefaults2.h"
+#include "menubar/statusitem/presenters/StatusItemStripPresenter.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 

@@ -14,16 +14,16 @@
 #include "TaskTreeBenchShell.h"
 #include "ModelBenchStore.h"
 
-#include "app/AppDelegate.h"
-#include "app/HVTasksArrayController.h"
-#include "mainwindow/tree/HVDataSelectionTableCellView.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/tasklists/HVTasksArrayController.h"
+#include "mainwindow/tree/cells/HVDataSelectionTableCellView.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
 #include "mainwindow/tree/HVDataSelectionTableViewController.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/chrome/HVMainWindowController.h"
 #include "mainwindow/chrome/HVWindow.h"
-#include "model/HVCDTask.h"
-#include "model/HVUserDefaults2.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 
 #include "ModelBenchStore.h"
 
-#include "app/AppDelegate.h"
+#include "app/delegate/AppDelegate.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
 #include "mainwindow/tree/HVDataSelectionTableViewController.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"

@@ -12,10 +12,10 @@
 #include "timer/AnyInputIdleSource.h"
 #include "timer/TimerNames.h"
 
-#include "model/HVCDPreferences.h"
-#include "model/HVCDTiming.h"
-#include "model/HVNullDelegate.h"
-#include "model/HVUndoManager.h"
+#include "model/records/HVCDPreferences.h"
+#include "model/services/HVNullDelegate.h"
+#include "model/store/HVUndoManager.h"
+#include "model/timings/HVCDTiming.h"
 
 #include "platform/Clock.h"
 

@@ -24,10 +24,10 @@
 
 #include "exchange/import/XmlImportCheck.h"
 #include "exchange/import/XmlImportRun.h"
-#include "app/XmlDataFile.h"
+#include "app/datafile/XmlDataFile.h"
 #include "exchange/xml/WholeStoreExport.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

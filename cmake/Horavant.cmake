@@ -97,7 +97,7 @@ function(hv_add_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources} ${headers})
-  # src/ is the one include root: every include names its folder ("model/HVCDTask.h").
+  # src/ is the one include root: every include names its folder ("model/tasks/HVCDTask.h").
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${HV_WARNINGS})
   hv_existing(deps ${ARG_DEPS})

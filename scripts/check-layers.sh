@@ -6,7 +6,9 @@
 # - front/ (the command-line front, no Qt) stands on platform/ alone, and app/ may use it;
 # - platform/widgets (Qt Widgets) is for app/ and the views only; platform/testing (test
 #   doubles) is for tests and benchmarks only;
-# - the composition root (src/app/main.cpp, src/app/Composition*.cpp) may wire every folder.
+# - the composition root (src/program/) stands above the views and the shell and may wire
+#   every folder; nothing includes it.
+# A folder's subfolders (app/launch/, model/tasks/, menubar/panel/window/ ...) share its layer.
 # Tests follow the rules of the folder they test, plus platform/testing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,7 +83,7 @@ while IFS= read -r hit; do
     *) continue ;;
   esac
   case "$file" in
-    src/app/main.cpp|src/app/Composition*.cpp|src/pch.h|tests/support/*) continue ;;
+    src/program/*|src/pch.h|tests/support/*) continue ;;
     src/*)
       layer_of "${file#src/}"
       check_include "$file" "$layer" "" "$line" ;;

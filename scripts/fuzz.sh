@@ -29,8 +29,8 @@ QRC
 
 sources=("$fuzz/FuzzXmlImport.cpp" "$src/exchange/import/XmlImportReader.cpp" "$src/exchange/import/XmlReaderV1.cpp"
          "$src/exchange/import/XmlReaderV2.cpp" "$src/exchange/import/XmlReaderV3.cpp"
-         "$src/exchange/import/XmlImportCheck.cpp" "$src/app/XmlDataFile.cpp" "$src/util/ColorAdditions.cpp"
-         "$src/util/DateAdditions.cpp" "$src/util/Calendar.cpp" "$src/platform/Clock.cpp" "$src/platform/SystemClock.cpp"
+         "$src/exchange/import/XmlImportCheck.cpp" "$src/app/datafile/XmlDataFile.cpp" "$src/util/colours/ColorAdditions.cpp"
+         "$src/util/dates/DateAdditions.cpp" "$src/util/dates/Calendar.cpp" "$src/platform/Clock.cpp" "$src/platform/SystemClock.cpp"
          "$src/platform/Date.cpp" "$work/schemas.cpp")
 index=0
 for target in check v1 v2 v3; do
@@ -55,9 +55,9 @@ done
 csv_sources=("$fuzz/FuzzCsvImport.cpp" "$src/exchange/csvimport/CsvImportFile.cpp"
              "$src/exchange/csvimport/CsvImportTokens.cpp" "$src/exchange/csvimport/CsvRowRules.cpp"
              "$src/exchange/csvimport/CsvImportValidation.cpp" "$src/exchange/csvimport/CsvImportPass.cpp"
-             "$src/exchange/csv/CsvReader.cpp" "$src/util/HVDurationFormatter.cpp" "$src/util/DateAdditions.cpp"
-             "$src/util/DateAdditionsStrings.cpp" "$src/util/IcuSupport.cpp" "$src/util/Calendar.cpp"
-             "$src/util/HVCalendar.cpp" "$src/platform/Clock.cpp" "$src/platform/SystemClock.cpp"
+             "$src/exchange/csv/CsvReader.cpp" "$src/util/dates/HVDurationFormatter.cpp" "$src/util/dates/DateAdditions.cpp"
+             "$src/util/dates/DateAdditionsStrings.cpp" "$src/util/dates/IcuSupport.cpp" "$src/util/dates/Calendar.cpp"
+             "$src/util/dates/HVCalendar.cpp" "$src/platform/Clock.cpp" "$src/platform/SystemClock.cpp"
              "$src/platform/Date.cpp")
 index=0
 for target in csv_validation csv_import; do

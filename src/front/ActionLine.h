@@ -1,7 +1,7 @@
 // The hot keys' actions as command-line options ("horavant --toggle-timer"), without Qt: the
 // one table of the five options and the rule for a line that holds nothing but them. The
 // command-line front reads a line with it before anything else loads; the program's full
-// parser (app/CommandLineActions) adds the options' descriptions and reads every other line.
+// parser (app/hotkeys/CommandLineActions) adds the options' descriptions and reads every other line.
 #pragma once
 
 #include <optional>

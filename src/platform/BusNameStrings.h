@@ -12,7 +12,7 @@ inline constexpr char kPath[] = "/org/horavant/Horavant";
 inline constexpr char kInterface[] = "org.horavant.Horavant";
 inline constexpr char kActivate[] = "Activate";
 inline constexpr char kActive[] = "Active";
-// The hot keys' actions object the command-line actions call (app/ActionsAdaptor).
+// The hot keys' actions object the command-line actions call (app/hotkeys/ActionsAdaptor).
 inline constexpr char kActionsPath[] = "/org/horavant/Horavant/Actions";
 inline constexpr char kActionsInterface[] = "org.horavant.Horavant.Actions";
 inline constexpr char kTrigger[] = "Trigger";

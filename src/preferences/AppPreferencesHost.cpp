@@ -1,8 +1,8 @@
 #include "preferences/AppPreferencesHost.h"
 
-#include "app/AppDelegate.h"
-#include "app/ShellServices.h"
-#include "model/HVUndoManager.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/interfaces/ShellServices.h"
+#include "model/store/HVUndoManager.h"
 
 HVManagedObjectContext* AppPreferencesHost::managedObjectContext() { return m_delegate.managedObjectContext(); }
 

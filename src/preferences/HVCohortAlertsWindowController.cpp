@@ -3,7 +3,7 @@
 #include "preferences/SyncAlerts.h"
 #include "preferences/settings/HVPreferencePanelDelegate.h"
 
-#include "app/ApplicationState.h"
+#include "app/delegate/ApplicationState.h"
 
 #include <QCheckBox>
 #include <QDialog>

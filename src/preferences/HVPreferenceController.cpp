@@ -1,6 +1,6 @@
 #include "preferences/HVPreferenceController.h"
 
-#include "app/PreferencesNames.h"
+#include "app/interfaces/PreferencesNames.h"
 #include "platform/NotificationCenter.h"
 #include "preferences/GeneralPane.h"
 #include "preferences/HotKeysPane.h"

@@ -7,8 +7,8 @@
 // (HVPreferencePanelDelegate), and drops it when `didClose` is called. Main thread only.
 #pragma once
 
-#include "app/PreferencePanes.h"
-#include "app/PreferencesControllerInterface.h"
+#include "app/interfaces/PreferencePanes.h"
+#include "app/interfaces/PreferencesControllerInterface.h"
 #include "platform/Alerts.h"
 #include "preferences/settings/HVPreferencePanelDelegate.h"
 #include "preferences/settings/PreferencesHost.h"

@@ -1,6 +1,6 @@
 #include "preferences/HVPreferencesLine.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QLinearGradient>
 #include <QPainter>

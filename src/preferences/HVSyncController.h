@@ -8,7 +8,7 @@
 // Bar themes: 2 green, 3 red, 6 yellow. Main thread only.
 #pragma once
 
-#include "app/SyncStatusSource.h"
+#include "app/interfaces/SyncStatusSource.h"
 
 #include <QObject>
 

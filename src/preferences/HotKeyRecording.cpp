@@ -1,7 +1,7 @@
 #include "preferences/HotKeyRecording.h"
 
-#include "app/AppController.h"
-#include "app/GlobalHotKeyCenter.h"
+#include "app/hotkeys/AppController.h"
+#include "app/hotkeys/GlobalHotKeyCenter.h"
 #include "platform/Feedback.h"
 #include "platform/UserDefaults.h"
 

@@ -12,7 +12,7 @@
 // Main thread only.
 #pragma once
 
-#include "app/MainMenuModel.h"
+#include "app/menu/MainMenuModel.h"
 
 #include <QKeyCombination>
 #include <QList>

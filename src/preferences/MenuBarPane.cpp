@@ -1,6 +1,6 @@
 #include "preferences/MenuBarPane.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
 #include "preferences/HVPreferencesLine.h"
 #include "preferences/PaneControls.h"

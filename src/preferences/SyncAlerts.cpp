@@ -1,7 +1,7 @@
 #include "preferences/SyncAlerts.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "timer/TimerControllerHost.h"
 #include "timer/TimerNames.h"
 
-#include "model/HVCDPreferences.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVNamedUndoGroup.h"
+#include "model/records/HVCDPreferences.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 
 #include "platform/Feedback.h"
 #include "platform/Scheduler.h"

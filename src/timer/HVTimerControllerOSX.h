@@ -17,7 +17,7 @@
 // themselves to the main thread.
 #pragma once
 
-#include "model/HVDelegate.h"
+#include "model/services/HVDelegate.h"
 
 #include "timer/IdleSource.h"
 #include "timer/TimerAddNoteRequests.h"

@@ -6,18 +6,18 @@
 #include "timer/TimerIdlePanel.h"
 #include "timer/TimerNames.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
-#include "util/DateAdditions.h"
-#include "util/GroupUndoManager.h"
+#include "util/dates/DateAdditions.h"
+#include "util/undo/GroupUndoManager.h"
 
 #include <QCoreApplication>
 #include <QDebug>

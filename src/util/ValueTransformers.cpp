@@ -1,9 +1,9 @@
 #include "util/ValueTransformers.h"
 
-#include "util/AttributedString.h"
-#include "util/DateAdditions.h"
-#include "util/HVColorManager.h"
 #include "util/MainWindowKeys.h"
+#include "util/colours/HVColorManager.h"
+#include "util/dates/DateAdditions.h"
+#include "util/text/AttributedString.h"
 
 #include "platform/objectgraph/ManagedObject.h"
 #include "platform/UserDefaults.h"

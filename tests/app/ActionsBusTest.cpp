@@ -3,10 +3,10 @@
 // unknown names are refused, and no running application is told apart.
 #include "BusTestSupport.h"
 
-#include "app/ActionRegistry.h"
-#include "app/ActionsAdaptor.h"
-#include "app/AppController.h"
-#include "app/CommandLineActions.h"
+#include "app/hotkeys/ActionRegistry.h"
+#include "app/hotkeys/ActionsAdaptor.h"
+#include "app/hotkeys/AppController.h"
+#include "app/hotkeys/CommandLineActions.h"
 
 #include <QCommandLineParser>
 #include <QFile>

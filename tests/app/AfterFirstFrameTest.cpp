@@ -2,7 +2,7 @@
 // system never exposes, a hold, and a cancel.
 #include "AppTestSupport.h"
 
-#include "app/AfterFirstFrame.h"
+#include "app/launch/AfterFirstFrame.h"
 
 #include <QWindow>
 

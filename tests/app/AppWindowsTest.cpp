@@ -3,9 +3,9 @@
 // the panel toggle, and a second start asking this one to show itself.
 #include "AppTestSupport.h"
 
-#include "app/AppWindows.h"
-#include "app/MissingViews.h"
-#include "model/HVUserDefaults2.h"
+#include "app/delegate/AppWindows.h"
+#include "app/delegate/MissingViews.h"
+#include "model/records/HVUserDefaults2.h"
 
 class AppWindowsTest : public AppFixture
 {

@@ -6,7 +6,7 @@
 
 #include "AppTestSupport.h"
 
-#include "app/ScriptingAdaptor.h"
+#include "app/scripting/ScriptingAdaptor.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

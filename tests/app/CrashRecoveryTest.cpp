@@ -2,10 +2,10 @@
 // (ages, with and without a task) and the user's answer, through the real timer controller.
 #include "AppTestSupport.h"
 
-#include "app/CrashRecovery.h"
-#include "app/TimerControllerAdapter.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "app/delegate/TimerControllerAdapter.h"
+#include "app/launch/CrashRecovery.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
 #include "timer/TimerAddNoteRequests.h"
 
 namespace {

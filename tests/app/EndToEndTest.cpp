@@ -10,11 +10,11 @@
 //      xdotool ("Add timing"): the timing is stopped and saved; a screenshot is kept in
 //      test-artifacts/.
 // Without an X server or without dbus-run-session the test fails and says why.
-#include "app/SingleInstance.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVModelSchema.h"
+#include "app/launch/SingleInstance.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVModelSchema.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"

@@ -4,9 +4,9 @@
 // again, an unreadable store is told once and the launch goes on).
 #include "FirstVersionTestSupport.h"
 
-#include "app/FirstVersionMigration.h"
-#include "app/V1TransferFile.h"
-#include "model/HVUndoManager.h"
+#include "app/datafile/V1TransferFile.h"
+#include "app/launch/FirstVersionMigration.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QFile>
 

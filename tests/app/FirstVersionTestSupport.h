@@ -6,9 +6,9 @@
 
 #include "AppTestSupport.h"
 
-#include "app/FirstVersionImporter.h"
-#include "app/UpdatingDatabaseDisplay.h"
-#include "model/HVV1Model.h"
+#include "app/launch/FirstVersionImporter.h"
+#include "app/launch/UpdatingDatabaseDisplay.h"
+#include "model/repairs/HVV1Model.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "app/HVConsideredTasks.h"
+#include "app/tasklists/HVConsideredTasks.h"
 
-#include "app/AppNotifications.h"
-#include "app/HVTaskPredicates.h"
-#include "model/HVUserDefaults2.h"
+#include "app/store/AppNotifications.h"
+#include "app/tasklists/HVTaskPredicates.h"
 #include "model/ModelTestSupport.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // requests.
 #pragma once
 
-#include "app/CalendarLockAlert.h"
-#include "app/CalendarProvider.h"
-#include "app/GlobalHotKeyCenter.h"
+#include "app/hotkeys/CalendarLockAlert.h"
+#include "app/hotkeys/CalendarProvider.h"
+#include "app/hotkeys/GlobalHotKeyCenter.h"
 #include "timer/TimerAddNoteRequests.h"
 
 #include "ShellFakes.h"

@@ -3,9 +3,9 @@
 #include "HotKeyFakes.h"
 #include "ScriptingTestSupport.h"
 
-#include "app/ActionRegistry.h"
-#include "app/AppController.h"
-#include "app/XcbKeyMapping.h"
+#include "app/hotkeys/ActionRegistry.h"
+#include "app/hotkeys/AppController.h"
+#include "app/hotkeys/XcbKeyMapping.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "support/XvfbSession.h" // the X server of the timer's real-X tests
 
-#include "app/ActionRegistry.h"
-#include "app/AppController.h"
-#include "app/XcbHotKeyCenter.h"
-#include "app/XcbKeyMapping.h"
+#include "app/hotkeys/ActionRegistry.h"
+#include "app/hotkeys/AppController.h"
+#include "app/hotkeys/XcbHotKeyCenter.h"
+#include "app/hotkeys/XcbKeyMapping.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>

@@ -12,13 +12,13 @@
 #include "RealProgramSupport.h"
 #include "support/RealDragSupport.h"
 
-#include "app/XmlDataFile.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVModelSchema.h"
+#include "app/datafile/XmlDataFile.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVModelSchema.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
-#include "util/ColorAdditions.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>

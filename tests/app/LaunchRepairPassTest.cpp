@@ -3,10 +3,10 @@
 // dropped, never brought back).
 #include "AppTestSupport.h"
 
-#include "app/LaunchSequence.h"
-#include "app/TimerControllerAdapter.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVModelSchema.h"
+#include "app/delegate/TimerControllerAdapter.h"
+#include "app/launch/LaunchSequence.h"
+#include "model/store/HVModelSchema.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QSemaphore>

@@ -1,17 +1,17 @@
 // The launch, run whole and headless: fakes stand for the status item, the panel and the
 // windows, the timer controller is a recording fake, the repairs run on their worker.
 #include "AppTestSupport.h"
-#include "model/HVUserUID.h"
+#include "model/records/HVUserUID.h"
 
-#include "app/AfterFirstFrame.h"
-#include "app/AppWindows.h"
-#include "app/HVConsideredTasks.h"
-#include "app/HistoryTotalsWorker.h"
-#include "app/LaunchSequence.h"
-#include "app/MaintenanceTick.h"
-#include "model/HVCDOrigin.h"
-#include "model/HVCDPreferences.h"
-#include "model/HVUserDefaults2.h"
+#include "app/delegate/AppWindows.h"
+#include "app/launch/AfterFirstFrame.h"
+#include "app/launch/HistoryTotalsWorker.h"
+#include "app/launch/LaunchSequence.h"
+#include "app/lifecycle/MaintenanceTick.h"
+#include "app/tasklists/HVConsideredTasks.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/records/HVCDPreferences.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <QDir>
 #include <QFile>

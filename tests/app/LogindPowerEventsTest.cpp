@@ -1,7 +1,7 @@
 // The logind client against a fake logind on a private message bus: the delay lock is a
 // real file descriptor passed over the bus, held until released; the shutdown and sleep
 // signals arrive. Without a bus, or without logind on it, the client is simply absent.
-#include "app/LogindPowerEvents.h"
+#include "app/lifecycle/LogindPowerEvents.h"
 
 #include "../timer/PrivateBus.h" // the private dbus-daemon of the timer's bus tests
 

@@ -4,17 +4,17 @@
 // are disabled; installed in a window, keys pressed with the menus closed.
 #include "ScriptingTestSupport.h"
 
-#include "app/MainMenuModel.h"
-#include "app/NoteMenuItems.h"
-#include "app/HVAboutWindowController.h"
-#include "app/HVMainMenuController.h"
-#include "app/MainMenuNames.h"
+#include "app/menu/MainMenuModel.h"
+#include "app/menu/NoteMenuItems.h"
+#include "app/delegate/HVAboutWindowController.h"
+#include "app/menu/HVMainMenuController.h"
+#include "app/menu/MainMenuNames.h"
 #include "util/MainWindowKeys.h"
-#include "app/MainMenu.h"
-#include "app/MainMenuHost.h"
-#include "app/MissingViews.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "app/menu/MainMenu.h"
+#include "app/menu/MainMenuHost.h"
+#include "app/delegate/MissingViews.h"
+#include "model/store/HVUndoManager.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <QAction>
 #include <QLineEdit>

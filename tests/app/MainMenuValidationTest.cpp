@@ -1,7 +1,7 @@
 // The main menu's validation as tables: each case is a state and what the rules set for the
 // items it names (items a case does not name are not checked).
-#include "app/HVSelectAllTitleTransformer.h"
-#include "app/MainMenuValidation.h"
+#include "app/menu/HVSelectAllTitleTransformer.h"
+#include "app/menu/MainMenuValidation.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "support/XvfbSession.h" // Xvfb and a child run of this test on its display
 
-#include "app/CalendarLockAlertWindow.h"
-#include "app/HVMainMenuController.h"
-#include "app/MainMenu.h"
-#include "app/MainMenuHost.h"
-#include "app/UpdatingDatabaseWindow.h"
+#include "app/hotkeys/CalendarLockAlertWindow.h"
+#include "app/launch/UpdatingDatabaseWindow.h"
+#include "app/menu/HVMainMenuController.h"
+#include "app/menu/MainMenu.h"
+#include "app/menu/MainMenuHost.h"
 
 #include <QAction>
 #include <QDir>

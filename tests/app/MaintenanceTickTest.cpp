@@ -2,10 +2,10 @@
 // the overtime split, and the wait while a modal dialog or a popup is up.
 #include "AppTestSupport.h"
 
-#include "app/MaintenanceTick.h"
-#include "app/TimerControllerAdapter.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "app/delegate/TimerControllerAdapter.h"
+#include "app/lifecycle/MaintenanceTick.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QDialog>
 #include <QMenu>

@@ -1,6 +1,6 @@
 // The move of an older release's store into the current data folder: which files move,
 // under which names, and what a failed move leaves behind (nothing new, no orphan).
-#include "app/OlderStoreMove.h"
+#include "app/launch/OlderStoreMove.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 
 #include "support/TestSupport.h"

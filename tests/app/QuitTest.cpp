@@ -3,12 +3,12 @@
 // end records for the next launch.
 #include "AppTestSupport.h"
 
-#include "app/CrashRecovery.h"
-#include "app/PowerEvents.h"
-#include "app/TerminationSignals.h"
-#include "app/TimerControllerAdapter.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "app/delegate/TimerControllerAdapter.h"
+#include "app/launch/CrashRecovery.h"
+#include "app/lifecycle/PowerEvents.h"
+#include "app/lifecycle/TerminationSignals.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "timer/TimerAddNoteRequests.h"
 

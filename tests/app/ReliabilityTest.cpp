@@ -7,7 +7,7 @@
 // the start, and nothing else is. Without Xvfb or dbus-run-session the tests fail and say so.
 #include "RealProgramSupport.h"
 
-#include "app/AppVersion.h"
+#include "app/delegate/AppVersion.h"
 
 #include "support/XvfbSession.h"
 

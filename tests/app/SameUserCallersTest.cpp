@@ -5,11 +5,11 @@
 #include "BusTestSupport.h"
 #include "ScriptingTestSupport.h"
 
-#include "app/ActionRegistry.h"
-#include "app/ActionsAdaptor.h"
-#include "app/AppController.h"
-#include "app/ScriptingAdaptor.h"
-#include "app/SingleInstance.h"
+#include "app/hotkeys/ActionRegistry.h"
+#include "app/hotkeys/ActionsAdaptor.h"
+#include "app/hotkeys/AppController.h"
+#include "app/launch/SingleInstance.h"
+#include "app/scripting/ScriptingAdaptor.h"
 
 #include <unistd.h>
 

@@ -3,8 +3,8 @@
 // then does, in order.
 #include "AppTestSupport.h"
 
-#include "model/HVCDTimingSet.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "util/MainWindowKeys.h"
 
 #include <functional>

@@ -2,14 +2,14 @@
 // names, and what wrongly typed arguments do.
 #include "ScriptingTestSupport.h"
 
-#include "app/HVCreateTaskCommand.h"
-#include "app/HVCreateTimingCommand.h"
-#include "app/HVGetTaskIDsCommand.h"
-#include "app/HVGetTaskWithIDCommand.h"
-#include "app/HVGetTimingIDsCommand.h"
-#include "app/HVGetTimingWithIDCommand.h"
-#include "app/HVToggleTaskCommand.h"
-#include "model/HVCDPreferences.h"
+#include "app/scripting/HVCreateTaskCommand.h"
+#include "app/scripting/HVCreateTimingCommand.h"
+#include "app/scripting/HVGetTaskIDsCommand.h"
+#include "app/scripting/HVGetTaskWithIDCommand.h"
+#include "app/scripting/HVGetTimingIDsCommand.h"
+#include "app/scripting/HVGetTimingWithIDCommand.h"
+#include "app/scripting/HVToggleTaskCommand.h"
+#include "model/records/HVCDPreferences.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "BusTestSupport.h"
 #include "ScriptingTestSupport.h"
 
-#include "app/HVScriptCommand.h"
-#include "app/ScriptingAdaptor.h"
-#include "util/TaskNameWidth.h"
+#include "app/scripting/HVScriptCommand.h"
+#include "app/scripting/ScriptingAdaptor.h"
+#include "util/text/TaskNameWidth.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>

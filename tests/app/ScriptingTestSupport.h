@@ -5,11 +5,11 @@
 
 #include "AppTestSupport.h"
 
-#include "app/HVApplication.h"
-#include "app/HVScriptTask.h"
-#include "app/HVScriptTiming.h"
-#include "app/TimerControllerAdapter.h"
-#include "model/HVUndoManager.h"
+#include "app/delegate/TimerControllerAdapter.h"
+#include "app/scripting/HVApplication.h"
+#include "app/scripting/HVScriptTask.h"
+#include "app/scripting/HVScriptTiming.h"
+#include "model/store/HVUndoManager.h"
 #include "timer/HVTimerControllerOSX.h"
 
 #include <QVariantMap>

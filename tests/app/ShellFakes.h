@@ -3,10 +3,10 @@
 // benchmarks (no test framework here).
 #pragma once
 
-#include "app/ApplicationState.h"
-#include "app/AppNotifications.h"
-#include "app/ShellServices.h"
-#include "app/ViewFactories.h"
+#include "app/delegate/ApplicationState.h"
+#include "app/store/AppNotifications.h"
+#include "app/interfaces/ShellServices.h"
+#include "app/interfaces/ViewFactories.h"
 #include "platform/NotificationCenter.h"
 #include "timer/TimerNames.h"
 

@@ -2,8 +2,8 @@
 // asks about running timers at an explicit quit.
 #include "AppTestSupport.h"
 
-#include "app/HVAboutWindowController.h"
-#include "app/TimersRunningOnQuitWindow.h"
+#include "app/delegate/HVAboutWindowController.h"
+#include "app/lifecycle/TimersRunningOnQuitWindow.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // Active; a second start finds the name taken, asks the first to show itself, and ends.
 #include "AppTestSupport.h"
 
-#include "app/SingleInstance.h"
+#include "app/launch/SingleInstance.h"
 
 #include "../timer/PrivateBus.h" // the private dbus-daemon of the timer's bus tests
 

@@ -1,10 +1,10 @@
 // The store stack, the save path and its error alert, and the refresh pass's switches.
 #include "AppTestSupport.h"
 
-#include "model/HVCDPreferences.h"
-#include "model/HVModelSchema.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVCDPreferences.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVModelSchema.h"
+#include "model/store/HVUndoManager.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QDir>

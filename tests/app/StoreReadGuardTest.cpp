@@ -4,9 +4,9 @@
 #include "AppTestSupport.h"
 #include "../model/StoreDamage.h"
 
-#include "app/LaunchSequence.h"
-#include "app/StoreReadGuard.h"
-#include "model/HVModelSchema.h"
+#include "app/launch/LaunchSequence.h"
+#include "app/store/StoreReadGuard.h"
+#include "model/store/HVModelSchema.h"
 #include "platform/objectgraph/ManagedObjectModel.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 

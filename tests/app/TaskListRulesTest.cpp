@@ -1,10 +1,10 @@
-#include "app/TaskListRules.h"
-#include "app/TaskNameEditRetry.h"
+#include "app/tasklists/TaskListRules.h"
+#include "app/tasklists/TaskNameEditRetry.h"
 
-#include "model/HVCDTask.h"
 #include "model/TaskTreeFixture.h"
+#include "model/tasks/HVCDTask.h"
 #include "platform/Scheduler.h"
-#include "util/GroupUndoManager.h"
+#include "util/undo/GroupUndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ScriptingTestSupport.h"
 #include "platform/ScopedScheduler.h"
 
-#include "app/UserScriptHook.h"
+#include "app/scripting/UserScriptHook.h"
 #include "platform/QtScheduler.h"
 
 #include <QDir>

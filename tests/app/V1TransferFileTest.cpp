@@ -2,8 +2,8 @@
 // own entries, the integrity id as a reader checks it, and characters XML cannot carry.
 #include "FirstVersionTestSupport.h"
 
-#include "app/V1TransferFile.h"
-#include "util/StringAdditions.h"
+#include "app/datafile/V1TransferFile.h"
+#include "util/text/StringAdditions.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The rules the XML data files share: the id's byte rule over pieces of text, the
 // characters XML cannot carry, the escaping of content as libxml2 writes it, and the parse
 // that refuses document type declarations and oversized documents.
-#include "app/XmlDataFile.h"
-#include "util/StringAdditions.h"
+#include "app/datafile/XmlDataFile.h"
+#include "util/text/StringAdditions.h"
 
 #include <libxml/globals.h>
 #include <libxml/tree.h>

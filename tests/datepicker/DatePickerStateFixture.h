@@ -13,9 +13,9 @@
 #include "datepicker/state/HVDatePickerManager.h"
 #include "datepicker/state/HVDatePickerRefetchDataOperation.h"
 
-#include "model/HVModelSchema.h"
-#include "model/HVUserDefaults2.h"
-#include "util/ColorAdditions.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVModelSchema.h"
+#include "util/colours/ColorAdditions.h"
 
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 

@@ -6,7 +6,7 @@
 #include "datepicker/calendar/CalendarLogic.h"
 
 #include "controls/drawing/RecipeList.h"
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QStringList>
 

@@ -5,13 +5,13 @@
 #include "ExchangeTestSupport.h"
 #include "../model/StoreDamage.h"
 
-#include "app/MaintenanceTick.h"
+#include "app/lifecycle/MaintenanceTick.h"
 #include "exchange/backup/AutomaticBackup.h"
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/BackupProof.h"
 #include "exchange/backup/DataFileBackup.h"
-#include "model/HVModelSchema.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVModelSchema.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 

@@ -3,7 +3,7 @@
 // lost folder told once, the manual backup, and moves.
 #include "BackupTestSupport.h"
 
-#include "app/MaintenanceTick.h"
+#include "app/lifecycle/MaintenanceTick.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 
 namespace {

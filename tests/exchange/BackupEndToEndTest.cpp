@@ -12,7 +12,7 @@
 
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/BackupProof.h"
-#include "model/HVModelSchema.h"
+#include "model/store/HVModelSchema.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include "support/XvfbSession.h"

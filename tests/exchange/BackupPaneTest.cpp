@@ -6,7 +6,7 @@
 #include "exchange/backup/BackupFolderLabel.h"
 #include "exchange/backup/BackupPane.h"
 #include "exchange/backup/BackupPaneController.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 
 #include <QCheckBox>

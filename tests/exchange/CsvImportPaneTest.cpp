@@ -9,8 +9,8 @@
 #include "exchange/csvimport/CsvFormatTitles.h"
 #include "exchange/csvimport/CsvImportPane.h"
 #include "exchange/csvimport/CsvTokenField.h"
-#include "model/HVUndoManager.h"
-#include "util/HVCalendar.h"
+#include "model/store/HVUndoManager.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "ExchangeTestSupport.h"
 
 #include "exchange/csvimport/CsvImportRun.h"
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "exchange/csvimport/CsvImportTokens.h"
 #include "exchange/csvimport/CsvRowRules.h"
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -7,11 +7,11 @@
 
 #include "../app/AppTestSupport.h"
 
-#include "app/XmlDataFile.h"
+#include "app/datafile/XmlDataFile.h"
 #include "exchange/xml/XmlDataWriter.h"
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <QFile>
 

@@ -8,10 +8,10 @@
 #include "exchange/sheets/HVExportDataDisplayImageController.h"
 #include "exchange/sheets/HVExportImagesWindowController.h"
 
-#include "app/PlotItemInterface.h"
+#include "app/interfaces/PlotItemInterface.h"
 #include "controls/popover/HVSheetWindow.h"
-#include "model/HVCDExportPreferences.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVCDExportPreferences.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 
 #include <QAbstractButton>

@@ -8,11 +8,11 @@
 #include "exchange/sheets/HVExportTimedEntriesController.h"
 #include "exchange/sheets/HVExportTimingsWindowController.h"
 
-#include "app/TimedEntriesSource.h"
+#include "app/interfaces/TimedEntriesSource.h"
 #include "controls/popover/HVSheetWindow.h"
-#include "model/HVCDExportPreferences.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVUndoManager.h"
+#include "model/records/HVCDExportPreferences.h"
+#include "model/store/HVUndoManager.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 
 #include <QAbstractButton>

@@ -5,9 +5,9 @@
 
 #include "../app/FirstVersionTestSupport.h"
 
-#include "app/FirstVersionMigration.h"
+#include "app/launch/FirstVersionMigration.h"
 #include "exchange/import/FirstVersionXmlImporter.h"
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 
 TEST_F(ExchangeFixture, APendingFirstVersionMigrationCompletesThroughTheVersionOneReader)
 {

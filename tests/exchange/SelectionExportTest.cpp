@@ -5,7 +5,7 @@
 #include "ExchangeTestSupport.h"
 
 #include "exchange/xml/SelectionExport.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 
 namespace {

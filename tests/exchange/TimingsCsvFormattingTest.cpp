@@ -9,9 +9,9 @@
 #include "exchange/csv/TimingsCsv.h"
 #include "exchange/csv/TimingsCsvExport.h"
 
-#include "util/Calendar.h"
-#include "util/DateAdditions.h"
-#include "util/IcuSupport.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/IcuSupport.h"
 
 #include <gtest/gtest.h>
 

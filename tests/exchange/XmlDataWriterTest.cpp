@@ -8,8 +8,8 @@
 #include "exchange/xml/WholeStoreExport.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/objectgraph/StoreSnapshot.h"
-#include "util/ColorAdditions.h"
-#include "util/StringAdditions.h"
+#include "util/colours/ColorAdditions.h"
+#include "util/text/StringAdditions.h"
 
 namespace {
 

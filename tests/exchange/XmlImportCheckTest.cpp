@@ -5,7 +5,7 @@
 
 #include "../app/FirstVersionTestSupport.h"
 
-#include "app/V1TransferFile.h"
+#include "app/datafile/V1TransferFile.h"
 #include "exchange/import/XmlImportCheck.h"
 #include "exchange/xml/WholeStoreExport.h"
 

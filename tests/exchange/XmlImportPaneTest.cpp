@@ -6,7 +6,7 @@
 #include "exchange/import/ModelImportTarget.h"
 #include "exchange/import/XmlImportPane.h"
 #include "exchange/xml/WholeStoreExport.h"
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QAbstractButton>
 #include <QFile>

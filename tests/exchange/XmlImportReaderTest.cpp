@@ -9,8 +9,8 @@
 #include "exchange/import/XmlReaderV2.h"
 #include "exchange/import/XmlReaderV3.h"
 #include "exchange/xml/WholeStoreExport.h"
-#include "model/HVCDTimingSet.h"
-#include "util/ColorAdditions.h"
+#include "model/timings/HVCDTimingSet.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <QStringEncoder>
 #include <QTimeZone>

@@ -10,9 +10,9 @@
 #include "exchange/import/XmlImportCheck.h"
 #include "exchange/import/XmlImportRun.h"
 #include "exchange/xml/WholeStoreExport.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVModelSchema.h"
-#include "model/HVUndoManager.h"
+#include "model/timings/HVCDTimingSet.h"
+#include "model/store/HVModelSchema.h"
+#include "model/store/HVUndoManager.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 namespace {

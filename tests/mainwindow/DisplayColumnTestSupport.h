@@ -8,8 +8,8 @@
 
 #include "mainwindow/sidebar/HVSidebarController.h"
 
-#include "app/DataDisplayInterfaces.h"
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/DataDisplayInterfaces.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
 
 #include <QPointer>

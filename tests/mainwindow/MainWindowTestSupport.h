@@ -4,21 +4,21 @@
 // way the application opens it.
 #pragma once
 
-#include "app/TaskInfoPopoverInterface.h"
+#include "app/interfaces/TaskInfoPopoverInterface.h"
 #include "app/AppTestSupport.h"
 
-#include "app/AppWindows.h"
-#include "app/HVMainMenuController.h"
-#include "app/MainMenu.h"
-#include "app/MissingViews.h"
-#include "app/ShellServices.h"
+#include "app/delegate/AppWindows.h"
+#include "app/menu/HVMainMenuController.h"
+#include "app/menu/MainMenu.h"
+#include "app/delegate/MissingViews.h"
+#include "app/interfaces/ShellServices.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/tree/HVDataSelectionTableViewController.h"
 #include "mainwindow/chrome/HVMainWindowController.h"
-#include "mainwindow/tree/HVTaskTextField.h"
+#include "mainwindow/tree/cells/HVTaskTextField.h"
 #include "mainwindow/chrome/HVWindow.h"
 #include "mainwindow/chrome/MainWindowMenu.h"
 #include "platform/TextMeasurer.h"

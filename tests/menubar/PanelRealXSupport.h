@@ -5,7 +5,7 @@
 #include "PanelTestSupport.h"
 
 #include "support/XvfbSession.h"
-#include "menubar/panel/HVMenuBarPanel.h"
+#include "menubar/panel/window/HVMenuBarPanel.h"
 #include "menubar/panel/HVMenuBarPanelContentView.h"
 #include "menubar/table/HVMenuBarTableView.h"
 #include "menubar/panel/MenuBarPanelFactory.h"

@@ -8,19 +8,19 @@
 #include "StatusItemTestSupport.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 
-#include "menubar/table/HVDisclosureButton.h"
-#include "menubar/table/HVMenuBarTableCellView.h"
 #include "menubar/table/HVMenuBarTableRowModel.h"
 #include "menubar/table/HVMenuBarTableViewController.h"
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
-#include "menubar/table/HVTimerToggleButton.h"
 #include "menubar/table/MenuBarTableServices.h"
 #include "menubar/table/PanelTableNames.h"
+#include "menubar/table/cells/HVDisclosureButton.h"
+#include "menubar/table/cells/HVMenuBarTableCellView.h"
+#include "menubar/table/cells/HVTimerToggleButton.h"
 
-#include "app/HVTaskPredicates.h"
-#include "app/HVTasksArrayController.h"
+#include "app/tasklists/HVTaskPredicates.h"
+#include "app/tasklists/HVTasksArrayController.h"
 #include "controls/table/RowTableView.h"
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QApplication>
 #include <QLabel>

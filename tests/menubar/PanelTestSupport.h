@@ -9,7 +9,7 @@
 #include "menubar/extras/HVIdleTimePanelController.h"
 #include "menubar/panel/HVMenuBarPanelController.h"
 #include "menubar/panel/MenuBarPanelContent.h"
-#include "menubar/panel/MenuBarPanelWindow.h"
+#include "menubar/panel/window/MenuBarPanelWindow.h"
 
 #include <QStringList>
 

@@ -2,13 +2,13 @@
 #include "platform/testing/CountingFeedback.h"
 #include "platform/ScopedTextMeasurer.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTiming.h"
-#include "model/HVUndoManager.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/store/HVUndoManager.h"
+#include "model/timings/HVCDTiming.h"
 
 #include "platform/Feedback.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 
-#include "util/ColorAdditions.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <functional>
 

@@ -2,10 +2,10 @@
 // main queries answer in the main context, under every selection state and show-tasks mode.
 #include "TimingTestSupport.h"
 
-#include "model/HVChartQueryState.h"
-#include "model/HVUserDefaults2.h"
+#include "model/queries/HVChartQueryState.h"
+#include "model/records/HVUserDefaults2.h"
 
-#include "util/ColorAdditions.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

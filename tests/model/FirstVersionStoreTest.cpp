@@ -2,10 +2,10 @@
 // transfer into the current store reads it.
 #include "ModelTestSupport.h"
 
-#include "model/CoreDataTask.h"
-#include "model/CoreDataTimedEntry.h"
-#include "model/CoreDataUniqueID.h"
-#include "model/HVV1Model.h"
+#include "model/repairs/CoreDataTask.h"
+#include "model/repairs/CoreDataTimedEntry.h"
+#include "model/repairs/CoreDataUniqueID.h"
+#include "model/repairs/HVV1Model.h"
 
 namespace {
 

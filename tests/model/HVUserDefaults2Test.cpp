@@ -1,4 +1,4 @@
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include "ModelTestSupport.h"
 

@@ -5,8 +5,8 @@
 // leaves an edit did not touch.
 #include "TaskTreeFixture.h"
 
-#include "model/HVHistoryTotals.h"
-#include "util/DateAdditions.h"
+#include "model/queries/HVHistoryTotals.h"
+#include "util/dates/DateAdditions.h"
 
 #include <functional>
 #include <limits>

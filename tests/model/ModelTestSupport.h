@@ -3,15 +3,15 @@
 // application delegate.
 #pragma once
 
-#include "model/HVCDPreferences.h"
+#include "model/records/HVCDPreferences.h"
 #include "platform/testing/ManualClock.h"
-#include "model/HVCDTask.h"
-#include "model/HVDelegate.h"
-#include "model/HVDeviceUDID.h"
-#include "model/HVNullDelegate.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVModelGenerators.h"
-#include "model/HVModelSchema.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/services/HVDelegate.h"
+#include "model/records/HVDeviceUDID.h"
+#include "model/services/HVNullDelegate.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/records/HVModelGenerators.h"
+#include "model/store/HVModelSchema.h"
 #include "platform/ScopedScheduler.h"
 
 #include "support/TestSupport.h"

@@ -1,9 +1,9 @@
 #include "ModelTestSupport.h"
-#include "model/HVUserUID.h"
+#include "model/records/HVUserUID.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTiming.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <unistd.h>
 

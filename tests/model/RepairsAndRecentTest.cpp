@@ -1,12 +1,12 @@
 #include "ModelTestSupport.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDPreferences.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/records/HVCDPreferences.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Rounding codes, a task's effective rounding and the rounded share of each day.
 #include "TimingTestSupport.h"
 
-#include "model/HVRounding.h"
+#include "model/timings/HVRounding.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "ModelTestSupport.h"
 
-#include "model/HVCDExportPreferences.h"
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVTimingSupport.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVCDExportPreferences.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
+#include "model/timings/HVTimingSupport.h"
 
-#include "util/GroupUndoManager.h"
+#include "util/undo/GroupUndoManager.h"
 #include "platform/objectgraph/ManagedObjectModel.h"
 
 namespace {

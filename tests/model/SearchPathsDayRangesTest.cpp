@@ -2,11 +2,11 @@
 #include "TimingTestSupport.h"
 #include "platform/ScopedTextMeasurer.h"
 
-#include "util/ColorAdditions.h"
+#include "util/colours/ColorAdditions.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
-#include "util/HVColorManager.h"
-#include "model/HVUserDefaults2.h"
-#include "util/StringAdditions.h"
+#include "util/colours/HVColorManager.h"
+#include "model/records/HVUserDefaults2.h"
+#include "util/text/StringAdditions.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
-#include "util/ColorAdditions.h"
-#include "util/ColorHoravant.h"
-#include "model/HVUserDefaults2.h"
+#include "util/colours/ColorAdditions.h"
+#include "util/colours/ColorHoravant.h"
+#include "model/records/HVUserDefaults2.h"
 
 namespace {
 

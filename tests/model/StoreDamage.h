@@ -2,7 +2,7 @@
 // and reading the damaged table (or index) fails.
 #pragma once
 
-#include "model/HVModelSchema.h"
+#include "model/store/HVModelSchema.h"
 #include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <QByteArray>

@@ -3,10 +3,10 @@
 #include "ModelTestSupport.h"
 #include "StoreDamage.h"
 
-#include "model/HVCDExportPreferences.h"
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
+#include "model/records/HVCDExportPreferences.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/objectgraph/ManagedObjectModel.h"
 
 #include <QFile>

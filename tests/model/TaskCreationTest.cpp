@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVTaskColor.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/tasks/HVTaskColor.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #include "ModelTestSupport.h"
 #include "TaskTreeChecks.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 namespace {
 

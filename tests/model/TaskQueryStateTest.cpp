@@ -2,7 +2,7 @@
 // the fetch predicates that must agree with the per-task rule.
 #include "TimingTestSupport.h"
 
-#include "model/HVTaskQueryState.h"
+#include "model/queries/HVTaskQueryState.h"
 
 namespace {
 

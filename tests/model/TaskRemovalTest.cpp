@@ -3,8 +3,8 @@
 #include "TaskTreeChecks.h"
 #include "TimingTestSupport.h"
 
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // the rounding setters.
 #include "TaskTreeFixture.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <limits>
 

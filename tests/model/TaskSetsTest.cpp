@@ -1,7 +1,7 @@
 // The selected, leaf and exported task sets under the selection state and show-tasks mode.
 #include "TimingTestSupport.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // not, with and without running timings and archived tasks.
 #include "TaskTreeFixture.h"
 
-#include "util/DateAdditions.h"
-#include "util/GroupUndoManager.h"
-#include "util/HVCalendar.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/HVCalendar.h"
+#include "util/undo/GroupUndoManager.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // with or without running timings and archived tasks.
 #include "TaskTreeFixture.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 namespace {
 

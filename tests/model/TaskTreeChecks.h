@@ -1,8 +1,8 @@
 // Checks of the task tree and the display-order chain shared by the model tests.
 #pragma once
 
-#include "model/HVCDTask.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
 
 #include <gtest/gtest.h>
 

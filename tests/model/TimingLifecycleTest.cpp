@@ -1,7 +1,7 @@
 // Creating, stopping and editing timings, and the user-script hook.
 #include "TimingTestSupport.h"
 
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Timings of a store written by model version 14, migrated to the current version.
 #include "ModelTestSupport.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingV13OrV14ToV15MigrationPolicy.h"
+#include "model/repairs/HVCDTimingV13OrV14ToV15MigrationPolicy.h"
+#include "model/timings/HVCDTiming.h"
 
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 #include "platform/objectgraph/ManagedObjectModel.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // totals, merging duplicate sets and the repairs.
 #include "TimingTestSupport.h"
 
-#include "util/ColorAdditions.h"
-#include "model/HVTimingSetsLater.h"
-#include "model/HVTimingSetsPass.h"
-#include "model/HVUserDefaults2.h"
+#include "util/colours/ColorAdditions.h"
+#include "model/timings/HVTimingSetsLater.h"
+#include "model/timings/HVTimingSetsPass.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,13 +4,13 @@
 
 #include "ModelTestSupport.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 
-#include "util/Calendar.h"
-#include "util/GroupUndoManager.h"
-#include "util/HVCalendar.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/HVCalendar.h"
+#include "util/undo/GroupUndoManager.h"
 
 #include <QTimeZone>
 

@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 #include "platform/UndoRegistrationDisabler.h"
 
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
 
 #include "platform/NotificationCenter.h"
 

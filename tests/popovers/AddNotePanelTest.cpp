@@ -3,7 +3,7 @@
 // and detach, and deleted timings.
 #include "PopoversFixture.h"
 
-#include "app/CurrentInputEvent.h"
+#include "app/delegate/CurrentInputEvent.h"
 #include "controls/drag/HVDataSelectionDrag.h"
 #include "controls/fields/HVPathControlDrop.h"
 #include "popovers/addnote/HVAddNoteController.h"

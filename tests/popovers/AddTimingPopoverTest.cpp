@@ -8,7 +8,7 @@
 #include "controls/dates/HVDatePickerWithExpander.h"
 #include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/durationpicker/HVDurationPickerWithBackground.h"
-#include "model/HVCDOrigin.h"
+#include "model/records/HVCDOrigin.h"
 #include "popovers/addtiming/AddTimingRules.h"
 #include "popovers/addtiming/HVAddTimingPopoverViewController.h"
 #include "popovers/addtiming/HVAddTimingTimePicker.h"
@@ -16,7 +16,7 @@
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVPopoverView.h"
 #include "popovers/notes/HVPopoverTaskNameTextField.h"
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QCalendarWidget>
 #include <QLayout>

@@ -1,7 +1,7 @@
 #include "PopoversFixture.h"
 #include "support/TestPaths.h"
 
-#include "app/TaskColorPickerInterface.h"
+#include "app/interfaces/TaskColorPickerInterface.h"
 #include "controls/buttons/HVTaskColorButton.h"
 #include "controls/fields/HVColorPickerHexTextField.h"
 #include "controls/popover/ArrowPopoverController.h"

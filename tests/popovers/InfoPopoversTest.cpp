@@ -2,9 +2,9 @@
 // undo step, and what happens to edits when the task or timing is renamed or deleted.
 #include "PopoversFixture.h"
 
-#include "app/AppNotifications.h"
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTimingSet.h"
+#include "app/store/AppNotifications.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/NotificationCenter.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVTaskGetInfoPopoverViewContoller.h"

@@ -1,7 +1,7 @@
 // The popovers' decisions without widgets: the rounding block and its texts, the time values
 // with their captions, the origin summaries, the path header's layout, the add-note
 // decision and the add-note pop-up's items.
-#include "app/CurrentInputEvent.h"
+#include "app/delegate/CurrentInputEvent.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
 #include "popovers/addnote/AddNoteRules.h"
 #include "popovers/info/InfoPopoverFacts.h"

@@ -4,9 +4,9 @@
 
 #include "TaskTreeFixture.h"
 
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/testing/CountingFeedback.h"
-#include "util/GroupUndoManager.h"
+#include "util/undo/GroupUndoManager.h"
 
 #include <QCoreApplication>
 #include <QWidget>

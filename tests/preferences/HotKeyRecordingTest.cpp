@@ -3,7 +3,7 @@
 // centre and temporary defaults), then the pane's recorders driven with keys offscreen.
 #include "model/ModelTestSupport.h"
 
-#include "app/GlobalHotKeyCenter.h"
+#include "app/hotkeys/GlobalHotKeyCenter.h"
 #include "platform/testing/CountingFeedback.h"
 #include "platform/testing/ScopedAtomicFileFailure.h"
 #include "preferences/HotKeyRecording.h"

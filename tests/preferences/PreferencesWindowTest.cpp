@@ -4,7 +4,7 @@
 // on them, the preferences record shown again, and the release 10 s after closing.
 #include "settings/PreferencesTestSupport.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "preferences/GeneralPane.h"
 #include "preferences/HVPreferenceController.h"
 #include "preferences/MenuBarPane.h"

@@ -4,7 +4,7 @@
 // the preferences window stay open.
 #include "model/ModelTestSupport.h"
 
-#include "app/ApplicationState.h"
+#include "app/delegate/ApplicationState.h"
 #include "preferences/HVCohortAlertsWindowController.h"
 #include "preferences/settings/HVPreferencePanelDelegate.h"
 

@@ -3,7 +3,7 @@
 // and archived lines, and the response codes of the alerts' buttons.
 #include "model/ModelTestSupport.h"
 
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 #include "preferences/SyncAlerts.h"
 
 namespace {

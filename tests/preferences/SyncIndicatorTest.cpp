@@ -1,7 +1,7 @@
 // The sync indicator the panel and the main window hold: its states, fades and turn on
 // Qt's animation clock, its colours, and the glyph built once per size.
-#include "app/SyncIndicatorState.h"
-#include "app/SyncStatusSource.h"
+#include "app/delegate/SyncIndicatorState.h"
+#include "app/interfaces/SyncStatusSource.h"
 #include "controls/views/HVSyncIndicatorView.h"
 
 #include <QImage>

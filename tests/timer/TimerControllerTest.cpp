@@ -2,7 +2,7 @@
 // saves, add-note requests, refusals.
 #include "TimerTestSupport.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 namespace {
 

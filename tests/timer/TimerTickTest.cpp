@@ -2,7 +2,7 @@
 // 96-hour split.
 #include "TimerTestSupport.h"
 
-#include "model/HVCDOrigin.h"
+#include "model/records/HVCDOrigin.h"
 
 #include <QThread>
 

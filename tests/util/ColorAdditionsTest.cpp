@@ -1,5 +1,5 @@
-#include "util/ColorAdditions.h"
-#include "util/ColorHoravant.h"
+#include "util/colours/ColorAdditions.h"
+#include "util/colours/ColorHoravant.h"
 
 #include "support/TestSupport.h"
 

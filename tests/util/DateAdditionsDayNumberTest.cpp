@@ -1,4 +1,4 @@
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 #include "platform/testing/ManualClock.h"
 #include "DateTestSupport.h"
 #include "platform/ScopedClock.h"

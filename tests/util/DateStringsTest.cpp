@@ -1,4 +1,4 @@
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 #include "DateTestSupport.h"
 
 using namespace DateAdditions;

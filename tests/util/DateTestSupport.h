@@ -2,11 +2,11 @@
 // and working calendar.
 #pragma once
 
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/Clock.h"
 #include "platform/ScopedClock.h"
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,5 +1,5 @@
-#include "util/DateAdditions.h"
-#include "util/NumberAdditions.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <QLocale>
 

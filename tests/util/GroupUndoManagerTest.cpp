@@ -3,8 +3,8 @@
 #include "platform/ScopedScheduler.h"
 #include "platform/UndoRegistrationDisabler.h"
 
-#include "util/GroupUndoManager.h"
-#include "util/InternalInconsistencyError.h"
+#include "util/undo/GroupUndoManager.h"
+#include "util/undo/InternalInconsistencyError.h"
 #include "platform/testing/ManualScheduler.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 #include "support/TestSupport.h"
 
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "util/HVDurationFormatter.h"
+#include "util/dates/HVDurationFormatter.h"
 
 #include "support/TestSupport.h"
 

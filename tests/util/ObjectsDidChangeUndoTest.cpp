@@ -10,7 +10,7 @@
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
-#include "util/GroupUndoManager.h"
+#include "util/undo/GroupUndoManager.h"
 
 #include <QTemporaryDir>
 

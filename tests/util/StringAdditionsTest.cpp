@@ -1,7 +1,7 @@
-#include "util/StringAdditions.h"
+#include "util/text/StringAdditions.h"
 #include "platform/ScopedTextMeasurer.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "platform/testing/FixedWidthTextMeasurer.h"
 

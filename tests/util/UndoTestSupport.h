@@ -2,9 +2,9 @@
 // recorder.
 #pragma once
 
-#include "util/GroupUndoManager.h"
+#include "util/undo/GroupUndoManager.h"
 #include "platform/NotificationCenter.h"
-#include "util/UndoSaveDelegate.h"
+#include "util/undo/UndoSaveDelegate.h"
 
 #include <QObject>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "platform/TextMeasurer.h"
 #include "platform/UserDefaults.h"
-#include "util/IcuSupport.h"
+#include "util/dates/IcuSupport.h"
 
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>

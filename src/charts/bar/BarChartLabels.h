@@ -19,8 +19,8 @@
 
 #include "charts/data/ChartSettings.h"
 
-#include "util/Calendar.h"
-#include "util/HVDate.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/HVDate.h"
 
 #include <QFont>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "charts/bar/BarChartPopover.h"
 
-#include "util/NumberAdditions.h"
+#include "util/dates/NumberAdditions.h"
 
 namespace BarChartPopover {
 

@@ -5,18 +5,18 @@
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
 
-#include "app/AppNotifications.h"
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "app/store/AppNotifications.h"
 #include "controls/popover/ArrowPopoverController.h"
 #include "controls/popover/ArrowPopoverWindow.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextMeasurer.h"
 #include "platform/UserDefaults.h"
-#include "util/HVCalendar.h"
-#include "util/HVColorManager.h"
-#include "util/NumberAdditions.h"
 #include "util/SharedQueue.h"
+#include "util/colours/HVColorManager.h"
+#include "util/dates/HVCalendar.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <QDebug>
 #include <QCursor>

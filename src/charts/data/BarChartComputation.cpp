@@ -3,8 +3,8 @@
 
 #include "charts/data/ChartTasks.h"
 
-#include "util/Calendar.h"
-#include "util/ColorHoravant.h"
+#include "util/colours/ColorHoravant.h"
+#include "util/dates/Calendar.h"
 
 #include <vector>
 

@@ -11,7 +11,7 @@
 
 #include "charts/data/ChartSettings.h"
 
-#include "util/HVDate.h"
+#include "util/dates/HVDate.h"
 
 #include <QColor>
 #include <QList>

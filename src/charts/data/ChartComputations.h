@@ -11,7 +11,7 @@
 #include "charts/data/LineChartData.h"
 #include "charts/data/PieChartData.h"
 
-#include "model/HVDayRange.h"
+#include "model/queries/HVDayRange.h"
 
 #include <QList>
 

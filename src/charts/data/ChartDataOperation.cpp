@@ -1,6 +1,6 @@
 #include "charts/data/ChartDataOperation.h"
 
-#include "model/HVManagedObjectContext.h"
+#include "model/store/HVManagedObjectContext.h"
 
 #include "platform/ThreadHandoff.h"
 #include "platform/objectgraph/StoreSnapshot.h"

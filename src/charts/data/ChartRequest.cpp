@@ -1,10 +1,10 @@
 #include "charts/data/ChartRequest.h"
 
-#include "model/HVDelegate.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/services/HVDelegate.h"
 
-#include "util/DateAdditions.h"
-#include "util/HVCalendar.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/HVCalendar.h"
 
 bool ChartRequest::chartsSpanOfData() const
 {

@@ -6,10 +6,10 @@
 
 #include "charts/data/ChartSettings.h"
 
-#include "model/HVChartQueryState.h"
+#include "model/queries/HVChartQueryState.h"
 
-#include "util/Calendar.h"
-#include "util/HVDate.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/HVDate.h"
 
 #include <QtGlobal>
 

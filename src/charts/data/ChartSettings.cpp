@@ -1,6 +1,6 @@
 #include "charts/data/ChartSettings.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include "platform/UserDefaults.h"
 

@@ -1,9 +1,9 @@
 #include "charts/data/ChartTasks.h"
 
-#include "model/HVManagedObjectContext.h"
-#include "model/HVModelSchema.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVModelSchema.h"
 
-#include "util/HVDate.h"
+#include "util/dates/HVDate.h"
 
 #include "platform/objectgraph/RowFilter.h"
 

@@ -13,9 +13,9 @@
 
 #include "charts/data/ChartRequest.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVDayRange.h"
+#include "model/queries/HVDayRange.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTimingSet.h"
 
 #include <QList>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "charts/data/HVPieChartOperation.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
 
 #include <QCoreApplication>
 

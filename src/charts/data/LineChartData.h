@@ -2,7 +2,7 @@
 // charted range. A plain value.
 #pragma once
 
-#include "util/HVDate.h"
+#include "util/dates/HVDate.h"
 
 #include <QList>
 

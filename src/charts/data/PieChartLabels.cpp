@@ -1,7 +1,7 @@
 #include "charts/data/PieChartLabels.h"
 
-#include "util/ColorHoravant.h"
-#include "util/NumberAdditions.h"
+#include "util/colours/ColorHoravant.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <cmath>
 

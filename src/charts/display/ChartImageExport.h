@@ -9,7 +9,7 @@
 // the legend of a bar chart's export is laid out and painted here. Main thread (fonts).
 #pragma once
 
-#include "app/PlotItemInterface.h"
+#include "app/interfaces/PlotItemInterface.h"
 
 #include <QColor>
 #include <QFont>

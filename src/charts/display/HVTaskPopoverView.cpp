@@ -5,8 +5,8 @@
 #include "controls/drawing/ShadowPainter.h"
 #include "controls/popover/ArrowPopoverController.h"
 #include "platform/TextMeasurer.h"
-#include "util/HVColorManager.h"
-#include "util/NumberAdditions.h"
+#include "util/colours/HVColorManager.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <QMouseEvent>
 #include <QPainter>

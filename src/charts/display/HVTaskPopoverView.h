@@ -9,7 +9,7 @@
 // that popover (sized as the system popover). Main thread only.
 #pragma once
 
-#include "app/DayTasksContentInterface.h"
+#include "app/interfaces/DayTasksContentInterface.h"
 #include "controls/popover/ArrowPopoverController.h"
 
 #include <QColor>

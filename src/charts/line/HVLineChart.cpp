@@ -9,15 +9,15 @@
 #include "charts/xy/HVXYChartValueFormatter.h"
 #include "charts/xy/XYChartView.h"
 
-#include "app/AppNotifications.h"
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "app/store/AppNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextMeasurer.h"
 #include "platform/UserDefaults.h"
-#include "util/HVCalendar.h"
-#include "util/HVColorManager.h"
-#include "util/NumberAdditions.h"
 #include "util/SharedQueue.h"
+#include "util/colours/HVColorManager.h"
+#include "util/dates/HVCalendar.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -21,7 +21,7 @@
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
 
-#include "app/PlotItemInterface.h"
+#include "app/interfaces/PlotItemInterface.h"
 
 #include <QPointer>
 

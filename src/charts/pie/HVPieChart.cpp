@@ -4,8 +4,8 @@
 #include "charts/pie/HVPieChartScrollView.h"
 #include "charts/pie/HVPieChartView.h"
 
-#include "app/AppNotifications.h"
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "app/store/AppNotifications.h"
 #include "controls/popover/ArrowPopoverController.h"
 #include "controls/popover/ArrowPopoverWindow.h"
 #include "controls/scroll/HVScroller.h"
@@ -13,8 +13,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
-#include "util/HVColorManager.h"
 #include "util/SharedQueue.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QCursor>
 #include <QGuiApplication>

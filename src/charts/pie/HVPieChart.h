@@ -29,7 +29,7 @@
 #include "charts/pie/HVPieChartScrollView.h"
 #include "charts/pie/HVPieChartView.h"
 
-#include "app/PlotItemInterface.h"
+#include "app/interfaces/PlotItemInterface.h"
 #include "controls/views/ThemedProgressIndicator.h"
 
 #include <QObject>

@@ -10,8 +10,8 @@
 #include "charts/pie/HVPieChart.h"
 #include "charts/pie/PieChartSettingsBar.h"
 
-#include "app/DataDisplayInterface.h"
-#include "app/ExportControllerInterface.h"
+#include "app/interfaces/DataDisplayInterface.h"
+#include "app/interfaces/ExportControllerInterface.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "charts/pie/HVPieChartView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/scroll/HVScroller.h"
 #include "controls/views/HVDataDisplayOverlayView.h"
 #include "platform/NotificationCenter.h"

@@ -3,7 +3,7 @@
 #include "charts/engine/ChartPainter.h"
 
 #include "platform/TextMeasurer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPaintEvent>
 #include <QPainter>

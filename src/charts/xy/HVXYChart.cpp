@@ -5,11 +5,11 @@
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/views/ThemedProgressIndicator.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "util/NumberAdditions.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/views/ThemedProgressIndicator.h"
 #include "platform/NotificationCenter.h"
 

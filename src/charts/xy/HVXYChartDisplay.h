@@ -6,8 +6,8 @@
 // gives one, is the export button's target. Main thread only.
 #pragma once
 
-#include "app/DataDisplayInterface.h"
-#include "app/ExportControllerInterface.h"
+#include "app/interfaces/DataDisplayInterface.h"
+#include "app/interfaces/ExportControllerInterface.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "charts/xy/HVXYChart.h"
 #include "charts/xy/XYChartView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "charts/xy/HVXYChartValueFormatter.h"
 
-#include "util/NumberAdditions.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "controls/buttons/HVPopUpButtonTextField.h"
 
 #include "platform/Scheduler.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>

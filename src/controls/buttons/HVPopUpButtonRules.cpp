@@ -1,10 +1,10 @@
 #include "controls/buttons/HVPopUpButtonRules.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include "platform/TextMeasurer.h"
 #include "platform/UserDefaults.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "controls/buttons/HVKnobView.h"
 #include "controls/drawing/InsetTrack.h"
 #include "controls/buttons/SegmentedKnobGeometry.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -3,7 +3,7 @@
 #include "controls/fields/HVTextCut.h"
 
 #include "platform/TextMeasurer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

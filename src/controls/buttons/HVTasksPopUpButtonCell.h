@@ -5,7 +5,7 @@
 // painting widgets.
 #pragma once
 
-#include "util/AttributedString.h"
+#include "util/text/AttributedString.h"
 
 #include <QRectF>
 

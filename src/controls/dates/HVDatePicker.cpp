@@ -1,8 +1,8 @@
 #include "controls/dates/HVDatePicker.h"
 
-#include "util/Calendar.h"
-#include "util/HVColorManager.h"
-#include "util/HVCalendar.h"
+#include "util/dates/Calendar.h"
+#include "util/colours/HVColorManager.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "controls/drag/HVDragMousePointerView.h"
 
 #include "controls/drawing/ShadowPainter.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPainter>
 #include <QPainterPath>

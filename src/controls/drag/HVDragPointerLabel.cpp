@@ -2,7 +2,7 @@
 
 #include "controls/drawing/Compositing.h"
 #include "controls/drag/HVDragMousePointerView.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QBitmap>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "controls/drawing/DrawingRecipe.h"
 
-#include "util/TextAttributes.h"
+#include "util/text/TextAttributes.h"
 
 #include <QPainterPath>
 #include <QStringList>

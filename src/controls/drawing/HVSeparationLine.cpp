@@ -1,6 +1,6 @@
 #include "controls/drawing/HVSeparationLine.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPainter>
 

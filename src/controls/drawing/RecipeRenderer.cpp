@@ -1,8 +1,8 @@
 #include "controls/drawing/RecipeRenderer.h"
 
 #include "controls/drawing/RecipeArtwork.h"
-#include "util/HVColorManager.h"
-#include "util/TextAttributes.h"
+#include "util/colours/HVColorManager.h"
+#include "util/text/TextAttributes.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -3,7 +3,7 @@
 #include "controls/durationpicker/HVDurationPickerCommit.h"
 #include "controls/durationpicker/HVDurationPickerHost.h"
 
-#include "model/HVCDTimingSet.h"
+#include "model/timings/HVCDTimingSet.h"
 
 #include "platform/Clock.h"
 #include "platform/Feedback.h"

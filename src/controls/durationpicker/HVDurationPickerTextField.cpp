@@ -7,7 +7,7 @@
 #include "platform/Feedback.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

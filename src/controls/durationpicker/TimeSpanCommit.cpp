@@ -2,10 +2,10 @@
 
 #include "controls/durationpicker/HVDurationPickerCommit.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVNamedUndoGroup.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 
 TimeSpanCommit::Result TimeSpanCommit::store(HVCDTiming* timing, TimeSpanField field, const TimeSpanValues& pickers,
                                              bool wasRunning, const TimeSpanEditSettings& settings)

@@ -1,8 +1,8 @@
 #include "controls/durationpicker/TimeSpanEditRules.h"
 
-#include "util/Calendar.h"
-#include "util/DateAdditions.h"
-#include "util/HVCalendar.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QTimeZone>
 

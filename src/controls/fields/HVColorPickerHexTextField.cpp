@@ -3,7 +3,7 @@
 #include "controls/fields/HEXParser.h"
 #include "controls/fields/HVHexTextFieldFormatter.h"
 #include "platform/Feedback.h"
-#include "util/ColorAdditions.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "controls/fields/HVCustomColorTextField.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QHash>
 

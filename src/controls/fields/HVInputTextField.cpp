@@ -3,7 +3,7 @@
 #include "controls/fields/HVInsertionPoint.h"
 
 #include "platform/Feedback.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -3,9 +3,9 @@
 
 #include "controls/fields/HVPathControlDrop.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "util/HVColorManager.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>

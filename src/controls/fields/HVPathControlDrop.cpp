@@ -2,10 +2,10 @@
 
 #include "controls/drag/HVDataSelectionDrag.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVNamedUndoGroup.h"
-#include "model/HVTimingSetOrTiming.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVTimingSetOrTiming.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "controls/fields/HVTextFieldFontSmoothing.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "controls/views/HVDataDisplayOverlayView.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,7 +3,7 @@
 #include "controls/drawing/InsetTrack.h"
 #include "controls/drawing/ShadowPainter.h"
 #include "controls/drawing/ThemedProgressDrawing.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "datepicker/calendar/CalendarDate.h"
 
-#include "util/DateAdditions.h"
-#include "util/HVCalendar.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/HVCalendar.h"
 
 namespace {
 const QDate kDayZero(1970, 1, 1);

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/Date.h"
-#include "util/HVDate.h"
+#include "util/dates/HVDate.h"
 
 #include <QDate>
 #include <QHashFunctions>

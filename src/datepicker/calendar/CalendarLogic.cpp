@@ -1,7 +1,7 @@
 #include "datepicker/calendar/CalendarLogic.h"
 
 #include "platform/Clock.h"
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QLocale>
 

@@ -16,7 +16,7 @@
 
 #include "datepicker/calendar/CalendarDate.h"
 
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "datepicker/frame/HVDatePickerBottomBarView.h"
 
 #include "controls/drawing/RecipeRenderer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPainter>
 

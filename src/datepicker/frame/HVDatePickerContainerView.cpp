@@ -1,8 +1,8 @@
 #include "datepicker/frame/HVDatePickerContainerView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/drawing/RecipeRenderer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"

@@ -11,7 +11,7 @@
 #include "datepicker/monthlist/MonthRowSettings.h"
 
 #include "controls/drawing/RecipeList.h"
-#include "util/TextAttributes.h"
+#include "util/text/TextAttributes.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -20,8 +20,8 @@
 // widgets and held by guarded pointers.
 #pragma once
 
-#include "app/DatePickerViewInterface.h"
-#include "app/DayTasksContentInterface.h"
+#include "app/interfaces/DatePickerViewInterface.h"
+#include "app/interfaces/DayTasksContentInterface.h"
 #include "datepicker/calendar/CalendarLogic.h"
 #include "datepicker/monthlist/HVDatePickerTableViewDelegate.h"
 

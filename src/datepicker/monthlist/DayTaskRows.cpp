@@ -1,8 +1,8 @@
 #include "datepicker/monthlist/DayTaskRows.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTimingSet.h"
-#include "util/ColorAdditions.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTimingSet.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <QSet>
 

@@ -7,8 +7,8 @@
 // met under two dots is listed once. Main thread (the main context).
 #pragma once
 
-#include "app/DayTasksContentInterface.h"
-#include "util/HVDate.h"
+#include "app/interfaces/DayTasksContentInterface.h"
+#include "util/dates/HVDate.h"
 
 #include <QList>
 

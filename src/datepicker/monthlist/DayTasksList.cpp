@@ -1,7 +1,7 @@
 #include "datepicker/monthlist/DayTasksList.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVDelegate.h"
+#include "model/services/HVDelegate.h"
+#include "model/tasks/HVCDTask.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // the main context; "(deleted task)" for a uuid that names none). Main thread only.
 #pragma once
 
-#include "app/DayTasksContentInterface.h"
+#include "app/interfaces/DayTasksContentInterface.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "datepicker/tiles/CalendarMonthView.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -9,7 +9,7 @@
 
 #include "controls/drawing/HVPaintCache.h"
 #include "datepicker/monthlist/MonthCellLayout.h"
-#include "util/HVDate.h"
+#include "util/dates/HVDate.h"
 
 #include <QWidget>
 

@@ -4,9 +4,9 @@
 #include "datepicker/monthlist/HVDatePickerTableViewDelegate.h"
 #include "datepicker/tiles/CalendarMonthView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/drag/HVDataSelectionDrag.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "util/MainWindowKeys.h"
 
 #include "platform/NotificationCenter.h"

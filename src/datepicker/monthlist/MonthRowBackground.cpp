@@ -1,6 +1,6 @@
 #include "datepicker/monthlist/MonthRowBackground.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <cmath>
 

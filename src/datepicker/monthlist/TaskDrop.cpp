@@ -1,7 +1,7 @@
 #include "datepicker/monthlist/TaskDrop.h"
 
-#include "app/AddTimingPopoverInterface.h"
-#include "model/HVCDTask.h"
+#include "app/interfaces/AddTimingPopoverInterface.h"
+#include "model/tasks/HVCDTask.h"
 
 namespace TaskDrop {
 

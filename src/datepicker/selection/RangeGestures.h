@@ -13,7 +13,7 @@
 // Main thread or any: the functions are pure.
 #pragma once
 
-#include "util/HVDate.h"
+#include "util/dates/HVDate.h"
 
 #include <QDate>
 #include <Qt>

@@ -1,6 +1,6 @@
 #include "datepicker/selection/RangeModes.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 namespace RangeModes {
 

@@ -9,7 +9,7 @@
 // Any other segment changes nothing. Main thread.
 #pragma once
 
-#include "util/HVDate.h"
+#include "util/dates/HVDate.h"
 
 #include <optional>
 

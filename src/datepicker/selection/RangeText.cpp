@@ -1,7 +1,7 @@
 #include "datepicker/selection/RangeText.h"
 
-#include "util/DateAdditions.h"
-#include "util/IcuSupport.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/IcuSupport.h"
 
 #include "platform/TextMeasurer.h"
 

@@ -15,8 +15,8 @@
 // "MMM d yyyy", "MMMM d", "yyyy", "d" and "MMM d", made once per locale and kept. Main thread.
 #pragma once
 
-#include "util/Calendar.h"
-#include "util/HVDate.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/HVDate.h"
 
 #include "platform/Date.h"
 

@@ -11,8 +11,8 @@
 // day's entries are this value's plain data and stay with it.
 #pragma once
 
-#include "model/HVDayRange.h"
-#include "util/HVDate.h"
+#include "model/queries/HVDayRange.h"
+#include "util/dates/HVDate.h"
 
 #include <QDate>
 

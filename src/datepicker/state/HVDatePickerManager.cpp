@@ -2,7 +2,7 @@
 
 #include "datepicker/state/HVDatePickerRefetchDataOperation.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "util/SharedQueue.h"
 
 HVDatePickerManager::HVDatePickerManager(ConsideredTasksInterface* consideredTasks,

@@ -16,7 +16,7 @@
 
 #include "datepicker/state/DatePickerSnapshot.h"
 
-#include "model/HVDatePickerManagerService.h"
+#include "model/services/HVDatePickerManagerService.h"
 
 #include <QMutex>
 #include <QObject>

@@ -2,9 +2,9 @@
 
 #include "datepicker/state/HVDatePickerManager.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVManagedObjectContext.h"
-#include "util/ColorAdditions.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
+#include "util/colours/ColorAdditions.h"
 
 #include "platform/ThreadHandoff.h"
 #include "platform/objectgraph/StoreSnapshot.h"

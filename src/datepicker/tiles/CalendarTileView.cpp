@@ -1,6 +1,6 @@
 #include "datepicker/tiles/CalendarTileView.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QFontMetricsF>
 

@@ -20,7 +20,7 @@
 // Runs on the calling thread (the backup controller's worker).
 #pragma once
 
-#include "app/HVUserDefaults.h"
+#include "app/delegate/HVUserDefaults.h"
 #include "exchange/xml/XmlDataWriter.h"
 #include "platform/Date.h"
 

@@ -4,7 +4,7 @@
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/DataFileBackup.h"
 #include "exchange/backup/StaleBackupFiles.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
 

@@ -21,7 +21,7 @@
 // Main thread only; the destructor waits for the work under way.
 #pragma once
 
-#include "app/HVUserDefaults.h"
+#include "app/delegate/HVUserDefaults.h"
 #include "exchange/backup/AutomaticBackup.h"
 #include "platform/OperationQueue.h"
 

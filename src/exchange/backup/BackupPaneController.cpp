@@ -1,9 +1,9 @@
 #include "exchange/backup/BackupPaneController.h"
 
-#include "app/HVUserDefaults.h"
+#include "app/delegate/HVUserDefaults.h"
 #include "exchange/backup/BackupController.h"
 #include "exchange/backup/FolderOpener.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <QDir>
 #include <QFileInfo>

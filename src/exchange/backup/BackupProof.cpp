@@ -1,6 +1,6 @@
 #include "exchange/backup/BackupProof.h"
 
-#include "app/XmlDataFile.h"
+#include "app/datafile/XmlDataFile.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-// A data file read back from disk and checked: it parses (app/XmlDataFile.h's rules), its
+// A data file read back from disk and checked: it parses (app/datafile/XmlDataFile.h's rules), its
 // root is "dataV3", the id it carries is the id a reader computes, and it holds the number
 // of origins, tasks and timings that were written. A backup is proven this way before
 // anything is deleted because of it. The file is read in pieces (XmlDataFile::readPiecewise):

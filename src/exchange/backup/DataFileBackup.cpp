@@ -1,9 +1,9 @@
 #include "exchange/backup/DataFileBackup.h"
 
-#include "app/FreedMemory.h"
+#include "app/launch/FreedMemory.h"
 #include "exchange/backup/BackupProof.h"
 #include "exchange/xml/WholeStoreExport.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/store/HVManagedObjectContext.h"
 #include "platform/AtomicFile.h"
 #include "platform/objectgraph/StoreSnapshot.h"
 

@@ -1,7 +1,7 @@
 #include "exchange/csv/ExportNames.h"
 
-#include "util/DateAdditions.h"
-#include "util/IcuSupport.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/IcuSupport.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>

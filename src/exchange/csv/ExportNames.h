@@ -9,8 +9,8 @@
 // Pure; the day numbers are those of HVUserDefaults2's range.
 #pragma once
 
-#include "util/Calendar.h"
-#include "util/HVDate.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/HVDate.h"
 
 #include <QLocale>
 #include <QString>

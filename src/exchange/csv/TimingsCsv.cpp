@@ -1,10 +1,10 @@
 #include "exchange/csv/TimingsCsv.h"
 
-#include "model/HVCDExportPreferences.h"
-#include "util/Calendar.h"
-#include "util/DateAdditions.h"
-#include "util/IcuSupport.h"
-#include "util/NumberAdditions.h"
+#include "model/records/HVCDExportPreferences.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/IcuSupport.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/smpdtfmt.h>

@@ -1,10 +1,10 @@
 #include "exchange/csv/TimingsCsvModelRows.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVRounding.h"
-#include "model/HVTimingSetOrTiming.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
+#include "model/timings/HVRounding.h"
+#include "model/timings/HVTimingSetOrTiming.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "exchange/csvimport/CsvFormatTitles.h"
 
 #include "exchange/csvimport/CsvImportTokens.h"
-#include "util/HVCalendar.h"
-#include "util/IcuSupport.h"
+#include "util/dates/HVCalendar.h"
+#include "util/dates/IcuSupport.h"
 
 #include <unicode/smpdtfmt.h>
 

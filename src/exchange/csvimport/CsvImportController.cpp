@@ -4,7 +4,7 @@
 #include "exchange/csvimport/CsvImportValidation.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "exchange/csvimport/CsvImportFile.h"
 
-#include "util/IcuSupport.h"
+#include "util/dates/IcuSupport.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "exchange/csvimport/CsvImportPane.h"
 
-#include "app/ApplicationState.h"
+#include "app/delegate/ApplicationState.h"
 #include "controls/views/ThemedProgressIndicator.h"
 #include "exchange/csvimport/CsvFormatTitleDelegate.h"
 #include "exchange/csvimport/CsvFormatTitles.h"

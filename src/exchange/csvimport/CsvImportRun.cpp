@@ -1,12 +1,12 @@
 #include "exchange/csvimport/CsvImportRun.h"
 
-#include "app/AppDelegate.h"
+#include "app/delegate/AppDelegate.h"
 #include "exchange/csvimport/ModelCsvImportTarget.h"
 #include "exchange/import/ImportCommit.h"
-#include "model/HVCDTask.h"
-#include "model/HVTimingSetsPass.h"
-#include "model/HVManagedObjectContext.h"
-#include "util/HVCalendar.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVTimingSetsPass.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

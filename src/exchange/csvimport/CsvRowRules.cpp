@@ -1,7 +1,7 @@
 #include "exchange/csvimport/CsvRowRules.h"
 
-#include "util/DateAdditions.h"
-#include "util/IcuSupport.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/IcuSupport.h"
 
 #include <QDateTime>
 #include <QTimeZone>

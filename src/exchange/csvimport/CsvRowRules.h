@@ -15,8 +15,8 @@
 
 #include "exchange/csvimport/CsvImportTokens.h"
 #include "platform/Date.h"
-#include "util/Calendar.h"
-#include "util/HVDurationFormatter.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/HVDurationFormatter.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,9 +1,9 @@
 #include "exchange/csvimport/ModelCsvImportTarget.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // nothing.
 #pragma once
 
-#include "app/FirstVersionImporter.h"
+#include "app/launch/FirstVersionImporter.h"
 
 class FirstVersionXmlImporter : public FirstVersionImporter
 {

@@ -1,8 +1,8 @@
 #include "exchange/import/ImportCommit.h"
 
-#include "app/AppDelegate.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVUndoManager.h"
+#include "app/delegate/AppDelegate.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "exchange/import/ImportTarget.h"
-#include "model/HVCDTask.h"
+#include "model/tasks/HVCDTask.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "exchange/import/XmlImportCheck.h"
 
-#include "app/XmlDataFile.h"
+#include "app/datafile/XmlDataFile.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
 #include "exchange/import/XmlImportPane.h"
 
-#include "app/AppDelegate.h"
-#include "app/HVUserDefaults.h"
-#include "app/TimerControllerInterface.h"
-#include "app/XmlDataFile.h"
+#include "app/datafile/XmlDataFile.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/delegate/HVUserDefaults.h"
+#include "app/interfaces/TimerControllerInterface.h"
 #include "controls/popover/HVSheetWindow.h"
 #include "controls/views/ThemedProgressIndicator.h"
 #include "exchange/import/ModelImportTarget.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVUndoManager.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVUndoManager.h"
 #include "platform/Scheduler.h"
 
 #include <QCoreApplication>

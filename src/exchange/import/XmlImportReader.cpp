@@ -1,6 +1,6 @@
 #include "exchange/import/XmlImportReader.h"
 
-#include "app/XmlDataFile.h"
+#include "app/datafile/XmlDataFile.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>

@@ -1,7 +1,7 @@
 #include "exchange/import/XmlReaderV1.h"
 
-#include "util/ColorAdditions.h"
-#include "util/DateAdditions.h"
+#include "util/colours/ColorAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QDate>
 #include <QDebug>

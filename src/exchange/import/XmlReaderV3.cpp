@@ -1,6 +1,6 @@
 #include "exchange/import/XmlReaderV3.h"
 
-#include "util/ColorAdditions.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <QDebug>
 

@@ -4,7 +4,7 @@
 // export makes a new one, which reads the stored choices afresh. Main thread only.
 #pragma once
 
-#include "app/ExportControllerInterface.h"
+#include "app/interfaces/ExportControllerInterface.h"
 
 #include <QObject>
 #include <QPointer>

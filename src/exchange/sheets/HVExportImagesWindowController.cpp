@@ -5,13 +5,13 @@
 #include "exchange/sheets/SaveDialog.h"
 
 #include "controls/popover/HVSheetWindow.h"
-#include "model/HVCDExportPreferences.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVCDExportPreferences.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVManagedObjectContext.h"
 #include "platform/Alerts.h"
 #include "platform/AtomicFile.h"
 #include "platform/UndoRegistrationDisabler.h"
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -14,7 +14,7 @@
 // outlive the sheet.
 #pragma once
 
-#include "app/PlotItemInterface.h"
+#include "app/interfaces/PlotItemInterface.h"
 #include "exchange/sheets/SaveDialog.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "exchange/sheets/HVExportTimingsWindowController.h"
 
-#include "app/AppDelegate.h"
+#include "app/delegate/AppDelegate.h"
 #include "controls/popover/HVSheetWindow.h"
 
 #include <QTimer>

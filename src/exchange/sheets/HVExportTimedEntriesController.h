@@ -5,7 +5,7 @@
 // stored choices afresh. Main thread only.
 #pragma once
 
-#include "app/ExportControllerInterface.h"
+#include "app/interfaces/ExportControllerInterface.h"
 
 #include <QObject>
 #include <QPointer>

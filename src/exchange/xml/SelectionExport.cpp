@@ -1,9 +1,9 @@
 #include "exchange/xml/SelectionExport.h"
 
 #include "exchange/xml/XmlDataOrder.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/AtomicFile.h"
 
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "exchange/xml/WholeStoreExport.h"
 
 #include "exchange/xml/XmlDataOrder.h"
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <QHash>
 

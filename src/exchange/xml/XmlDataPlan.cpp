@@ -1,6 +1,6 @@
 #include "exchange/xml/XmlDataPlan.h"
 
-#include "model/HVCDOrigin.h"
+#include "model/records/HVCDOrigin.h"
 
 namespace {
 

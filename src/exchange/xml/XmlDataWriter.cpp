@@ -1,9 +1,9 @@
 #include "exchange/xml/XmlDataWriter.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "util/ColorAdditions.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <charconv>
 

@@ -19,7 +19,7 @@
 //
 // The bytes: UTF-8 with an XML declaration, each element on a line of its own indented by
 // two spaces a level, an element without content as "<x/>". The id is MD5String of the
-// root's compact form without "id" (app/XmlDataFile.h), computed while the elements are
+// root's compact form without "id" (app/datafile/XmlDataFile.h), computed while the elements are
 // written, so that it equals what a reader computes from the parsed file; no tree is kept.
 // The bytes are kept in the document, or, with a sink, handed to it in pieces (of 1 MiB
 // unless it asks for others) as they are written (a whole store's file is not kept in memory): the head with the
@@ -37,7 +37,7 @@
 
 #include "platform/Date.h"
 
-#include "app/XmlDataFile.h"
+#include "app/datafile/XmlDataFile.h"
 #include "exchange/xml/XmlDataSink.h"
 
 class HVCDOrigin;

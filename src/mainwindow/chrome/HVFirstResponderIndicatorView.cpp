@@ -1,6 +1,6 @@
 #include "mainwindow/chrome/HVFirstResponderIndicatorView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/drawing/RecipeRenderer.h"
 #include "platform/NotificationCenter.h"
 

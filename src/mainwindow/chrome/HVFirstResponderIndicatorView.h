@@ -8,7 +8,7 @@
 // Never takes the mouse. Main thread only.
 #pragma once
 
-#include "mainwindow/tree/HVDataSelectionDecorations.h"
+#include "mainwindow/tree/decorations/HVDataSelectionDecorations.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "mainwindow/chrome/HVMainWindowChrome.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 namespace {
 

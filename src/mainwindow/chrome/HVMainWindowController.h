@@ -17,7 +17,7 @@
 // Main thread only. The application delegate (with its store) must outlive it.
 #pragma once
 
-#include "app/ShellServices.h"
+#include "app/interfaces/ShellServices.h"
 #include "controls/views/HVSyncIndicatorView.h"
 
 #include <QPointer>

@@ -4,8 +4,8 @@
 #include "mainwindow/tree/HVDataSelectionTableViewController.h"
 #include "mainwindow/chrome/HVWindow.h"
 
-#include "app/AppDelegate.h"
-#include "app/AppWindows.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/delegate/AppWindows.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "util/MainWindowKeys.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/chrome/MainWindowFocusOrder.h"
 
-#include "mainwindow/chrome/HVBottomBarView.h"
 #include "mainwindow/chrome/HVWindow.h"
+#include "mainwindow/chrome/bars/HVBottomBarView.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "mainwindow/chrome/MainWindowMenu.h"
 
 #include "mainwindow/sidebar/HVDataDisplayViewController.h"
-#include "mainwindow/tree/HVDataSelectionCommands.h"
+#include "mainwindow/tree/commands/HVDataSelectionCommands.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
 #include "mainwindow/tree/HVDataSelectionTableViewController.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
@@ -9,11 +9,11 @@
 #include "mainwindow/sidebar/HVSidebarController.h"
 #include "mainwindow/chrome/HVWindow.h"
 
-#include "app/TaskInfoPopoverInterface.h"
-#include "app/AppDelegate.h"
-#include "app/HVMainMenuController.h"
-#include "app/MainMenu.h"
-#include "app/MissingViews.h"
+#include "app/interfaces/TaskInfoPopoverInterface.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/menu/HVMainMenuController.h"
+#include "app/menu/MainMenu.h"
+#include "app/delegate/MissingViews.h"
 #include "controls/buttons/HVSegmentedControl.h"
 
 #include <QAction>

@@ -18,7 +18,7 @@
 // it.
 #pragma once
 
-#include "app/MainMenuHost.h"
+#include "app/menu/MainMenuHost.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // display. Main thread only (the export action moves itself there).
 #pragma once
 
-#include "app/DataDisplayInterfaces.h"
+#include "app/interfaces/DataDisplayInterfaces.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "mainwindow/chrome/HVMainWindowChrome.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

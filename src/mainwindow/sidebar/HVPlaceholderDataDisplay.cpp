@@ -1,6 +1,6 @@
 #include "mainwindow/sidebar/HVPlaceholderDataDisplay.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
 
 HVPlaceholderDataDisplay::HVPlaceholderDataDisplay(const QString& resourceName, const DataDisplayHost& host)

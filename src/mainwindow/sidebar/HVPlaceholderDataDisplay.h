@@ -7,7 +7,7 @@
 
 #include "mainwindow/sidebar/HVPlaceholderDataDisplayView.h"
 
-#include "app/DataDisplayInterfaces.h"
+#include "app/interfaces/DataDisplayInterfaces.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "mainwindow/sidebar/HVPlaceholderDataDisplayView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QKeyEvent>
 #include <QPainter>

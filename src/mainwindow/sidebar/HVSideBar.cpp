@@ -4,7 +4,7 @@
 #include "mainwindow/sidebar/HVSideBarSelectionImage.h"
 #include "mainwindow/sidebar/SideBarAccessible.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/drawing/RecipeRenderer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/sidebar/HVSideBarLook.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QStringList>
 #include <QtMath>

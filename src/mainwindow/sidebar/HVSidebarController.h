@@ -32,9 +32,9 @@
 #pragma once
 
 #include "mainwindow/sidebar/HVSideBar.h"
-#include "mainwindow/chrome/HVStatusbarButton.h"
+#include "mainwindow/chrome/bars/HVStatusbarButton.h"
 
-#include "app/DataDisplayInterfaces.h"
+#include "app/interfaces/DataDisplayInterfaces.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "mainwindow/tree/HVDataSelectionSettingsView.h"
 
-#include "mainwindow/chrome/HVTitleBarCheckBoxTextField.h"
+#include "mainwindow/chrome/titlebar/HVTitleBarCheckBoxTextField.h"
 
 #include "controls/drawing/RecipeRenderer.h"
 #include "platform/UserDefaults.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QCheckBox>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 
-#include "app/HVTasksArrayController.h"
-#include "model/HVCDTask.h"
-#include "model/HVTaskQueryState.h"
+#include "app/tasklists/HVTasksArrayController.h"
+#include "model/queries/HVTaskQueryState.h"
+#include "model/tasks/HVCDTask.h"
 
 #include <algorithm>
 

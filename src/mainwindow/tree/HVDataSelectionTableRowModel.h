@@ -17,7 +17,7 @@
 // and its two neighbours change. Main thread only.
 #pragma once
 
-#include "model/HVModes.h"
+#include "model/queries/HVModes.h"
 
 #include <QList>
 #include <QPointer>

@@ -25,9 +25,9 @@
 #pragma once
 
 #include "controls/table/RowTableView.h"
-#include "mainwindow/tree/HVDataSelectionClickTracker.h"
-#include "mainwindow/tree/HVDataSelectionKeyMap.h"
-#include "mainwindow/tree/HVDataSelectionRowHighlightTitlebarView.h"
+#include "mainwindow/tree/commands/HVDataSelectionClickTracker.h"
+#include "mainwindow/tree/commands/HVDataSelectionKeyMap.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowHighlightTitlebarView.h"
 #include "platform/objectgraph/ManagedObject.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 

@@ -17,11 +17,11 @@
 // outlive it (the outlets are held weakly and may go first).
 #pragma once
 
-#include "app/HVTasksArrayController.h"
+#include "app/tasklists/HVTasksArrayController.h"
 #include "controls/views/HVAddTaskView.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
-#include "model/HVModes.h"
+#include "model/queries/HVModes.h"
 
 #include <QObject>
 #include <QPointer>

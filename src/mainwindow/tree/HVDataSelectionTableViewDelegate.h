@@ -25,15 +25,15 @@
 // or be unset. Delayed work (popover moves, colour-button retries) ends with it.
 #pragma once
 
-#include "app/HVTasksArrayController.h"
-#include "app/TaskAtScreenPoint.h"
+#include "app/tasklists/HVTasksArrayController.h"
+#include "app/tasklists/TaskAtScreenPoint.h"
 #include "controls/drag/HVDragPointerLabel.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "controls/table/RowTableDelegate.h"
-#include "mainwindow/tree/HVDataSelectionRowDropTargetTitlebarView.h"
-#include "mainwindow/tree/HVDataSelectionRowDropTargetView.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowDropTargetTitlebarView.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/tree/HVDataSelectionSettingsView.h"
-#include "mainwindow/tree/HVDataSelectionToggle.h"
+#include "mainwindow/tree/commands/HVDataSelectionToggle.h"
 #include "mainwindow/tree/rowdrawing/DraggedTaskTiersSource.h"
 
 #include <QAbstractButton>

@@ -1,17 +1,17 @@
 // The task tree's drag and drop: the delegate's part (see HVDataSelectionTableViewDelegate.h).
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 
-#include "mainwindow/tree/HVDataSelectionDecorations.h"
-#include "mainwindow/tree/HVDataSelectionRowDropTargetTitlebarView.h"
-#include "mainwindow/tree/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/tree/HVDataSelectionTableView.h"
+#include "mainwindow/tree/decorations/HVDataSelectionDecorations.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowDropTargetTitlebarView.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
 
-#include "app/AppDelegate.h"
-#include "app/TaskListRules.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/tasklists/TaskListRules.h"
 #include "controls/drag/HVDataSelectionDrag.h"
-#include "model/HVCDTask.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
 #include "platform/UndoRegistrar.h"
 #include "platform/UndoRegistrationDisabler.h"
 

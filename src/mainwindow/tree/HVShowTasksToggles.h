@@ -5,7 +5,7 @@
 // Pure functions.
 #pragma once
 
-#include "model/HVModes.h"
+#include "model/queries/HVModes.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,11 +1,11 @@
 #include "menubar/extras/AdditionalTimersLayout.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/Clock.h"
 #include "platform/TextMeasurer.h"
-#include "util/NumberAdditions.h"
-#include "util/StringAdditions.h"
+#include "util/dates/NumberAdditions.h"
+#include "util/text/StringAdditions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 // The structs here are these functions' plain inputs and results and stay with them.
 #pragma once
 
-#include "model/HVModes.h"
-#include "util/TextAttributes.h"
+#include "model/queries/HVModes.h"
+#include "util/text/TextAttributes.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "menubar/extras/AdditionalTimersPanelController.h"
 
-#include "menubar/panel/MenuBarPanelWindow.h"
+#include "menubar/panel/window/MenuBarPanelWindow.h"
 
 #include <algorithm>
 #include <utility>

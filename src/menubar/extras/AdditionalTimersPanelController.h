@@ -12,7 +12,7 @@
 
 #include "menubar/extras/AdditionalTimersView.h"
 
-#include "app/AdditionalTimersPanel.h"
+#include "app/interfaces/AdditionalTimersPanel.h"
 
 #include <functional>
 

@@ -1,18 +1,18 @@
 #include "menubar/extras/HVIdleTimePanelController.h"
 
-#include "menubar/panel/MenuBarPanelWindow.h"
+#include "menubar/panel/window/MenuBarPanelWindow.h"
 
-#include "app/AppDelegate.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVNamedUndoGroup.h"
+#include "app/delegate/AppDelegate.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "timer/TimerAddNoteRequests.h"
-#include "util/DateAdditions.h"
-#include "util/NumberAdditions.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <QSet>
 

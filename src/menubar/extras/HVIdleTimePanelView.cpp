@@ -1,6 +1,6 @@
 #include "menubar/extras/HVIdleTimePanelView.h"
 
-#include "menubar/panel/HVMenuBarBackgroundViewLight.h"
+#include "menubar/panel/window/HVMenuBarBackgroundViewLight.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "menubar/extras/HVIdleTimePanelController.h"
-#include "menubar/panel/HVMenuBarPanel.h"
+#include "menubar/panel/window/HVMenuBarPanel.h"
 
 #include <QWidget>
 

@@ -15,7 +15,7 @@
 #include "controls/drawing/RecipeList.h"
 #include "menubar/extras/AdditionalTimersLayout.h"
 #include "menubar/extras/AdditionalTimersPanelController.h"
-#include "menubar/statusitem/HVTimerStatusItemRotatingPointer.h"
+#include "menubar/statusitem/drawing/HVTimerStatusItemRotatingPointer.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,16 +2,16 @@
 
 #include "menubar/extras/HVIdleTimePanelView.h"
 #include "menubar/extras/HVStatusItemPanel.h"
-#include "menubar/panel/HVMenuBarPanel.h"
+#include "menubar/panel/window/HVMenuBarPanel.h"
 #include "menubar/panel/HVMenuBarPanelContentView.h"
-#include "menubar/panel/MenuBarPanelGeometry.h"
+#include "menubar/panel/window/MenuBarPanelGeometry.h"
 #include "menubar/panel/MenuBarPanelNames.h"
 #include "menubar/panel/HVMenuBarWelcomePanelView.h"
-#include "menubar/panel/PanelEdgeHover.h"
+#include "menubar/panel/window/PanelEdgeHover.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
 
-#include "app/AppDelegate.h"
+#include "app/delegate/AppDelegate.h"
 #include "platform/UserDefaults.h"
 
 #include <QDesktopServices>

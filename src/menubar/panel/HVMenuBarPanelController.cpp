@@ -3,20 +3,20 @@
 #include "menubar/extras/AdditionalTimersPanelController.h"
 #include "menubar/extras/HVIdleTimePanelController.h"
 #include "menubar/panel/MenuBarPanelContent.h"
-#include "menubar/panel/MenuBarPanelGeometry.h"
 #include "menubar/panel/MenuBarPanelNames.h"
 #include "menubar/panel/PanelLinks.h"
+#include "menubar/panel/window/MenuBarPanelGeometry.h"
 #include "menubar/statusitem/StatusItemModel.h"
-#include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/presenters/StatusItemPresenter.h"
 
-#include "app/AppDelegate.h"
-#include "app/ApplicationState.h"
-#include "app/SyncIndicatorState.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/delegate/ApplicationState.h"
+#include "app/delegate/SyncIndicatorState.h"
 #include "controls/views/HVSyncIndicatorView.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QDesktopServices>
 

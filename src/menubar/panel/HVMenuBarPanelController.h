@@ -28,10 +28,10 @@
 // only; the delegate and the installed windows must outlive the controller (or be unset).
 #pragma once
 
-#include "app/ShellServices.h"
+#include "app/interfaces/ShellServices.h"
 #include "controls/views/HVSyncIndicatorView.h"
-#include "menubar/panel/MenuBarPanelWindow.h"
-#include "app/AdditionalTimersPanel.h"
+#include "menubar/panel/window/MenuBarPanelWindow.h"
+#include "app/interfaces/AdditionalTimersPanel.h"
 #include "timer/TimerAddNoteRequests.h"
 #include "timer/TimerIdlePanel.h"
 

@@ -1,8 +1,8 @@
 #include "menubar/panel/HVMenuBarScrollViewContainerView.h"
 
-#include "menubar/panel/PanelFrameDrawing.h"
+#include "menubar/panel/window/PanelFrameDrawing.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "menubar/panel/HVMenuBarWelcomePanelView.h"
 
-#include "menubar/panel/PanelFrameDrawing.h"
-#include "menubar/statusitem/StatusItemArtwork.h"
+#include "menubar/panel/window/PanelFrameDrawing.h"
+#include "menubar/statusitem/drawing/StatusItemArtwork.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "menubar/panel/HVMenubarButtonController.h"
 
-#include "app/AppDelegate.h"
-#include "app/QuitCoordinator.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/lifecycle/QuitCoordinator.h"
 
 void HVMenubarButtonController::openMainWindow()
 {

@@ -1,7 +1,7 @@
 #include "menubar/panel/HVStatusbarButtonLight.h"
 
 #include "menubar/extras/PanelExtrasArtwork.h"
-#include "menubar/statusitem/StatusItemArtwork.h"
+#include "menubar/statusitem/drawing/StatusItemArtwork.h"
 
 #include "platform/Scheduler.h"
 

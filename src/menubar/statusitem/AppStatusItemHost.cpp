@@ -1,7 +1,7 @@
 #include "menubar/statusitem/AppStatusItemHost.h"
 
-#include "app/AppDelegate.h"
-#include "app/QuitCoordinator.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/lifecycle/QuitCoordinator.h"
 #include "timer/TimerAddNoteRequests.h"
 #include "timer/TimerIdlePanel.h"
 

@@ -3,14 +3,14 @@
 #include "menubar/statusitem/StatusItemHost.h"
 #include "menubar/statusitem/StatusItemModel.h"
 #include "menubar/statusitem/StatusItemNames.h"
-#include "menubar/statusitem/StatusItemPresenter.h"
 #include "menubar/statusitem/SystemClockWatcher.h"
+#include "menubar/statusitem/presenters/StatusItemPresenter.h"
 
-#include "app/AppNotifications.h"
+#include "app/store/AppNotifications.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QDebug>
 

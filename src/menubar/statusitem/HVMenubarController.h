@@ -11,9 +11,9 @@
 // Main thread only.
 #pragma once
 
-#include "app/ShellServices.h"
-#include "menubar/statusitem/StatusItemPresenter.h"
+#include "app/interfaces/ShellServices.h"
 #include "menubar/statusitem/SystemClockWatcher.h"
+#include "menubar/statusitem/presenters/StatusItemPresenter.h"
 
 #include "platform/Date.h"
 

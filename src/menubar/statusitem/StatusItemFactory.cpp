@@ -3,11 +3,11 @@
 #include "menubar/statusitem/AppStatusItemHost.h"
 #include "menubar/statusitem/HVMenubarController.h"
 #include "menubar/statusitem/StatusItemNames.h"
-#include "menubar/statusitem/StatusItemStripPresenter.h"
-#include "menubar/statusitem/StatusItemTrayPresenter.h"
 #include "menubar/statusitem/SystemClockWatcher.h"
+#include "menubar/statusitem/presenters/StatusItemStripPresenter.h"
+#include "menubar/statusitem/presenters/StatusItemTrayPresenter.h"
 
-#include "app/AppDelegate.h"
+#include "app/delegate/AppDelegate.h"
 #include "platform/UserDefaults.h"
 
 #include <QDebug>

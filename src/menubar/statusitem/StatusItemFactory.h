@@ -8,7 +8,7 @@
 #pragma once
 
 #include "menubar/statusitem/HVMenubarController.h"
-#include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/presenters/StatusItemPresenter.h"
 
 #include <QString>
 

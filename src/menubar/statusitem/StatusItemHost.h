@@ -5,7 +5,7 @@
 // panels made or dropped later are found. Main thread only.
 #pragma once
 
-#include "app/AdditionalTimersPanel.h"
+#include "app/interfaces/AdditionalTimersPanel.h"
 #include "platform/Date.h"
 
 #include <QList>

@@ -3,23 +3,23 @@
 #include "menubar/statusitem/StatusItemModel.h"
 
 #include "menubar/statusitem/HVMenubarController.h"
-#include "menubar/statusitem/StatusItemLayout.h"
-#include "menubar/statusitem/StatusItemMenus.h"
 #include "menubar/statusitem/StatusItemNames.h"
-#include "menubar/statusitem/StatusItemPresenter.h"
-#include "menubar/statusitem/StatusItemSecondsCounter.h"
+#include "menubar/statusitem/drawing/StatusItemLayout.h"
+#include "menubar/statusitem/drawing/StatusItemSecondsCounter.h"
+#include "menubar/statusitem/menu/StatusItemMenus.h"
+#include "menubar/statusitem/presenters/StatusItemPresenter.h"
 
-#include "app/AppNotifications.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVModes.h"
-#include "model/HVUserDefaults2.h"
+#include "app/store/AppNotifications.h"
+#include "model/queries/HVModes.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "timer/TimerNames.h"
-#include "util/DateAdditions.h"
-#include "util/NumberAdditions.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/NumberAdditions.h"
 
 using namespace StatusItemNames;
 

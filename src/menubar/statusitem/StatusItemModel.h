@@ -22,13 +22,13 @@
 // UserDefaults::standard() as it was when the model was made. Main thread only.
 #pragma once
 
-#include "app/ShellServices.h"
-#include "menubar/statusitem/StatusItemAppearance.h"
+#include "app/interfaces/ShellServices.h"
 #include "menubar/statusitem/StatusItemHost.h"
+#include "menubar/statusitem/drawing/StatusItemAppearance.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVModes.h"
+#include "model/queries/HVModes.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/Date.h"
 #include "platform/objectgraph/ManagedObject.h"
 #include "platform/objectgraph/WeakObjectHandle.h"

@@ -2,18 +2,18 @@
 #include "menubar/statusitem/StatusItemModel.h"
 
 #include "menubar/statusitem/HVMenubarController.h"
-#include "menubar/statusitem/StatusItemMenus.h"
 #include "menubar/statusitem/StatusItemNames.h"
-#include "menubar/statusitem/StatusItemPresenter.h"
+#include "menubar/statusitem/menu/StatusItemMenus.h"
+#include "menubar/statusitem/presenters/StatusItemPresenter.h"
 
-#include "model/HVNamedUndoGroup.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVNamedUndoGroup.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "timer/TimerNames.h"
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // posts and observes, its menu titles and its undo action names.
 #pragma once
 
-#include "app/PreferencesNames.h"
-#include "app/SyncStatusSource.h"
+#include "app/interfaces/PreferencesNames.h"
+#include "app/interfaces/SyncStatusSource.h"
 
 #include <QString>
 
@@ -11,17 +11,17 @@ namespace StatusItemNames {
 
 // ---- User defaults ------------------------------------------------------------------------
 // The time the item shows ("HVStatusIconDuration") and whether the all-task totals leave out
-// archived tasks ("HVExcludeArchivedTimesInMenuBar") are HVDefaultsKey's (model/HVUserDefaults2.h):
+// archived tasks ("HVExcludeArchivedTimesInMenuBar") are HVDefaultsKey's (model/records/HVUserDefaults2.h):
 // the application's refresh pass reads them too.
 // The item draws its plain design instead of the coloured one.
 inline const QString kSimpleStatusItemDesign = QStringLiteral("HVSimpleStatusItemDesign");
 // A rotating pointer turns over the clock while a timer runs (no count badge then).
 inline const QString kAnimateStatusItem = QStringLiteral("HVAnimateStatusItem");
-// The state of a sync service (app/SyncStatusSource.h); not consulted here.
+// The state of a sync service (app/interfaces/SyncStatusSource.h); not consulted here.
 using SyncNames::kConnectionState;
 // The operating system's minor version (written at program start).
 inline const QString kSystemVersion = QStringLiteral("HVSystemVersion");
-// The tray-or-strip setting belongs to the preferences (app/PreferencesNames.h).
+// The tray-or-strip setting belongs to the preferences (app/interfaces/PreferencesNames.h).
 using PreferencesNames::kStatusItemStrip;
 
 // ---- Notifications ------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "menubar/statusitem/StatusItemModel.h"
 
-#include "app/PowerEvents.h"
+#include "app/lifecycle/PowerEvents.h"
 
 StatusItemSleepWatch::StatusItemSleepWatch(PowerEvents* events, StatusItemLookup statusItem, QObject* parent)
     : QObject(parent), m_events(events), m_statusItem(std::move(statusItem))

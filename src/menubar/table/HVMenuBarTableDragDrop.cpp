@@ -1,16 +1,16 @@
 #include "menubar/table/HVMenuBarTableDragDrop.h"
 
-#include "menubar/table/HVMenuBarRowDropTargetView.h"
-#include "menubar/table/HVMenuBarTableRowView.h"
+#include "menubar/table/drawing/HVMenuBarRowDropTargetView.h"
+#include "menubar/table/drawing/HVMenuBarTableRowView.h"
 #include "menubar/table/HVMenuBarTableView.h"
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
 #include "menubar/panel/MenuBarPanelNames.h"
 
-#include "app/AppDelegate.h"
-#include "app/HVTasksArrayController.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/tasklists/HVTasksArrayController.h"
 #include "controls/table/RowTableView.h"
-#include "model/HVCDTask.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/tasks/HVCDTask.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>

@@ -19,9 +19,9 @@
 // those of the drag event under way. Main thread only; the delegate owns it.
 #pragma once
 
-#include "menubar/table/HVMenuBarRowDropTargetView.h"
+#include "menubar/table/drawing/HVMenuBarRowDropTargetView.h"
 
-#include "app/TaskListRules.h"
+#include "app/tasklists/TaskListRules.h"
 #include "controls/drag/HVDragPointerLabel.h"
 #include "controls/table/RowTableDelegate.h"
 

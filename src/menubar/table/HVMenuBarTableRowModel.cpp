@@ -1,7 +1,7 @@
 #include "menubar/table/HVMenuBarTableRowModel.h"
 
-#include "app/HVTasksArrayController.h"
-#include "model/HVCDTask.h"
+#include "app/tasklists/HVTasksArrayController.h"
+#include "model/tasks/HVCDTask.h"
 
 #include <algorithm>
 

@@ -30,13 +30,13 @@
 #pragma once
 
 #include "controls/table/RowTableView.h"
-#include "menubar/table/HVMenuBarRowHighlightView.h"
+#include "menubar/table/drawing/HVMenuBarRowHighlightView.h"
 #include "menubar/table/HVMenuBarTableViewDelegate.h"
-#include "menubar/table/MenuBarContextMenuRules.h"
-#include "menubar/table/MenuBarTableKeyMap.h"
-#include "menubar/table/TypingAfterRefusedAdd.h"
+#include "menubar/table/keys/MenuBarContextMenuRules.h"
+#include "menubar/table/keys/MenuBarTableKeyMap.h"
+#include "menubar/table/keys/TypingAfterRefusedAdd.h"
 #include "menubar/table/MenuBarTableServices.h"
-#include "app/TaskInfoPopoverInterface.h"
+#include "app/interfaces/TaskInfoPopoverInterface.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -32,7 +32,7 @@
 // itself there); the application delegate must outlive it, the outlets are held weakly.
 #pragma once
 
-#include "app/HVTasksArrayController.h"
+#include "app/tasklists/HVTasksArrayController.h"
 #include "controls/views/HVAddTaskView.h"
 #include "controls/table/RowTableView.h"
 

@@ -22,13 +22,13 @@
 // model must outlive the delegate or be unset); delayed calls end with the delegate.
 #pragma once
 
-#include "app/HVTasksArrayController.h"
+#include "app/tasklists/HVTasksArrayController.h"
 #include "controls/scroll/HVScroller.h"
 #include "controls/table/RowTableDelegate.h"
 #include "controls/table/RowTableView.h"
-#include "menubar/table/HVStringForTaskDescriptionTextFieldTransformer.h"
-#include "menubar/table/PanelCellState.h"
-#include "menubar/statusitem/StatusItemMenus.h"
+#include "menubar/table/cells/HVStringForTaskDescriptionTextFieldTransformer.h"
+#include "menubar/table/cells/PanelCellState.h"
+#include "menubar/statusitem/menu/StatusItemMenus.h"
 #include "platform/Date.h"
 
 #include <QObject>

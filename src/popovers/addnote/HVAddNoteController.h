@@ -15,7 +15,7 @@
 // Scheduler::shared().
 #pragma once
 
-#include "app/AddNotePanelWindow.h"
+#include "app/interfaces/AddNotePanelWindow.h"
 #include "timer/TimerAddNoteRequests.h"
 
 #include "platform/objectgraph/WeakObjectHandle.h"

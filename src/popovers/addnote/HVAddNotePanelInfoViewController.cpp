@@ -1,14 +1,14 @@
 #include "popovers/addnote/HVAddNotePanelInfoViewController.h"
 
 #include "controls/popover/ArrowPopoverController.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/Scheduler.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/HVPopoverView.h"
 #include "popovers/notes/HVPopoverTaskNameTextField.h"
-#include "util/Calendar.h"
-#include "util/DateAdditions.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "popovers/addtiming/AddTimingRules.h"
 
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 namespace AddTimingRules {
 

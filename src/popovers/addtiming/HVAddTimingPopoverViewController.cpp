@@ -3,17 +3,17 @@
 #include "controls/dates/HVDatePickerWithExpander.h"
 #include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/durationpicker/HVDurationPickerWithBackground.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVDelegate.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVNamedUndoGroup.h"
+#include "model/services/HVDelegate.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/Clock.h"
 #include "platform/Feedback.h"
 #include "popovers/addtiming/AddTimingRules.h"
 #include "popovers/addtiming/HVAddTimingTimePicker.h"
 #include "popovers/info/HVNotesPopover.h"
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -13,7 +13,7 @@
 // its values; a stored timing closes it. Main thread only.
 #pragma once
 
-#include "app/AddTimingPopoverInterface.h"
+#include "app/interfaces/AddTimingPopoverInterface.h"
 #include "controls/durationpicker/HVDurationPickerHost.h"
 #include "controls/durationpicker/TimeSpanEditRules.h"
 #include "popovers/info/NotesPopoverContent.h"

@@ -1,7 +1,7 @@
 #include "popovers/colour/ColorFavorites.h"
 
 #include "platform/UserDefaults.h"
-#include "util/ColorAdditions.h"
+#include "util/colours/ColorAdditions.h"
 
 #include <QRegularExpression>
 

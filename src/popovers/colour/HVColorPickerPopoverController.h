@@ -7,7 +7,7 @@
 // ends the preview on the origin button. Main thread only.
 #pragma once
 
-#include "app/TaskColorPickerInterface.h"
+#include "app/interfaces/TaskColorPickerInterface.h"
 #include "controls/popover/ArrowPopoverControllerDelegate.h"
 
 #include <QColor>

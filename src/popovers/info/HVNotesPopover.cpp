@@ -1,6 +1,6 @@
 #include "popovers/info/HVNotesPopover.h"
 
-#include "app/AppNotifications.h"
+#include "app/store/AppNotifications.h"
 #include "controls/popover/ArrowPopoverController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/objectgraph/ObjectsDidChange.h"

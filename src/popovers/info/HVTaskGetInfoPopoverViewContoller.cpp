@@ -2,11 +2,11 @@
 
 #include "popovers/info/RoundingBlockAnimation.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTask.h"
-#include "model/HVDelegate.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVNamedUndoGroup.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/services/HVDelegate.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/tasks/HVCDTask.h"
 #include "platform/Scheduler.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/InfoPopoverFacts.h"

@@ -7,7 +7,7 @@
 // next turn of the event loop. Main thread only.
 #pragma once
 
-#include "app/TaskInfoPopoverInterface.h"
+#include "app/interfaces/TaskInfoPopoverInterface.h"
 #include "popovers/info/NotesPopoverContent.h"
 
 #include "platform/objectgraph/WeakObjectHandle.h"

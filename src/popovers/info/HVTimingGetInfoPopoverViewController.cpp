@@ -1,16 +1,16 @@
 #include "popovers/info/HVTimingGetInfoPopoverViewController.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVNamedUndoGroup.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/Scheduler.h"
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/info/InfoPopoverFacts.h"
 #include "popovers/info/InfoPopoverSave.h"
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QGridLayout>
 #include <QLabel>

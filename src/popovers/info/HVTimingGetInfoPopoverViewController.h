@@ -9,7 +9,7 @@
 // Main thread only; the refresh runs on Scheduler::shared().
 #pragma once
 
-#include "app/TimingInfoPopoverInterface.h"
+#include "app/interfaces/TimingInfoPopoverInterface.h"
 #include "popovers/info/NotesPopoverContent.h"
 
 #include "platform/objectgraph/WeakObjectHandle.h"

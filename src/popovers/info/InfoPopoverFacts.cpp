@@ -1,7 +1,7 @@
 #include "popovers/info/InfoPopoverFacts.h"
 
-#include "model/HVCDOrigin.h"
-#include "util/NumberAdditions.h"
+#include "model/records/HVCDOrigin.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "popovers/info/InfoPopoverSave.h"
 
-#include "model/HVDelegate.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/services/HVDelegate.h"
+#include "model/store/HVManagedObjectContext.h"
 #include "platform/Scheduler.h"
 
 namespace InfoPopoverSave {

@@ -1,10 +1,10 @@
 #include "popovers/notes/HVPopoverNotesTextView.h"
 
-#include "app/MainMenuNames.h"
+#include "app/menu/MainMenuNames.h"
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>

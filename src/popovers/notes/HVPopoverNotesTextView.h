@@ -15,7 +15,7 @@
 // text() where it belongs. Main thread only; delayed work runs on Scheduler::shared().
 #pragma once
 
-#include "app/NoteMenuItems.h"
+#include "app/menu/NoteMenuItems.h"
 #include "controls/views/TimingNoteTags.h"
 
 #include <QColor>

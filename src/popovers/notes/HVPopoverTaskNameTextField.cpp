@@ -1,7 +1,7 @@
 #include "popovers/notes/HVPopoverTaskNameTextField.h"
 
 #include "platform/TextMeasurer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QPainter>
 #include <QPainterPath>

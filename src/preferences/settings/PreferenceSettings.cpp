@@ -1,17 +1,17 @@
 #include "preferences/settings/PreferenceSettings.h"
 #include "preferences/settings/PreferencesHost.h"
 
-#include "app/PreferencesNames.h"
-#include "model/HVCDOrigin.h"
-#include "model/HVCDPreferences.h"
-#include "model/HVDeviceUDID.h"
-#include "model/HVUserDefaults2.h"
-#include "model/HVUserUID.h"
+#include "app/interfaces/PreferencesNames.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/records/HVCDPreferences.h"
+#include "model/records/HVDeviceUDID.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/records/HVUserUID.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoRegistrationDisabler.h"
 #include "platform/UserDefaults.h"
 #include "timer/TimerNames.h"
-#include "model/HVManagedObjectContext.h"
+#include "model/store/HVManagedObjectContext.h"
 
 #include <QLocale>
 #include <QTime>

@@ -40,7 +40,7 @@
 
 #include "timings/data/TimingsPredicates.h"
 
-#include "app/TimedEntriesSource.h"
+#include "app/interfaces/TimedEntriesSource.h"
 
 #include "platform/objectgraph/FetchRequest.h"
 #include "platform/objectgraph/ManagedObject.h"

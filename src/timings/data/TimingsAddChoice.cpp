@@ -1,7 +1,7 @@
 #include "timings/data/TimingsAddChoice.h"
 
-#include "model/HVCDTask.h"
-#include "util/DateAdditions.h"
+#include "model/tasks/HVCDTask.h"
+#include "util/dates/DateAdditions.h"
 
 using namespace DateAdditions;
 

@@ -2,10 +2,10 @@
 
 #include "timings/data/TimingsNames.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVDelegate.h"
-#include "model/HVNamedUndoGroup.h"
-#include "model/HVTimingSetOrTiming.h"
+#include "model/services/HVDelegate.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVTimingSetOrTiming.h"
 
 #include <QSet>
 

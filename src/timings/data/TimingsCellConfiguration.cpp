@@ -1,10 +1,10 @@
 #include "timings/data/TimingsCellConfiguration.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "util/Calendar.h"
-#include "util/DateAdditions.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
+#include "util/dates/Calendar.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QDebug>
 #include <QLocale>

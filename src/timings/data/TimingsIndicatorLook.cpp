@@ -1,6 +1,6 @@
 #include "timings/data/TimingsIndicatorLook.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <cmath>
 

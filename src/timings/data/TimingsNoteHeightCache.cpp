@@ -1,7 +1,7 @@
 #include "timings/data/TimingsNoteHeightCache.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTimingSet.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTimingSet.h"
 
 QString TimingsNoteHeightCache::keyFor(const HVTimingSetOrTiming* item)
 {

@@ -1,8 +1,8 @@
 #include "timings/data/TimingsPredicates.h"
 
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 
 #include <functional>
 

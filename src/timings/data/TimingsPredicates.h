@@ -10,8 +10,8 @@
 // TimingsFetchPredicate is plain data of this class and stays with it. Pure; any thread.
 #pragma once
 
-#include "app/HVDescribedPredicate.h"
-#include "model/HVModes.h"
+#include "app/tasklists/HVDescribedPredicate.h"
+#include "model/queries/HVModes.h"
 
 #include <QString>
 

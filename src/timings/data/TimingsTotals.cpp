@@ -2,9 +2,9 @@
 
 #include "timings/data/HVTimedEntriesArrayController.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "util/NumberAdditions.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
+#include "util/dates/NumberAdditions.h"
 
 #include <QCoreApplication>
 #include <QSet>

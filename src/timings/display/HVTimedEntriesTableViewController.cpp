@@ -1,6 +1,6 @@
 #include "timings/display/HVTimedEntriesTableViewController.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "timings/data/HVTimedEntriesArrayController.h"
 #include "timings/data/TimingsAddChoice.h"
@@ -14,20 +14,20 @@
 #include "timings/row/HVTimingNoteTextView.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 
-#include "app/AppNotifications.h"
-#include "app/MainMenuNames.h"
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "app/menu/MainMenuNames.h"
+#include "app/store/AppNotifications.h"
 #include "controls/durationpicker/HVDurationPicker.h"
 #include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/scroll/HVScroller.h"
 #include "controls/views/HVAddTaskView.h"
 #include "controls/views/HVDataDisplayOverlayView.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVDelegate.h"
-#include "model/HVNamedUndoGroup.h"
-#include "model/HVTimingSetOrTiming.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/services/HVDelegate.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVTimingSetOrTiming.h"
 #include "platform/Clock.h"
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
@@ -35,8 +35,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 #include "timer/TimerNames.h"
-#include "util/DateAdditions.h"
-#include "util/HVCalendar.h"
+#include "util/dates/DateAdditions.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QApplication>
 #include <QCheckBox>

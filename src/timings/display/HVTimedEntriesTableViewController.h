@@ -41,7 +41,7 @@
 // alive. Delays run on Scheduler::shared() and are cancelled when it goes. Main thread.
 #pragma once
 
-#include "app/ExportControllerInterface.h"
+#include "app/interfaces/ExportControllerInterface.h"
 
 #include "timings/data/HVTimedEntriesArrayController.h"
 
@@ -51,7 +51,7 @@
 #include "timings/table/HVTimedEntriesTableView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
-#include "app/DataDisplayInterface.h"
+#include "app/interfaces/DataDisplayInterface.h"
 #include "controls/scroll/HVScroller.h"
 #include "controls/views/HVAddTaskView.h"
 

@@ -1,6 +1,6 @@
 #include "timings/display/HVTimingsSearchField.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Feedback.h"
 #include "platform/Scheduler.h"
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include <QKeyEvent>
 

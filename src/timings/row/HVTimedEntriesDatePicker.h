@@ -14,7 +14,7 @@
 #include "controls/durationpicker/TimeSpanCommit.h"
 #include "controls/durationpicker/TimeSpanEditRules.h"
 
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QDateTimeEdit>

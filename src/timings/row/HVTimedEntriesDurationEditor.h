@@ -12,7 +12,7 @@
 #include "controls/durationpicker/HVDurationPicker.h"
 #include "controls/durationpicker/HVDurationPickerHost.h"
 
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 
 class HVTimedEntriesDurationEditor : public HVDurationPicker, private HVDurationPickerHost

@@ -6,10 +6,10 @@
 #include "controls/durationpicker/HVDurationPickerStaticTextField.h"
 #include "controls/durationpicker/HVDurationPickerTextField.h"
 #include "controls/fields/HVPathControl.h"
-#include "model/HVTimingSetOrTiming.h"
+#include "model/timings/HVTimingSetOrTiming.h"
 #include "platform/UserDefaults.h"
-#include "util/DateAdditions.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
+#include "util/dates/DateAdditions.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

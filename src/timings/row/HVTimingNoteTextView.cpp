@@ -1,16 +1,16 @@
 #include "timings/row/HVTimingNoteTextView.h"
 
-#include "app/HVMainMenuController.h"
-#include "app/MainMenuModel.h"
-#include "app/MainMenuNames.h"
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
-#include "model/HVDelegate.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVNamedUndoGroup.h"
+#include "app/menu/HVMainMenuController.h"
+#include "app/menu/MainMenuModel.h"
+#include "app/menu/MainMenuNames.h"
+#include "model/services/HVDelegate.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVNamedUndoGroup.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

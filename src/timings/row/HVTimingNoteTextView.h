@@ -19,11 +19,11 @@
 // Main thread only.
 #pragma once
 
-#include "app/NoteMenuItems.h"
+#include "app/menu/NoteMenuItems.h"
 
 #include "controls/views/TimingNoteTags.h"
 
-#include "model/HVTimingSetOrTiming.h"
+#include "model/timings/HVTimingSetOrTiming.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 
 #include <QTextEdit>

@@ -3,7 +3,7 @@
 #include "timings/row/HVTimedEntriesTableCellView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "platform/Feedback.h"
 #include "platform/NotificationCenter.h"
 

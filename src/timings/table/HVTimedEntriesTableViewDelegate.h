@@ -19,7 +19,7 @@
 #include "timings/data/TimingsCellConfiguration.h"
 #include "timings/data/TimingsNoteHeightCache.h"
 
-#include "app/TimingInfoPopoverInterface.h"
+#include "app/interfaces/TimingInfoPopoverInterface.h"
 #include "controls/table/RowTableDelegate.h"
 
 #include <QObject>

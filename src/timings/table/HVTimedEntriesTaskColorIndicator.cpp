@@ -2,8 +2,8 @@
 
 #include "timings/data/TimingsIndicatorLook.h"
 
-#include "model/HVCDTiming.h"
-#include "model/HVCDTimingSet.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/Scheduler.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "timings/table/TimingsRowBackground.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QFontMetricsF>
 

@@ -9,8 +9,8 @@
 #include "../BusTestSupport.h"
 #include "../ScriptingTestSupport.h"
 
-#include "app/ScriptingAdaptor.h"
-#include "app/StoreStack.h"
+#include "app/scripting/ScriptingAdaptor.h"
+#include "app/store/StoreStack.h"
 #include "platform/widgets/WidgetDefaults.h"
 
 #include "../../platform/helper/SmallTmpfs.h"

@@ -10,7 +10,7 @@
 #include "controls/buttons/HVPopUpButton.h"
 #include "controls/popover/ArrowPopoverController.h"
 #include "controls/popover/ArrowPopoverWindow.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/ScopedScheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/ManualClock.h"

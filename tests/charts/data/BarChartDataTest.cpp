@@ -2,7 +2,7 @@
 // of every selection state and show-tasks mode, rounding, and the bad timing sets.
 #include "ChartDataFixture.h"
 
-#include "util/ColorHoravant.h"
+#include "util/colours/ColorHoravant.h"
 
 #include <cmath>
 #include <limits>

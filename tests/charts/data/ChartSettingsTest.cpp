@@ -3,9 +3,9 @@
 
 #include "charts/data/ChartSettings.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 class ChartSettingsTest : public ChartDataFixture
 {

@@ -7,7 +7,7 @@
 #include "charts/data/PieChartLabels.h"
 #include "charts/data/PieRefreshState.h"
 
-#include "util/ColorAdditions.h"
+#include "util/colours/ColorAdditions.h"
 
 #include "support/EventLoopWaits.h"
 #include "support/OperationParking.h"

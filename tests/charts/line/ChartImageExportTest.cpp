@@ -13,7 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include "../../support/TestPaths.h"
 

@@ -15,7 +15,7 @@
 #include "platform/testing/CountingFeedback.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

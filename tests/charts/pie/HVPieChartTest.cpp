@@ -10,7 +10,7 @@
 
 #include "charts/display/HVToolbarSettingsButton.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/buttons/HVPopUpButton.h"
 #include "controls/popover/ArrowPopoverController.h"
 #include "platform/NotificationCenter.h"

@@ -2,7 +2,7 @@
 // focus notifications, and the knob's drawing.
 #include "XYChartFixture.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
 
 #include <QImage>

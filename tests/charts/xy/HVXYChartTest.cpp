@@ -5,7 +5,7 @@
 #include "charts/data/BarChartData.h"
 #include "charts/data/ChartResultSink.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/views/ThemedProgressIndicator.h"
 #include "platform/NotificationCenter.h"
 

@@ -1,7 +1,7 @@
 #include "controls/buttons/HVKnobView.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "controls/buttons/SegmentedKnobGeometry.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
 
 #include <QAccessible>

@@ -11,7 +11,7 @@
 
 #include "platform/UserDefaults.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QAbstractItemView>
 #include <QMenu>

@@ -5,8 +5,8 @@
 
 #include "controls/drawing/RecipeRenderer.h"
 
-#include "util/HVColorManager.h"
-#include "util/TextAttributes.h"
+#include "util/colours/HVColorManager.h"
+#include "util/text/TextAttributes.h"
 
 #include <QImage>
 #include <QPainter>

@@ -13,7 +13,7 @@
 #include "controls/durationpicker/HVDurationPickerWithBackground.h"
 #include "controls/table/HVEnclosingTable.h"
 
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>

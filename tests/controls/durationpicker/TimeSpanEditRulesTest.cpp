@@ -3,7 +3,7 @@
 // refused AM/PM step, the commit's change test and the day commit. All in UTC.
 #include "controls/durationpicker/TimeSpanEditRules.h"
 
-#include "util/Calendar.h"
+#include "util/dates/Calendar.h"
 
 #include <QTimeZone>
 

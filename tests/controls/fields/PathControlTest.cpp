@@ -6,7 +6,7 @@
 #include "controls/fields/HVPathControl.h"
 #include "controls/fields/HVPathControlDrop.h"
 
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 
 #include "platform/testing/FixedWidthTextMeasurer.h"
 

@@ -10,7 +10,7 @@
 #include "controls/fields/HVTokenFieldCell.h"
 #include "controls/fields/HVTopPaddingTextView.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "controls/drawing/HVSeparationLine.h"
 #include "controls/popover/HVSheetWindow.h"
 #include "controls/drawing/Compositing.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -14,11 +14,11 @@
 
 #include "controls/table/RowTableView.h"
 #include "controls/views/ThemedProgressIndicator.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 #include "datepicker/calendar/CalendarDate.h"
 #include "platform/NotificationCenter.h"
-#include "app/MainWindowNotifications.h"
-#include "model/HVUserDefaults2.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include "platform/FontMetricsTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"

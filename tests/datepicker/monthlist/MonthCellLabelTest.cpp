@@ -9,7 +9,7 @@
 
 #include "controls/table/RowTableView.h"
 #include "platform/FontMetricsTextMeasurer.h"
-#include "util/HVCalendar.h"
+#include "util/dates/HVCalendar.h"
 
 #include <QImage>
 #include <QPainter>

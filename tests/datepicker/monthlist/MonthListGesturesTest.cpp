@@ -14,8 +14,8 @@
 #include "datepicker/monthlist/TaskDrop.h"
 #include "datepicker/tiles/CalendarMonthView.h"
 
-#include "app/AddTimingPopoverInterface.h"
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/AddTimingPopoverInterface.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/buttons/HVSegmentedControl.h"
 #include "controls/drag/HVDataSelectionDrag.h"
 #include "controls/popover/ArrowPopoverController.h"

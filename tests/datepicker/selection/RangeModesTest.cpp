@@ -4,8 +4,8 @@
 
 #include "ModelTestSupport.h"
 
-#include "model/HVUserDefaults2.h"
-#include "util/DateAdditions.h"
+#include "model/records/HVUserDefaults2.h"
+#include "util/dates/DateAdditions.h"
 
 #include "platform/UserDefaults.h"
 

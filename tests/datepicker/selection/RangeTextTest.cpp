@@ -3,7 +3,7 @@
 
 #include "datepicker/calendar/CalendarDate.h"
 
-#include "util/DateAdditions.h"
+#include "util/dates/DateAdditions.h"
 
 #include "platform/testing/FixedWidthTextMeasurer.h"
 

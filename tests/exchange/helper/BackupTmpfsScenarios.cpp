@@ -11,17 +11,17 @@
 //
 // A child of BackupOnTmpfsTest and CsvExportOnTmpfsTest, started as `unshare -rm <this> --gtest_filter=...`
 // (SmallTmpfs.h); it refuses to run in its parent's mount namespace.
-#include "app/HVUserDefaults.h"
+#include "app/delegate/HVUserDefaults.h"
 #include "exchange/backup/AutomaticBackup.h"
 #include "exchange/backup/BackupMove.h"
 #include "exchange/backup/BackupNames.h"
 #include "exchange/backup/BackupProof.h"
 #include "exchange/csv/TimingsCsvExport.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
-#include "model/HVDeviceUDID.h"
-#include "model/HVManagedObjectContext.h"
-#include "model/HVModelSchema.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
+#include "model/records/HVDeviceUDID.h"
+#include "model/store/HVManagedObjectContext.h"
+#include "model/store/HVModelSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/Scheduler.h"
 #include "platform/ScopedScheduler.h"

@@ -7,9 +7,9 @@
 
 #include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
-#include "mainwindow/tree/HVDataSelectionTableCellView.h"
+#include "mainwindow/tree/cells/HVDataSelectionTableCellView.h"
 
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,14 +5,14 @@
 // the other ways in to those views (the tree's keys, the colour swatch, the export button).
 #include "MainWindowTestSupport.h"
 
-#include "mainwindow/tree/HVDataSelectionTableCellView.h"
+#include "mainwindow/tree/cells/HVDataSelectionTableCellView.h"
 #include "mainwindow/sidebar/HVSidebarController.h"
 
-#include "app/DatePickerViewInterface.h"
-#include "app/MainWindowNotifications.h"
-#include "app/ViewFactories.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "app/interfaces/DatePickerViewInterface.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "app/interfaces/ViewFactories.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QAction>
 #include <QMenu>

@@ -7,13 +7,13 @@
 
 #include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
-#include "mainwindow/chrome/HVStatusbarButton.h"
-#include "mainwindow/chrome/HVStatusbarButtonContainerView.h"
-#include "mainwindow/chrome/HVTitleBarView.h"
+#include "mainwindow/chrome/bars/HVStatusbarButton.h"
+#include "mainwindow/chrome/bars/HVStatusbarButtonContainerView.h"
+#include "mainwindow/chrome/titlebar/HVTitleBarView.h"
 
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
-#include "util/HVColorManager.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>

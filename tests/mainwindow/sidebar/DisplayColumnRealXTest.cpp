@@ -12,12 +12,12 @@
 #include "mainwindow/sidebar/HVDividerView.h"
 #include "mainwindow/sidebar/HVSideBar.h"
 #include "mainwindow/sidebar/HVSidebarController.h"
-#include "mainwindow/chrome/HVStatusbarButton.h"
+#include "mainwindow/chrome/bars/HVStatusbarButton.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
-#include "util/HVColorManager.h"
 #include "util/MainWindowKeys.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,12 +7,12 @@
 #include "mainwindow/sidebar/HVDataDisplayViewController.h"
 #include "mainwindow/sidebar/HVDividerView.h"
 #include "mainwindow/sidebar/HVLogoView.h"
-#include "mainwindow/chrome/HVMaxMinButtonController.h"
+#include "mainwindow/chrome/bars/HVMaxMinButtonController.h"
 #include "mainwindow/sidebar/HVSideBar.h"
 #include "mainwindow/sidebar/HVSideBarLook.h"
-#include "mainwindow/chrome/HVStatusbarButton.h"
+#include "mainwindow/chrome/bars/HVStatusbarButton.h"
 
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 #include "platform/UserDefaults.h"
 #include "util/MainWindowKeys.h"
 

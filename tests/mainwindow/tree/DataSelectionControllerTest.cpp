@@ -8,13 +8,13 @@
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/tree/HVShowTasksToggles.h"
 
-#include "app/AppNotifications.h"
-#include "app/HVTaskPredicates.h"
-#include "app/MainWindowNotifications.h"
+#include "app/store/AppNotifications.h"
+#include "app/tasklists/HVTaskPredicates.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/views/HVAddTaskView.h"
 #include "controls/buttons/HVSegmentedControl.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <QSignalSpy>
 

@@ -1,11 +1,11 @@
 // The task tree's decisions as pure functions: the cell look by selection state, the
 // rounding column, the disclosure, the context menu, the key map, the page keys, the
 // highlight placement, and the click state machine on the manual clock and scheduler.
-#include "mainwindow/tree/HVDataSelectionCellLook.h"
-#include "mainwindow/tree/HVDataSelectionClickTracker.h"
-#include "mainwindow/tree/HVDataSelectionHighlightPlacement.h"
-#include "mainwindow/tree/HVDataSelectionKeyMap.h"
-#include "mainwindow/tree/HVDataSelectionMenuRules.h"
+#include "mainwindow/tree/cells/HVDataSelectionCellLook.h"
+#include "mainwindow/tree/commands/HVDataSelectionClickTracker.h"
+#include "mainwindow/tree/commands/HVDataSelectionKeyMap.h"
+#include "mainwindow/tree/commands/HVDataSelectionMenuRules.h"
+#include "mainwindow/tree/decorations/HVDataSelectionHighlightPlacement.h"
 
 #include "platform/Clock.h"
 #include "platform/ScopedClock.h"

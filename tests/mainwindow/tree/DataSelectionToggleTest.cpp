@@ -5,10 +5,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
-#include "mainwindow/tree/HVDataSelectionToggle.h"
+#include "mainwindow/tree/commands/HVDataSelectionToggle.h"
 
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 
 #include "model/ModelTestSupport.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "controls/table/RowTableView.h"
 #include "mainwindow/tree/rowdrawing/DraggedTaskTiersSource.h"
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "TestRowTree.h"
 

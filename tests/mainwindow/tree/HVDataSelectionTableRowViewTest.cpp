@@ -4,7 +4,7 @@
 
 #include "mainwindow/tree/rowdrawing/DraggedTaskTiersSource.h"
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "TestRowTree.h"
 

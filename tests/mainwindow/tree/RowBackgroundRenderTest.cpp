@@ -3,7 +3,7 @@
 // at (saved under the build folder's test-artifacts/).
 
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "TestRowTree.h"
 

@@ -1,13 +1,13 @@
 // The rounding indicator's look and tool tips, the name width limit, and the bar buttons'
 // looks.
-#include "mainwindow/chrome/HVStatusbarLooks.h"
-#include "mainwindow/tree/HVTaskNameLimit.h"
-#include "mainwindow/tree/HVTaskRoundingLook.h"
+#include "mainwindow/chrome/bars/HVStatusbarLooks.h"
+#include "mainwindow/tree/cells/HVTaskNameLimit.h"
+#include "mainwindow/tree/cells/HVTaskRoundingLook.h"
 
 #include "platform/TextMeasurer.h"
 #include "platform/ScopedTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "support/TestSupport.h"
 

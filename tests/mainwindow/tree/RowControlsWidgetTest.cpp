@@ -5,18 +5,18 @@
 #include "MainWindowTestSupport.h"
 
 #include "mainwindow/tree/HVDataSelectionSettingsView.h"
-#include "mainwindow/tree/HVDataSelectionTableCellView.h"
+#include "mainwindow/tree/cells/HVDataSelectionTableCellView.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/chrome/HVMainWindowArtwork.h"
-#include "mainwindow/chrome/HVStatusbarButton.h"
-#include "mainwindow/chrome/HVStatusbarButtonContainerView.h"
-#include "mainwindow/chrome/HVStatusbarLooks.h"
-#include "mainwindow/tree/HVTaskRoundingView.h"
-#include "mainwindow/tree/HVTaskSelectionButton.h"
-#include "mainwindow/chrome/HVTitleBarCheckBoxTextField.h"
+#include "mainwindow/chrome/bars/HVStatusbarButton.h"
+#include "mainwindow/chrome/bars/HVStatusbarButtonContainerView.h"
+#include "mainwindow/chrome/bars/HVStatusbarLooks.h"
+#include "mainwindow/tree/cells/HVTaskRoundingView.h"
+#include "mainwindow/tree/cells/HVTaskSelectionButton.h"
+#include "mainwindow/chrome/titlebar/HVTitleBarCheckBoxTextField.h"
 
-#include "app/HVTaskPredicates.h"
-#include "model/HVUserDefaults2.h"
+#include "app/tasklists/HVTaskPredicates.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>

@@ -4,9 +4,9 @@
 #include "MainWindowTestSupport.h"
 
 #include "mainwindow/chrome/HVMainWindowContentView.h"
-#include "mainwindow/tree/HVTaskTextFieldBackgroundView.h"
+#include "mainwindow/tree/cells/HVTaskTextFieldBackgroundView.h"
 
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 
 #include <QClipboard>
 

@@ -3,13 +3,13 @@
 // selecting and deselecting a task's descendants by selection state, and duplicating.
 #include "MainWindowTestSupport.h"
 
-#include "mainwindow/tree/HVDataSelectionCommands.h"
-#include "mainwindow/tree/HVDataSelectionTableCommands.h"
+#include "mainwindow/tree/commands/HVDataSelectionCommands.h"
+#include "mainwindow/tree/commands/HVDataSelectionTableCommands.h"
 
 #include "controls/buttons/HVSegmentedControl.h"
-#include "model/HVCDTiming.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
+#include "model/timings/HVCDTiming.h"
 
 namespace {
 

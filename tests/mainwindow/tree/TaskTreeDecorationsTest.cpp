@@ -1,15 +1,15 @@
 // The task tree's decorations: the drop target markers and their places, the title-bar
 // part, the bevel frame, the bottom bar's edge, the dragging frame both lists draw their
 // drag images into, and the first-responder notch with its fading glow.
-#include "mainwindow/tree/HVDataSelectionDecorations.h"
-#include "mainwindow/tree/HVDataSelectionDropArtwork.h"
-#include "mainwindow/tree/HVDataSelectionRowDropTargetView.h"
+#include "mainwindow/tree/decorations/HVDataSelectionDecorations.h"
+#include "mainwindow/tree/decorations/HVDataSelectionDropArtwork.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/chrome/HVFirstResponderIndicatorView.h"
 
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
 #include "controls/drag/HVTaskDraggingFrame.h"
 #include "platform/NotificationCenter.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,19 +5,19 @@
 // opened main window.
 #include "MainWindowTestSupport.h"
 
-#include "mainwindow/tree/HVDataSelectionDecorations.h"
-#include "mainwindow/tree/HVDataSelectionRowDropTargetTitlebarView.h"
-#include "mainwindow/tree/HVDataSelectionRowDropTargetView.h"
-#include "mainwindow/tree/HVDataSelectionTableCommands.h"
 #include "mainwindow/tree/HVDataSelectionTableRowModel.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
+#include "mainwindow/tree/commands/HVDataSelectionTableCommands.h"
+#include "mainwindow/tree/decorations/HVDataSelectionDecorations.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowDropTargetTitlebarView.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowDropTargetView.h"
 #include "mainwindow/tree/rowdrawing/HVDataSelectionTableRowView.h"
 
-#include "app/TaskListRules.h"
+#include "app/tasklists/TaskListRules.h"
 #include "controls/drag/HVDataSelectionDrag.h"
 #include "controls/buttons/HVSegmentedControl.h"
-#include "model/HVUndoManager.h"
-#include "model/HVUserDefaults2.h"
+#include "model/store/HVUndoManager.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <QDir>
 #include <QDropEvent>

@@ -10,15 +10,15 @@
 #include "support/RealDragSupport.h"
 #include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
-#include "mainwindow/tree/HVDataSelectionRowHighlightView.h"
-#include "mainwindow/tree/HVDataSelectionTableCellView.h"
+#include "mainwindow/tree/decorations/HVDataSelectionRowHighlightView.h"
+#include "mainwindow/tree/cells/HVDataSelectionTableCellView.h"
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
-#include "mainwindow/tree/HVTaskSelectionButton.h"
+#include "mainwindow/tree/cells/HVTaskSelectionButton.h"
 
-#include "app/TaskListRules.h"
+#include "app/tasklists/TaskListRules.h"
 #include "controls/drag/HVDragPointerLabel.h"
-#include "model/HVUserDefaults2.h"
-#include "util/HVColorManager.h"
+#include "model/records/HVUserDefaults2.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>

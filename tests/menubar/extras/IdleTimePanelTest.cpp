@@ -2,8 +2,8 @@
 // pop-up and its preselection, and the three resolutions, each one undo step.
 #include "PanelTestSupport.h"
 
-#include "model/HVCDPreferences.h"
-#include "model/HVUndoManager.h"
+#include "model/records/HVCDPreferences.h"
+#include "model/store/HVUndoManager.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 #include "platform/FontMetricsTextMeasurer.h"
-#include "menubar/panel/HVMenuBarTotalTimeBackgroundView.h"
-#include "menubar/panel/HVMenuBarTotalTimePlusButton.h"
-#include "menubar/panel/HVMenuBarTotalTimeView.h"
-#include "menubar/panel/TotalTimePeriods.h"
+#include "menubar/panel/totals/HVMenuBarTotalTimeBackgroundView.h"
+#include "menubar/panel/totals/HVMenuBarTotalTimePlusButton.h"
+#include "menubar/panel/totals/HVMenuBarTotalTimeView.h"
+#include "menubar/panel/totals/TotalTimePeriods.h"
 #include "menubar/extras/HVStatusItemPanel.h"
 #include "menubar/panel/HVStatusbarButtonLight.h"
-#include "menubar/panel/PanelFrameDrawing.h"
+#include "menubar/panel/window/PanelFrameDrawing.h"
 #include "menubar/panel/HVMenuBarWelcomePanelView.h"
-#include "menubar/panel/PanelEdgeHover.h"
+#include "menubar/panel/window/PanelEdgeHover.h"
 
 #include "controls/drawing/Compositing.h"
-#include "model/HVCDPreferences.h"
-#include "util/HVColorManager.h"
+#include "model/records/HVCDPreferences.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QDir>
 #include <QScreen>

@@ -1,7 +1,7 @@
 // Attaching, detaching, dragging and snapping of a panel, on a fake window: a screen 1440
 // wide under a 22-point bar, the status item centred at x 1340.
-#include "menubar/panel/MenuBarPanelAttachment.h"
-#include "menubar/panel/MenuBarPanelWindow.h"
+#include "menubar/panel/window/MenuBarPanelAttachment.h"
+#include "menubar/panel/window/MenuBarPanelWindow.h"
 
 #include <gtest/gtest.h>
 

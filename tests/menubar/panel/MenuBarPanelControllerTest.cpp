@@ -6,7 +6,7 @@
 #include "menubar/panel/MenuBarPanelNames.h"
 #include "menubar/panel/PanelLinks.h"
 
-#include "app/AppWindows.h"
+#include "app/delegate/AppWindows.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // attaching and detaching, the snap distance, dragging, the drop near the screen's bottom,
 // the symmetric live resize, the table's click zones, columns, highlight, paging, drag
 // image and double clicks, and the gear menu's anchor.
-#include "menubar/panel/MenuBarPanelGeometry.h"
+#include "menubar/panel/window/MenuBarPanelGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -8,15 +8,15 @@
 
 #include "platform/AppPaths.h"
 
-#include "menubar/panel/HVMenuBarPanel.h"
-#include "menubar/table/HVMenuBarTableCellView.h"
+#include "menubar/panel/window/HVMenuBarPanel.h"
+#include "menubar/table/cells/HVMenuBarTableCellView.h"
 #include "menubar/panel/HVMenuBarPanelContentView.h"
 #include "menubar/table/HVMenuBarTableView.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
 #include "menubar/statusitem/StatusItemFactory.h"
-#include "menubar/statusitem/StatusItemStripPresenter.h"
-#include "util/HVColorManager.h"
-#include "model/HVCDTiming.h"
+#include "menubar/statusitem/presenters/StatusItemStripPresenter.h"
+#include "util/colours/HVColorManager.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // search term and the predicate swap of the panel's array controller.
 #include "PanelTestSupport.h"
 
-#include "menubar/panel/HVMenubarSearchFieldController.h"
+#include "menubar/panel/search/HVMenubarSearchFieldController.h"
 
-#include "app/HVTaskPredicates.h"
-#include "app/HVTasksArrayController.h"
+#include "app/tasklists/HVTaskPredicates.h"
+#include "app/tasklists/HVTasksArrayController.h"
 
 #include <QSignalSpy>
 

@@ -1,11 +1,11 @@
 // Recipes of the panel's frame (arrow, backgrounds, welcome view, top view, container), the
 // light buttons' code-drawn icons and the remove glyph, the status item's menu header and titles and
 // the rotating pointer.
-#include "menubar/statusitem/HVTimerStatusItemRotatingPointer.h"
+#include "menubar/statusitem/drawing/HVTimerStatusItemRotatingPointer.h"
 #include "menubar/extras/PanelExtrasArtwork.h"
-#include "menubar/panel/PanelFrameDrawing.h"
-#include "menubar/statusitem/HVRecentTaskMenuItem.h"
-#include "menubar/statusitem/HVStatusItemRecentTasksView.h"
+#include "menubar/panel/window/PanelFrameDrawing.h"
+#include "menubar/statusitem/menu/HVRecentTaskMenuItem.h"
+#include "menubar/statusitem/menu/HVStatusItemRecentTasksView.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "platform/ScopedScheduler.h"
 #include "platform/ScopedTextMeasurer.h"
 
-#include "menubar/panel/StoreTotalTimeSums.h"
-#include "menubar/panel/TotalTimeFields.h"
-#include "menubar/panel/TotalTimePeriods.h"
+#include "menubar/panel/totals/StoreTotalTimeSums.h"
+#include "menubar/panel/totals/TotalTimeFields.h"
+#include "menubar/panel/totals/TotalTimePeriods.h"
 
-#include "model/HVModes.h"
-#include "model/HVUserDefaults2.h"
+#include "model/queries/HVModes.h"
+#include "model/records/HVUserDefaults2.h"
 
 namespace {
 

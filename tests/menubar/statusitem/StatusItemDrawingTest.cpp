@@ -3,12 +3,12 @@
 // tip, and which presenter the desktop gets.
 #include "StatusItemTestSupport.h"
 
-#include "menubar/statusitem/StatusItemArtwork.h"
-#include "menubar/statusitem/StatusItemDrawing.h"
 #include "menubar/statusitem/StatusItemFactory.h"
-#include "menubar/statusitem/StatusItemMenuView.h"
-#include "menubar/statusitem/StatusItemStripPresenter.h"
-#include "menubar/statusitem/StatusItemTrayPresenter.h"
+#include "menubar/statusitem/drawing/StatusItemArtwork.h"
+#include "menubar/statusitem/drawing/StatusItemDrawing.h"
+#include "menubar/statusitem/menu/StatusItemMenuView.h"
+#include "menubar/statusitem/presenters/StatusItemStripPresenter.h"
+#include "menubar/statusitem/presenters/StatusItemTrayPresenter.h"
 
 #include <QDir>
 #include <QPainter>

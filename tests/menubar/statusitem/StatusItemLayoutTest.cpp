@@ -3,9 +3,9 @@
 #include "StatusItemTestSupport.h"
 #include "platform/ScopedTextMeasurer.h"
 
-#include "menubar/statusitem/StatusItemLayout.h"
+#include "menubar/statusitem/drawing/StatusItemLayout.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // when they open, and what their items do.
 #include "StatusItemTestSupport.h"
 
-#include "menubar/statusitem/StatusItemMenuView.h"
-#include "model/HVUndoManager.h"
-#include "util/HVColorManager.h"
+#include "menubar/statusitem/menu/StatusItemMenuView.h"
+#include "model/store/HVUndoManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QApplication>
 #include <QGlyphRun>

@@ -5,7 +5,7 @@
 #include "StatusItemTestSupport.h"
 
 #include "menubar/statusitem/StatusItemFactory.h"
-#include "menubar/statusitem/StatusItemTrayPresenter.h"
+#include "menubar/statusitem/presenters/StatusItemTrayPresenter.h"
 
 #include <QSignalSpy>
 

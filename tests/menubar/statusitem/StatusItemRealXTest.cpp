@@ -10,13 +10,13 @@
 #include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 
-#include "menubar/panel/HVMenuBarPanel.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
-#include "menubar/panel/PanelFrameDrawing.h"
+#include "menubar/panel/window/HVMenuBarPanel.h"
+#include "menubar/panel/window/PanelFrameDrawing.h"
 #include "menubar/statusitem/StatusItemFactory.h"
-#include "menubar/statusitem/StatusItemMenuView.h"
-#include "menubar/statusitem/StatusItemStripPresenter.h"
-#include "menubar/statusitem/StatusItemTrayPresenter.h"
+#include "menubar/statusitem/menu/StatusItemMenuView.h"
+#include "menubar/statusitem/presenters/StatusItemStripPresenter.h"
+#include "menubar/statusitem/presenters/StatusItemTrayPresenter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "platform/ScopedScheduler.h"
 #include "platform/ScopedTextMeasurer.h"
 
-#include "menubar/statusitem/HVStatusItemSecondsView.h"
-#include "menubar/statusitem/StatusItemStripPresenter.h"
+#include "menubar/statusitem/drawing/HVStatusItemSecondsView.h"
+#include "menubar/statusitem/presenters/StatusItemStripPresenter.h"
 
 namespace {
 

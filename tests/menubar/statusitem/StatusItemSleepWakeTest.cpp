@@ -3,7 +3,7 @@
 // menu-bar times after a wake.
 #include "StatusItemTestSupport.h"
 
-#include "model/HVUndoManager.h"
+#include "model/store/HVUndoManager.h"
 
 namespace {
 

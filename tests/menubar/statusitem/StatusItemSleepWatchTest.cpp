@@ -4,7 +4,7 @@
 
 #include "menubar/statusitem/StatusItemSleepWatch.h"
 
-#include "app/PowerEvents.h"
+#include "app/lifecycle/PowerEvents.h"
 
 namespace {
 

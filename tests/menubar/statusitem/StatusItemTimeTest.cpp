@@ -3,8 +3,8 @@
 // of a stop in the past.
 #include "StatusItemTestSupport.h"
 
-#include "menubar/statusitem/StatusItemDrawing.h"
-#include "model/HVUserDefaults2.h"
+#include "menubar/statusitem/drawing/StatusItemDrawing.h"
+#include "model/records/HVUserDefaults2.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "menubar/table/HVMenuBarTableRowModel.h"
 
-#include "app/HVTaskPredicates.h"
-#include "app/HVTasksArrayController.h"
+#include "app/tasklists/HVTaskPredicates.h"
+#include "app/tasklists/HVTasksArrayController.h"
 #include "model/TaskTreeFixture.h"
 
 #include <gtest/gtest.h>

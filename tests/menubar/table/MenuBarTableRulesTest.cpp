@@ -1,6 +1,6 @@
 // The panel table's key map and the visibility rules of its context menu.
-#include "menubar/table/MenuBarContextMenuRules.h"
-#include "menubar/table/MenuBarTableKeyMap.h"
+#include "menubar/table/keys/MenuBarContextMenuRules.h"
+#include "menubar/table/keys/MenuBarTableKeyMap.h"
 
 #include <gtest/gtest.h>
 

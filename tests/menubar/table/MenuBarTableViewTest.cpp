@@ -3,13 +3,13 @@
 // selected task, paging, and the context menu's items for the clicked task.
 #include "PanelTestSupport.h"
 
-#include "menubar/panel/HVMenuBarPanel.h"
+#include "menubar/panel/window/HVMenuBarPanel.h"
 #include "menubar/panel/HVMenuBarPanelContentView.h"
 #include "menubar/table/HVMenuBarTableView.h"
 #include "menubar/panel/MenuBarPanelFactory.h"
-#include "app/AddTimingPopoverInterface.h"
-#include "app/TaskInfoPopoverInterface.h"
-#include "app/ViewFactories.h"
+#include "app/interfaces/AddTimingPopoverInterface.h"
+#include "app/interfaces/TaskInfoPopoverInterface.h"
+#include "app/interfaces/ViewFactories.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // the table's width, the attached panel and drawTextBackground; and the one-line
 // description.
 
-#include "menubar/table/HVStringForTaskDescriptionTextFieldTransformer.h"
-#include "menubar/table/PanelCellState.h"
+#include "menubar/table/cells/HVStringForTaskDescriptionTextFieldTransformer.h"
+#include "menubar/table/cells/PanelCellState.h"
 
 #include "platform/ScopedTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"

@@ -9,9 +9,9 @@
 #include "support/RealDragSupport.h"
 #include "support/RealXWaits.h"
 
-#include "menubar/panel/HVMenuBarPanel.h"
+#include "menubar/panel/window/HVMenuBarPanel.h"
 #include "menubar/panel/HVMenuBarPanelContentView.h"
-#include "menubar/table/HVMenuBarTableCommands.h"
+#include "menubar/table/keys/HVMenuBarTableCommands.h"
 #include "menubar/table/HVMenuBarTableDragDrop.h"
 #include "menubar/table/HVMenuBarTableView.h"
 #include "menubar/table/HVMenuBarTableViewDelegate.h"

@@ -2,11 +2,11 @@
 // vectors that paint, the drawing order, the drop arrow's place, and a few pixels of a row
 // painted at the panel's width.
 
-#include "menubar/table/HVMenuBarTableRowView.h"
-#include "menubar/table/PanelRowBackground.h"
+#include "menubar/table/drawing/HVMenuBarTableRowView.h"
+#include "menubar/table/drawing/PanelRowBackground.h"
 
 #include "controls/drawing/RecipeRenderer.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "mainwindow/RecipeText.h"
 

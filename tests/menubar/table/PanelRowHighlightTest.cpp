@@ -1,11 +1,11 @@
 // The selected row's highlight: its recipe by width and tier, its place over the table, and
 // that clicks pass through it to the row below.
 
-#include "menubar/table/HVMenuBarRowHighlightView.h"
-#include "menubar/table/PanelRowHighlight.h"
+#include "menubar/table/drawing/HVMenuBarRowHighlightView.h"
+#include "menubar/table/drawing/PanelRowHighlight.h"
 
 #include "controls/table/RowTableView.h"
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include "controls/DemoRowDelegate.h"
 #include "mainwindow/RecipeText.h"

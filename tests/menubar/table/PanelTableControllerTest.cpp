@@ -5,9 +5,9 @@
 #include "PanelTableTestSupport.h"
 #include "platform/objectgraph/WeakObjectHandle.h"
 
-#include "app/AppNotifications.h"
-#include "model/HVNamedUndoGroup.h"
-#include "model/HVUserDefaults2.h"
+#include "app/store/AppNotifications.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/store/HVNamedUndoGroup.h"
 #include "timer/TimerNames.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "PanelTableTestSupport.h"
 
-#include "model/HVUserDefaults2.h"
-#include "util/HVColorManager.h"
+#include "model/records/HVUserDefaults2.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QAccessible>
 #include <QMenu>

@@ -1,9 +1,9 @@
 // The timer button of a panel row: the pointer's phase and turning on the manual clock,
 // freezing while the panel is hidden, the clicks and the calendar lock.
 
-#include "menubar/table/HVTimerToggleButton.h"
+#include "menubar/table/cells/HVTimerToggleButton.h"
 #include "menubar/table/PanelTableNames.h"
-#include "menubar/statusitem/TimerPointerRotation.h"
+#include "menubar/statusitem/drawing/TimerPointerRotation.h"
 
 #include "platform/Clock.h"
 #include "platform/ScopedClock.h"

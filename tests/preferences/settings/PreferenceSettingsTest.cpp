@@ -4,9 +4,9 @@
 // device's and this user's origins.
 #include "PreferencesTestSupport.h"
 
-#include "model/HVCDOrigin.h"
-#include "model/HVUserDefaults2.h"
-#include "model/HVUserUID.h"
+#include "model/records/HVCDOrigin.h"
+#include "model/records/HVUserDefaults2.h"
+#include "model/records/HVUserUID.h"
 #include "preferences/settings/PreferenceSettings.h"
 #include "timer/TimerNames.h"
 

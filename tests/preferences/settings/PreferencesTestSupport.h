@@ -5,8 +5,8 @@
 
 #include "model/ModelTestSupport.h"
 
-#include "app/PreferencesNames.h"
-#include "model/HVUndoManager.h"
+#include "app/interfaces/PreferencesNames.h"
+#include "model/store/HVUndoManager.h"
 #include "platform/NotificationCenter.h"
 #include "preferences/settings/PreferencesHost.h"
 

@@ -1,7 +1,7 @@
 #include "TimingsFixture.h"
 
-#include "app/AppNotifications.h"
-#include "app/MainWindowNotifications.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "app/store/AppNotifications.h"
 #include "platform/NotificationCenter.h"
 
 #include <QSignalSpy>

@@ -11,8 +11,8 @@
 
 #include "timings/data/HVTimedEntriesArrayController.h"
 
-#include "app/MainMenuNames.h"
-#include "model/HVUserDefaults2.h"
+#include "app/menu/MainMenuNames.h"
+#include "model/records/HVUserDefaults2.h"
 
 #include <memory>
 

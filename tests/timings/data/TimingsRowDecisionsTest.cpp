@@ -5,7 +5,7 @@
 #include "timings/data/TimingsKeyMap.h"
 #include "timings/data/TimingsRowHeights.h"
 
-#include "util/HVColorManager.h"
+#include "util/colours/HVColorManager.h"
 
 #include <gtest/gtest.h>
 

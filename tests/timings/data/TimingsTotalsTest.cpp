@@ -4,7 +4,7 @@
 
 #include "timings/data/TimingsTotals.h"
 
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "timings/data/HVTimedEntriesArrayController.h"
 #include "timings/table/HVTimedEntriesAssignMenus.h"
 
-#include "app/MainMenuNames.h"
+#include "app/menu/MainMenuNames.h"
 #include "controls/fields/HVPathControl.h"
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <QLabel>
 #include <QMenu>

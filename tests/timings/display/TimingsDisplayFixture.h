@@ -9,8 +9,8 @@
 #include "timings/row/HVTimedEntriesTableCellView.h"
 #include "timings/table/HVTimedEntriesTableView.h"
 
-#include "app/MainWindowNotifications.h"
-#include "model/HVCDTiming.h"
+#include "app/interfaces/MainWindowNotifications.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/NotificationCenter.h"
 #include "platform/testing/CountingFeedback.h"
 

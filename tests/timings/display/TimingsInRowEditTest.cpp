@@ -10,7 +10,7 @@
 
 #include "controls/durationpicker/HVDurationPicker.h"
 #include "controls/durationpicker/HVDurationPickerTextField.h"
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 #include "platform/Clock.h"
 
 #include <QLineEdit>

@@ -7,10 +7,10 @@
 #include "timings/row/HVTimingNoteTextView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
-#include "app/AppNotifications.h"
-#include "app/MainMenuNames.h"
-#include "model/HVCDTask.h"
-#include "model/HVCDTiming.h"
+#include "app/menu/MainMenuNames.h"
+#include "app/store/AppNotifications.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTiming.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,7 +7,7 @@
 #include "support/XvfbSession.h"
 
 #include "controls/durationpicker/HVDurationPicker.h"
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 #include "timings/table/HVTimedEntriesTableRowView.h"
 #include "timings/data/HVTimedEntriesArrayController.h"
 #include "timings/display/HVTimingsSearchField.h"

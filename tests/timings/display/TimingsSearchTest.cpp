@@ -6,7 +6,7 @@
 #include "timings/display/HVTimingsSearchField.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
-#include "model/HVCDTiming.h"
+#include "model/timings/HVCDTiming.h"
 
 namespace {
 

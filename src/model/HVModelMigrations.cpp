@@ -1,9 +1,0 @@
-// The migration steps of the store's model.
-#include "model/HVModelSchema.h"
-
-#include "model/HVCDTimingV13OrV14ToV15MigrationPolicy.h"
-
-std::vector<MigrationStep> HVModelSchema::migrationSteps()
-{
-    return {HVCDTimingV13OrV14ToV15MigrationPolicy::migrationStep()};
-}

@@ -1,0 +1,257 @@
+#include "model/queries/HVHistoryTotals.h"
+
+#include "model/store/HVModelSchema.h"
+#include "model/tasks/HVCDTask.h"
+#include "model/timings/HVCDTimingSet.h"
+
+#include "platform/objectgraph/ManagedObjectContext.h"
+#include "platform/objectgraph/ManagedObjectModel.h"
+#include "platform/objectgraph/RowFilter.h"
+
+#include <limits>
+
+namespace {
+
+const QString kAbsDay = QStringLiteral("absDay");
+// Parents whose own sets a run's catch-up reads one by one (the object store reads a
+// relationship's rows whole after 64 single reads).
+constexpr int kMostParentsLookedAt = 16;
+
+const EntityDescription* entityNamed(const QString& name)
+{
+    return HVModelSchema::model().entity(name);
+}
+
+} // namespace
+
+bool HVHistoryTotals::readWindow(ManagedObjectContext* context, Window window)
+{
+    if (!context || window.first > window.last)
+        return false;
+    StoreError error;
+    context->fetchRows(FetchRequest(HVEntity::TimingSet), RowFilter().between(kAbsDay, window.first, window.last),
+                       &error);
+    return !error.isError();
+}
+
+std::optional<HVHistoryTotals::Mark> HVHistoryTotals::mark(const ManagedObjectContext* context)
+{
+    if (!context || context->hasChanges())
+        return std::nullopt;
+    return Mark{context->changeCount(entityNamed(HVEntity::Task)),
+                context->changeCount(entityNamed(HVEntity::TimingSet))};
+}
+
+std::optional<HVHistoryTotals::Result> HVHistoryTotals::compute(ManagedObjectContext* worker, Window window)
+{
+    if (!worker)
+        return std::nullopt;
+    StoreError error;
+    const ObjectList tasks = worker->executeFetchRequest(FetchRequest(HVEntity::Task), &error);
+    if (error.isError())
+        return std::nullopt;
+    // Every set at once: the tasks' lists are then filled by one read, not one each.
+    const ObjectList sets = worker->executeFetchRequest(FetchRequest(HVEntity::TimingSet), &error);
+    if (error.isError() || worker->isCancelled())
+        return std::nullopt;
+    Result result;
+    result.window = window;
+    for (const ManagedObject* object : sets) {
+        const auto* set = static_cast<const HVCDTimingSet*>(object);
+        if (window.contains(set->absDay()))
+            continue;
+        const HVCDTask* task = set->task();
+        if (!task || task->hasChildren()) {
+            result.everySetOnALeaf = false;
+            break;
+        }
+    }
+    for (ManagedObject* object : tasks) {
+        const auto* task = static_cast<const HVCDTask*>(object);
+        if (task->hasChildren())
+            continue;
+        Sums sums;
+        sums.code = task->getProperRounding();
+        bool covered = true;
+        for (const ManagedObject* member : HVCDTask::Keys::timingSets.objects(task)) {
+            const auto* set = static_cast<const HVCDTimingSet*>(member);
+            if (window.contains(set->absDay()))
+                continue;
+            if (set->running()) {
+                covered = false;
+                break;
+            }
+            sums.plain += set->durationForTotals(false, {});
+            sums.rounded += set->durationForTotals(true, {});
+        }
+        if (covered)
+            result.leaves.emplace(task->objectID().primaryKey(), sums);
+    }
+    if (worker->lastReadError().isError())
+        return std::nullopt;
+    return result;
+}
+
+void HVHistoryTotals::apply(const ManagedObjectContext* context, const Result& result, Mark mark)
+{
+    clear();
+    if (!context)
+        return;
+    StoreError error;
+    const ObjectList tasks =
+        const_cast<ManagedObjectContext*>(context)->executeFetchRequest(FetchRequest(HVEntity::Task), &error);
+    if (error.isError())
+        return;
+    for (const ManagedObject* task : tasks) {
+        const ManagedObjectID id = task->objectID();
+        if (id.isTemporaryID())
+            continue;
+        const auto found = result.leaves.find(id.primaryKey());
+        if (found != result.leaves.end())
+            m_sums.emplace(task, found->second);
+    }
+    m_context = context;
+    m_window = result.window;
+    m_mark = mark;
+    m_everySetOnALeaf = result.everySetOnALeaf;
+    catchUp();
+}
+
+void HVHistoryTotals::clear()
+{
+    m_sums.clear();
+    m_context = nullptr;
+    m_everySetOnALeaf = false;
+    m_parentsLookedAt = 0;
+}
+
+void HVHistoryTotals::catchUp()
+{
+    if (m_sums.empty() || !m_context)
+        return;
+    const EntityDescription* taskEntity = entityNamed(HVEntity::Task);
+    const EntityDescription* setEntity = entityNamed(HVEntity::TimingSet);
+    const Mark now{m_context->changeCount(taskEntity), m_context->changeCount(setEntity)};
+    if (now.tasks == m_mark.tasks && now.sets == m_mark.sets)
+        return;
+    constexpr qsizetype kLimit = 4096;
+    // Loads read the store's state, which the worker summed: they are passed over (null).
+    using Loads = ManagedObjectContext::Loads;
+    const auto taskLog = m_context->objectsChangedSince(taskEntity, m_mark.tasks, kLimit, Loads::Null);
+    const auto setLog = m_context->objectsChangedSince(setEntity, m_mark.sets, kLimit, Loads::Null);
+    if (!taskLog || !setLog) {
+        clear();
+        return;
+    }
+    // Copies: looking at a parent's sets below reads rows, which adds to the logs.
+    const std::vector<const ManagedObject*> changedTasks(taskLog->begin(), taskLog->end());
+    const std::vector<const ManagedObject*> changedSets(setLog->begin(), setLog->end());
+    const auto* tasks = &changedTasks;
+    const auto* sets = &changedSets;
+    // A set joining or leaving a leaf changes the leaf's list (a logged change of the
+    // leaf); a change of a parent or grandparent is checked through the rounding code.
+    for (const ManagedObject* task : *tasks) {
+        if (!task)
+            continue;
+        m_sums.erase(task);
+        // A task that has children now may hold sets of its time as a leaf: its own sets
+        // are looked at (its rows alone; a parent's are few), a few parents per run, so
+        // renaming or moving a parent keeps the sums in use.
+        const auto* changed = static_cast<const HVCDTask*>(task);
+        if (m_everySetOnALeaf && !task->isDeleted() && changed->hasChildren()) {
+            if (++m_parentsLookedAt > kMostParentsLookedAt) {
+                m_everySetOnALeaf = false;
+                continue;
+            }
+            for (const ManagedObject* member : HVCDTask::Keys::timingSets.objects(changed))
+                if (!m_window.contains(static_cast<const HVCDTimingSet*>(member)->absDay()))
+                    m_everySetOnALeaf = false;
+        }
+    }
+    for (const ManagedObject* object : *sets) {
+        if (!object || object->isDeleted())
+            continue; // its leaf's list changed: the leaf is in the tasks' log
+        const auto* set = static_cast<const HVCDTimingSet*>(object);
+        if (m_window.contains(set->absDay()))
+            continue;
+        if (const HVCDTask* task = set->task())
+            m_sums.erase(task);
+        else
+            m_sums.clear(); // a set without a task: no leaf to name, so none is trusted
+    }
+    if (m_sums.empty()) {
+        clear();
+        return;
+    }
+    m_mark = now;
+}
+
+std::optional<double> HVHistoryTotals::allTime(const HVCDTask* leaf, bool rounding, HVTotalsOptions options)
+{
+    if (!leaf || leaf->managedObjectContext() != m_context)
+        return std::nullopt;
+    catchUp();
+    const auto found = m_sums.find(leaf);
+    if (found == m_sums.end())
+        return std::nullopt;
+    if (found->second.code != leaf->getProperRounding()) {
+        m_sums.erase(found);
+        return std::nullopt;
+    }
+    const std::optional<double> inside = totalInMemory(leaf, m_window.first, m_window.last, rounding, options);
+    if (!inside)
+        return std::nullopt;
+    return (rounding ? found->second.rounded : found->second.plain) + *inside;
+}
+
+std::optional<double> HVHistoryTotals::totalOutsideWindow(bool rounding, HVTotalsOptions options)
+{
+    catchUp();
+    if (!m_context || m_sums.empty() || !m_everySetOnALeaf)
+        return std::nullopt;
+    auto* context = const_cast<ManagedObjectContext*>(m_context);
+    StoreError error;
+    const ObjectList tasks = context->executeFetchRequest(FetchRequest(HVEntity::Task), &error);
+    if (error.isError())
+        return std::nullopt;
+    double total = 0.0;
+    for (const ManagedObject* object : tasks) {
+        const auto* task = static_cast<const HVCDTask*>(object);
+        if (task->hasChildren() || (options.excludingArchivedTasks && task->isArchived()))
+            continue;
+        const auto found = m_sums.find(task);
+        if (found != m_sums.end() && found->second.code == task->getProperRounding()) {
+            total += rounding ? found->second.rounded : found->second.plain;
+            continue;
+        }
+        for (const ManagedObject* member : HVCDTask::Keys::timingSets.objects(task)) {
+            const auto* set = static_cast<const HVCDTimingSet*>(member);
+            if (!m_window.contains(set->absDay()))
+                total += set->durationForTotals(rounding, options);
+        }
+    }
+    if (context->lastReadError().isError())
+        return std::nullopt;
+    return total;
+}
+
+std::optional<double> HVHistoryTotals::totalInMemory(const HVCDTask* task, qint64 first, qint64 last, bool rounding,
+                                                     HVTotalsOptions options)
+{
+    const ManagedObjectContext* context = task ? task->managedObjectContext() : nullptr;
+    if (!context || !context->rowsInMemory(HVEntity::TimingSet, kAbsDay, first, last))
+        return std::nullopt;
+    // With every set in memory the task's day index answers in two look-ups once built:
+    // a walk over its sets for every total would cost more.
+    if (context->rowsInMemory(HVEntity::TimingSet, kAbsDay, std::numeric_limits<qint64>::min(),
+                              std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    double total = 0.0;
+    for (const ManagedObject* member : HVCDTask::Keys::timingSets.inMemory(task)) {
+        const auto* set = static_cast<const HVCDTimingSet*>(member);
+        const qint64 day = set->absDay();
+        if (day >= first && day <= last)
+            total += set->durationForTotals(rounding, options);
+    }
+    return total;
+}

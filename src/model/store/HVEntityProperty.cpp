@@ -1,0 +1,28 @@
+#include "model/store/HVEntityProperty.h"
+
+#include "platform/objectgraph/ManagedObjectModel.h"
+
+HVProperty::HVProperty(const HVEntityRef& entity, const char* key) : m_entity(entity), m_key(QString::fromLatin1(key))
+{
+}
+
+void HVProperty::lookUp() const
+{
+    std::call_once(m_once, [this] {
+        const EntityDescription* entity = m_entity.model().entity(m_entity.name);
+        const int number = entity ? entity->propertyNumber(m_key) : -1;
+        Q_ASSERT(number >= 0);
+        if (number >= 0) {
+            m_entityDescription = entity;
+            m_number = number;
+        }
+    });
+}
+
+QVariant HVProperty::read(const ManagedObject* object) const
+{
+    lookUp();
+    if (object->entity() == m_entityDescription)
+        return object->value(m_number);
+    return object->value(m_key);
+}
