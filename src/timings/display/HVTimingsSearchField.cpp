@@ -35,10 +35,11 @@ void HVTimingsSearchField::returnFocus()
 
 bool HVTimingsSearchField::event(QEvent* event)
 {
-    // Tab would move the focus along the chain: it returns it instead.
+    // Tab would move the focus along the chain: it returns it instead. Shift+Tab walks the
+    // chain backwards as everywhere else, so Tab from the keyboard never ends in a loop here.
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) {
             returnFocus();
             return true;
         }

@@ -78,6 +78,14 @@ TEST_F(TimingsSearchTest, TypingInTheTableSearchesAndKeysComeBack)
         QTest::keyClick(field(), key);
         EXPECT_TRUE(table()->hasFocus()) << key;
     }
+    // Shift+Tab is not Tab: it walks the focus chain backwards, away from the field.
+    QWidget before(table()->window());
+    before.setFocusPolicy(Qt::StrongFocus);
+    before.show();
+    QWidget::setTabOrder(&before, field());
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before.hasFocus());
     // With no previous focus Tab asks the data display to take it.
     HVTimingsSearchField lone;
     int asked = 0;
