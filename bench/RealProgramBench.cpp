@@ -239,9 +239,9 @@ struct Figures
     double windowMainCpuMs = 0; // the main thread's CPU between the two
 };
 
-// MainWindowOnTimings: the main window opened at the start (half a second after the
-// panel's frame) on the timings table over all time, every task shown; main_ms counts
-// from the main window's first frame.
+// MainWindowOnTimings: the main window opened at the start on the timings table over all
+// time, every task shown (no panel opens: the launch's frame is the window's); main_ms
+// counts from the main window's first frame.
 enum class Mode { Quiet, Probing, QuitEarly, MainWindowOnTimings };
 
 // Waits until the process used no more than 20 ms of CPU in the last second, at least
@@ -333,10 +333,12 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     qint64 mainAtFrame = 0;
     QElapsedTimer waiting;
     waiting.start();
+    // A start that opens the main window shows no panel: its first frame is the window's.
+    const char* firstFrame = mode == Mode::MainWindowOnTimings ? "hv-main-window-frame " : "hv-first-frame ";
     while (frameAt == 0 && waiting.elapsed() < 60000 && program.state() == QProcess::Running) {
         program.waitForReadyRead(20);
         errors += program.readAllStandardError();
-        std::tie(frameAt, mainAtFrame) = reportedFrame(errors, "hv-first-frame ");
+        std::tie(frameAt, mainAtFrame) = reportedFrame(errors, firstFrame);
     }
     if (frameAt == 0) {
         std::fprintf(stderr, "no first frame reported:\n%s\n", errors.constData());
