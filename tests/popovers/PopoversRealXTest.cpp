@@ -88,6 +88,11 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
     hvtest::grabScreenWhen(
         [&](const QImage& shown) { return shown.pixelColor(anchor.mapToGlobal(QPoint(450, 350))) == kBehind; });
+    // The popovers close when neither they nor their window is active: on a loaded machine
+    // the window manager activates the new window well after it shows, and one shown
+    // before that closed again at once.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&anchor, hvtest::kRealXPatienceMs))
+        << "waited for the window manager to activate the window";
 
     // The colour picker beside a task's swatch.
     auto* swatch = new HVTaskColorButton(&anchor);
@@ -99,6 +104,7 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     picker.showRelativeToButton(swatch);
     picker.setHexText(QStringLiteral("C81E96"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.popover()->popoverWindow()));
+    ASSERT_TRUE(picker.isShown()) << "the picker closed as it showed";
     ASSERT_EQ(picker.popover()->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
     HVColorPickerPopoverView* view = picker.view();
     std::vector<std::pair<QWidget*, QPoint>> pickerPoints{{view, QPoint(view->width() / 2, 12)},
@@ -111,6 +117,8 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     for (HVColorPickerFavoriteButton* favorite : view->favorites())
         expectOnScreen(screen, favorite, favorite->rect().center(), "a favourite");
     picker.close();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&anchor, hvtest::kRealXPatienceMs))
+        << "waited for the window to be active again once the picker closed";
 
     // The add-timing popover beside a day.
     clock().setNow(utcDate(2017, 3, 5, 12));
@@ -145,12 +153,16 @@ TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
     anchor.setGeometry(20, 20, 600, 500);
     anchor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&anchor, hvtest::kRealXPatienceMs))
+        << "waited for the window manager to activate the window";
     clock().setNow(utcDate(2017, 3, 5, 12));
     HVAddTimingPopoverViewController addTiming;
     addTiming.setTask(a1);
     addTiming.showRelativeToRect(QRect(40, 200, 30, 30), &anchor);
     ArrowPopoverController* popover = addTiming.popover().popover();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->popoverWindow()->isActiveWindow(); }, hvtest::kRealXPatienceMs))
+        << "waited for the popover to take the focus";
     HVAddTimingTimePicker* start = addTiming.startTimePicker();
     auto* edit = start->findChild<QLineEdit*>();
     ASSERT_TRUE(edit);
@@ -159,27 +171,27 @@ TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
     const int left = (edit->width() - metrics.horizontalAdvance(edit->text())) / 2;
     const QPoint onHour = edit->mapToGlobal(QPoint(left + 2, edit->height() / 2));
     ASSERT_TRUE(XvfbSession::clickAt(onHour)) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return start->hasFocus(); }, 5000)) << "the click gave the start no focus";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return start->hasFocus(); }, hvtest::kRealXPatienceMs)) << "the click gave the start no focus";
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
                                       QStringLiteral("1400")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return start->dateValue() == utcDate(2017, 3, 5, 14); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->dateValue() == utcDate(2017, 3, 5, 14); }, hvtest::kRealXPatienceMs))
         << "the start shows " << start->text().toStdString();
     EXPECT_EQ(addTiming.endTimePicker()->dateValue(), utcDate(2017, 3, 5, 14));
     hvtest::grabSettledScreen().save(hvtest::artifactsDir() + QStringLiteral("/popovers-real-x-typed-start.png"));
 
     // Return at no duration: the refusal, nothing added, the popover stays.
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return feedback.refusalCount() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return feedback.refusalCount() == 1; }, hvtest::kRealXPatienceMs));
     EXPECT_TRUE(addTiming.isShown());
     EXPECT_TRUE(a1->timings().isEmpty());
 
     // A click on the duration's hours, 1 and Return: added.
     QWidget* hours = addTiming.durationPicker()->hours();
     ASSERT_TRUE(XvfbSession::clickAt(hours->mapToGlobal(hours->rect().center())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hours->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hours->hasFocus(); }, hvtest::kRealXPatienceMs));
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"),
                                       QStringLiteral("1"), QStringLiteral("Return")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !a1->timings().isEmpty(); }, 5000)) << "Return added nothing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a1->timings().isEmpty(); }, hvtest::kRealXPatienceMs)) << "Return added nothing";
     ASSERT_EQ(a1->timings().size(), 1);
     EXPECT_EQ(a1->timings().first()->startDate(), utcDate(2017, 3, 5, 14));
     EXPECT_EQ(a1->timings().first()->endDate(), utcDate(2017, 3, 5, 15));
