@@ -312,6 +312,33 @@ protected:
         }
         return shown;
     }
+    // The main window's display tab `name` chosen with a click. A first click that only
+    // raised the window leaves the tab unchosen: after a short look the tab is clicked again
+    // (a click on a chosen tab changes nothing), and then waited for with the whole patience.
+    ::testing::AssertionResult chooseTab(const QString& name, const QString& window)
+    {
+        constexpr int kFirstLookMs = 5000;
+        std::optional<AccessibleNode> tab = find(QStringLiteral("page tab"), name, window);
+        if (!tab || !click(*tab))
+            return ::testing::AssertionFailure() << "no tab " << name.toStdString() << " to click";
+        const auto chosen = [&](int timeoutMs) {
+            return a11y
+                .waitForAny(
+                    [&](const AccessibleNode& n) {
+                        return n.role == QLatin1String("page tab") && n.name == name && n.has(AccessibleNode::Selected);
+                    },
+                    window, timeoutMs)
+                .has_value();
+        };
+        if (chosen(kFirstLookMs))
+            return ::testing::AssertionSuccess();
+        if (!click(*tab))
+            return ::testing::AssertionFailure() << "the tab " << name.toStdString() << " could not be clicked again";
+        if (chosen(hvtest::kRealXPatienceMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waited " << hvtest::kRealXPatienceMs / 1000 << " s for the tab "
+                                             << name.toStdString() << " to show chosen";
+    }
     // A click that opens a pop-up (a menu, a combo box's list): passes once a new window of
     // the program shows; the keys pressed then reach the pop-up.
     ::testing::AssertionResult clickOpeningPopup(const AccessibleNode& node)
@@ -1505,23 +1532,7 @@ TEST_F(JourneyChild, DISABLED_TheBarChart)
     const QString window = QStringLiteral("Horavant");
     const QRect frame = windowFrame(mainWindow());
 
-    std::optional<AccessibleNode> tab = find(QStringLiteral("page tab"), QStringLiteral("Bar"), window);
-    ASSERT_TRUE(tab && click(*tab));
-    const auto barChosen = [&] {
-        return a11y
-            .waitForAny(
-                [&](const AccessibleNode& n) {
-                    return n.role == QLatin1String("page tab") && n.name == QLatin1String("Bar")
-                           && n.has(AccessibleNode::Selected);
-                },
-                window)
-            .has_value();
-    };
-    if (!barChosen()) {
-        // The first click may only have raised the window.
-        ASSERT_TRUE(click(*tab));
-        EXPECT_TRUE(barChosen()) << "the tab Bar is not shown chosen";
-    }
+    ASSERT_TRUE(chooseTab(QStringLiteral("Bar"), window));
     shot(QStringLiteral("bar-chosen"));
     std::optional<AccessibleNode> settings = find(QStringLiteral("push button"), QStringLiteral("Chart settings"), window);
     ASSERT_TRUE(settings.has_value()) << "the bar chart shows with its settings button";
@@ -1765,23 +1776,7 @@ TEST_F(JourneyChild, DISABLED_ThePieChart)
     const QString window = QStringLiteral("Horavant");
     const QRect frame = windowFrame(mainWindow());
 
-    std::optional<AccessibleNode> tab = find(QStringLiteral("page tab"), QStringLiteral("Pie"), window);
-    ASSERT_TRUE(tab && click(*tab));
-    const auto pieChosen = [&] {
-        return a11y
-            .waitForAny(
-                [&](const AccessibleNode& n) {
-                    return n.role == QLatin1String("page tab") && n.name == QLatin1String("Pie")
-                           && n.has(AccessibleNode::Selected);
-                },
-                window)
-            .has_value();
-    };
-    if (!pieChosen()) {
-        // The first click may only have raised the window.
-        ASSERT_TRUE(click(*tab));
-        EXPECT_TRUE(pieChosen()) << "the tab Pie is not shown chosen";
-    }
+    ASSERT_TRUE(chooseTab(QStringLiteral("Pie"), window));
     std::optional<AccessibleNode> settings = find(QStringLiteral("push button"), QStringLiteral("Chart settings"), window);
     ASSERT_TRUE(settings.has_value()) << "the pie chart shows with its settings button";
     const QRect button = a11y.frame(*settings);
@@ -1899,22 +1894,7 @@ TEST_F(JourneyChild, DISABLED_TheLineChart)
     const QString window = QStringLiteral("Horavant");
     const QRect frame = windowFrame(mainWindow());
 
-    std::optional<AccessibleNode> tab = find(QStringLiteral("page tab"), QStringLiteral("Line"), window);
-    ASSERT_TRUE(tab && click(*tab));
-    const auto lineChosen = [&] {
-        return a11y
-            .waitForAny(
-                [&](const AccessibleNode& n) {
-                    return n.role == QLatin1String("page tab") && n.name == QLatin1String("Line")
-                           && n.has(AccessibleNode::Selected);
-                },
-                window)
-            .has_value();
-    };
-    if (!lineChosen()) {
-        ASSERT_TRUE(click(*tab));
-        EXPECT_TRUE(lineChosen()) << "the tab Line is not shown chosen";
-    }
+    ASSERT_TRUE(chooseTab(QStringLiteral("Line"), window));
     std::optional<AccessibleNode> settings = find(QStringLiteral("push button"), QStringLiteral("Chart settings"), window);
     ASSERT_TRUE(settings.has_value()) << "the line chart shows with its settings button";
     const QRect button = a11y.frame(*settings);
