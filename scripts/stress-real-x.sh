@@ -11,11 +11,18 @@ cores=$(nproc)
 load=$((cores * 2))
 
 loaders=()
+round_pid=
 stop_load() {
   for pid in "${loaders[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
 }
-trap stop_load EXIT INT TERM
+# Ctrl+C or a kill ends the run at once: the round's ctest and the load stop with it.
+stop_run() {
+  [ -n "$round_pid" ] && kill "$round_pid" 2>/dev/null
+  exit 130
+}
+trap stop_load EXIT
+trap stop_run INT TERM
 if command -v stress-ng >/dev/null; then
   stress-ng --cpu "$load" --quiet &
   loaders+=($!)
@@ -32,7 +39,10 @@ for round in $(seq 1 "$rounds"); do
   log="$build/Testing/stress-round-$round.log"
   mkdir -p "$build/Testing"
   start=$(date +%s)
-  if (cd "$build" && ctest -L realx --output-on-failure -j "$cores" --timeout 300) >"$log" 2>&1; then
+  # In the background, so that a signal is taken while the round runs.
+  ctest --test-dir "$build" -L realx --output-on-failure -j "$cores" --timeout 300 >"$log" 2>&1 &
+  round_pid=$!
+  if wait "$round_pid"; then
     passed=$((passed + 1))
     rm -f "$log"
     echo "round $round: passed ($(($(date +%s) - start)) s, load $(cut -d' ' -f1 /proc/loadavg))"
