@@ -75,7 +75,7 @@ TEST_F(HotKeysOnX, AGrabbedCombinationRunsItsActionOnceAlsoWithTheLocksOn)
     ASSERT_TRUE(center.registerHotKey(QStringLiteral("values.HVToggleTimerHotKey"), QKeySequence(QStringLiteral("Ctrl+Alt+T")),
                                       [&] { ++runs; }));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
-    EXPECT_TRUE(pumpUntil([&] { return runs == 1; }, 5000)) << runs;
+    EXPECT_TRUE(pumpUntil([&] { return runs == 1; }, hvtest::kRealXPatienceMs)) << runs;
 
     // Other modifiers: not this hot key.
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+t")});
@@ -86,16 +86,17 @@ TEST_F(HotKeysOnX, AGrabbedCombinationRunsItsActionOnceAlsoWithTheLocksOn)
     // NumLock on, then CapsLock on as well.
     xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
-    EXPECT_TRUE(pumpUntil([&] { return runs == 2; }, 5000)) << "with NumLock " << runs;
+    EXPECT_TRUE(pumpUntil([&] { return runs == 2; }, hvtest::kRealXPatienceMs)) << "with NumLock " << runs;
     xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
-    EXPECT_TRUE(pumpUntil([&] { return runs == 3; }, 5000)) << "with NumLock and CapsLock " << runs;
+    EXPECT_TRUE(pumpUntil([&] { return runs == 3; }, hvtest::kRealXPatienceMs)) << "with NumLock and CapsLock " << runs;
     xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock"), QStringLiteral("Caps_Lock")});
 
     // Held down for a second (the server repeats the key): once.
     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+t"), QStringLiteral("sleep"), QStringLiteral("1"),
              QStringLiteral("keyup"), QStringLiteral("ctrl+alt+t")});
-    pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(pumpUntil([&] { return runs >= 4; }, hvtest::kRealXPatienceMs)) << runs;
+    pumpUntil([] { return false; }, 500); // a repeat taken as a press would come now
     EXPECT_EQ(runs, 4);
 
     // Paused: the keys pass; resumed: they act again. Unregistered: nothing.
@@ -105,7 +106,7 @@ TEST_F(HotKeysOnX, AGrabbedCombinationRunsItsActionOnceAlsoWithTheLocksOn)
     EXPECT_EQ(runs, 4);
     center.resume();
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
-    EXPECT_TRUE(pumpUntil([&] { return runs == 5; }, 5000)) << runs;
+    EXPECT_TRUE(pumpUntil([&] { return runs == 5; }, hvtest::kRealXPatienceMs)) << runs;
     center.unregisterHotKey(QStringLiteral("values.HVToggleTimerHotKey"));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
     pumpUntil([] { return false; }, 300);
@@ -131,7 +132,7 @@ TEST_F(HotKeysOnX, ACombinationAnotherClientHoldsCannotBeRegistered)
     EXPECT_TRUE(center.registerHotKey(QStringLiteral("values.HVAddNoteHotKey"), QKeySequence(QStringLiteral("Ctrl+Shift+R")),
                                       [&] { ++runs; }));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+r")});
-    EXPECT_TRUE(pumpUntil([&] { return runs == 1; }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return runs == 1; }, hvtest::kRealXPatienceMs));
 }
 
 // The whole way: a combination stored in the user defaults, registered by the controller,
@@ -150,7 +151,7 @@ TEST_F(HotKeysOnX, TheStoredToggleTimerHotKeyStartsTheShownTask)
     controller.awakeFromNib();
     ASSERT_TRUE(center.hotKeyWithIdentifier(QStringLiteral("values.HVToggleTimerHotKey")));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
-    EXPECT_TRUE(pumpUntil([&] { return task->hasARunningTiming(); }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return task->hasARunningTiming(); }, hvtest::kRealXPatienceMs));
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Start Timer"));
     delegate->setMenubarController(nullptr);
 }

@@ -117,11 +117,11 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
     QAction* info = bar->action(QStringLiteral("taskGetInfo"));
     ASSERT_TRUE(XvfbSession::clickAt(taskMenu->mapToGlobal(taskMenu->actionGeometry(info).center())));
     ASSERT_TRUE(pumpUntil([&] { return infos == 1; }, 10000));
-    EXPECT_TRUE(pumpUntil([&] { return !taskMenu->isVisible(); }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return !taskMenu->isVisible(); }, hvtest::kRealXPatienceMs));
 
     // Ctrl+I with the menus closed reaches the item that holds it.
     window.activateWindow();
-    pumpUntil([&] { return window.isActiveWindow(); }, 5000);
+    pumpUntil([&] { return window.isActiveWindow(); }, hvtest::kRealXPatienceMs);
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+i")}));
     EXPECT_TRUE(pumpUntil([&] { return infos == 2; }, 10000));
 

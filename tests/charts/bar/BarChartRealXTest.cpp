@@ -106,11 +106,11 @@ TEST(BarChartOnRealXChild, DISABLED_WheelOverThePopover)
         ASSERT_TRUE(xdo({QStringLiteral("mousemove"), QString::number(pointer.x()), QString::number(pointer.y())}));
         ArrowPopoverController* popover = chart.tasksPopover();
         ASSERT_TRUE(QTest::qWaitFor([&] { return popover->popoverIsVisible() && popover->popoverWindow()->isVisible(); },
-                                    5000))
+                                    hvtest::kRealXPatienceMs))
             << "no hover popover on the segment";
         // Until the window manager has mapped it where the chart put it.
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return popover->popoverWindow()->frameGeometry().contains(QCursor::pos()); }, 5000))
+            [&] { return popover->popoverWindow()->frameGeometry().contains(QCursor::pos()); }, hvtest::kRealXPatienceMs))
             << "the popover is not under the pointer";
         QTest::qWait(300);
         QGuiApplication::primaryScreen()->grabWindow(0).save(hvtest::artifactsDir()
@@ -119,7 +119,7 @@ TEST(BarChartOnRealXChild, DISABLED_WheelOverThePopover)
         // Ctrl+wheel up there zooms the chart in (and closes the popover).
         ASSERT_TRUE(xdo({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
                          QStringLiteral("keyup"), QStringLiteral("ctrl")}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->viewport().scale > scale; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->viewport().scale > scale; }, hvtest::kRealXPatienceMs))
             << "the wheel over the popover did not reach the chart: scale " << view->viewport().scale;
         EXPECT_FALSE(popover->popoverIsVisible());
         QGuiApplication::primaryScreen()->grabWindow(0).save(hvtest::artifactsDir()

@@ -332,7 +332,7 @@ TEST_F(HVBarChartTest, DISABLED_HighlightOnRealX)
     ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
     window->move(20, 20);
     deliver(days(14));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && !view->barLayout().segments.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && !view->barLayout().segments.isEmpty(); }, hvtest::kRealXPatienceMs));
     const QPointF onB = segmentCentre(2, 1);
     ASSERT_GE(onB.x(), 0);
     const QPoint global = view->mapToGlobal(onB.toPoint());
@@ -342,17 +342,17 @@ TEST_F(HVBarChartTest, DISABLED_HighlightOnRealX)
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(global.x() + 3),
                                       QString::number(global.y())}))
         << "xdotool failed; install the xdotool package (scripts/setup.sh)";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->highlight().has_value(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->highlight().has_value(); }, hvtest::kRealXPatienceMs))
         << "the pointer on the segment highlighted nothing";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenAt(global).rgb() == own.darker(130).rgb(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenAt(global).rgb() == own.darker(130).rgb(); }, hvtest::kRealXPatienceMs))
         << "the segment is not drawn darker under the pointer";
 
     // The pointer leaves the chart (below the window).
     const QPoint away = window->mapToGlobal(QPoint(window->width() / 2, window->height() + 60));
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(away.x()), QString::number(away.y())}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->highlight().has_value(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->highlight().has_value(); }, hvtest::kRealXPatienceMs))
         << "the segment stays highlighted after the pointer left";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenAt(global).rgb() == own.rgb(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenAt(global).rgb() == own.rgb(); }, hvtest::kRealXPatienceMs))
         << "drawn " << screenAt(global).name().toStdString() << " instead of " << own.name().toStdString();
     EXPECT_FALSE(chart->tasksPopover()->popoverIsVisible());
     QGuiApplication::primaryScreen()->grabWindow(0).save(hvtest::artifactsDir() + QStringLiteral("/chart-bar-pointer-left-real-x.png"));
@@ -360,6 +360,6 @@ TEST_F(HVBarChartTest, DISABLED_HighlightOnRealX)
     // Back on the same segment: highlighted and its popover shown again.
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
                                       QString::number(global.y())}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->tasksPopover()->popoverIsVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->tasksPopover()->popoverIsVisible(); }, hvtest::kRealXPatienceMs));
     EXPECT_EQ(shownTask(), QStringLiteral("b"));
 }
