@@ -412,8 +412,26 @@ protected:
         return fromTrayMenuOnce(icon, pressed, QString());
     }
 
-    ::testing::AssertionResult fromTrayMenuOnce(const QRect& icon, const QStringList& pressed, const QString& step)
+    // The tray icon's frame once two looks 100 ms apart agree: the tray lays a new icon out
+    // after docking it, and on a loaded machine a click at the first frame read can miss it.
+    // `known` when the icon cannot be found.
+    QRect settledTrayIcon(const QRect& known)
     {
+        std::optional<QRect> last;
+        std::optional<QRect> settled;
+        waitUntil([&] {
+            const std::optional<QRect> now = XvfbSession::dockedIconFrame(QStringLiteral("Horavant"));
+            if (now && last && *now == *last)
+                settled = now;
+            last = now;
+            return settled.has_value();
+        });
+        return settled.value_or(known);
+    }
+
+    ::testing::AssertionResult fromTrayMenuOnce(const QRect& known, const QStringList& pressed, const QString& step)
+    {
+        const QRect icon = settledTrayIcon(known);
         const QStringList before = visibleWindows(program->pid());
         QStringList menu;
         if (!XvfbSession::clickAt(icon.center(), 3))
@@ -1372,11 +1390,14 @@ protected:
         if (visibleWindows(program->pid(), kPanel).isEmpty()) {
             ASSERT_TRUE(XvfbSession::clickAt(withTray ? anchor.center() : QPoint(anchor.right() - 5, anchor.center().y())));
         }
-        ASSERT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty());
-        // A click on the row's name, right of its timer button, selects it.
+        const QString panelWindow = waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs);
+        ASSERT_FALSE(panelWindow.isEmpty());
+        // A click on the row's name, right of its timer button, selects it; Ctrl+I goes to
+        // the panel once it is the active window (sent before, it reaches another).
         timer = find(QStringLiteral("push button"), QStringLiteral("Start or stop the timer"), panel);
         ASSERT_TRUE(timer.has_value());
         ASSERT_TRUE(XvfbSession::clickAt(a11y.frame(*timer).center() + QPoint(90, 0)));
+        ASSERT_TRUE(waitUntilActive(panelWindow, "the panel"));
         // The popover is a window of its own beside the row (screen readers reach its
         // fields through its window; the screenshot shows the totals).
         const QStringList before = visibleWindows(program->pid());
