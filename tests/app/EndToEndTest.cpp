@@ -207,9 +207,9 @@ TEST(EndToEnd, DISABLED_Child)
         EXPECT_EQ(userDefaults(h).value(QStringLiteral("HVShowTasks")).toInt(), 2);
         // This display has no tray: the status item shows as its strip, and the panel opens
         // under it on the first start.
-        const QString strip = waitForWindow(firstPid, kStatusItemStrip, 10000);
+        const QString strip = waitForWindow(firstPid, kStatusItemStrip, hvtest::kRealXPatienceMs);
         ASSERT_FALSE(strip.isEmpty()) << first.output().toStdString();
-        EXPECT_FALSE(waitForWindow(firstPid, kPanel, 10000).isEmpty()) << "the panel opens on the first start";
+        EXPECT_FALSE(waitForWindow(firstPid, kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the panel opens on the first start";
         QStringList expected = visibleWindows(firstPid, kStatusItemStrip) + visibleWindows(firstPid, kPanel);
         QStringList shown = visibleWindows(firstPid);
         expected.sort();
@@ -236,7 +236,7 @@ TEST(EndToEnd, DISABLED_Child)
             EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
             EXPECT_TRUE(second.output().contains(QStringLiteral("runs already"))) << second.output().toStdString();
         }
-        EXPECT_FALSE(waitForWindow(firstPid, kPanel, 10000).isEmpty()) << first.output().toStdString();
+        EXPECT_FALSE(waitForWindow(firstPid, kPanel, hvtest::kRealXPatienceMs).isEmpty()) << first.output().toStdString();
 
         // 3. SIGTERM: saved, ended with 0, a proper quit recorded.
         EXPECT_EQ(first.end(SIGTERM), 0) << first.output().toStdString();

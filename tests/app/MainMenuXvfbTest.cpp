@@ -28,7 +28,7 @@ namespace {
 
 bool exposed(QWidget& widget)
 {
-    return pumpUntil([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); }, 10000);
+    return pumpUntil([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); }, hvtest::kRealXPatienceMs);
 }
 
 QString artifact(const QString& name)
@@ -100,7 +100,7 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
     QMenu* taskMenu = bar->menu(MainMenuId::Task);
     const QPoint title = bar->mapToGlobal(bar->actionGeometry(taskMenu->menuAction()).center());
     ASSERT_TRUE(XvfbSession::clickAt(title)) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
-    ASSERT_TRUE(pumpUntil([&] { return taskMenu->isVisible(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return taskMenu->isVisible(); }, hvtest::kRealXPatienceMs));
     EXPECT_TRUE(bar->action(QStringLiteral("taskGetInfo"))->isEnabled());
     EXPECT_EQ(bar->action(QStringLiteral("addChildTaskMenuItem"))->text(), QStringLiteral("Add Subtask"));
     EXPECT_FALSE(bar->action(QStringLiteral("deleteTaskMenuMenuItem"))->isVisible());
@@ -116,14 +116,14 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
     // A click on Get Info runs the window's handler and closes the menu.
     QAction* info = bar->action(QStringLiteral("taskGetInfo"));
     ASSERT_TRUE(XvfbSession::clickAt(taskMenu->mapToGlobal(taskMenu->actionGeometry(info).center())));
-    ASSERT_TRUE(pumpUntil([&] { return infos == 1; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return infos == 1; }, hvtest::kRealXPatienceMs));
     EXPECT_TRUE(pumpUntil([&] { return !taskMenu->isVisible(); }, hvtest::kRealXPatienceMs));
 
     // Ctrl+I with the menus closed reaches the item that holds it.
     window.activateWindow();
     pumpUntil([&] { return window.isActiveWindow(); }, hvtest::kRealXPatienceMs);
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+i")}));
-    EXPECT_TRUE(pumpUntil([&] { return infos == 2; }, 10000));
+    EXPECT_TRUE(pumpUntil([&] { return infos == 2; }, hvtest::kRealXPatienceMs));
 
     // The two small windows of the shell.
     CalendarLockAlertWindow alert;

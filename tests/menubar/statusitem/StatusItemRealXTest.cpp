@@ -179,13 +179,13 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheStripShowsAndAnswersClicks)
 
 TEST_F(StatusItemOnRealXChild, DISABLED_TheTrayIconDocksInTheTray)
 {
-    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, hvtest::kRealXPatienceMs))
         << "the tray host did not offer a system tray";
     makeApplicationsStatusItem();
     auto* tray = dynamic_cast<StatusItemTrayPresenter*>(statusItem->presenter());
     ASSERT_TRUE(tray) << "with a tray the tray icon is chosen";
     ASSERT_TRUE(waitUntil([&] { return tray->trayIcon().geometry().isValid() && !tray->trayIcon().geometry().isEmpty(); },
-                          10000))
+                          hvtest::kRealXPatienceMs))
         << "the icon did not dock in the tray";
     // The icon's window hangs inside the tray host's panel (where it sits on the screen is
     // the X server's word: an embedded window's own idea of its place is relative).
@@ -217,7 +217,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_FollowsTheTray)
 {
     QProcess tray;
     ASSERT_TRUE(startTrayer(tray)) << "trayer could not be started; install the trayer package (scripts/setup.sh)";
-    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, hvtest::kRealXPatienceMs))
         << "the tray host did not offer a system tray";
     makeApplicationsStatusItem();
     ASSERT_TRUE(dynamic_cast<StatusItemTrayPresenter*>(statusItem->presenter())) << "the tray icon at first";
@@ -262,7 +262,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_FollowsTheTray)
 
 TEST_F(StatusItemOnRealXChild, DISABLED_FirstPanelUnderTheIcon)
 {
-    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, hvtest::kRealXPatienceMs))
         << "the tray host did not offer a system tray";
     // As at the first start: the status item, the panel, and at once the panel opens.
     makeApplicationsStatusItem();
