@@ -119,14 +119,14 @@ TEST(ControlsOnRealXChild, DISABLED_ShowClickAndLook)
 
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
 
     auto* content = new QLabel(QStringLiteral("  Write report   1:23"));
     content->resize(200, 30);
     ArrowPopoverController popover(content);
     popover.presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
     ASSERT_TRUE(popover.popoverIsVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.popoverWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.popoverWindow(), hvtest::kRealXPatienceMs));
     EXPECT_EQ(popover.arrowDirection(), 1u);
     EXPECT_FALSE(popover.popoverWindow()->isActiveWindow());
     EXPECT_EQ(popover.popoverWindow()->isTranslucent(), composited);
@@ -207,7 +207,7 @@ struct TallPopoverScene
         window.setGeometry(40, 40, 700, 500);
         target->setGeometry(40, targetY, 60, 20);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
         hvtest::grabSettledScreen(window.frameGeometry());
         content->setAutoFillBackground(true);
         QPalette p = content->palette();
@@ -218,7 +218,7 @@ struct TallPopoverScene
         popover->setTakesFocus(true);
         popover->setContentSize(QSizeF(300, 300));
         popover->presentPopoverFromRect(QRectF(target->rect()), target, ArrowPopover::ArrowLeft, true);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow(), hvtest::kRealXPatienceMs));
         hvtest::grabSettledScreen(popover->popoverWindow()->frameGeometry());
     }
 };

@@ -85,7 +85,7 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     anchor.setPalette(blue);
     anchor.setAutoFillBackground(true);
     anchor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor, hvtest::kRealXPatienceMs));
     hvtest::grabScreenWhen(
         [&](const QImage& shown) { return shown.pixelColor(anchor.mapToGlobal(QPoint(450, 350))) == kBehind; });
     // The popovers close when neither they nor their window is active: on a loaded machine
@@ -103,7 +103,7 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     picker.setOriginTaskColorButton(swatch);
     picker.showRelativeToButton(swatch);
     picker.setHexText(QStringLiteral("C81E96"));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.popover()->popoverWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.popover()->popoverWindow(), hvtest::kRealXPatienceMs));
     ASSERT_TRUE(picker.isShown()) << "the picker closed as it showed";
     ASSERT_EQ(picker.popover()->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
     HVColorPickerPopoverView* view = picker.view();
@@ -126,7 +126,7 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     addTiming.setTask(a1);
     addTiming.showRelativeToRect(QRect(40, 300, 30, 30), &anchor);
     ArrowPopoverController* popover = addTiming.popover().popover();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow(), hvtest::kRealXPatienceMs));
     ASSERT_EQ(popover->arrowDirection(), unsigned(ArrowPopover::ArrowLeft));
     QPushButton* add = addTiming.addTimingButton();
     HVPopoverNotesTextView* notes = addTiming.popover().notesView();
@@ -152,7 +152,7 @@ TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
     anchor.hide();
     anchor.setGeometry(20, 20, 600, 500);
     anchor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor, hvtest::kRealXPatienceMs));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&anchor, hvtest::kRealXPatienceMs))
         << "waited for the window manager to activate the window";
     clock().setNow(utcDate(2017, 3, 5, 12));
@@ -160,7 +160,7 @@ TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
     addTiming.setTask(a1);
     addTiming.showRelativeToRect(QRect(40, 200, 30, 30), &anchor);
     ArrowPopoverController* popover = addTiming.popover().popover();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover->popoverWindow(), hvtest::kRealXPatienceMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return popover->popoverWindow()->isActiveWindow(); }, hvtest::kRealXPatienceMs))
         << "waited for the popover to take the focus";
     HVAddTimingTimePicker* start = addTiming.startTimePicker();

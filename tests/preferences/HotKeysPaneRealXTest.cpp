@@ -123,7 +123,7 @@ TEST(HotKeysPaneOnRealXChild, DISABLED_RecordAndPress)
     pane->toggleTimerAndAddNoteLabel()->setText(QStringLiteral("Toggle timer and show 'Add note':"));
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hvtest::kRealXPatienceMs));
 
     ASSERT_TRUE(key(QStringLiteral("Num_Lock")));
     ShortcutRecorder* recorder = pane->recorder(HVShortcutsController::ToggleTimer);

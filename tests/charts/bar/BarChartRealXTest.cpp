@@ -86,7 +86,7 @@ TEST(BarChartOnRealXChild, DISABLED_WheelOverThePopover)
         chart.setScroller(scroller);
         window.move(40, 40);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
         chart.deliver(days(60), chart.nextRequestNumber());
         chart.finishAnimations();
         QTest::qWait(200);

@@ -105,7 +105,7 @@ protected:
         bar = std::make_unique<BarChartSettingsBar>(chart.get(), [this] { return shift; }, window.get());
         bar->setGeometry(0, 0, 800, 24);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), hvtest::kRealXPatienceMs));
     }
     void deliver(std::shared_ptr<const BarChartData> data)
     {

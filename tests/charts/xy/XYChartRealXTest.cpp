@@ -57,7 +57,7 @@ TEST(XYChartOnRealXChild, DISABLED_WheelDragAndKnob)
     window.resize(900, 410);
     window.move(20, 20);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
     SyntheticBarChart chart;
     chart.setOriginalLeftRightMargin(30);
     chart.setChartView(view);

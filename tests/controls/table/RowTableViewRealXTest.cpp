@@ -93,7 +93,7 @@ TEST(RowTableViewOnRealXChild, DISABLED_ClickDragAndLook)
     layout->addWidget(source);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
     hvtest::grabSettledScreen(window.frameGeometry());
 
     auto onScreen = [table](int row, int dy = 0) {

@@ -411,7 +411,7 @@ TEST_F(DatePickerColumnTest, DISABLED_ShowTheMonthListOnX)
     openPicker(fonts);
     window.move(50, 50);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
     ASSERT_TRUE(waitUntilFadedIn());
     const QImage screen = hvtest::grabSettledScreen();
     const QRect area(column->mapToGlobal(QPoint(0, 0)), column->size());

@@ -494,7 +494,7 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     window.move(40, 40);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
     hvtest::grabSettledScreen(window.frameGeometry());
     const auto global = [this](QPoint p) { return viewport()->mapToGlobal(p); };
     const auto shot = [&]() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
@@ -548,7 +548,7 @@ TEST_F(MonthListGesturesTest, DISABLED_ClicksAndDragsOnX)
     auto* list = dynamic_cast<DayTasksList*>(picker->dayTasksContent());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->names(), (QStringList{QStringLiteral("P \u276F A \u276F A1"), QStringLiteral("P \u276F A \u276F A2")}));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window(), hvtest::kRealXPatienceMs));
     EXPECT_TRUE(shot().save(hvtest::artifactsDir() + QStringLiteral("/date-picker-day-tasks.png")));
 }
 

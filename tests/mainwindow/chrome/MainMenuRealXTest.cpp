@@ -109,7 +109,7 @@ TEST_F(MainMenuOnRealXChild, DISABLED_Run)
     bar = menuBarOf(controller);
     ASSERT_NE(bar, nullptr) << "the main window installs the menu bar";
     window->setGeometry(40, 40, 1100, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, hvtest::kRealXPatienceMs));
     window->activateWindow();
     ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
     EXPECT_TRUE(bar->isVisible());

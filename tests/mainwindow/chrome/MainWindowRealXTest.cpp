@@ -53,7 +53,7 @@ TEST_F(MainWindowOnRealXChild, DISABLED_OpenClickRenameAndLook)
     ASSERT_NE(controller, nullptr);
     HVWindow* window = controller->window();
     window->setGeometry(40, 40, 1100, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, hvtest::kRealXPatienceMs));
     window->activateWindow();
     ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
     HVTasksArrayController* tasks = controller->tasksArrayController();

@@ -82,7 +82,7 @@ TEST_F(DisplayColumnOnRealXChild, DISABLED_RowDividerAndBarChart)
     HVWindow* window = controller->window();
     // Wide enough for the tree to grow 30 points beside the narrowest display (428).
     window->setGeometry(40, 40, 1200, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, hvtest::kRealXPatienceMs));
     window->activateWindow();
     ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
     // The first display 1.5 s after loading, choices 0.75 s later.

@@ -89,7 +89,7 @@ protected:
         tasks = controller->tasksArrayController();
         table = controller->dataSelectionTableView();
         window->setGeometry(40, 40, 1100, 600);
-        if (!QTest::qWaitForWindowExposed(window))
+        if (!QTest::qWaitForWindowExposed(window, hvtest::kRealXPatienceMs))
             return ::testing::AssertionFailure() << "the main window never showed";
         window->activateWindow();
         if (!pumpUntil([&] { return window->isActiveWindow(); }))

@@ -75,7 +75,7 @@ TEST_F(PanelExtrasWidgetTest, TheFirstFieldCyclesShowsThePlusAndThePlusAddsTheSe
     HVMenuBarTotalTimeView view(std::make_unique<FixedSums>());
     view.resize(400, HVMenuBarTotalTimeView::kHeight);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, hvtest::kRealXPatienceMs));
     advance(TotalTimeFields::kLoadDelay);
     HVMenuBarTotalTimeBackgroundView* one = view.backgroundView(TotalTimeFields::One);
     EXPECT_EQ(view.fields().field(TotalTimeFields::One).text, QStringLiteral("152h total"));
@@ -121,7 +121,7 @@ TEST_F(PanelExtrasWidgetTest, AClickOnARowsClockStopsThatTiming)
     HVStatusItemPanel panel(panelServices());
     panel.repositionAndResizeWithRunningTimings(timings);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, hvtest::kRealXPatienceMs));
     // Two rows: row 0 (at the bottom) is the last timing, row 1 the second.
     ASSERT_EQ(panel.rows().size(), 2);
     EXPECT_EQ(panel.height(), 44);
@@ -155,7 +155,7 @@ TEST_F(PanelExtrasWidgetTest, ThePanelClosesASecondAfterThePointerLeftUnlessItCa
     HVStatusItemPanel panel(panelServices());
     panel.repositionAndResizeWithRunningTimings(threeTimers());
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, hvtest::kRealXPatienceMs));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&panel, &leave);
     advance(0.9);
@@ -179,7 +179,7 @@ TEST_F(PanelExtrasWidgetTest, LightButtonsGlowUntilThreeTenthsAfterTheLastReleas
     EXPECT_EQ(button.toolTip(), QStringLiteral("Settings"));
     EXPECT_FALSE(button.iconIsImage());
     button.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button, hvtest::kRealXPatienceMs));
     QTest::mousePress(&button, Qt::LeftButton);
     EXPECT_EQ(button.shadowOpacity(), 0.7);
     QTest::mouseRelease(&button, Qt::LeftButton);
@@ -210,7 +210,7 @@ TEST_F(PanelExtrasWidgetTest, TheWelcomeButtonOpensThePageAndEveryClickHides)
     HVMenuBarWelcomePanelView view([&](const QUrl& url) { opened << url; }, [&] { ++hides; });
     EXPECT_EQ(view.size(), QSize(330, 210));
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, hvtest::kRealXPatienceMs));
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 210 - 20));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(hides, 1);
@@ -270,7 +270,7 @@ TEST_F(PanelExtrasWidgetTest, DISABLED_ShowTheExtrasOnX)
     view.setGeometry(0, 0, 400, HVMenuBarTotalTimeView::kHeight);
     defaults().setBool(true, TotalTimePeriods::kShowSecondFieldKey);
     strip.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip, hvtest::kRealXPatienceMs));
     view.fields().addSecondField();
     advance(1);
     // The timers panel under a status item at (600, 0).
@@ -280,7 +280,7 @@ TEST_F(PanelExtrasWidgetTest, DISABLED_ShowTheExtrasOnX)
     panel.repositionAndResizeWithRunningTimings(threeTimers());
     panel.move(600, 200);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, hvtest::kRealXPatienceMs));
     const QImage screen = hvtest::grabSettledScreen();
     const QString artifacts = hvtest::artifactsDir();
     EXPECT_TRUE(screen.copy(QRect(80, 80, 440, 80)).scaled(880, 160).save(artifacts + QStringLiteral("/panel-total-time-fields.png")));

@@ -79,7 +79,7 @@ protected:
         delegate->setMenubarController(statusItem.get());
         strip = dynamic_cast<StatusItemStripPresenter*>(statusItem->presenter());
         ASSERT_TRUE(strip) << "without a tray the strip shows";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(strip, hvtest::kRealXPatienceMs));
 
         ASSERT_TRUE(makePanel(rows));
 
@@ -90,7 +90,7 @@ protected:
             << "xdotool failed; install the xdotool package (scripts/setup.sh)";
         ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow(); }))
             << "the panel did not open (or took no focus)";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, hvtest::kRealXPatienceMs));
     }
     // The screen around the strip and the panel, kept under test-artifacts/ as `fileName`.
     QImage keepScreenshot(const QString& fileName)

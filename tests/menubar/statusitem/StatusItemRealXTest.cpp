@@ -137,7 +137,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheStripShowsAndAnswersClicks)
     makeApplicationsStatusItem();
     auto* strip = dynamic_cast<StatusItemStripPresenter*>(statusItem->presenter());
     ASSERT_TRUE(strip) << "without a tray the strip shows";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip, hvtest::kRealXPatienceMs));
     EXPECT_EQ(model().time(), QStringLiteral("1h 5m"));
     EXPECT_EQ(strip->width(), int(std::ceil(model().itemWidth())));
     const QRect frame = strip->geometry();
@@ -163,7 +163,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_TheStripShowsAndAnswersClicks)
     // A right click opens the menu of running timings and recent tasks under the strip.
     ASSERT_TRUE(XvfbSession::clickAt(frame.topLeft() + QPoint(frame.width() - 6, 11), 3));
     ASSERT_TRUE(waitUntil([&] { return strip->menuView() && strip->menuView()->isVisible(); }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip->menuView()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip->menuView(), hvtest::kRealXPatienceMs));
     const QRect menuFrame = strip->menuView()->geometry();
     EXPECT_EQ(menuFrame.top(), frame.bottom() + 1);
     hvtest::grabSettledScreen(menuFrame);
@@ -229,7 +229,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_FollowsTheTray)
     StatusItemStripPresenter* strip = nullptr;
     ASSERT_TRUE(waitMoving([&] { return (strip = dynamic_cast<StatusItemStripPresenter*>(statusItem->presenter())); }))
         << "no strip after the tray went away";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip, hvtest::kRealXPatienceMs));
     const QRect frame = strip->frameGeometry();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     hvtest::grabScreenWhen([&](const QImage& shown) {
@@ -273,7 +273,7 @@ TEST_F(StatusItemOnRealXChild, DISABLED_FirstPanelUnderTheIcon)
     ASSERT_NE(window, nullptr);
     panelController->openMainPanel();
     ASSERT_TRUE(waitMoving([&] { return window->isVisible(); })) << "the panel did not open";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, hvtest::kRealXPatienceMs));
     std::optional<QRect> icon;
     ASSERT_TRUE(waitMoving([&] { return (icon = dockedIcon()).has_value(); })) << "the icon did not dock";
     // The panel takes the icon's place once the tray tells it.

@@ -104,7 +104,7 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
     ASSERT_TRUE(makePanel(5));
     controller->openMainPanel();
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); })) << "the panel did not open";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, hvtest::kRealXPatienceMs));
     hvtest::grabSettledScreen(window->frameGeometry());
 
     // ---- A real drag of "Writing" onto "Reading" ------------------------------------------------
@@ -147,7 +147,7 @@ TEST_F(PanelCommandsOnRealXChild, DISABLED_DragAndDeleteAlert)
         box = window->findChild<QMessageBox*>();
         return box && box->isVisible();
     })) << "no alert";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box, hvtest::kRealXPatienceMs));
     hvtest::grabSettledScreen(box->frameGeometry());
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Horavant"));
     EXPECT_EQ(box->text(), QStringLiteral("You are about to delete archived tasks"));

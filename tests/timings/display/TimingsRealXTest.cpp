@@ -69,7 +69,7 @@ protected:
         makeDisplay();
         window.move(20, 20);
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
         ASSERT_EQ(table()->numberOfRows(), 6);
     }
     QImage screen() { return window.screen()->grabWindow(window.winId()).toImage(); }
