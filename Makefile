@@ -32,8 +32,18 @@ run:
 	@$(MAKE) --no-print-directory build
 	./build/run/src/app/horavant
 
+# The test tree is built with clang: its sanitized debug build takes a third of GCC's CPU
+# time (docs/design/build-and-tests.md). A tree configured with another compiler is made anew.
+ifneq ($(filter test test-stress,$(MAKECMDGOALS)),)
+ifneq ($(wildcard build/test/CMakeCache.txt),)
+ifeq ($(shell grep -c '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build/test/CMakeCache.txt),0)
+$(shell rm -rf build/test)
+endif
+endif
+endif
+
 build/test/build.ninja: | setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_DEBUG_INFO=lines -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON -DHV_BENCH_COMPILE_ONLY=ON
+	CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_DEBUG_INFO=lines -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON -DHV_BENCH_COMPILE_ONLY=ON
 
 # strict_string_checks is left out: system libraries the real-X tests load (xkbcommon-x11,
 # libdbus) hand counted, unterminated buffers to strndup, which it reports as overflows.

@@ -69,7 +69,7 @@ void BM_ValidateCandidate(benchmark::State& state)
                 return QString();
         return std::nullopt;
     };
-    validator.systemUse = [&center](QKeyCombination candidate) {
+    validator.systemUse = [](QKeyCombination candidate) {
         switch (center.probe(QKeySequence(candidate))) {
         case XcbHotKeyCenter::Probe::HeldElsewhere: return SystemShortcutUse::HeldElsewhere;
         case XcbHotKeyCenter::Probe::NotOnKeyboard: return SystemShortcutUse::NotOnKeyboard;

@@ -169,20 +169,38 @@ function(hv_add_test_dir name)
   if(NOT ARG_WIDGETS)
     hv_check_no_widgets(${name})
   endif()
-  # Listing the tests of a large sanitizer binary takes more than the default 5 s on a
-  # machine under load; a listing that times out fails the whole run. The real-X tests
-  # (HV_REAL_X_TESTS) are listed apart, labelled realx (make test-stress runs them).
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    TEST_FILTER "-${HV_REAL_X_TESTS}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC")
+  # The tests off X run a suite to a process (hv_add_suite_tests). The real-X tests
+  # (HV_REAL_X_TESTS) run a case to a process, labelled realx (make test-stress runs them):
+  # each starts servers of its own. Listing the tests of a large sanitizer binary takes more
+  # than the default 5 s on a machine under load; a listing that times out fails the run.
+  hv_add_suite_tests(${name} "${HV_REAL_X_TESTS}" "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "${HV_REAL_X_TESTS}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC" LABELS realx
                PROCESSORS ${HV_REAL_X_PROCESSORS})
+endfunction()
+
+# hv_add_suite_tests(<target> <excluded> <environment>)
+# One ctest entry per GoogleTest suite of <target> (named as the suite), running the suite's
+# cases in one process, all but those of the filter <excluded>. The program is listed when
+# ctest starts, as gtest_discover_tests' PRE_TEST mode does (cmake/hv-suite-tests.cmake).
+# A case to a process cost a sanitized program's start (0.6 s) for every one of some 2,500
+# cases, more than the cases themselves: the whole suite ran some fifteen times slower.
+function(hv_add_suite_tests target excluded environment)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(HV_CMAKE [==[${CMAKE_COMMAND}]==])
+set(HV_BINARY [==[$<TARGET_FILE:${target}>]==])
+set(HV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(HV_TESTS_FILE [==[${tests_file}]==])
+set(HV_EXCLUDE [==[${excluded}]==])
+set(HV_ENVIRONMENT [==[${environment}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/hv-suite-tests.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # hv_add_bench(<name> <source> [LIBS libs...])

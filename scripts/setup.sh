@@ -20,7 +20,8 @@ PACKAGES=(
   libdbus-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus
-  # libFuzzer for the XML import's fuzz targets (scripts/fuzz.sh)
+  # clang and its sanitizer runtimes: the test tree is built with them (make test), and
+  # libFuzzer for the imports' fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-14-dev
   # a private session bus for the program's end-to-end test (dbus-run-session)
   dbus-daemon

@@ -149,10 +149,11 @@ TEST_F(MainMenuControllerTest, ActionsPostTheirNotificationsOnce)
                                                           {"timingGetInfo", "HVTimingGetInfo"},
                                                           {"deleteTiming", "HVDeleteTiming"},
                                                           {"addTiming", "HVAddTimingDataDisplay"}};
-    for (const auto& [action, notification] : cases)
-        EXPECT_EQ(posted([&] { controller.actions().trigger(QString::fromLatin1(action)); }),
-                  QStringList{QString::fromLatin1(notification)})
+    for (const auto& [action, notification] : cases) {
+        const QString name = QString::fromLatin1(action);
+        EXPECT_EQ(posted([&] { controller.actions().trigger(name); }), QStringList{QString::fromLatin1(notification)})
             << action;
+    }
     controller.toggleCompactTimings();
     EXPECT_TRUE(defaults().boolForKey(MainMenuDefaults::CompactTimings));
     controller.toggleCompactTimings();
@@ -338,10 +339,12 @@ TEST_F(MainMenuBar, InstalledAtTheTopOfTheWindow)
     EXPECT_EQ(bar->width(), 800);
 
     QMainWindow main;
-    EXPECT_EQ(main.menuBar(), MainMenu::install(controller, &main));
+    MainMenu* mainsBar = MainMenu::install(controller, &main);
+    EXPECT_EQ(main.menuBar(), mainsBar);
     QWidget laidOut;
     auto* layout = new QVBoxLayout(&laidOut);
-    EXPECT_EQ(layout->menuBar(), MainMenu::install(controller, &laidOut));
+    MainMenu* layoutsBar = MainMenu::install(controller, &laidOut);
+    EXPECT_EQ(layout->menuBar(), layoutsBar);
 }
 
 // Keys pressed while every menu is closed act as the menus would show them now, and the

@@ -187,6 +187,15 @@ struct DrawingPrimitive
     RecipeArtworkPainter artwork = nullptr;     // images of another folder: who draws them
     QStringView imageName;                      // images of another folder: the name
 
+    // This primitive with one member changed (defined before the factories below use it in
+    // constant expressions, as clang asks).
+    template <class Member, class Value>
+    constexpr DrawingPrimitive with(Member DrawingPrimitive::*member, Value value) const
+    {
+        DrawingPrimitive p = *this;
+        p.*member = value;
+        return p;
+    }
     static constexpr DrawingPrimitive fill(RecipePaint paint, RecipeRect rect)
     {
         return of(Kind::Fill, rect).with(&DrawingPrimitive::paint, paint);
@@ -263,14 +272,6 @@ struct DrawingPrimitive
     }
     static constexpr DrawingPrimitive endClip() { return of(Kind::EndClip, {}); }
 
-    // This primitive with one member changed.
-    template <class Member, class Value>
-    constexpr DrawingPrimitive with(Member DrawingPrimitive::*member, Value value) const
-    {
-        DrawingPrimitive p = *this;
-        p.*member = value;
-        return p;
-    }
     constexpr DrawingPrimitive smoothed() const { return with(&DrawingPrimitive::smooth, true); }
 
     qreal opacity() const { return opacityPerMille / 1000.0; }

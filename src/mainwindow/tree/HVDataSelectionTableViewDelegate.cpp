@@ -514,7 +514,7 @@ QWidget* HVDataSelectionTableViewDelegate::makeCellWidget(RowTableView&, int kin
     cell->setTaskColorButton(colorButton);
     connect(colorButton, &QAbstractButton::clicked, this, [this, colorButton] { colorButtonClicked(colorButton); });
     connect(colorButton, &HVTaskColorButton::colorDragEnded, this,
-            [this](const QColor& color, QPoint point) { TaskColorDrop::dropColor(color, point); });
+            [](const QColor& color, QPoint point) { TaskColorDrop::dropColor(color, point); });
     QToolButton* disclosure = cell->childrenDisclosure();
     connect(disclosure, &QToolButton::clicked, this, [this, disclosure] {
         toggleChildrenDisclosure(disclosure, QGuiApplication::keyboardModifiers() & Qt::AltModifier);

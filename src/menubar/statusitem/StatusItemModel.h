@@ -153,7 +153,7 @@ public:
     void checkIfMouseIsInsideTimersPanel();
     void showAdditionalTimersPanelAndHideMain(bool hideMain);
     // The menu of running timings and recent tasks; also the show-recent-tasks hot key.
-    void showRecentTasks();
+    void showRecentTasks() override;
 
     // ---- Sleep and wake ------------------------------------------------------------------------
     // The computer goes to sleep: timers stop (one undo step, saved) or, when they continue,
@@ -185,7 +185,7 @@ public:
     std::optional<QString> time() const { return m_time; }
     double currentlyDisplayedSeconds() const { return m_currentlyDisplayedSeconds; }
     quint64 numberOfRunningTimings() const { return m_numberOfRunningTimings; }
-    QString currentSelectedTaskUUID() const { return m_currentSelectedTaskUUID; }
+    QString currentSelectedTaskUUID() const override { return m_currentSelectedTaskUUID; }
     QString currentRunningTimingUUID() const { return m_currentRunningTimingUUID; }
     bool currentSelectedTaskIsRunning() const { return m_currentSelectedTaskIsRunning; }
     HVStatusIconDuration statusIconDuration() const { return m_statusIconDuration; }

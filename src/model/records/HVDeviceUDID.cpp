@@ -23,6 +23,17 @@ constexpr int kHostNameTimeoutMs = 500;
 QMutex s_overrideMutex;
 std::optional<QString> s_override;
 
+// Whether a system bus may be there to ask: its address is set, or its socket is at the
+// standard place. Without one (a container, a build machine) the bus is not tried at all,
+// which would start Qt's bus thread for nothing.
+bool systemBusMayBeThere()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"))
+        return true;
+    return QFile::exists(QStringLiteral("/run/dbus/system_bus_socket"))
+        || QFile::exists(QStringLiteral("/var/run/dbus/system_bus_socket"));
+}
+
 // The first non-loopback interface's hardware address, by interface name.
 QString macAddressUDID()
 {
@@ -83,6 +94,8 @@ void HVDeviceUDID::setOverrideForTesting(std::optional<QString> udid)
 QString HVDeviceUDID::localizedHostName()
 {
     // The name the user gave the computer (hostnamed's PrettyHostname), else its host name.
+    if (!systemBusMayBeThere())
+        return QSysInfo::machineHostName();
     const QDBusConnection bus = QDBusConnection::systemBus();
     if (bus.isConnected()) {
         QDBusMessage get = QDBusMessage::createMethodCall(

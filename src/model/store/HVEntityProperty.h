@@ -138,7 +138,7 @@ public:
     using HVProperty::HVProperty;
     QList<T*> get(const ManagedObject* object) const { return hvCastList<T>(objects(object)); }
     // The members as the store hands them out, without a typed copy (for hot loops).
-    ObjectList objects(const ManagedObject* object) const { return read(object).value<ObjectList>(); }
+    ObjectList objects(const ManagedObject* object) const { return read(object).template value<ObjectList>(); }
     // The members in memory, reading none (ManagedObject::toManyInMemory).
     ObjectList inMemory(const ManagedObject* object) const { return object->toManyInMemory(key()); }
     qsizetype count(const ManagedObject* object) const { return object->toManyCount(key()); }
