@@ -234,6 +234,11 @@ struct Figures
     double quitMs = 0;
     double longestWaitMs = 0;
     int waits = 0;
+    // The main thread's CPU of each switch from the timings table to a chart, until idle
+    // (the pie, the line, the bar chart, in that order); -1 when not measured.
+    double pieMs = -1;
+    double lineMs = -1;
+    double barMs = -1;
     double backToTableMs = -1;  // the main thread's CPU of the switch from a chart back
     double windowMs = 0;        // the panel's frame to the main window's
     double windowMainCpuMs = 0; // the main thread's CPU between the two
@@ -408,10 +413,18 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
         f.rssMiB = statusMiB(pid, "VmRSS:");
         f.peakMiB = statusMiB(pid, "VmHWM:");
         if (mode == Mode::MainWindowOnTimings) {
-            // The bar chart (Ctrl+3), then back to the timings table (Ctrl+1): the main
-            // thread's CPU of the way back, until idle again.
-            if (xdotoolKey(s.display, QStringLiteral("ctrl+3"))) {
+            // The pie chart (Ctrl+2), the line chart (Ctrl+4) and the bar chart (Ctrl+3),
+            // each until idle: the main thread's CPU of each switch. Then back to the
+            // timings table (Ctrl+1): the main thread's CPU of the way back.
+            const auto switchTo = [&](const char* keys, double& mainMs) {
+                const qint64 before = mainThreadCpuNs(pid);
+                if (!xdotoolKey(s.display, QString::fromLatin1(keys)))
+                    return false;
                 waitUntilIdle(pid, 1000);
+                mainMs = double(mainThreadCpuNs(pid) - before) / 1e6;
+                return true;
+            };
+            if (switchTo("ctrl+2", f.pieMs) && switchTo("ctrl+4", f.lineMs) && switchTo("ctrl+3", f.barMs)) {
                 const qint64 before = mainThreadCpuNs(pid);
                 if (xdotoolKey(s.display, QStringLiteral("ctrl+1"))) {
                     waitUntilIdle(pid, 1000);
@@ -471,6 +484,9 @@ void run(benchmark::State& state, Mode mode, bool tenYears = false)
     if (mode == Mode::MainWindowOnTimings) {
         state.counters["window_ms"] = f.windowMs;
         state.counters["window_main_cpu_ms"] = f.windowMainCpuMs;
+        state.counters["pie_main_ms"] = f.pieMs;
+        state.counters["line_main_ms"] = f.lineMs;
+        state.counters["bar_main_ms"] = f.barMs;
         state.counters["back_to_table_main_ms"] = f.backToTableMs;
     }
     if (mode == Mode::Probing) {

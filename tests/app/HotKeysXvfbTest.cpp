@@ -80,7 +80,7 @@ TEST_F(HotKeysOnX, AGrabbedCombinationRunsItsActionOnceAlsoWithTheLocksOn)
     // Other modifiers: not this hot key.
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+t")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+t")});
-    pumpUntil([] { return false; }, 300);
+    center.answerKeysSentSoFar();
     EXPECT_EQ(runs, 1);
 
     // NumLock on, then CapsLock on as well.
@@ -96,20 +96,20 @@ TEST_F(HotKeysOnX, AGrabbedCombinationRunsItsActionOnceAlsoWithTheLocksOn)
     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+t"), QStringLiteral("sleep"), QStringLiteral("1"),
              QStringLiteral("keyup"), QStringLiteral("ctrl+alt+t")});
     EXPECT_TRUE(pumpUntil([&] { return runs >= 4; }, hvtest::kRealXPatienceMs)) << runs;
-    pumpUntil([] { return false; }, 500); // a repeat taken as a press would come now
+    center.answerKeysSentSoFar(); // a repeat taken as a press would have come by now
     EXPECT_EQ(runs, 4);
 
     // Paused: the keys pass; resumed: they act again. Unregistered: nothing.
     center.pause();
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
-    pumpUntil([] { return false; }, 300);
+    center.answerKeysSentSoFar();
     EXPECT_EQ(runs, 4);
     center.resume();
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
     EXPECT_TRUE(pumpUntil([&] { return runs == 5; }, hvtest::kRealXPatienceMs)) << runs;
     center.unregisterHotKey(QStringLiteral("values.HVToggleTimerHotKey"));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
-    pumpUntil([] { return false; }, 300);
+    center.answerKeysSentSoFar();
     EXPECT_EQ(runs, 5);
 }
 
@@ -124,7 +124,7 @@ TEST_F(HotKeysOnX, ACombinationAnotherClientHoldsCannotBeRegistered)
                                        [&] { ++runs; }));
     EXPECT_FALSE(center.hotKeyWithIdentifier(QStringLiteral("values.HVAddNoteHotKey")));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")});
-    pumpUntil([] { return false; }, 300);
+    center.answerKeysSentSoFar();
     EXPECT_EQ(runs, 0);
 
     // The same key with other modifiers is free, and the centre gave back the lock

@@ -83,6 +83,8 @@ TEST(Journeys, TheMainWindow)
     EXPECT_TRUE(travel(QStringLiteral("TheMainWindow"), true));
 }
 
+// About a minute, several times the other journeys: the months of data go in as a script
+// puts them in, 175 timings one scripting call at a time, each saved before the call answers.
 TEST(Journeys, WhatTheUserReads)
 {
     EXPECT_TRUE(travel(QStringLiteral("WhatTheUserReads"), true));

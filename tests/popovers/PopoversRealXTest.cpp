@@ -29,6 +29,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +48,35 @@ TEST(PopoversOnRealX, ColourPickerAndAddTimingPopoverShowWhole)
 class PopoversOnRealXChild : public PopoversFixture
 {
 protected:
+    // Clicks where `aim` says the widget is (on the screen) until `focused` holds. On a
+    // loaded machine the window manager may still move the window, and the popover that
+    // follows it, after the click was aimed: such a click missed, and goes again to where the
+    // widget is now. A click that met the widget where it stood and gave it no focus fails.
+    static ::testing::AssertionResult clickUntilFocused(const std::function<QPoint()>& aim,
+                                                       const std::function<bool()>& focused, const std::string& what)
+    {
+        for (int aimedAgain = 0; aimedAgain < 5; ++aimedAgain) {
+            const QPoint aimed = aim();
+            if (!XvfbSession::clickAt(aimed))
+                return ::testing::AssertionFailure() << "xdotool failed; install the xdotool package (scripts/setup.sh)";
+            bool moved = false;
+            const ::testing::AssertionResult waited = hvtest::waitFor(
+                what + " to take the focus from a click at " + std::to_string(aimed.x()) + "," + std::to_string(aimed.y()),
+                [&] {
+                    moved = aim() != aimed;
+                    return focused() || moved;
+                });
+            if (focused())
+                return ::testing::AssertionSuccess();
+            if (!moved) {
+                ::testing::AssertionResult failed = waited;
+                failed << " (it stood there all along; the screen is in popovers-real-x-missed-click.png)";
+                hvtest::grabSettledScreen().save(hvtest::artifactsDir() + QStringLiteral("/popovers-real-x-missed-click.png"));
+                return failed;
+            }
+        }
+        return ::testing::AssertionFailure() << what << " kept moving under the clicks";
+    }
     // The widget's point on the screen shows the widget, not the window behind the popover.
     static void expectOnScreen(const QImage& screen, QWidget* widget, QPoint at, const char* what)
     {
@@ -168,10 +199,11 @@ TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
     ASSERT_TRUE(edit);
     // On the hour's first digit (the text stands centred).
     const QFontMetrics metrics(edit->font());
-    const int left = (edit->width() - metrics.horizontalAdvance(edit->text())) / 2;
-    const QPoint onHour = edit->mapToGlobal(QPoint(left + 2, edit->height() / 2));
-    ASSERT_TRUE(XvfbSession::clickAt(onHour)) << "xdotool failed; install the xdotool package (scripts/setup.sh)";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return start->hasFocus(); }, hvtest::kRealXPatienceMs)) << "the click gave the start no focus";
+    const auto onHour = [&] {
+        const int left = (edit->width() - metrics.horizontalAdvance(edit->text())) / 2;
+        return edit->mapToGlobal(QPoint(left + 2, edit->height() / 2));
+    };
+    ASSERT_TRUE(clickUntilFocused(onHour, [&] { return start->hasFocus(); }, "the start"));
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
                                       QStringLiteral("1400")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return start->dateValue() == utcDate(2017, 3, 5, 14); }, hvtest::kRealXPatienceMs))
@@ -187,8 +219,8 @@ TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
 
     // A click on the duration's hours, 1 and Return: added.
     QWidget* hours = addTiming.durationPicker()->hours();
-    ASSERT_TRUE(XvfbSession::clickAt(hours->mapToGlobal(hours->rect().center())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hours->hasFocus(); }, hvtest::kRealXPatienceMs));
+    ASSERT_TRUE(clickUntilFocused([&] { return hours->mapToGlobal(hours->rect().center()); },
+                                  [&] { return hours->hasFocus(); }, "the duration's hours"));
     ASSERT_TRUE(XvfbSession::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"),
                                       QStringLiteral("1"), QStringLiteral("Return")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !a1->timings().isEmpty(); }, hvtest::kRealXPatienceMs)) << "Return added nothing";

@@ -168,7 +168,8 @@ TEST(HotKeysPaneOnRealXChild, DISABLED_RecordAndPress)
     EXPECT_FALSE(center.hotKeyWithIdentifier(QStringLiteral("values.HVToggleTimerHotKey")));
     feedback.reset();
     ASSERT_TRUE(key(QStringLiteral("ctrl+alt+j")));
-    QTest::qWait(400);
+    center.answerKeysSentSoFar();
+    QCoreApplication::processEvents();
     EXPECT_EQ(feedback.refusalCount(), 0);
     key(QStringLiteral("Num_Lock"));
 

@@ -15,6 +15,17 @@ using TestApplication = QGuiApplication;
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HV_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HV_TEST_LEAK_CHECK 1
+#endif
+#endif
+#ifdef HV_TEST_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -25,5 +36,13 @@ int main(int argc, char** argv)
 #endif
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef HV_TEST_LEAK_CHECK
+    // The leak check runs here, once, while the application and Qt's threads still stand:
+    // whatever a test leaked is out of reach already. Run at exit, it now and then found a
+    // call that Qt's D-Bus thread had queued as the application went, still in that
+    // thread's hands, and reported it as a leak.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }

@@ -283,6 +283,14 @@ void XcbHotKeyCenter::resume()
     }
 }
 
+void XcbHotKeyCenter::answerKeysSentSoFar()
+{
+    if (!isConnected())
+        return;
+    std::free(xcb_get_input_focus_reply(d->connection, xcb_get_input_focus(d->connection), nullptr));
+    readEvents();
+}
+
 void XcbHotKeyCenter::readEvents()
 {
     if (!isConnected()) {

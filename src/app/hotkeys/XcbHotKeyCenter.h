@@ -44,6 +44,11 @@ public:
     enum class Probe { Free, HeldElsewhere, NotOnKeyboard, NoServer };
     Probe probe(const QKeySequence& combination);
 
+    // Answers at once every key the server has sent so far, without waiting for the event
+    // loop: after one round trip every event sent before it has arrived. So a caller that
+    // has had a key sent and has it answered here knows the key did all it will do.
+    void answerKeysSentSoFar();
+
 private:
     struct Private;
     struct Registration;
