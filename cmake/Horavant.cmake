@@ -187,7 +187,8 @@ endfunction()
 # cases in one process, all but those of the filter <excluded>. The program is listed when
 # ctest starts, as gtest_discover_tests' PRE_TEST mode does (cmake/hv-suite-tests.cmake).
 # A case to a process cost a sanitized program's start (0.6 s) for every one of some 2,500
-# cases, more than the cases themselves: the whole suite ran some fifteen times slower.
+# cases, more than the cases themselves: the tests off X took 3,558 s of ctest's time, as
+# suites they take about 720 s.
 function(hv_add_suite_tests target excluded environment)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)

@@ -3,8 +3,9 @@
 # suite, which runs the suite's cases in one process. The list is kept beside the program and
 # made again only when the program is newer.
 #
-# Set by the include file: HV_CMAKE (the cmake program), HV_BINARY, HV_WORKDIR, HV_TESTS_FILE, HV_EXCLUDE (a
-# GoogleTest negative filter, without its "-"), HV_ENVIRONMENT (the entries' ENVIRONMENT).
+# Set by the include file: HV_CMAKE (the cmake program), HV_BINARY, HV_WORKDIR, HV_TESTS_FILE,
+# HV_EXCLUDE (a GoogleTest negative filter, without its "-"), HV_ENVIRONMENT (the entries'
+# ENVIRONMENT).
 
 if(NOT EXISTS "${HV_TESTS_FILE}" OR "${HV_BINARY}" IS_NEWER_THAN "${HV_TESTS_FILE}")
   # Listing a large sanitized program takes seconds on a loaded machine.
@@ -25,7 +26,6 @@ if(NOT EXISTS "${HV_TESTS_FILE}" OR "${HV_BINARY}" IS_NEWER_THAN "${HV_TESTS_FIL
   string(REPLACE ";" "," listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
   set(suites "")
-  set(suite "")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "#.*$" "" line "${line}")
     string(STRIP "${line}" stripped)

@@ -47,7 +47,7 @@ void NotificationCenter::post(const QString& name, const void* object, const QVa
     }
     const Notification note{name, object, userInfo};
     for (auto& [entryId, handler] : targets) {
-        const auto id = entryId; // a lambda may not capture a structured binding before C++20's last revisions
+        const auto id = entryId; // clang 14 cannot capture a structured binding in a lambda
         {
             // An observer removed by an earlier handler of this post is not called.
             QMutexLocker lock(&m_mutex);
