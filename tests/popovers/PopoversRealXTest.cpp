@@ -22,6 +22,8 @@
 #include "popovers/info/HVNotesPopover.h"
 #include "popovers/notes/HVPopoverNotesTextView.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +34,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -45,9 +49,74 @@ TEST(PopoversOnRealX, ColourPickerAndAddTimingPopoverShowWhole)
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("PopoversOnRealXChild.DISABLED_ShowWhole")));
 }
 
+// The keyboard focus as the toolkit's connection to the X server sees it come and go. When a
+// window of ours loses the focus and no other window of ours gets it soon after, the toolkit
+// takes the application for left and closes every pop-up. On a loaded machine the window
+// manager may hand the focus back to the window a closed popover pointed into well after
+// that: a popover shown meanwhile closed as it showed.
+class XFocusWatch : public QAbstractNativeEventFilter
+{
+public:
+    XFocusWatch() { QAbstractEventDispatcher::instance()->installNativeEventFilter(this); }
+    ~XFocusWatch() override { QAbstractEventDispatcher::instance()->removeNativeEventFilter(this); }
+    XFocusWatch(const XFocusWatch&) = delete;
+    XFocusWatch& operator=(const XFocusWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & ~0x80;
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            m_seen += (kind == XCB_FOCUS_IN ? " in " : " out ") + std::to_string(focus->event) + " (detail "
+                      + std::to_string(focus->detail) + ", mode " + std::to_string(focus->mode) + ")";
+            // The toolkit passes over these: the pointer is in a window, the focus elsewhere.
+            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+                m_focusedWindow = kind == XCB_FOCUS_IN ? focus->event : XCB_NONE;
+        }
+        return false;
+    }
+
+    // Waits until the X server gives `window` the keyboard focus and the toolkit has read
+    // that it came: no focus left a window of ours without coming back.
+    ::testing::AssertionResult waitForFocusOn(QWidget& window)
+    {
+        QString focused;
+        ::testing::AssertionResult waited =
+            hvtest::waitFor("the window manager to give the window the keyboard focus back", [&] {
+                focused.clear();
+                return XvfbSession::xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")}, &focused)
+                       && focused.toULongLong() == window.winId() && m_focusedWindow == xcb_window_t(window.winId())
+                       && window.isActiveWindow();
+            });
+        if (!waited)
+            waited << " (the server's focus " << focused.toStdString() << ", the window " << window.winId()
+                   << ", active " << window.isActiveWindow() << "; the focus came and went:" << m_seen << ")";
+        return waited;
+    }
+
+private:
+    xcb_window_t m_focusedWindow = XCB_NONE;
+    std::string m_seen;
+};
+
 class PopoversOnRealXChild : public PopoversFixture
 {
 protected:
+    // The fixture's window, moved to `geometry` as it shows, and shown. It is not hidden and
+    // shown again: the toolkit's widgets take a hidden window for inactive at once, and when
+    // the window manager's focus came back before the toolkit's own wait for it ran out, the
+    // window stayed inactive for the widgets while the server gave it the focus.
+    ::testing::AssertionResult showAnchorAt(const QRect& geometry)
+    {
+        anchor.setGeometry(geometry);
+        if (!QTest::qWaitForWindowExposed(&anchor, hvtest::kRealXPatienceMs))
+            return ::testing::AssertionFailure() << "waited for the window to show; it did not";
+        return hvtest::waitFor("the window manager to give the window its size",
+                               [&] { return anchor.size() == geometry.size(); });
+    }
     // Clicks where `aim` says the widget is (on the screen) until `focused` holds. On a
     // loaded machine the window manager may still move the window, and the popover that
     // follows it, after the click was aimed: such a click missed, and goes again to where the
@@ -109,14 +178,12 @@ TEST(PopoversOnRealX, TimesAreTypedIntoTheAddTimingPopover)
 TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
 {
     ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
-    anchor.hide();
-    anchor.setGeometry(20, 20, 900, 700);
+    XFocusWatch focus;
     QPalette blue = anchor.palette();
     blue.setColor(QPalette::Window, kBehind);
     anchor.setPalette(blue);
     anchor.setAutoFillBackground(true);
-    anchor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor, hvtest::kRealXPatienceMs));
+    ASSERT_TRUE(showAnchorAt(QRect(20, 20, 900, 700)));
     hvtest::grabScreenWhen(
         [&](const QImage& shown) { return shown.pixelColor(anchor.mapToGlobal(QPoint(450, 350))) == kBehind; });
     // The popovers close when neither they nor their window is active: on a loaded machine
@@ -124,6 +191,7 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     // before that closed again at once.
     ASSERT_TRUE(QTest::qWaitForWindowActive(&anchor, hvtest::kRealXPatienceMs))
         << "waited for the window manager to activate the window";
+    ASSERT_TRUE(focus.waitForFocusOn(anchor));
 
     // The colour picker beside a task's swatch.
     auto* swatch = new HVTaskColorButton(&anchor);
@@ -148,8 +216,8 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
     for (HVColorPickerFavoriteButton* favorite : view->favorites())
         expectOnScreen(screen, favorite, favorite->rect().center(), "a favourite");
     picker.close();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&anchor, hvtest::kRealXPatienceMs))
-        << "waited for the window to be active again once the picker closed";
+    // The picker had the focus: the window manager gives it back to the window.
+    ASSERT_TRUE(focus.waitForFocusOn(anchor)) << "once the picker closed";
 
     // The add-timing popover beside a day.
     clock().setNow(utcDate(2017, 3, 5, 12));
@@ -180,12 +248,11 @@ TEST_F(PopoversOnRealXChild, DISABLED_ShowWhole)
 TEST_F(PopoversOnRealXChild, DISABLED_TypedTimes)
 {
     ASSERT_TRUE(XvfbSession::isChild()) << "runs only on the display a session started";
-    anchor.hide();
-    anchor.setGeometry(20, 20, 600, 500);
-    anchor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor, hvtest::kRealXPatienceMs));
+    XFocusWatch focus;
+    ASSERT_TRUE(showAnchorAt(QRect(20, 20, 600, 500)));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&anchor, hvtest::kRealXPatienceMs))
         << "waited for the window manager to activate the window";
+    ASSERT_TRUE(focus.waitForFocusOn(anchor));
     clock().setNow(utcDate(2017, 3, 5, 12));
     HVAddTimingPopoverViewController addTiming;
     addTiming.setTask(a1);
