@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
+#include "support/RealXWaits.h"
 #include "support/TestPaths.h"
 #include "support/XvfbSession.h"
 
@@ -21,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST(BarChartOnRealX, CtrlWheelOverTheHoverPopoverZoomsTheChart)
 {
@@ -89,8 +92,10 @@ TEST(BarChartOnRealXChild, DISABLED_WheelOverThePopover)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hvtest::kRealXPatienceMs));
         chart.deliver(days(60), chart.nextRequestNumber());
         chart.finishAnimations();
-        QTest::qWait(200);
-        ASSERT_DOUBLE_EQ(chart.columnWidth(), 30);
+        // The window manager may still give the window its size after it shows; the chart
+        // lays its columns out again then.
+        ASSERT_TRUE(hvtest::waitFor("the chart's columns 30 wide", [&] { return std::abs(chart.columnWidth() - 30) < 1e-9; }))
+            << "the columns are " << chart.columnWidth() << " wide";
         const double scale = view->viewport().scale;
 
         // The pointer onto the first task's segment of a column in the middle: the popover
@@ -112,9 +117,7 @@ TEST(BarChartOnRealXChild, DISABLED_WheelOverThePopover)
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return popover->popoverWindow()->frameGeometry().contains(QCursor::pos()); }, hvtest::kRealXPatienceMs))
             << "the popover is not under the pointer";
-        QTest::qWait(300);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(hvtest::artifactsDir()
-                                                              + QStringLiteral("/bar-chart-real-x-hover-popover.png"));
+        hvtest::grabSettledScreen().save(hvtest::artifactsDir() + QStringLiteral("/bar-chart-real-x-hover-popover.png"));
 
         // Ctrl+wheel up there zooms the chart in (and closes the popover).
         ASSERT_TRUE(xdo({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
