@@ -242,19 +242,26 @@ ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, ManagedObjectCo
 
 ManagedObjectContext::~ManagedObjectContext()
 {
-    if (d->thread) {
-        // Let queued work finish (it may need the main thread meanwhile).
-        og::CallReceiver::post(d->threadObject, [t = d->thread] {
-            ThreadHandoff::release(t);
-            t->quit();
-        });
-        while (!d->thread->wait(5))
-            og::drainMainThreadCalls();
-        ThreadHandoff::acquire(d->thread);
-        delete d->threadObject;
-        delete d->thread;
-    }
+    finishQueuedWork();
     delete d->mainReceiver;
+}
+
+void ManagedObjectContext::finishQueuedWork()
+{
+    if (!d->thread)
+        return;
+    // Let queued work finish (it may need the main thread meanwhile).
+    og::CallReceiver::post(d->threadObject, [t = d->thread] {
+        ThreadHandoff::release(t);
+        t->quit();
+    });
+    while (!d->thread->wait(5))
+        og::drainMainThreadCalls();
+    ThreadHandoff::acquire(d->thread);
+    delete d->threadObject;
+    delete d->thread;
+    d->threadObject = nullptr;
+    d->thread = nullptr;
 }
 
 void ManagedObjectContext::cancel()

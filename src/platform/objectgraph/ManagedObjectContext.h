@@ -266,6 +266,13 @@ public:
     void cancel();
     bool isCancelled() const;
 
+protected:
+    // Lets the work queued on a private-queue context finish and ends its thread (nothing
+    // for a main-queue context, or once done). A subclass calls it first thing in its
+    // destructor: the work then runs on the whole object, not on what is left of it once
+    // the subclass's members are gone.
+    void finishQueuedWork();
+
 private:
     friend class ManagedObject;
     friend struct ContextPrivate;
