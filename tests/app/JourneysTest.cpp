@@ -645,12 +645,21 @@ TEST_F(JourneyChild, DISABLED_TheMainWindow)
             return false;
         const QRect frame = a11y.frame(*name);
         const QPoint at(frame.left() + 12, frame.center().y());
-        if (!XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                   QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                   QStringLiteral("1")}))
-            return false;
-        if (!find(QStringLiteral("text"), QStringLiteral("Task name"), window))
-            return false;
+        // A double click whose second click xdotool sent late (held up on a loaded machine)
+        // is two single clicks, which open no editor: the name is double-clicked again.
+        for (int tries = 1;; ++tries) {
+            if (!XvfbSession::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                       QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                       QStringLiteral("1")}))
+                return false;
+            if (tries == 3) {
+                if (!find(QStringLiteral("text"), QStringLiteral("Task name"), window))
+                    return false;
+                break;
+            }
+            if (a11y.waitFor(QStringLiteral("text"), QStringLiteral("Task name"), window, 5000))
+                break;
+        }
         key(QStringLiteral("ctrl+a"));
         type(to);
         key(QStringLiteral("Return"));
