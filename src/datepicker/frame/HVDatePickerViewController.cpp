@@ -36,10 +36,10 @@
 #include "platform/Scheduler.h"
 #include "platform/TextMeasurer.h"
 #include "platform/UserDefaults.h"
+#include "platform/widgets/FadeEffect.h"
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QLabel>
@@ -147,7 +147,7 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
     // last day column's width from the 270-point month cells.
     new HVScroller(m_table);
     // The list starts transparent and fades in once its first rebuild is shown.
-    m_listOpacity = new QGraphicsOpacityEffect(m_table);
+    m_listOpacity = new FadeEffect(m_table);
     m_listOpacity->setOpacity(0);
     m_table->setGraphicsEffect(m_listOpacity);
     QObject::connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { boundsDidChange(); });

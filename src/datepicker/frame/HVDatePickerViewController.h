@@ -47,7 +47,7 @@ class HVDatePickerTableView;
 class RangeText;
 class StaticYearLabel;
 class ThemedProgressIndicator;
-class QGraphicsOpacityEffect;
+class FadeEffect;
 class TextMeasurer;
 
 class HVDatePickerViewController : public QObject, public DatePickerViewInterface
@@ -185,7 +185,7 @@ private:
     // The year labels and the loading state.
     QPointer<StaticYearLabel> m_staticYearLabel;
     QPointer<ThemedProgressIndicator> m_spinWheel;
-    QPointer<QGraphicsOpacityEffect> m_listOpacity;
+    QPointer<FadeEffect> m_listOpacity;
     double m_previousBoundsY = 3.4028234663852886e+38;
     bool m_didRedraw = false;
     bool m_dontExecuteBoundsDidChange = false;

@@ -14,10 +14,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/widgets/FadeEffect.h"
 #include "util/MainWindowKeys.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 
 namespace {
@@ -293,7 +293,7 @@ void HVSidebarController::fadeInColumn()
     stopFadeIn();
     // The whole column, the display made next included, comes up from transparent; the
     // effect goes once the column is fully shown, so it paints without it again.
-    auto* fade = new QGraphicsOpacityEffect(column);
+    auto* fade = new FadeEffect(column);
     fade->setOpacity(0);
     column->setGraphicsEffect(fade);
     m_fade = fade;

@@ -43,7 +43,7 @@
 #include <memory>
 
 class HVDataDisplayViewController;
-class QGraphicsOpacityEffect;
+class FadeEffect;
 class QVariantAnimation;
 class HVWindow;
 class UserDefaults;
@@ -116,6 +116,6 @@ private:
     QPointer<QWidget> m_sideBarContainer;
     QPointer<HVSideBar> m_sideBar;
     QPointer<HVStatusbarButton> m_exportButton;
-    QPointer<QGraphicsOpacityEffect> m_fade;
+    QPointer<FadeEffect> m_fade;
     QPointer<QVariantAnimation> m_fadeAnimation;
 };

@@ -23,9 +23,9 @@
 #include "platform/UndoRegistrar.h"
 #include "platform/UndoRegistrationDisabler.h"
 #include "platform/UserDefaults.h"
+#include "platform/widgets/FadeEffect.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 
 namespace {
@@ -117,7 +117,7 @@ void HVDataSelectionTableViewController::awakeFromNib()
     // The tree's first rows, with the mode's tasks.
     rebuildRows();
     if (m_tableView) {
-        auto* fade = new QGraphicsOpacityEffect(m_tableView);
+        auto* fade = new FadeEffect(m_tableView);
         fade->setOpacity(0);
         m_tableView->setGraphicsEffect(fade);
         m_fade = fade;
@@ -281,7 +281,7 @@ void HVDataSelectionTableViewController::loadTableForTheFirstTime()
         animation->setDuration(kFadeInMs);
         animation->setStartValue(m_fade->opacity());
         animation->setEndValue(1.0);
-        QPointer<QGraphicsOpacityEffect> fade = m_fade;
+        QPointer<FadeEffect> fade = m_fade;
         connect(animation, &QVariantAnimation::valueChanged, this, [fade](const QVariant& value) {
             if (fade)
                 fade->setOpacity(value.toDouble());

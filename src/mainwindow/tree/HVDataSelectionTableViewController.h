@@ -38,7 +38,7 @@ class HVDataSelectionTableRowModel;
 class HVDataSelectionTableView;
 class HVSegmentedControl;
 class HVTasksArrayController;
-class QGraphicsOpacityEffect;
+class FadeEffect;
 class QVariantAnimation;
 class TaskInfoPopoverInterface;
 class TaskPopoverInterface;
@@ -141,7 +141,7 @@ private:
     QPointer<QWidget> m_showAdvancedSettingsButton;
     QPointer<HVAddTaskView> m_addTaskView;
     QPointer<HVAddTaskView> m_selectTasksView;
-    QPointer<QGraphicsOpacityEffect> m_fade;
+    QPointer<FadeEffect> m_fade;
     QPointer<QVariantAnimation> m_fadeAnimation;
     qint64 m_previousShowTasks = -2;
     bool m_awake = false;
