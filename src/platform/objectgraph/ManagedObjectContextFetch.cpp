@@ -54,6 +54,9 @@ bool ContextPrivate::ensureLoaded(const EntityDescription* e, StoreError* error)
 
 namespace {
 
+// A load of at least this many rows (by the largest key) drops the entity's indexes.
+constexpr qint64 kLoadThatDropsIndexes = 4096;
+
 // Reads the text columns of a load: a text equal to the one of the row before shares its
 // string (time zone names, device names and the like repeat row after row).
 struct TextColumn
@@ -122,6 +125,14 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
                                  ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
             if (bytes > 1024 * 1024)
                 arena.reserve(bytes);
+            // A large load files none of its objects in the entity's indexes one by one
+            // (a bucket allocated for each, the table growing): the indexes go and are
+            // built again from the objects, in one pass, when next asked (attributeIndex,
+            // orderedIndex); a load that no look-up follows costs nothing more.
+            if (rows - qint64(st.objects) >= kLoadThatDropsIndexes) {
+                st.indexes.clear();
+                st.orderedIndexes.clear();
+            }
         }
         sqlite3_reset(count);
     }

@@ -1,6 +1,8 @@
 // Fetching: predicates, sort, limit, count, aggregates, pending changes, order, index.
 #include "StoreFixture.h"
 
+#include "platform/objectgraph/RowFilter.h"
+
 using namespace pred;
 
 class FetchTest : public StoreFixture
@@ -146,6 +148,46 @@ TEST_F(FetchTest, IndexedEqualityDoesNotScanEveryObject)
     evaluated = 0;
     EXPECT_EQ(names(fetch("Note", key("day") == 1200 && counting), "text"), QStringList({"one", "filler"}));
     EXPECT_EQ(evaluated, 2);
+}
+
+// A load large enough to build the indexes anew answers look-ups as indexes kept up one
+// object at a time would: rows of an earlier partial read, of the load, unsaved objects,
+// changed values and deleted objects, by equality and by ranges of an integer and a date.
+TEST_F(FetchTest, LookUpsAfterALargeLoadFindWhatIndexesKeptUpWouldFind)
+{
+    constexpr int kMany = 5000; // more rows than a load that drops the indexes
+    const auto at = [](double seconds) { return QVariant::fromValue(Date(seconds)); };
+    for (int i = 0; i < kMany; ++i) {
+        ManagedObject* filler = newNote(QStringLiteral("f%1").arg(i), nullptr, 1000 + i % 50);
+        filler->setValue("start", QVariant::fromValue(Date(1000 + i)));
+    }
+    save();
+    open();
+    // A partial read builds the indexes over its rows; then changes before the full load.
+    const ObjectList partial = ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 5, 6));
+    ASSERT_EQ(names(partial, "text"), QStringList({"one", "two", "three"}));
+    ASSERT_EQ(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("start", at(40), at(120))).size(), 2);
+    partial[0]->setValue("day", 1001);
+    partial[0]->setValue("start", QVariant::fromValue(Date(1500.5)));
+    ctx->deleteObject(partial[2]);
+    newNote("new", nullptr, 5)->setValue("start", QVariant::fromValue(Date(60)));
+
+    const auto scanned = [&](const std::function<bool(const ManagedObject*)>& test) {
+        return sortedNames(fetch("Note", where(test)), "text");
+    };
+    const auto day = [](const ManagedObject* o) { return o->value("day").toInt(); };
+    const auto start = [](const ManagedObject* o) { return o->value("start").value<Date>().timeIntervalSinceReferenceDate(); };
+    for (const int d : {5, 6, 1001, 1049}) {
+        EXPECT_EQ(sortedNames(fetch("Note", key("day") == d), "text"),
+                  scanned([&](const ManagedObject* o) { return day(o) == d; }))
+            << "day " << d;
+    }
+    EXPECT_EQ(sortedNames(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 1000, 1002)), "text"),
+              scanned([&](const ManagedObject* o) { return day(o) >= 1000 && day(o) <= 1002; }));
+    EXPECT_EQ(sortedNames(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("start", at(40), at(1010))), "text"),
+              scanned([&](const ManagedObject* o) { return start(o) >= 40 && start(o) <= 1010; }));
+    EXPECT_EQ(sortedNames(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("start", at(1500), at(1501))), "text"),
+              QStringList({"f500", "f501", "one"})) << "both ends included";
 }
 
 TEST_F(FetchTest, ObjectIdsAndUris)
