@@ -105,33 +105,34 @@ const QString& TimingsRow::foldedNote() const
 
 HVTimingSetOrTiming* HVTimedEntriesArrayController::itemAt(int row) const
 {
-    return row >= 0 && row < count() ? m_arranged[size_t(row)].item : nullptr;
+    return row >= 0 && row < count() ? arrangedRows()[size_t(row)].item : nullptr;
 }
 
 ManagedObject* HVTimedEntriesArrayController::objectAt(int row) const
 {
-    return row >= 0 && row < count() ? m_arranged[size_t(row)].object : nullptr;
+    return row >= 0 && row < count() ? arrangedRows()[size_t(row)].object : nullptr;
 }
 
 int HVTimedEntriesArrayController::rowOf(const ManagedObject* object) const
 {
-    const auto it = std::find_if(m_arranged.begin(), m_arranged.end(),
-                                 [object](const TimingsRow& r) { return r.object == object; });
-    return it == m_arranged.end() ? -1 : int(it - m_arranged.begin());
+    const std::vector<TimingsRow>& rows = arrangedRows();
+    const auto it =
+        std::find_if(rows.begin(), rows.end(), [object](const TimingsRow& r) { return r.object == object; });
+    return it == rows.end() ? -1 : int(it - rows.begin());
 }
 
 bool HVTimedEntriesArrayController::isFirstOfDay(int row) const
 {
     if (row <= 0 || row >= count())
         return row == 0 && count() > 0;
-    return m_arranged[size_t(row)].day != m_arranged[size_t(row - 1)].day;
+    return arrangedRows()[size_t(row)].day != arrangedRows()[size_t(row - 1)].day;
 }
 
 int HVTimedEntriesArrayController::noteLinesOfRow(int row) const
 {
     if (row < 0 || row >= count())
         return 0;
-    const TimingsRow& r = m_arranged[size_t(row)];
+    const TimingsRow& r = arrangedRows()[size_t(row)];
     if (r.noteLines < 0)
         r.noteLines = r.item ? TimingsRowHeights::lineCount(r.item->note()) : 0;
     return r.noteLines;
@@ -143,8 +144,9 @@ QList<int> HVTimedEntriesArrayController::selectionIndexes() const
     if (m_selected.isEmpty())
         return rows;
     const QSet<const ManagedObject*> selected(m_selected.cbegin(), m_selected.cend());
-    for (size_t i = 0; i < m_arranged.size(); ++i)
-        if (selected.contains(m_arranged[i].object))
+    const std::vector<TimingsRow>& arranged = arrangedRows();
+    for (size_t i = 0; i < arranged.size(); ++i)
+        if (selected.contains(arranged[i].object))
             rows.append(int(i));
     return rows;
 }
@@ -174,7 +176,6 @@ TimingsRow HVTimedEntriesArrayController::rowFor(ManagedObject* object) const
         row.day = first ? first->absDay() : 0;
         const std::optional<Date> start = timing->startDate();
         row.second = start ? start->timeIntervalSinceReferenceDate() : 0;
-        row.noteLines = TimingsRowHeights::lineCount(timing->note());
     }
     return row;
 }
@@ -202,8 +203,10 @@ bool HVTimedEntriesArrayController::matches(const ManagedObject* object) const
 
 void HVTimedEntriesArrayController::rearrange()
 {
-    if (m_foldedSearchWords.isEmpty()) {
-        m_arranged = m_content;
+    // Without a search the table reads the fetched rows themselves: no copy of every row.
+    m_filtered = !m_foldedSearchWords.isEmpty();
+    if (!m_filtered) {
+        m_arranged = std::vector<TimingsRow>();
     } else {
         m_arranged.clear();
         for (const TimingsRow& row : m_content)
@@ -295,7 +298,7 @@ void HVTimedEntriesArrayController::fetch()
 {
     if (m_predicate.showsNothing || m_sort.isEmpty()) {
         m_outOfDate = false;
-        const bool changed = !m_content.empty() || !m_arranged.empty();
+        const bool changed = !m_content.empty() || !arrangedRows().empty();
         m_content.clear();
         m_present.clear();
         if (changed || m_predicate.showsNothing)
@@ -472,8 +475,8 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
 QList<HVTimingSetOrTiming*> HVTimedEntriesArrayController::arrangedObjects() const
 {
     QList<HVTimingSetOrTiming*> rows;
-    rows.reserve(qsizetype(m_arranged.size()));
-    for (const TimingsRow& row : m_arranged)
+    rows.reserve(qsizetype(arrangedRows().size()));
+    for (const TimingsRow& row : arrangedRows())
         rows.append(row.item);
     return rows;
 }

@@ -61,9 +61,8 @@ struct StoreError;
 // One row: the object and its sort key (its day number and, for a timing, its start in
 // seconds; for a timing set, minus its task's place in the task tree), and what the row
 // heights, the totals line and the notes search read of it without touching the object
-// again: the number of lines of its note (counted when a timing's row is made, for a timing
-// set, whose note is composed from its timings, on first use; -1 until counted), its
-// duration and its folded note (on first use). A row is made again whenever its object
+// again, each on first use: the number of lines of its note (-1 until counted; only the
+// heights of shown notes ask), its duration and its folded note. A row is made again whenever its object
 // changes, so what it keeps is never older than the object.
 struct TimingsRow
 {
@@ -112,12 +111,13 @@ public:
     // Bytes held by the rows' folded notes.
     qsizetype foldedNotesBytes() const;
 
-    // The rows the table shows, in order.
-    const std::vector<TimingsRow>& arrangedRows() const { return m_arranged; }
+    // The rows the table shows, in order: the fetched rows themselves unless a notes search
+    // narrows them.
+    const std::vector<TimingsRow>& arrangedRows() const { return m_filtered ? m_arranged : m_content; }
     // ---- TimedEntriesSource (the export sheet) --------------------------------------------
     QList<HVTimingSetOrTiming*> arrangedObjects() const override;
     bool isCompact() const override { return m_compact; }
-    int count() const { return int(m_arranged.size()); }
+    int count() const { return int(arrangedRows().size()); }
     // The object of a row; nullptr outside the rows.
     HVTimingSetOrTiming* itemAt(int row) const;
     ManagedObject* objectAt(int row) const;
@@ -173,9 +173,10 @@ private:
     TimingsFetchPredicate m_predicate;
     QStringList m_searchWords;
     QStringList m_foldedSearchWords;
-    // Every fetched row, sorted; and the rows the filter lets through.
+    // Every fetched row, sorted; and, while a notes search filters, the rows it lets through.
     std::vector<TimingsRow> m_content;
     std::vector<TimingsRow> m_arranged;
+    bool m_filtered = false;
     // The objects of m_content.
     QSet<const ManagedObject*> m_present;
     QList<ManagedObject*> m_selected;

@@ -233,12 +233,25 @@ TEST_F(TimingsArrayControllerTest, TheRowsFollowEditsAsAFreshFetchWouldShowThem)
                 HVUserDefaults2::setShowTasks(HVShowTasks(mode));
                 setCompact(compact);
                 const auto followed = makeController();
+                // The same rows under a notes search, which narrows a copy of them.
+                const QStringList words = {QStringLiteral("call")};
+                const auto searched = makeController();
+                searched->setNotesSearchWords(words);
+                const auto fresh = [&](const QStringList& search) {
+                    const auto controller = makeController();
+                    controller->setNotesSearchWords(search);
+                    return describe(*controller, true);
+                };
                 for (const Edit& edit : edits) {
                     edit.apply();
                     context()->processPendingChanges();
                     EXPECT_EQ(describe(*followed, true), describe(*makeController(), true))
                         << edit.name << " state " << state << " mode " << mode << " compact " << compact;
+                    EXPECT_EQ(describe(*searched, true), fresh(words))
+                        << edit.name << " searched, state " << state << " mode " << mode << " compact " << compact;
                 }
+                searched->setNotesSearchWords({});
+                EXPECT_EQ(describe(*searched, true), describe(*followed, true)) << "the search cleared";
                 context()->rollback();
                 moved = nullptr;
                 overMidnight = HVCDTiming::getCoreDataTimingWithUUID(overMidnightUUID, context());
