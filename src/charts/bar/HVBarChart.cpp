@@ -131,9 +131,17 @@ void HVBarChart::drawChart()
         BarDataSet set;
         set.colors = data.taskColors;
         set.stackLabels = data.taskUUIDs;
+        // Only the stacks each column has: the full lists (as long as a column's highest
+        // stack) of ten years of days under a thousand tasks would be millions of zeros.
         set.entries.reserve(data.numberOfColumns());
-        for (qsizetype i = 0; i < data.numberOfColumns(); ++i)
-            set.entries.append({data.x(i), data.stackValues(i)});
+        for (qsizetype i = 0; i < data.numberOfColumns(); ++i) {
+            BarEntry entry{data.x(i), {}, {}};
+            const std::span<const BarChartStackValue> stacks = data.stackEntries(i);
+            entry.stacks.reserve(qsizetype(stacks.size()));
+            for (const BarChartStackValue& v : stacks)
+                entry.stacks.append({v.stack, v.seconds});
+            set.entries.append(std::move(entry));
+        }
         const HVXYChartValueFormatter formatter = valueFormatter();
         set.valueFormatter = [formatter](double v) { return formatter.stringForValue(v); };
         set.valueFont = HVColorManager::sharedColorManager().regularDataDisplayTextFont();
@@ -176,7 +184,7 @@ void HVBarChart::drawChart()
     }
     updateValueAxis();
 
-    startGrowthOnce(QEasingCurve::OutQuad, [this] { updateValueAxis(); });
+    startGrowthOnce(QEasingCurve::OutQuad, [this] { updateValueAxis(true); });
 }
 
 void HVBarChart::calculateScroller()
@@ -186,7 +194,7 @@ void HVBarChart::calculateScroller()
         updateValueAxis();
 }
 
-void HVBarChart::updateValueAxis()
+void HVBarChart::updateValueAxis(bool onlyTheValues)
 {
     XYChartView* view = chartView();
     if (!view || !m_data)
@@ -197,7 +205,10 @@ void HVBarChart::updateValueAxis()
     const double top = XYChartGeometry::fittedValueAxisMaximum(yMax, view->viewport().plot.height());
     // Growing: the same columns under a higher top.
     view->valueAxis().maximum = top / std::max(0.01, growth());
-    view->update();
+    if (onlyTheValues)
+        view->updateValues();
+    else
+        view->update();
 }
 
 void HVBarChart::finishAnimations()

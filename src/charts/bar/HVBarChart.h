@@ -125,7 +125,9 @@ protected:
 
 private:
     void closeTasksPopover();
-    void updateValueAxis();
+    // Fits the value axis's top (over the growth while it runs) and repaints: the whole
+    // view, or the plot alone for a step of the growth, which changes nothing else.
+    void updateValueAxis(bool onlyTheValues = false);
 
     Services m_services;
     std::shared_ptr<const BarChartData> m_data;

@@ -38,10 +38,10 @@ BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& va
         const double left = centre - barWidth / 2.0;
         result.bands.append({i, left, left + barWidth});
         double base = 0;
-        for (qsizetype s = 0; s < entry.stackValues.size(); ++s) {
-            const double v = ChartValues::drawable(entry.stackValues.at(s));
+        entry.forEachStack([&](qsizetype s, double value) {
+            const double v = ChartValues::drawable(value);
             if (v <= 0)
-                continue;
+                return;
             const double bottom = ChartLayout::pixelForValue(base, valueAxis, viewport.plot);
             const double top = ChartLayout::pixelForValue(base + v, valueAxis, viewport.plot);
             base += v;
@@ -49,19 +49,19 @@ BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& va
             const QRectF rect(left, top, barWidth, bottom - top);
             result.segments.append({rect, i, s, color});
             if (!data.valueFormatter || rect.height() < labelHeight)
-                continue;
+                return;
             const QString text = data.valueFormatter(v);
             if (text.isEmpty())
-                continue;
+                return;
             auto known = widths.constFind(text);
             if (known == widths.constEnd())
                 known = widths.insert(text, measurer.widthOfString(text, data.valueFont));
             const double w = *known;
             if (w > columnWidth)
-                continue;
+                return;
             result.valueLabels.append({QRectF(centre - w / 2.0, rect.center().y() - labelHeight / 2.0, w, labelHeight),
                                        text, data.valueFont, data.valueColor});
-        }
+        });
     }
     // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).
     const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);

@@ -8,8 +8,7 @@
 double BarEntry::y() const
 {
     double sum = 0;
-    for (double v : stackValues)
-        sum += ChartValues::drawable(v);
+    forEachStack([&sum](qsizetype, double v) { sum += ChartValues::drawable(v); });
     return sum;
 }
 

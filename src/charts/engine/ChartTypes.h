@@ -20,13 +20,38 @@
 // Text of a value (an axis label or a value label).
 using ChartValueFormatter = std::function<QString(double)>;
 
-// One column of a stacked bar chart: its x and its stack values from the bottom up.
+// One stack of a column given by its number (the index its value would have in a
+// column's full list of stack values).
+struct BarStackValue
+{
+    qsizetype stack = 0;
+    double value = 0;
+};
+
+// One column of a stacked bar chart: its x and its stack values from the bottom up, either
+// as the full list (stackValues) or as only the stacks that have a value, by rising stack
+// number (stacks). A column of a thousand possible stacks with three sets is three
+// values, not a thousand. When stacks is not empty it is what counts.
 struct BarEntry
 {
     double x = 0;
     QList<double> stackValues;
+    QList<BarStackValue> stacks;
     // The sum of the stack values (bad values count as 0).
     double y() const;
+    // Calls f(stack, value) for each stack from the bottom up; a full list gives every
+    // index, 0 values included.
+    template<typename F>
+    void forEachStack(F&& f) const
+    {
+        if (!stacks.isEmpty()) {
+            for (const BarStackValue& s : stacks)
+                f(s.stack, s.value);
+            return;
+        }
+        for (qsizetype s = 0; s < stackValues.size(); ++s)
+            f(s, stackValues.at(s));
+    }
 };
 
 struct BarDataSet

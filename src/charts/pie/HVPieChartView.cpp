@@ -109,7 +109,11 @@ void HVPieChartView::animate(double seconds)
     animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_progress = v.toDouble();
-        update();
+        // While the slices open only the pie changes; the labels come with the last step.
+        if (m_progress < 1.0 && m_layout)
+            update(sweepRect());
+        else
+            update();
     });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -131,6 +135,17 @@ void HVPieChartView::finishAnimation()
 QRectF HVPieChartView::chartArea() const
 {
     return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
+
+QRect HVPieChartView::sweepRect() const
+{
+    if (m_slices.isEmpty())
+        return {};
+    const PieLayout& shown = pieLayout();
+    // The slices' white border reaches half a point beyond the radius, and smoothing a
+    // pixel more.
+    const double reach = shown.radius + kSweepReach;
+    return QRectF(shown.centre.x() - reach, shown.centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 
 const PieLayout& HVPieChartView::pieLayout() const

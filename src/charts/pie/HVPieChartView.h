@@ -53,6 +53,12 @@ public:
     void finishAnimation();
     double animationProgress() const { return m_progress; }
 
+    // What a step of the opening sweep repaints: the pie's square, smoothing included. The
+    // slices are all that changes until the last step, which repaints the whole view (the
+    // labels show once the slices are open), so the legend, the labels and whatever lies
+    // over the view are not painted again for every step. Empty without data.
+    QRect sweepRect() const;
+    static constexpr double kSweepReach = 2.0;
     // The layout at the view's present size.
     const PieLayout& pieLayout() const;
     // The slice under a point of the view (an index into slices()); none off the pie and

@@ -48,6 +48,8 @@ void XYChartView::setSecondLine(std::optional<LineSeries> series)
 
 void XYChartView::showColumns(qsizetype columns, double firstX)
 {
+    // New data: the widths of labels the last data's layouts did not ask for go.
+    m_measurer.forgetUnused();
     m_viewport.columns = columns;
     m_viewport.lowX = firstX - 0.5;
     m_viewport.clampTranslation();
@@ -105,6 +107,18 @@ void XYChartView::translated(double before)
         m_delegate->chartTranslated(m_viewport.translation);
 }
 
+QRect XYChartView::valuesRect() const
+{
+    if (m_valueAxis.labelsShown)
+        return rect();
+    return m_viewport.plot.adjusted(-kValuesReach, -kValuesReach, kValuesReach, kValuesReach).toAlignedRect() & rect();
+}
+
+void XYChartView::updateValues()
+{
+    update(valuesRect());
+}
+
 void XYChartView::setHighlight(std::optional<ChartHighlight> highlight)
 {
     m_highlight = highlight;
@@ -113,19 +127,19 @@ void XYChartView::setHighlight(std::optional<ChartHighlight> highlight)
 
 BarLayout XYChartView::barLayout() const
 {
-    return BarLayouts::layout(m_bars, m_xAxis, m_valueAxis, m_viewport, TextMeasurer::shared());
+    return BarLayouts::layout(m_bars, m_xAxis, m_valueAxis, m_viewport, m_measurer);
 }
 
 LineLayout XYChartView::lineLayout() const
 {
-    return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, TextMeasurer::shared());
+    return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, m_measurer);
 }
 
 LineLayout XYChartView::secondLineLayout() const
 {
     if (!m_secondLine)
         return {};
-    return LineLayouts::layout(*m_secondLine, m_xAxis, m_valueAxis, m_viewport, TextMeasurer::shared());
+    return LineLayouts::layout(*m_secondLine, m_xAxis, m_valueAxis, m_viewport, m_measurer);
 }
 
 void XYChartView::paintChart(QPainter& painter) const

@@ -8,6 +8,7 @@
 
 #include "charts/engine/BarLayout.h"
 #include "charts/engine/LineLayout.h"
+#include "charts/engine/RememberingTextMeasurer.h"
 
 #include <QWidget>
 
@@ -61,6 +62,14 @@ public:
     LineLayout lineLayout() const;
     // The second line's layout (empty without one).
     LineLayout secondLineLayout() const;
+    // What a new range of the value axis alone changes (each step of the first drawing's
+    // growth): the plot, with the reach of a line's width and smoothing beyond it (the
+    // columns, their value labels and the line are clipped to it), while the value axis
+    // shows no labels; else the whole view. The x labels, bands and month lines stay.
+    QRect valuesRect() const;
+    void updateValues();
+    static constexpr double kValuesReach = 4.0;
+    const RememberingTextMeasurer& measurer() const { return m_measurer; }
     // Paints the chart onto any painter (screen, image, PDF).
     void paintChart(QPainter& painter) const;
 
@@ -90,6 +99,9 @@ private:
     XAxis m_xAxis;
     ValueAxis m_valueAxis;
     Viewport m_viewport;
+    // Every paint lays the visible window out again (each step of the first drawing's
+    // growth, each scroll step) with the same labels: each is measured once.
+    RememberingTextMeasurer m_measurer;
     double m_leftInset = 0;
     ChartViewDelegate* m_delegate = nullptr;
     std::optional<ChartHighlight> m_highlight;

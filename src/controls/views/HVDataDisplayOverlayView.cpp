@@ -2,6 +2,7 @@
 
 #include "util/colours/HVColorManager.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -41,8 +42,18 @@ QColor HVDataDisplayOverlayView::maskColor()
     return color;
 }
 
-void HVDataDisplayOverlayView::paintEvent(QPaintEvent*)
+QRectF HVDataDisplayOverlayView::untouchedRect(QSizeF size)
 {
+    return QRectF(QPointF(0, 0), size).adjusted(kUntouchedInset, kUntouchedInset, -kUntouchedInset, -kUntouchedInset);
+}
+
+void HVDataDisplayOverlayView::paintEvent(QPaintEvent* event)
+{
+    // The content under the overlay repaints a part inside the frame (a chart's step, a
+    // row): nothing of the overlay lies there, and stroking the whole mask to clip it all
+    // away costs more than the content's own paint.
+    if (untouchedRect(size()).contains(QRectF(event->region().boundingRect())))
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(maskColor(), 11));

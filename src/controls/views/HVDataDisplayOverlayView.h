@@ -29,6 +29,12 @@ public:
     // The rounded rectangle whose wide stroke masks the content outside the frame.
     static QRectF maskRect(QSizeF size);
     static QColor maskColor();
+    // What the overlay never paints: inside the mask's inner edge (11 points in) and clear
+    // of its rounded corners (inner radius 9.5 about a point 20.5 in) and the dashed
+    // outline's, with a point for smoothing. A paint of the content inside it leaves the
+    // overlay out.
+    static QRectF untouchedRect(QSizeF size);
+    static constexpr double kUntouchedInset = 21.0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

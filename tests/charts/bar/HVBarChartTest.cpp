@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,6 +171,97 @@ TEST_F(HVBarChartTest, DrawsTheResultWithLabelsAndOnlyTheFirstDrawingAnimates)
 
     chart->deliver(days(14), chart->nextRequestNumber());
     EXPECT_DOUBLE_EQ(chart->growth(), 1.0) << "later drawings do not animate";
+}
+
+// The view gets each column's stacks as the result keeps them (only those with a set),
+// numbered as in the full lists: the same segments, stacks and colours as the full lists
+// give.
+TEST_F(HVBarChartTest, TheViewGetsOnlyTheStacksEachColumnHas)
+{
+    auto data = std::make_shared<BarChartData>();
+    for (int t = 0; t < 6; ++t) {
+        data->taskUUIDs.append(QStringLiteral("t%1").arg(t));
+        data->taskColors.append(QColor(30 * t, 200 - 30 * t, 100));
+    }
+    data->earliestHVDate = Calendar::daysFromCivil(2017, 1, 1);
+    data->setColumns(4, double(data->earliestHVDate));
+    const QList<QList<std::pair<qint32, double>>> columns = {{{5, 3600}}, {}, {{0, 600}, {2, 0}, {4, 1800}}, {{1, 900}}};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        data->beginColumn(i);
+        for (const auto& [stack, seconds] : columns.at(i)) {
+            data->add(stack, seconds);
+            data->totalTime += seconds;
+        }
+    }
+    data->endColumns();
+    data->dataAvailable = true;
+    deliver(data);
+    const BarDataSet& shown = view->barData();
+    ASSERT_EQ(shown.entries.size(), 4);
+    BarDataSet full = shown;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(shown.entries.at(i).stacks.size(), columns.at(i).size());
+        EXPECT_TRUE(shown.entries.at(i).stackValues.isEmpty());
+        EXPECT_DOUBLE_EQ(shown.entries.at(i).y(), data->y(i));
+        full.entries[i].stacks.clear();
+        full.entries[i].stackValues = data->stackValues(i);
+    }
+    const BarLayout compact = view->barLayout();
+    const BarLayout whole =
+        BarLayouts::layout(full, view->xAxis(), view->valueAxis(), view->viewport(), TextMeasurer::shared());
+    ASSERT_EQ(compact.segments.size(), 4) << "a stack of 0 seconds and an empty column draw nothing";
+    ASSERT_EQ(compact.segments.size(), whole.segments.size());
+    for (qsizetype i = 0; i < compact.segments.size(); ++i) {
+        EXPECT_EQ(compact.segments.at(i).rect, whole.segments.at(i).rect);
+        EXPECT_EQ(compact.segments.at(i).entry, whole.segments.at(i).entry);
+        EXPECT_EQ(compact.segments.at(i).stack, whole.segments.at(i).stack);
+        EXPECT_EQ(compact.segments.at(i).color, whole.segments.at(i).color);
+    }
+    EXPECT_EQ(compact.segments.at(0).stack, 5);
+    EXPECT_EQ(compact.segments.at(0).color, data->taskColors.at(5));
+}
+
+// The growth's steps repaint only the plot (the x labels and bands stay as they are); the
+// drawing that starts it repaints the whole view.
+TEST_F(HVBarChartTest, TheGrowthRepaintsOnlyThePlot)
+{
+    struct Paint
+    {
+        QRect rect;
+        double growth;
+    };
+    QList<Paint> paints;
+    class Recorder : public QObject
+    {
+    public:
+        Recorder(QWidget* view, HVBarChart* chart, QList<Paint>& paints) : m_view(view), m_chart(chart), m_paints(paints)
+        {
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_view && event->type() == QEvent::Paint)
+                m_paints.append({static_cast<QPaintEvent*>(event)->rect(), m_chart->growth()});
+            return false;
+        }
+
+    private:
+        QWidget* m_view;
+        HVBarChart* m_chart;
+        QList<Paint>& m_paints;
+    } recorder(view, chart.get(), paints);
+    view->installEventFilter(&recorder);
+    chart->deliver(days(60), chart->nextRequestNumber());
+    ASSERT_LT(chart->growth(), 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->growth() >= 1.0, 5000);
+    QCoreApplication::processEvents();
+    view->removeEventFilter(&recorder);
+    ASSERT_GE(paints.size(), 3);
+    EXPECT_EQ(paints.first().rect, view->rect()) << "the drawing itself";
+    EXPECT_FALSE(view->valueAxis().labelsShown);
+    const QRect values = view->valuesRect();
+    EXPECT_LT(values.height(), view->height());
+    for (qsizetype i = 1; i < paints.size(); ++i)
+        EXPECT_TRUE(values.contains(paints.at(i).rect)) << i << " at growth " << paints.at(i).growth;
 }
 
 TEST_F(HVBarChartTest, SettingsActionsStoreTheirKeysAndRefetchOrRedraw)

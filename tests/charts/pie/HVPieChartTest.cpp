@@ -7,6 +7,7 @@
 #include "charts/pie/HVPieChartScrollView.h"
 #include "charts/pie/HVPieChartView.h"
 #include "charts/pie/PieChartSettingsBar.h"
+#include "charts/data/PieChartLabels.h"
 
 #include "charts/display/HVToolbarSettingsButton.h"
 
@@ -25,6 +26,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QDir>
 #include <QImage>
@@ -613,5 +616,92 @@ TEST_F(HVPieChartTest, ExportFailureReasons)
     for (qint16 type : {qint16(0), qint16(1), qint16(2)}) {
         exportOptions = ChartImageOptions{type, 90, false, false, false};
         EXPECT_EQ(chart->getExportData().failure, ChartExportData::Failure::NothingToRender) << type;
+    }
+}
+
+// While the slices sweep open only the pie's square is repainted (the legend, the labels
+// and the frame over the view are not painted again for every step); the last step
+// repaints the whole view, which brings the labels. A step's repaint of the square over the
+// step before gives the very picture a repaint of the whole view gives.
+TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
+{
+    make();
+    QList<double> seconds;
+    QStringList labels;
+    QList<QColor> colours;
+    for (int i = 0; i < 400; ++i) {
+        // A few large slices, many slivers narrower than a point at the rim.
+        seconds.append(i % 50 == 0 ? 40000 : 30 + i % 7);
+        labels.append(i % 50 == 0 ? QStringLiteral("t%1").arg(i)
+                                  : PieChartLabelling::kSmallSliceMarker + QStringLiteral("t%1").arg(i));
+        colours.append(QColor(40 + i * 7 % 200, 20 + i * 3 % 100, 20));
+    }
+    struct Paint
+    {
+        QRect rect;
+        double progress;
+    };
+    QList<Paint> paints;
+    class Recorder : public QObject
+    {
+    public:
+        Recorder(HVPieChartView* view, QList<Paint>& paints) : m_view(view), m_paints(paints) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_view && event->type() == QEvent::Paint)
+                m_paints.append({static_cast<QPaintEvent*>(event)->rect(), m_view->animationProgress()});
+            return false;
+        }
+
+    private:
+        HVPieChartView* m_view;
+        QList<Paint>& m_paints;
+    } recorder(view, paints);
+    view->installEventFilter(&recorder);
+    chart->deliver(slices(seconds, labels, colours), chart->nextRequestNumber());
+    ASSERT_TRUE(view->isAnimating());
+    const QRect sweep = view->sweepRect();
+    ASSERT_FALSE(sweep.isEmpty());
+    EXPECT_TRUE(QRect(QPoint(), view->size()).contains(sweep));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isAnimating(), 5000);
+    QCoreApplication::processEvents();
+    view->removeEventFilter(&recorder);
+    const QRect visible = view->visibleRegion().boundingRect();
+    int steps = 0;
+    for (const Paint& p : paints) {
+        if (p.progress > 0 && p.progress < 1) {
+            ++steps;
+            EXPECT_TRUE(sweep.contains(p.rect)) << p.progress;
+        }
+    }
+    EXPECT_GT(steps, 0);
+    ASSERT_FALSE(paints.isEmpty());
+    EXPECT_EQ(paints.last().progress, 1.0);
+    EXPECT_EQ(paints.last().rect, visible) << "the last step shows the labels";
+
+    // The picture of a step: the square repainted over the step before (its background
+    // filled first, as the widget's is) against the whole view painted at once.
+    const QColor base = view->palette().color(QPalette::Base);
+    for (const auto& [before, after] : {std::pair{0.1, 0.35}, std::pair{0.6, 0.93}, std::pair{0.93, 0.999}}) {
+        SCOPED_TRACE(testing::Message() << before << " -> " << after);
+        QImage whole(view->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            view->paintChart(painter, QRectF(whole.rect()), base, after);
+        }
+        QImage stepped(view->size(), QImage::Format_ARGB32_Premultiplied);
+        stepped.fill(Qt::white);
+        {
+            QPainter painter(&stepped);
+            view->paintChart(painter, QRectF(stepped.rect()), base, before);
+        }
+        {
+            QPainter painter(&stepped);
+            painter.setClipRect(sweep);
+            painter.fillRect(sweep, Qt::white);
+            view->paintChart(painter, QRectF(sweep), base, after);
+        }
+        EXPECT_TRUE(stepped == whole);
     }
 }

@@ -2,6 +2,9 @@
 // reports each to its delegate.
 #include "XYChartFixture.h"
 
+#include "platform/ScopedTextMeasurer.h"
+#include "platform/testing/FixedWidthTextMeasurer.h"
+
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
@@ -42,7 +45,71 @@ struct ViewFixture : XYChartFixture
     }
 };
 
+// Fixed widths, counting what it is asked.
+class CountingMeasurer : public TextMeasurer
+{
+public:
+    double widthOfString(const QString& text, const QFont& font) const override
+    {
+        ++widths;
+        return m_fixed.widthOfString(text, font);
+    }
+    double lineHeight(const QFont& font) const override { return m_fixed.lineHeight(font); }
+    QSizeF sizeOfString(const QString& text, const QFont& font, double width) const override
+    {
+        return m_fixed.sizeOfString(text, font, width);
+    }
+    mutable int widths = 0;
+
+private:
+    FixedWidthTextMeasurer m_fixed;
+};
+
+void paint(XYChartView& view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view.paintChart(painter);
+}
+
 }  // namespace
+
+// Each paint lays the visible window out again (every step of a growth, every scroll
+// step): the labels are measured once, with the widths the measurer gives, and the widths
+// of labels no longer asked for go with the next data.
+TEST(XYChartView, RepaintsMeasureEachLabelOnceAndNewDataDropsTheUnusedWidths)
+{
+    CountingMeasurer counting;
+    ScopedTextMeasurer scoped(counting);
+    ViewFixture f;
+    paint(*f.view);
+    const int first = counting.widths;
+    EXPECT_GT(first, 0);
+    paint(*f.view);
+    f.view->valueAxis().maximum *= 2;
+    paint(*f.view);
+    EXPECT_EQ(counting.widths, first) << "the same labels are not measured again";
+    // The layout is the one the measurer gives directly.
+    const BarLayout kept = f.view->barLayout();
+    const BarLayout direct =
+        BarLayouts::layout(f.view->barData(), f.view->xAxis(), f.view->valueAxis(), f.view->viewport(), counting);
+    ASSERT_EQ(kept.axes.xLabels.size(), direct.axes.xLabels.size());
+    for (qsizetype i = 0; i < kept.axes.xLabels.size(); ++i)
+        EXPECT_EQ(kept.axes.xLabels.at(i).rect, direct.axes.xLabels.at(i).rect);
+    const qsizetype keptWidths = f.view->measurer().keptWidths();
+    EXPECT_GT(keptWidths, 0);
+
+    // Other labels with new data twice: only the labels in use stay.
+    for (const QString& prefix : {QStringLiteral("a"), QStringLiteral("bb")}) {
+        f.view->xAxis().formatter = [prefix](double x) { return prefix + QString::number(qint64(x) % 31 + 1); };
+        f.chart.drawChart();
+        f.view->xAxis().formatter = [prefix](double x) { return prefix + QString::number(qint64(x) % 31 + 1); };
+        paint(*f.view);
+    }
+    f.chart.drawChart();
+    EXPECT_LE(f.view->measurer().keptWidths(), keptWidths);
+}
 
 TEST(XYChartView, CtrlWheelAndPinchZoomAboutThePointerWithinTheGestureBounds)
 {
@@ -126,4 +193,37 @@ TEST(XYChartView, WithoutDataNothingIsDrawnAndTheWheelIsIgnored)
     }
     EXPECT_EQ(image.pixel(400, 200), QColor(Qt::white).rgb());
     EXPECT_TRUE(f.delegate.calls.isEmpty());
+}
+
+// A new range of the value axis alone (a step of the bar chart's growth) changes nothing
+// outside valuesRect while the axis shows no labels: the plot repainted over the picture
+// of the step before (its background filled first, as the widget's is) is the picture of
+// the whole view. With labels the whole view is repainted.
+TEST(XYChartView, ANewValueRangeChangesOnlyThePlotWhileTheAxisShowsNoLabels)
+{
+    ViewFixture f;
+    EXPECT_EQ(f.view->valuesRect(), f.view->rect()) << "the value labels move with the range";
+    f.view->valueAxis().labelsShown = false;
+    const QRect values = f.view->valuesRect();
+    EXPECT_TRUE(f.view->rect().contains(values));
+    EXPECT_LT(values.height(), f.view->height()) << "the x labels lie outside";
+    f.view->xAxis().bands = {{20010.0, 20012.0}};
+    f.view->xAxis().limitLines = {20015.5};
+    const auto picture = [&](double maximum, const QRect& part, QImage* over) {
+        QImage image = over ? *over : QImage(f.view->size(), QImage::Format_ARGB32_Premultiplied);
+        if (!over)
+            image.fill(Qt::white);
+        f.view->valueAxis().maximum = maximum;
+        QPainter painter(&image);
+        painter.setClipRect(part);
+        painter.fillRect(part, Qt::white);
+        f.view->paintChart(painter);
+        return image;
+    };
+    for (const auto& [before, after] : {std::pair{60.0 * 3600, 20.0 * 3600}, std::pair{4.0 * 3600, 3.1 * 3600}}) {
+        SCOPED_TRACE(testing::Message() << before << " -> " << after);
+        QImage stepped = picture(before, f.view->rect(), nullptr);
+        stepped = picture(after, values, &stepped);
+        EXPECT_TRUE(stepped == picture(after, f.view->rect(), nullptr));
+    }
 }

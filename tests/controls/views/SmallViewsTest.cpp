@@ -1,6 +1,7 @@
 #include "controls/drawing/DottedLine.h"
 #include "controls/views/HVClearView.h"
 #include "controls/views/HVDashedContainerView.h"
+#include "controls/views/HVDataDisplayOverlayView.h"
 #include "controls/drawing/HVDottedSeparationLineHorizontal.h"
 #include "controls/drawing/HVDottedSeparationLineVertical.h"
 #include "controls/drag/HVDragMousePointerView.h"
@@ -83,6 +84,43 @@ TEST(SmallViews, DashedContainerWithoutBackgroundDrawsOnlyItsOutline)
     box.setBackgroundColor(Qt::red);
     image = render(box);
     EXPECT_EQ(image.pixelColor(30, 20), QColor(Qt::red));
+}
+
+// The overlay leaves out a paint of the content inside its untouched rectangle (a chart's
+// sweep step repaints the pie alone): that is right only while no pixel of the overlay
+// lies there, at any size, and while a paint that meets the frame still draws it.
+TEST(SmallViews, TheDataDisplayOverlayPaintsNothingInsideItsUntouchedRectangle)
+{
+    for (const QSize size : {QSize(60, 60), QSize(300, 200), QSize(641, 457), QSize(1000, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        HVDataDisplayOverlayView overlay;
+        overlay.resize(size);
+        const QImage whole = render(overlay);
+        const QRectF untouched = HVDataDisplayOverlayView::untouchedRect(QSizeF(size));
+        int paintedOutside = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const bool inside = untouched.contains(QRectF(x, y, 1, 1));
+                if (inside)
+                    ASSERT_EQ(qAlpha(whole.pixel(x, y)), 0) << "at " << x << ", " << y;
+                else if (qAlpha(whole.pixel(x, y)) != 0)
+                    ++paintedOutside;
+            }
+        }
+        EXPECT_GT(paintedOutside, 0);
+        // A paint of a part inside leaves the image as it was; one of a part that meets the
+        // frame draws the frame there.
+        QImage part(size, QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::transparent);
+        overlay.render(&part, QPoint(), QRegion(untouched.toRect()), QWidget::DrawChildren);
+        QImage blank(size, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        EXPECT_EQ(part, blank);
+        const QRect corner(0, 0, 25, 25);
+        part.fill(Qt::transparent);
+        overlay.render(&part, QPoint(), QRegion(corner), QWidget::DrawChildren);
+        EXPECT_EQ(part.copy(corner), whole.copy(corner));
+    }
 }
 
 TEST(SmallViews, ClearViewMakesItsAreaTransparent)
