@@ -76,6 +76,7 @@ struct RunFigures
 {
     bool success = false;
     double ms = 0;
+    double cpuMs = 0; // of every thread of the process
     double longestGapMs = 0;
     qint64 timings = 0;
     QString message;
@@ -114,6 +115,7 @@ RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImp
     loop.exec();
     ticker.stop();
     figures.ms = watch.wallMs();
+    figures.cpuMs = watch.cpuMs();
     return figures;
 }
 
@@ -231,6 +233,9 @@ void RestoreThenImportOverItself(benchmark::State& state)
 {
     const QByteArray& bytes = backupBytes();
     std::vector<double> checks, restores, imports, gaps, raws;
+    // The same in CPU time of every thread of the process, which other work on the machine
+    // moves less than the wall time.
+    std::vector<double> checksCpu, restoresCpu;
     // The restore's run in its phases, and the import's.
     std::vector<double> restoreRead, restoreRepair, restorePush, restoreSave;
     std::vector<double> importCheck, importRead, importPush, importSave;
@@ -259,6 +264,7 @@ void RestoreThenImportOverItself(benchmark::State& state)
         BenchSupport::Stopwatch checkWatch;
         const XmlImportCheck check = XmlImportCheck::check(bytes);
         checks.push_back(checkWatch.wallMs());
+        checksCpu.push_back(checkWatch.cpuMs());
         if (check.outcome != XmlImportCheck::Outcome::Valid || !check.idMatches) {
             state.SkipWithError(qPrintable(QStringLiteral("the backup does not check: ") + check.detail));
             break;
@@ -269,6 +275,7 @@ void RestoreThenImportOverItself(benchmark::State& state)
             break;
         }
         restores.push_back(restore.ms);
+        restoresCpu.push_back(restore.cpuMs);
         restoreRead.push_back(restore.phases.readMs);
         restoreRepair.push_back(restore.phases.repairMs);
         restorePush.push_back(restore.phases.pushMs);
@@ -312,6 +319,9 @@ void RestoreThenImportOverItself(benchmark::State& state)
     state.counters["check_ms"] = BenchSupport::median(checks);
     state.counters["restore_run_ms"] = BenchSupport::median(restores);
     state.counters["restore_check_plus_run_ms"] = BenchSupport::median(checks) + BenchSupport::median(restores);
+    state.counters["check_cpu_ms"] = BenchSupport::median(checksCpu);
+    state.counters["restore_run_cpu_ms"] = BenchSupport::median(restoresCpu);
+    state.counters["restore_check_plus_run_cpu_ms"] = BenchSupport::median(checksCpu) + BenchSupport::median(restoresCpu);
     state.counters["import_over_itself_ms"] = BenchSupport::median(imports);
     state.counters["restore_read_ms"] = BenchSupport::median(restoreRead);
     state.counters["restore_repair_ms"] = BenchSupport::median(restoreRepair);

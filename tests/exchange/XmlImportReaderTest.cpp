@@ -143,6 +143,13 @@ TEST(XmlImportValues, NumbersDatesAndFlagsAreReadFromTheStartOfTheTrimmedText)
         {"true", 0, 0, 0, true},
         {"-0t", 0, 0, 0, true},
         {"no", 0, 0, 0, false},
+        // A character beyond Latin-1 ends the number where it stands.
+        {"12\u20AC5", 12, 12, 12, true},
+        {"\u0663", 0, 0, 0, false},
+        {"7.5\U0001F600", 7, 7, 7.5, true},
+        // Longer than the 64 characters a number is usually read from.
+        {"  00000000000000000000000000000000000000000000000000000000000000000000000042.5  ", 42, 42, 42.5, true},
+        {"1.00000000000000000000000000000000000000000000000000000000000000000000000000001", 1, 1, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -764,6 +764,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {2, "UTC", 3600, utcDate(2017, 3, 4, 23, 59), 2 * 3600 + 0.01},
                     {2, "Asia/Kolkata", 0, utcDate(2017, 3, 4, 18, 0), 3600.9},
                     {0, "UTC", 0, utcDate(2017, 3, 26, 0, 0), 0.7}}},
+        // Timings of more days than the repair looks up one by one (64), some over days the
+        // store's timings already have sets of, some ending on the 64th or 65th day.
+        ImportCase{"LongerThanTheDaysLookedUp", 2,
+                   {{0, "UTC", 0, utcDate(2017, 3, 20, 9), 3600.0}, {1, "Europe/Berlin", 0, utcDate(2017, 5, 1, 9), 60.0}},
+                   {{0, "UTC", 0, utcDate(2017, 3, 4, 12), 70 * 86400 + 0.5},
+                    {0, "UTC", 0, utcDate(2017, 3, 4, 0), 64 * 86400.0},
+                    {1, "Europe/Berlin", 7200, utcDate(2017, 3, 4, 12), 64 * 86400 + 1.5},
+                    {1, "Europe/Berlin", 0, utcDate(2017, 3, 5, 8), 200 * 86400 + 3.25},
+                    {1, "UTC", 0, utcDate(2017, 3, 6, 8), 5 * 3600.0}}},
         ImportCase{"RoundedTasksAndARunningTimer", 2, manyOfOneDay(0, 3, utcDate(2017, 3, 5, 6)),
                    [] {
                        std::vector<ImportedTiming> t = manyOfOneDay(0, 12, utcDate(2017, 3, 5, 7));

@@ -2,6 +2,8 @@
 
 #include "app/datafile/XmlDataFile.h"
 
+#include <QVarLengthArray>
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -111,19 +113,35 @@ bool XmlImportReader::read(QByteArrayView document, QString* error)
 
 namespace {
 
-// The trimmed text as bytes (only its leading ASCII sign and digits are looked at).
-QByteArray leadingNumberText(const QString& text)
+// The trimmed text as bytes, as QString::toLatin1() gives them (a character beyond Latin-1
+// as '?'; only its leading ASCII sign, digits and point are looked at), in a buffer on the
+// stack for the short texts of numbers: a timing's dates and numbers are read without an
+// allocation each.
+class LeadingNumberText
 {
-    return text.trimmed().toLatin1();
-}
+public:
+    explicit LeadingNumberText(const QString& text)
+    {
+        const QStringView trimmed = QStringView(text).trimmed();
+        m_bytes.resize(trimmed.size());
+        char* out = m_bytes.data();
+        for (const QChar c : trimmed)
+            *out++ = c.unicode() < 0x100 ? char(c.unicode()) : '?';
+    }
+    const char* begin() const { return m_bytes.constData(); }
+    const char* end() const { return m_bytes.constData() + m_bytes.size(); }
+
+private:
+    QVarLengthArray<char, 64> m_bytes;
+};
 
 } // namespace
 
 qint32 XmlImportReader::integerValue(const QString& text)
 {
-    const QByteArray bytes = leadingNumberText(text);
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
+    const LeadingNumberText bytes(text);
+    const char* p = bytes.begin();
+    const char* end = bytes.end();
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
@@ -149,9 +167,9 @@ qint16 XmlImportReader::shortValue(const QString& text)
 
 double XmlImportReader::doubleValue(const QString& text)
 {
-    QByteArray bytes = leadingNumberText(text);
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
+    const LeadingNumberText bytes(text);
+    const char* p = bytes.begin();
+    const char* end = bytes.end();
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';

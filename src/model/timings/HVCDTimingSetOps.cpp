@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -420,32 +421,45 @@ bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObject
             DateAdditions::clampedToTakenSpan(timing->currentEndDate()), zone, offset, true);
         // The task's sets of those days, looked up once: a walk of many days over a task of
         // many sets stays linear. With the pass's look-up, and the timing's days few, no
-        // walk over the task's sets at all.
-        QHash<qint64, int> setsPerDay;
-        QHash<qint64, HVCDTimingSet*> setOfDay;
-        bool looked = lookup && lastDay - firstDay < 64;
+        // walk over the task's sets at all, and no table of its own: a timing has a day or
+        // two, and a pass over 100,000 timings made two hash tables for each.
+        constexpr qint64 kLookedUpDays = 64;
+        const qint64 days = lastDay - firstDay + 1;
+        struct DaySets
+        {
+            int count;
+            HVCDTimingSet* set; // the day's last set met
+        };
+        // The first 64 days by their distance from the first (only the timing's are cleared),
+        // any later ones of a long timing in a table.
+        std::array<DaySets, kLookedUpDays> nearby;
+        const auto clearNearby = [&] { std::fill_n(nearby.begin(), std::min(days, kLookedUpDays), DaySets{0, nullptr}); };
+        clearNearby();
+        QHash<qint64, DaySets> far;
+        bool looked = lookup && days <= kLookedUpDays;
         for (HVDate day = firstDay; looked && day <= lastDay; ++day) {
             bool known = false;
-            if (HVCDTimingSet* set = lookup->find(task, day, &known)) {
-                setsPerDay[day] = 1;
-                setOfDay.insert(day, set);
-            }
+            if (HVCDTimingSet* set = lookup->find(task, day, &known))
+                nearby[size_t(day - firstDay)] = {1, set};
             looked = known;
         }
         if (!looked) {
-            setsPerDay.clear();
-            setOfDay.clear();
-            for (HVCDTimingSet* set : task->timingSets())
-                if (set->absDay() >= firstDay && set->absDay() <= lastDay) {
-                    ++setsPerDay[set->absDay()];
-                    setOfDay.insert(set->absDay(), set);
-                }
+            clearNearby();
+            for (HVCDTimingSet* set : task->timingSets()) {
+                const qint64 day = set->absDay();
+                if (day < firstDay || day > lastDay)
+                    continue;
+                DaySets& entry = day - firstDay < kLookedUpDays ? nearby[size_t(day - firstDay)] : far[day];
+                ++entry.count;
+                entry.set = set;
+            }
         }
         for (HVDate day = firstDay; day <= lastDay; ++day) {
+            const DaySets entry = day - firstDay < kLookedUpDays ? nearby[size_t(day - firstDay)] : far.value(day, DaySets{0, nullptr});
             // Several sets of one day are merged first (timingSetForAbsDay).
-            HVCDTimingSet* set = setsPerDay.value(day) == 1 ? setOfDay.value(day)
-                                 : setsPerDay.value(day) > 1 ? task->timingSetForAbsDay(day, inContext)
-                                                             : nullptr;
+            HVCDTimingSet* set = entry.count == 1 ? entry.set
+                                 : entry.count > 1 ? task->timingSetForAbsDay(day, inContext)
+                                                   : nullptr;
             // The day's set may be in what could not be read: no second set for it, and the
             // timing keeps the sets it has (the read error has gone to the application).
             if (!set && inContext->lastReadError(HVEntity::TimingSet))
@@ -657,6 +671,7 @@ bool fixAllSets(HVManagedObjectContext* context, DurationsAtTheEnd* unsummed)
     if (!context)
         return false;
     bool changed = false;
+    bool deleted = false;
     QList<HVCDTimingSet*> sets = setsByDay(context);
     for (HVCDTimingSet* set : sets) {
         if (context->isCancelled()) {
@@ -666,12 +681,14 @@ bool fixAllSets(HVManagedObjectContext* context, DurationsAtTheEnd* unsummed)
         }
         if (!set->task() || Keys::timings.count(set) == 0) {
             context->deleteObject(set);
-            changed = true;
+            changed = deleted = true;
         } else if (set->recalculateDuration()) {
             changed = true;
         }
     }
-    if (changed)
+    // Only a deletion changes the list (a sum moves no set to another day): a restore, whose
+    // every set was just summed for the first time, does not fetch and sort them all again.
+    if (deleted)
         sets = setsByDay(context);
     for (qsizetype i = 0; i < sets.size();) {
         qsizetype j = i + 1;

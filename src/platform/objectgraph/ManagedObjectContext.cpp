@@ -41,6 +41,11 @@ ContextPrivate::~ContextPrivate()
     for (auto* list : {&owned, &graveyard})
         for (auto* o : *list)
             o->~ManagedObject();
+    for (const auto& [e, block] : defaultValues)
+        if (block) {
+            OI::destroyTexts(block, e);
+            delete[] block;
+        }
 }
 
 CoordinatorPrivate* ContextPrivate::store() const
@@ -71,6 +76,26 @@ ManagedObject* ContextPrivate::faultFor(const EntityDescription* e, qint64 pk)
     o->m_hasRow = true;
     st.byPk.insert(pk, o);
     return o;
+}
+
+void ContextPrivate::setDefaults(ManagedObject* o, const EntityDescription* e)
+{
+    const auto i = size_t(e->index());
+    if (i >= defaultValues.size())
+        defaultValues.resize(i + 1, {nullptr, nullptr});
+    char* values = OI::values(o, e);
+    if (char* defaults = defaultValues[i].first == e ? defaultValues[i].second : nullptr) {
+        OI::destroyTexts(values, e); // its new, empty ones
+        OI::copyAttributes(values, defaults, e);
+        return;
+    }
+    for (const auto& a : e->attributes())
+        OI::setAttr(o, &a, og::coerce(a.defaultValue, a.type));
+    if (defaultValues[i].second)
+        return; // another model's entity of the same index: defaults as above
+    auto* block = new char[OI::attributeBytes(e)];
+    OI::copyAttributes(block, values, e);
+    defaultValues[i] = {e, block};
 }
 
 void ContextPrivate::appendOrdered(ManagedObject* o)
@@ -336,8 +361,7 @@ ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
     ManagedObject* o = d->newObject(e);
     const qint64 tempId = g_nextTempId.fetch_add(1);
     o->m_pk = -tempId;
-    for (const auto& a : e->attributes())
-        OI::setAttr(o, &a, og::coerce(a.defaultValue, a.type));
+    d->setDefaults(o, e);
     d->touch(o); // did not exist when the event began
     o->m_state = ManagedObject::State::Live;
     d->byTempId.insert(tempId, o);

@@ -57,6 +57,11 @@ bool ObjectInternals_needsRecord(const ManagedObject* o, int number)
 void ContextPrivate::record(ManagedObject* o, int number, const QVariant& oldValue)
 {
     touch(o);
+    recordTouched(o, number, oldValue);
+}
+
+void ContextPrivate::recordTouched(ManagedObject* o, int number, const QVariant& oldValue)
+{
     if (!ObjectInternals_needsRecord(o, number))
         return;
     if (!o->m_tracking)
@@ -134,7 +139,10 @@ void ContextPrivate::setAttribute(ManagedObject* o, const AttributeDescription* 
         return;
     if (flags & Notify)
         notify(o, a->name, KeyChange::Setting, true);
-    record(o, a->slot, OI::attr(o, a));
+    // The old value is made only when it is recorded (a new object's never is).
+    touch(o);
+    if (ObjectInternals_needsRecord(o, a->slot))
+        recordTouched(o, a->slot, OI::attr(o, a));
     if (a->indexed)
         indexRemove(o, a);
     OI::setAttr(o, a, nv);
@@ -157,7 +165,9 @@ void ContextPrivate::setToOneRaw(ManagedObject* o, const RelationshipDescription
         return;
     if (flags & Notify)
         notify(o, r->name, KeyChange::Setting, true);
-    record(o, numberOf(r), QVariant::fromValue(slot));
+    touch(o);
+    if (ObjectInternals_needsRecord(o, numberOf(r)))
+        recordTouched(o, numberOf(r), QVariant::fromValue(slot));
     slot = target;
     if (flags & Notify)
         notify(o, r->name, KeyChange::Setting, false);

@@ -514,6 +514,11 @@ struct ContextPrivate
     og::Arena arena;
     std::vector<ManagedObject*> owned;
     std::vector<ManagedObject*> graveyard; // objects dropped by reset
+    // By entity index: the attribute part of a new object's value block with every default
+    // in place, made at the entity's first insertion and copied into each later one (a
+    // restore inserts hundreds of thousands of objects: their defaults were converted from
+    // the model's generic values attribute by attribute, every time).
+    std::vector<std::pair<const EntityDescription*, char*>> defaultValues;
     QHash<qint64, ManagedObject*> byTempId;
     // A child context's objects and their parent's, both ways, by arrival number (`m_seq`:
     // dense within each context): the parent's object of a child object, and the child's
@@ -634,6 +639,8 @@ struct ContextPrivate
     void fire(const ManagedObject* o);
     ManagedObject* faultFor(const EntityDescription* e, qint64 pk);
     ManagedObject* newObject(const EntityDescription* e);
+    // Gives a new object's attributes their defaults.
+    void setDefaults(ManagedObject* o, const EntityDescription* e);
     void appendOrdered(ManagedObject* o);
 
     // Changing (all recorded; see ManagedObjectContext.h).
@@ -654,6 +661,8 @@ struct ContextPrivate
     void setProperty(ManagedObject* o, int number, const QVariant& v, int flags);
     QVariant currentValue(const ManagedObject* o, int number);
     void record(ManagedObject* o, int number, const QVariant& oldValue);
+    // record() of an object already touched by this change.
+    void recordTouched(ManagedObject* o, int number, const QVariant& oldValue);
     void touch(ManagedObject* o);
     void markDirty(ManagedObject* o);
     void notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior,
