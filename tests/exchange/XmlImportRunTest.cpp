@@ -14,6 +14,7 @@
 #include "model/store/HVModelSchema.h"
 #include "model/store/HVUndoManager.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
+#include "util/colours/ColorAdditions.h"
 
 namespace {
 
@@ -285,6 +286,49 @@ TEST_F(XmlImportRunTest, TimingsReadGetTheDaySetsOfTheStoreTheyWereWrittenFrom)
         ASSERT_TRUE(result.success) << result.detail.toStdString();
         EXPECT_EQ(daySets(), written);
     }
+}
+
+// Everything a restore reads reaches the store as the file has it, through the child, the
+// repairs, the push and the durable save: exported again, the store gives the file's bytes
+// (names, descriptions, colours, former ids, roundings, archived flags, the tree, origins,
+// notes, zones, new-day offsets, a running timing), with the day sets of the store it was
+// written from, also those of timings longer than the days the repairs look up one by one.
+TEST_F(XmlImportRunTest, ARestoredStoreWritesTheFileItWasRestoredFrom)
+{
+    HVCDOrigin* other = makeOrigin(QStringLiteral("UDID-B"), 77, 3, QStringLiteral("Bo & Co"), QStringLiteral("Phone"));
+    HVCDTask* website = task(QStringLiteral("Website <shop> \U0001F680"), QStringLiteral("T1"), nullptr, {origin(), other});
+    website->setTaskDescription(QStringLiteral("line\r\nnext"));
+    website->setTaskColor(ColorAdditions::intColor(QColor(255, 128, 0)));
+    website->setUids(QStringLiteral("old1///old2"));
+    website->setRounding(215);
+    HVCDTask* design = task(QStringLiteral("Design"), QStringLiteral("T2"), website);
+    design->setRounding(0);
+    HVCDTask* logo = task(QStringLiteral("Logo"), QStringLiteral("T3"), design);
+    HVCDTask* plain = task(QStringLiteral("Plain"), QStringLiteral("T4"));
+    plain->setIsArchived(true);
+    timing(logo, appTestDate(2017, 3, 5, 11), appTestDate(2017, 3, 5, 11, 30), QStringLiteral("G0"))
+        ->setEndDate(Date::referenceDate()); // running
+    timing(logo, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10, 30), QStringLiteral("G1"),
+           QStringLiteral("note & <more>"), other, QStringLiteral("America/New_York"))
+        ->setNewDayOffset(7200);
+    timing(logo, Date::fromTimeIntervalSince1970(1488618000.25), appTestDate(2017, 3, 4, 10), QStringLiteral("G2"));
+    timing(logo, appTestDate(2017, 1, 2, 8), appTestDate(2017, 3, 20, 9, 15), QStringLiteral("G3"), QStringLiteral("long"));
+    timing(logo, appTestDate(2017, 3, 1, 9), appTestDate(2017, 3, 1, 10), QStringLiteral("G4"), QString(), nullptr,
+           QStringLiteral("UTC"));
+    timing(plain, appTestDate(2017, 2, 1, 0), appTestDate(2017, 4, 6, 0), QStringLiteral("G5"));
+    save();
+    const QByteArray file = WholeStoreExport::document(context()).bytes;
+    const QStringList written = daySets();
+    ASSERT_TRUE(ModelImportTarget::deleteAllRecords(context(), false));
+    save();
+
+    const XmlImportRun::Result result = run(file, XmlImportRun::Mode::Restore);
+    ASSERT_TRUE(result.success) << result.detail.toStdString();
+    EXPECT_EQ(result.informativeText, QStringLiteral("4 tasks restored\n6 timings restored"));
+    EXPECT_FALSE(context()->hasChanges()) << "saved";
+    EXPECT_EQ(WholeStoreExport::document(context()).bytes, file);
+    EXPECT_EQ(daySets(), written);
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
 }
 
 // A merge gives the timings it makes their day sets, joining sets the store's tasks have
