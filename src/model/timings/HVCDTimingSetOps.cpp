@@ -537,9 +537,12 @@ bool HVCDTimingSet::recalculateDuration()
 
 void HVCDTimingSet::recalculateRoundedDuration()
 {
-    const HVCDTask* t = task();
+    // The task's rounding (a walk up its tiers) is looked up only with rounding on: a repair
+    // sums every set of the store, and without rounding looked it up for each.
+    const bool enabled = HVTimingSupport::roundingEnabled(this);
+    const HVCDTask* t = enabled ? task() : nullptr;
     const qint16 rounding = t ? t->getProperRounding() : 0;
-    if (!HVTimingSupport::roundingEnabled(this) || rounding < 100) {
+    if (!enabled || rounding < 100) {
         if (cachedRounding() != -1)
             setCachedRounding(-1);
         return;
