@@ -16,6 +16,7 @@
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
+#include "support/PaintRecorder.h"
 #include "support/TestPaths.h"
 #include "support/XvfbSession.h"
 
@@ -225,43 +226,20 @@ TEST_F(HVBarChartTest, TheViewGetsOnlyTheStacksEachColumnHas)
 // drawing that starts it repaints the whole view.
 TEST_F(HVBarChartTest, TheGrowthRepaintsOnlyThePlot)
 {
-    struct Paint
-    {
-        QRect rect;
-        double growth;
-    };
-    QList<Paint> paints;
-    class Recorder : public QObject
-    {
-    public:
-        Recorder(QWidget* view, HVBarChart* chart, QList<Paint>& paints) : m_view(view), m_chart(chart), m_paints(paints)
-        {
-        }
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (watched == m_view && event->type() == QEvent::Paint)
-                m_paints.append({static_cast<QPaintEvent*>(event)->rect(), m_chart->growth()});
-            return false;
-        }
-
-    private:
-        QWidget* m_view;
-        HVBarChart* m_chart;
-        QList<Paint>& m_paints;
-    } recorder(view, chart.get(), paints);
-    view->installEventFilter(&recorder);
+    PaintRecorder recorder(view, [&] { return chart->growth(); });
     chart->deliver(days(60), chart->nextRequestNumber());
     ASSERT_LT(chart->growth(), 1.0);
     QTRY_VERIFY_WITH_TIMEOUT(chart->growth() >= 1.0, 5000);
     QCoreApplication::processEvents();
-    view->removeEventFilter(&recorder);
+    recorder.stop();
+    const QList<PaintRecorder::Paint>& paints = recorder.paints();
     ASSERT_GE(paints.size(), 3);
     EXPECT_EQ(paints.first().rect, view->rect()) << "the drawing itself";
     EXPECT_FALSE(view->valueAxis().labelsShown);
     const QRect values = view->valuesRect();
     EXPECT_LT(values.height(), view->height());
     for (qsizetype i = 1; i < paints.size(); ++i)
-        EXPECT_TRUE(values.contains(paints.at(i).rect)) << i << " at growth " << paints.at(i).growth;
+        EXPECT_TRUE(values.contains(paints.at(i).rect)) << i << " at growth " << paints.at(i).progress;
 }
 
 TEST_F(HVBarChartTest, SettingsActionsStoreTheirKeysAndRefetchOrRedraw)

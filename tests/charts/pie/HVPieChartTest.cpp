@@ -20,6 +20,7 @@
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
+#include "support/PaintRecorder.h"
 #include "support/TestPaths.h"
 
 #include <QCheckBox>
@@ -636,28 +637,7 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
                                   : PieChartLabelling::kSmallSliceMarker + QStringLiteral("t%1").arg(i));
         colours.append(QColor(40 + i * 7 % 200, 20 + i * 3 % 100, 20));
     }
-    struct Paint
-    {
-        QRect rect;
-        double progress;
-    };
-    QList<Paint> paints;
-    class Recorder : public QObject
-    {
-    public:
-        Recorder(HVPieChartView* view, QList<Paint>& paints) : m_view(view), m_paints(paints) {}
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (watched == m_view && event->type() == QEvent::Paint)
-                m_paints.append({static_cast<QPaintEvent*>(event)->rect(), m_view->animationProgress()});
-            return false;
-        }
-
-    private:
-        HVPieChartView* m_view;
-        QList<Paint>& m_paints;
-    } recorder(view, paints);
-    view->installEventFilter(&recorder);
+    PaintRecorder recorder(view, [&] { return view->animationProgress(); });
     chart->deliver(slices(seconds, labels, colours), chart->nextRequestNumber());
     ASSERT_TRUE(view->isAnimating());
     const QRect sweep = view->sweepRect();
@@ -665,10 +645,11 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
     EXPECT_TRUE(QRect(QPoint(), view->size()).contains(sweep));
     QTRY_VERIFY_WITH_TIMEOUT(!view->isAnimating(), 5000);
     QCoreApplication::processEvents();
-    view->removeEventFilter(&recorder);
+    recorder.stop();
+    const QList<PaintRecorder::Paint>& paints = recorder.paints();
     const QRect visible = view->visibleRegion().boundingRect();
     int steps = 0;
-    for (const Paint& p : paints) {
+    for (const PaintRecorder::Paint& p : paints) {
         if (p.progress > 0 && p.progress < 1) {
             ++steps;
             EXPECT_TRUE(sweep.contains(p.rect)) << p.progress;
