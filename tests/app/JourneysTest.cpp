@@ -23,6 +23,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -1066,6 +1067,15 @@ qint64 busNameOwner()
     return bus->servicePid(QStringLiteral("org.horavant.Horavant")).value();
 }
 
+// What the running program answers the launcher when asked whether it is the active
+// application (one of its windows has the focus).
+bool programSaysItIsActive()
+{
+    QDBusInterface program(QStringLiteral("org.horavant.Horavant"), QStringLiteral("/org/horavant/Horavant"),
+                           QStringLiteral("org.horavant.Horavant"));
+    return program.isValid() && program.property("Active").toBool();
+}
+
 // Runs the built launcher with the program's environment for `home`; its exit code.
 int runLauncher(const QString& home)
 {
@@ -1170,6 +1180,9 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
         EXPECT_TRUE(waitUntil([&] { return visibleWindows(program->pid(), kPanel).isEmpty(); }))
             << "Escape closes the panel";
     }
+    // The launcher leaves an active program as it is: it runs once the program, its last
+    // window gone, has heard from the X server that it no longer has the focus.
+    EXPECT_TRUE(waitUntil([] { return !programSaysItIsActive(); })) << "the program stays active with no window shown";
     EXPECT_EQ(runLauncher(home), 0);
     EXPECT_EQ(programProcesses(home), QList<qint64>{program->pid()});
     EXPECT_FALSE(waitForWindow(program->pid(), kPanel, hvtest::kRealXPatienceMs).isEmpty()) << "the running program comes forward";
