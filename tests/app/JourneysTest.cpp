@@ -26,8 +26,10 @@
 #include <QDBusInterface>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
@@ -1156,7 +1158,16 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
         EXPECT_TRUE(waitUntil([&] {
             return xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) == pane.title;
         })) << xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).toStdString();
-        EXPECT_NEAR(settledFrame(window).top(), top, 1) << "the top edge stays once the resize has ended";
+        // The top edge stays once the resize has ended, unless the pane is too tall to stand
+        // below it: then the window manager keeps the window on the screen, moving it up just
+        // far enough (a window placed low, as happens on a loaded machine).
+        const QRect frame = settledFrame(window);
+        const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+        if (frame.top() < top - 1 && top + frame.height() > screenHeight)
+            EXPECT_NEAR(frame.top() + frame.height(), screenHeight, 30)
+                << "moved up from " << top << " to " << frame.top() << ", further than the screen asks";
+        else
+            EXPECT_NEAR(frame.top(), top, 1) << "the top edge stays once the resize has ended";
         shot(pane.step);
     }
 
