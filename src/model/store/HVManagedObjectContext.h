@@ -15,8 +15,6 @@ public:
     using ManagedObjectContext::ManagedObjectContext;
     // Work still queued on a worker's context runs before the members below go.
     ~HVManagedObjectContext() override { finishQueuedWork(); }
-    HVManagedObjectContext(const HVManagedObjectContext&) = delete;
-    HVManagedObjectContext& operator=(const HVManagedObjectContext&) = delete;
 
     // Weak: a destroyed delegate reads as none.
     HVDelegate* delegate() const { return m_delegate.get(); }
