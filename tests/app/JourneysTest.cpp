@@ -56,8 +56,8 @@ const char* const kTrayVariable = "HV_JOURNEY_TRAY";
     XvfbSession session;
     if (!session.started())
         return ::testing::AssertionFailure() << session.error().toStdString();
-    if (!session.startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
-        return ::testing::AssertionFailure() << "openbox did not start";
+    if (!session.startWindowManager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
+        return ::testing::AssertionFailure() << session.error().toStdString();
     if (withTray &&
         !session.startHelper(QStringLiteral("trayer"),
                              {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),

@@ -187,7 +187,8 @@ TEST(ControlsOnRealX, TallPopoverKeepsItsSize)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {}));
+    ASSERT_TRUE(session.startWindowManager(QStringLiteral("openbox"), {}))
+        << session.error().toStdString();
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("ControlsOnRealXChild.DISABLED_TallPopover")));
 }
 
@@ -249,7 +250,8 @@ TEST(ControlsOnRealX, TallPopoverBesideItsTargetIsWhole)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {}));
+    ASSERT_TRUE(session.startWindowManager(QStringLiteral("openbox"), {}))
+        << session.error().toStdString();
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("ControlsOnRealXChild.DISABLED_TallPopoverBesideItsTarget")));
 }
 

@@ -45,7 +45,8 @@ TEST(PopoversOnRealX, ColourPickerAndAddTimingPopoverShowWhole)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}));
+    ASSERT_TRUE(session.startWindowManager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
+        << session.error().toStdString();
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("PopoversOnRealXChild.DISABLED_ShowWhole")));
 }
 
@@ -171,7 +172,8 @@ TEST(PopoversOnRealX, TimesAreTypedIntoTheAddTimingPopover)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}));
+    ASSERT_TRUE(session.startWindowManager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
+        << session.error().toStdString();
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("PopoversOnRealXChild.DISABLED_TypedTimes")));
 }
 

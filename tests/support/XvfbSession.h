@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,36 @@ public:
         helper->start(program, arguments);
         m_helpers.push_back(helper);
         return helper->waitForStarted(hvtest::kRealXPatienceMs);
+    }
+
+    // Starts a window manager (openbox) and waits until it manages the screen: until it has
+    // set the root window's _NET_SUPPORTING_WM_CHECK, which it does once it redirects the
+    // root's map requests to itself. A window mapped before that, while the manager is
+    // still starting, may be taken over half-way and never be shown; on a loaded machine
+    // the start takes seconds. False, with error() saying why, when it does not get there.
+    bool startWindowManager(const QString& program, const QStringList& arguments)
+    {
+        if (!startHelper(program, arguments)) {
+            m_error = program + QStringLiteral(" could not be started");
+            return false;
+        }
+        const QStringList check{QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")};
+        QElapsedTimer timer;
+        timer.start();
+        QString output;
+        while (timer.elapsed() < hvtest::kRealXPatienceMs) {
+            if (runClient(QStringLiteral("xprop"), check, &output) == 0 && output.contains(QStringLiteral("window id")))
+                return true;
+            if (m_helpers.back()->state() == QProcess::NotRunning) {
+                m_error = program + QStringLiteral(" ended before it managed the screen");
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        m_error = QStringLiteral("waited %1 s for %2 to set the root's _NET_SUPPORTING_WM_CHECK; it did not (xprop: %3)")
+                      .arg(hvtest::kRealXPatienceMs / 1000)
+                      .arg(program, output.trimmed());
+        return false;
     }
 
     // Runs an X client (xdotool, ...) on this display; its exit code, or -1 when it did not

@@ -29,7 +29,8 @@ TEST(BarChartOnRealX, CtrlWheelOverTheHoverPopoverZoomsTheChart)
 {
     XvfbSession session;
     ASSERT_TRUE(session.started()) << session.error().toStdString();
-    ASSERT_TRUE(session.startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}));
+    ASSERT_TRUE(session.startWindowManager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
+        << session.error().toStdString();
     EXPECT_TRUE(session.childTestPasses(QStringLiteral("BarChartOnRealXChild.DISABLED_WheelOverThePopover")));
 }
 
