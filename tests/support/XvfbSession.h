@@ -33,8 +33,13 @@ public:
     explicit XvfbSession(const QString& screen = QStringLiteral("1024x768x24"))
     {
         m_server.setProgram(QStringLiteral("Xvfb"));
+        // -noreset: by default the server resets when its last client leaves, and a reset
+        // drops every client that has connected but not yet finished its connection setup.
+        // A window manager starting while a short client (xprop, xdotool) left then failed
+        // to open the display, on a loaded machine; a reset also compiles the keymap again.
         m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                               QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                               QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                               QStringLiteral("-noreset")});
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start();
         if (!m_server.waitForStarted(hvtest::kRealXPatienceMs)) {
@@ -115,8 +120,10 @@ public:
         while (timer.elapsed() < hvtest::kRealXPatienceMs) {
             if (runClient(QStringLiteral("xprop"), check, &output) == 0 && output.contains(QStringLiteral("window id")))
                 return true;
-            if (m_helpers.back()->state() == QProcess::NotRunning) {
-                m_error = program + QStringLiteral(" ended before it managed the screen");
+            QProcess* manager = m_helpers.back();
+            if (manager->waitForFinished(0) || manager->state() == QProcess::NotRunning) {
+                m_error = program + QStringLiteral(" ended before it managed the screen: ") +
+                          QString::fromLocal8Bit(manager->readAllStandardOutput()).trimmed();
                 return false;
             }
             QThread::msleep(20);
