@@ -104,9 +104,10 @@ public:
 
     // Starts a window manager (openbox) and waits until it manages the screen: until it has
     // set the root window's _NET_SUPPORTING_WM_CHECK, which it does once it redirects the
-    // root's map requests to itself. A window mapped before that, while the manager is
-    // still starting, may be taken over half-way and never be shown; on a loaded machine
-    // the start takes seconds. False, with error() saying why, when it does not get there.
+    // root's map requests to itself. So no test maps a window before the manager is there,
+    // and a manager that could not start (it ends at once when it cannot open the display)
+    // fails the test with its own message instead of leaving the test's windows waiting.
+    // False, with error() saying why, when it does not get there.
     bool startWindowManager(const QString& program, const QStringList& arguments)
     {
         if (!startHelper(program, arguments)) {
