@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/objectgraph/ChangedKeys.h"
 #include "platform/objectgraph/ObjectsDidChange.h"
 #include "platform/objectgraph/RowFilter.h"
 #include "timings/data/TimingsNotesSearch.h"
@@ -41,6 +42,23 @@ constexpr auto rowBefore = [](const TimingsRow& a, const TimingsRow& b) {
 // Below this many changed objects, rows are found and placed one by one; above, the rows
 // are filtered in one pass and sorted again.
 constexpr qsizetype kFewChanges = 32;
+
+// Whether a task's change cannot change which of its timings (or sets) match, nor what their
+// rows keep: only keys that neither the predicates nor a row read changed since the last save.
+// A launch's repairs that date every task, or a task renamed, then do not match every timing
+// of the task again (300,000 of them for a history's tasks dated at once). No changed key
+// known (a rollback's report) reads as a change that may matter.
+bool leavesItsRowsAlone(const ManagedObject* task)
+{
+    static const QSet<QString> kNotRead = {
+        QStringLiteral("taskName"),    QStringLiteral("taskDescription"),        QStringLiteral("taskColor"),
+        QStringLiteral("uids"),        QStringLiteral("createdDay"),             QStringLiteral("date"),
+        QStringLiteral("updatedDate"), QStringLiteral("isVisibleInMenuBar"),     QStringLiteral("isVisibleDuringSearch"),
+    };
+    const QStringList keys = changedKeysOf(task);
+    return !keys.isEmpty()
+        && std::all_of(keys.begin(), keys.end(), [](const QString& key) { return kNotRead.contains(key); });
+}
 
 } // namespace
 
@@ -385,6 +403,8 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
     for (ManagedObject* object : changes.updated) {
         if (object->entity()->name() == HVEntity::Task) {
             tasksChanged = true;
+            if (leavesItsRowsAlone(object))
+                continue;
             const auto* task = static_cast<const HVCDTask*>(object);
             if (m_compact)
                 for (HVCDTimingSet* set : task->timingSets())

@@ -223,6 +223,15 @@ TEST_F(TimingsArrayControllerTest, TheRowsFollowEditsAsAFreshFetchWouldShowThem)
         {"the task of forty timings archived", [&] { t->setIsArchived(true); }},
         {"a task archived", [&] { a->setIsArchived(true); }},
         {"a task's selection flag", [&] { t->setTaskIsSelected(true); }},
+        {"a task renamed, coloured and its dates touched",
+         [&] {
+             a->setTaskName(QStringLiteral("A renamed"));
+             a->setTaskColor(QByteArray("\x01\x02\x03", 3));
+             a->setCreatedDay(20170101);
+             a->setUpdatedDate(utcDate(2017, 1, 20, 9));
+         }},
+        {"a top task's selection flag (its grandchildren's timings)", [&] { p->setTaskIsSelected(true); }},
+        {"a task moved under a selected one (its children's timings)", [&] { a->setParentTask(t); }},
         {"a timing deleted", [&] { context()->deleteObject(overMidnight); }},
         {"a task deleted with its timings", [&] { context()->deleteObject(p); }},
     };
