@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-void RowTableGeometry::reset(const std::vector<int>& heights)
+void RowTableGeometry::reset(std::vector<int> heights)
 {
-    m_heights.resize(heights.size());
-    std::transform(heights.begin(), heights.end(), m_heights.begin(), [](int h) { return std::max(h, 0); });
+    for (int& h : heights)
+        h = std::max(h, 0);
+    m_heights = std::move(heights);
     recomputeTopsFrom(0);
 }
 

@@ -30,8 +30,8 @@ struct DropProposal
 class RowTableGeometry
 {
 public:
-    // Heights below 0 count as 0.
-    void reset(const std::vector<int>& heights);
+    // Heights below 0 count as 0. The heights are taken, not copied (300,000 rows are 1.2 MB).
+    void reset(std::vector<int> heights);
     // Changes the heights of some rows (rows outside the table are skipped); the rows
     // below the first changed row move. False when no height changed.
     bool setHeights(const std::vector<std::pair<int, int>>& rowsAndHeights);

@@ -91,10 +91,11 @@ int RowTableView::kindOf(int row) const
 void RowTableView::readHeights()
 {
     const int count = m_delegate ? std::max(m_delegate->numberOfRows(*this), 0) : 0;
-    std::vector<int> heights(size_t(count), 0);
+    std::vector<int> heights;
+    heights.reserve(size_t(count));
     for (int row = 0; row < count; ++row)
-        heights[size_t(row)] = m_delegate->heightOfRow(*this, row);
-    m_geometry.reset(heights);
+        heights.push_back(m_delegate->heightOfRow(*this, row));
+    m_geometry.reset(std::move(heights));
 }
 
 void RowTableView::reloadData()

@@ -231,6 +231,7 @@ void HVTimedEntriesArrayController::rearrange()
             if (TimingsNotesSearch::matches(row.foldedNote(), m_foldedSearchWords))
                 m_arranged.push_back(row);
     }
+    ++m_arrangement;
     emit arrangedObjectsChanged();
 }
 

@@ -118,6 +118,9 @@ public:
     QList<HVTimingSetOrTiming*> arrangedObjects() const override;
     bool isCompact() const override { return m_compact; }
     int count() const { return int(arrangedRows().size()); }
+    // Counts the changes of the rows (each arrangedObjectsChanged): a table that read the rows
+    // at this number has nothing new to read.
+    quint64 arrangement() const { return m_arrangement; }
     // The object of a row; nullptr outside the rows.
     HVTimingSetOrTiming* itemAt(int row) const;
     ManagedObject* objectAt(int row) const;
@@ -177,6 +180,7 @@ private:
     std::vector<TimingsRow> m_content;
     std::vector<TimingsRow> m_arranged;
     bool m_filtered = false;
+    quint64 m_arrangement = 0;
     // The objects of m_content.
     QSet<const ManagedObject*> m_present;
     QList<ManagedObject*> m_selected;

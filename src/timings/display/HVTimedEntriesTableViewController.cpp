@@ -208,7 +208,7 @@ void HVTimedEntriesTableViewController::build(const DataDisplayHost& host,
     }
     placeBars();
     m_topView->show();
-    m_table->reloadData();
+    reloadTable();
     updateTableView();
 }
 
@@ -312,6 +312,12 @@ bool HVTimedEntriesTableViewController::userIsEditingARow() const
     return false;
 }
 
+void HVTimedEntriesTableViewController::reloadTable()
+{
+    m_table->reloadData();
+    m_readArrangement = m_controller->arrangement();
+}
+
 void HVTimedEntriesTableViewController::reallyUpdateTableView()
 {
     if (!m_table || !m_delegate)
@@ -321,7 +327,10 @@ void HVTimedEntriesTableViewController::reallyUpdateTableView()
         Scheduler::shared().scheduleAfter(this, kReloadKey, kEditingPostponement, [this] { reallyUpdateTableView(); });
         return;
     }
-    m_table->reloadData();
+    // The table built a moment ago read these rows already: with 300,000 rows a second reading
+    // of every height is a tenth of the way back from a chart.
+    if (m_readArrangement != m_controller->arrangement())
+        reloadTable();
     m_table->selectRowIndexes(m_controller->selectionIndexes(), false);
     reloadBottomInfo();
     if (m_controller->fetchPredicate().showsNothing)

@@ -63,6 +63,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HVCDTask;
 class HVMainMenuController;
@@ -138,6 +139,8 @@ public:
     // Schedules the reload (see above).
     void updateTableView();
     void reallyUpdateTableView();
+    // Reads the rows into the table and notes their arrangement.
+    void reloadTable();
 
     static constexpr double kReloadDelay = 0.1;
     static constexpr double kEditingPostponement = 3.0;
@@ -192,5 +195,7 @@ private:
     QPointer<HVTimedEntriesArrayController> m_controller;
     std::unique_ptr<HVTimedEntriesTableViewDelegate> m_delegate;
     bool m_hintShownHere = false;
+    // The rows' arrangement the table last read (the controller's arrangement()).
+    std::optional<quint64> m_readArrangement;
     std::unique_ptr<ExportControllerInterface> m_exportController;
 };
