@@ -790,8 +790,10 @@ ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const Fetch
         const AttributeDescription* a = e->attribute(key);
         og::IndexKey k;
         if (a && a->indexed && og::indexKeyFor(value, a->type, &k)) {
-            // A walk over every object counts as examining them all.
-            st.examined += equalityCandidates(e, a, k, &bucket) - bucket.size();
+            // A walk over every object counts as examining them all (the candidates are
+            // counted below).
+            const size_t walked = equalityCandidates(e, a, k, &bucket);
+            st.examined += walked - bucket.size();
             candidates = &bucket;
         }
     }
