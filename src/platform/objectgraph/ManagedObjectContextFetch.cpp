@@ -577,8 +577,8 @@ size_t ContextPrivate::equalityCandidates(const EntityDescription* e, const Attr
 {
     // An entity of many objects without the attribute's index (a large load dropped it, or
     // nobody asked yet) answers its first look-ups by walking its objects and comparing
-    // keys, in arrival order: about 9 ms for 300,000 timings, where filing them all in the
-    // index costs 10 to 30 times that (a key and a bucket each, the table's blocks), and
+    // keys, in arrival order: 8 to 10 ms for 300,000 timings, where filing them all in the
+    // index costs 5 to 30 times that (a key and a bucket each, the table's blocks), and
     // often only a few look-ups follow (the running timings at a quit). Once the walks have
     // cost about what the index would, it is built, and kept by the setters from then on.
     constexpr quint64 kWalksBeforeIndex = 8;
