@@ -7,15 +7,23 @@
 // the same run); today's, this week's, this month's and this year's totals of every task,
 // together at most 10 ms, with the rounding switch off or on, and right after one set
 // changed (the context's log of changes tells each task whether the change is its own).
+// Also measured: the running timings asked for right after every timing of ten years was
+// read (100,000 and 300,000 timings): part of a quit after the main window showed all time
+// (at most 300 ms in all, measured on the real program).
 #include "ModelBenchStore.h"
 
 #include "BenchSupport.h"
 
+#include "model/store/HVModelSchema.h"
 #include "model/timings/HVCDTiming.h"
 #include "model/timings/HVCDTimingSet.h"
-
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -167,6 +175,64 @@ void BM_PeriodTotalsOfEveryTaskAfterASetChanged(benchmark::State& state)
     store.delegate().saveContext(store.context());
 }
 BENCHMARK(BM_PeriodTotalsOfEveryTaskAfterASetChanged)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+
+// The running timings asked for ten times in a row right after every timing of ten years was
+// read (a table of all time is open: a quit asks twice or so, the panel's rows once each),
+// in a fresh context of a store of 100,000 or 300,000 timings: the first look-up (first_ms),
+// the second (second_ms), the slowest of the ten (slowest_ms: the one that builds the index
+// of end dates, after the first ones walked the timings) and the tenth (tenth_ms). The read,
+// the context's teardown and the store's opening are not timed.
+void BM_RunningTimingsAfterEveryTimingRead(benchmark::State& state)
+{
+    static std::map<int, QString> files;
+    QString& file = files[int(state.range(0))];
+    if (file.isEmpty()) {
+        ModelBench::Layout layout;
+        layout.timings = int(state.range(0));
+        layout.years = 10;
+        file = ModelBench::keptStoreFile(QStringLiteral("timings-%1-10y").arg(layout.timings), layout);
+    }
+    constexpr int kLookUps = 10;
+    std::vector<std::vector<double>> times(kLookUps);
+    std::vector<double> slowest;
+    qsizetype running = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto coordinator = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
+        StoreError error;
+        if (!coordinator->addStore(file, {}, &error)) {
+            state.SkipWithError("the store did not open");
+            return;
+        }
+        auto context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, coordinator.get());
+        benchmark::DoNotOptimize(context->executeFetchRequest(FetchRequest(HVEntity::Timing)).size());
+        state.ResumeTiming();
+        double most = 0;
+        for (int i = 0; i < kLookUps; ++i) {
+            BenchSupport::Stopwatch watch;
+            const qsizetype found =
+                HVCDTiming::getRunningTimings_inContext(context.get()).value_or(QList<HVCDTiming*>()).size();
+            times[size_t(i)].push_back(watch.wallMs());
+            most = std::max(most, times[size_t(i)].back());
+            if (running >= 0 && found != running)
+                state.SkipWithError("the look-ups disagree");
+            running = found;
+        }
+        slowest.push_back(most);
+        state.PauseTiming();
+        context.reset();
+        coordinator.reset();
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = BenchSupport::median(times.front());
+    state.counters["second_ms"] = BenchSupport::median(times[1]);
+    state.counters["slowest_ms"] = BenchSupport::median(slowest);
+    state.counters["tenth_ms"] = BenchSupport::median(times.back());
+    state.counters["running"] = double(running);
+}
+BENCHMARK(BM_RunningTimingsAfterEveryTimingRead)->Arg(100000)->Arg(300000)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond), 5);
+});
 
 } // namespace
 

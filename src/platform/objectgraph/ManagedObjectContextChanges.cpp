@@ -87,8 +87,7 @@ void ContextPrivate::notify(ManagedObject* o, const QString& key, KeyChange::Kin
         fn(change);
 }
 
-std::vector<ManagedObject*>* ContextPrivate::indexBucket(ManagedObject* o, const AttributeDescription* a,
-                                                        bool create)
+og::IndexBucket* ContextPrivate::indexBucket(ManagedObject* o, const AttributeDescription* a, bool create)
 {
     auto& st = state(o->m_entity);
     // Asked first so that an attribute without index costs no lookup that could detach.
@@ -107,7 +106,7 @@ std::vector<ManagedObject*>* ContextPrivate::indexBucket(ManagedObject* o, const
 void ContextPrivate::indexRemove(ManagedObject* o, const AttributeDescription* a)
 {
     if (auto* bucket = indexBucket(o, a, false))
-        bucket->erase(std::remove(bucket->begin(), bucket->end(), o), bucket->end());
+        bucket->removeAll(o);
     auto& ordered = state(o->m_entity).orderedIndexes;
     if (const auto it = ordered.find(a->slot); it != ordered.end())
         orderedIndexRemove(it->second, o, a);

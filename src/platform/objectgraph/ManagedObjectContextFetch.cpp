@@ -132,6 +132,7 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
             if (rows - qint64(st.objects) >= kLoadThatDropsIndexes) {
                 st.indexes.clear();
                 st.orderedIndexes.clear();
+                st.walkedForLookUps = 0;
             }
         }
         sqlite3_reset(count);
@@ -552,19 +553,54 @@ std::optional<ContextPrivate::EntityState::RangeRead> ContextPrivate::rangeOf(co
     return std::nullopt;
 }
 
-QHash<og::IndexKey, std::vector<ManagedObject*>>& ContextPrivate::attributeIndex(const EntityDescription* e,
-                                                                                const AttributeDescription* a)
+og::AttributeIndex& ContextPrivate::attributeIndex(const EntityDescription* e, const AttributeDescription* a)
 {
     auto& st = state(e);
-    if (!st.indexes.contains(a->slot)) {
-        auto& index = st.indexes[a->slot];
-        for (ManagedObject* o : st.ordered) {
-            og::IndexKey ok;
-            if (OI::indexKey(o, a, &ok))
-                index[ok].push_back(o);
-        }
+    if (const auto found = st.indexes.find(a->slot); found != st.indexes.end())
+        return found.value();
+    og::AttributeIndex& index = st.indexes[a->slot];
+    // Sized for a key per object (the usual case: the table does not grow step by step),
+    // and made to fit afterwards when far fewer keys came (a flag, a day).
+    const qsizetype objects = qsizetype(st.ordered.size());
+    index.reserve(objects);
+    og::IndexKey k;
+    for (ManagedObject* o : st.ordered)
+        if (OI::indexKey(o, a, &k))
+            index[k].push_back(o);
+    if (index.size() < objects / 4)
+        index.squeeze();
+    return index;
+}
+
+size_t ContextPrivate::equalityCandidates(const EntityDescription* e, const AttributeDescription* a,
+                                          const og::IndexKey& k, std::vector<ManagedObject*>* out)
+{
+    // An entity of many objects without the attribute's index (a large load dropped it, or
+    // nobody asked yet) answers its first look-ups by walking its objects and comparing
+    // keys, in arrival order: 8 to 10 ms for 300,000 timings, where filing them all in the
+    // index costs 5 to 30 times that (a key and a bucket each, the table's blocks), and
+    // often only a few look-ups follow (the running timings at a quit). Once the walks have
+    // cost about what the index would, it is built, and kept by the setters from then on.
+    constexpr quint64 kWalksBeforeIndex = 8;
+    auto& st = state(e);
+    out->clear();
+    const quint64 objects = st.ordered.size();
+    if (!st.indexes.contains(a->slot) && objects >= quint64(kLoadThatDropsIndexes) &&
+        st.walkedForLookUps < kWalksBeforeIndex * objects) {
+        st.walkedForLookUps += objects;
+        og::IndexKey ok;
+        for (ManagedObject* o : st.ordered)
+            if (OI::indexKey(o, a, &ok) && ok == k)
+                out->push_back(o);
+        return size_t(objects);
     }
-    return st.indexes[a->slot];
+    const og::AttributeIndex& index = attributeIndex(e, a);
+    const auto it = index.constFind(k);
+    if (it == index.constEnd())
+        return 0;
+    out->assign(it.value().begin(), it.value().end());
+    std::sort(out->begin(), out->end(), [](auto* x, auto* y) { return x->m_seq < y->m_seq; });
+    return out->size();
 }
 
 void ContextPrivate::orderedIndexAdd(og::OrderedIndex& index, ManagedObject* o, const AttributeDescription* a)
@@ -754,11 +790,10 @@ ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const Fetch
         const AttributeDescription* a = e->attribute(key);
         og::IndexKey k;
         if (a && a->indexed && og::indexKeyFor(value, a->type, &k)) {
-            const auto& index = attributeIndex(e, a);
-            auto it = index.constFind(k);
-            if (it != index.constEnd())
-                bucket = it.value();
-            std::sort(bucket.begin(), bucket.end(), [](auto* x, auto* y) { return x->m_seq < y->m_seq; });
+            // A walk over every object counts as examining them all (the candidates are
+            // counted below).
+            const size_t walked = equalityCandidates(e, a, k, &bucket);
+            st.examined += walked - bucket.size();
             candidates = &bucket;
         }
     }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -85,6 +86,12 @@ inline size_t qHash(const IndexKey& k, size_t seed = 0)
 }
 // The index key of a stored value; false when the value has no key for that type.
 bool indexKeyFor(const QVariant& v, AttributeType type, IndexKey* key);
+// The objects filed under one key of an attribute's in-memory index, in the order they were
+// filed. Most keys hold one object (an end date, a uuid): it is kept in place, with no
+// block of its own.
+using IndexBucket = QVarLengthArray<ManagedObject*, 1>;
+// The in-memory index of one attribute: key -> objects.
+using AttributeIndex = QHash<IndexKey, IndexBucket>;
 
 // The ordered in-memory index of a date or double attribute, for ranges: its objects by
 // value, equal values in the order of arrival. Objects without a value are not in it (no
@@ -434,6 +441,9 @@ struct ContextPrivate
         size_t objects = 0; // objects made (faults included)
         quint64 changes = 0; // see ManagedObjectContext::changeCount
         quint64 examined = 0; // see ManagedObjectContext::objectsExaminedByFetches
+        // Objects walked by equality look-ups of attributes with no index built since the
+        // indexes were last dropped (see equalityCandidates).
+        quint64 walkedForLookUps = 0;
         // The objects of the changes after `logBase` up to `changes`, one per change, in
         // order (log.size() == changes - logBase); see objectsChangedSince.
         std::vector<ManagedObject*> log;
@@ -471,7 +481,7 @@ struct ContextPrivate
         static constexpr size_t kChangeLogLimit = 4096;
         size_t goneSinceCompaction = 0;
         // Indexes of indexed attributes (slot -> key -> objects), built on first use.
-        QHash<int, QHash<og::IndexKey, std::vector<ManagedObject*>>> indexes;
+        QHash<int, og::AttributeIndex> indexes;
         // Ordered indexes of indexed date and double attributes (slot -> index), built on
         // the first range fetch of the attribute and kept with the hash indexes.
         std::map<int, og::OrderedIndex> orderedIndexes;
@@ -669,7 +679,7 @@ struct ContextPrivate
                 const ObjectList& objs = {});
     // The objects filed under `o`'s value of the indexed attribute `a` (made when `create`);
     // null when `a` has no index or the value gives no key.
-    std::vector<ManagedObject*>* indexBucket(ManagedObject* o, const AttributeDescription* a, bool create);
+    og::IndexBucket* indexBucket(ManagedObject* o, const AttributeDescription* a, bool create);
     void indexRemove(ManagedObject* o, const AttributeDescription* a);
     void indexAdd(ManagedObject* o, const AttributeDescription* a);
     // Files `o` in (or takes it out of) the ordered index of `a`, by its current value.
@@ -727,9 +737,14 @@ struct ContextPrivate
     // Over the entity's objects in memory, or over `given` (in arrival order) when set.
     ObjectList fetchInMemory(const EntityDescription* e, const FetchRequest& request,
                              const RowFilter* rows = nullptr, const std::vector<ManagedObject*>* given = nullptr);
-    // The in-memory index of an indexed attribute, built on first use.
-    QHash<og::IndexKey, std::vector<ManagedObject*>>& attributeIndex(const EntityDescription* e,
-                                                                    const AttributeDescription* a);
+    // The in-memory index of an indexed attribute, built on first use (in one pass over the
+    // entity's objects, the table sized for them at once).
+    og::AttributeIndex& attributeIndex(const EntityDescription* e, const AttributeDescription* a);
+    // The objects whose value of the indexed attribute `a` has the key `k`, in arrival order:
+    // from the attribute's index, or by a walk over the entity's objects while a large
+    // entity has none built (see the definition). Returns how many objects it walked.
+    size_t equalityCandidates(const EntityDescription* e, const AttributeDescription* a, const og::IndexKey& k,
+                              std::vector<ManagedObject*>* out);
     // The objects of a narrow integer range of an indexed attribute the filter bounds on
     // both sides, in the order of the entity's objects; false when no such range is there.
     bool rangeCandidates(const EntityDescription* e, const RowFilter& rows, std::vector<ManagedObject*>* out);

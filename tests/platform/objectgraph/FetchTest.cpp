@@ -176,12 +176,44 @@ TEST_F(FetchTest, LookUpsAfterALargeLoadFindWhatIndexesKeptUpWouldFind)
         return sortedNames(fetch("Note", where(test)), "text");
     };
     const auto day = [](const ManagedObject* o) { return o->value("day").toInt(); };
-    const auto start = [](const ManagedObject* o) { return o->value("start").value<Date>().timeIntervalSinceReferenceDate(); };
-    for (const int d : {5, 6, 1001, 1049}) {
-        EXPECT_EQ(sortedNames(fetch("Note", key("day") == d), "text"),
-                  scanned([&](const ManagedObject* o) { return day(o) == d; }))
-            << "day " << d;
-    }
+    const auto start = [](const ManagedObject* o) {
+        const QVariant v = o->value("start");
+        return v.isValid() ? v.value<Date>().timeIntervalSinceReferenceDate() : -1.0;
+    };
+    // Equality look-ups give what a walk over the objects gives, in arrival order: keys of
+    // many objects (days) and of one (start dates). The first look-ups after the load walk
+    // the objects, later ones go through the indexes built then, which the setters keep.
+    const auto inArrivalOrder = [&](const std::function<bool(const ManagedObject*)>& test) {
+        return names(fetch("Note", where(test)), "text");
+    };
+    const auto equalityLookUps = [&](const char* when) {
+        for (const int d : {5, 6, 1001, 1049}) {
+            EXPECT_EQ(names(fetch("Note", key("day") == d), "text"),
+                      inArrivalOrder([&](const ManagedObject* o) { return day(o) == d; }))
+                << when << ", day " << d;
+        }
+        for (const double s : {50.0, 60.0, 1003.0, 1500.5, 7.0}) {
+            EXPECT_EQ(names(fetch("Note", key("start") == at(s)), "text"),
+                      inArrivalOrder([&](const ManagedObject* o) { return start(o) == s; }))
+                << when << ", start " << s;
+        }
+    };
+    for (const char* round : {"first look-ups", "second round", "third round"})
+        equalityLookUps(round);
+    const quint64 examined = ctx->objectsExaminedByFetches("Note");
+    EXPECT_EQ(fetch("Note", key("start") == at(1003)).size(), 1);
+    EXPECT_EQ(fetch("Note", key("day") == 1049).size(), kMany / 50);
+    EXPECT_LE(ctx->objectsExaminedByFetches("Note") - examined, quint64(1 + kMany / 50))
+        << "repeated look-ups stop walking every object";
+    // Changes once the indexes are built: values moved to keys of one object and of many,
+    // a new object on a taken key, a deleted one.
+    only("Note", key("text") == "f10")->setValue("start", at(60));
+    only("Note", key("text") == "f10")->setValue("day", 6);
+    only("Note", key("text") == "two")->setValue("day", 1049);
+    only("Note", key("text") == "two")->setValue("start", at(7));
+    newNote("newer", nullptr, 1001)->setValue("start", at(1003));
+    ctx->deleteObject(only("Note", key("text") == "f51"));
+    equalityLookUps("after changes");
     EXPECT_EQ(sortedNames(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 1000, 1002)), "text"),
               scanned([&](const ManagedObject* o) { return day(o) >= 1000 && day(o) <= 1002; }));
     EXPECT_EQ(sortedNames(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("start", at(40), at(1010))), "text"),
