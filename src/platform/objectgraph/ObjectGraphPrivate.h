@@ -225,7 +225,9 @@ public:
 
 private:
     static constexpr size_t kAlign = EntityDescription::kObjectAlignment;
-    static char* makeBlock(size_t size);
+    static constexpr size_t kHugePage = 2 * 1024 * 1024;
+    // A block of at least `*size` bytes; `*size` becomes what it holds.
+    static char* makeBlock(size_t* size);
     void grow(size_t bytes, bool exact = false);
     std::vector<char*> m_chunks;
     char* m_next = nullptr;
