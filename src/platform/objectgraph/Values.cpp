@@ -269,7 +269,8 @@ Arena::Block Arena::makeTouchedBlock(size_t bytes)
 {
     Block block{nullptr, bytes};
     block.memory = makeBlock(&block.size);
-    for (size_t at = 0; at < block.size; at += 4096)
+    // The pages asked for: the rounded rest is touched only if the arena comes to use it.
+    for (size_t at = 0; at < bytes; at += 4096)
         static_cast<volatile char*>(block.memory)[at] = 0;
     return block;
 }
