@@ -486,11 +486,21 @@ bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObject
         return false;
     }
 
-    const QSet<HVCDTimingSet*> newSet(sets.cbegin(), sets.cend());
     TimingKeys::firstTimingSet.set(timing, first);
-    TimingKeys::timingSets.set(timing, sets);
+    if (old.isEmpty()) {
+        // A timing of no set yet (every timing a restore reads) joins its sets one by one,
+        // as the whole list's assignment would add them, without the list, the set of
+        // wanted members and the value wrapping them that the assignment makes.
+        for (HVCDTimingSet* set : sets)
+            TimingKeys::timingSets.add(timing, set);
+    } else {
+        TimingKeys::timingSets.set(timing, sets);
+    }
     for (HVCDTimingSet* set : sets)
         DurationsAtTheEnd::recalculate(set, inContext);
+    if (old.isEmpty())
+        return true;
+    const QSet<HVCDTimingSet*> newSet(sets.cbegin(), sets.cend());
     bool deleted = false;
     for (HVCDTimingSet* set : old) {
         if (newSet.contains(set) || !set->isValid())

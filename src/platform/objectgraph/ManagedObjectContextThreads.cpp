@@ -330,6 +330,21 @@ bool ContextPrivate::saveToParent(StoreError*)
             return {nullptr, qsizetype(madeAt[c->m_seq] - 1)};
         return {parentObjectOf(c), kParentObject};
     };
+    // Room for a new object's links at once: a push of hundreds of thousands of new
+    // objects grew these lists a dozen times over, each time into fresh pages.
+    size_t newToOnes = 0, newMembers = 0;
+    for (const Change& ch : changes) {
+        if (ch.kind != 0)
+            continue;
+        for (const auto& r : ch.child->m_entity->relationships()) {
+            if (r.toMany)
+                newMembers += OI::toMany(ch.child, r.slot).size();
+            else
+                ++newToOnes;
+        }
+    }
+    toOnes.reserve(newToOnes);
+    members.reserve(newMembers);
     std::vector<ManagedObject*> sorted, added, removed;
     std::vector<int> numbers;
     for (Change& ch : changes) {

@@ -184,6 +184,51 @@ private:
     qint64 m_held = 0; // keys held, in either
 };
 
+// Objects not saved yet, by their temporary number. One counter numbers the insertions of
+// every context, so a context's own come in rising order: they go to the end of a sorted
+// list and are found by halving it. A number that comes out of order (a parent's objects
+// copied into a child, a child's pushed into a parent that made objects of its own since)
+// goes to a hash. A hash of every new object cost a restore's 180,000 insertions more
+// than its arena: growing, rehashing and a cache miss for each.
+class TempIdIndex
+{
+public:
+    void insert(qint64 id, ManagedObject* object)
+    {
+        if (m_sorted.empty() || id > m_sorted.back().first) {
+            m_sorted.emplace_back(id, object);
+        } else if (ManagedObject** slot = findSorted(id)) {
+            *slot = object;
+        } else {
+            m_others.insert(id, object);
+        }
+    }
+    ManagedObject* value(qint64 id, ManagedObject* fallback) const
+    {
+        if (ManagedObject* const* slot = const_cast<TempIdIndex*>(this)->findSorted(id))
+            return *slot;
+        return m_others.value(id, fallback);
+    }
+    qsizetype size() const { return qsizetype(m_sorted.size()) + m_others.size(); }
+    // Room for `n` in all (the rising ones: a push's new objects).
+    void reserve(qsizetype n) { m_sorted.reserve(size_t(std::max<qsizetype>(n, 0))); }
+    void clear()
+    {
+        std::vector<std::pair<qint64, ManagedObject*>>().swap(m_sorted);
+        m_others.clear();
+    }
+
+private:
+    ManagedObject** findSorted(qint64 id)
+    {
+        const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), id,
+                                         [](const auto& entry, qint64 key) { return entry.first < key; });
+        return it != m_sorted.end() && it->first == id ? &it->second : nullptr;
+    }
+    std::vector<std::pair<qint64, ManagedObject*>> m_sorted; // rising numbers
+    QHash<qint64, ManagedObject*> m_others;                  // numbers that came out of order
+};
+
 // Memory for a context's objects: large blocks handed out in sequence, freed together.
 class Arena
 {
@@ -232,7 +277,9 @@ public:
 
 private:
     static constexpr size_t kAlign = EntityDescription::kObjectAlignment;
-    static char* makeBlock(size_t size);
+    static constexpr size_t kHugePage = 2 * 1024 * 1024;
+    // A block of at least `*size` bytes; `*size` becomes what it holds.
+    static char* makeBlock(size_t* size);
     void grow(size_t bytes, bool exact = false);
     std::vector<char*> m_chunks;
     char* m_next = nullptr;
@@ -529,7 +576,7 @@ struct ContextPrivate
     // restore inserts hundreds of thousands of objects: their defaults were converted from
     // the model's generic values attribute by attribute, every time).
     std::vector<std::pair<const EntityDescription*, char*>> defaultValues;
-    QHash<qint64, ManagedObject*> byTempId;
+    og::TempIdIndex byTempId;
     // A child context's objects and their parent's, both ways, by arrival number (`m_seq`:
     // dense within each context): the parent's object of a child object, and the child's
     // copy of a parent object. Vectors, not hashes: a large import's child pairs hundreds of

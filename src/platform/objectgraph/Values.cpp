@@ -245,28 +245,31 @@ void Arena::clear()
     m_chunkSize = 0;
 }
 
-char* Arena::makeBlock(size_t size)
+char* Arena::makeBlock(size_t* size)
 {
-    // Blocks of 2 MB or more are offered to the kernel for huge pages: a large load then
-    // takes a few page faults instead of thousands.
-    constexpr size_t kHuge = 2 * 1024 * 1024;
-    void* c = std::malloc(size);
+    // Blocks of 2 MB or more are whole huge pages, aligned to them and offered to the kernel
+    // as such: a large load then takes a fault per 2 MB instead of one per 4 KB page (a
+    // fault costs several microseconds, and a restore's objects fill about 100 MB). A block
+    // merely advised, at malloc's alignment, holds no aligned 2 MB and gets none.
+    if (*size >= kHugePage) {
+        *size = (*size + kHugePage - 1) / kHugePage * kHugePage;
+        void* c = nullptr;
+        if (posix_memalign(&c, kHugePage, *size) != 0 || !c)
+            throw std::bad_alloc();
+        madvise(c, *size, MADV_HUGEPAGE);
+        return static_cast<char*>(c);
+    }
+    void* c = std::malloc(*size);
     if (!c)
         throw std::bad_alloc();
-    if (size >= kHuge) {
-        // The whole pages of the block (the kernel uses huge pages where 2 MB fit).
-        const uintptr_t page = 4096;
-        uintptr_t first = (reinterpret_cast<uintptr_t>(c) + page - 1) & ~(page - 1);
-        uintptr_t last = (reinterpret_cast<uintptr_t>(c) + size) & ~(page - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
     return static_cast<char*>(c);
 }
 
 Arena::Block Arena::makeTouchedBlock(size_t bytes)
 {
-    Block block{makeBlock(bytes), bytes};
+    Block block{nullptr, bytes};
+    block.memory = makeBlock(&block.size);
+    // The pages asked for: the rounded rest is touched only if the arena comes to use it.
     for (size_t at = 0; at < bytes; at += 4096)
         static_cast<volatile char*>(block.memory)[at] = 0;
     return block;
@@ -274,14 +277,15 @@ Arena::Block Arena::makeTouchedBlock(size_t bytes)
 
 void Arena::grow(size_t bytes, bool exact)
 {
-    // Blocks double from 16 KB to 1 MB, so a small context stays small; a load asks for
-    // one block of the size it needs.
+    // Blocks double from 16 KB, so a small context stays small, up to 8 MB of huge pages for
+    // a context that makes hundreds of thousands of objects (the untouched rest of its last
+    // block is never made resident); a load asks for one block of the size it needs.
     size_t size = bytes;
     if (!exact) {
-        m_chunkSize = std::min<size_t>(m_chunkSize ? m_chunkSize * 2 : 16 * 1024, 1024 * 1024);
+        m_chunkSize = std::min<size_t>(m_chunkSize ? m_chunkSize * 2 : 16 * 1024, 8 * 1024 * 1024);
         size = std::max(m_chunkSize, bytes);
     }
-    char* c = makeBlock(size);
+    char* c = makeBlock(&size);
     m_chunks.push_back(c);
     m_next = c;
     m_left = size;

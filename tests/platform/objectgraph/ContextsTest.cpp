@@ -68,6 +68,60 @@ TEST_F(ContextsTest, ChildSavePushesIntoTheParentOnlyAndParentSavesIt)
     EXPECT_EQ(readerCtx.executeFetchRequest(FetchRequest("Note")).size(), 1);
 }
 
+// Temporary numbers come from one counter for every context, so a context can meet its
+// unsaved objects out of the numbers' order: a child's insertions pushed after the parent
+// made its own, and the parent's copied into a later child. Each is found by its id.
+TEST_F(ContextsTest, UnsavedObjectsAreFoundByTheirTemporaryIdsInAnyOrder)
+{
+    ManagedObjectContext child(ConcurrencyType::PrivateQueue, ctx.get());
+    std::vector<ManagedObjectID> childIds;
+    std::atomic<bool> made{false};
+    child.perform([&] {
+        for (const char* text : {"child 1", "child 2"}) {
+            auto* note = child.insertNewObject("Note");
+            note->setValue("text", text);
+            childIds.push_back(note->objectID());
+        }
+        made = true;
+    });
+    waitFor(made);
+    // The parent's own, numbered after the child's.
+    std::vector<ManagedObjectID> parentIds;
+    for (const char* text : {"parent 1", "parent 2"}) {
+        auto* note = ctx->insertNewObject("Note");
+        note->setValue("text", text);
+        parentIds.push_back(note->objectID());
+    }
+    std::atomic<bool> pushed{false};
+    child.perform([&] {
+        StoreError e;
+        EXPECT_TRUE(child.save(&e));
+        pushed = true;
+    });
+    waitFor(pushed);
+
+    const auto texts = [](ManagedObjectContext& context, const std::vector<ManagedObjectID>& ids) {
+        QStringList found;
+        for (const ManagedObjectID& id : ids) {
+            ManagedObject* o = context.existingObjectWithID(id);
+            found << (o ? o->stringValue("text") : QStringLiteral("(none)"));
+        }
+        return found;
+    };
+    EXPECT_EQ(texts(*ctx, childIds), QStringList({"child 1", "child 2"})) << "pushed after the parent's own";
+    EXPECT_EQ(texts(*ctx, parentIds), QStringList({"parent 1", "parent 2"}));
+
+    ManagedObjectContext later(ConcurrencyType::PrivateQueue, ctx.get());
+    std::atomic<bool> read{false};
+    QStringList inLater;
+    later.perform([&] {
+        inLater = texts(later, parentIds) + texts(later, childIds);
+        read = true;
+    });
+    waitFor(read);
+    EXPECT_EQ(inLater, QStringList({"parent 1", "parent 2", "child 1", "child 2"})) << "copied from the parent";
+}
+
 TEST_F(ContextsTest, ChangeToAnObjectTheParentDeletedIsDropped)
 {
     auto* a = newFolder("a");
