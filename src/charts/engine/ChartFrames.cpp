@@ -5,19 +5,27 @@
 
 #include <cmath>
 
-QImage ChartFrames::paint(const Request& request)
+QList<QImage> ChartFrames::paint(const Request& request)
 {
-    if (request.rect.isEmpty() || !request.paint)
-        return {};
+    QList<QImage> images;
+    if (request.rect.isEmpty())
+        return images;
     const QSize pixels(int(std::ceil(request.rect.width() * request.devicePixelRatio)),
                        int(std::ceil(request.rect.height() * request.devicePixelRatio)));
-    QImage image(pixels, request.background ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(request.devicePixelRatio);
-    image.fill(request.background ? *request.background : QColor(Qt::transparent));
-    QPainter painter(&image);
-    painter.translate(-request.rect.topLeft());
-    request.paint(painter);
-    return image;
+    for (const std::function<void(QPainter&)>& layer : request.layers) {
+        const bool opaque = images.isEmpty() && request.background;
+        QImage image(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(request.devicePixelRatio);
+        image.fill(opaque ? *request.background : QColor(Qt::transparent));
+        {
+            QPainter painter(&image);
+            painter.translate(-request.rect.topLeft());
+            if (layer)
+                layer(painter);
+        }
+        images.append(std::move(image));
+    }
+    return images;
 }
 
 bool ChartFrames::step(Request request)
@@ -29,24 +37,24 @@ bool ChartFrames::step(Request request)
         frame->rect = m_pending->request.rect;
         frame->devicePixelRatio = m_pending->request.devicePixelRatio;
         frame->progress = m_pending->request.progress;
-        frame->image = std::move(m_pending->image);
+        frame->images = std::move(m_pending->images);
         m_pending.reset();
-        fresh = !frame->image.isNull();
+        fresh = !frame->images.isEmpty();
         if (fresh) {
             m_shown = std::move(frame);
             ++m_framesTaken;
         }
     }
-    if (!m_pending && !request.rect.isEmpty() && request.paint) {
+    if (!m_pending && !request.rect.isEmpty() && !request.layers.isEmpty()) {
         auto job = std::make_shared<Job>();
         job->request = std::move(request);
         m_pending = job;
         // The worker holds the job alone: a view gone meanwhile leaves it to end unseen.
         QThreadPool::globalInstance()->start([job] {
-            job->image = paint(job->request);
-            // The painting function and what it captured go on the worker, not on the
+            job->images = paint(job->request);
+            // The painting functions and what they captured go on the worker, not on the
             // main thread that may drop the job.
-            job->request.paint = nullptr;
+            job->request.layers.clear();
             job->done.store(true, std::memory_order_release);
         });
     }

@@ -5,9 +5,11 @@
 // a worker (Qt's global thread pool) into an image of a rectangle of the view; the view
 // copies the image in where it would have painted that part and paints the rest itself.
 //
-// The image starts as one opaque colour (the view's own background fill, so the pixels are
-// the ones a paint on the main thread gives) or transparent (a layer drawn over what lies
-// under the view). A step asks for its frame and takes the frame the step before asked for
+// A frame is one image per layer the view asks for (the line chart's moving average goes
+// over the day line's value labels, which the view paints between the two). The first
+// starts as one opaque colour (the view's own background fill, so the pixels are the ones
+// a paint on the main thread gives) or transparent (a layer drawn over what lies under the
+// view); the others start transparent. A step asks for its frame and takes the frame the step before asked for
 // once it is done, so the picture trails the animation's clock by one step (some 16 ms);
 // one frame is painted at a time. The worker holds only what it was given (the painting
 // function and the copies it captured); a frame nobody takes any more ends unseen. A frame
@@ -40,8 +42,9 @@ public:
         std::optional<QColor> background;
         // The animation's progress the painting shows.
         double progress = 0.0;
-        // Paints in view coordinates (the image is translated); runs on the worker.
-        std::function<void(QPainter&)> paint;
+        // Each paints one layer in view coordinates (the image is translated); they run on
+        // the worker.
+        QList<std::function<void(QPainter&)>> layers;
     };
 
     struct Frame
@@ -50,7 +53,8 @@ public:
         QRect rect;
         qreal devicePixelRatio = 1.0;
         double progress = 0.0;
-        QImage image;
+        // One per layer, in the request's order.
+        QList<QImage> images;
     };
 
     ChartFrames() = default;
@@ -69,14 +73,14 @@ public:
     // How many frames steps took (tests).
     int framesTaken() const { return m_framesTaken; }
 
-    // A request's image (the worker's part; tests call it directly).
-    static QImage paint(const Request& request);
+    // A request's images (the worker's part; tests call it directly).
+    static QList<QImage> paint(const Request& request);
 
 private:
     struct Job
     {
         Request request;
-        QImage image;
+        QList<QImage> images;
         std::atomic<bool> done{false};
     };
     std::shared_ptr<Job> m_pending;

@@ -182,9 +182,9 @@ std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress
     request.devicePixelRatio = devicePixelRatioF();
     request.background = background.color();
     request.progress = progress;
-    request.paint = [slices = m_sweepLayout, progress](QPainter& painter) {
+    request.layers.append([slices = m_sweepLayout, progress](QPainter& painter) {
         ChartPainter::paintSlices(painter, *slices, progress);
-    };
+    });
     return request;
 }
 
@@ -257,7 +257,8 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
     const ChartFrames::Frame* frame =
         m_progress < 1.0 && m_layout ? m_sweepFrames.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF()) : nullptr;
     if (frame)
-        paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), frame->progress, &frame->image);
+        paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), frame->progress,
+                   &frame->images.constFirst());
     else
         paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), m_progress, nullptr);
 }

@@ -705,11 +705,12 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
                 QPainter painter(&here);
                 view->paintChart(painter, QRectF(QPointF(), view->size()), base, progress);
             }
-            const QImage frame = ChartFrames::paint(*request);
-            ASSERT_EQ(frame.size(), sweep.size() * ratio);
+            const QList<QImage> frame = ChartFrames::paint(*request);
+            ASSERT_EQ(frame.size(), 1);
+            ASSERT_EQ(frame.at(0).size(), sweep.size() * ratio);
             {
                 QPainter painter(&copied);
-                view->paintChart(painter, QRectF(QPointF(), view->size()), base, progress, &frame);
+                view->paintChart(painter, QRectF(QPointF(), view->size()), base, progress, &frame.at(0));
             }
             EXPECT_TRUE(copied == here);
         }
@@ -732,7 +733,8 @@ TEST_F(HVPieChartTest, SweepFramesStayWithTheirLayout)
     const ChartFrames::Frame* frame = frames.frameFor(before->stamp, before->rect, before->devicePixelRatio);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->progress, 0.3) << "the frame of the step before";
-    EXPECT_EQ(frame->image.size(), before->rect.size());
+    ASSERT_EQ(frame->images.size(), 1);
+    EXPECT_EQ(frame->images.at(0).size(), before->rect.size());
     EXPECT_EQ(frames.frameFor(before->stamp + 1, before->rect, 1.0), nullptr);
     EXPECT_EQ(frames.frameFor(before->stamp, before->rect.adjusted(0, 0, 1, 1), 1.0), nullptr);
     EXPECT_EQ(frames.frameFor(before->stamp, before->rect, 2.0), nullptr);
