@@ -96,9 +96,35 @@ void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighl
 
 void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight)
 {
-    painter.save();
+    paintSeriesShapes(painter, layout, highlight);
+    paintSeriesLabels(painter, layout);
+}
+
+namespace {
+
+// What the series draws in: the plot, with a line's width around it.
+void clipToSeries(QPainter& painter, const LineLayout& layout)
+{
     painter.setClipRect(layout.plot.adjusted(-layout.lineWidth, -layout.lineWidth, layout.lineWidth, 1));
     painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+}  // namespace
+
+void paintSeriesLabels(QPainter& painter, const LineLayout& layout)
+{
+    if (layout.valueLabels.isEmpty())
+        return;
+    painter.save();
+    clipToSeries(painter, layout);
+    drawTexts(painter, layout.valueLabels);
+    painter.restore();
+}
+
+void paintSeriesShapes(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight)
+{
+    painter.save();
+    clipToSeries(painter, layout);
     if (!layout.fill.isEmpty())
         painter.fillPath(layout.fill, layout.fillColor);
     painter.setPen(QPen(layout.color, layout.lineWidth));
@@ -111,7 +137,6 @@ void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<Char
         painter.setBrush(lit ? layout.color.darker(130) : layout.color);
         painter.drawEllipse(layout.points.at(i), lit ? 4.0 : 2.5, lit ? 4.0 : 2.5);
     }
-    drawTexts(painter, layout.valueLabels);
     painter.restore();
 }
 

@@ -20,6 +20,10 @@ void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighli
 void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
 // The line, its fill, circles and value labels without the axes (a second line over the first).
 void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
+// paintSeries in two parts, in its order: the fill, the line and the circles, then the value
+// labels (a frame painted elsewhere carries the first part).
+void paintSeriesShapes(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
+void paintSeriesLabels(QPainter& painter, const LineLayout& layout);
 void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> highlightedSlice = std::nullopt);
 // The parts of a pie, in the order paint() draws them: the slices (their angles scaled by
 // `progress`, the opening sweep), then the labels and the legend items that meet `exposed`

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -223,10 +224,15 @@ void HVLineChart::updateValueAxis()
     XYChartView* view = chartView();
     if (!view || !m_data)
         return;
-    const ValueAxis fitted = valueAxisFor(view->viewport().plot.height());
+    const ValueAxis fitted = valueAxisFor(std::as_const(*view).viewport().plot.height());
     // Growing: the same line under a higher top.
-    view->valueAxis().maximum = fitted.maximum / std::max(0.01, growth());
-    view->update();
+    const double top = fitted.maximum / std::max(0.01, growth());
+    if (growth() < 1.0) {
+        view->growLineTo(top);
+        return;
+    }
+    view->valueAxis().maximum = top;
+    view->endGrowthFrames();
 }
 
 void HVLineChart::finishAnimations()

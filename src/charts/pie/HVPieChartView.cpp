@@ -22,6 +22,7 @@ HVPieChartView::~HVPieChartView()
 {
     if (m_animation)
         m_animation->stop();
+    m_sweepFrames.clear();
 }
 
 void HVPieChartView::setData(QList<PieSlice> slices, Legend legend, QString centreText)
@@ -69,6 +70,7 @@ bool HVPieChartView::recolourLayout(const QList<PieSlice>& slices, const Legend&
         }
     }
     m_layout->labelColor = colors.regularDataDisplayTextColor();
+    layoutChanged();
     return true;
 }
 
@@ -89,9 +91,17 @@ void HVPieChartView::setLegendShown(bool shown)
     invalidate();
 }
 
+void HVPieChartView::layoutChanged()
+{
+    ++m_layoutNumber;
+    m_sweepLayout.reset();
+    m_sweepFrames.clear();
+}
+
 void HVPieChartView::invalidate()
 {
     m_layout.reset();
+    layoutChanged();
     m_legendHeight.reset();
     updateGeometry();
     update();
@@ -109,11 +119,7 @@ void HVPieChartView::animate(double seconds)
     animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_progress = v.toDouble();
-        // While the slices open only the pie changes; the labels come with the last step.
-        if (m_progress < 1.0 && m_layout)
-            update(sweepRect());
-        else
-            update();
+        sweepStep();
     });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -124,12 +130,62 @@ bool HVPieChartView::isAnimating() const
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
+void HVPieChartView::sweepStep()
+{
+    // While the slices open only the pie changes; the labels come with the last step.
+    if (m_progress >= 1.0 || !m_layout) {
+        m_sweepFrames.clear();
+        update();
+        return;
+    }
+    std::optional<ChartFrames::Request> request = sweepRequest(m_progress);
+    if (!request) {
+        update(sweepRect());
+        return;
+    }
+    // The square is repainted when the frame of an earlier step is there to copy in.
+    const QRect square = request->rect;
+    if (m_sweepFrames.step(std::move(*request)))
+        update(square);
+}
+
 void HVPieChartView::finishAnimation()
 {
     if (m_animation)
         m_animation->stop();
     m_progress = 1.0;
+    m_sweepFrames.clear();
     update();
+}
+
+std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress) const
+{
+    // A frame stands for the view's own background fill and the slices over it: it needs a
+    // fill of one opaque colour under them.
+    const QBrush background = palette().brush(backgroundRole());
+    if (m_slices.isEmpty() || !autoFillBackground() || background.style() != Qt::SolidPattern
+        || background.color().alpha() != 255)
+        return std::nullopt;
+    const PieLayout& shown = pieLayout();
+    if (!m_sweepLayout || m_sweepLayoutNumber != m_layoutNumber) {
+        // The worker paints the slices alone: the labels and the legend stay here.
+        auto slices = std::make_shared<PieLayout>();
+        slices->centre = shown.centre;
+        slices->radius = shown.radius;
+        slices->slices = shown.slices;
+        m_sweepLayout = std::move(slices);
+        m_sweepLayoutNumber = m_layoutNumber;
+    }
+    ChartFrames::Request request;
+    request.stamp = m_layoutNumber;
+    request.rect = sweepRect();
+    request.devicePixelRatio = devicePixelRatioF();
+    request.background = background.color();
+    request.progress = progress;
+    request.layers.append([slices = m_sweepLayout, progress](QPainter& painter) {
+        ChartPainter::paintSlices(painter, *slices, progress);
+    });
+    return request;
 }
 
 QRectF HVPieChartView::chartArea() const
@@ -190,6 +246,7 @@ void HVPieChartView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_layout.reset();
+    layoutChanged();
 }
 
 void HVPieChartView::paintEvent(QPaintEvent* event)
@@ -197,11 +254,23 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
     if (m_slices.isEmpty())
         return;
     QPainter painter(this);
-    paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), m_progress);
+    const ChartFrames::Frame* frame =
+        m_progress < 1.0 && m_layout ? m_sweepFrames.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF()) : nullptr;
+    if (frame)
+        paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), frame->progress,
+                   &frame->images.constFirst());
+    else
+        paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), m_progress, nullptr);
 }
 
 void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill,
                                 double progress) const
+{
+    paintChart(painter, exposed, holeFill, progress, nullptr);
+}
+
+void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill,
+                                double progress, const QImage* slices) const
 {
     if (m_slices.isEmpty())
         return;
@@ -210,7 +279,10 @@ void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::o
     const QRectF pie(shown.centre.x() - outer, shown.centre.y() - outer, 2 * outer, 2 * outer);
     painter.save();
     if (pie.intersects(exposed)) {
-        ChartPainter::paintSlices(painter, shown, progress);
+        if (slices)
+            painter.drawImage(sweepRect().topLeft(), *slices);
+        else
+            ChartPainter::paintSlices(painter, shown, progress);
         painter.setRenderHint(QPainter::Antialiasing, true);
         const double hole = shown.radius * kHoleShare;
         painter.setPen(Qt::NoPen);

@@ -10,13 +10,15 @@
 // shaped once: the view keeps the widths and the prepared glyphs of its labels while they
 // are in use. A paint draws only what lies in the part exposed (a long legend is mostly
 // out of sight in its scroll view).
-// Only the drawing asked to animate does (the slices sweep open). Main thread only.
+// Only the drawing asked to animate does (the slices sweep open); the steps' slices are
+// painted on a worker (ChartFrames) and copied in. Main thread only.
 #pragma once
 
 #include "charts/engine/ChartTypes.h"
 #include "charts/engine/PieLayout.h"
 #include "charts/engine/PreparedLabels.h"
 #include "charts/engine/RememberingTextMeasurer.h"
+#include "charts/engine/ChartFrames.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -74,10 +76,20 @@ public:
     // `holeFill`, or cleared (a transparent image) without. The view's paint and the image
     // export draw through here.
     void paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill, double progress) const;
+    // The same with the pie's square (its background and the slices at `progress`) copied
+    // from a sweep frame (`sweepRequest`) instead of painting the slices; none paints them.
+    void paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill, double progress,
+                    const QImage* slices) const;
     // Whether the last setData kept the layout (only colours changed) (tests).
     bool keptLayoutOnLastData() const { return m_keptLayout; }
     const RememberingTextMeasurer& measurer() const { return m_measurer; }
     const PreparedLabels& preparedLabels() const { return m_preparedLabels; }
+    // The sweep's frames painted off the main thread (tests).
+    const ChartFrames& sweepFrames() const { return m_sweepFrames; }
+    // What a step's frame at `progress` is painted from: the pie's square over the view's
+    // background colour, with the slices; none when the view's background is not a fill of
+    // one opaque colour (the frame could not stand for it) or there are no slices.
+    std::optional<ChartFrames::Request> sweepRequest(double progress) const;
     static constexpr int kMargin = 10;
     static constexpr int kMinimumPieHeight = 220;
 
@@ -89,6 +101,8 @@ private:
     QRectF chartArea() const;
     void invalidate();
     bool recolourLayout(const QList<PieSlice>& slices, const Legend& legend);
+    void layoutChanged();
+    void sweepStep();
 
     QList<PieSlice> m_slices;
     Legend m_legend;
@@ -103,4 +117,10 @@ private:
     // The legend's height at a width, kept with the layout.
     mutable std::optional<std::pair<int, double>> m_legendHeight;
     bool m_keptLayout = false;
+    // Counts the layouts (a reset or a recolouring makes a new one): a sweep frame is shown
+    // only over the layout it was painted from.
+    quint64 m_layoutNumber = 0;
+    mutable std::shared_ptr<const PieLayout> m_sweepLayout;
+    mutable quint64 m_sweepLayoutNumber = 0;
+    ChartFrames m_sweepFrames;
 };

@@ -28,6 +28,7 @@ XYChartView::XYChartView(QWidget* parent) : QWidget(parent)
 
 void XYChartView::setBarData(BarDataSet data, qsizetype columns, double firstX)
 {
+    changed();
     m_kind = Kind::Bars;
     m_bars = std::move(data);
     showColumns(columns, firstX);
@@ -35,6 +36,7 @@ void XYChartView::setBarData(BarDataSet data, qsizetype columns, double firstX)
 
 void XYChartView::setLineData(LineSeries series, qsizetype columns, double firstX)
 {
+    changed();
     m_kind = Kind::Line;
     m_line = std::move(series);
     showColumns(columns, firstX);
@@ -42,12 +44,14 @@ void XYChartView::setLineData(LineSeries series, qsizetype columns, double first
 
 void XYChartView::setSecondLine(std::optional<LineSeries> series)
 {
+    changed();
     m_secondLine = std::move(series);
     update();
 }
 
 void XYChartView::showColumns(qsizetype columns, double firstX)
 {
+    changed();
     // New data: the widths of labels the last data's layouts did not ask for go.
     m_measurer.forgetUnused();
     m_viewport.columns = columns;
@@ -58,6 +62,7 @@ void XYChartView::showColumns(qsizetype columns, double firstX)
 
 void XYChartView::clearData()
 {
+    changed();
     m_kind = Kind::None;
     m_bars = {};
     m_line = {};
@@ -68,12 +73,14 @@ void XYChartView::clearData()
 
 void XYChartView::setLeftInset(double inset)
 {
+    changed();
     m_leftInset = inset;
     updatePlot();
 }
 
 void XYChartView::updatePlot()
 {
+    changed();
     m_viewport.plot = QRectF(m_leftInset, kTopInset, std::max(0.0, width() - m_leftInset - kRightInset),
                              std::max(0.0, height() - kTopInset - m_viewport.verticalOffset));
     m_viewport.clampTranslation();
@@ -81,6 +88,7 @@ void XYChartView::updatePlot()
 
 bool XYChartView::zoom(double factor)
 {
+    changed();
     const bool taken = m_viewport.setScale(factor, m_viewport.plot.left());
     update();
     return taken;
@@ -88,6 +96,7 @@ bool XYChartView::zoom(double factor)
 
 void XYChartView::moveViewToX(double x)
 {
+    changed();
     const double before = m_viewport.translation;
     m_viewport.moveViewToX(x);
     translated(before);
@@ -95,6 +104,7 @@ void XYChartView::moveViewToX(double x)
 
 void XYChartView::translateBy(double dx)
 {
+    changed();
     const double before = m_viewport.translation;
     m_viewport.translateBy(dx);
     translated(before);
@@ -121,6 +131,7 @@ void XYChartView::updateValues()
 
 void XYChartView::setHighlight(std::optional<ChartHighlight> highlight)
 {
+    changed();
     m_highlight = highlight;
     update();
 }
@@ -163,17 +174,93 @@ void XYChartView::paintChart(QPainter& painter) const
 void XYChartView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintChart(painter);
+    const ChartFrames::Frame* frame =
+        m_kind == Kind::Line ? m_growthFrames.frameFor(m_stamp, valuesRect(), devicePixelRatioF()) : nullptr;
+    if (frame)
+        paintChart(painter, *frame);
+    else
+        paintChart(painter);
+}
+
+std::optional<ChartFrames::Request> XYChartView::growthRequest() const
+{
+    if (m_kind != Kind::Line || m_viewport.plot.width() <= 0 || m_viewport.plot.height() <= 0)
+        return std::nullopt;
+    LineLayout first = lineLayout();
+    std::optional<LineLayout> second;
+    if (m_secondLine)
+        second = secondLineLayout();
+    ChartFrames::Request request;
+    request.stamp = m_stamp;
+    request.rect = valuesRect();
+    request.devicePixelRatio = devicePixelRatioF();
+    request.progress = m_valueAxis.maximum;
+    // The worker gets the shapes alone: the axes and the labels stay here.
+    first.axes = {};
+    first.valueLabels.clear();
+    if (second) {
+        second->axes = {};
+        second->valueLabels.clear();
+    }
+    // The second line goes over the first's value labels, which are painted here between
+    // the two layers.
+    request.layers.append([first = std::move(first), highlight = m_highlight](QPainter& painter) {
+        ChartPainter::paintSeriesShapes(painter, first, highlight);
+    });
+    if (second)
+        request.layers.append([second = std::move(*second)](QPainter& painter) {
+            ChartPainter::paintSeriesShapes(painter, second);
+        });
+    return request;
+}
+
+void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame) const
+{
+    ValueAxis axis = m_valueAxis;
+    axis.maximum = frame.progress;
+    const LineLayout first = LineLayouts::layout(m_line, m_xAxis, axis, m_viewport, m_measurer);
+    ChartPainter::paintAxes(painter, first.axes);
+    if (!frame.images.isEmpty())
+        painter.drawImage(frame.rect.topLeft(), frame.images.at(0));
+    ChartPainter::paintSeriesLabels(painter, first);
+    if (m_secondLine && frame.images.size() > 1) {
+        painter.drawImage(frame.rect.topLeft(), frame.images.at(1));
+        ChartPainter::paintSeriesLabels(painter, LineLayouts::layout(*m_secondLine, m_xAxis, axis, m_viewport, m_measurer));
+    }
+}
+
+void XYChartView::growLineTo(double maximum)
+{
+    m_valueAxis.maximum = maximum;
+    std::optional<ChartFrames::Request> request = growthRequest();
+    if (!request) {
+        changed();
+        update();
+        return;
+    }
+    // The view repaints when the frame of an earlier step is there to copy in.
+    const QRect rect = request->rect;
+    if (m_growthFrames.step(std::move(*request)))
+        update(rect);
+}
+
+void XYChartView::endGrowthFrames()
+{
+    m_growthFrames.clear();
+    changed();
+    update();
 }
 
 void XYChartView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    changed();
     updatePlot();
 }
 
 void XYChartView::gestureZoom(double factor, double px)
 {
+    changed();
     if (!m_viewport.zoomBy(factor, px))
         return;
     update();
@@ -246,6 +333,7 @@ void XYChartView::mouseReleaseEvent(QMouseEvent* event)
     if (!click)
         return;
     m_highlight = hitTest(event->position());
+    changed();
     update();
     if (!m_delegate)
         return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "charts/engine/BarLayout.h"
+#include "charts/engine/ChartFrames.h"
 #include "charts/engine/LineLayout.h"
 #include "charts/engine/RememberingTextMeasurer.h"
 
@@ -36,9 +37,12 @@ public:
     bool hasData() const { return m_kind != Kind::None; }
     const BarDataSet& barData() const { return m_bars; }
 
-    XAxis& xAxis() { return m_xAxis; }
-    ValueAxis& valueAxis() { return m_valueAxis; }
-    Viewport& viewport() { return m_viewport; }
+    // The axes and the viewport to change (each hand-out counts as a change of the view's
+    // state: a growth frame painted before is not shown over it).
+    XAxis& xAxis() { changed(); return m_xAxis; }
+    ValueAxis& valueAxis() { changed(); return m_valueAxis; }
+    Viewport& viewport() { changed(); return m_viewport; }
+    const ValueAxis& valueAxis() const { return m_valueAxis; }
     const Viewport& viewport() const { return m_viewport; }
     // The space left of the plot (value-axis labels) and above it.
     void setLeftInset(double inset);
@@ -70,6 +74,22 @@ public:
     void updateValues();
     static constexpr double kValuesReach = 4.0;
     const RememberingTextMeasurer& measurer() const { return m_measurer; }
+
+    // A step of the line chart's growth: the value axis topped at `maximum`, all else as it
+    // stands. The line, its fill and circles are painted on a worker over a transparent layer
+    // of the plot (ChartFrames); a step copies in the frame the step before asked for, with
+    // the axes and labels of that frame's top painted here (a second line is a layer of its
+    // own over the first's value labels). The bars have no frames: the view repaints as for
+    // any other change.
+    void growLineTo(double maximum);
+    // The growth ended (or stopped): the frames go and the view repaints.
+    void endGrowthFrames();
+    const ChartFrames& growthFrames() const { return m_growthFrames; }
+    // What a growth frame is painted from at the present state; none as above (tests).
+    std::optional<ChartFrames::Request> growthRequest() const;
+    // Paints the chart with the series taken from a growth frame (its layer copied in, the
+    // axes and value labels of its value-axis top painted here) (tests).
+    void paintChart(QPainter& painter, const ChartFrames::Frame& frame) const;
     // Paints the chart onto any painter (screen, image, PDF).
     void paintChart(QPainter& painter) const;
 
@@ -88,6 +108,8 @@ private:
     // Repaints after the viewport moved, and tells the delegate when the translation changed.
     void translated(double before);
     enum class Kind { None, Bars, Line };
+    // The view's state changed (anything but a growth step's top).
+    void changed() { ++m_stamp; }
 
     void gestureZoom(double factor, double px);
     std::optional<ChartHighlight> hitTest(QPointF point) const;
@@ -108,4 +130,6 @@ private:
     std::optional<QPointF> m_pressAt;
     double m_lastDragX = 0;
     bool m_dragged = false;
+    quint64 m_stamp = 0;
+    ChartFrames m_growthFrames;
 };

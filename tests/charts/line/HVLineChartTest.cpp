@@ -18,12 +18,16 @@
 #include "util/dates/Calendar.h"
 
 #include <QCheckBox>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -388,4 +392,80 @@ TEST_F(HVLineChartTest, ResizeWithNarrowColumnsChangesNothing)
     const int drawings = chart->drawings;
     chart->chartResized();
     EXPECT_EQ(chart->drawings, drawings);
+}
+
+// The growth's line, fill and circles are painted on a worker over transparent layers of
+// the plot (the moving average a layer of its own) and copied in, the axes and labels of the
+// frame's top painted here: the picture is the one the view paints itself, but for rounding
+// where a layer's own strokes overlap or meet the axes under it (at most two levels of 255
+// per channel, in a few of the pixels; seen: one level in under 1 %, two with the average
+// line). A growth step keeps the frames; any other change of the view's state leaves them
+// unshown; the growth's end drops them.
+TEST_F(HVLineChartTest, TheGrowthPaintsItsLineOnAWorker)
+{
+    for (const qint64 average : {0, 7}) {
+        SCOPED_TRACE(testing::Message() << "average over " << average << " days");
+        UserDefaults::standard().setInteger(average, LineChartKeys::AveragePeriod);
+        UserDefaults::standard().setBool(true, LineChartKeys::FillAverage);
+        make();
+        chart->deliver(hours(40), chart->nextRequestNumber());
+        ASSERT_EQ(view->hasSecondLine(), average > 0);
+        for (int i = 0; i < 300 && view->growthFrames().framesTaken() == 0; ++i)
+            QTest::qWait(10);
+        EXPECT_GT(view->growthFrames().framesTaken(), 0) << "the growth showed frames painted on a worker";
+        chart->finishAnimations();
+        EXPECT_FALSE(view->growthFrames().painting()) << "the growth's end drops its frames";
+        const double fitted = view->valueAxis().maximum;
+
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
+                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", top " << top);
+                view->growLineTo(top);
+                std::optional<ChartFrames::Request> request = view->growthRequest();
+                ASSERT_TRUE(request);
+                EXPECT_EQ(request->progress, top);
+                request->devicePixelRatio = ratio;
+                const ChartFrames::Frame frame{request->stamp, request->rect, ratio, top, ChartFrames::paint(*request)};
+                ASSERT_EQ(frame.images.size(), average > 0 ? 2 : 1);
+                EXPECT_EQ(frame.images.at(0).size(), request->rect.size() * ratio);
+                QImage here(view->size() * ratio, QImage::Format_RGB32);
+                here.setDevicePixelRatio(ratio);
+                here.fill(Qt::white);
+                QImage copied = here;
+                {
+                    QPainter painter(&here);
+                    view->paintChart(painter);
+                }
+                // Another top stands now: the frame's own is drawn.
+                view->growLineTo(top * 3.0);
+                {
+                    QPainter painter(&copied);
+                    view->paintChart(painter, frame);
+                }
+                int differing = 0;
+                int largest = 0;
+                for (int y = 0; y < here.height(); ++y) {
+                    const auto* rowHere = reinterpret_cast<const QRgb*>(here.constScanLine(y));
+                    const auto* rowCopied = reinterpret_cast<const QRgb*>(copied.constScanLine(y));
+                    for (int x = 0; x < here.width(); ++x) {
+                        const QRgb a = rowHere[x];
+                        const QRgb b = rowCopied[x];
+                        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                std::abs(qBlue(a) - qBlue(b))});
+                        differing += d > 0;
+                        largest = std::max(largest, d);
+                    }
+                }
+                EXPECT_LE(largest, 2);
+                EXPECT_LT(differing, here.width() * here.height() / 50);
+            }
+        }
+
+        // A growth step keeps the state the frames stand for; a scroll does not.
+        const quint64 stamp = view->growthRequest()->stamp;
+        view->growLineTo(fitted * 2.0);
+        EXPECT_EQ(view->growthRequest()->stamp, stamp);
+        view->translateBy(-30.0);
+        EXPECT_NE(view->growthRequest()->stamp, stamp);
+    }
 }

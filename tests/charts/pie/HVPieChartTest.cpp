@@ -685,4 +685,67 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
         }
         EXPECT_TRUE(stepped == whole);
     }
+
+    // The steps' slices come from frames painted on a worker: a frame copied in gives the
+    // picture of the slices painted here, at one and at two device pixels a point.
+    EXPECT_GT(view->sweepFrames().framesTaken(), 0) << "the sweep showed frames painted on a worker";
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const double progress : {0.0, 0.1, 0.6, 0.999}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", progress " << progress);
+            std::optional<ChartFrames::Request> request = view->sweepRequest(progress);
+            ASSERT_TRUE(request) << "the scroll view fills the chart view's background";
+            ASSERT_TRUE(request->background);
+            EXPECT_EQ(request->rect, sweep);
+            request->devicePixelRatio = ratio;
+            QImage here(view->size() * ratio, QImage::Format_RGB32);
+            here.setDevicePixelRatio(ratio);
+            here.fill(*request->background);
+            QImage copied = here;
+            {
+                QPainter painter(&here);
+                view->paintChart(painter, QRectF(QPointF(), view->size()), base, progress);
+            }
+            const QList<QImage> frame = ChartFrames::paint(*request);
+            ASSERT_EQ(frame.size(), 1);
+            ASSERT_EQ(frame.at(0).size(), sweep.size() * ratio);
+            {
+                QPainter painter(&copied);
+                view->paintChart(painter, QRectF(QPointF(), view->size()), base, progress, &frame.at(0));
+            }
+            EXPECT_TRUE(copied == here);
+        }
+    }
+}
+
+// A frame is shown only over the layout and the size it was painted for: a sweep that
+// meets a resize paints its slices here until a frame of the new size comes.
+TEST_F(HVPieChartTest, SweepFramesStayWithTheirLayout)
+{
+    make();
+    chart->deliver(slices({3600, 1800, 60, 30}), chart->nextRequestNumber());
+    ASSERT_TRUE(view->isAnimating());
+    QTRY_VERIFY_WITH_TIMEOUT(view->sweepFrames().framesTaken() > 0 || !view->isAnimating(), 5000);
+    const std::optional<ChartFrames::Request> before = view->sweepRequest(0.3);
+    ASSERT_TRUE(before);
+    ChartFrames frames;
+    frames.step(*before);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.step(*view->sweepRequest(0.5)), 5000);
+    const ChartFrames::Frame* frame = frames.frameFor(before->stamp, before->rect, before->devicePixelRatio);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->progress, 0.3) << "the frame of the step before";
+    ASSERT_EQ(frame->images.size(), 1);
+    EXPECT_EQ(frame->images.at(0).size(), before->rect.size());
+    EXPECT_EQ(frames.frameFor(before->stamp + 1, before->rect, 1.0), nullptr);
+    EXPECT_EQ(frames.frameFor(before->stamp, before->rect.adjusted(0, 0, 1, 1), 1.0), nullptr);
+    EXPECT_EQ(frames.frameFor(before->stamp, before->rect, 2.0), nullptr);
+
+    scroll->resize(500, 380);
+    scroll->fitChartView();
+    const std::optional<ChartFrames::Request> after = view->sweepRequest(0.3);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->stamp, before->stamp);
+    EXPECT_EQ(view->sweepFrames().frameFor(before->stamp, before->rect, before->devicePixelRatio), nullptr)
+        << "a resize drops the frames";
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isAnimating(), 5000);
+    EXPECT_FALSE(view->sweepFrames().painting()) << "the end of the sweep drops its frames";
 }
