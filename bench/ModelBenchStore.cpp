@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include <benchmark/benchmark.h>
@@ -271,6 +272,30 @@ double SameRowsRawCommit::commitMs()
     }
     sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     return watch.wallMs();
+}
+
+const QString& tenYearStoreFile(int timings)
+{
+    static std::map<int, QString> files;
+    QString& file = files[timings];
+    if (file.isEmpty()) {
+        Layout layout;
+        layout.timings = timings;
+        layout.years = 10;
+        file = keptStoreFile(QStringLiteral("timings-%1-10y").arg(timings), layout);
+    }
+    return file;
+}
+
+OpenedStore openStore(const QString& file)
+{
+    OpenedStore opened;
+    opened.coordinator = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
+    StoreError error;
+    if (!opened.coordinator->addStore(file, {}, &error))
+        return {};
+    opened.context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, opened.coordinator.get());
+    return opened;
 }
 
 QString keptStoreFile(const QString& name, const Layout& layout,

@@ -152,6 +152,25 @@ QStringList changedColumns(ManagedObject* object);
 QString keptStoreFile(const QString& name, const Layout& layout,
                       const std::function<void(HVManagedObjectContext*)>& prepare = {});
 
+// The kept store of ten years of `timings` timings ("timings-<timings>-10y"), made once a run.
+const QString& tenYearStoreFile(int timings);
+
+// A main-queue context on a coordinator of its own over `file`, as a fresh start reads it;
+// empty (no context) when the store did not open.
+struct OpenedStore
+{
+    std::unique_ptr<PersistentStoreCoordinator> coordinator;
+    std::unique_ptr<HVManagedObjectContext> context;
+    explicit operator bool() const { return context != nullptr; }
+    // The context goes first, then its coordinator.
+    void close()
+    {
+        context.reset();
+        coordinator.reset();
+    }
+};
+OpenedStore openStore(const QString& file);
+
 // The one store of a benchmark program, built on first use.
 ModelBenchStore& sharedStore();
 // The background coordinator: a second connection on the shared store's file, as the

@@ -184,34 +184,26 @@ BENCHMARK(BM_PeriodTotalsOfEveryTaskAfterASetChanged)->Apply(ModelBench::tenRepe
 // the context's teardown and the store's opening are not timed.
 void BM_RunningTimingsAfterEveryTimingRead(benchmark::State& state)
 {
-    static std::map<int, QString> files;
-    QString& file = files[int(state.range(0))];
-    if (file.isEmpty()) {
-        ModelBench::Layout layout;
-        layout.timings = int(state.range(0));
-        layout.years = 10;
-        file = ModelBench::keptStoreFile(QStringLiteral("timings-%1-10y").arg(layout.timings), layout);
-    }
+    const QString& file = ModelBench::tenYearStoreFile(int(state.range(0)));
     constexpr int kLookUps = 10;
     std::vector<std::vector<double>> times(kLookUps);
     std::vector<double> slowest;
     qsizetype running = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        auto coordinator = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
-        StoreError error;
-        if (!coordinator->addStore(file, {}, &error)) {
+        ModelBench::OpenedStore store = ModelBench::openStore(file);
+        if (!store) {
             state.SkipWithError("the store did not open");
             return;
         }
-        auto context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, coordinator.get());
+        HVManagedObjectContext* context = store.context.get();
         benchmark::DoNotOptimize(context->executeFetchRequest(FetchRequest(HVEntity::Timing)).size());
         state.ResumeTiming();
         double most = 0;
         for (int i = 0; i < kLookUps; ++i) {
             BenchSupport::Stopwatch watch;
             const qsizetype found =
-                HVCDTiming::getRunningTimings_inContext(context.get()).value_or(QList<HVCDTiming*>()).size();
+                HVCDTiming::getRunningTimings_inContext(context).value_or(QList<HVCDTiming*>()).size();
             times[size_t(i)].push_back(watch.wallMs());
             most = std::max(most, times[size_t(i)].back());
             if (running >= 0 && found != running)
@@ -220,8 +212,7 @@ void BM_RunningTimingsAfterEveryTimingRead(benchmark::State& state)
         }
         slowest.push_back(most);
         state.PauseTiming();
-        context.reset();
-        coordinator.reset();
+        store.close();
         state.ResumeTiming();
     }
     state.counters["first_ms"] = BenchSupport::median(times.front());

@@ -385,45 +385,29 @@ void BM_InRowCommit(benchmark::State& state)
 }
 BENCHMARK(BM_InRowCommit)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
-// A store of ten years of `timings` timings, kept for the run (or in $HV_REAL_PROGRAM_STORES).
-struct TenYearStoreFile
-{
-    explicit TenYearStoreFile(int timings)
-    {
-        ModelBench::Layout layout;
-        layout.timings = timings;
-        layout.years = 10;
-        file = ModelBench::keptStoreFile(QStringLiteral("timings-%1-10y").arg(timings), layout);
-    }
-    QString file;
-};
-
 // Every timing of the store and its day (its first set's), read into a fresh context: what
 // a table holding every row of all time reads before it can arrange them.
 void BM_AllTimeTimingsReadFloor(benchmark::State& state)
 {
-    const QString& file = BenchSupport::madeOncePer<TenYearStoreFile>(int(state.range(0))).file;
+    const QString& file = ModelBench::tenYearStoreFile(int(state.range(0)));
     double grownMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto coordinator = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
-        StoreError error;
-        if (!coordinator->addStore(file, {}, &error)) {
+        ModelBench::OpenedStore store = ModelBench::openStore(file);
+        if (!store) {
             state.SkipWithError("the store did not open");
             return;
         }
-        auto context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, coordinator.get());
         const double before = BenchSupport::residentMb();
         state.ResumeTiming();
         qint64 days = 0;
-        for (ManagedObject* object : context->executeFetchRequest(FetchRequest(HVEntity::Timing)))
+        for (ManagedObject* object : store.context->executeFetchRequest(FetchRequest(HVEntity::Timing)))
             if (const HVCDTimingSet* set = static_cast<HVCDTiming*>(object)->firstTimingSet())
                 days += set->absDay();
         benchmark::DoNotOptimize(days);
         state.PauseTiming();
         grownMB = BenchSupport::residentMb() - before;
-        context.reset();
-        coordinator.reset();
+        store.close();
         state.ResumeTiming();
     }
     state.counters["objectsMB"] = grownMB;
