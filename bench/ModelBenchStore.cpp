@@ -287,13 +287,16 @@ const QString& tenYearStoreFile(int timings)
     return file;
 }
 
-OpenedStore openStore(const QString& file)
+OpenedStore openStore(const QString& file, benchmark::State* state)
 {
     OpenedStore opened;
     opened.coordinator = std::make_unique<PersistentStoreCoordinator>(&HVModelSchema::model());
     StoreError error;
-    if (!opened.coordinator->addStore(file, {}, &error))
+    if (!opened.coordinator->addStore(file, {}, &error)) {
+        if (state)
+            state->SkipWithError("the store did not open");
         return {};
+    }
     opened.context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, opened.coordinator.get());
     return opened;
 }

@@ -156,7 +156,7 @@ QString keptStoreFile(const QString& name, const Layout& layout,
 const QString& tenYearStoreFile(int timings);
 
 // A main-queue context on a coordinator of its own over `file`, as a fresh start reads it;
-// empty (no context) when the store did not open.
+// empty (no context) when the store did not open, and `state`, when given, skips with that error.
 struct OpenedStore
 {
     std::unique_ptr<PersistentStoreCoordinator> coordinator;
@@ -169,7 +169,7 @@ struct OpenedStore
         coordinator.reset();
     }
 };
-OpenedStore openStore(const QString& file);
+OpenedStore openStore(const QString& file, benchmark::State* state = nullptr);
 
 // The one store of a benchmark program, built on first use.
 ModelBenchStore& sharedStore();

@@ -191,11 +191,9 @@ void BM_RunningTimingsAfterEveryTimingRead(benchmark::State& state)
     qsizetype running = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        ModelBench::OpenedStore store = ModelBench::openStore(file);
-        if (!store) {
-            state.SkipWithError("the store did not open");
+        ModelBench::OpenedStore store = ModelBench::openStore(file, &state);
+        if (!store)
             return;
-        }
         HVManagedObjectContext* context = store.context.get();
         benchmark::DoNotOptimize(context->executeFetchRequest(FetchRequest(HVEntity::Timing)).size());
         state.ResumeTiming();

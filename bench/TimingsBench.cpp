@@ -393,11 +393,9 @@ void BM_AllTimeTimingsReadFloor(benchmark::State& state)
     double grownMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ModelBench::OpenedStore store = ModelBench::openStore(file);
-        if (!store) {
-            state.SkipWithError("the store did not open");
+        ModelBench::OpenedStore store = ModelBench::openStore(file, &state);
+        if (!store)
             return;
-        }
         const double before = BenchSupport::residentMb();
         state.ResumeTiming();
         qint64 days = 0;
