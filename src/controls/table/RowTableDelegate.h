@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <vector>
 
 class QMimeData;
 class QWidget;
@@ -32,6 +33,13 @@ public:
     virtual int numberOfRows(const RowTableView& table) const = 0;
     // In device-independent pixels; below 0 counts as 0.
     virtual int heightOfRow(const RowTableView& table, int row) const = 0;
+    // The heights of all `count` rows at once, appended to `heights`, for a delegate that can
+    // give them quicker than row by row (a full reload of 300,000 rows); false (nothing
+    // appended) to be asked row by row. They must equal what heightOfRow gives.
+    virtual bool heightsOfRows(const RowTableView& /*table*/, int /*count*/, std::vector<int>& /*heights*/) const
+    {
+        return false;
+    }
     // Rows of one kind share the widgets made for that kind.
     virtual int kindOfRow(const RowTableView& /*table*/, int /*row*/) const { return 0; }
     // A new row widget of `kind` (the row's background); the table owns it. nullptr: a

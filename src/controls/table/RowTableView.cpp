@@ -93,8 +93,11 @@ void RowTableView::readHeights()
     const int count = m_delegate ? std::max(m_delegate->numberOfRows(*this), 0) : 0;
     std::vector<int> heights;
     heights.reserve(size_t(count));
-    for (int row = 0; row < count; ++row)
-        heights.push_back(m_delegate->heightOfRow(*this, row));
+    if (!m_delegate || !m_delegate->heightsOfRows(*this, count, heights) || int(heights.size()) != count) {
+        heights.clear();
+        for (int row = 0; row < count; ++row)
+            heights.push_back(m_delegate->heightOfRow(*this, row));
+    }
     m_geometry.reset(std::move(heights));
 }
 

@@ -98,6 +98,22 @@ int HVTimedEntriesTableViewDelegate::heightOfRow(const RowTableView&, int row) c
     return int(std::lround(TimingsRowHeights::heightOfRow(m_controller->isFirstOfDay(row), notesCount, noteLines, measured)));
 }
 
+bool HVTimedEntriesTableViewDelegate::heightsOfRows(const RowTableView&, int count, std::vector<int>& heights) const
+{
+    // Without notes a row's height is its day's first row's or any other's: one pass over
+    // the rows' days, no look-up per row.
+    if (m_showNotes || m_searchTermEntered)
+        return false;
+    const std::vector<TimingsRow>& rows = m_controller->arrangedRows();
+    if (rows.size() != size_t(count))
+        return false;
+    const int first = int(std::lround(TimingsRowHeights::heightOfRow(true, false, 0, 0)));
+    const int other = int(std::lround(TimingsRowHeights::heightOfRow(false, false, 0, 0)));
+    for (size_t row = 0; row < rows.size(); ++row)
+        heights.push_back(rows[row].item && (row == 0 || rows[row].day != rows[row - 1].day) ? first : other);
+    return true;
+}
+
 QWidget* HVTimedEntriesTableViewDelegate::makeRowWidget(RowTableView& table, int)
 {
     return new HVTimedEntriesTableRowView(static_cast<HVTimedEntriesTableView*>(&table));

@@ -49,6 +49,7 @@ public:
     // ---- RowTableDelegate ----------------------------------------------------------------
     int numberOfRows(const RowTableView& table) const override;
     int heightOfRow(const RowTableView& table, int row) const override;
+    bool heightsOfRows(const RowTableView& table, int count, std::vector<int>& heights) const override;
     QWidget* makeRowWidget(RowTableView& table, int kind) override;
     QWidget* makeCellWidget(RowTableView& table, int kind) override;
     void configureRow(RowTableView& table, int row, QWidget* rowWidget, QWidget* cellWidget) override;

@@ -3,6 +3,7 @@
 #include "timings/data/TimingsNames.h"
 #include "controls/fields/HVPathControl.h"
 #include "timings/table/HVTimedEntriesTableRowView.h"
+#include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
 #include "controls/durationpicker/HVDurationPicker.h"
 #include "controls/durationpicker/HVDurationPickerTextField.h"
@@ -36,6 +37,37 @@ TEST_F(TimingsDisplayTest, ShowsTheRowsNewestDayFirstUnderDayHeadings)
     ASSERT_TRUE(rowView);
     EXPECT_TRUE(rowView->backgroundInput().firstOfDay);
     EXPECT_EQ(rowView->backgroundInput().dayText, QLocale().toString(QDate(2017, 1, 10), QLocale::LongFormat));
+}
+
+// A reload reads all heights at once where the delegate can: they are the rows' own heights
+// with notes hidden, shown, and under a search term (the notes' lines then count).
+TEST_F(TimingsDisplayTest, AReloadGivesEveryRowTheHeightItsDelegateGivesIt)
+{
+    overMidnight->setNote(QStringLiteral("Call\nagain"));
+    context()->processPendingChanges();
+    makeDisplay();
+    HVTimedEntriesTableViewDelegate* delegate = display->tableDelegate();
+    int hiddenHeight = 0;
+    struct State
+    {
+        const char* name;
+        bool showNotes;
+        bool searchEntered;
+    };
+    for (const State& state : {State{"notes hidden", false, false}, State{"notes shown", true, false},
+                               State{"a search term", false, true}, State{"notes hidden again", false, false}}) {
+        delegate->setShowNotes(state.showNotes);
+        delegate->setSearchTermEntered(state.searchEntered);
+        table()->reloadData();
+        ASSERT_EQ(table()->numberOfRows(), 6) << state.name;
+        for (int row = 0; row < table()->numberOfRows(); ++row)
+            EXPECT_EQ(table()->rectOfRow(row).height(), delegate->heightOfRow(*table(), row))
+                << state.name << " row " << row;
+        if (!state.showNotes && !state.searchEntered)
+            hiddenHeight = table()->contentHeight();
+        else
+            EXPECT_GT(table()->contentHeight(), hiddenHeight) << state.name << ": the note's lines count";
+    }
 }
 
 // Pixels of a cell's painting that differ from its first pixel (the background), in `r`.
