@@ -178,6 +178,18 @@ void BM_HeightsWithNotesShown(benchmark::State& state)
 }
 BENCHMARK(BM_HeightsWithNotesShown)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
+// A full reload of the table over all time with notes hidden: every row's height read again
+// (the way back from a chart, each change of the rows).
+void BM_ReloadOfEveryRow(benchmark::State& state)
+{
+    allTasks(false);
+    Display shown(sharedStore().context());
+    for (auto _ : state)
+        shown.table()->reloadData();
+    state.counters["rows"] = double(shown.display->arrayController()->count());
+}
+BENCHMARK(BM_ReloadOfEveryRow)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
 void BM_PageScroll(benchmark::State& state)
 {
     allTasks(false);
