@@ -28,7 +28,6 @@ XYChartView::XYChartView(QWidget* parent) : QWidget(parent)
 
 void XYChartView::setBarData(BarDataSet data, qsizetype columns, double firstX)
 {
-    changed();
     m_kind = Kind::Bars;
     m_bars = std::move(data);
     showColumns(columns, firstX);
@@ -36,7 +35,6 @@ void XYChartView::setBarData(BarDataSet data, qsizetype columns, double firstX)
 
 void XYChartView::setLineData(LineSeries series, qsizetype columns, double firstX)
 {
-    changed();
     m_kind = Kind::Line;
     m_line = std::move(series);
     showColumns(columns, firstX);
@@ -73,7 +71,6 @@ void XYChartView::clearData()
 
 void XYChartView::setLeftInset(double inset)
 {
-    changed();
     m_leftInset = inset;
     updatePlot();
 }
