@@ -8,10 +8,16 @@
 //
 // Figure to meet (median, pinned to two cores): opening and reading the first screen's
 // rows, at most 150 ms.
+//
+// Beside them, on the kept stores of ten years of 10,000 and 300,000 timings: the launch's
+// read of the current periods' sets (HVHistoryTotals::readWindow) in a context that holds
+// the tasks already, against raw SQLite stepping through the same rows. The launch should
+// not grow with the density of the history beyond what the rows themselves cost.
 #include "ModelBenchStore.h"
 
 #include "BenchSupport.h"
 
+#include "model/queries/HVHistoryTotals.h"
 #include "model/store/HVModelSchema.h"
 #include "model/timings/HVCDTiming.h"
 #include "util/dates/DateAdditions.h"
@@ -19,6 +25,8 @@
 #include "platform/objectgraph/RowFilter.h"
 
 #include <QFile>
+
+#include <limits>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -183,6 +191,87 @@ BENCHMARK(BM_OpenAndReadEverything)
     ->Iterations(1)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// Raw SQLite on a new connection stepping through the window's sets, every column read:
+// each row looked up through the day index, or the table walked in key order over the
+// span of the window's keys (what the store does when that is cheaper).
+enum class RawWalk { ThroughIndex, ByKeys };
+qsizetype rawWindow(const QString& file, HVHistoryTotals::Window window, RawWalk walk, std::vector<double>* times)
+{
+    BenchSupport::Stopwatch watch;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    qint64 low = 0, high = std::numeric_limits<qint64>::max();
+    if (walk == RawWalk::ByKeys) {
+        sqlite3_prepare_v2(db, "SELECT min(Z_PK), max(Z_PK) FROM ZHVCDTimingSet WHERE absDay >= ?1 AND absDay <= ?2",
+                           -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, window.first);
+        sqlite3_bind_int64(st, 2, window.last);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            low = sqlite3_column_int64(st, 0);
+            high = sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_prepare_v2(db,
+                       walk == RawWalk::ByKeys
+                           ? "SELECT * FROM ZHVCDTimingSet WHERE Z_PK BETWEEN ?3 AND ?4 AND +absDay >= ?1 AND "
+                             "+absDay <= ?2 ORDER BY Z_PK"
+                           : "SELECT * FROM ZHVCDTimingSet WHERE absDay >= ?1 AND absDay <= ?2 ORDER BY Z_PK",
+                       -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, window.first);
+    sqlite3_bind_int64(st, 2, window.last);
+    if (walk == RawWalk::ByKeys) {
+        sqlite3_bind_int64(st, 3, low);
+        sqlite3_bind_int64(st, 4, high);
+    }
+    const int cols = sqlite3_column_count(st);
+    qint64 sink = 0;
+    qsizetype rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < cols; ++c)
+            sink += sqlite3_column_type(st, c) == SQLITE_FLOAT ? qint64(sqlite3_column_double(st, c))
+                                                               : sqlite3_column_int64(st, c);
+    }
+    benchmark::DoNotOptimize(sink);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    times->push_back(watch.wallMs());
+    return rows;
+}
+
+void BM_LaunchWindowOfTenYears(benchmark::State& state)
+{
+    const QString& file = ModelBench::tenYearStoreFile(int(state.range(0)));
+    const HVHistoryTotals::Window window = HVHistoryTotals::currentPeriods(0);
+    std::vector<double> rawIndex, rawKeys;
+    qsizetype sets = 0, rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ModelBench::OpenedStore store = ModelBench::openStore(file, &state);
+        if (!store)
+            return;
+        benchmark::DoNotOptimize(store.context->executeFetchRequest(FetchRequest(HVEntity::Task)).size());
+        state.ResumeTiming();
+        if (!HVHistoryTotals::readWindow(store.context.get(), window))
+            state.SkipWithError("the window's read failed");
+        state.PauseTiming();
+        sets = store.context->registeredObjectCount();
+        store.close();
+        rows = rawWindow(file, window, RawWalk::ThroughIndex, &rawIndex);
+        rawWindow(file, window, RawWalk::ByKeys, &rawKeys);
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(sets);
+    state.counters["raw_rows"] = double(rows);
+    state.counters["raw_index_ms"] = BenchSupport::median(rawIndex);
+    state.counters["raw_keys_ms"] = BenchSupport::median(rawKeys);
+}
+BENCHMARK(BM_LaunchWindowOfTenYears)->Arg(10000)->Arg(300000)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond), 5);
+});
 
 } // namespace
 

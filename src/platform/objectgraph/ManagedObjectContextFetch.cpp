@@ -97,7 +97,9 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     QMutexLocker lock(&c->mutex);
     std::vector<QVariant> binds;
     StoreError failure;
-    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key), &failure);
+    const std::optional<std::pair<qint64, qint64>> span =
+        rows && key <= 0 ? c->keySpanOf(e, *rows) : std::nullopt;
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span ? &*span : nullptr), &failure);
     if (!stmt) {
         c->reportReadError(failure);
         lastReadError = failure;

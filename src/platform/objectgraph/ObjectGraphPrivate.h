@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -404,8 +405,28 @@ struct CoordinatorPrivate
     // The columns of an entity's rows in key order; with a filter, only its rows (the
     // values to bind are appended to `binds`).
     // With `key` (positive), only the row of that key.
+    // With `span`, only the rows whose keys lie in it, read in key order rather than
+    // through the filter's index (see keySpanOf).
     QString selectSql(const EntityDescription* e, const RowFilter* rows = nullptr,
-                      std::vector<QVariant>* binds = nullptr, qint64 key = 0) const;
+                      std::vector<QVariant>* binds = nullptr, qint64 key = 0,
+                      const std::pair<qint64, qint64>* span = nullptr) const;
+    // Where a filtered read is cheaper walking the table's rows by key than looking each row
+    // up through the filter's index: every condition tests one indexed attribute, at least
+    // kSpanReadRows rows pass, and their keys lie within kSpanReadFactor times their number.
+    // Then the lowest and highest of those keys (read from the index alone), else none.
+    // Each row reached through an index costs a descent of the table's tree at a place of
+    // its own; rows written in another order than the indexed value (a history restored
+    // task by task, sets of a day scattered over the whole table) make that a page read per
+    // row, some 40 times what stepping over a row in key order costs. A history written as
+    // it happened keeps a range's rows together, and the walk reads just those pages.
+    std::optional<std::pair<qint64, qint64>> keySpanOf(const EntityDescription* e, const RowFilter& rows);
+    static constexpr qint64 kSpanReadRows = 1024;
+    qint64 keySpanReads = 0; // for tests
+    static constexpr qint64 kSpanReadFactor = 32;
+    // The SQL conditions of `rows` (values appended to `binds`); `offIndex` writes each
+    // column as an expression SQLite takes no index for.
+    static QStringList conditionsSql(const EntityDescription* e, const RowFilter& rows,
+                                     std::vector<QVariant>* binds, bool offIndex);
     static int bind(sqlite3_stmt* statement, int index, const QVariant& value);
     // The smallest and largest `attribute` of the rows of `e` whose to-one `relationship`
     // is one of the keys of a JSON array bound as parameter 1. `walkAttribute`: walk the

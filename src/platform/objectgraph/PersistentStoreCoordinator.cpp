@@ -273,58 +273,106 @@ QString CoordinatorPrivate::joinTable(const RelationshipDescription* r)
     return QStringLiteral("Z_%1_%2").arg(owner->entity->name(), owner->name);
 }
 
+QStringList CoordinatorPrivate::conditionsSql(const EntityDescription* e, const RowFilter& rows,
+                                              std::vector<QVariant>* binds, bool offIndex)
+{
+    // A filter's column names come from the model (the filter was checked against it),
+    // its operators from a fixed table, its values are bound. The unary + keeps SQLite
+    // off a column's index.
+    QStringList where;
+    for (const auto& c : rows.conditions()) {
+        const AttributeDescription* a = e->attribute(c.attribute);
+        if (!a) {
+            // A to-one's key column (the context reads one object's to-many sets so):
+            // equality with a key.
+            const RelationshipDescription* r = e->relationship(c.attribute);
+            where << (offIndex ? QStringLiteral("+") : QString()) + quoted(r->name) + QStringLiteral(" = ?");
+            binds->push_back(QVariant(c.value.toLongLong()));
+            continue;
+        }
+        const QString column = (offIndex ? QStringLiteral("+") : QString()) + quoted(a->name);
+        switch (c.op) {
+        case RowFilter::IsNull:
+            where << column + QStringLiteral(" IS NULL");
+            continue;
+        case RowFilter::IsNotNull:
+            where << column + QStringLiteral(" IS NOT NULL");
+            continue;
+        case RowFilter::Equal:
+            where << column + QStringLiteral(" = ?");
+            break;
+        case RowFilter::Less:
+            where << column + QStringLiteral(" < ?");
+            break;
+        case RowFilter::LessOrEqual:
+            where << column + QStringLiteral(" <= ?");
+            break;
+        case RowFilter::Greater:
+            where << column + QStringLiteral(" > ?");
+            break;
+        case RowFilter::GreaterOrEqual:
+            where << column + QStringLiteral(" >= ?");
+            break;
+        }
+        binds->push_back(og::coerce(c.value, a->type));
+    }
+    return where;
+}
+
 QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilter* rows,
-                                      std::vector<QVariant>* binds, qint64 key) const
+                                      std::vector<QVariant>* binds, qint64 key,
+                                      const std::pair<qint64, qint64>* span) const
 {
     QStringList cols = rowColumns(e);
-    // A filter's column names come from the model (the filter was checked against it),
-    // its operators from a fixed table, its values are bound.
     QStringList where;
     if (key > 0) {
         where << QStringLiteral("Z_PK = ?");
         binds->push_back(QVariant(key));
     }
-    if (rows) {
-        for (const auto& c : rows->conditions()) {
-            const AttributeDescription* a = e->attribute(c.attribute);
-            if (!a) {
-                // A to-one's key column (the context reads one object's to-many sets so):
-                // equality with a key.
-                const RelationshipDescription* r = e->relationship(c.attribute);
-                where << quoted(r->name) + QStringLiteral(" = ?");
-                binds->push_back(QVariant(c.value.toLongLong()));
-                continue;
-            }
-            const QString column = quoted(a->name);
-            switch (c.op) {
-            case RowFilter::IsNull:
-                where << column + QStringLiteral(" IS NULL");
-                continue;
-            case RowFilter::IsNotNull:
-                where << column + QStringLiteral(" IS NOT NULL");
-                continue;
-            case RowFilter::Equal:
-                where << column + QStringLiteral(" = ?");
-                break;
-            case RowFilter::Less:
-                where << column + QStringLiteral(" < ?");
-                break;
-            case RowFilter::LessOrEqual:
-                where << column + QStringLiteral(" <= ?");
-                break;
-            case RowFilter::Greater:
-                where << column + QStringLiteral(" > ?");
-                break;
-            case RowFilter::GreaterOrEqual:
-                where << column + QStringLiteral(" >= ?");
-                break;
-            }
-            binds->push_back(og::coerce(c.value, a->type));
-        }
+    if (span) {
+        where << QStringLiteral("Z_PK BETWEEN ? AND ?");
+        binds->push_back(QVariant(span->first));
+        binds->push_back(QVariant(span->second));
     }
+    if (rows)
+        where << conditionsSql(e, *rows, binds, span != nullptr);
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY Z_PK")
         .arg(cols.join(u','), quoted(e->tableName()),
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+}
+
+std::optional<std::pair<qint64, qint64>> CoordinatorPrivate::keySpanOf(const EntityDescription* e,
+                                                                       const RowFilter& rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    const AttributeDescription* attribute = e->attribute(rows.conditions().front().attribute);
+    if (!attribute || !attribute->indexed)
+        return std::nullopt;
+    for (const auto& c : rows.conditions())
+        if (c.attribute != attribute->name || c.op == RowFilter::IsNull || c.op == RowFilter::IsNotNull)
+            return std::nullopt;
+    // The index holds the column and the key: this reads no row of the table.
+    std::vector<QVariant> binds;
+    const QString sql = QStringLiteral("SELECT count(*), min(Z_PK), max(Z_PK) FROM %1 WHERE %2")
+                            .arg(quoted(e->tableName()), conditionsSql(e, rows, &binds, false).join(QStringLiteral(" AND ")));
+    sqlite3_stmt* st = prepare(sql, nullptr);
+    if (!st)
+        return std::nullopt;
+    for (size_t i = 0; i < binds.size(); ++i)
+        bind(st, int(i) + 1, binds[i]);
+    std::optional<std::pair<qint64, qint64>> span;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const qint64 count = sqlite3_column_int64(st, 0);
+        const qint64 low = sqlite3_column_int64(st, 1);
+        const qint64 high = sqlite3_column_int64(st, 2);
+        if (count >= kSpanReadRows && high - low < kSpanReadFactor * count) {
+            span.emplace(low, high);
+            ++keySpanReads;
+        }
+    }
+    sqlite3_reset(st);
+    return span;
 }
 
 QString CoordinatorPrivate::rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
@@ -1606,6 +1654,12 @@ int PersistentStoreCoordinator::logCopiesForTesting() const
 {
     QMutexLocker lock(&d->mutex);
     return d->checkpointer ? d->checkpointer->copies() : 0;
+}
+
+qint64 PersistentStoreCoordinator::keySpanReadsForTesting() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->keySpanReads;
 }
 
 void PersistentStoreCoordinator::setSizeLimitForTesting(qint64 extraPages)

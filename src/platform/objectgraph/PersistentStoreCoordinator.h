@@ -135,6 +135,10 @@ public:
     // thread (after commits that left 1,000 pages or more in the log), for tests.
     int logCopiesForTesting() const;
 
+    // How many filtered reads walked their rows in key order rather than through the
+    // filter's index (see CoordinatorPrivate::keySpanOf), for tests.
+    qint64 keySpanReadsForTesting() const;
+
     // How long the last save's COMMIT took (wall, ms): the durable part of a save, the log
     // appended and synced to the disk. Benchmarks report a save's own work without it.
     double lastCommitMs() const;
