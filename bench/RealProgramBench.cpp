@@ -32,6 +32,7 @@
 #include "app/delegate/AppVersion.h"
 #include "app/launch/LaunchRepairPass.h"
 #include "app/scripting/ScriptingAdaptor.h"
+#include "model/tasks/HVCDTask.h"
 #include "platform/BusNames.h"
 
 #include <QCoreApplication>
@@ -151,19 +152,23 @@ Session& session()
     return s;
 }
 
-// The store of `timings` timings after the launch repairs (an everyday start), copied out.
+// The store of `timings` timings after the launch repairs (an everyday start) and with the
+// task selection as the main window leaves it (no task selected under a selected one),
+// copied out: the store of a user who has opened the main window before.
 // With HV_REAL_PROGRAM_STORES set to a folder, the copies are kept there and reused by later
 // runs (made once with --prepare-stores, off the benchmark's cores and outside its lock).
 class StoreCopy
 {
 public:
     explicit StoreCopy(int timings) : StoreCopy(timings, std::max(1, timings / 10000)) {}
-    // `years` of history; ten years keep their own folder ("<timings>-10y-launch").
+    // `years` of history; ten years keep their own folder ("<timings>-10y-opened"; the
+    // "-launch" ones before had every task selected, which each start of the main window
+    // put right again: 990 tasks changed, and with them the history's sums dropped).
     StoreCopy(int timings, int years)
     {
         const QString kept = qEnvironmentVariable("HV_REAL_PROGRAM_STORES");
         const QString name = years == std::max(1, timings / 10000) ? QStringLiteral("%1").arg(timings)
-                                                                  : QStringLiteral("%1-%2y-launch").arg(timings).arg(years);
+                                                                  : QStringLiteral("%1-%2y-opened").arg(timings).arg(years);
         m_folder = kept.isEmpty() ? m_dir.path() : kept + QLatin1Char('/') + name;
         if (!QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite")))
             make(timings, years);
@@ -207,6 +212,7 @@ private:
         HVManagedObjectContext* context = store.context();
         for (const LaunchRepairPass::Repair& repair : LaunchRepairPass::standardRepairs())
             repair(context);
+        HVCDTask::fixTaskIsSelectedStates_inContext(context);
         store.delegate().saveContext(context);
         BenchSupport::copyStoreFile(store.storePath(), m_folder + QStringLiteral("/HoravantDB.sqlite"));
     }

@@ -97,9 +97,10 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     QMutexLocker lock(&c->mutex);
     std::vector<QVariant> binds;
     StoreError failure;
-    const std::optional<std::pair<qint64, qint64>> span =
+    const std::optional<CoordinatorPrivate::RowsOfFilter> filtered =
         rows && key <= 0 ? c->keySpanOf(e, *rows) : std::nullopt;
-    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span ? &*span : nullptr), &failure);
+    const std::pair<qint64, qint64>* span = filtered && filtered->walk ? &*filtered->walk : nullptr;
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span), &failure);
     if (!stmt) {
         c->reportReadError(failure);
         lastReadError = failure;
@@ -138,6 +139,15 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
             }
         }
         sqlite3_reset(count);
+    } else if (filtered && filtered->count >= CoordinatorPrivate::kSpanReadRows) {
+        // A filtered read of many rows, their number known: room for them at once, the
+        // objects in one block (in huge pages from 2 MB), rather than block by block.
+        const qint64 rows = std::min<qint64>(filtered->count, 1 << 24);
+        st.ordered.reserve(st.ordered.size() + size_t(rows));
+        owned.reserve(owned.size() + size_t(rows));
+        const size_t bytes = size_t(rows) * ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
+        if (bytes > 1024 * 1024)
+            arena.reserve(bytes);
     }
     std::vector<TextColumn> texts(attrs.size());
     int rc;

@@ -413,13 +413,19 @@ struct CoordinatorPrivate
     // Where a filtered read is cheaper walking the table's rows by key than looking each row
     // up through the filter's index: every condition tests one indexed attribute, at least
     // kSpanReadRows rows pass, and their keys lie within kSpanReadFactor times their number.
-    // Then the lowest and highest of those keys (read from the index alone), else none.
+    // Then the lowest and highest of those keys (read from the index alone) to walk.
     // Each row reached through an index costs a descent of the table's tree at a place of
     // its own; rows written in another order than the indexed value (a history restored
     // task by task, sets of a day scattered over the whole table) make that a page read per
     // row, some 40 times what stepping over a row in key order costs. A history written as
     // it happened keeps a range's rows together, and the walk reads just those pages.
-    std::optional<std::pair<qint64, qint64>> keySpanOf(const EntityDescription* e, const RowFilter& rows);
+    struct RowsOfFilter
+    {
+        qint64 count = 0;
+        std::optional<std::pair<qint64, qint64>> walk; // the span of keys to walk, if cheaper
+    };
+    // Asks the index (none when the filter is not of that shape).
+    std::optional<RowsOfFilter> keySpanOf(const EntityDescription* e, const RowFilter& rows);
     static constexpr qint64 kSpanReadRows = 1024;
     qint64 keySpanReads = 0; // for tests
     static constexpr qint64 kSpanReadFactor = 32;

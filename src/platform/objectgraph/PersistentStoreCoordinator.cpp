@@ -341,8 +341,8 @@ QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilte
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
 }
 
-std::optional<std::pair<qint64, qint64>> CoordinatorPrivate::keySpanOf(const EntityDescription* e,
-                                                                       const RowFilter& rows)
+std::optional<CoordinatorPrivate::RowsOfFilter> CoordinatorPrivate::keySpanOf(const EntityDescription* e,
+                                                                              const RowFilter& rows)
 {
     if (rows.isEmpty())
         return std::nullopt;
@@ -361,18 +361,19 @@ std::optional<std::pair<qint64, qint64>> CoordinatorPrivate::keySpanOf(const Ent
         return std::nullopt;
     for (size_t i = 0; i < binds.size(); ++i)
         bind(st, int(i) + 1, binds[i]);
-    std::optional<std::pair<qint64, qint64>> span;
+    std::optional<RowsOfFilter> found;
     if (sqlite3_step(st) == SQLITE_ROW) {
-        const qint64 count = sqlite3_column_int64(st, 0);
+        found.emplace();
+        found->count = sqlite3_column_int64(st, 0);
         const qint64 low = sqlite3_column_int64(st, 1);
         const qint64 high = sqlite3_column_int64(st, 2);
-        if (count >= kSpanReadRows && high - low < kSpanReadFactor * count) {
-            span.emplace(low, high);
+        if (found->count >= kSpanReadRows && high - low < kSpanReadFactor * found->count) {
+            found->walk.emplace(low, high);
             ++keySpanReads;
         }
     }
     sqlite3_reset(st);
-    return span;
+    return found;
 }
 
 QString CoordinatorPrivate::rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
