@@ -161,14 +161,16 @@ class StoreCopy
 {
 public:
     explicit StoreCopy(int timings) : StoreCopy(timings, std::max(1, timings / 10000)) {}
-    // `years` of history; ten years keep their own folder ("<timings>-10y-opened"; the
-    // "-launch" ones before had every task selected, which each start of the main window
-    // put right again: 990 tasks changed, and with them the history's sums dropped).
+    // `years` of history; ten years keep their own folder ("<timings>-10y-opened", for
+    // 100,000 timings too. The "-launch" ones before had every task selected, which each
+    // start of the main window put right again: 990 tasks changed, and with them the
+    // history's sums dropped).
     StoreCopy(int timings, int years)
     {
         const QString kept = qEnvironmentVariable("HV_REAL_PROGRAM_STORES");
-        const QString name = years == std::max(1, timings / 10000) ? QStringLiteral("%1").arg(timings)
-                                                                  : QStringLiteral("%1-%2y-opened").arg(timings).arg(years);
+        const QString name = years == std::max(1, timings / 10000) && years != 10
+                                 ? QStringLiteral("%1").arg(timings)
+                                 : QStringLiteral("%1-%2y-opened").arg(timings).arg(years);
         m_folder = kept.isEmpty() ? m_dir.path() : kept + QLatin1Char('/') + name;
         if (!QFile::exists(m_folder + QStringLiteral("/HoravantDB.sqlite")))
             make(timings, years);
