@@ -28,10 +28,7 @@ bool HVHistoryTotals::readWindow(ManagedObjectContext* context, Window window)
 {
     if (!context || window.first > window.last)
         return false;
-    StoreError error;
-    context->fetchRows(FetchRequest(HVEntity::TimingSet), RowFilter().between(kAbsDay, window.first, window.last),
-                       &error);
-    return !error.isError();
+    return context->readRows(HVEntity::TimingSet, RowFilter().between(kAbsDay, window.first, window.last));
 }
 
 std::optional<HVHistoryTotals::Mark> HVHistoryTotals::mark(const ManagedObjectContext* context)

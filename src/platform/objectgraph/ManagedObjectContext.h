@@ -146,6 +146,9 @@ public:
     // whenever it is used: using one reads the entity whole first. A child context, an
     // empty filter, or one the store cannot evaluate reads the entity whole.
     ObjectList fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error = nullptr);
+    // Brings the rows fetchRows would read into memory without making the list of them (a
+    // read that only fills memory for later questions); false on a read error.
+    bool readRows(const QString& entity, const RowFilter& rows, StoreError* error = nullptr);
     // What a fetch of `request` would return if the entity held only `candidates` (objects
     // of this context, of the request's entity), in the order it would return them,
     // reading nothing: a fetch over the members of a few objects' to-many sets, which each

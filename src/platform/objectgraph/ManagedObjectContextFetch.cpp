@@ -485,7 +485,7 @@ void ContextPrivate::ensureToManyCompleteNow(const ManagedObject* o, const Relat
 
 // --- fetching ----------------------------------------------------------------------------
 
-ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows)
+ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows, bool list)
 {
     const EntityDescription* e = model->entity(request.entityName());
     if (!e) {
@@ -509,6 +509,8 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error,
             *error = state(e).readError;
         return {};
     }
+    if (!list)
+        return {};
     if (rows && !rows->isEmpty()) {
         FetchRequest limited = request;
         limited.setPredicate(request.predicate().isEmpty() ? rows->predicate()
@@ -1071,6 +1073,15 @@ ManagedObjectContext::objectsChangedSince(const EntityDescription* e, quint64 si
 ObjectList ManagedObjectContext::fetchRows(const FetchRequest& request, const RowFilter& rows, StoreError* error)
 {
     return d->fetch(request, error, &rows);
+}
+
+bool ManagedObjectContext::readRows(const QString& entity, const RowFilter& rows, StoreError* error)
+{
+    StoreError failure;
+    d->fetch(FetchRequest(entity), &failure, &rows, false);
+    if (error)
+        *error = failure;
+    return !failure.isError();
 }
 
 ObjectList ManagedObjectContext::fetchAmong(const FetchRequest& request, const ObjectList& candidates)

@@ -806,7 +806,9 @@ struct ContextPrivate
 
     // With `rows`: only the rows it selects are read when the entity is unread, and the
     // result is limited to objects that satisfy it.
-    ObjectList fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows = nullptr);
+    // `list`: false when the caller only wants the rows in memory (the answer is then empty).
+    ObjectList fetch(const FetchRequest& request, StoreError* error, const RowFilter* rows = nullptr,
+                     bool list = true);
     // The request over the objects in memory (the entity read as far as it is).
     // Over the entity's objects in memory, or over `given` (in arrival order) when set.
     ObjectList fetchInMemory(const EntityDescription* e, const FetchRequest& request,

@@ -65,6 +65,9 @@ TEST_F(RowFilterTest, ReadsOnlyTheSelectedRowsAndAnswersLikeAFetch)
         EXPECT_EQ(ctx->registeredObjectCount(), c.expected.size()) << "only those rows were read (no folder)";
         EXPECT_EQ(days(fetch("Note", c.same)), c.expected) << "a whole fetch agrees";
         EXPECT_EQ(ctx->registeredObjectCount(), 10) << "the whole entity once a fetch needs it";
+        open();
+        EXPECT_TRUE(ctx->readRows("Note", c.rows)) << "the same rows brought into memory without a list";
+        EXPECT_EQ(ctx->registeredObjectCount(), c.expected.size());
     }
 }
 
@@ -567,6 +570,9 @@ TEST_F(RowFilterTest, ACancelledContextStopsItsReadWithoutReportingIt)
     StoreError error;
     EXPECT_TRUE(ctx->executeFetchRequest(FetchRequest("Note"), &error).isEmpty());
     EXPECT_TRUE(error.isError());
+    StoreError rowsError;
+    EXPECT_FALSE(ctx->readRows("Note", RowFilter().between("day", 100, 3099), &rowsError));
+    EXPECT_TRUE(rowsError.isError());
     EXPECT_EQ(reported, 0);
     EXPECT_LT(ctx->registeredObjectCount(), 2000) << "stopped early";
     EXPECT_FALSE(ctx->rowsInMemory("Note", "day", 1, 3100));
