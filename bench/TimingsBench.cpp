@@ -282,7 +282,7 @@ void BM_TotalsLineFirstAfterFetch(benchmark::State& state)
         benchmark::DoNotOptimize(TimingsTotals::text(TimingsTotals::gather(controller.arrangedRows(), selected)));
     }
 }
-BENCHMARK(BM_TotalsLineFirstAfterFetch)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+BENCHMARK(BM_TotalsLineFirstAfterFetch)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime()->Iterations(5), 9); });
 
 void BM_AssignToTaskMenu(benchmark::State& state)
 {

@@ -15,6 +15,13 @@ void HVProperty::lookUp() const
         if (number >= 0) {
             m_entityDescription = entity;
             m_number = number;
+            if (const AttributeDescription* a = entity->property(number).attribute) {
+                if (a->type == AttributeType::Double || a->type == AttributeType::Date)
+                    m_kind = Kind::Real;
+                else if (a->type == AttributeType::Int16 || a->type == AttributeType::Int32 ||
+                         a->type == AttributeType::Int64 || a->type == AttributeType::Bool)
+                    m_kind = Kind::Integral;
+            }
         }
     });
 }

@@ -50,12 +50,34 @@ public:
     const QString& key() const { return m_key; }
     // The stored value of `object` (an invalid QVariant for null).
     QVariant read(const ManagedObject* object) const;
+    // The property's number in `object`'s entity when it is one of the entity named (the
+    // typed reads' fast way), else -1.
+    int numberIn(const ManagedObject* object) const
+    {
+        lookUp();
+        return object->entity() == m_entityDescription ? m_number : -1;
+    }
     bool isNull(const ManagedObject* object) const { return !read(object).isValid(); }
+
+protected:
+    // What kind of attribute the property names: a Double or Date, or an integral or Bool.
+    bool namesReal() const
+    {
+        lookUp();
+        return m_kind == Kind::Real;
+    }
+    bool namesIntegral() const
+    {
+        lookUp();
+        return m_kind == Kind::Integral;
+    }
 
 private:
     void lookUp() const;
 
+    enum class Kind { Other, Real, Integral };
     HVEntityRef m_entity;
+    mutable Kind m_kind = Kind::Other;
     QString m_key;
     mutable std::once_flag m_once;
     mutable const EntityDescription* m_entityDescription = nullptr;
@@ -71,7 +93,29 @@ public:
         : HVProperty(entity, key), m_fallback(std::move(fallback))
     {
     }
-    T get(const ManagedObject* object) const { return fromVariant(read(object)); }
+    T get(const ManagedObject* object) const
+    {
+        // Numbers, dates and truth values straight from the object, without a QVariant;
+        // the same values fromVariant makes of one (a null is the fallback, or none).
+        if constexpr (std::is_same_v<T, std::optional<Date>> || std::is_same_v<T, double>) {
+            if (const int number = numberIn(object); number >= 0 && namesReal()) {
+                const std::optional<double> value = object->realValue(number);
+                if constexpr (std::is_same_v<T, double>)
+                    return value ? *value : m_fallback;
+                else
+                    return value ? std::optional<Date>(Date(*value)) : std::nullopt;
+            }
+        } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T>) {
+            if (const int number = numberIn(object); number >= 0 && namesIntegral()) {
+                const std::optional<qint64> value = object->integerValue(number);
+                if constexpr (std::is_same_v<T, bool>)
+                    return value ? *value != 0 : m_fallback;
+                else
+                    return value ? T(*value) : m_fallback;
+            }
+        }
+        return fromVariant(read(object));
+    }
     void set(ManagedObject* object, const T& value) const { object->setValue(key(), toVariant(value)); }
 
 private:

@@ -236,6 +236,29 @@ QByteArray ManagedObject::dataValue(const QString& key) const
     return value(key).toByteArray();
 }
 
+std::optional<double> ManagedObject::realValue(int number) const
+{
+    const AttributeDescription* a = m_context ? m_context->liveAttribute(this, number) : nullptr;
+    if (!a || (a->type != AttributeType::Double && a->type != AttributeType::Date) || !OI::hasValue(this, a))
+        return std::nullopt;
+    return OI::slot<double>(this, a);
+}
+
+std::optional<qint64> ManagedObject::integerValue(int number) const
+{
+    const AttributeDescription* a = m_context ? m_context->liveAttribute(this, number) : nullptr;
+    if (!a || !OI::isIntegral(a->type) || !OI::hasValue(this, a))
+        return std::nullopt;
+    // As value() gives them: Int16 and Int32 as an int, a Bool as true or false.
+    const qint64 stored = OI::slot<qint64>(this, a);
+    switch (a->type) {
+    case AttributeType::Int16:
+    case AttributeType::Int32: return int(stored);
+    case AttributeType::Bool: return stored != 0 ? 1 : 0;
+    default: return stored;
+    }
+}
+
 std::optional<Date> ManagedObject::dateValue(const QString& key) const
 {
     QVariant v = value(key);

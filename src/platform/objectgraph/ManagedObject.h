@@ -117,6 +117,13 @@ public:
     QByteArray dataValue(const QString& key) const;
     // Null for a null date.
     std::optional<Date> dateValue(const QString& key) const;
+    // Typed reads by property number without a QVariant, for accessors on hot paths (a
+    // table's rows, a day's sums). The number must name an attribute of a matching type,
+    // else none: realValue a Double or a Date (a date as its seconds since the reference
+    // date), integerValue an Int16, Int32, Int64 or Bool (a Bool as 0 or 1). None for null,
+    // where value() gives an invalid QVariant; the fault fires as for value().
+    std::optional<double> realValue(int propertyNumber) const;
+    std::optional<qint64> integerValue(int propertyNumber) const;
 
     // Change tracking (see ManagedObjectContext): keys and new values changed since the last
     // save; keys and OLD values changed since pending changes were last processed; values

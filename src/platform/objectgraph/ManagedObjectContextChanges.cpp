@@ -23,6 +23,15 @@ QVariant ContextPrivate::currentValue(const ManagedObject* co, int number)
     return QVariant::fromValue(OI::toMany(o, p.relationship->slot).toList());
 }
 
+const AttributeDescription* ContextPrivate::liveAttribute(const ManagedObject* co, int number)
+{
+    auto* o = const_cast<ManagedObject*>(co);
+    fire(o);
+    if (o->m_state == ManagedObject::State::Invalid || o->m_state == ManagedObject::State::Fault)
+        return nullptr;
+    return o->m_entity->property(number).attribute;
+}
+
 void ContextPrivate::markDirty(ManagedObject* o)
 {
     if (!o->m_inDirty) {

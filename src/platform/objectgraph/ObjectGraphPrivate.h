@@ -744,6 +744,9 @@ struct ContextPrivate
     void setToManyRaw(ManagedObject* o, const RelationshipDescription* r, const ObjectList& list, int flags);
     void setProperty(ManagedObject* o, int number, const QVariant& v, int flags);
     QVariant currentValue(const ManagedObject* o, int number);
+    // The attribute `number` names, its object's fault fired; null when it names none or
+    // the object has no values (invalid, or a fault whose row is gone).
+    const AttributeDescription* liveAttribute(const ManagedObject* o, int number);
     void record(ManagedObject* o, int number, const QVariant& oldValue);
     // record() of an object already touched by this change.
     void recordTouched(ManagedObject* o, int number, const QVariant& oldValue);
