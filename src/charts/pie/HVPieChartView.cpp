@@ -5,6 +5,8 @@
 #include "platform/TextMeasurer.h"
 #include "util/colours/HVColorManager.h"
 
+#include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -263,6 +265,59 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
         paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), m_progress, nullptr);
 }
 
+// Every step of the sweep repaints the hole and the total in it; laying the total out and
+// drawing it was a tenth of the switch to the pie. Over the hole's opaque fill the text's
+// pixels depend on nothing else, so it is drawn once into a picture of the target's format
+// (filled with the hole's colour, on the same device pixel grid) and copied in at later
+// paints, as long as its ink lies inside the hole's opaque part.
+bool HVPieChartView::drawKeptCentreText(QPainter& painter, const QRectF& rect, double hole, const QColor& fill) const
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0)
+        return false;
+    const double ratio = device.m11();
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice() &&
+                                                          engine->paintDevice()->devType() == QInternal::Image)
+        format = static_cast<const QImage*>(engine->paintDevice())->format();
+    // Only the translation's part below a whole device pixel places the glyphs.
+    const QTransform grid(ratio, 0, 0, ratio, device.dx() - std::floor(device.dx()),
+                          device.dy() - std::floor(device.dy()));
+    CentreText key{m_centreText, painter.font(), painter.pen().color(), fill, rect, grid, format, {}, {}};
+    if (!m_centreTextPicture || !(*m_centreTextPicture == key)) {
+        // The ink with two points for antialiasing, on whole device pixels.
+        const QRectF ink = QFontMetricsF(painter.font(), painter.device())
+                               .boundingRect(rect, Qt::AlignCenter | Qt::TextDontClip, m_centreText)
+                               .adjusted(-2, -2, 2, 2);
+        const QPointF centre = rect.center();
+        const double inside = hole - 2.0;
+        bool fits = !m_centreText.isEmpty();
+        for (const QPointF& corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
+            fits = fits && QLineF(centre, corner).length() < inside;
+        if (fits) {
+            const QRect pixels = grid.mapRect(ink).toAlignedRect();
+            key.topLeft = grid.inverted().map(QPointF(pixels.topLeft()));
+            QImage picture(pixels.size(), format);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(fill);
+            QPainter p(&picture);
+            p.setRenderHints(painter.renderHints());
+            p.translate(-key.topLeft);
+            p.setFont(painter.font());
+            p.setPen(painter.pen());
+            p.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, m_centreText);
+            p.end();
+            key.picture = std::move(picture);
+        }
+        m_centreTextPicture = std::move(key);
+    }
+    if (m_centreTextPicture->picture.isNull())
+        return false;
+    painter.drawImage(m_centreTextPicture->topLeft, m_centreTextPicture->picture);
+    ++m_centreTextCopies;
+    return true;
+}
+
 void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill,
                                 double progress) const
 {
@@ -299,8 +354,10 @@ void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::o
         const HVColorManager& colors = HVColorManager::sharedColorManager();
         painter.setFont(colors.regularDataDisplayTextFont());
         painter.setPen(colors.regularDataDisplayTextColor());
-        painter.drawText(QRectF(shown.centre.x() - hole, shown.centre.y() - hole, 2 * hole, 2 * hole),
-                         Qt::AlignCenter | Qt::TextDontClip, m_centreText);
+        const QRectF centre(shown.centre.x() - hole, shown.centre.y() - hole, 2 * hole, 2 * hole);
+        if (!holeFill || holeFill->alpha() != 255 || !m_centreTextKept ||
+            !drawKeptCentreText(painter, centre, hole, *holeFill))
+            painter.drawText(centre, Qt::AlignCenter | Qt::TextDontClip, m_centreText);
     }
     // The labels go over the centre's circle, and only once the slices are open.
     if (progress >= 1.0)

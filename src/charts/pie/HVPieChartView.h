@@ -20,7 +20,9 @@
 #include "charts/engine/RememberingTextMeasurer.h"
 #include "charts/engine/ChartFrames.h"
 
+#include <QImage>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 
 #include <optional>
@@ -84,6 +86,11 @@ public:
     bool keptLayoutOnLastData() const { return m_keptLayout; }
     const RememberingTextMeasurer& measurer() const { return m_measurer; }
     const PreparedLabels& preparedLabels() const { return m_preparedLabels; }
+    // Tests: draw the centre's text from its kept picture over an opaque hole (true, the
+    // default) or with the text engine at every paint (false).
+    void setCentreTextKept(bool kept) { m_centreTextKept = kept; }
+    // How many paints copied the centre's text from its picture (tests).
+    int centreTextCopies() const { return m_centreTextCopies; }
     // The sweep's frames painted off the main thread (tests).
     const ChartFrames& sweepFrames() const { return m_sweepFrames; }
     // What a step's frame at `progress` is painted from: the pie's square over the view's
@@ -114,6 +121,31 @@ private:
     RememberingTextMeasurer m_measurer;
     // Painting is const; the glyphs are kept as they are first drawn.
     mutable PreparedLabels m_preparedLabels;
+    // The centre's text drawn over the hole's opaque fill, in device pixels, and what it
+    // was drawn for; an empty picture when the text's ink does not lie inside the hole.
+    struct CentreText
+    {
+        QString text;
+        QFont font;
+        QColor color;
+        QColor fill;
+        QRectF rect;
+        QTransform deviceTransform; // its translation modulo whole device pixels
+        QImage::Format format = QImage::Format_Invalid;
+        QImage picture;
+        QPointF topLeft; // in view coordinates
+        bool operator==(const CentreText& other) const
+        {
+            return text == other.text && font == other.font && color == other.color && fill == other.fill &&
+                   rect == other.rect && deviceTransform == other.deviceTransform && format == other.format;
+        }
+    };
+    // Draws the centre's text from the kept picture; false when it cannot (the painter
+    // scales unevenly or rotates, or the text reaches the hole's edge).
+    bool drawKeptCentreText(QPainter& painter, const QRectF& rect, double hole, const QColor& fill) const;
+    mutable std::optional<CentreText> m_centreTextPicture;
+    bool m_centreTextKept = true;
+    mutable int m_centreTextCopies = 0;
     // The legend's height at a width, kept with the layout.
     mutable std::optional<std::pair<int, double>> m_legendHeight;
     bool m_keptLayout = false;

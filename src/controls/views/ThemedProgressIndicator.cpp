@@ -11,6 +11,8 @@
 #include <QRadialGradient>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 using namespace ThemedProgress;
 
 namespace {
@@ -130,27 +132,65 @@ bool ThemedProgressIndicator::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void ThemedProgressIndicator::paintEvent(QPaintEvent*)
+void ThemedProgressIndicator::paintStill(QPainter& painter, const QRectF& bar) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = width();
     const double h = height();
     InsetTrack::paint(painter, QRectF(0, 0, w, h - 1), 3.5, activeLook());
-
     painter.save();
     painter.setClipPath(roundedRect(QRectF(1, 1, w - 2, h - 3), 3.0));
-    const QRectF bar = progressBarRect();
     paintBar(painter, bar);
+    painter.restore();
+}
+
+const QImage& ThemedProgressIndicator::stillLayer(const LayerKey& key)
+{
+    if (m_layer.isNull() || !(key == m_layerKey)) {
+        m_layerKey = key;
+        const QSize pixels(int(std::ceil(key.size.width() * key.dpr)), int(std::ceil(key.size.height() * key.dpr)));
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(key.dpr);
+        m_layer.fill(Qt::transparent);
+        QPainter layerPainter(&m_layer);
+        paintStill(layerPainter, key.bar);
+    }
+    return m_layer;
+}
+
+void ThemedProgressIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const double w = width();
+    const double h = height();
+    const QRectF bar = progressBarRect();
+    // The kept layer lands on whole device pixels only when the painter moves by whole
+    // device pixels (a widget's paint always does; a render at an odd offset may not).
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const QTransform& t = painter.deviceTransform();
+    const bool wholePixels = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+                             t.dy() == std::round(t.dy());
+    if (m_layerKept && wholePixels) {
+        const LayerKey key{size(), dpr, bar, m_doubleValue > 0, activeLook(), keyLook(), m_theme};
+        painter.drawImage(QPointF(0, 0), stillLayer(key));
+        painter.setRenderHint(QPainter::Antialiasing);
+    } else {
+        paintStill(painter, bar);
+    }
+
     if (isAnimating()) {
+        painter.save();
+        painter.setClipPath(roundedRect(QRectF(1, 1, w - 2, h - 3), 3.0));
         if (m_indeterminate)
             paintStripes(painter, bar);
         else
             paintParticles(painter, bar);
+        painter.restore();
     }
-    painter.restore();
 
     // The label, centred at the top of the bottom 21 pixels, over a light shadow below it.
+    if (m_statusLabel.isEmpty())
+        return;
     const QRectF labelRect(0, h - 21, w, 21);
     painter.setFont(HVColorManager::uiFont(11.5, QFont::Medium));
     painter.setPen(QColor::fromRgbF(1, 1, 1, 0.8f));

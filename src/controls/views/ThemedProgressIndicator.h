@@ -7,8 +7,15 @@
 // Timing: the rise is a 0.3-second QVariantAnimation; the running animation is a 20-ms
 // QTimer on the GUI thread that advances the step and repaints (nothing else runs on
 // another thread). Main thread only.
+//
+// A step of the running animation changes only the stripes or particles: the track and the
+// bar under them (with their shadows) are painted once into a kept layer at the device's
+// pixel ratio and drawn from it at every step, until what they show changes (size, pixel
+// ratio, value, range, theme, the window's activation).
 #pragma once
 
+#include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -60,11 +67,30 @@ public:
 
     QSize sizeHint() const override;
 
+    // Tests: paint the track and the bar directly at every paint (false) or from the kept
+    // layer (true, the default).
+    void setLayerKept(bool kept) { m_layerKept = kept; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    // What the kept layer shows; a layer painted for another key is painted again.
+    struct LayerKey
+    {
+        QSize size;
+        qreal dpr = 0;
+        QRectF bar;
+        bool showsBar = false;
+        bool activeLook = false;
+        bool keyLook = false;
+        int theme = 0;
+        bool operator==(const LayerKey&) const = default;
+    };
+    // The track and the clipped bar: everything under the running animation and the label.
+    void paintStill(QPainter& painter, const QRectF& bar) const;
+    const QImage& stillLayer(const LayerKey& key);
     void paintBar(QPainter& painter, const QRectF& bar) const;
     void paintParticles(QPainter& painter, const QRectF& bar) const;
     void paintStripes(QPainter& painter, const QRectF& bar) const;
@@ -81,4 +107,7 @@ private:
     int m_step = 0;
     QTimer m_animationTimer;
     QVariantAnimation* m_rise;
+    bool m_layerKept = true;
+    LayerKey m_layerKey;
+    QImage m_layer;
 };

@@ -717,6 +717,55 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
     }
 }
 
+// The total in the centre is drawn once over the hole's opaque fill and copied in at later
+// paints: every paint gives the picture the text engine draws, at one and two device pixels
+// a point, into images of either format, on a painter moved by whole or half pixels, and
+// after the total or its colour changes.
+TEST_F(HVPieChartTest, TheKeptCentreTextPaintsWhatTheTextEngineDraws)
+{
+    make();
+    chart->deliver(slices({5400, 1800, 900}), chart->nextRequestNumber());
+    view->finishAnimation();
+    const QColor base = view->palette().color(QPalette::Base);
+    const auto painted = [&](bool kept, qreal ratio, QImage::Format format, QPointF moved) {
+        view->setCentreTextKept(kept);
+        QImage image(view->size() * ratio, format);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(moved);
+        view->paintChart(painter, QRectF(QPointF(), view->size()), base, 1.0);
+        painter.end();
+        return image;
+    };
+    const struct
+    {
+        const char* what;
+        QString total;
+    } totals[] = {
+        {"a total", QStringLiteral("total time:\n2h 0m")},
+        {"another total", QStringLiteral("total time:\n1,234h 56m")},
+        {"a total too wide for the hole", QStringLiteral("total time:\n1,234,567,890,123h 56m 10s of it all")},
+    };
+    const int copiesBefore = view->centreTextCopies();
+    for (const auto& t : totals) {
+        view->setData(view->slices(), view->legend(), t.total);
+        for (const qreal ratio : {1.0, 2.0})
+            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+                for (const QPointF moved : {QPointF(0, 0), QPointF(3, -7), QPointF(0.5, 0.25)}) {
+                    SCOPED_TRACE(testing::Message() << t.what << ", ratio " << ratio << ", format " << format
+                                                    << ", moved " << moved.x() << "," << moved.y());
+                    const QImage expected = painted(false, ratio, format, moved);
+                    EXPECT_TRUE(painted(true, ratio, format, moved) == expected);
+                    EXPECT_TRUE(painted(true, ratio, format, moved) == expected) << "again, from the picture";
+                }
+    }
+    // The totals that fit were copied from their pictures (2 ratios × 2 formats × 3 moves,
+    // twice each); the one too wide for the hole was drawn by the text engine.
+    EXPECT_EQ(view->centreTextCopies() - copiesBefore, 2 * 2 * 2 * 3 * 2);
+    view->setCentreTextKept(true);
+}
+
 // A frame is shown only over the layout and the size it was painted for: a sweep that
 // meets a resize paints its slices here until a frame of the new size comes.
 TEST_F(HVPieChartTest, SweepFramesStayWithTheirLayout)

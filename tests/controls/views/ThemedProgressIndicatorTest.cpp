@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
 using namespace ThemedProgress;
 
 namespace {
@@ -192,6 +197,101 @@ TEST_F(ThemedProgressIndicatorTest, StoppingClearsTheStripesAtTheNextRedraw)
     EXPECT_NE(still, striped);
     indicator.stopAnimation();
     EXPECT_EQ(indicator.grab().toImage(), still);
+}
+
+// The track and the bar come from a kept layer; every state a run goes through (and back)
+// paints what a direct paint of that state paints, at one and two device pixels a point,
+// over a clear background and (to the rounding of a level or two) over an opaque one.
+TEST_F(ThemedProgressIndicatorTest, KeptLayerPaintsWhatADirectPaintPaints)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ThemedProgressIndicator&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"full bar", [](ThemedProgressIndicator&) {}},
+        {"half bar", [](ThemedProgressIndicator& p) {
+             p.setMinValue(0);
+             p.setMaxValue(1);
+             p.setDoubleValue(0.5);
+         }},
+        {"empty bar", [](ThemedProgressIndicator& p) { p.setDoubleValue(0); }},
+        {"risen again", [](ThemedProgressIndicator& p) {
+             p.setDoubleValue(0.75);
+             p.riseAnimation()->setCurrentTime(300);
+         }},
+        {"particles", [](ThemedProgressIndicator& p) {
+             p.startAnimation();
+             p.advanceAnimation();
+         }},
+        {"particles, a later step", [](ThemedProgressIndicator& p) {
+             for (int i = 0; i < 7; ++i)
+                 p.advanceAnimation();
+         }},
+        {"red theme", [](ThemedProgressIndicator& p) { p.setTheme(3); }},
+        {"stripes", [](ThemedProgressIndicator& p) {
+             p.setIndeterminate(true);
+             p.setDoubleValue(1);
+             p.advanceAnimation();
+         }},
+        {"a spinner's size", [](ThemedProgressIndicator& p) { p.resize(16, 16); }},
+        {"with a label", [](ThemedProgressIndicator& p) {
+             p.resize(200, 24);
+             p.setStatusLabel(QStringLiteral("Connected"));
+         }},
+        {"stopped", [](ThemedProgressIndicator& p) { p.stopAnimation(); }},
+    };
+    ThemedProgressIndicator direct;
+    direct.setLayerKept(false);
+    const auto paintOf = [](ThemedProgressIndicator& p, qreal dpr, const QColor& background) {
+        QImage image((QSizeF(p.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(background);
+        p.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    for (const Case& c : cases) {
+        c.change(indicator);
+        // The direct indicator is put in the same state afresh.
+        direct.resize(indicator.size());
+        direct.setIndeterminate(indicator.isIndeterminate());
+        direct.setMinValue(indicator.minValue());
+        direct.setMaxValue(indicator.maxValue());
+        direct.setDoubleValue(indicator.internalDoubleValue());
+        direct.riseAnimation()->setCurrentTime(300);
+        direct.setTheme(indicator.theme());
+        direct.setStatusLabel(indicator.statusLabel());
+        if (indicator.isAnimating())
+            direct.startAnimation();
+        else
+            direct.stopAnimation();
+        while (direct.animationStep() != indicator.animationStep())
+            direct.advanceAnimation();
+        for (const qreal dpr : {1.0, 2.0})
+            for (const QColor& background : {QColor(Qt::white), QColor(Qt::transparent)}) {
+                const QImage kept = paintOf(indicator, dpr, background);
+                const QImage painted = paintOf(direct, dpr, background);
+                ASSERT_EQ(kept.size(), painted.size());
+                int largest = 0;
+                int differing = 0;
+                for (int y = 0; y < kept.height(); ++y)
+                    for (int x = 0; x < kept.width(); ++x) {
+                        const QRgb a = kept.pixel(x, y);
+                        const QRgb b = painted.pixel(x, y);
+                        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                        largest = std::max(largest, d);
+                        differing += d > 0;
+                    }
+                // Over a clear background the picture is the same; over an opaque one the
+                // layer's translucent edges blend in one step instead of several, which may
+                // round a level or two differently.
+                EXPECT_LE(largest, background.alpha() == 0 ? 0 : 2)
+                    << c.name << " at " << dpr << " over " << qPrintable(background.name(QColor::HexArgb)) << ": "
+                    << differing << " pixels differ";
+            }
+    }
 }
 
 } // namespace
