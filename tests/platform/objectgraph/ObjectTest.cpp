@@ -52,6 +52,40 @@ TEST_F(ObjectTest, AttributesKeepTypeAndNullThroughSaveAndReopen)
     (void)empty;
     for (const char* key : {"text", "start", "length", "count", "big", "blob", "day"})
         EXPECT_FALSE(all.back()->value(key).isValid()) << key << " reads as null, not 0 or empty";
+
+    // The typed reads by number give what value() gives; none for null or another type.
+    const EntityDescription* note = model->entity("Note");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ManagedObject* n = all[qsizetype(i)];
+        const int number = note->propertyNumber(cases[i].key);
+        const QVariant v = n->value(cases[i].key);
+        const bool real = v.metaType() == QMetaType::fromType<Date>() || v.metaType() == QMetaType::fromType<double>();
+        const bool integral = v.metaType() == QMetaType::fromType<int>() || v.metaType() == QMetaType::fromType<qlonglong>();
+        EXPECT_EQ(n->realValue(number), real ? std::optional<double>(n->doubleValue(cases[i].key)) : std::nullopt)
+            << cases[i].key;
+        EXPECT_EQ(n->integerValue(number), integral ? std::optional<qint64>(v.toLongLong()) : std::nullopt)
+            << cases[i].key;
+    }
+    for (const char* key : {"start", "length", "count", "big", "day"}) {
+        EXPECT_EQ(all.back()->realValue(note->propertyNumber(key)), std::nullopt) << key;
+        EXPECT_EQ(all.back()->integerValue(note->propertyNumber(key)), std::nullopt) << key;
+    }
+    // A truth value as 0 or 1, a small integer as its int; a fault is read first.
+    auto* folder = newFolder("typed");
+    folder->setValue("flag", true);
+    folder->setValue("rank", -3);
+    newNote("in typed", folder);
+    save();
+    open();
+    const ManagedObject* inFolder = only("Note", key("text") == QStringLiteral("in typed"));
+    ASSERT_NE(inFolder, nullptr);
+    const ManagedObject* fault = inFolder->value("folder").value<ManagedObject*>(); // the folders unread
+    ASSERT_NE(fault, nullptr);
+    const EntityDescription* folders = model->entity("Folder");
+    EXPECT_EQ(fault->integerValue(folders->propertyNumber("flag")), 1);
+    EXPECT_EQ(fault->integerValue(folders->propertyNumber("rank")), -3);
+    EXPECT_EQ(fault->realValue(folders->propertyNumber("rank")), std::nullopt);
+    EXPECT_EQ(fault->integerValue(folders->propertyNumber("name")), std::nullopt);
 }
 
 TEST_F(ObjectTest, DefaultsAndCoercion)
