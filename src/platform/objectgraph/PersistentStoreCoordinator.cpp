@@ -290,30 +290,11 @@ QStringList CoordinatorPrivate::conditionsSql(const EntityDescription* e, const 
             binds->push_back(QVariant(c.value.toLongLong()));
             continue;
         }
-        const QString column = (offIndex ? QStringLiteral("+") : QString()) + quoted(a->name);
-        switch (c.op) {
-        case RowFilter::IsNull:
-            where << column + QStringLiteral(" IS NULL");
+        // The operators by RowFilter::Op, in its order.
+        static constexpr const char* kOperators[] = {" = ?", " < ?", " <= ?", " > ?", " >= ?", " IS NULL", " IS NOT NULL"};
+        where << (offIndex ? QStringLiteral("+") : QString()) + quoted(a->name) + QLatin1String(kOperators[c.op]);
+        if (c.op == RowFilter::IsNull || c.op == RowFilter::IsNotNull)
             continue;
-        case RowFilter::IsNotNull:
-            where << column + QStringLiteral(" IS NOT NULL");
-            continue;
-        case RowFilter::Equal:
-            where << column + QStringLiteral(" = ?");
-            break;
-        case RowFilter::Less:
-            where << column + QStringLiteral(" < ?");
-            break;
-        case RowFilter::LessOrEqual:
-            where << column + QStringLiteral(" <= ?");
-            break;
-        case RowFilter::Greater:
-            where << column + QStringLiteral(" > ?");
-            break;
-        case RowFilter::GreaterOrEqual:
-            where << column + QStringLiteral(" >= ?");
-            break;
-        }
         binds->push_back(og::coerce(c.value, a->type));
     }
     return where;
