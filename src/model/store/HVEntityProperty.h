@@ -50,32 +50,23 @@ public:
     const QString& key() const { return m_key; }
     // The stored value of `object` (an invalid QVariant for null).
     QVariant read(const ManagedObject* object) const;
-    // The property's number in `object`'s entity when it is one of the entity named (the
-    // typed reads' fast way), else -1.
-    int numberIn(const ManagedObject* object) const
-    {
-        lookUp();
-        return object->entity() == m_entityDescription ? m_number : -1;
-    }
+
     bool isNull(const ManagedObject* object) const { return !read(object).isValid(); }
 
 protected:
     // What kind of attribute the property names: a Double or Date, or an integral or Bool.
-    bool namesReal() const
+    enum class Kind { Other, Real, Integral };
+    // The property's number in `object`'s entity when the object is of the entity named and
+    // the property an attribute of `kind` (the typed reads' fast way), else -1.
+    int numberOfKind(const ManagedObject* object, Kind kind) const
     {
         lookUp();
-        return m_kind == Kind::Real;
-    }
-    bool namesIntegral() const
-    {
-        lookUp();
-        return m_kind == Kind::Integral;
+        return m_kind == kind && object->entity() == m_entityDescription ? m_number : -1;
     }
 
 private:
     void lookUp() const;
 
-    enum class Kind { Other, Real, Integral };
     HVEntityRef m_entity;
     mutable Kind m_kind = Kind::Other;
     QString m_key;
@@ -98,7 +89,7 @@ public:
         // Numbers, dates and truth values straight from the object, without a QVariant;
         // the same values fromVariant makes of one (a null is the fallback, or none).
         if constexpr (std::is_same_v<T, std::optional<Date>> || std::is_same_v<T, double>) {
-            if (const int number = numberIn(object); number >= 0 && namesReal()) {
+            if (const int number = numberOfKind(object, Kind::Real); number >= 0) {
                 const std::optional<double> value = object->realValue(number);
                 if constexpr (std::is_same_v<T, double>)
                     return value ? *value : m_fallback;
@@ -106,7 +97,7 @@ public:
                     return value ? std::optional<Date>(Date(*value)) : std::nullopt;
             }
         } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T>) {
-            if (const int number = numberIn(object); number >= 0 && namesIntegral()) {
+            if (const int number = numberOfKind(object, Kind::Integral); number >= 0) {
                 const std::optional<qint64> value = object->integerValue(number);
                 if constexpr (std::is_same_v<T, bool>)
                     return value ? *value != 0 : m_fallback;

@@ -115,19 +115,22 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     const auto& attrs = e->attributes();
     const auto& rels = e->relationships();
     const size_t firstLoaded = st.ordered.size();
+    // Room for `coming` more objects at once: the lists, and one block for the objects
+    // (a large load's in huge pages) rather than block by block.
+    const auto makeRoomFor = [&](qint64 coming) {
+        st.ordered.reserve(st.ordered.size() + size_t(coming));
+        owned.reserve(owned.size() + size_t(coming));
+        const size_t bytes = size_t(std::max<qint64>(0, coming)) * ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
+        if (bytes > 1024 * 1024)
+            arena.reserve(bytes);
+    };
     // The largest key bounds the number of rows (keys are allocated in sequence).
     if (sqlite3_stmt* count = rows || key > 0 ? nullptr :
             c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
         if (sqlite3_step(count) == SQLITE_ROW) {
             qint64 rows = std::min<qint64>(sqlite3_column_int64(count, 0), 1 << 24);
             st.byPk.reserve(rows);
-            st.ordered.reserve(st.ordered.size() + size_t(rows));
-            owned.reserve(owned.size() + size_t(rows));
-            // One block for the objects still to be made (a large load: in huge pages).
-            const size_t bytes = size_t(std::max<qint64>(0, rows - qint64(st.objects))) *
-                                 ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
-            if (bytes > 1024 * 1024)
-                arena.reserve(bytes);
+            makeRoomFor(rows - qint64(st.objects));
             // A large load files none of its objects in the entity's indexes one by one
             // (a bucket allocated for each, the table growing): the indexes go and are
             // built again from the objects, in one pass, when next asked (attributeIndex,
@@ -140,14 +143,7 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
         }
         sqlite3_reset(count);
     } else if (filtered && filtered->count >= CoordinatorPrivate::kSpanReadRows) {
-        // A filtered read of many rows, their number known: room for them at once, the
-        // objects in one block (in huge pages from 2 MB), rather than block by block.
-        const qint64 rows = std::min<qint64>(filtered->count, 1 << 24);
-        st.ordered.reserve(st.ordered.size() + size_t(rows));
-        owned.reserve(owned.size() + size_t(rows));
-        const size_t bytes = size_t(rows) * ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
-        if (bytes > 1024 * 1024)
-            arena.reserve(bytes);
+        makeRoomFor(std::min<qint64>(filtered->count, 1 << 24)); // a filtered read, its rows counted
     }
     std::vector<TextColumn> texts(attrs.size());
     int rc;

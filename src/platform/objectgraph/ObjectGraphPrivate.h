@@ -411,7 +411,8 @@ struct CoordinatorPrivate
                       std::vector<QVariant>* binds = nullptr, qint64 key = 0,
                       const std::pair<qint64, qint64>* span = nullptr) const;
     // Where a filtered read is cheaper walking the table's rows by key than looking each row
-    // up through the filter's index: every condition tests one indexed attribute, at least
+    // up through the filter's index: every condition tests one indexed attribute, one of them
+    // with an ordering comparison (a range), at least
     // kSpanReadRows rows pass, and their keys lie within kSpanReadFactor times their number.
     // Then the lowest and highest of those keys (read from the index alone) to walk.
     // Each row reached through an index costs a descent of the table's tree at a place of

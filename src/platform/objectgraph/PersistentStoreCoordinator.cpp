@@ -330,9 +330,16 @@ std::optional<CoordinatorPrivate::RowsOfFilter> CoordinatorPrivate::keySpanOf(co
     const AttributeDescription* attribute = e->attribute(rows.conditions().front().attribute);
     if (!attribute || !attribute->indexed)
         return std::nullopt;
-    for (const auto& c : rows.conditions())
+    // A range: equality look-ups (the running timings, one day's sets) are small and
+    // frequent, and are spared the index's count.
+    bool range = false;
+    for (const auto& c : rows.conditions()) {
         if (c.attribute != attribute->name || c.op == RowFilter::IsNull || c.op == RowFilter::IsNotNull)
             return std::nullopt;
+        range = range || c.op != RowFilter::Equal;
+    }
+    if (!range)
+        return std::nullopt;
     // The index holds the column and the key: this reads no row of the table.
     std::vector<QVariant> binds;
     const QString sql = QStringLiteral("SELECT count(*), min(Z_PK), max(Z_PK) FROM %1 WHERE %2")

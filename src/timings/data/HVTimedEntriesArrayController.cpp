@@ -194,14 +194,10 @@ TimingsRow HVTimedEntriesArrayController::rowFor(ManagedObject* object) const
         row.day = first ? first->absDay() : 0;
         const std::optional<Date> start = timing->startDate();
         row.second = start ? start->timeIntervalSinceReferenceDate() : 0;
-        // The duration too, as seconds() would read it, while the object is at hand: the
-        // totals line asks every row for it after the rows are sorted, when reading the
-        // objects again would take them in another order than memory holds them.
-        const std::optional<Date> end = timing->endDate();
-        if (!end || *end == Date::referenceDate())
-            row.m_seconds = -std::numeric_limits<double>::infinity();
-        else
-            row.m_seconds = start ? end->timeIntervalSinceDate(*start) : 0.0;
+        // The duration kept now, while the object is at hand: the totals line asks every
+        // row for it after the rows are sorted, when reading the objects again would take
+        // them in another order than memory holds them.
+        row.seconds();
     }
     return row;
 }

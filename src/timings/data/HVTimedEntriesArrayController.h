@@ -80,7 +80,6 @@ struct TimingsRow
     qsizetype foldedNoteSize() const { return m_foldedNote.size(); }
 
 private:
-    friend class HVTimedEntriesArrayController; // fills m_seconds while it reads the object
     // NaN until read; minus infinity for a running row.
     mutable double m_seconds = std::numeric_limits<double>::quiet_NaN();
     // Null until folded (an empty note folds to an empty, not null, text).
