@@ -261,7 +261,7 @@ protected:
         if (!reports.isEmpty())
             return ::testing::AssertionFailure() << "the sanitizers reported:\n" << reports.toStdString();
         a11y.forgetProgram();
-        program = std::make_unique<Program>(home, ProgramOptions{{}, true, true});
+        program = std::make_unique<Program>(home, ProgramOptions{{}, true, true, {}});
         if (!program->started())
             return ::testing::AssertionFailure() << "the program did not start";
         if (!ready.isEmpty() && !program->waitForOutput(ready))

@@ -20,6 +20,7 @@
 #include "menubar/panel/HVMenuBarTopView.h"
 
 #include "app/delegate/AppDelegate.h"
+#include "app/launch/AfterFirstFrame.h"
 #include "app/tasklists/HVTaskPredicates.h"
 #include "app/tasklists/HVTasksArrayController.h"
 #include "controls/views/HVSyncIndicatorView.h"
@@ -28,6 +29,7 @@
 #include "timer/TimerNames.h"
 #include "util/colours/HVColorManager.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,6 +61,40 @@ QIcon closePinIcon(const QString& name)
     return PanelExtrasArtwork::iconImage(PanelExtrasArtwork::closePinIcon(name), Qt::white, kClosePinIconSide);
 }
 
+// Gives a line edit its clear button once the frame it is first shown in is on screen, or
+// at once when text comes first (the button only shows over text), then goes.
+class ClearButtonAfterFirstFrame : public QObject
+{
+public:
+    explicit ClearButtonAfterFirstFrame(QLineEdit* field) : QObject(field), m_field(field)
+    {
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.isEmpty())
+                enable();
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !m_wait) {
+            watched->removeEventFilter(this);
+            m_wait = std::make_unique<AfterFirstFrame>([this] { enable(); }, nullptr);
+        }
+        return false;
+    }
+
+private:
+    void enable()
+    {
+        m_field->setClearButtonEnabled(true);
+        m_field->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QLineEdit* m_field;
+    std::unique_ptr<AfterFirstFrame> m_wait;
+};
+
 } // namespace
 
 HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* parent)
@@ -76,7 +112,10 @@ HVMenuBarPanelContentView::HVMenuBarPanelContentView(AppDelegate& app, QWidget* 
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(tr("Search"));
     m_searchField->setAccessibleName(tr("Search tasks"));
-    m_searchField->setClearButtonEnabled(true);
+    // The clear button's icon is looked up in the icon theme, the first such look-up of
+    // the process (about 10 ms): the panel the launch shows gets its button after its
+    // first frame.
+    m_searchField->installEventFilter(new ClearButtonAfterFirstFrame(m_searchField));
     m_closePinBox = new QWidget(this);
     // The close and pin glyphs are white on the dark background.
     QPalette light = m_closePinBox->palette();

@@ -143,7 +143,10 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
         }
         sqlite3_reset(count);
     } else if (filtered && filtered->count >= CoordinatorPrivate::kSpanReadRows) {
-        makeRoomFor(std::min<qint64>(filtered->count, 1 << 24)); // a filtered read, its rows counted
+        // A filtered read, its rows counted.
+        const qint64 coming = std::min<qint64>(filtered->count, 1 << 24);
+        st.byPk.reserveMore(coming);
+        makeRoomFor(coming);
     }
     std::vector<TextColumn> texts(attrs.size());
     int rc;

@@ -31,8 +31,8 @@ namespace {
 // a value or looks an object up in a hash.
 struct ParentCopy
 {
-    static_assert(QTypeInfo<QString>::isRelocatable && QTypeInfo<QByteArray>::isRelocatable,
-                  "texts and data move between value blocks byte for byte");
+    static_assert(QTypeInfo<QString>::isRelocatable, "texts move between value blocks byte for byte");
+    static_assert(QTypeInfo<QByteArray>::isRelocatable, "data moves between value blocks byte for byte");
 
     struct Run
     {

@@ -162,6 +162,13 @@ public:
         if (maxPk > 0 && maxPk <= kDenseLimit && maxPk >= qint64(m_dense.size()))
             growDense(maxPk + 1);
     }
+    // Makes room for `count` more keys of unknown spread (a filtered read knows how many
+    // rows it reads): those the vector does not cover go into the hash without rehashing.
+    void reserveMore(qint64 count)
+    {
+        if (count > 0)
+            m_sparse.reserve(m_sparse.size() + qsizetype(count));
+    }
 
 private:
     static constexpr qint64 kDenseLimit = 1 << 24;
@@ -179,6 +186,8 @@ private:
                 ++it;
             }
         }
+        if (m_sparse.isEmpty())
+            m_sparse = {}; // the room a counted read made goes with its keys
     }
     std::vector<ManagedObject*> m_dense;
     QHash<qint64, ManagedObject*> m_sparse;

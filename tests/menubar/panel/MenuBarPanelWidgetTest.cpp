@@ -350,6 +350,34 @@ TEST(MenuBarPanelWidget, TypingNarrowsTheListAndEscapeCloses)
     EXPECT_EQ(f.content->searchField()->text(), QStringLiteral("b"));
 }
 
+// The clear button's icon costs the launch a look-up in the icon theme: the field gets the
+// button once its first frame is on screen, or at once when text comes first.
+TEST(MenuBarPanelWidget, TheSearchFieldGetsItsClearButtonAfterItsFirstFrameOrWithText)
+{
+    for (const bool textFirst : {false, true}) {
+        SCOPED_TRACE(textFirst ? "text first" : "frame first");
+        PanelWidgetFixture f;
+        f.makeTask(QStringLiteral("Alpha"));
+        f.save();
+        f.makePanel();
+        QLineEdit* field = f.content->searchField();
+        EXPECT_FALSE(field->isClearButtonEnabled()) << "not while the launch makes the panel";
+        if (textFirst) {
+            field->setText(QStringLiteral("al"));
+            EXPECT_TRUE(field->isClearButtonEnabled()) << "the button shows over text";
+            continue;
+        }
+        f.open();
+        for (int turn = 0; turn < 5 && !field->isClearButtonEnabled(); ++turn) {
+            f.advance(0.01);
+            f.turn();
+        }
+        EXPECT_TRUE(field->isClearButtonEnabled());
+        QTest::keyClicks(field, QStringLiteral("al"));
+        EXPECT_EQ(field->findChildren<QToolButton*>().size(), 1) << "one clear button";
+    }
+}
+
 TEST(MenuBarPanelWidget, EscapeClosesADetachedPanelFromTheTableAndFromTheSearchField)
 {
     PanelWidgetFixture f;
