@@ -58,7 +58,7 @@ void HVTimingSetDayIndex::rebuild(const HVCDTask*)
         m_byDay.push_back(valueOf(static_cast<HVCDTimingSet*>(object)));
     std::stable_sort(m_byDay.begin(), m_byDay.end(), [](const Entry& a, const Entry& b) { return a.day < b.day; });
     m_plainSums.clear();
-    revalue(0);
+    resum(0); // the entries were valued just now
 }
 
 void HVTimingSetDayIndex::revalue(size_t from)
@@ -76,6 +76,12 @@ void HVTimingSetDayIndex::revalue(size_t from)
     }
     if (first >= n && m_plainSums.size() == n + 1)
         return;
+    resum(first);
+}
+
+void HVTimingSetDayIndex::resum(size_t first)
+{
+    const size_t n = m_byDay.size();
     m_plainSums.resize(n + 1);
     m_roundedSums.resize(n + 1);
     m_plainSums[0] = 0.0;

@@ -66,6 +66,8 @@ private:
     // Brings the static values up to date; the sums from the first entry that changed or
     // from `from`, whichever is earlier.
     void revalue(size_t from);
+    // The running sums from entry `first` on, and the list of live entries.
+    void resum(size_t first);
     Entry valueOf(HVCDTimingSet* set) const;
     double sumOver(size_t begin, size_t end, bool rounding, HVTotalsOptions options) const;
 
