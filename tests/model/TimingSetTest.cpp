@@ -783,6 +783,93 @@ INSTANTIATE_TEST_SUITE_P(
                    true, true}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
+// ---- A pass over a context that held no timing and no set (a restore) --------------------
+
+// What may happen to a pass's timings between their placing and its repair, and whether the
+// repair has something to change then.
+struct EmptiedCase
+{
+    const char* name;
+    enum class After {
+        Nothing,
+        ATimingLeftUnplaced,
+        APlacedTimingMovedWithItsPlacingLeft,
+        APlacedTimingDeleted,
+        APlacedTimingLosesItsTask,
+        ARunningTiming
+    } after;
+    bool changes;
+};
+
+class EmptiedContextPassTest : public TimingSetTest, public ::testing::WithParamInterface<EmptiedCase>
+{
+};
+
+// The repair of a pass begun on a context without timings or sets leaves what the repair
+// over every timing and set would: whether it takes its short way (everything the pass's)
+// or has to look again (a timing the pass never placed, one moved to other days with its
+// placing left for later, one deleted or left without its task after its placing, a
+// running timing).
+TEST_P(EmptiedContextPassTest, LeavesWhatTheRepairOverEverythingWould)
+{
+    using After = EmptiedCase::After;
+    const EmptiedCase& c = GetParam();
+    HVCDTask* a = task("A");
+    HVCDTask* b = task("B");
+    ASSERT_TRUE(HVCDTimingSet::getAllTimingSets_inContext(context()).isEmpty());
+    HVTimingSetsPass pass(context());
+    std::vector<HVCDTiming*> made;
+    made.push_back(finishedIn(a, "Europe/Berlin", 0, utcDate(2017, 3, 4, 22), utcDate(2017, 3, 5, 1, 30)));
+    made.push_back(finishedIn(a, "UTC", 3600, utcDate(2017, 3, 5, 0, 30), utcDate(2017, 3, 5, 2)));
+    made.push_back(finishedIn(b, "America/New_York", 0, utcDate(2017, 3, 1, 9), utcDate(2017, 5, 20, 9)));
+    made.push_back(finishedIn(b, "UTC", 0, utcDate(2017, 3, 6, 9), utcDate(2017, 3, 6, 10)));
+    switch (c.after) {
+    case After::Nothing:
+        break;
+    case After::ATimingLeftUnplaced: {
+        const HVTimingSetsLater later;
+        made.push_back(finishedIn(b, "UTC", 0, utcDate(2017, 3, 7, 9), utcDate(2017, 3, 7, 10)));
+        break;
+    }
+    case After::APlacedTimingMovedWithItsPlacingLeft: {
+        const HVTimingSetsLater later;
+        made.back()->setStartDate(utcDate(2017, 3, 8, 9));
+        made.back()->setEndDate(utcDate(2017, 3, 8, 10));
+        break;
+    }
+    case After::APlacedTimingDeleted:
+        context()->deleteObject(made.back());
+        break;
+    case After::APlacedTimingLosesItsTask:
+        made.front()->setTask(nullptr);
+        break;
+    case After::ARunningTiming:
+        running(b);
+        break;
+    }
+    pass.finish();
+    EXPECT_EQ(pass.repairPlacedOfAnEmptiedContext(), c.changes);
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
+    for (HVCDTimingSet* set : HVCDTimingSet::getAllTimingSets_inContext(context())) {
+        double sum = 0.0;
+        for (const HVCDTiming* timing : set->timings())
+            if (!timing->running())
+                sum += timing->getDurationWithinHVDate(set->absDay());
+        EXPECT_EQ(set->durationExcludingRunningTimings(), sum) << "day " << set->absDay();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptiedContextPassTest,
+    ::testing::Values(EmptiedCase{"EverythingThePasses", EmptiedCase::After::Nothing, false},
+                      EmptiedCase{"ATimingLeftUnplaced", EmptiedCase::After::ATimingLeftUnplaced, true},
+                      EmptiedCase{"APlacedTimingMovedWithItsPlacingLeft",
+                                  EmptiedCase::After::APlacedTimingMovedWithItsPlacingLeft, true},
+                      EmptiedCase{"APlacedTimingDeleted", EmptiedCase::After::APlacedTimingDeleted, true},
+                      EmptiedCase{"APlacedTimingLosesItsTask", EmptiedCase::After::APlacedTimingLosesItsTask, true},
+                      EmptiedCase{"ARunningTiming", EmptiedCase::After::ARunningTiming, false}),
+    [](const ::testing::TestParamInfo<EmptiedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TimingSetTest, AssignmentKeepsTheFirstSetOnTheFirstDay)
 {
     HVCDTask* t = task("A");
