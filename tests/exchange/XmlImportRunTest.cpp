@@ -381,9 +381,9 @@ TEST_F(XmlImportRunTest, ARestoredStoreWritesTheFileItWasRestoredFrom)
 }
 
 // A restore gives the store the rows the read followed by the repair over every timing and
-// set gives it (the way it was restored before its timings were placed as they were read):
-// the same tasks, timings and day sets with the same values and links, in the same order of
-// rows. The file has timings of several zones, new-day hours, one of more days than the
+// set gives it, done here step by step in a child as a run does: the same tasks, timings and
+// day sets with the same values and links, in the same order of rows (a faster way of
+// placing the timings must leave exactly this). The file has timings of several zones, new-day hours, one of more days than the
 // repairs look up one by one, days shared by timings and a running timing.
 TEST_F(XmlImportRunTest, ARestoreGivesTheRowsOfTheReadAndTheRepairOverEverything)
 {

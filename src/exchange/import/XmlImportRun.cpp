@@ -9,7 +9,6 @@
 #include "exchange/import/XmlReaderV2.h"
 #include "exchange/import/XmlReaderV3.h"
 #include "model/store/HVManagedObjectContext.h"
-#include "model/store/HVModelSchema.h"
 #include "model/store/HVUndoManager.h"
 #include "model/tasks/HVCDTask.h"
 #include "model/timings/HVCDTiming.h"
@@ -21,8 +20,6 @@
 #include <QDebug>
 #include <QPointer>
 #include <QElapsedTimer>
-
-#include <optional>
 
 namespace {
 
@@ -101,45 +98,19 @@ bool XmlImportRun::start(const QByteArray& bytes, int version, Mode mode, qint64
             error = QStringLiteral("the records to replace could not be read");
         }
         ImportCounts counts;
-        // A restore places each timing in its day sets as it is read, in the event that made
-        // it: neither the timing nor its new sets existed when that event began, so no change
-        // records the old values of their links and sums (the repair after the read changed
-        // every timing of an event already ended, one record each). Each task and day's set
-        // is found in the pass's table, every set summed once at the end.
-        std::optional<HVTimingSetsPass> restorePass;
-        bool restoreStartedEmpty = false;
         if (read) {
+            // The repairs below give every timing its day sets, in one pass.
+            const HVTimingSetsLater setsInTheRepairs;
             ModelImportTarget target(child);
             std::unique_ptr<XmlImportReader> reader = readerFor(version, target, mode == Mode::Import, progress.get());
-            if (mode == Mode::Restore) {
-                restoreStartedEmpty = child->fetch<HVCDTiming>(HVEntity::Timing).isEmpty()
-                                      && child->fetch<HVCDTimingSet>(HVEntity::TimingSet).isEmpty();
-                restorePass.emplace(child);
-                read = reader->read(bytes, &error);
-            } else {
-                // The merge's repair below gives its timings their day sets, in one pass.
-                const HVTimingSetsLater setsInTheRepairs;
-                read = reader->read(bytes, &error);
-            }
+            read = reader->read(bytes, &error);
             counts = reader->counts();
-        }
-        if (restorePass) {
-            if (read)
-                restorePass->finish();
-            else
-                restorePass.reset();
         }
         const double readMs = double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
         if (read) {
             if (mode == Mode::Restore) {
-                // The child held no timing and no set after the deletion: what the pass
-                // placed is all there is to repair (HVTimingSetsPass says when even that
-                // needs no second look). Otherwise the repair over every timing and set.
-                if (restoreStartedEmpty)
-                    restorePass->repairPlacedOfAnEmptiedContext();
-                else
-                    HVCDTimingSet::fixTimingSetsAndTimings_inContext(child);
+                HVCDTimingSet::fixTimingSetsAndTimings_inContext(child);
             } else {
                 // The store was repaired at launch and the merge changed only what it
                 // read: the timings it made or changed get their sets (an import over

@@ -10,7 +10,6 @@
 #include "model/store/HVModelSchema.h"
 #include "model/timings/HVTimingSupport.h"
 #include "model/timings/HVTimingSetsLater.h"
-#include "model/timings/HVTimingSetsPass.h"
 
 #include "platform/Clock.h"
 #include "util/dates/DateAdditions.h"
@@ -138,10 +137,8 @@ bool HVCDTiming::processTimingSet()
 {
     if (HVCDTask* t = task())
         t->setUpdatedDate(Clock::shared().now());
-    if (t_timingSetsLater) {
-        HVTimingSetsPass::noteChangeLeftUnplaced(hvContextOf(this));
+    if (t_timingSetsLater)
         return false;
-    }
     return HVCDTimingSet::assignTimingSetsToTiming(this, true, hvContextOf(this));
 }
 

@@ -184,26 +184,18 @@ public:
         // another (the repairs' pass over every set) pays for no look-up per timing.
         t_current->m_sets.push_back(set);
     }
-    // Sums every marked set once; the sets summed, in the order first touched. The sums are
-    // taken day by day (a sum does not depend on the others): the answers of the day-start
-    // look-up the timings' parts of a day ask are kept for a bounded number of days, and a
-    // pass that touched its sets task by task asked for every day of the store in turn.
+    // Sums every marked set once; the sets summed, in the order first touched.
     std::vector<HVCDTimingSet*> recalculateMarked()
     {
         std::unordered_set<HVCDTimingSet*> seen;
         seen.reserve(m_sets.size());
         std::vector<HVCDTimingSet*> summed;
         for (HVCDTimingSet* set : m_sets)
-            if (seen.insert(set).second && set->isValid() && !set->isDeleted())
+            if (seen.insert(set).second && set->isValid() && !set->isDeleted()) {
+                set->recalculateDuration();
                 summed.push_back(set);
+            }
         m_sets.clear();
-        std::vector<std::pair<qint32, HVCDTimingSet*>> byDay;
-        byDay.reserve(summed.size());
-        for (HVCDTimingSet* set : summed)
-            byDay.emplace_back(set->absDay(), set);
-        std::stable_sort(byDay.begin(), byDay.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [day, set] : byDay)
-            set->recalculateDuration();
         return summed;
     }
 
@@ -258,8 +250,6 @@ struct HVTimingSetsPass::State
     // (as more of its fields are set) is listed once, any other repeat costs the repair
     // only a second look.
     std::vector<HVCDTiming*> placed;
-    // A timing of the context changed with its placing left for later (HVTimingSetsLater).
-    bool changeLeftUnplaced = false;
     HVTimingSetsPass::State* outer = nullptr;
 };
 
@@ -268,7 +258,6 @@ struct HVTimingSetsPass::Placed
     HVManagedObjectContext* context = nullptr;
     std::vector<HVCDTiming*> timings;
     std::vector<HVCDTimingSet*> sets; // summed by finish()
-    bool changeLeftUnplaced = false;
 };
 
 namespace {
@@ -298,7 +287,6 @@ void HVTimingSetsPass::finish()
     m_placed->context = m_state->context;
     m_placed->sets = m_state->durations.recalculateMarked();
     m_placed->timings = std::move(m_state->placed);
-    m_placed->changeLeftUnplaced = m_state->changeLeftUnplaced;
     t_pass = m_state->outer;
     m_state.reset();
 }
@@ -378,47 +366,6 @@ bool HVTimingSetsPass::repairPlaced()
     const std::unique_ptr<Placed> placed = std::move(m_placed);
     // The sets the pass summed are not summed again.
     return repairSetsOfTimings(placed->context, placed->timings, placed->sets, false);
-}
-
-bool HVTimingSetsPass::repairPlacedOfAnEmptiedContext()
-{
-    using Keys = HVCDTimingSet::Keys;
-    if (!m_placed)
-        return false;
-    HVManagedObjectContext* context = m_placed->context;
-    // A placed timing deleted since may have left sets summed with it (before its deletion
-    // was processed) or empty: not current. The pass's timings and sets are among the
-    // context's live ones: the same count says they are all of them (its timings may
-    // repeat; its sets, summed once each, do not).
-    std::vector<HVCDTiming*> placed(m_placed->timings.cbegin(), m_placed->timings.cend());
-    const bool allLive = std::all_of(placed.cbegin(), placed.cend(), [](const HVCDTiming* t) {
-        return t->isValid() && !t->isDeleted();
-    });
-    std::sort(placed.begin(), placed.end());
-    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
-    const std::vector<HVCDTimingSet*>& sets = m_placed->sets;
-    const bool current =
-        context && allLive && !m_placed->changeLeftUnplaced && HVCDTiming::getAllTimings_inContext(context).size() == qsizetype(placed.size())
-        && HVCDTimingSet::getAllTimingSets_inContext(context).size() == qsizetype(sets.size())
-        && std::all_of(placed.cbegin(), placed.cend(), [](const HVCDTiming* t) { return t->isCompleteForTimingSets(); })
-        && std::all_of(sets.cbegin(), sets.cend(), [](HVCDTimingSet* s) { return s->task() && Keys::timings.count(s) > 0; });
-    if (!current) {
-        m_placed.reset();
-        return HVCDTimingSet::fixTimingSetsAndTimings_inContext(context);
-    }
-    std::vector<HVCDTiming*> running;
-    for (const HVCDTiming* timing : m_placed->timings)
-        if (timing->running())
-            running.push_back(const_cast<HVCDTiming*>(timing));
-    running.erase(std::unique(running.begin(), running.end()), running.end());
-    m_placed.reset();
-    return !running.empty() && repairSetsOfTimings(context, running, {}, false);
-}
-
-void HVTimingSetsPass::noteChangeLeftUnplaced(const HVManagedObjectContext* context)
-{
-    if (t_pass && t_pass->context == context)
-        t_pass->changeLeftUnplaced = true;
 }
 
 bool HVTimingSetsPass::repairTimings(HVManagedObjectContext* context, const QList<HVCDTiming*>& timings)

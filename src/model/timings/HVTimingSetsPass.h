@@ -36,24 +36,6 @@ public:
     // repair over every timing and set would. Returns whether anything changed; once only.
     bool repairPlaced();
 
-    // After finish(), for a pass begun on a context that held no timing and no set (a
-    // restore's child after its deletion, which the caller checks): the repair over every
-    // timing and set (HVCDTimingSet::fixTimingSetsAndTimings_inContext), left out when the
-    // context shows it would change nothing. That is when every timing the pass placed is
-    // still there, every live timing is one the pass placed and has its six fields (so its last change of a field its days depend on was
-    // followed by its placing), and every live set is one the pass summed, with its task
-    // and a timing: then each set was made by the pass for a task and day its table had
-    // none for, with its day, and summed over its final timings (and no change of a timing
-    // was left for later meanwhile: noteChangeLeftUnplaced). A running timing, whose
-    // days run to now, is looked at again all the same. Whether anything changed; once
-    // only. Fetches both entities (which ends the context's event).
-    bool repairPlacedOfAnEmptiedContext();
-
-    // Called for a timing of `context` whose change of a field its days depend on was not
-    // followed by its placing (HVTimingSetsLater open on the thread): a pass open over that
-    // context can no longer take its placings as current.
-    static void noteChangeLeftUnplaced(const HVManagedObjectContext* context);
-
     // The repair of the day sets over `timings` only (their tasks' sets of one day merged,
     // each timing's sets made to match its days, the sets it joins, leaves or stays in summed
     // again, the sets left without a timing deleted, a timing without a task deleted): what
