@@ -7,12 +7,16 @@
 #include "exchange/import/FirstVersionXmlImporter.h"
 #include "exchange/import/ModelImportTarget.h"
 #include "exchange/import/XmlReaderV1.h"
+#include "exchange/import/XmlReaderV3.h"
 #include "exchange/import/XmlImportCheck.h"
 #include "exchange/import/XmlImportRun.h"
 #include "exchange/xml/WholeStoreExport.h"
 #include "model/timings/HVCDTimingSet.h"
+#include "model/timings/HVTimingSetsLater.h"
 #include "model/store/HVModelSchema.h"
 #include "model/store/HVUndoManager.h"
+#include "platform/objectgraph/EntityDescription.h"
+#include "platform/objectgraph/ManagedObjectID.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "util/colours/ColorAdditions.h"
 
@@ -86,6 +90,51 @@ public:
                          .arg(set->duration())
                          .arg(set->timings().size());
         lines.sort();
+        return lines;
+    }
+    // Every task, timing and day set the store holds, in the order of their rows, each with
+    // its values and the rows it links to (by entity and place in that order).
+    QStringList rows()
+    {
+        const QStringList entities{HVEntity::Origin, HVEntity::Task, HVEntity::Timing, HVEntity::TimingSet};
+        QHash<const ManagedObject*, QString> names;
+        QList<QList<ManagedObject*>> all;
+        for (const QString& entity : entities) {
+            QList<ManagedObject*> objects = context()->fetch<ManagedObject>(entity);
+            std::sort(objects.begin(), objects.end(), [](const ManagedObject* a, const ManagedObject* b) {
+                return a->objectID().primaryKey() < b->objectID().primaryKey();
+            });
+            for (qsizetype i = 0; i < objects.size(); ++i)
+                names.insert(objects[i], QStringLiteral("%1#%2").arg(entity).arg(i));
+            all.append(objects);
+        }
+        QStringList lines;
+        for (const QList<ManagedObject*>& objects : std::as_const(all)) {
+            for (const ManagedObject* o : objects) {
+                QStringList fields{names.value(o)};
+                for (const AttributeDescription& a : o->entity()->attributes()) {
+                    const QVariant v = o->value(a.name);
+                    QString text = !v.isValid()                            ? QStringLiteral("null")
+                                   : v.metaType() == QMetaType::fromType<Date>() ? QString::number(v.value<Date>().timeIntervalSince1970(), 'g', 17)
+                                   : a.type == AttributeType::Double       ? QString::number(v.toDouble(), 'g', 17)
+                                   : a.type == AttributeType::Data         ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                           : v.toString();
+                    fields << a.name + u'=' + text;
+                }
+                for (const RelationshipDescription& r : o->entity()->relationships()) {
+                    QStringList linked;
+                    const QVariant v = o->value(r.name);
+                    if (r.toMany) {
+                        for (const ManagedObject* x : v.value<ObjectList>())
+                            linked << names.value(x, QStringLiteral("?"));
+                    } else if (const auto* x = v.value<ManagedObject*>()) {
+                        linked << names.value(x, QStringLiteral("?"));
+                    }
+                    fields << r.name + u'=' + linked.join(u',');
+                }
+                lines << fields.join(u' ');
+            }
+        }
         return lines;
     }
 };
@@ -328,6 +377,67 @@ TEST_F(XmlImportRunTest, ARestoredStoreWritesTheFileItWasRestoredFrom)
     EXPECT_FALSE(context()->hasChanges()) << "saved";
     EXPECT_EQ(WholeStoreExport::document(context()).bytes, file);
     EXPECT_EQ(daySets(), written);
+    EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
+}
+
+// A restore gives the store the rows the read followed by the repair over every timing and
+// set gives it, done here step by step in a child as a run does: the same tasks, timings and
+// day sets with the same values and links, in the same order of rows (a faster way of
+// placing the timings must leave exactly this). The file has timings of several zones, new-day hours, one of more days than the
+// repairs look up one by one, days shared by timings and a running timing.
+TEST_F(XmlImportRunTest, ARestoreGivesTheRowsOfTheReadAndTheRepairOverEverything)
+{
+    HVCDTask* top = task(QStringLiteral("Top"), QStringLiteral("R1"));
+    HVCDTask* leaf = task(QStringLiteral("Leaf"), QStringLiteral("R2"), top);
+    HVCDTask* other = task(QStringLiteral("Other"), QStringLiteral("R3"));
+    timing(leaf, appTestDate(2017, 3, 1, 9), appTestDate(2017, 3, 1, 10), QStringLiteral("RG1"));
+    timing(leaf, appTestDate(2017, 3, 1, 14), appTestDate(2017, 3, 1, 15, 20), QStringLiteral("RG2"));
+    timing(other, appTestDate(2017, 3, 1, 22), appTestDate(2017, 3, 2, 1), QStringLiteral("RG3"), QString(), nullptr,
+           QStringLiteral("America/New_York"));
+    timing(other, appTestDate(2017, 1, 2, 8), appTestDate(2017, 3, 20, 9, 15), QStringLiteral("RG4"));
+    ASSERT_TRUE(HVCDTiming::createCoreDataTimingWithStartDate_andEndDate_andNewDayOffset(
+        appTestDate(2017, 3, 2, 1), appTestDate(2017, 3, 2, 5), 4 * 3600, QStringLiteral("Europe/Berlin"), leaf,
+        QString(), QStringLiteral("RG5"), origin(), 0, context()));
+    timing(other, appTestDate(2017, 3, 5, 9), appTestDate(2017, 3, 5, 9), QStringLiteral("RG6"))
+        ->setEndDate(Date::referenceDate());
+    save();
+    const QByteArray file = WholeStoreExport::document(context()).bytes;
+
+    // The reference, in a child of the main context as a run reads: the records deleted,
+    // the file read with the sets left to the repairs, every repair a restore runs, pushed.
+    {
+        HVManagedObjectContext child(ConcurrencyType::PrivateQueue, context());
+        child.setDelegate(delegate.get());
+        bool pushed = false;
+        child.performAndWait([&] {
+            if (!ModelImportTarget::deleteAllRecords(&child, false))
+                return;
+            {
+                const HVTimingSetsLater later;
+                ModelImportTarget target(&child);
+                XmlReaderV3 reader(target, false);
+                if (!reader.read(file))
+                    return;
+            }
+            HVCDTimingSet::fixTimingSetsAndTimings_inContext(&child);
+            HVCDTask::fixParentTaskTimingsAndArchive_inContext(&child);
+            HVCDTask::fixTaskChain_inContext(&child);
+            child.processPendingChanges();
+            pushed = child.save();
+        });
+        ASSERT_TRUE(pushed);
+        save();
+        child.performAndWait([&] { child.reset(); });
+    }
+    const QStringList repaired = rows();
+    ASSERT_GT(repaired.size(), 20);
+
+    ASSERT_TRUE(ModelImportTarget::deleteAllRecords(context(), false));
+    save();
+    const XmlImportRun::Result result = run(file, XmlImportRun::Mode::Restore);
+    ASSERT_TRUE(result.success) << result.detail.toStdString();
+    const QStringList restored = rows();
+    EXPECT_EQ(restored, repaired);
     EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context())) << "nothing left to repair";
 }
 
