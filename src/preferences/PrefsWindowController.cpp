@@ -122,10 +122,18 @@ void PrefsWindowController::showWindow()
         m_stack.clear();
     }
     displayViewForIdentifier(first, false);
+    // Placed once, at the first pane's size, before it shows: the content area centred, the
+    // title bar above it. The native window is made first, so that the position is the
+    // content area's from the first mapping on, as every later resize gives it. Moved before
+    // the window exists, the position would be taken for the frame's, and the window manager
+    // would place the first mapping by the frame and the first resize by the content area;
+    // under load it settled the window where the frame had been, the title bar's height
+    // higher, in the middle of the first pane change.
+    m_window->winId();
     if (QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = m_window->geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_window->move(frame.topLeft());
+        QRect content = m_window->geometry();
+        content.moveCenter(screen->availableGeometry().center());
+        m_window->move(content.topLeft());
     }
     WindowShowing::showInFront(m_window);
 }
