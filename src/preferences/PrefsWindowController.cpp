@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -183,11 +184,17 @@ void PrefsWindowController::crossFadeView(QWidget* oldView, QWidget* newView)
         oldView->hide();
     m_animation->stop();
     m_lastDuration = PrefsWindowLayout::animationDuration(m_shiftSlowsAnimation, m_shiftHeld && m_shiftHeld());
-    m_animation->setDuration(int(m_lastDuration * 1000));
-    m_animation->setStartValue(m_window->size());
-    m_animation->setEndValue(sizeForView(newView));
-    // The container takes the larger of the two sizes while the window moves between them.
     const QSize end = sizeForView(newView);
+    {
+        // A stopped animation stands at its end: new values would be passed on at once, the
+        // window taking the new pane's size for a moment before the change starts from the
+        // size shown.
+        const QSignalBlocker quiet(m_animation);
+        m_animation->setDuration(int(m_lastDuration * 1000));
+        m_animation->setStartValue(m_window->size());
+        m_animation->setEndValue(end);
+    }
+    // The container takes the larger of the two sizes while the window moves between them.
     m_contentSubview->setGeometry(0, m_toolbar->height(), qMax(end.width(), m_window->width()),
                                   qMax(end.height(), m_window->height()) - m_toolbar->height());
     m_animation->start();
