@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -122,10 +123,18 @@ void PrefsWindowController::showWindow()
         m_stack.clear();
     }
     displayViewForIdentifier(first, false);
+    // Placed once, at the first pane's size, before it shows: the content area centred, the
+    // title bar above it. The native window is made first, so that the position is the
+    // content area's from the first mapping on, as every later resize gives it. Moved before
+    // the window exists, the position would be taken for the frame's, and the window manager
+    // would place the first mapping by the frame and the first resize by the content area;
+    // under load it settled the window where the frame had been, the title bar's height
+    // higher, in the middle of the first pane change.
+    m_window->winId();
     if (QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = m_window->geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_window->move(frame.topLeft());
+        QRect content = m_window->geometry();
+        content.moveCenter(screen->availableGeometry().center());
+        m_window->move(content.topLeft());
     }
     WindowShowing::showInFront(m_window);
 }
@@ -175,11 +184,17 @@ void PrefsWindowController::crossFadeView(QWidget* oldView, QWidget* newView)
         oldView->hide();
     m_animation->stop();
     m_lastDuration = PrefsWindowLayout::animationDuration(m_shiftSlowsAnimation, m_shiftHeld && m_shiftHeld());
-    m_animation->setDuration(int(m_lastDuration * 1000));
-    m_animation->setStartValue(m_window->size());
-    m_animation->setEndValue(sizeForView(newView));
-    // The container takes the larger of the two sizes while the window moves between them.
     const QSize end = sizeForView(newView);
+    {
+        // A stopped animation stands at its end: new values would be passed on at once, the
+        // window taking the new pane's size for a moment before the change starts from the
+        // size shown.
+        const QSignalBlocker quiet(m_animation);
+        m_animation->setDuration(int(m_lastDuration * 1000));
+        m_animation->setStartValue(m_window->size());
+        m_animation->setEndValue(end);
+    }
+    // The container takes the larger of the two sizes while the window moves between them.
     m_contentSubview->setGeometry(0, m_toolbar->height(), qMax(end.width(), m_window->width()),
                                   qMax(end.height(), m_window->height()) - m_toolbar->height());
     m_animation->start();

@@ -1105,7 +1105,7 @@ int runLauncher(const QString& home)
 } // namespace
 
 // The preferences from the panel's gear menu: each toolbar item shows its pane under its
-// title while the window's top edge stays; start at login writes the autostart entry;
+// title while the window's top-left corner stays; start at login writes the autostart entry;
 // Ctrl+W closes. Then the login launcher: with the program running it starts nothing and
 // brings the program forward; with the program stopped it starts one, which takes the bus
 // name.
@@ -1129,10 +1129,11 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
     const QString window = waitForWindow(program->pid(), QStringLiteral("^Menu Bar Preferences$"), hvtest::kRealXPatienceMs);
     ASSERT_FALSE(window.isEmpty()) << "no preferences window:\n" << XvfbSession::windowTree().toStdString();
     EXPECT_FALSE(program->output().contains(QStringLiteral("There is no preferences window")));
-    // The window manager frames the window a moment after it appears (the title bar moves
-    // its top): the top is read once the frame is on and the window has stopped moving.
+    // The window manager frames the window a moment after it appears: its corner is read once
+    // the frame is on and the window has stopped moving.
     ASSERT_TRUE(waitUntil([&] { return isFramed(window); })) << "waited for the window manager to frame the window";
-    const int top = settledFrame(window).top();
+    const QRect placed = settledFrame(window);
+    ASSERT_FALSE(placed.isEmpty()) << "the window kept moving";
     shot(QStringLiteral("menu-bar"));
 
     // Each toolbar item: its title, the top edge kept, a screenshot of the pane.
@@ -1158,16 +1159,11 @@ TEST_F(JourneyChild, DISABLED_ThePreferencesAndTheLoginLauncher)
         EXPECT_TRUE(waitUntil([&] {
             return xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) == pane.title;
         })) << xClient(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).toStdString();
-        // The top edge stays once the resize has ended, unless the pane is too tall to stand
-        // below it: then the window manager keeps the window on the screen, moving it up just
-        // far enough (a window placed low, as happens on a loaded machine).
+        // The window's top-left corner stays where it was placed: the window grows or shrinks
+        // at the bottom and the right, and nothing moves it afterwards.
         const QRect frame = settledFrame(window);
-        const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
-        if (frame.top() < top - 1 && top + frame.height() > screenHeight)
-            EXPECT_NEAR(frame.top() + frame.height(), screenHeight, 30)
-                << "moved up from " << top << " to " << frame.top() << ", further than the screen asks";
-        else
-            EXPECT_NEAR(frame.top(), top, 1) << "the top edge stays once the resize has ended";
+        EXPECT_NEAR(frame.top(), placed.top(), 1) << "the top edge stays once the resize has ended";
+        EXPECT_NEAR(frame.left(), placed.left(), 1) << "the left edge stays once the resize has ended";
         shot(pane.step);
     }
 

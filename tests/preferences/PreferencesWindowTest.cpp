@@ -18,9 +18,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+
+#include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -110,6 +114,50 @@ TEST_F(PreferencesWindowTest, APaneChangeKeepsTheTopEdgeAndTakesLongerWithShift)
     c->setShiftSlowsAnimation(false);
     c->itemForIdentifier(c->toolbarIdentifiers()[0])->trigger();
     EXPECT_DOUBLE_EQ(c->lastAnimationDuration(), 0.25);
+}
+
+// Every size the window takes, in order.
+class SizesTaken : public QObject
+{
+public:
+    explicit SizesTaken(QWidget* window) { window->installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes.append(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+};
+
+// A pane change after another one has ended grows or shrinks the window from the size it
+// has, step by step: it never takes the new pane's size first and then goes back.
+TEST_F(PreferencesWindowTest, APaneChangeGoesFromTheSizeShownToTheNewOne)
+{
+    auto c = make();
+    c->showWindow();
+    for (int pane : {1, 6, 3}) {
+        SCOPED_TRACE(pane);
+        const QSize before = c->window()->size();
+        SizesTaken taken(c->window());
+        c->itemForIdentifier(c->toolbarIdentifiers()[pane])->trigger();
+        ASSERT_TRUE(processEventsUntil([&] { return !c->isAnimating(); }));
+        const QSize after = c->window()->size();
+        ASSERT_NE(after, before) << "the panes differ in size";
+        ASSERT_FALSE(taken.sizes.isEmpty());
+        EXPECT_EQ(taken.sizes.last(), after);
+        QSize previous = before;
+        for (const QSize& size : std::as_const(taken.sizes)) {
+            // Each step lies between the last one and the end, in both dimensions.
+            for (auto [from, to, now] : {std::tuple{previous.width(), after.width(), size.width()},
+                                         std::tuple{previous.height(), after.height(), size.height()}})
+                EXPECT_TRUE((now - from) * (to - from) >= 0 && std::abs(to - now) <= std::abs(to - from))
+                    << "from " << from << " towards " << to << " the window took " << now;
+            previous = size;
+        }
+    }
 }
 
 TEST_F(PreferencesWindowTest, QuickChangesLeaveOnePaneOnceTheLastChangeEnds)
