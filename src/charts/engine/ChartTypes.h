@@ -15,7 +15,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 // Text of a value (an axis label or a value label).
 using ChartValueFormatter = std::function<QString(double)>;
@@ -30,13 +33,16 @@ struct BarStackValue
 
 // One column of a stacked bar chart: its x and its stack values from the bottom up, either
 // as the full list (stackValues) or as only the stacks that have a value, by rising stack
-// number (stacks). A column of a thousand possible stacks with three sets is three
-// values, not a thousand. When stacks is not empty it is what counts.
+// number (stacks, or storedStacks in the data set's one store). A column of a thousand
+// possible stacks with three sets is three values, not a thousand. The first of stacks and
+// storedStacks that is not empty is what counts, else the full list.
 struct BarEntry
 {
     double x = 0;
     QList<double> stackValues;
     QList<BarStackValue> stacks;
+    // The column's stacks in its data set's stackStore (which keeps them alive).
+    std::span<const BarStackValue> storedStacks;
     // The sum of the stack values (bad values count as 0).
     double y() const;
     // Calls f(stack, value) for each stack from the bottom up; a full list gives every
@@ -46,6 +52,11 @@ struct BarEntry
     {
         if (!stacks.isEmpty()) {
             for (const BarStackValue& s : stacks)
+                f(s.stack, s.value);
+            return;
+        }
+        if (!storedStacks.empty()) {
+            for (const BarStackValue& s : storedStacks)
                 f(s.stack, s.value);
             return;
         }
@@ -67,6 +78,10 @@ struct BarDataSet
     QColor valueColor = QColor(64, 64, 64);
     // The share of a column's width a bar takes.
     double barWidth = 0.85;
+    // What the entries' storedStacks point into: all columns' stacks in one allocation
+    // (a list per column was thousands of allocations on the main thread for ten years of
+    // days). Never changed once the entries point into it; copies of the set share it.
+    std::shared_ptr<const std::vector<BarStackValue>> stackStore;
 };
 
 struct LineSeries

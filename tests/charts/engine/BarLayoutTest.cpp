@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
 TEST(BarLayout, StacksSegmentsFromTheBottomAndDrawsBadValuesAsZero)
 {
     ChartLayoutFixture f;
@@ -115,4 +120,39 @@ TEST(BarLayout, AWindowOfTenYearsHoldsOnlyItsVisibleColumns)
     EXPECT_EQ(f.data.entries.at(layout.bands.first().entry).x, 21000);
     for (const BarSegment& s : layout.segments)
         EXPECT_TRUE(s.rect.right() >= 0 && s.rect.left() <= 1200);
+}
+
+// Columns whose stacks lie in the data set's one store lay out as columns holding their own
+// lists, also in a copy of the set that outlives the set it was copied from.
+TEST(BarLayout, StacksInTheSetsStoreLayOutAsAColumnsOwnList)
+{
+    ChartLayoutFixture own;
+    own.data.entries = {{0, {}, {{0, 20}, {1, 30}}}, {1, {}, {}}, {2, {}, {{1, 50}, {3, 15}}}};
+    own.data.colors.append({Qt::green, Qt::yellow});
+    const BarLayout expected = own.layout();
+    ASSERT_EQ(expected.segments.size(), 4);
+
+    ChartLayoutFixture stored;
+    stored.data.colors = own.data.colors;
+    std::optional<BarDataSet> copy;
+    {
+        BarDataSet set = stored.data;
+        auto store = std::make_shared<std::vector<BarStackValue>>(
+            std::vector<BarStackValue>{{0, 20}, {1, 30}, {1, 50}, {3, 15}});
+        set.entries = {{0, {}, {}, std::span<const BarStackValue>(store->data(), 2)},
+                       {1, {}, {}, {}},
+                       {2, {}, {}, std::span<const BarStackValue>(store->data() + 2, 2)}};
+        set.stackStore = std::move(store);
+        copy = set;
+    }
+    stored.data = *copy;
+    copy.reset();
+    const BarLayout layout = stored.layout();
+    ASSERT_EQ(layout.segments.size(), expected.segments.size());
+    for (qsizetype i = 0; i < layout.segments.size(); ++i) {
+        EXPECT_EQ(layout.segments.at(i).entry, expected.segments.at(i).entry) << i;
+        EXPECT_EQ(layout.segments.at(i).stack, expected.segments.at(i).stack) << i;
+        EXPECT_EQ(layout.segments.at(i).rect, expected.segments.at(i).rect) << i;
+    }
+    EXPECT_EQ(stored.data.entries.at(2).y(), 65);
 }
