@@ -133,24 +133,12 @@ void HVBarChart::drawChart()
         set.stackLabels = data.taskUUIDs;
         // Only the stacks each column has: the full lists (as long as a column's highest
         // stack) of ten years of days under a thousand tasks would be millions of zeros.
-        // They go into one store the columns point into.
+        // The columns point at them where the computed data keeps them.
         const qsizetype columns = data.numberOfColumns();
-        size_t stored = 0;
-        for (qsizetype i = 0; i < columns; ++i)
-            stored += data.stackEntries(i).size();
-        auto store = std::make_shared<std::vector<BarStackValue>>();
-        store->reserve(stored);
-        for (qsizetype i = 0; i < columns; ++i)
-            for (const BarChartStackValue& v : data.stackEntries(i))
-                store->push_back({v.stack, v.seconds});
         set.entries.reserve(columns);
-        const BarStackValue* next = store->data();
-        for (qsizetype i = 0; i < columns; ++i) {
-            const size_t n = data.stackEntries(i).size();
-            set.entries.append(BarEntry{data.x(i), {}, {}, std::span<const BarStackValue>(next, n)});
-            next += n;
-        }
-        set.stackStore = std::move(store);
+        for (qsizetype i = 0; i < columns; ++i)
+            set.entries.append(BarEntry{data.x(i), {}, {}, data.stackEntries(i)});
+        set.stackStore = m_data;
         const HVXYChartValueFormatter formatter = valueFormatter();
         set.valueFormatter = [formatter](double v) { return formatter.stringForValue(v); };
         set.valueFont = HVColorManager::sharedColorManager().regularDataDisplayTextFont();

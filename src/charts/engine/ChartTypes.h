@@ -7,6 +7,8 @@
 // infinite is drawn as 0 (the layout logs the first such value once per run).
 #pragma once
 
+#include "util/ChartStackValue.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -18,7 +20,6 @@
 #include <memory>
 #include <span>
 #include <utility>
-#include <vector>
 
 // Text of a value (an axis label or a value label).
 using ChartValueFormatter = std::function<QString(double)>;
@@ -41,8 +42,8 @@ struct BarEntry
     double x = 0;
     QList<double> stackValues;
     QList<BarStackValue> stacks;
-    // The column's stacks in its data set's stackStore (which keeps them alive).
-    std::span<const BarStackValue> storedStacks;
+    // The column's stacks where its data set's stackStore keeps them (the computed data).
+    std::span<const ChartStackValue> storedStacks;
     // The sum of the stack values (bad values count as 0).
     double y() const;
     // Calls f(stack, value) for each stack from the bottom up; a full list gives every
@@ -56,8 +57,8 @@ struct BarEntry
             return;
         }
         if (!storedStacks.empty()) {
-            for (const BarStackValue& s : storedStacks)
-                f(s.stack, s.value);
+            for (const ChartStackValue& s : storedStacks)
+                f(qsizetype(s.stack), s.seconds);
             return;
         }
         for (qsizetype s = 0; s < stackValues.size(); ++s)
@@ -78,10 +79,10 @@ struct BarDataSet
     QColor valueColor = QColor(64, 64, 64);
     // The share of a column's width a bar takes.
     double barWidth = 0.85;
-    // What the entries' storedStacks point into: all columns' stacks in one allocation
-    // (a list per column was thousands of allocations on the main thread for ten years of
-    // days). Never changed once the entries point into it; copies of the set share it.
-    std::shared_ptr<const std::vector<BarStackValue>> stackStore;
+    // What keeps the memory the entries' storedStacks point into alive (the computed data,
+    // never changed once made); copies of the set share it. A list per column, copied on
+    // the main thread, was thousands of allocations and fresh pages for ten years of days.
+    std::shared_ptr<const void> stackStore;
 };
 
 struct LineSeries

@@ -122,7 +122,7 @@ TEST(BarLayout, AWindowOfTenYearsHoldsOnlyItsVisibleColumns)
         EXPECT_TRUE(s.rect.right() >= 0 && s.rect.left() <= 1200);
 }
 
-// Columns whose stacks lie in the data set's one store lay out as columns holding their own
+// Columns whose stacks lie where the data set's store keeps them lay out as columns holding their own
 // lists, also in a copy of the set that outlives the set it was copied from.
 TEST(BarLayout, StacksInTheSetsStoreLayOutAsAColumnsOwnList)
 {
@@ -137,11 +137,11 @@ TEST(BarLayout, StacksInTheSetsStoreLayOutAsAColumnsOwnList)
     std::optional<BarDataSet> copy;
     {
         BarDataSet set = stored.data;
-        auto store = std::make_shared<std::vector<BarStackValue>>(
-            std::vector<BarStackValue>{{0, 20}, {1, 30}, {1, 50}, {3, 15}});
-        set.entries = {{0, {}, {}, std::span<const BarStackValue>(store->data(), 2)},
+        auto store = std::make_shared<std::vector<ChartStackValue>>(
+            std::vector<ChartStackValue>{{0, 20}, {1, 30}, {1, 50}, {3, 15}});
+        set.entries = {{0, {}, {}, std::span<const ChartStackValue>(store->data(), 2)},
                        {1, {}, {}, {}},
-                       {2, {}, {}, std::span<const BarStackValue>(store->data() + 2, 2)}};
+                       {2, {}, {}, std::span<const ChartStackValue>(store->data() + 2, 2)}};
         set.stackStore = std::move(store);
         copy = set;
     }
