@@ -65,7 +65,7 @@ TEST(BarLayout, HitTestsFindTheSegmentOrTheWholeColumn)
 TEST(BarLayout, ValueLabelsOnlyWhereTheFormatterGivesTextAndTheSegmentHoldsIt)
 {
     ChartLayoutFixture f;
-    f.data.entries = {{0, {20, 3, 30}, {}}, {1, {40}, {}}};
+    f.data.entries = {{0, {20, 3, 30}, {}, {}}, {1, {40}, {}, {}}};
     f.data.valueFormatter = [](double v) { return v >= 30 ? QStringLiteral("%1s").arg(v) : QString(); };
     BarLayout layout = f.layout();
     QStringList texts;
@@ -76,7 +76,7 @@ TEST(BarLayout, ValueLabelsOnlyWhereTheFormatterGivesTextAndTheSegmentHoldsIt)
     EXPECT_EQ(layout.valueLabels.at(0).rect, QRectF(82.5, 128, 15, 12));
 
     // A segment lower than a line of text gets none.
-    f.data.entries = {{0, {5}, {}}};
+    f.data.entries = {{0, {5}, {}, {}}};
     f.data.valueFormatter = [](double) { return QStringLiteral("x"); };
     EXPECT_TRUE(f.layout().valueLabels.isEmpty());
 }
@@ -107,7 +107,7 @@ TEST(BarLayout, AWindowOfTenYearsHoldsOnlyItsVisibleColumns)
     ChartLayoutFixture f;
     f.data.entries.clear();
     for (int day = 0; day < 3650; ++day)
-        f.data.entries.append({double(20000 + day), {double(day % 7) * 600, 1200}, {}});
+        f.data.entries.append({double(20000 + day), {double(day % 7) * 600, 1200}, {}, {}});
     f.viewport.plot = QRectF(0, 0, 1200, 500);
     f.viewport.columns = 3650;
     f.viewport.lowX = 19999.5;
@@ -127,7 +127,7 @@ TEST(BarLayout, AWindowOfTenYearsHoldsOnlyItsVisibleColumns)
 TEST(BarLayout, StacksInTheSetsStoreLayOutAsAColumnsOwnList)
 {
     ChartLayoutFixture own;
-    own.data.entries = {{0, {}, {{0, 20}, {1, 30}}}, {1, {}, {}}, {2, {}, {{1, 50}, {3, 15}}}};
+    own.data.entries = {{0, {}, {{0, 20}, {1, 30}}, {}}, {1, {}, {}, {}}, {2, {}, {{1, 50}, {3, 15}}, {}}};
     own.data.colors.append({Qt::green, Qt::yellow});
     const BarLayout expected = own.layout();
     ASSERT_EQ(expected.segments.size(), 4);
