@@ -37,7 +37,7 @@ struct Chart
         data.valueFormatter = [](double v) { return v > 0 ? QStringLiteral("%1:%2").arg(int(v) / 3600).arg(int(v) / 60 % 60, 2, 10, QLatin1Char('0')) : QString(); };
         data.entries.reserve(kColumns);
         for (int c = 0; c < kColumns; ++c) {
-            BarEntry e{kFirstDay + c, {}};
+            BarEntry e{kFirstDay + c, {}, {}, {}};
             const int highest = (c * 131) % kStacks;
             e.stackValues.resize(highest + 1);
             for (int k = 0; k < 12; ++k)

@@ -133,15 +133,12 @@ void HVBarChart::drawChart()
         set.stackLabels = data.taskUUIDs;
         // Only the stacks each column has: the full lists (as long as a column's highest
         // stack) of ten years of days under a thousand tasks would be millions of zeros.
-        set.entries.reserve(data.numberOfColumns());
-        for (qsizetype i = 0; i < data.numberOfColumns(); ++i) {
-            BarEntry entry{data.x(i), {}, {}};
-            const std::span<const BarChartStackValue> stacks = data.stackEntries(i);
-            entry.stacks.reserve(qsizetype(stacks.size()));
-            for (const BarChartStackValue& v : stacks)
-                entry.stacks.append({v.stack, v.seconds});
-            set.entries.append(std::move(entry));
-        }
+        // The columns point at them where the computed data keeps them.
+        const qsizetype columns = data.numberOfColumns();
+        set.entries.reserve(columns);
+        for (qsizetype i = 0; i < columns; ++i)
+            set.entries.append(BarEntry{data.x(i), {}, {}, data.stackEntries(i)});
+        set.stackStore = m_data;
         const HVXYChartValueFormatter formatter = valueFormatter();
         set.valueFormatter = [formatter](double v) { return formatter.stringForValue(v); };
         set.valueFont = HVColorManager::sharedColorManager().regularDataDisplayTextFont();

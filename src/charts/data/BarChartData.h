@@ -13,19 +13,17 @@
 
 #include "util/dates/HVDate.h"
 
+#include "util/ChartStackValue.h"
+
 #include <QColor>
 #include <QList>
 #include <QStringList>
 
 #include <span>
 
-// One stack's value in a column (plain data of BarChartData, kept with it).
-struct BarChartStackValue
-{
-    qint32 stack = 0;
-    double seconds = 0;
-    bool operator==(const BarChartStackValue&) const = default;
-};
+// One stack's value in a column (plain data of BarChartData, kept with it; the chart
+// engine's bar entries point into it).
+using BarChartStackValue = ChartStackValue;
 
 class BarChartData
 {

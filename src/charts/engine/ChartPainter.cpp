@@ -1,5 +1,6 @@
 #include "charts/engine/ChartPainter.h"
 
+#include "charts/engine/LaidOutTexts.h"
 #include "charts/engine/PreparedLabels.h"
 
 #include <QFontMetricsF>
@@ -24,12 +25,15 @@ void drawLines(QPainter& painter, const QList<ChartLine>& lines)
     }
 }
 
-void drawTexts(QPainter& painter, const QList<ChartText>& texts)
+void drawTexts(QPainter& painter, const QList<ChartText>& texts, LaidOutTexts* laidOut)
 {
     for (const ChartText& t : texts) {
         painter.setFont(t.font);
         painter.setPen(t.color);
-        painter.drawText(t.rect, Qt::AlignCenter | Qt::TextDontClip, t.text);
+        if (laidOut)
+            laidOut->drawCentred(painter, t.rect, t.text);
+        else
+            painter.drawText(t.rect, Qt::AlignCenter | Qt::TextDontClip, t.text);
     }
 }
 
@@ -57,7 +61,7 @@ constexpr double kHairlineRim = 1.0;
 
 }  // namespace
 
-void paintAxes(QPainter& painter, const AxisLayout& axes)
+void paintAxes(QPainter& painter, const AxisLayout& axes, LaidOutTexts* laidOut)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -68,15 +72,15 @@ void paintAxes(QPainter& painter, const AxisLayout& axes)
     drawLines(painter, axes.monthLines);
     drawLines(painter, axes.limitLines);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    drawTexts(painter, axes.xLabels);
-    drawTexts(painter, axes.yLabels);
+    drawTexts(painter, axes.xLabels, laidOut);
+    drawTexts(painter, axes.yLabels, laidOut);
     painter.restore();
 }
 
-void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighlight> highlight)
+void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighlight> highlight, LaidOutTexts* laidOut)
 {
     painter.save();
-    paintAxes(painter, layout.axes);
+    paintAxes(painter, layout.axes, laidOut);
     painter.setClipRect(layout.plot.adjusted(0, -1, 0, 1));
     painter.setPen(Qt::NoPen);
     for (const BarSegment& s : layout.segments) {
@@ -84,20 +88,21 @@ void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighli
         painter.setBrush(lit ? s.color.darker(130) : s.color);
         painter.drawRect(s.rect);
     }
-    drawTexts(painter, layout.valueLabels);
+    drawTexts(painter, layout.valueLabels, laidOut);
     painter.restore();
 }
 
-void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight)
+void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight, LaidOutTexts* laidOut)
 {
-    paintAxes(painter, layout.axes);
-    paintSeries(painter, layout, highlight);
+    paintAxes(painter, layout.axes, laidOut);
+    paintSeries(painter, layout, highlight, laidOut);
 }
 
-void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight)
+void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight,
+                 LaidOutTexts* laidOut)
 {
     paintSeriesShapes(painter, layout, highlight);
-    paintSeriesLabels(painter, layout);
+    paintSeriesLabels(painter, layout, laidOut);
 }
 
 namespace {
@@ -111,13 +116,13 @@ void clipToSeries(QPainter& painter, const LineLayout& layout)
 
 }  // namespace
 
-void paintSeriesLabels(QPainter& painter, const LineLayout& layout)
+void paintSeriesLabels(QPainter& painter, const LineLayout& layout, LaidOutTexts* laidOut)
 {
     if (layout.valueLabels.isEmpty())
         return;
     painter.save();
     clipToSeries(painter, layout);
-    drawTexts(painter, layout.valueLabels);
+    drawTexts(painter, layout.valueLabels, laidOut);
     painter.restore();
 }
 

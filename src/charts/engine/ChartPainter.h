@@ -9,21 +9,27 @@
 
 #include <optional>
 
+class LaidOutTexts;
 class PreparedLabels;
 class QPainter;
 
 namespace ChartPainter {
 
-void paintAxes(QPainter& painter, const AxisLayout& axes);
+// With `laidOut`, the XY charts' texts (axis figures, x labels, value labels) are drawn from
+// their kept layouts: the same pixels, shaped once.
+void paintAxes(QPainter& painter, const AxisLayout& axes, LaidOutTexts* laidOut = nullptr);
 // The bars; a highlighted entry (or one stack of it) is drawn darker.
-void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
-void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
+void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt,
+           LaidOutTexts* laidOut = nullptr);
+void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt,
+           LaidOutTexts* laidOut = nullptr);
 // The line, its fill, circles and value labels without the axes (a second line over the first).
-void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
+void paintSeries(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt,
+                 LaidOutTexts* laidOut = nullptr);
 // paintSeries in two parts, in its order: the fill, the line and the circles, then the value
 // labels (a frame painted elsewhere carries the first part).
 void paintSeriesShapes(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt);
-void paintSeriesLabels(QPainter& painter, const LineLayout& layout);
+void paintSeriesLabels(QPainter& painter, const LineLayout& layout, LaidOutTexts* laidOut = nullptr);
 void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> highlightedSlice = std::nullopt);
 // The parts of a pie, in the order paint() draws them: the slices (their angles scaled by
 // `progress`, the opening sweep), then the labels and the legend items that meet `exposed`

@@ -7,6 +7,8 @@
 // infinite is drawn as 0 (the layout logs the first such value once per run).
 #pragma once
 
+#include "util/ChartStackValue.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -15,6 +17,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <span>
 #include <utility>
 
 // Text of a value (an axis label or a value label).
@@ -30,13 +34,16 @@ struct BarStackValue
 
 // One column of a stacked bar chart: its x and its stack values from the bottom up, either
 // as the full list (stackValues) or as only the stacks that have a value, by rising stack
-// number (stacks). A column of a thousand possible stacks with three sets is three
-// values, not a thousand. When stacks is not empty it is what counts.
+// number (stacks, or storedStacks in the data set's one store). A column of a thousand
+// possible stacks with three sets is three values, not a thousand. The first of stacks and
+// storedStacks that is not empty is what counts, else the full list.
 struct BarEntry
 {
     double x = 0;
     QList<double> stackValues;
     QList<BarStackValue> stacks;
+    // The column's stacks where its data set's stackStore keeps them (the computed data).
+    std::span<const ChartStackValue> storedStacks;
     // The sum of the stack values (bad values count as 0).
     double y() const;
     // Calls f(stack, value) for each stack from the bottom up; a full list gives every
@@ -47,6 +54,11 @@ struct BarEntry
         if (!stacks.isEmpty()) {
             for (const BarStackValue& s : stacks)
                 f(s.stack, s.value);
+            return;
+        }
+        if (!storedStacks.empty()) {
+            for (const ChartStackValue& s : storedStacks)
+                f(qsizetype(s.stack), s.seconds);
             return;
         }
         for (qsizetype s = 0; s < stackValues.size(); ++s)
@@ -67,6 +79,10 @@ struct BarDataSet
     QColor valueColor = QColor(64, 64, 64);
     // The share of a column's width a bar takes.
     double barWidth = 0.85;
+    // What keeps the memory the entries' storedStacks point into alive (the computed data,
+    // never changed once made); copies of the set share it. A list per column, copied on
+    // the main thread, was thousands of allocations and fresh pages for ten years of days.
+    std::shared_ptr<const void> stackStore;
 };
 
 struct LineSeries

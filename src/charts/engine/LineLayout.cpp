@@ -29,8 +29,11 @@ void keepClearOfFigures(QList<ChartText>& labels, const QList<ChartText>& figure
 
 }  // namespace
 
-LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
-                  const TextMeasurer& measurer)
+namespace {
+
+// The line, its fill and points; with `measurer`, the value labels too.
+LineLayout layoutSeries(const LineSeries& series, const ValueAxis& valueAxis, const Viewport& viewport,
+                        const TextMeasurer* measurer)
 {
     LineLayout result;
     result.plot = viewport.plot;
@@ -47,7 +50,8 @@ LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis&
     if (last != pts.end())
         ++last;
     result.firstPoint = first - pts.begin();
-    const double labelHeight = series.valueFormatter ? measurer.lineHeight(series.valueFont) : 0.0;
+    const bool labelled = measurer && series.valueFormatter;
+    const double labelHeight = labelled ? measurer->lineHeight(series.valueFont) : 0.0;
     // Points closer together than kSmallestCurvedColumn are joined by straight lines: a
     // curve that narrow looks the same as a line, and the stroker would flatten each one
     // into several segments (ten years of days in a window: thousands of curves).
@@ -65,10 +69,10 @@ LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis&
             result.path.lineTo(screen);
         }
         result.points.append(screen);
-        if (series.valueFormatter) {
+        if (labelled) {
             const QString text = series.valueFormatter(v);
             if (!text.isEmpty()) {
-                const double w = measurer.widthOfString(text, series.valueFont);
+                const double w = measurer->widthOfString(text, series.valueFont);
                 result.valueLabels.append({QRectF(screen.x() - w / 2.0, screen.y() - labelHeight - 4.0, w, labelHeight),
                                            text, series.valueFont, series.valueColor});
             }
@@ -83,12 +87,33 @@ LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis&
         result.fillColor = series.fillColor.isValid() ? series.fillColor : series.color;
         result.fillColor.setAlphaF(float(std::clamp(series.fillAlpha, 0.0, 1.0)));
     }
+    return result;
+}
+
+}  // namespace
+
+LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+                  const TextMeasurer& measurer)
+{
     // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).
     const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
     const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
-    result.axes = ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer);
+    return layout(series, ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer), valueAxis,
+                  viewport, measurer);
+}
+
+LineLayout layout(const LineSeries& series, AxisLayout axes, const ValueAxis& valueAxis, const Viewport& viewport,
+                  const TextMeasurer& measurer)
+{
+    LineLayout result = layoutSeries(series, valueAxis, viewport, &measurer);
+    result.axes = std::move(axes);
     keepClearOfFigures(result.valueLabels, result.axes.yLabels, result.plot.center().x());
     return result;
+}
+
+LineLayout shapes(const LineSeries& series, const ValueAxis& valueAxis, const Viewport& viewport)
+{
+    return layoutSeries(series, valueAxis, viewport, nullptr);
 }
 
 std::optional<ChartHighlight> hitTest(const LineLayout& layout, const Viewport& viewport, QPointF point)

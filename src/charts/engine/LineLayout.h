@@ -33,6 +33,13 @@ inline constexpr double kSmallestCurvedColumn = 2.0;
 
 LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
                   const TextMeasurer& measurer);
+// The same over axes laid out already for these axes and viewport (a second line over the
+// first: its value labels keep clear of the same figures).
+LineLayout layout(const LineSeries& series, AxisLayout axes, const ValueAxis& valueAxis, const Viewport& viewport,
+                  const TextMeasurer& measurer);
+// The line, its fill and points alone: no axes and no value labels (what a growth frame's
+// worker paints).
+LineLayout shapes(const LineSeries& series, const ValueAxis& valueAxis, const Viewport& viewport);
 
 // The point whose column holds the point's x (the whole entry: stack -1); none outside
 // the plot or the drawn points.

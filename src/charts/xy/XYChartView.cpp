@@ -6,6 +6,7 @@
 #include "platform/TextMeasurer.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -156,19 +157,24 @@ void XYChartView::paintChart(QPainter& painter) const
         return;
     switch (m_kind) {
     case Kind::Bars:
-        ChartPainter::paint(painter, barLayout(), m_highlight);
+        ChartPainter::paint(painter, barLayout(), m_highlight, &m_laidOutTexts);
         break;
-    case Kind::Line:
-        ChartPainter::paint(painter, lineLayout(), m_highlight);
+    case Kind::Line: {
+        const LineLayout first = lineLayout();
+        ChartPainter::paint(painter, first, m_highlight, &m_laidOutTexts);
+        // The second line over the same axes.
         if (m_secondLine)
-            ChartPainter::paintSeries(painter, secondLineLayout());
+            ChartPainter::paintSeries(painter,
+                                      LineLayouts::layout(*m_secondLine, first.axes, m_valueAxis, m_viewport, m_measurer),
+                                      std::nullopt, &m_laidOutTexts);
         break;
+    }
     case Kind::None:
         break;
     }
 }
 
-void XYChartView::paintEvent(QPaintEvent*)
+void XYChartView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const ChartFrames::Frame* frame =
@@ -177,28 +183,25 @@ void XYChartView::paintEvent(QPaintEvent*)
         paintChart(painter, *frame);
     else
         paintChart(painter);
+    // A paint of the whole view drew every label that shows: the others' layouts go.
+    if (event->rect().contains(rect()))
+        m_laidOutTexts.forgetUnused();
 }
 
 std::optional<ChartFrames::Request> XYChartView::growthRequest() const
 {
     if (m_kind != Kind::Line || m_viewport.plot.width() <= 0 || m_viewport.plot.height() <= 0)
         return std::nullopt;
-    LineLayout first = lineLayout();
+    // The worker gets the shapes alone: the axes and the labels stay here.
+    LineLayout first = LineLayouts::shapes(m_line, m_valueAxis, m_viewport);
     std::optional<LineLayout> second;
     if (m_secondLine)
-        second = secondLineLayout();
+        second = LineLayouts::shapes(*m_secondLine, m_valueAxis, m_viewport);
     ChartFrames::Request request;
     request.stamp = m_stamp;
     request.rect = valuesRect();
     request.devicePixelRatio = devicePixelRatioF();
     request.progress = m_valueAxis.maximum;
-    // The worker gets the shapes alone: the axes and the labels stay here.
-    first.axes = {};
-    first.valueLabels.clear();
-    if (second) {
-        second->axes = {};
-        second->valueLabels.clear();
-    }
     // The second line goes over the first's value labels, which are painted here between
     // the two layers.
     request.layers.append([first = std::move(first), highlight = m_highlight](QPainter& painter) {
@@ -216,13 +219,14 @@ void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame)
     ValueAxis axis = m_valueAxis;
     axis.maximum = frame.progress;
     const LineLayout first = LineLayouts::layout(m_line, m_xAxis, axis, m_viewport, m_measurer);
-    ChartPainter::paintAxes(painter, first.axes);
+    ChartPainter::paintAxes(painter, first.axes, &m_laidOutTexts);
     if (!frame.images.isEmpty())
         painter.drawImage(frame.rect.topLeft(), frame.images.at(0));
-    ChartPainter::paintSeriesLabels(painter, first);
+    ChartPainter::paintSeriesLabels(painter, first, &m_laidOutTexts);
     if (m_secondLine && frame.images.size() > 1) {
         painter.drawImage(frame.rect.topLeft(), frame.images.at(1));
-        ChartPainter::paintSeriesLabels(painter, LineLayouts::layout(*m_secondLine, m_xAxis, axis, m_viewport, m_measurer));
+        ChartPainter::paintSeriesLabels(painter, LineLayouts::layout(*m_secondLine, first.axes, axis, m_viewport, m_measurer),
+                                        &m_laidOutTexts);
     }
 }
 

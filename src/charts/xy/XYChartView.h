@@ -8,6 +8,7 @@
 
 #include "charts/engine/BarLayout.h"
 #include "charts/engine/ChartFrames.h"
+#include "charts/engine/LaidOutTexts.h"
 #include "charts/engine/LineLayout.h"
 #include "charts/engine/RememberingTextMeasurer.h"
 
@@ -74,6 +75,7 @@ public:
     void updateValues();
     static constexpr double kValuesReach = 4.0;
     const RememberingTextMeasurer& measurer() const { return m_measurer; }
+    const LaidOutTexts& laidOutTexts() const { return m_laidOutTexts; }
 
     // A step of the line chart's growth: the value axis topped at `maximum`, all else as it
     // stands. The line, its fill and circles are painted on a worker over a transparent layer
@@ -124,6 +126,9 @@ private:
     // Every paint lays the visible window out again (each step of the first drawing's
     // growth, each scroll step) with the same labels: each is measured once.
     RememberingTextMeasurer m_measurer;
+    // ... and each is laid out and shaped once: a paint of the whole view keeps the texts
+    // it drew (and those of the partial paints since the whole one before).
+    mutable LaidOutTexts m_laidOutTexts;
     double m_leftInset = 0;
     ChartViewDelegate* m_delegate = nullptr;
     std::optional<ChartHighlight> m_highlight;

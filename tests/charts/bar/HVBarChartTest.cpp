@@ -201,10 +201,12 @@ TEST_F(HVBarChartTest, TheViewGetsOnlyTheStacksEachColumnHas)
     ASSERT_EQ(shown.entries.size(), 4);
     BarDataSet full = shown;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        EXPECT_EQ(shown.entries.at(i).stacks.size(), columns.at(i).size());
+        // In the set's one store.
+        EXPECT_EQ(qsizetype(shown.entries.at(i).storedStacks.size()), columns.at(i).size());
+        EXPECT_TRUE(shown.entries.at(i).stacks.isEmpty());
         EXPECT_TRUE(shown.entries.at(i).stackValues.isEmpty());
         EXPECT_DOUBLE_EQ(shown.entries.at(i).y(), data->y(i));
-        full.entries[i].stacks.clear();
+        full.entries[i].storedStacks = {};
         full.entries[i].stackValues = data->stackValues(i);
     }
     const BarLayout compact = view->barLayout();

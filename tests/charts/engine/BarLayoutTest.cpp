@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
 TEST(BarLayout, StacksSegmentsFromTheBottomAndDrawsBadValuesAsZero)
 {
     ChartLayoutFixture f;
@@ -60,7 +65,7 @@ TEST(BarLayout, HitTestsFindTheSegmentOrTheWholeColumn)
 TEST(BarLayout, ValueLabelsOnlyWhereTheFormatterGivesTextAndTheSegmentHoldsIt)
 {
     ChartLayoutFixture f;
-    f.data.entries = {{0, {20, 3, 30}, {}}, {1, {40}, {}}};
+    f.data.entries = {{0, {20, 3, 30}, {}, {}}, {1, {40}, {}, {}}};
     f.data.valueFormatter = [](double v) { return v >= 30 ? QStringLiteral("%1s").arg(v) : QString(); };
     BarLayout layout = f.layout();
     QStringList texts;
@@ -71,7 +76,7 @@ TEST(BarLayout, ValueLabelsOnlyWhereTheFormatterGivesTextAndTheSegmentHoldsIt)
     EXPECT_EQ(layout.valueLabels.at(0).rect, QRectF(82.5, 128, 15, 12));
 
     // A segment lower than a line of text gets none.
-    f.data.entries = {{0, {5}, {}}};
+    f.data.entries = {{0, {5}, {}, {}}};
     f.data.valueFormatter = [](double) { return QStringLiteral("x"); };
     EXPECT_TRUE(f.layout().valueLabels.isEmpty());
 }
@@ -102,7 +107,7 @@ TEST(BarLayout, AWindowOfTenYearsHoldsOnlyItsVisibleColumns)
     ChartLayoutFixture f;
     f.data.entries.clear();
     for (int day = 0; day < 3650; ++day)
-        f.data.entries.append({double(20000 + day), {double(day % 7) * 600, 1200}, {}});
+        f.data.entries.append({double(20000 + day), {double(day % 7) * 600, 1200}, {}, {}});
     f.viewport.plot = QRectF(0, 0, 1200, 500);
     f.viewport.columns = 3650;
     f.viewport.lowX = 19999.5;
@@ -115,4 +120,39 @@ TEST(BarLayout, AWindowOfTenYearsHoldsOnlyItsVisibleColumns)
     EXPECT_EQ(f.data.entries.at(layout.bands.first().entry).x, 21000);
     for (const BarSegment& s : layout.segments)
         EXPECT_TRUE(s.rect.right() >= 0 && s.rect.left() <= 1200);
+}
+
+// Columns whose stacks lie where the data set's store keeps them lay out as columns holding their own
+// lists, also in a copy of the set that outlives the set it was copied from.
+TEST(BarLayout, StacksInTheSetsStoreLayOutAsAColumnsOwnList)
+{
+    ChartLayoutFixture own;
+    own.data.entries = {{0, {}, {{0, 20}, {1, 30}}, {}}, {1, {}, {}, {}}, {2, {}, {{1, 50}, {3, 15}}, {}}};
+    own.data.colors.append({Qt::green, Qt::yellow});
+    const BarLayout expected = own.layout();
+    ASSERT_EQ(expected.segments.size(), 4);
+
+    ChartLayoutFixture stored;
+    stored.data.colors = own.data.colors;
+    std::optional<BarDataSet> copy;
+    {
+        BarDataSet set = stored.data;
+        auto store = std::make_shared<std::vector<ChartStackValue>>(
+            std::vector<ChartStackValue>{{0, 20}, {1, 30}, {1, 50}, {3, 15}});
+        set.entries = {{0, {}, {}, std::span<const ChartStackValue>(store->data(), 2)},
+                       {1, {}, {}, {}},
+                       {2, {}, {}, std::span<const ChartStackValue>(store->data() + 2, 2)}};
+        set.stackStore = std::move(store);
+        copy = set;
+    }
+    stored.data = *copy;
+    copy.reset();
+    const BarLayout layout = stored.layout();
+    ASSERT_EQ(layout.segments.size(), expected.segments.size());
+    for (qsizetype i = 0; i < layout.segments.size(); ++i) {
+        EXPECT_EQ(layout.segments.at(i).entry, expected.segments.at(i).entry) << i;
+        EXPECT_EQ(layout.segments.at(i).stack, expected.segments.at(i).stack) << i;
+        EXPECT_EQ(layout.segments.at(i).rect, expected.segments.at(i).rect) << i;
+    }
+    EXPECT_EQ(stored.data.entries.at(2).y(), 65);
 }

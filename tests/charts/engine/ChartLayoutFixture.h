@@ -23,7 +23,7 @@ struct ChartLayoutFixture
 
     ChartLayoutFixture()
     {
-        data.entries = {{0, {20, 30}, {}}, {1, {}, {}}, {2, {std::nan(""), 50, -3}, {}}};
+        data.entries = {{0, {20, 30}, {}, {}}, {1, {}, {}, {}}, {2, {std::nan(""), 50, -3}, {}, {}}};
         data.colors = {QColor(Qt::red), QColor(Qt::blue)};
         data.barWidth = 0.5;
         data.valueFont.setPointSizeF(10);

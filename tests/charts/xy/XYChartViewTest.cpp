@@ -227,3 +227,47 @@ TEST(XYChartView, ANewValueRangeChangesOnlyThePlotWhileTheAxisShowsNoLabels)
         EXPECT_TRUE(stepped == picture(after, f.view->rect(), nullptr));
     }
 }
+
+// The view draws its labels from layouts it keeps: after the labels' texts or font change,
+// or the view moves to a screen of another pixel ratio, its picture is the one a view that
+// never drew before paints (a layout kept for the old labels would show in it).
+TEST(XYChartView, LabelsKeptFromEarlierPaintsFollowTheirTextFontAndPixelRatio)
+{
+    const auto picture = [](XYChartView& view, qreal ratio) {
+        QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.paintChart(painter);
+        painter.end();
+        return image;
+    };
+    const auto set = [](XYChartView& view, const QString& prefix, double points) {
+        view.xAxis().formatter = [prefix](double x) { return prefix + QString::number(qint64(x) % 31 + 1); };
+        QFont font = view.xAxis().labelFont;
+        font.setPointSizeF(points);
+        view.xAxis().labelFont = font;
+    };
+    ViewFixture drawn;
+    set(*drawn.view, QStringLiteral("a"), 10);
+    picture(*drawn.view, 1.0);
+    ASSERT_GT(drawn.view->laidOutTexts().kept(), 0);
+    const struct
+    {
+        const char* what;
+        QString prefix;
+        double points;
+        qreal ratio;
+    } steps[] = {
+        {"other texts", QStringLiteral("b"), 10, 1.0},
+        {"another size", QStringLiteral("b"), 12, 1.0},
+        {"two device pixels a point", QStringLiteral("b"), 12, 2.0},
+        {"the first texts again", QStringLiteral("a"), 10, 1.0},
+    };
+    for (const auto& s : steps) {
+        set(*drawn.view, s.prefix, s.points);
+        ViewFixture fresh;
+        set(*fresh.view, s.prefix, s.points);
+        EXPECT_TRUE(picture(*drawn.view, s.ratio) == picture(*fresh.view, s.ratio)) << s.what;
+    }
+}
