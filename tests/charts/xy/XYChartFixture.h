@@ -30,7 +30,7 @@ public:
         BarDataSet data;
         data.colors = {QColor(70, 130, 180), QColor(230, 140, 60)};
         for (qsizetype i = 0; i < columns; ++i)
-            data.entries.append({double(20000 + i), {double(1800 + (i % 5) * 900), double((i % 3) * 1200)}});
+            data.entries.append({double(20000 + i), {double(1800 + (i % 5) * 900), double((i % 3) * 1200)}, {}, {}});
         chartView()->valueAxis().maximum = 3 * 3600;
         chartView()->xAxis().formatter = [](double x) { return QString::number(qint64(x) % 31 + 1); };
         chartView()->setBarData(std::move(data), columns, 20000);
