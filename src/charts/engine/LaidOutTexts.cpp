@@ -24,15 +24,6 @@ bool LaidOutTexts::keepable(const QString& text)
     return true;
 }
 
-LaidOutTexts::FontTexts& LaidOutTexts::textsFor(const QFont& font, int dpi, Qt::LayoutDirection direction)
-{
-    for (FontTexts& f : m_fonts)
-        if (f.dpi == dpi && f.direction == direction && f.font == font)
-            return f;
-    m_fonts.append(FontTexts{font, dpi, direction, {}});
-    return m_fonts.last();
-}
-
 void LaidOutTexts::drawCentred(QPainter& painter, const QRectF& rect, const QString& text)
 {
     const int flags = Qt::AlignCenter | Qt::TextDontClip;
@@ -46,9 +37,9 @@ void LaidOutTexts::drawCentred(QPainter& painter, const QRectF& rect, const QStr
     const QFont& font = painter.font();
     // The painter's direction is the text's (the application's, or none without a GUI).
     const Qt::LayoutDirection direction = painter.layoutDirection();
-    FontTexts& f = textsFor(font, painter.device()->logicalDpiY(), direction);
-    auto it = f.texts.find(text);
-    if (it == f.texts.end()) {
+    QHash<QString, Laid>& texts = m_texts.textsFor(font, painter.device()->logicalDpiY(), direction);
+    auto it = texts.find(text);
+    if (it == texts.end()) {
         // As the text engine lays a line out for drawText: one line of unbounded width,
         // left-aligned (the centring is done when placing it), at the top.
         Laid laid;
@@ -72,35 +63,11 @@ void LaidOutTexts::drawCentred(QPainter& painter, const QRectF& rect, const QStr
         // QTextLine::height() rounds up; the text engine centres the exact height.
         laid.height = line.ascent() + line.descent();
         laid.advance = line.horizontalAdvance();
-        it = f.texts.insert(text, std::move(laid));
+        it = texts.insert(text, std::move(laid));
         ++m_layouts;
     }
-    it->round = m_round;
+    m_texts.use(*it);
     const qreal yoff = (rect.height() - it->height) / 2;
     const qreal xoff = (rect.width() - it->advance) / 2;
     it->layout->lineAt(0).draw(&painter, QPointF(rect.x() + xoff, rect.y() + yoff));
-}
-
-void LaidOutTexts::forgetUnused()
-{
-    for (qsizetype i = m_fonts.size() - 1; i >= 0; --i) {
-        FontTexts& f = m_fonts[i];
-        f.texts.removeIf([this](const QHash<QString, Laid>::iterator it) { return it->round != m_round; });
-        if (f.texts.isEmpty())
-            m_fonts.removeAt(i);
-    }
-    ++m_round;
-}
-
-void LaidOutTexts::clear()
-{
-    m_fonts.clear();
-}
-
-qsizetype LaidOutTexts::kept() const
-{
-    qsizetype n = 0;
-    for (const FontTexts& f : m_fonts)
-        n += f.texts.size();
-    return n;
 }

@@ -14,9 +14,8 @@
 // that paints it.
 #pragma once
 
-#include <QFont>
-#include <QHash>
-#include <QList>
+#include "charts/engine/TextsByFont.h"
+
 #include <QString>
 #include <QTextLayout>
 
@@ -36,10 +35,10 @@ public:
     // Draws `text` centred in `rect` in the painter's font and pen, without clipping.
     void drawCentred(QPainter& painter, const QRectF& rect, const QString& text);
 
-    void forgetUnused();
-    void clear();
+    void forgetUnused() { m_texts.forgetUnused(); }
+    void clear() { m_texts.clear(); }
     // The texts kept, and how many times a text was laid out for them (tests).
-    qsizetype kept() const;
+    qsizetype kept() const { return m_texts.kept(); }
     quint64 layouts() const { return m_layouts; }
 
     // Whether a text takes the kept path (tests).
@@ -54,17 +53,6 @@ private:
         qreal advance = 0;
         quint32 round = 0;
     };
-    // Texts in one font on devices of one resolution, in one direction.
-    struct FontTexts
-    {
-        QFont font;
-        int dpi = 0;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        QHash<QString, Laid> texts;
-    };
-    FontTexts& textsFor(const QFont& font, int dpi, Qt::LayoutDirection direction);
-
-    QList<FontTexts> m_fonts;
-    quint32 m_round = 0;
+    TextsByFont<Laid> m_texts;
     quint64 m_layouts = 0;
 };

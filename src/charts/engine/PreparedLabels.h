@@ -8,9 +8,8 @@
 // paints it.
 #pragma once
 
-#include <QFont>
-#include <QHash>
-#include <QList>
+#include "charts/engine/TextsByFont.h"
+
 #include <QStaticText>
 
 class QPainter;
@@ -23,10 +22,10 @@ public:
     // keeps the text as text) draw it as plain text.
     void drawLine(QPainter& painter, QPointF baseline, const QString& text);
 
-    void forgetUnused();
-    void clear();
+    void forgetUnused() { m_texts.forgetUnused(); }
+    void clear() { m_texts.clear(); }
     // The texts kept, and how many times a text was shaped for them (tests).
-    qsizetype kept() const;
+    qsizetype kept() const { return m_texts.kept(); }
     quint64 preparations() const { return m_preparations; }
 
 private:
@@ -36,16 +35,7 @@ private:
         double ascent = 0;
         quint32 round = 0;
     };
-    // Texts in one font on devices of one resolution (the export's images have their own).
-    struct FontTexts
-    {
-        QFont font;
-        int dpi = 0;
-        QHash<QString, Prepared> texts;
-    };
-    FontTexts& textsFor(const QFont& font, int dpi);
-
-    QList<FontTexts> m_fonts;
-    quint32 m_round = 0;
+    // By font and resolution (the export's images have their own).
+    TextsByFont<Prepared> m_texts;
     quint64 m_preparations = 0;
 };
