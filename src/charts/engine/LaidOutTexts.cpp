@@ -5,8 +5,6 @@
 #include <QTextLine>
 #include <QTextOption>
 
-#include <cmath>
-
 LaidOutTexts::LaidOutTexts() = default;
 LaidOutTexts::~LaidOutTexts() = default;
 
