@@ -111,6 +111,8 @@ HVTimedEntriesArrayController* keptTimingsRows(AppDelegate& delegate, const Data
         return kept;
     auto* kept = new HVTimedEntriesArrayController(delegate.managedObjectContext(), window);
     kept->setObjectName(name);
+    // Every timing of a long history is read on a worker, and looked up here as rows show.
+    kept->setBackgroundStore(delegate.persistentStoreCoordinatorForBackground());
     return kept;
 }
 

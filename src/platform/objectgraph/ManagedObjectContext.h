@@ -224,6 +224,13 @@ public:
     // this context holds (and an object's to-many set, read or not, holds every such member
     // of it: ManagedObject::toManyInMemory). False in a child context. Reads nothing.
     bool rowsInMemory(const QString& entityName, const QString& attribute, qint64 first, qint64 last) const;
+    // True when the entity was read whole into this context (a fetch, an id look-up, a fault
+    // that needed it): its objects are all in memory. False in a child context. Reads nothing.
+    bool entityInMemory(const QString& entityName) const;
+    // How many keys the store has handed out for the entity's rows (the largest key given so
+    // far): an upper bound of its saved rows, read in one look-up whatever their number.
+    // std::nullopt for an unknown entity, a child context or a failed read.
+    std::optional<qint64> storeKeysHandedOut(const QString& entityName, StoreError* error = nullptr);
 
     // A number that grows whenever something of the entity's objects may have changed in
     // this context: a value or relationship set (by a setter, inverse maintenance, undo

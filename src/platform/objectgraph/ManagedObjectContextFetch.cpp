@@ -1046,6 +1046,42 @@ bool ManagedObjectContext::rowsInMemory(const QString& entityName, const QString
     });
 }
 
+bool ManagedObjectContext::entityInMemory(const QString& entityName) const
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    return e && !d->parent && d->state(e).loaded;
+}
+
+std::optional<qint64> ManagedObjectContext::storeKeysHandedOut(const QString& entityName, StoreError* error)
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    CoordinatorPrivate* c = d->parent ? nullptr : d->store();
+    if (!e || !c || !c->db)
+        return std::nullopt;
+    QMutexLocker lock(&c->mutex);
+    StoreError failure;
+    sqlite3_stmt* stmt = c->prepare(QStringLiteral("SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_ENTITY = ?"), &failure);
+    int rc = SQLITE_ERROR;
+    qint64 keys = 0;
+    if (stmt) {
+        CoordinatorPrivate::bind(stmt, 1, e->name());
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            keys = sqlite3_column_int64(stmt, 0);
+        else if (rc != SQLITE_DONE)
+            failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
+        sqlite3_reset(stmt);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        c->reportReadError(failure);
+        d->lastReadError = failure;
+        if (error)
+            *error = failure;
+        return std::nullopt;
+    }
+    return keys;
+}
+
 quint64 ManagedObjectContext::changeCount(const EntityDescription* e) const
 {
     if (!e || e->index() < 0 || size_t(e->index()) >= d->entities.size())

@@ -1,6 +1,8 @@
 #include "timings/data/HVTimedEntriesArrayController.h"
 
 #include "app/interfaces/MainWindowNotifications.h"
+#include "app/launch/BackgroundPriority.h"
+#include "app/launch/FreedMemory.h"
 #include "app/menu/MainMenuNames.h"
 #include "app/store/AppNotifications.h"
 #include "model/records/HVUserDefaults2.h"
@@ -13,11 +15,15 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/objectgraph/ChangedKeys.h"
+#include "platform/objectgraph/FreeObjects.h"
 #include "platform/objectgraph/ObjectsDidChange.h"
 #include "platform/objectgraph/RowFilter.h"
+#include "platform/objectgraph/StoreSnapshot.h"
 #include "timings/data/TimingsNotesSearch.h"
 #include "timings/data/TimingsRowHeights.h"
 
+#include <QDebug>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -28,16 +34,45 @@ namespace {
 const QString kContinueUpdateEntity = QStringLiteral("continueUpdateEntity");
 const QString kConsideredTasksFetch = QStringLiteral("consideredTasksFetch");
 
-// Newest day first; within a day the larger second key first; then by object, so that
-// every way of building the rows gives one order. A function object, so that the sorts
-// of 100,000 rows inline it.
+// Newest day first; within a day the larger second key first; then by key in the store,
+// so that every way of building the rows (a worker's rows have no object yet) gives one
+// order. A function object, so that the sorts of 100,000 rows inline it.
 constexpr auto rowBefore = [](const TimingsRow& a, const TimingsRow& b) {
     if (a.day != b.day)
         return a.day > b.day;
     if (a.second != b.second)
         return a.second > b.second;
-    return std::less<const ManagedObject*>()(a.object, b.object);
+    return a.key < b.key;
 };
+
+// An object's key for its row: its key in the store, or minus its temporary number.
+qint64 rowKey(const ManagedObject* object)
+{
+    const ManagedObjectID id = object->objectID();
+    return id.isTemporaryID() ? -id.primaryKey() : id.primaryKey();
+}
+
+// A timing's row; its object left out when read on a worker (its context goes with it).
+TimingsRow timingRow(HVCDTiming* timing, bool withObject)
+{
+    TimingsRow row;
+    if (withObject) {
+        row.object = timing;
+        row.item = timing;
+    }
+    row.key = rowKey(timing);
+    row.timing = true;
+    const HVCDTimingSet* first = timing->firstTimingSet();
+    row.day = first ? first->absDay() : 0;
+    const std::optional<Date> start = timing->startDate();
+    row.second = start ? start->timeIntervalSinceReferenceDate() : 0;
+    return row;
+}
+
+// Rows looked up around one asked for, on each side; past this many window look-ups since
+// the rows came, the timings are read whole and every row is looked up.
+constexpr qsizetype kWindowRows = 64;
+constexpr int kWindowReadsBeforeWhole = 24;
 
 // Below this many changed objects, rows are found and placed one by one; above, the rows
 // are filtered in one pass and sorted again.
@@ -90,6 +125,16 @@ HVTimedEntriesArrayController::~HVTimedEntriesArrayController()
 {
     Scheduler::shared().cancelAll(this);
     NotificationCenter::defaultCenter().removeObserver(this);
+    // Destroying a worker's context waits for its read: cancelled, until it stops.
+    for (Worker& worker : m_workers)
+        worker.context->cancel();
+    m_workers.clear();
+}
+
+void HVTimedEntriesArrayController::setBackgroundStore(PersistentStoreCoordinator* background, qint64 lazyFrom)
+{
+    m_background = background;
+    m_lazyFrom = lazyFrom;
 }
 
 bool HVTimedEntriesArrayController::compactTimingsDefault()
@@ -100,13 +145,20 @@ bool HVTimedEntriesArrayController::compactTimingsDefault()
 
 // ---- Rows --------------------------------------------------------------------------------
 
+void TimingsRow::keepSeconds() const
+{
+    if (item && std::isnan(m_seconds))
+        m_seconds = item->running() ? -std::numeric_limits<double>::infinity() : item->duration();
+}
+
 double TimingsRow::seconds() const
 {
-    if (!item)
-        return 0.0;
+    keepSeconds();
     if (std::isnan(m_seconds))
-        m_seconds = item->running() ? -std::numeric_limits<double>::infinity() : item->duration();
-    return std::isinf(m_seconds) ? item->duration() : m_seconds;
+        return 0.0;
+    if (std::isinf(m_seconds))
+        return item ? item->duration() : 0.0;
+    return m_seconds;
 }
 
 const QString& TimingsRow::foldedNote() const
@@ -123,19 +175,29 @@ const QString& TimingsRow::foldedNote() const
 
 HVTimingSetOrTiming* HVTimedEntriesArrayController::itemAt(int row) const
 {
-    return row >= 0 && row < count() ? arrangedRows()[size_t(row)].item : nullptr;
+    return objectAt(row) ? arrangedRows()[size_t(row)].item : nullptr;
 }
 
 ManagedObject* HVTimedEntriesArrayController::objectAt(int row) const
 {
-    return row >= 0 && row < count() ? arrangedRows()[size_t(row)].object : nullptr;
+    if (row < 0 || row >= count())
+        return nullptr;
+    // A notes search's rows are all looked up (its filter reads every note).
+    if (m_filtered)
+        return m_arranged[size_t(row)].object;
+    resolved(size_t(row));
+    return row < count() ? arrangedRows()[size_t(row)].object : nullptr;
 }
 
 int HVTimedEntriesArrayController::rowOf(const ManagedObject* object) const
 {
+    if (!object)
+        return -1;
     const std::vector<TimingsRow>& rows = arrangedRows();
-    const auto it =
-        std::find_if(rows.begin(), rows.end(), [object](const TimingsRow& r) { return r.object == object; });
+    const qint64 key = m_unresolved.isEmpty() ? 0 : rowKey(object);
+    const auto it = std::find_if(rows.begin(), rows.end(), [object, key](const TimingsRow& r) {
+        return r.object == object || (!r.object && key > 0 && r.key == key);
+    });
     return it == rows.end() ? -1 : int(it - rows.begin());
 }
 
@@ -151,8 +213,10 @@ int HVTimedEntriesArrayController::noteLinesOfRow(int row) const
     if (row < 0 || row >= count())
         return 0;
     const TimingsRow& r = arrangedRows()[size_t(row)];
-    if (r.noteLines < 0)
-        r.noteLines = r.item ? TimingsRowHeights::lineCount(r.item->note()) : 0;
+    if (r.noteLines < 0) {
+        const HVTimingSetOrTiming* item = itemAt(row);
+        r.noteLines = item ? TimingsRowHeights::lineCount(item->note()) : 0;
+    }
     return r.noteLines;
 }
 
@@ -162,9 +226,15 @@ QList<int> HVTimedEntriesArrayController::selectionIndexes() const
     if (m_selected.isEmpty())
         return rows;
     const QSet<const ManagedObject*> selected(m_selected.cbegin(), m_selected.cend());
+    // Rows not looked up yet are known by their keys.
+    QSet<qint64> selectedKeys;
+    if (!m_unresolved.isEmpty())
+        for (const ManagedObject* object : m_selected)
+            if (const qint64 key = rowKey(object); key > 0 && m_unresolved.contains(key))
+                selectedKeys.insert(key);
     const std::vector<TimingsRow>& arranged = arrangedRows();
     for (size_t i = 0; i < arranged.size(); ++i)
-        if (selected.contains(arranged[i].object))
+        if (arranged[i].object ? selected.contains(arranged[i].object) : selectedKeys.contains(arranged[i].key))
             rows.append(int(i));
     return rows;
 }
@@ -179,26 +249,22 @@ void HVTimedEntriesArrayController::setSelectionIndexes(const QList<int>& rows)
 
 TimingsRow HVTimedEntriesArrayController::rowFor(ManagedObject* object) const
 {
-    TimingsRow row;
-    row.object = object;
-    if (m_compact) {
-        auto* set = static_cast<HVCDTimingSet*>(object);
-        row.item = set;
-        row.day = set->absDay();
-        const HVCDTask* task = set->task();
-        row.second = -double(task ? m_viewPositions.value(task, 0) : 0);
-    } else {
-        auto* timing = static_cast<HVCDTiming*>(object);
-        row.item = timing;
-        const HVCDTimingSet* first = timing->firstTimingSet();
-        row.day = first ? first->absDay() : 0;
-        const std::optional<Date> start = timing->startDate();
-        row.second = start ? start->timeIntervalSinceReferenceDate() : 0;
+    if (!m_compact) {
+        TimingsRow row = timingRow(static_cast<HVCDTiming*>(object), true);
         // The duration kept now, while the object is at hand: the totals line asks every
         // row for it after the rows are sorted, when reading the objects again would take
         // them in another order than memory holds them.
-        row.seconds();
+        row.keepSeconds();
+        return row;
     }
+    TimingsRow row;
+    row.object = object;
+    auto* set = static_cast<HVCDTimingSet*>(object);
+    row.item = set;
+    row.key = rowKey(object);
+    row.day = set->absDay();
+    const HVCDTask* task = set->task();
+    row.second = -double(task ? m_viewPositions.value(task, 0) : 0);
     return row;
 }
 
@@ -227,6 +293,8 @@ void HVTimedEntriesArrayController::rearrange()
 {
     // Without a search the table reads the fetched rows themselves: no copy of every row.
     m_filtered = !m_foldedSearchWords.isEmpty();
+    if (m_filtered)
+        resolveAll(); // the filter reads every row's note
     if (!m_filtered) {
         m_arranged = std::vector<TimingsRow>();
     } else {
@@ -319,11 +387,14 @@ void HVTimedEntriesArrayController::setSuspended(bool suspended)
 
 void HVTimedEntriesArrayController::fetch()
 {
+    // A worker still reading for an earlier fetch brings nothing any more.
+    dropWorkerFetches();
     if (m_predicate.showsNothing || m_sort.isEmpty()) {
         m_outOfDate = false;
         const bool changed = !m_content.empty() || !arrangedRows().empty();
         m_content.clear();
         m_present.clear();
+        m_unresolved.clear();
         if (changed || m_predicate.showsNothing)
             rearrange();
         return;
@@ -333,6 +404,8 @@ void HVTimedEntriesArrayController::fetch()
         return;
     }
     m_outOfDate = false;
+    if (startWorkerFetch())
+        return; // the rows stay until the worker's come
     StoreError error;
     const ObjectList objects = fetchObjects(&error);
     if (error.isError())
@@ -346,18 +419,22 @@ void HVTimedEntriesArrayController::fetch()
     sortRows(rows);
     m_content = std::move(rows);
     m_present.clear();
+    m_unresolved.clear();
     m_present.reserve(qsizetype(m_content.size()));
     for (const TimingsRow& row : m_content)
         m_present.insert(row.object);
     rearrange();
 }
 
+bool HVTimedEntriesArrayController::fetchesAllTime() const
+{
+    return m_predicate.firstDay <= HVUserDefaults2::kAllTimeStart && m_predicate.lastDay >= HVUserDefaults2::kAllTimeEnd;
+}
+
 ObjectList HVTimedEntriesArrayController::fetchObjects(StoreError* error)
 {
     const Predicate& predicate = m_predicate.described.predicate;
-    const bool allTime = m_predicate.firstDay <= HVUserDefaults2::kAllTimeStart
-                      && m_predicate.lastDay >= HVUserDefaults2::kAllTimeEnd;
-    if (allTime)
+    if (fetchesAllTime())
         return m_context->executeFetchRequest(FetchRequest(m_entityName, predicate), error);
     // A range: the timing sets of its days only (read alone from the store when not loaded).
     const RowFilter days = RowFilter().between(QStringLiteral("absDay"), m_predicate.firstDay, m_predicate.lastDay);
@@ -382,6 +459,10 @@ void HVTimedEntriesArrayController::rearrangeObjectsAndKeepSelection()
         m_outOfDate = true;
         return;
     }
+    if (!m_unresolved.isEmpty()) {
+        fetch(); // rows not looked up are read again, not made from their objects
+        return;
+    }
     if (m_compact)
         refreshViewPositions();
     for (TimingsRow& row : m_content)
@@ -392,8 +473,20 @@ void HVTimedEntriesArrayController::rearrangeObjectsAndKeepSelection()
 
 void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes)
 {
+    if (isFetchingOnAWorker()) {
+        // Kept for the rows the worker brings (its read may have begun before them).
+        m_changesDuringFetch.inserted += changes.inserted;
+        m_changesDuringFetch.updated += changes.updated;
+        m_changesDuringFetch.deleted += changes.deleted;
+    }
+    if (applyChangesToRows(changes))
+        rearrange();
+}
+
+bool HVTimedEntriesArrayController::applyChangesToRows(const ObjectsDidChange& changes)
+{
     if (changes.isEmpty() || m_predicate.showsNothing || m_sort.isEmpty() || m_outOfDate)
-        return;
+        return false;
     // The objects of the entity to match again: inserted and updated ones, and those of
     // updated tasks (a task's archived state, selection or place changes what its rows show).
     QList<ManagedObject*> candidates;
@@ -425,11 +518,16 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
             consider(object);
         }
     }
+    if (!m_unresolved.isEmpty()) {
+        // The rows of changed objects that were not looked up yet take their objects first.
+        resolveRowsOf(candidates);
+        resolveRowsOf(changes.deleted);
+    }
     for (ManagedObject* object : changes.deleted)
         if (m_present.contains(object))
             toRemove.insert(object);
     if (candidates.isEmpty() && toRemove.isEmpty() && !tasksChanged)
-        return;
+        return false;
 
     bool needSort = false;
     if (m_compact && tasksChanged) {
@@ -494,14 +592,205 @@ void HVTimedEntriesArrayController::applyChanges(const ObjectsDidChange& changes
     if (needSort)
         sortRows(m_content);
     // Rows in place may show new values: the table is told in every case.
-    rearrange();
+    return true;
 }
 
 QList<HVTimingSetOrTiming*> HVTimedEntriesArrayController::arrangedObjects() const
 {
+    resolveAll();
     QList<HVTimingSetOrTiming*> rows;
     rows.reserve(qsizetype(arrangedRows().size()));
     for (const TimingsRow& row : arrangedRows())
         rows.append(row.item);
     return rows;
+}
+
+// ---- Rows of all time read on a worker ------------------------------------------------
+
+bool HVTimedEntriesArrayController::startWorkerFetch()
+{
+    // Only where the context would read every timing for the rows: in memory already, they
+    // are quicker made here; with unsaved changes, the store is not what the context holds.
+    if (!m_background || m_compact || !fetchesAllTime() || m_context->entityInMemory(HVEntity::Timing)
+        || m_context->hasChanges())
+        return false;
+    const std::optional<qint64> keys = m_context->storeKeysHandedOut(HVEntity::Timing);
+    if (!keys || *keys < m_lazyFrom)
+        return false;
+    const quint64 generation = m_generation;
+    m_changesDuringFetch = ObjectsDidChange();
+    auto context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::PrivateQueue, m_background);
+    HVManagedObjectContext* worker = context.get();
+    m_workers.push_back({generation, std::move(context)});
+    HVManagedObjectContext* main = m_context;
+    const Predicate predicate = m_predicate.described.predicate;
+    QPointer<HVTimedEntriesArrayController> self(this);
+    worker->perform([worker, main, predicate, generation, self] {
+        yieldToTheMainThread();
+        std::vector<TimingsRow> rows;
+        bool failed = true;
+        {
+            const StoreSnapshot snapshot(worker);
+            StoreError error;
+            const ObjectList timings = worker->executeFetchRequest(FetchRequest(HVEntity::Timing, predicate), &error);
+            if (!error.isError() && !worker->isCancelled()) {
+                failed = false;
+                rows.reserve(size_t(timings.size()));
+                for (ManagedObject* object : timings) {
+                    auto* timing = static_cast<HVCDTiming*>(object);
+                    TimingsRow row = timingRow(timing, false);
+                    row.m_seconds = timing->running() ? -std::numeric_limits<double>::infinity() : timing->duration();
+                    rows.push_back(std::move(row));
+                }
+            }
+        }
+        resetAndFreeObjects(*worker); // nothing of the worker's objects is kept, freed on this thread
+        returnFreedMemoryToTheSystem();
+        std::sort(rows.begin(), rows.end(), rowBefore);
+        main->perform([self, generation, rows = std::move(rows), failed]() mutable {
+            if (self)
+                self->receiveWorkerRows(generation, std::move(rows), failed);
+        });
+    });
+    return true;
+}
+
+void HVTimedEntriesArrayController::dropWorkerFetches()
+{
+    ++m_generation;
+    for (Worker& worker : m_workers)
+        worker.context->cancel();
+    m_changesDuringFetch = ObjectsDidChange();
+}
+
+void HVTimedEntriesArrayController::receiveWorkerRows(quint64 generation, std::vector<TimingsRow> rows, bool failed)
+{
+    // The worker's read has ended: its context goes (the wait is for its last steps only).
+    const auto it = std::find_if(m_workers.begin(), m_workers.end(),
+                                 [generation](const Worker& w) { return w.generation == generation; });
+    if (it != m_workers.end())
+        m_workers.erase(it);
+    if (generation != m_generation)
+        return; // a later fetch was asked for
+    const ObjectsDidChange changes = std::exchange(m_changesDuringFetch, ObjectsDidChange());
+    if (failed) {
+        qWarning().noquote() << "The timings could not be read; the table keeps the rows it shows.";
+        return;
+    }
+    m_content = std::move(rows);
+    m_present.clear();
+    m_unresolved.clear();
+    m_unresolved.reserve(qsizetype(m_content.size()));
+    m_windowReads = 0;
+    bool running = false;
+    for (const TimingsRow& row : m_content) {
+        m_unresolved.insert(row.key);
+        running = running || row.keptRunning();
+    }
+    if (running) {
+        // A running row's duration grows: it reads its object every time (the running
+        // timings are in memory from the launch on).
+        QList<ManagedObject*> objects;
+        for (HVCDTiming* timing : HVCDTiming::getRunningTimings_inContext(m_context).value_or(QList<HVCDTiming*>()))
+            objects.append(timing);
+        resolveRowsOf(objects);
+    }
+    // Changes made while the worker read: matched again, whether its read saw them or not.
+    applyChangesToRows(changes);
+    rearrange();
+}
+
+void HVTimedEntriesArrayController::adopt(const TimingsRow& row, ManagedObject* object) const
+{
+    row.object = object;
+    row.item = static_cast<HVCDTiming*>(object);
+    m_unresolved.remove(row.key);
+    m_present.insert(object);
+}
+
+ManagedObject* HVTimedEntriesArrayController::resolved(size_t index) const
+{
+    if (index >= m_content.size())
+        return nullptr;
+    if (m_content[index].object || m_unresolved.isEmpty())
+        return m_content[index].object;
+    if (++m_windowReads > kWindowReadsBeforeWhole)
+        resolveAll();
+    else
+        resolveAround(index);
+    // A row the window did not find (a timing without a start) is found by a whole read.
+    if (index < m_content.size() && !m_content[index].object && !m_unresolved.isEmpty())
+        resolveAll();
+    return index < m_content.size() ? m_content[index].object : nullptr;
+}
+
+void HVTimedEntriesArrayController::resolveAround(size_t index) const
+{
+    const size_t first = index > size_t(kWindowRows) ? index - size_t(kWindowRows) : 0;
+    const size_t end = std::min(m_content.size(), index + size_t(kWindowRows) + 1);
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    for (size_t i = first; i < end; ++i)
+        if (!m_content[i].object) {
+            low = std::min(low, m_content[i].second);
+            high = std::max(high, m_content[i].second);
+        }
+    if (low > high)
+        return;
+    // The timings that start within the window's starts, read by the start's index: the
+    // window's rows and maybe a few others.
+    StoreError error;
+    const ObjectList found = m_context->fetchRows(
+        FetchRequest(HVEntity::Timing),
+        RowFilter().between(QStringLiteral("startDate"), QVariant::fromValue(Date(low)), QVariant::fromValue(Date(high))),
+        &error);
+    QHash<qint64, ManagedObject*> byKey;
+    byKey.reserve(found.size());
+    for (ManagedObject* object : found)
+        byKey.insert(rowKey(object), object);
+    // The rows may have moved while the context read (a change it reported): whatever the
+    // window holds now is matched, the rest waits for its own look-up.
+    for (size_t i = first; i < std::min(end, m_content.size()); ++i)
+        if (!m_content[i].object)
+            if (ManagedObject* object = byKey.value(m_content[i].key))
+                adopt(m_content[i], object);
+}
+
+void HVTimedEntriesArrayController::resolveAll() const
+{
+    if (m_unresolved.isEmpty())
+        return;
+    StoreError error;
+    const ObjectList all = m_context->executeFetchRequest(FetchRequest(HVEntity::Timing), &error);
+    if (error.isError())
+        return; // the rows stay without objects; the next question reads again
+    QHash<qint64, ManagedObject*> byKey;
+    byKey.reserve(all.size());
+    for (ManagedObject* object : all)
+        byKey.insert(rowKey(object), object);
+    for (const TimingsRow& row : m_content)
+        if (!row.object)
+            if (ManagedObject* object = byKey.value(row.key))
+                adopt(row, object);
+    // A row whose timing is gone from the store stays without one: it reads as empty.
+    m_unresolved.clear();
+}
+
+void HVTimedEntriesArrayController::resolveRowsOf(const QList<ManagedObject*>& objects)
+{
+    QHash<qint64, ManagedObject*> wanted;
+    for (ManagedObject* object : objects)
+        if (object && object->entity()->name() == HVEntity::Timing)
+            if (const qint64 key = rowKey(object); key > 0 && m_unresolved.contains(key))
+                wanted.insert(key, object);
+    if (wanted.isEmpty())
+        return;
+    for (const TimingsRow& row : m_content)
+        if (!row.object)
+            if (ManagedObject* object = wanted.value(row.key)) {
+                adopt(row, object);
+                if (wanted.size() == 1)
+                    break;
+                wanted.remove(row.key);
+            }
 }

@@ -44,33 +44,46 @@
 
 #include "platform/objectgraph/FetchRequest.h"
 #include "platform/objectgraph/ManagedObject.h"
+#include "platform/objectgraph/ObjectsDidChange.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 
+#include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class HVManagedObjectContext;
+class PersistentStoreCoordinator;
 class HVTimingSetOrTiming;
-struct ObjectsDidChange;
 struct StoreError;
 
 // One row: the object and its sort key (its day number and, for a timing, its start in
-// seconds; for a timing set, minus its task's place in the task tree), and what the row
-// heights, the totals line and the notes search read of it without touching the object
-// again, each on first use: the number of lines of its note (-1 until counted; only the
-// heights of shown notes ask), its duration and its folded note. A row is made again whenever its object
-// changes, so what it keeps is never older than the object.
+// seconds; for a timing set, minus its task's place in the task tree; then its key in the
+// store), and what the row heights, the totals line and the notes search read of it without
+// touching the object again, each on first use: the number of lines of its note (-1 until
+// counted; only the heights of shown notes ask), its duration and its folded note. A row is
+// made again whenever its object changes, so what it keeps is never older than the object.
+//
+// A row of all time read on a worker (see setBackgroundStore) comes with its key, day,
+// start and duration but no object: the controller looks the object up in its context when
+// the row is first asked for (itemAt, objectAt), so the main thread reads only the rows
+// that show.
 struct TimingsRow
 {
-    ManagedObject* object = nullptr;
-    HVTimingSetOrTiming* item = nullptr;
+    // Null until looked up, for a row read on a worker.
+    mutable ManagedObject* object = nullptr;
+    mutable HVTimingSetOrTiming* item = nullptr;
+    // The object's key in the store; minus its temporary number before its first save.
+    qint64 key = 0;
     qint32 day = 0;
     mutable qint32 noteLines = -1;
     double second = 0;
+    // A timing's row (else a timing set's).
+    bool timing = false;
 
     // The duration in seconds; a running row's up to now (read from the object each time).
     double seconds() const;
@@ -78,8 +91,13 @@ struct TimingsRow
     const QString& foldedNote() const;
     // Characters of the folded note kept (0 before the first search).
     qsizetype foldedNoteSize() const { return m_foldedNote.size(); }
+    // Reads and keeps the duration now (a running row: marks it as running).
+    void keepSeconds() const;
+    // Whether the kept duration marks a running row.
+    bool keptRunning() const { return std::isinf(m_seconds); }
 
 private:
+    friend class HVTimedEntriesArrayController;
     // NaN until read; minus infinity for a running row.
     mutable double m_seconds = std::numeric_limits<double>::quiet_NaN();
     // Null until folded (an empty note folds to an empty, not null, text).
@@ -154,20 +172,54 @@ public:
     // The compact flag as stored: a boolean, anything else reads as off.
     static bool compactTimingsDefault();
 
+    // Timings of all time read on a worker: with `background` (a second connection to the
+    // context's store) set, a fetch of every day's timings, while the context has not read
+    // the timings whole and holds no unsaved change, and once the store holds `lazyFrom`
+    // timings or more, is made on a worker of its own. The rows come back with their keys,
+    // days, starts and durations; until then the table keeps the rows it had. Changes of
+    // the context meanwhile are applied to the rows that come back. The context then reads
+    // only the rows that are asked for (a window of rows around one, by their starts), all
+    // of them once many are (a notes search, the export, selecting all). Null: every fetch
+    // reads the context, as before.
+    void setBackgroundStore(PersistentStoreCoordinator* background, qint64 lazyFrom = kLazyFrom);
+    // A worker is reading rows for the latest fetch.
+    bool isFetchingOnAWorker() const { return !m_workers.empty() && m_workers.back().generation == m_generation; }
+    // Rows whose object the context has not been asked for yet.
+    qsizetype unresolvedRowCount() const { return m_unresolved.size(); }
+
     static constexpr double kConsideredTasksFetchDelay = 0.25;
+    static constexpr qint64 kLazyFrom = 20000;
 
 signals:
     void arrangedObjectsChanged();
 
 private:
+    struct Worker
+    {
+        quint64 generation = 0;
+        std::unique_ptr<HVManagedObjectContext> context;
+    };
+
     void setPredicate(const TimingsFetchPredicate& predicate);
+    bool fetchesAllTime() const;
     ObjectList fetchObjects(StoreError* error);
     TimingsRow rowFor(ManagedObject* object) const;
     void sortRows(std::vector<TimingsRow>& rows) const;
     void refreshViewPositions();
     void applyChanges(const ObjectsDidChange& changes);
+    bool applyChangesToRows(const ObjectsDidChange& changes);
     bool matches(const ManagedObject* object) const;
     void rearrange();
+    // Rows read on a worker (see setBackgroundStore).
+    bool startWorkerFetch();
+    void dropWorkerFetches();
+    void receiveWorkerRows(quint64 generation, std::vector<TimingsRow> rows, bool failed);
+    // The object of the fetched row at `index`, looked up when not yet.
+    ManagedObject* resolved(size_t index) const;
+    void resolveAround(size_t index) const;
+    void resolveAll() const;
+    void resolveRowsOf(const QList<ManagedObject*>& objects);
+    void adopt(const TimingsRow& row, ManagedObject* object) const;
 
     HVManagedObjectContext* m_context;
     QString m_entityName;
@@ -181,8 +233,18 @@ private:
     std::vector<TimingsRow> m_arranged;
     bool m_filtered = false;
     quint64 m_arrangement = 0;
-    // The objects of m_content.
-    QSet<const ManagedObject*> m_present;
+    // The objects of m_content that were looked up; the keys of those not yet.
+    mutable QSet<const ManagedObject*> m_present;
+    mutable QSet<qint64> m_unresolved;
+    // Window look-ups since the rows came; past a number of them every row is looked up.
+    mutable int m_windowReads = 0;
+    PersistentStoreCoordinator* m_background = nullptr;
+    qint64 m_lazyFrom = kLazyFrom;
+    // Workers still reading, oldest first: only the latest generation's rows are taken.
+    std::vector<Worker> m_workers;
+    quint64 m_generation = 0;
+    // The context's changes since the latest worker began, applied to the rows it brings.
+    ObjectsDidChange m_changesDuringFetch;
     QList<ManagedObject*> m_selected;
     // The tasks' places along the display chain (compact mode's sort order).
     QHash<const ManagedObject*, int> m_viewPositions;

@@ -76,7 +76,7 @@ TimingsTotalsInput TimingsTotals::gather(const std::vector<TimingsRow>& rows, co
 {
     TimingsTotalsInput input;
     input.selected = selected;
-    input.rowsAreTimings = !rows.empty() && dynamic_cast<HVCDTiming*>(rows.back().item) != nullptr;
+    input.rowsAreTimings = !rows.empty() && rows.back().timing;
     input.seconds.reserve(rows.size());
     if (!input.rowsAreTimings)
         input.setTimings.reserve(rows.size());

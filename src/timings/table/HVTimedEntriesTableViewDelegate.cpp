@@ -110,7 +110,7 @@ bool HVTimedEntriesTableViewDelegate::heightsOfRows(const RowTableView&, int cou
     const int first = int(std::lround(TimingsRowHeights::heightOfRow(true, false, 0, 0)));
     const int other = int(std::lround(TimingsRowHeights::heightOfRow(false, false, 0, 0)));
     for (size_t row = 0; row < rows.size(); ++row)
-        heights.push_back(rows[row].item && (row == 0 || rows[row].day != rows[row - 1].day) ? first : other);
+        heights.push_back(row == 0 || rows[row].day != rows[row - 1].day ? first : other);
     return true;
 }
 

@@ -61,7 +61,8 @@ protected:
         QStringList rows;
         for (int i = 0; i < controller.count(); ++i) {
             const TimingsRow& row = controller.arrangedRows()[size_t(i)];
-            const HVCDTask* task = row.item->task();
+            const HVTimingSetOrTiming* item = controller.itemAt(i); // looks the row's object up
+            const HVCDTask* task = item ? item->task() : nullptr;
             const int lines = noteLines ? controller.noteLinesOfRow(i) : 0;
             rows.append(QStringLiteral("%1:%2%3")
                             .arg(task ? task->taskName() : QStringLiteral("-"))
