@@ -194,7 +194,7 @@ int HVTimedEntriesArrayController::rowOf(const ManagedObject* object) const
     if (!object)
         return -1;
     const std::vector<TimingsRow>& rows = arrangedRows();
-    const qint64 key = m_unresolved.isEmpty() ? 0 : rowKey(object);
+    const qint64 key = m_unresolved == 0 ? 0 : rowKey(object);
     const auto it = std::find_if(rows.begin(), rows.end(), [object, key](const TimingsRow& r) {
         return r.object == object || (!r.object && key > 0 && r.key == key);
     });
@@ -228,9 +228,9 @@ QList<int> HVTimedEntriesArrayController::selectionIndexes() const
     const QSet<const ManagedObject*> selected(m_selected.cbegin(), m_selected.cend());
     // Rows not looked up yet are known by their keys.
     QSet<qint64> selectedKeys;
-    if (!m_unresolved.isEmpty())
+    if (m_unresolved > 0)
         for (const ManagedObject* object : m_selected)
-            if (const qint64 key = rowKey(object); key > 0 && m_unresolved.contains(key))
+            if (const qint64 key = rowKey(object); key > 0)
                 selectedKeys.insert(key);
     const std::vector<TimingsRow>& arranged = arrangedRows();
     for (size_t i = 0; i < arranged.size(); ++i)
@@ -394,7 +394,7 @@ void HVTimedEntriesArrayController::fetch()
         const bool changed = !m_content.empty() || !arrangedRows().empty();
         m_content.clear();
         m_present.clear();
-        m_unresolved.clear();
+        m_unresolved = 0;
         if (changed || m_predicate.showsNothing)
             rearrange();
         return;
@@ -419,7 +419,7 @@ void HVTimedEntriesArrayController::fetch()
     sortRows(rows);
     m_content = std::move(rows);
     m_present.clear();
-    m_unresolved.clear();
+    m_unresolved = 0;
     m_present.reserve(qsizetype(m_content.size()));
     for (const TimingsRow& row : m_content)
         m_present.insert(row.object);
@@ -459,7 +459,7 @@ void HVTimedEntriesArrayController::rearrangeObjectsAndKeepSelection()
         m_outOfDate = true;
         return;
     }
-    if (!m_unresolved.isEmpty()) {
+    if (m_unresolved > 0) {
         fetch(); // rows not looked up are read again, not made from their objects
         return;
     }
@@ -518,7 +518,7 @@ bool HVTimedEntriesArrayController::applyChangesToRows(const ObjectsDidChange& c
             consider(object);
         }
     }
-    if (!m_unresolved.isEmpty()) {
+    if (m_unresolved > 0) {
         // The rows of changed objects that were not looked up yet take their objects first.
         resolveRowsOf(candidates);
         resolveRowsOf(changes.deleted);
@@ -652,15 +652,19 @@ bool HVTimedEntriesArrayController::startWorkerFetch()
                 self->receiveWorkerRows(generation, std::move(rows), failed);
         });
     });
+    emit workerFetchChanged();
     return true;
 }
 
 void HVTimedEntriesArrayController::dropWorkerFetches()
 {
+    const bool fetching = isFetchingOnAWorker();
     ++m_generation;
     for (Worker& worker : m_workers)
         worker.context->cancel();
     m_changesDuringFetch = ObjectsDidChange();
+    if (fetching)
+        emit workerFetchChanged();
 }
 
 void HVTimedEntriesArrayController::receiveWorkerRows(quint64 generation, std::vector<TimingsRow> rows, bool failed)
@@ -675,18 +679,15 @@ void HVTimedEntriesArrayController::receiveWorkerRows(quint64 generation, std::v
     const ObjectsDidChange changes = std::exchange(m_changesDuringFetch, ObjectsDidChange());
     if (failed) {
         qWarning().noquote() << "The timings could not be read; the table keeps the rows it shows.";
+        emit workerFetchChanged();
         return;
     }
     m_content = std::move(rows);
     m_present.clear();
-    m_unresolved.clear();
-    m_unresolved.reserve(qsizetype(m_content.size()));
+    m_unresolved = qsizetype(m_content.size());
     m_windowReads = 0;
-    bool running = false;
-    for (const TimingsRow& row : m_content) {
-        m_unresolved.insert(row.key);
-        running = running || row.keptRunning();
-    }
+    const bool running =
+        std::any_of(m_content.begin(), m_content.end(), [](const TimingsRow& row) { return row.keptRunning(); });
     if (running) {
         // A running row's duration grows: it reads its object every time (the running
         // timings are in memory from the launch on).
@@ -698,13 +699,14 @@ void HVTimedEntriesArrayController::receiveWorkerRows(quint64 generation, std::v
     // Changes made while the worker read: matched again, whether its read saw them or not.
     applyChangesToRows(changes);
     rearrange();
+    emit workerFetchChanged();
 }
 
 void HVTimedEntriesArrayController::adopt(const TimingsRow& row, ManagedObject* object) const
 {
     row.object = object;
     row.item = static_cast<HVCDTiming*>(object);
-    m_unresolved.remove(row.key);
+    --m_unresolved;
     m_present.insert(object);
 }
 
@@ -712,14 +714,14 @@ ManagedObject* HVTimedEntriesArrayController::resolved(size_t index) const
 {
     if (index >= m_content.size())
         return nullptr;
-    if (m_content[index].object || m_unresolved.isEmpty())
+    if (m_content[index].object || m_unresolved == 0)
         return m_content[index].object;
     if (++m_windowReads > kWindowReadsBeforeWhole)
         resolveAll();
     else
         resolveAround(index);
     // A row the window did not find (a timing without a start) is found by a whole read.
-    if (index < m_content.size() && !m_content[index].object && !m_unresolved.isEmpty())
+    if (index < m_content.size() && !m_content[index].object && m_unresolved > 0)
         resolveAll();
     return index < m_content.size() ? m_content[index].object : nullptr;
 }
@@ -758,7 +760,7 @@ void HVTimedEntriesArrayController::resolveAround(size_t index) const
 
 void HVTimedEntriesArrayController::resolveAll() const
 {
-    if (m_unresolved.isEmpty())
+    if (m_unresolved == 0)
         return;
     StoreError error;
     const ObjectList all = m_context->executeFetchRequest(FetchRequest(HVEntity::Timing), &error);
@@ -773,15 +775,17 @@ void HVTimedEntriesArrayController::resolveAll() const
             if (ManagedObject* object = byKey.value(row.key))
                 adopt(row, object);
     // A row whose timing is gone from the store stays without one: it reads as empty.
-    m_unresolved.clear();
+    m_unresolved = 0;
 }
 
 void HVTimedEntriesArrayController::resolveRowsOf(const QList<ManagedObject*>& objects)
 {
+    if (m_unresolved == 0)
+        return;
     QHash<qint64, ManagedObject*> wanted;
     for (ManagedObject* object : objects)
-        if (object && object->entity()->name() == HVEntity::Timing)
-            if (const qint64 key = rowKey(object); key > 0 && m_unresolved.contains(key))
+        if (object && !m_present.contains(object) && object->entity()->name() == HVEntity::Timing)
+            if (const qint64 key = rowKey(object); key > 0)
                 wanted.insert(key, object);
     if (wanted.isEmpty())
         return;

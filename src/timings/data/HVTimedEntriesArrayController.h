@@ -19,6 +19,11 @@
 // leave), so an edit costs the changed rows, not a fetch of every row. The result equals a
 // fresh fetch.
 //
+// With a second connection to the store (setBackgroundStore), every timing of a long
+// history (all time, timing mode) is read on a worker instead, and the rows come back
+// without their objects: the context looks them up as rows are asked for, a window at a
+// time, so the main thread neither reads nor holds the timings the table does not show.
+//
 // A fetch that fails to read the store keeps the rows it had (the read error reaches the
 // store's read-error handler as every read does). A compact flag stored with another type
 // than a boolean reads as off.
@@ -185,13 +190,15 @@ public:
     // A worker is reading rows for the latest fetch.
     bool isFetchingOnAWorker() const { return !m_workers.empty() && m_workers.back().generation == m_generation; }
     // Rows whose object the context has not been asked for yet.
-    qsizetype unresolvedRowCount() const { return m_unresolved.size(); }
+    qsizetype unresolvedRowCount() const { return m_unresolved; }
 
     static constexpr double kConsideredTasksFetchDelay = 0.25;
     static constexpr qint64 kLazyFrom = 20000;
 
 signals:
     void arrangedObjectsChanged();
+    // A worker began or ended reading rows for the latest fetch (isFetchingOnAWorker).
+    void workerFetchChanged();
 
 private:
     struct Worker
@@ -233,9 +240,10 @@ private:
     std::vector<TimingsRow> m_arranged;
     bool m_filtered = false;
     quint64 m_arrangement = 0;
-    // The objects of m_content that were looked up; the keys of those not yet.
+    // The objects of m_content that were looked up, and how many rows wait for theirs (a
+    // set of 300,000 keys took the main thread 25 ms to fill: rows are found by a pass).
     mutable QSet<const ManagedObject*> m_present;
-    mutable QSet<qint64> m_unresolved;
+    mutable qsizetype m_unresolved = 0;
     // Window look-ups since the rows came; past a number of them every row is looked up.
     mutable int m_windowReads = 0;
     PersistentStoreCoordinator* m_background = nullptr;

@@ -22,6 +22,7 @@
 #include "controls/scroll/HVScroller.h"
 #include "controls/views/HVAddTaskView.h"
 #include "controls/views/HVDataDisplayOverlayView.h"
+#include "controls/views/ThemedProgressIndicator.h"
 #include "model/records/HVUserDefaults2.h"
 #include "model/services/HVDelegate.h"
 #include "model/store/HVNamedUndoGroup.h"
@@ -198,6 +199,13 @@ void HVTimedEntriesTableViewController::build(const DataDisplayHost& host,
         m_addButton->setFocusPolicy(Qt::NoFocus);
         connect(m_addButton, &QPushButton::clicked, this, [this] { addTiming(); });
         layout->addWidget(m_addButton);
+        m_spinner = new ThemedProgressIndicator(m_bottomBar);
+        m_spinner->setFixedSize(16, 16);
+        m_spinner->setIndeterminate(true);
+        m_spinner->hide();
+        layout->addWidget(m_spinner);
+        connect(m_controller.data(), &HVTimedEntriesArrayController::workerFetchChanged, this,
+                &HVTimedEntriesTableViewController::showWorkerFetch);
         m_bottomInfo = new QLabel(m_bottomBar);
         m_bottomInfo->setObjectName(QStringLiteral("bottomInfo"));
         m_bottomInfo->setAlignment(Qt::AlignCenter);
@@ -205,6 +213,7 @@ void HVTimedEntriesTableViewController::build(const DataDisplayHost& host,
         m_bottomBarContainer->installEventFilter(this);
         m_bottomBar->show();
         updateAddButton();
+        showWorkerFetch();
     }
     placeBars();
     m_topView->show();
@@ -348,9 +357,31 @@ void HVTimedEntriesTableViewController::reallyUpdateTableView()
         removeEditHint();
         return;
     }
+    removeEditHint();
+    // No rows yet while a worker reads them: the spinner turns instead of the logo.
+    if (m_controller->isFetchingOnAWorker())
+        return;
     // An empty result: of a search (the search field comes with the notes search) or of the range.
     center.post(MainWindowNotifications::ShowLogo, this);
-    removeEditHint();
+}
+
+void HVTimedEntriesTableViewController::showWorkerFetch()
+{
+    if (!m_spinner || !m_controller)
+        return;
+    if (m_controller->isFetchingOnAWorker()) {
+        m_spinner->show();
+        m_spinner->startAnimation();
+        // An empty table is not "no timings" yet: no logo, no totals until the rows come.
+        if (m_controller->count() == 0) {
+            NotificationCenter::defaultCenter().post(MainWindowNotifications::HideLogo, this);
+            reloadBottomInfo();
+        }
+    } else {
+        m_spinner->stopAnimation();
+        m_spinner->hide();
+        updateTableView(); // the logo and the totals as the rows say (a failed read kept them)
+    }
 }
 
 void HVTimedEntriesTableViewController::removeEditHint()
@@ -389,6 +420,10 @@ void HVTimedEntriesTableViewController::reloadBottomInfo()
 {
     if (!m_bottomInfo || !m_table)
         return;
+    if (m_controller->count() == 0 && m_controller->isFetchingOnAWorker()) {
+        m_bottomInfo->clear();
+        return;
+    }
     m_bottomInfo->setText(
         TimingsTotals::text(TimingsTotals::gather(m_controller->arrangedRows(), m_table->selectedRowIndexes())));
 }

@@ -73,6 +73,7 @@ class HVTimedEntriesTableCellView;
 class HVTimingsSearchFieldController;
 class ManagedObject;
 class QMenu;
+class ThemedProgressIndicator;
 
 class HVTimedEntriesTableViewController : public QObject, public DataDisplayInterface
 {
@@ -113,6 +114,8 @@ public:
     void assignTask(const QString& uuid);
     // Writes the totals line.
     void reloadBottomInfo();
+    // The bottom bar's spinner follows the rows' worker.
+    void showWorkerFetch();
     // Selects the row of `object` alone and scrolls to it; nothing when it has no row.
     void selectRowWithObject(ManagedObject* object);
     // The context menu for a click at `viewportPoint` (selects the row under it unless selected).
@@ -178,6 +181,8 @@ private:
     QPointer<QPushButton> m_addButton;
     QPointer<HVAddTaskView> m_hint;
     QPointer<QLabel> m_bottomInfo;
+    // Turns while a worker reads the rows (a long history's all time).
+    QPointer<ThemedProgressIndicator> m_spinner;
     QPointer<HVTimingsSearchField> m_searchField;
     std::unique_ptr<HVTimingsSearchFieldController> m_searchController;
     std::unique_ptr<QMenu> m_contextMenu;

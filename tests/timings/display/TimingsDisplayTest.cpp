@@ -7,13 +7,18 @@
 
 #include "controls/durationpicker/HVDurationPicker.h"
 #include "controls/durationpicker/HVDurationPickerTextField.h"
+#include "controls/views/ThemedProgressIndicator.h"
+#include "model/store/HVModelSchema.h"
 #include "model/timings/HVCDTiming.h"
+#include "platform/objectgraph/PersistentStoreCoordinator.h"
 
 #include <QAbstractSpinBox>
 #include <functional>
 #include <QApplication>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 namespace {
 
@@ -37,6 +42,50 @@ TEST_F(TimingsDisplayTest, ShowsTheRowsNewestDayFirstUnderDayHeadings)
     ASSERT_TRUE(rowView);
     EXPECT_TRUE(rowView->backgroundInput().firstOfDay);
     EXPECT_EQ(rowView->backgroundInput().dayText, QLocale().toString(QDate(2017, 1, 10), QLocale::LongFormat));
+}
+
+// A long history's all time comes from a worker: meanwhile the bottom bar's spinner turns
+// and the empty table shows no logo; then the rows show as a fetch here would show them,
+// their objects looked up in the table's context as they paint.
+TEST_F(TimingsDisplayTest, RowsReadOnAWorkerShowTheSpinnerUntilTheyCome)
+{
+    PersistentStoreCoordinator background(&HVModelSchema::model());
+    StoreError error;
+    ASSERT_TRUE(background.addStore(tempPath(QStringLiteral("store.sqlite")), {}, &error));
+    const auto lazyContext = freshContext();
+    lazyContext->setDelegate(&app);
+    HVTimedEntriesArrayController rows(lazyContext.get());
+    rows.setBackgroundStore(&background, 0);
+    display = std::make_unique<HVTimedEntriesTableViewController>(&rows, DataDisplayHost{container, titleBar, bottomBar},
+                                                                  nullptr);
+    window.show();
+    scheduler().runDue();
+    ASSERT_TRUE(rows.isFetchingOnAWorker());
+    auto* spinner = bottomBar->findChild<ThemedProgressIndicator*>();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_EQ(logo.value(logo.size() - 1), QStringLiteral("hide"));
+    auto* info = bottomBar->findChild<QLabel*>(QStringLiteral("bottomInfo"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->text(), QString()) << "no totals of rows not read yet";
+    QElapsedTimer waited;
+    waited.start();
+    while (rows.isFetchingOnAWorker() && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    ASSERT_FALSE(rows.isFetchingOnAWorker());
+    settle();
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_FALSE(logo.contains(QStringLiteral("show"))) << logo.join(u',').toStdString();
+    ASSERT_EQ(table()->numberOfRows(), 6);
+    EXPECT_EQ(cell(1)->pathbar()->componentNames(), QStringList{QStringLiteral("T")});
+    EXPECT_EQ(cell(1)->fieldText(Field::Start), QStringLiteral("08:00"));
+    EXPECT_TRUE(info->text().startsWith(QStringLiteral("6 timings"))) << info->text().toStdString();
+    EXPECT_FALSE(lazyContext->entityInMemory(HVEntity::Timing));
+    display.reset();
 }
 
 // A reload reads all heights at once where the delegate can: they are the rows' own heights
