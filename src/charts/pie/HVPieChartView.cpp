@@ -207,7 +207,7 @@ QRect HVPieChartView::sweepRect() const
 
 void HVPieChartView::measureForThisView() const
 {
-    m_measurer.setDevice(this, font(), m_paintDirection);
+    m_measurer.setDevice(this, font(), m_paintDirection.value_or(layoutDirection()));
 }
 
 const PieLayout& HVPieChartView::pieLayout() const

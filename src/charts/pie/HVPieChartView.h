@@ -125,9 +125,10 @@ private:
     // Painting is const; a text's layout is kept as it is first measured or drawn.
     mutable LaidOutTexts m_laidOut;
     mutable LaidOutTextMeasurer m_measurer{m_laidOut};
-    // The direction the view's painters take (Qt's start without one: each text's own), as
-    // the last paint found it; the labels are measured in it.
-    mutable Qt::LayoutDirection m_paintDirection = Qt::LayoutDirectionAuto;
+    // The direction the view's own painters take, as the last paint on the view found it
+    // (before one, the view's); the labels are measured in it. A painter on another device
+    // (an image of the view) may take another and lays its texts out for itself.
+    mutable std::optional<Qt::LayoutDirection> m_paintDirection;
     // The centre's text drawn over the hole's opaque fill, in device pixels, and what it
     // was drawn for; an empty picture when the text's ink does not lie inside the hole.
     struct CentreText
