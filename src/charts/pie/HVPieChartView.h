@@ -8,8 +8,9 @@
 // until the data or the size change, and new data that differs only in its colours (a
 // colour change relabels with the same texts) keeps it too. Each label is laid out and
 // shaped once, for its width and its drawing: the view keeps the layouts of its labels
-// while they are in use (LaidOutTexts, measured through LaidOutTextMeasurer). A paint draws only what lies in the part exposed (a long legend is mostly
-// out of sight in its scroll view).
+// while they are in use (LaidOutTexts, measured through LaidOutTextMeasurer). A paint
+// draws only what lies in the part exposed (a long legend is mostly out of sight in its
+// scroll view).
 // Only the drawing asked to animate does (the slices sweep open); the steps' slices are
 // painted on a worker (ChartFrames) and copied in. Main thread only.
 #pragma once
