@@ -7,7 +7,7 @@
 // 10 µs; one keyboard scroll step at most 4 ms. The fetched values, labels and colours
 // are reported in KB (held once: a relabel shares the values). The pie's PNG export at
 // most 100 ms. New labels for 900 slices with the legend, measured, laid out and painted,
-// are the main thread's part of the switch to the pie once its data is in.
+// are the main thread's share of the switch to the pie once its data is in.
 #include "AppBenchShell.h"
 #include "WidgetBenchMain.h"
 
