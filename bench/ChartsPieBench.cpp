@@ -6,7 +6,8 @@
 // 12 ms; painting 900 slices with the legend at most 10 ms; a hover hit test at most
 // 10 µs; one keyboard scroll step at most 4 ms. The fetched values, labels and colours
 // are reported in KB (held once: a relabel shares the values). The pie's PNG export at
-// most 100 ms.
+// most 100 ms. New labels for 900 slices with the legend, measured, laid out and painted,
+// are the main thread's share of the switch to the pie once its data is in.
 #include "AppBenchShell.h"
 #include "WidgetBenchMain.h"
 
@@ -15,6 +16,7 @@
 #include "charts/pie/HVPieChartView.h"
 
 #include "util/SharedQueue.h"
+#include "util/colours/HVColorManager.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -159,6 +161,37 @@ void BM_Paint900SlicesWithLegend(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Paint900SlicesWithLegend)->Apply(ModelBench::tenRepetitionsInMilliseconds);
+
+// 900 slices with the legend whose texts are new at every iteration (as at a switch to the
+// pie, where no label was measured or drawn before): the legend measured for the scroll
+// view's height, the layout with its labels measured, and the paint with the labels. The
+// view keeps the texts of the last two sets only, so each iteration lays its own out.
+void BM_NewLabelsOf900SlicesMeasuredAndPainted(benchmark::State& state)
+{
+    static Chart* c = new Chart;
+    // Across the repetitions too.
+    static int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        QList<PieSlice> slices;
+        Legend legend;
+        legend.shown = true;
+        // As the pie chart gives it: the labels' font.
+        legend.font = HVColorManager::sharedColorManager().regularDataDisplayTextFont();
+        for (int i = 0; i < 900; ++i) {
+            const QColor colour(i % 255, (i * 7) % 255, (i * 13) % 255);
+            const QString label = QStringLiteral("Task %1 of %2, %3h %4m").arg(i).arg(round).arg(i % 40).arg(i % 60);
+            slices.append({double(1000 + i), QString::number(i), (i < 30 ? QString() : QStringLiteral("$§$§")) + label, colour});
+            legend.entries.append({label, colour});
+        }
+        state.ResumeTiming();
+        c->view->setData(std::move(slices), std::move(legend), QStringLiteral("total time:\n900h 0m"));
+        c->scroll->fitChartView();
+        c->paintNow();
+    }
+}
+BENCHMARK(BM_NewLabelsOf900SlicesMeasuredAndPainted)->Apply(ModelBench::tenRepetitionsInMilliseconds);
 
 void BM_HoverHitTest(benchmark::State& state)
 {

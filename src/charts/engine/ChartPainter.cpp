@@ -1,7 +1,6 @@
 #include "charts/engine/ChartPainter.h"
 
 #include "charts/engine/LaidOutTexts.h"
-#include "charts/engine/PreparedLabels.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -191,18 +190,18 @@ constexpr double kInk = 2.0;
 // One line of text in its rect, drawn from its baseline: the rect is as wide as the text
 // (as measured for the layout) and the line is centred in its height.
 void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect, const QString& text,
-              PreparedLabels* prepared)
+              LaidOutTexts* laidOut)
 {
     const QPointF baseline(rect.left(), rect.top() + (rect.height() - metrics.height()) / 2.0 + metrics.ascent());
-    if (prepared)
-        prepared->drawLine(painter, baseline, text);
+    if (laidOut)
+        laidOut->drawLine(painter, baseline, text);
     else
         painter.drawText(baseline, text);
 }
 
 }  // namespace
 
-void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed, PreparedLabels* prepared)
+void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed, LaidOutTexts* laidOut)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -228,12 +227,12 @@ void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& 
     // A label inside its slice stands out from the slice; one outside keeps the label colour.
     for (const PieSliceLayout* s : labelled) {
         painter.setPen(s->outside ? layout.labelColor : PieLayouts::labelColorOn(s->color, layout.labelColor));
-        drawLine(painter, metrics, s->labelRect, s->label, prepared);
+        drawLine(painter, metrics, s->labelRect, s->label, laidOut);
     }
     painter.restore();
 }
 
-void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed, PreparedLabels* prepared)
+void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed, LaidOutTexts* laidOut)
 {
     painter.save();
     std::optional<QFont> font;
@@ -250,7 +249,7 @@ void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& expos
             painter.setFont(*font);
         }
         painter.setPen(item.text.color);
-        drawLine(painter, *metrics, item.text.rect, item.text.text, prepared);
+        drawLine(painter, *metrics, item.text.rect, item.text.text, laidOut);
     }
     painter.restore();
 }

@@ -10,7 +10,6 @@
 #include <optional>
 
 class LaidOutTexts;
-class PreparedLabels;
 class QPainter;
 
 namespace ChartPainter {
@@ -36,9 +35,10 @@ void paint(QPainter& painter, const PieLayout& layout, std::optional<qsizetype> 
 // (what lies outside it is skipped, not drawn clipped).
 void paintSlices(QPainter& painter, const PieLayout& layout, double progress = 1.0,
                  std::optional<qsizetype> highlightedSlice = std::nullopt);
-// With `prepared`, the label and legend texts are drawn from their kept glyphs.
+// With `laidOut`, the label and legend texts are drawn from their kept layouts: the same
+// pixels, shaped once.
 void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed,
-                      PreparedLabels* prepared = nullptr);
-void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed, PreparedLabels* prepared = nullptr);
+                      LaidOutTexts* laidOut = nullptr);
+void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed, LaidOutTexts* laidOut = nullptr);
 
 }  // namespace ChartPainter

@@ -1,8 +1,8 @@
 // What a view keeps per label text, by the font, resolution and direction it was made for:
-// the bookkeeping LaidOutTexts and PreparedLabels share. An entry records the round it was
-// last used in (`round`); forgetUnused() drops the entries not used since its last call,
-// so a view calling it with every new set of labels keeps those of at most two sets. Not
-// thread-safe: one per view, on the thread that paints it.
+// LaidOutTexts' bookkeeping. An entry records the round it was last used in (`round`);
+// forgetUnused() drops the entries not used since its last call, so a view calling it with
+// every new set of labels keeps those of at most two sets. Not thread-safe: one per view,
+// on the thread that paints it.
 #pragma once
 
 #include <QFont>

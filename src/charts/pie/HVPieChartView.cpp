@@ -42,8 +42,7 @@ void HVPieChartView::setData(QList<PieSlice> slices, Legend legend, QString cent
         update();
         return;
     }
-    m_measurer.forgetUnused();
-    m_preparedLabels.forgetUnused();
+    m_laidOut.forgetUnused();
     invalidate();
 }
 
@@ -206,9 +205,15 @@ QRect HVPieChartView::sweepRect() const
     return QRectF(shown.centre.x() - reach, shown.centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 
+void HVPieChartView::measureForThisView() const
+{
+    m_measurer.setDevice(this, font(), m_paintDirection.value_or(layoutDirection()));
+}
+
 const PieLayout& HVPieChartView::pieLayout() const
 {
     if (!m_layout) {
+        measureForThisView();
         const HVColorManager& colors = HVColorManager::sharedColorManager();
         m_layout = PieLayouts::layout(m_slices, m_legend, colors.regularDataDisplayTextFont(),
                                       colors.regularDataDisplayTextColor(), chartArea(), m_measurer);
@@ -235,6 +240,7 @@ int HVPieChartView::minimumHeightForWidth(int width) const
         else if (m_legendHeight && m_legendHeight->first == width)
             legendHeight = m_legendHeight->second;
         else {
+            measureForThisView();
             const PieLayout rows = PieLayouts::layout({}, m_legend, QFont(), QColor(),
                                                       QRectF(0, 0, std::max(1, width - 2 * kMargin), 1.0e6), m_measurer);
             legendHeight = rows.legendHeight;
@@ -329,6 +335,8 @@ void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::o
 {
     if (m_slices.isEmpty())
         return;
+    if (painter.device() == this)
+        m_paintDirection = painter.layoutDirection();
     const PieLayout& shown = pieLayout();
     const double outer = shown.radius + 1.0;
     const QRectF pie(shown.centre.x() - outer, shown.centre.y() - outer, 2 * outer, 2 * outer);
@@ -361,7 +369,7 @@ void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::o
     }
     // The labels go over the centre's circle, and only once the slices are open.
     if (progress >= 1.0)
-        ChartPainter::paintSliceLabels(painter, shown, exposed, &m_preparedLabels);
-    ChartPainter::paintLegend(painter, shown, exposed, &m_preparedLabels);
+        ChartPainter::paintSliceLabels(painter, shown, exposed, &m_laidOut);
+    ChartPainter::paintLegend(painter, shown, exposed, &m_laidOut);
     painter.restore();
 }

@@ -6,18 +6,19 @@
 //
 // Layout and painting are the engine's (PieLayouts, ChartPainter); the layout is kept
 // until the data or the size change, and new data that differs only in its colours (a
-// colour change relabels with the same texts) keeps it too. Each label is measured and
-// shaped once: the view keeps the widths and the prepared glyphs of its labels while they
-// are in use. A paint draws only what lies in the part exposed (a long legend is mostly
-// out of sight in its scroll view).
+// colour change relabels with the same texts) keeps it too. Each label is laid out and
+// shaped once, for its width and its drawing: the view keeps the layouts of its labels
+// while they are in use (LaidOutTexts, measured through LaidOutTextMeasurer). A paint
+// draws only what lies in the part exposed (a long legend is mostly out of sight in its
+// scroll view).
 // Only the drawing asked to animate does (the slices sweep open); the steps' slices are
 // painted on a worker (ChartFrames) and copied in. Main thread only.
 #pragma once
 
 #include "charts/engine/ChartTypes.h"
 #include "charts/engine/PieLayout.h"
-#include "charts/engine/PreparedLabels.h"
-#include "charts/engine/RememberingTextMeasurer.h"
+#include "charts/engine/LaidOutTextMeasurer.h"
+#include "charts/engine/LaidOutTexts.h"
 #include "charts/engine/ChartFrames.h"
 
 #include <QImage>
@@ -84,8 +85,9 @@ public:
                     const QImage* slices) const;
     // Whether the last setData kept the layout (only colours changed) (tests).
     bool keptLayoutOnLastData() const { return m_keptLayout; }
-    const RememberingTextMeasurer& measurer() const { return m_measurer; }
-    const PreparedLabels& preparedLabels() const { return m_preparedLabels; }
+    // The kept layouts of the labels and legend texts, which their widths and drawing share
+    // (tests).
+    const LaidOutTexts& laidOutTexts() const { return m_laidOut; }
     // Tests: draw the centre's text from its kept picture over an opaque hole (true, the
     // default) or with the text engine at every paint (false).
     void setCentreTextKept(bool kept) { m_centreTextKept = kept; }
@@ -110,6 +112,9 @@ private:
     bool recolourLayout(const QList<PieSlice>& slices, const Legend& legend);
     void layoutChanged();
     void sweepStep();
+    // Tells the measurer where the texts will be drawn: this view, its font and its
+    // painters' direction.
+    void measureForThisView() const;
 
     QList<PieSlice> m_slices;
     Legend m_legend;
@@ -118,9 +123,13 @@ private:
     double m_progress = 1.0;
     QPointer<QVariantAnimation> m_animation;
     mutable std::optional<PieLayout> m_layout;
-    RememberingTextMeasurer m_measurer;
-    // Painting is const; the glyphs are kept as they are first drawn.
-    mutable PreparedLabels m_preparedLabels;
+    // Painting is const; a text's layout is kept as it is first measured or drawn.
+    mutable LaidOutTexts m_laidOut;
+    mutable LaidOutTextMeasurer m_measurer{m_laidOut};
+    // The direction the view's own painters take, as the last paint on the view found it
+    // (before one, the view's); the labels are measured in it. A painter on another device
+    // (an image of the view) may take another and lays its texts out for itself.
+    mutable std::optional<Qt::LayoutDirection> m_paintDirection;
     // The centre's text drawn over the hole's opaque fill, in device pixels, and what it
     // was drawn for; an empty picture when the text's ink does not lie inside the hole.
     struct CentreText

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QDir>
+#include <QSet>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -531,6 +532,50 @@ TEST_F(HVPieChartTest, AColourChangeKeepsTheLayoutAndOtherChangesMakeANewOne)
         EXPECT_TRUE(near(image.pixelColor(swatch.center().toPoint()), c.colours.at(0), 4)) << c.what;
         EXPECT_EQ(view->legend().entries.at(0).color, c.colours.at(0)) << c.what;
     }
+}
+
+// The view lays each label and legend text out once, for its width in the layout and for
+// its drawing: a paint on the screen lays nothing out that the measuring did not, and a
+// paint again nothing at all. New labels are laid out once more; the old ones are dropped
+// a set later.
+TEST_F(HVPieChartTest, EachLabelIsLaidOutOnceForItsWidthAndItsDrawing)
+{
+    make();
+    // The view's own paint; the image is the view as shown.
+    const auto render = [this] {
+        view->repaint();
+        return view->grab().toImage();
+    };
+    const auto texts = [this] {
+        QSet<QString> all;
+        for (const PieSliceLayout& s : view->pieLayout().slices)
+            if (!s.label.isEmpty())
+                all.insert(s.label);
+        for (const PieLegendItem& item : view->pieLayout().legend)
+            all.insert(item.text.text);
+        return all;
+    };
+    deliver(slices({5400, 1800, 600, 60}));
+    const QSet<QString> first = texts();
+    ASSERT_GE(first.size(), 4);
+    const quint64 measured = view->laidOutTexts().layouts();
+    EXPECT_EQ(measured, quint64(first.size())) << "each text laid out once to measure it";
+    view->repaint();
+    EXPECT_EQ(view->laidOutTexts().layouts(), measured) << "the paint drew from the layouts measured";
+    view->repaint();
+    EXPECT_EQ(view->laidOutTexts().layouts(), measured);
+    const QImage image = render();
+    image.save(hvtest::artifactsDir() + QStringLiteral("/chart-pie-view-labels.png"));
+
+    const quint64 grabbed = view->laidOutTexts().layouts();
+    deliver(slices({5400, 1800, 600, 60, 30}));
+    const QSet<QString> second = texts();
+    view->repaint();
+    EXPECT_EQ(view->laidOutTexts().layouts(), grabbed + quint64((second - first).size()));
+    deliver(slices({5400, 1800, 600, 60, 31}));
+    ASSERT_FALSE(view->keptLayoutOnLastData());
+    view->repaint();
+    EXPECT_EQ(view->laidOutTexts().kept(), (second | texts()).size()) << "the first set's own texts are dropped";
 }
 
 // The image export renders the chart view as shown, fully open even while it still opens:
