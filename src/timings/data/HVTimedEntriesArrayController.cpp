@@ -1,7 +1,6 @@
 #include "timings/data/HVTimedEntriesArrayController.h"
 
 #include "app/interfaces/MainWindowNotifications.h"
-#include "app/launch/BackgroundPriority.h"
 #include "app/launch/FreedMemory.h"
 #include "app/menu/MainMenuNames.h"
 #include "app/store/AppNotifications.h"
@@ -625,8 +624,8 @@ bool HVTimedEntriesArrayController::startWorkerFetch()
     HVManagedObjectContext* main = m_context;
     const Predicate predicate = m_predicate.described.predicate;
     QPointer<HVTimedEntriesArrayController> self(this);
+    // At the usual priority, unlike the launch's workers: the user waits for these rows.
     worker->perform([worker, main, predicate, generation, self] {
-        yieldToTheMainThread();
         std::vector<TimingsRow> rows;
         bool failed = true;
         {

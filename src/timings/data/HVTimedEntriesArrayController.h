@@ -193,7 +193,7 @@ public:
     qsizetype unresolvedRowCount() const { return m_unresolved; }
 
     static constexpr double kConsideredTasksFetchDelay = 0.25;
-    static constexpr qint64 kLazyFrom = 20000;
+    static constexpr qint64 kLazyFrom = 5000;
 
 signals:
     void arrangedObjectsChanged();
