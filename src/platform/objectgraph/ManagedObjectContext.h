@@ -149,6 +149,13 @@ public:
     // Brings the rows fetchRows would read into memory without making the list of them (a
     // read that only fills memory for later questions); false on a read error.
     bool readRows(const QString& entity, const RowFilter& rows, StoreError* error = nullptr);
+    // Reads the many-to-many set `relationship` of each of `objects` now, each object's
+    // links alone (one indexed statement an object), while the link table is unread: for a
+    // caller that needs exactly these sets (the rows a table shows). Unlike sets read as
+    // they are used, these reads do not count toward the reads after which the whole
+    // table is read. Sets read already, objects never saved and other relationships are
+    // left as they are; false on a read error.
+    bool readToManyOf(const ObjectList& objects, const QString& relationship);
     // What a fetch of `request` would return if the entity held only `candidates` (objects
     // of this context, of the request's entity), in the order it would return them,
     // reading nothing: a fetch over the members of a few objects' to-many sets, which each

@@ -1119,6 +1119,25 @@ bool ManagedObjectContext::readRows(const QString& entity, const RowFilter& rows
     return !failure.isError();
 }
 
+bool ManagedObjectContext::readToManyOf(const ObjectList& objects, const QString& relationship)
+{
+    bool read = true;
+    for (ManagedObject* o : objects) {
+        const RelationshipDescription* r = o && o->m_context == d.get() ? o->m_entity->relationship(relationship) : nullptr;
+        if (!r || !r->isManyToMany() || d->parent || !o->m_hasRow
+            || d->joinsLoaded.contains(CoordinatorPrivate::joinOwner(r)))
+            continue;
+        const std::pair<const ManagedObject*, const RelationshipDescription*> key(o, r);
+        if (d->toManyRead.contains(key))
+            continue;
+        if (d->readLinksOf(o, r, nullptr))
+            d->toManyRead.insert(key);
+        else
+            read = false;
+    }
+    return read;
+}
+
 ObjectList ManagedObjectContext::fetchAmong(const FetchRequest& request, const ObjectList& candidates)
 {
     const EntityDescription* e = d->model ? d->model->entity(request.entityName()) : nullptr;

@@ -751,10 +751,26 @@ void HVTimedEntriesArrayController::resolveAround(size_t index) const
         byKey.insert(rowKey(object), object);
     // The rows may have moved while the context read (a change it reported): whatever the
     // window holds now is matched, the rest waits for its own look-up.
+    ObjectList adopted;
+    qint32 firstDay = std::numeric_limits<qint32>::max();
+    qint32 lastDay = std::numeric_limits<qint32>::min();
     for (size_t i = first; i < std::min(end, m_content.size()); ++i)
         if (!m_content[i].object)
-            if (ManagedObject* object = byKey.value(m_content[i].key))
+            if (ManagedObject* object = byKey.value(m_content[i].key)) {
                 adopt(m_content[i], object);
+                adopted.append(object);
+                firstDay = std::min(firstDay, m_content[i].day);
+                lastDay = std::max(lastDay, m_content[i].day);
+            }
+    if (adopted.isEmpty())
+        return;
+    // What the rows' cells read of them: their day sets (the days they start on and the
+    // next, where a timing over midnight goes on) and the links to them, read for these
+    // rows alone. Read as the cells ask, one by one, a few pages would have the context
+    // read every set and link of the history (a quarter of a second and 100 MB at
+    // 300,000 timings).
+    m_context->readRows(HVEntity::TimingSet, RowFilter().between(QStringLiteral("absDay"), firstDay, qint64(lastDay) + 1));
+    m_context->readToManyOf(adopted, QStringLiteral("timingSets"));
 }
 
 void HVTimedEntriesArrayController::resolveAll() const

@@ -251,6 +251,46 @@ TEST_F(OneObjectLinks, ReadingOneSetReadsOnlyItsLinks)
     EXPECT_EQ(ta->toManyInMemory("notes").size(), 3);
 }
 
+// The sets of many objects read for a caller that needs exactly them (the rows a table
+// shows): each object's links alone, past the count after which sets used one by one have
+// the whole link table read; the sets hold what the whole table would give them.
+TEST_F(OneObjectLinks, SetsReadForTheirObjectsStayOneByOnePastTheWholeReadsCount)
+{
+    constexpr int kNotes = 100;
+    auto* a = ctx->insertNewObject("Tag");
+    a->setValue("label", QString("a"));
+    auto* b = ctx->insertNewObject("Tag");
+    b->setValue("label", QString("b"));
+    for (int i = 0; i < kNotes; ++i) {
+        auto* n = newNote(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), nullptr, i);
+        n->addToMany("tags", i % 3 == 0 ? b : a);
+        if (i % 7 == 0)
+            n->addToMany("tags", b == n->toMany("tags").value(0) ? a : b);
+    }
+    save();
+    open();
+    const ObjectList notes = fetch("Note", {}, {SortDescriptor{"day", true}});
+    ASSERT_EQ(notes.size(), kNotes);
+    int reads = 0;
+    psc->setAfterReadHookForTesting([&] { ++reads; });
+    EXPECT_TRUE(ctx->readToManyOf(notes, QStringLiteral("tags")));
+    EXPECT_EQ(reads, kNotes) << "one read an object";
+    auto* ta = only("Tag", pred::key("label") == QString("a"));
+    ASSERT_NE(ta, nullptr);
+    EXPECT_TRUE(ta->toManyInMemory("notes").isEmpty()) << "the link table was read whole";
+    reads = 0;
+    EXPECT_TRUE(ctx->readToManyOf(notes, QStringLiteral("tags")));
+    EXPECT_EQ(reads, 0) << "sets read already were read again";
+    for (int i = 0; i < kNotes; ++i) {
+        QStringList expected{i % 3 == 0 ? QStringLiteral("b") : QStringLiteral("a")};
+        if (i % 7 == 0)
+            expected.append(i % 3 == 0 ? QStringLiteral("a") : QStringLiteral("b"));
+        expected.sort();
+        EXPECT_EQ(sortedNames(notes[i]->toManyInMemory("tags"), "label"), expected) << i;
+    }
+    psc->setAfterReadHookForTesting({});
+}
+
 // The members of a set read alone are faults; each reads its own row when its values are
 // asked for, while the entity is unread. Past 64 such reads the next fault reads the entity
 // whole, and a whole read after single rows makes no object twice and keeps what memory

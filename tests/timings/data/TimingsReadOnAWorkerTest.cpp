@@ -4,6 +4,7 @@
 #include "TimingsFixture.h"
 
 #include "model/store/HVModelSchema.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/objectgraph/RowFilter.h"
 
@@ -68,8 +69,9 @@ protected:
     }
     HVCDTiming* lazyTiming(const QString& uuid)
     {
-        const ObjectList found = lazyContext()->fetchRows(
-            FetchRequest(HVEntity::Timing), RowFilter().where(QStringLiteral("uuid"), RowFilter::Equal, uuid));
+        const ObjectList found =
+            lazyContext()->fetchRows(FetchRequest(HVEntity::Timing),
+                                     RowFilter().where(QStringLiteral("uuid"), RowFilter::Equal, uuid));
         return found.size() == 1 ? static_cast<HVCDTiming*>(found.first()) : nullptr;
     }
     HVCDTask* lazyTask(const QString& name)
@@ -114,6 +116,36 @@ TEST_F(TimingsReadOnAWorkerTest, TheWorkersRowsAreTheContextsAndOnlyTheRowsAsked
     EXPECT_EQ(describe(*small, true), eager);
 }
 
+// Rows asked for page by page, their sets read as the cells read them: the context reads
+// the rows' own timings, day sets and links, never the history's whole.
+TEST_F(TimingsReadOnAWorkerTest, RowsAskedForPageByPageReadOnlyTheirTimingsSetsAndLinks)
+{
+    for (int i = 0; i < 300; ++i) {
+        const int day = 1 + i / 3;
+        finished(i % 2 ? a2 : t, utcDate(2018, 1, 1, 8 + i % 3).addingTimeInterval(86400.0 * day),
+                 utcDate(2018, 1, 1, 8 + i % 3, 30).addingTimeInterval(86400.0 * day));
+    }
+    ASSERT_TRUE(context()->save());
+    const auto controller = lazyController();
+    ASSERT_TRUE(waitForRows(*controller));
+    ASSERT_EQ(controller->count(), 306);
+    for (int row = 0; row < controller->count(); ++row) {
+        const auto* timing = dynamic_cast<const HVCDTiming*>(controller->itemAt(row));
+        ASSERT_NE(timing, nullptr) << row;
+        const QList<HVCDTimingSet*> sets = timing->timingSets();
+        ASSERT_FALSE(sets.isEmpty()) << row;
+        EXPECT_EQ(sets.first()->absDay(), controller->arrangedRows()[size_t(row)].day) << row;
+    }
+    EXPECT_EQ(controller->unresolvedRowCount(), 0);
+    EXPECT_FALSE(lazyContext()->entityInMemory(HVEntity::Timing));
+    EXPECT_FALSE(lazyContext()->entityInMemory(HVEntity::TimingSet));
+    // The link table was not read whole: that would have filled the sets' side too.
+    const auto* last = dynamic_cast<const HVCDTiming*>(controller->itemAt(controller->count() - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->timingSets().first()->toManyInMemory(QStringLiteral("timings")).isEmpty());
+    EXPECT_EQ(describe(*controller), describe(*makeController()));
+}
+
 TEST_F(TimingsReadOnAWorkerTest, ChangesWhileTheWorkerReadsAndToRowsNotLookedUpGiveAFreshFetchsRows)
 {
     struct Edit
@@ -126,13 +158,15 @@ TEST_F(TimingsReadOnAWorkerTest, ChangesWhileTheWorkerReadsAndToRowsNotLookedUpG
     const std::vector<Edit> edits = {
         {"a new timing",
          [&] {
-             added = HVCDTiming::createCoreDataTimingWithStartDate(utcDate(2017, 1, 11, 7), utcDate(2017, 1, 11, 7, 30),
-                                                                  lazyTask(QStringLiteral("T")), QString(), 0,
-                                                                  QString(), lazyContext());
+             added = HVCDTiming::createCoreDataTimingWithStartDate(
+                 utcDate(2017, 1, 11, 7), utcDate(2017, 1, 11, 7, 30), lazyTask(QStringLiteral("T")),
+                 QString(), 0, QString(), lazyContext());
          }},
-        {"a start moved to another day", [&] { lazyTiming(midnightUUID)->setStartDate(utcDate(2017, 1, 9, 7)); }},
+        {"a start moved to another day",
+         [&] { lazyTiming(midnightUUID)->setStartDate(utcDate(2017, 1, 9, 7)); }},
         {"a note of two lines", [&] { lazyTiming(midnightUUID)->setNote(QStringLiteral("Call\nagain")); }},
-        {"a timing given to an archived task", [&] { lazyTiming(midnightUUID)->setTask(lazyTask(QStringLiteral("B"))); }},
+        {"a timing given to an archived task",
+         [&] { lazyTiming(midnightUUID)->setTask(lazyTask(QStringLiteral("B"))); }},
         {"a timing deleted", [&] { lazyContext()->deleteObject(lazyTiming(midnightUUID)); }},
         {"a new timing deleted", [&] { lazyContext()->deleteObject(added); }},
     };
