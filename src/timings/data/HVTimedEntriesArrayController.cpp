@@ -69,9 +69,11 @@ TimingsRow timingRow(HVCDTiming* timing, bool withObject)
 }
 
 // Rows looked up around one asked for, on each side; past this many window look-ups since
-// the rows came, the timings are read whole and every row is looked up.
+// the rows came (some 500 pages read by hand), the timings are read whole and every row is
+// looked up. What asks for every row at once (shown notes' heights, a selection of many
+// rows, a notes search, the export) reads them whole at once.
 constexpr qsizetype kWindowRows = 64;
-constexpr int kWindowReadsBeforeWhole = 24;
+constexpr int kWindowReadsBeforeWhole = 256;
 
 // Below this many changed objects, rows are found and placed one by one; above, the rows
 // are filtered in one pass and sorted again.
@@ -213,6 +215,7 @@ int HVTimedEntriesArrayController::noteLinesOfRow(int row) const
         return 0;
     const TimingsRow& r = arrangedRows()[size_t(row)];
     if (r.noteLines < 0) {
+        resolveAll(); // the heights of shown notes ask every row
         const HVTimingSetOrTiming* item = itemAt(row);
         r.noteLines = item ? TimingsRowHeights::lineCount(item->note()) : 0;
     }
@@ -240,6 +243,8 @@ QList<int> HVTimedEntriesArrayController::selectionIndexes() const
 
 void HVTimedEntriesArrayController::setSelectionIndexes(const QList<int>& rows)
 {
+    if (rows.size() > kWindowRows)
+        resolveAll(); // a selection of many rows (all of them) takes every object
     m_selected.clear();
     for (int row : rows)
         if (ManagedObject* object = objectAt(row))

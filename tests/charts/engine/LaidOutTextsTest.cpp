@@ -22,6 +22,7 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,18 @@ bool blank(const QImage& image)
     return image == white;
 }
 
+// What `draw` paints directly, then twice from one kept layout: the same pixels each time,
+// with one layout made.
+void expectTheSameFromAKeptLayout(const char* what, const std::function<QImage(LaidOutTexts*)>& draw)
+{
+    LaidOutTexts laidOut;
+    const QImage expected = draw(nullptr);
+    ASSERT_FALSE(blank(expected)) << what << ": drawText drew nothing";
+    EXPECT_EQ(draw(&laidOut), expected) << what;
+    EXPECT_EQ(draw(&laidOut), expected) << what << ", from the kept layout";
+    EXPECT_EQ(laidOut.layouts(), 1u) << what;
+}
+
 }  // namespace
 
 TEST(LaidOutTexts, DrawTheSamePixelsAsDrawTextCentredInTheRect)
@@ -118,14 +131,9 @@ TEST(LaidOutTexts, DrawTheSamePixelsAsDrawTextCentredInTheRect)
         {"an image at 72 dots per inch", QStringLiteral("3:45"), font(10), {8, 20, 30, 14}, {72, 1.0, {}}},
         {"a painter moved by half a pixel", QStringLiteral("Wed"), font(11), {8, 230.5, 30, 16}, {96, 1.0, {0.5, -210.25}}},
     };
-    for (const auto& c : cases) {
-        LaidOutTexts laidOut;
-        const QImage expected = drawn(c.text, c.font, c.rect, nullptr, c.target);
-        ASSERT_FALSE(blank(expected)) << c.what << ": drawText drew nothing";
-        EXPECT_EQ(drawn(c.text, c.font, c.rect, &laidOut, c.target), expected) << c.what;
-        EXPECT_EQ(drawn(c.text, c.font, c.rect, &laidOut, c.target), expected) << c.what << ", from the kept layout";
-        EXPECT_EQ(laidOut.layouts(), 1u) << c.what;
-    }
+    for (const auto& c : cases)
+        expectTheSameFromAKeptLayout(
+            c.what, [&c](LaidOutTexts* kept) { return drawn(c.text, c.font, c.rect, kept, c.target); });
 }
 
 // Texts the kept path leaves to drawText are drawn by it (the same pixels) and kept not.
@@ -270,14 +278,9 @@ TEST(LaidOutTexts, DrawALineWithTheSamePixelsAsDrawTextAtTheBaseline)
         {"a right-to-left name", QStringLiteral("כתיבה ועריכה, 3h 5m"), font(10), {12.3, 30.2}, {}},
         {"a right-to-left name at two", QStringLiteral("مراجعة التقرير, 12%"), font(10), {12.3, 30.2}, {96, 2.0, {}}},
     };
-    for (const auto& c : cases) {
-        LaidOutTexts laidOut;
-        const QImage expected = drawnAt(c.text, c.font, c.baseline, nullptr, c.target);
-        ASSERT_FALSE(blank(expected)) << c.what << ": drawText drew nothing";
-        EXPECT_EQ(drawnAt(c.text, c.font, c.baseline, &laidOut, c.target), expected) << c.what;
-        EXPECT_EQ(drawnAt(c.text, c.font, c.baseline, &laidOut, c.target), expected) << c.what << ", from the kept layout";
-        EXPECT_EQ(laidOut.layouts(), 1u) << c.what;
-    }
+    for (const auto& c : cases)
+        expectTheSameFromAKeptLayout(
+            c.what, [&c](LaidOutTexts* kept) { return drawnAt(c.text, c.font, c.baseline, kept, c.target); });
 }
 
 // Many labels at scattered baselines and scales: a line placed from its top alone misses

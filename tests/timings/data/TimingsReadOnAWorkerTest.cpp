@@ -59,13 +59,13 @@ protected:
         return true;
     }
     // The rows a fetch in another context sees of the saved store.
-    QString savedRows()
+    QString savedRows(bool noteLines = false)
     {
         const auto other = freshContext();
         other->setDelegate(&app);
         HVTimedEntriesArrayController controller(other.get());
         scheduler().runDue();
-        return describe(controller, true);
+        return describe(controller, noteLines);
     }
     HVCDTiming* lazyTiming(const QString& uuid)
     {
@@ -184,13 +184,14 @@ TEST_F(TimingsReadOnAWorkerTest, ChangesWhileTheWorkerReadsAndToRowsNotLookedUpG
         lazyContext()->processPendingChanges();
         ASSERT_TRUE(lazyContext()->save()) << edit.name;
         ASSERT_TRUE(waitForRows(*controller));
-        EXPECT_EQ(describe(*controller, true), savedRows())
+        // Without the notes' lines: counting them reads every row (the heights of shown notes).
+        EXPECT_EQ(describe(*controller), savedRows())
             << edit.name << (whileReading ? ", made while the worker read" : ", made after");
         EXPECT_FALSE(lazyContext()->entityInMemory(HVEntity::Timing)) << edit.name;
     }
 }
 
-TEST_F(TimingsReadOnAWorkerTest, SelectionSearchAndExportSeeEveryRow)
+TEST_F(TimingsReadOnAWorkerTest, SelectionSearchExportAndShownNotesSeeEveryRow)
 {
     const auto controller = lazyController();
     ASSERT_TRUE(waitForRows(*controller));
@@ -212,6 +213,14 @@ TEST_F(TimingsReadOnAWorkerTest, SelectionSearchAndExportSeeEveryRow)
     controller->setNotesSearchWords({});
     EXPECT_EQ(controller->arrangedObjects().size(), eager->arrangedObjects().size());
     EXPECT_FALSE(controller->arrangedObjects().contains(nullptr));
+    // The heights of shown notes ask every row's note lines: one read of every timing.
+    const auto fresh = lazyController();
+    ASSERT_TRUE(waitForRows(*fresh));
+    EXPECT_EQ(fresh->noteLinesOfRow(fresh->count() - 1), 0);
+    EXPECT_EQ(fresh->unresolvedRowCount(), 0);
+    HVTimedEntriesArrayController here(lazyContext()); // the note above is this context's
+    scheduler().runDue();
+    EXPECT_EQ(describe(*fresh, true), describe(here, true));
 }
 
 } // namespace
