@@ -148,6 +148,11 @@ TEST(Journeys, TheLineChart)
     EXPECT_TRUE(travel(QStringLiteral("TheLineChart"), false));
 }
 
+TEST(Journeys, ALongHistory)
+{
+    EXPECT_TRUE(travel(QStringLiteral("ALongHistory"), false));
+}
+
 namespace {
 
 // The program's scripting interface, called from this process (blocking: the program is
@@ -2444,4 +2449,65 @@ TEST_F(JourneyChild, DISABLED_WindowsAndTheKeyboard)
     }
     const QSet<QString> distinct(back.begin() + 1, back.end());
     EXPECT_EQ(distinct.size(), back.size() - 1) << "Shift+Tab went to and fro:\n" << back.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// Two tasks and 6,000 timings, four a day over four years, written day by day.
+bool writeLongStore(const QString& home)
+{
+    QDir().mkpath(QFileInfo(storePath(home)).absolutePath());
+    PersistentStoreCoordinator coordinator(&HVModelSchema::model());
+    if (!coordinator.addStore(storePath(home), {}))
+        return false;
+    HVManagedObjectContext context(ConcurrencyType::MainQueue, &coordinator);
+    HVCDTask* report = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Write the report"), false, &context);
+    HVCDTask* mail = HVCDTask::createCoreDataTaskWithName(QStringLiteral("Read mail"), false, &context);
+    const QDate first = QDate::currentDate().addDays(-1510);
+    for (int i = 0; i < 6000; ++i) {
+        const Date start = Date::fromQDateTime(QDateTime(first.addDays(i / 4), QTime(8 + 2 * (i % 4), 0)));
+        HVCDTiming::createCoreDataTimingWithStartDate(start, start.addingTimeInterval(3600), i % 2 ? mail : report,
+                                                      QString(), 0, QString(), &context);
+        if (i % 1000 == 999 && !context.save())
+            return false;
+    }
+    return context.save();
+}
+
+} // namespace
+
+// A long history on all time, the main window opened at the start: the rows come from a
+// worker (the table reads only the rows that show), the totals line counts every timing,
+// and End and Page Up page through the oldest days.
+TEST_F(JourneyChild, DISABLED_ALongHistory)
+{
+    ASSERT_TRUE(writeLongStore(home));
+    ASSERT_TRUE(writeDefaults(home, {{QStringLiteral("HVOpenMainWindowAtStart"), true},
+                                     {QStringLiteral("HVSelectedDataDisplay"), 0},
+                                     {QStringLiteral("HVTimeIntervalDuration"), 2},
+                                     {QStringLiteral("HVShowTasks"), 3},
+                                     {QStringLiteral("HVSelectionState"), 3}}));
+    ASSERT_TRUE(start(QStringLiteral(": 2 tasks, 0 running timers")));
+    ASSERT_TRUE(waitUntil([&] { return !program->running() || !mainWindow().isEmpty(); }));
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    ASSERT_TRUE(joinAccessibility());
+    const QString window = QStringLiteral("Horavant");
+    const auto everyTiming = [](const AccessibleNode& n) { return n.name.startsWith(QLatin1String("6000 timings - ")); };
+    std::optional<AccessibleNode> line = a11y.waitForAny(everyTiming, window);
+    ASSERT_TRUE(line.has_value()) << AccessibilityBus::listing(a11y.read(window)).toStdString();
+    const QRect lineFrame = a11y.frame(*line);
+    EXPECT_TRUE(wholeIn(shot(QStringLiteral("all-time")), lineFrame, line->name));
+
+    // Into the table (a row above the totals line), to its end, and a few pages back up.
+    ASSERT_TRUE(XvfbSession::clickAt(QPoint(lineFrame.center().x(), lineFrame.top() - 120)));
+    ASSERT_TRUE(waitUntilActive(mainWindow(), "the main window"));
+    for (const char* key : {"End", "Prior", "Prior", "Prior"})
+        ASSERT_TRUE(keys({QString::fromLatin1(key)})) << key;
+    EXPECT_TRUE(a11y.waitForAny([](const AccessibleNode& n) { return n.name.contains(QLatin1String(" of 6000 timings - "))
+                                                                   || n.name.startsWith(QLatin1String("6000 timings - ")); },
+                                window)
+                    .has_value())
+        << AccessibilityBus::listing(a11y.read(window)).toStdString();
+    ASSERT_TRUE(program->running()) << program->output().toStdString();
+    shot(QStringLiteral("the-oldest-days"));
 }

@@ -152,7 +152,7 @@ void TimingsRow::keepSeconds() const
         m_seconds = item->running() ? -std::numeric_limits<double>::infinity() : item->duration();
 }
 
-double TimingsRow::seconds() const
+double TimingsRow::readSeconds() const
 {
     keepSeconds();
     if (std::isnan(m_seconds))

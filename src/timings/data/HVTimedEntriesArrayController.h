@@ -91,7 +91,8 @@ struct TimingsRow
     bool timing = false;
 
     // The duration in seconds; a running row's up to now (read from the object each time).
-    double seconds() const;
+    // Inline for the kept case: the totals line asks every row at every reload.
+    double seconds() const { return std::isfinite(m_seconds) ? m_seconds : readSeconds(); }
     // The note folded for the notes search (TimingsNotesSearch::fold).
     const QString& foldedNote() const;
     // Characters of the folded note kept (0 before the first search).
@@ -103,6 +104,7 @@ struct TimingsRow
 
 private:
     friend class HVTimedEntriesArrayController;
+    double readSeconds() const;
     // NaN until read; minus infinity for a running row.
     mutable double m_seconds = std::numeric_limits<double>::quiet_NaN();
     // Null until folded (an empty note folds to an empty, not null, text).
