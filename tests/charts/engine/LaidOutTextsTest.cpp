@@ -43,46 +43,45 @@ struct Target
     QPointF translation;
 };
 
-// An image of 240 × 60 points with `text` centred in `rect`, through the laid-out texts or
-// by drawText.
-QImage drawn(const QString& text, const QFont& f, const QRectF& rect, LaidOutTexts* laidOut, Target target = {})
+// A white image of `size` points for `target`, painted by `paint` with `f` in the labels' pen.
+QImage painted(QSize size, const QFont& f, Target target, const std::function<void(QPainter&)>& paint)
 {
-    QImage image(QSize(240, 60) * target.ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * target.ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(target.ratio);
     image.setDotsPerMeterX(int(target.dpi / 0.0254 + 0.5));
     image.setDotsPerMeterY(int(target.dpi / 0.0254 + 0.5));
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.translate(target.translation);
     painter.setFont(f);
     painter.setPen(QColor(40, 60, 200));
-    if (laidOut)
-        laidOut->drawCentred(painter, rect, text);
-    else
-        painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, text);
+    paint(painter);
     painter.end();
     return image;
+}
+
+// An image of 240 × 60 points with `text` centred in `rect`, through the laid-out texts or
+// by drawText.
+QImage drawn(const QString& text, const QFont& f, const QRectF& rect, LaidOutTexts* laidOut, Target target = {})
+{
+    return painted(QSize(240, 60), f, target, [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        if (laidOut)
+            laidOut->drawCentred(painter, rect, text);
+        else
+            painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, text);
+    });
 }
 
 // The same at a baseline: drawLine, or drawText at a point.
 QImage drawnAt(const QString& text, const QFont& f, QPointF baseline, LaidOutTexts* laidOut, Target target = {})
 {
-    QImage image(QSize(300, 60) * target.ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(target.ratio);
-    image.setDotsPerMeterX(int(target.dpi / 0.0254 + 0.5));
-    image.setDotsPerMeterY(int(target.dpi / 0.0254 + 0.5));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.translate(target.translation);
-    painter.setFont(f);
-    painter.setPen(QColor(40, 60, 200));
-    if (laidOut)
-        laidOut->drawLine(painter, baseline, text);
-    else
-        painter.drawText(baseline, text);
-    painter.end();
-    return image;
+    return painted(QSize(300, 60), f, target, [&](QPainter& painter) {
+        if (laidOut)
+            laidOut->drawLine(painter, baseline, text);
+        else
+            painter.drawText(baseline, text);
+    });
 }
 
 bool blank(const QImage& image)
