@@ -258,7 +258,7 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
         QStringLiteral("SELECT Z_SRC, Z_DST FROM \"%1\"").arg(CoordinatorPrivate::joinTable(owner)), &failure);
     if (!stmt) {
         joinsLoaded.remove(owner);
-        return linkReadFailed(c, failure, error);
+        return readFailed(c, failure, error);
     }
     int rc;
     const auto added = linksAddedUnread.constFind(owner);
@@ -309,7 +309,7 @@ bool ContextPrivate::readLinksOf(ManagedObject* o, const RelationshipDescription
                                              bySource ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST")),
                                     &failure);
     if (!stmt)
-        return linkReadFailed(c, failure, error);
+        return readFailed(c, failure, error);
     sqlite3_bind_int64(stmt, 1, o->m_pk);
     const auto added = linksAddedUnread.constFind(owner);
     const QSet<std::pair<const ManagedObject*, const ManagedObject*>>* inMemory =
@@ -341,7 +341,7 @@ bool ContextPrivate::readWasCancelled(const QString& what, StoreError* error)
     return false;
 }
 
-bool ContextPrivate::linkReadFailed(CoordinatorPrivate* c, StoreError failure, StoreError* error)
+bool ContextPrivate::readFailed(CoordinatorPrivate* c, StoreError failure, StoreError* error)
 {
     c->reportReadError(failure);
     lastReadError = failure;
@@ -353,7 +353,7 @@ bool ContextPrivate::linkReadFailed(CoordinatorPrivate* c, StoreError failure, S
 bool ContextPrivate::linkReadEnded(CoordinatorPrivate* c, int rc, StoreError* error)
 {
     if (rc != SQLITE_DONE)
-        return linkReadFailed(c, c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links")), error);
+        return readFailed(c, c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read links")), error);
     if (c->afterReadHook)
         c->afterReadHook();
     return true;
@@ -1018,13 +1018,8 @@ bool ManagedObjectContext::readStoreRows(const QString& entityName, const QStrin
     }
     if (rc != SQLITE_DONE && d->cancelled.load())
         return d->readWasCancelled(e->name(), error);
-    if (rc != SQLITE_DONE) {
-        c->reportReadError(failure);
-        d->lastReadError = failure;
-        if (error)
-            *error = failure;
-        return false;
-    }
+    if (rc != SQLITE_DONE)
+        return d->readFailed(c, failure, error);
     if (c->afterReadHook)
         c->afterReadHook();
     return true;
@@ -1073,10 +1068,7 @@ std::optional<qint64> ManagedObjectContext::storeKeysHandedOut(const QString& en
         sqlite3_reset(stmt);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        c->reportReadError(failure);
-        d->lastReadError = failure;
-        if (error)
-            *error = failure;
+        d->readFailed(c, failure, error);
         return std::nullopt;
     }
     return keys;
@@ -1235,10 +1227,7 @@ ManagedObjectContext::storeRange(const QString& entityName, const QString& attri
         sqlite3_reset(stmt);
     }
     if (rc != SQLITE_ROW) {
-        c->reportReadError(failure);
-        d->lastReadError = failure;
-        if (error)
-            *error = failure;
+        d->readFailed(c, failure, error);
         return std::nullopt;
     }
     if (c->afterReadHook)

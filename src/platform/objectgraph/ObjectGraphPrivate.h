@@ -699,12 +699,15 @@ struct ContextPrivate
     // only: its key's rows of the link table. The caller marks the set read (toManyRead);
     // a later read of the whole table leaves such sets as they are.
     bool readLinksOf(ManagedObject* o, const RelationshipDescription* r, StoreError* error);
-    // The end of a read of links: a failed step (or statement) is reported and kept in
-    // lastReadError; a finished one calls the store's after-read hook. `c->mutex` is held.
-    bool linkReadFailed(CoordinatorPrivate* c, StoreError failure, StoreError* error);
+    // A read of the store that failed (a statement or a step): reported to the store's
+    // read-error handler, kept in lastReadError and given to the caller; false. `c->mutex`
+    // is held.
+    bool readFailed(CoordinatorPrivate* c, StoreError failure, StoreError* error);
     // A read that stopped (or did not start) because the context is cancelled: kept in
     // lastReadError and given to the caller, never reported.
     bool readWasCancelled(const QString& what, StoreError* error);
+    // The end of a read of links: a failed step is a failed read (readFailed); a finished
+    // one calls the store's after-read hook. `c->mutex` is held.
     bool linkReadEnded(CoordinatorPrivate* c, int rc, StoreError* error);
     quint64 linksReadAlone = 0; // links readLinksOf met (for tests)
     // Every member of `r` of every object in memory: the destination entity (or the join

@@ -51,20 +51,21 @@ qint64 rowKey(const ManagedObject* object)
     return id.isTemporaryID() ? -id.primaryKey() : id.primaryKey();
 }
 
-// A timing's row; its object left out when read on a worker (its context goes with it).
-TimingsRow timingRow(HVCDTiming* timing, bool withObject)
+// A timing's row. Its duration is kept now, while the object is at hand: the totals line
+// asks every row for it after the rows are sorted, when reading the objects again would
+// take them in another order than memory holds them (and a worker's objects are gone then).
+TimingsRow timingRow(HVCDTiming* timing)
 {
     TimingsRow row;
-    if (withObject) {
-        row.object = timing;
-        row.item = timing;
-    }
+    row.object = timing;
+    row.item = timing;
     row.key = rowKey(timing);
     row.timing = true;
     const HVCDTimingSet* first = timing->firstTimingSet();
     row.day = first ? first->absDay() : 0;
     const std::optional<Date> start = timing->startDate();
     row.second = start ? start->timeIntervalSinceReferenceDate() : 0;
+    row.keepSeconds();
     return row;
 }
 
@@ -253,14 +254,8 @@ void HVTimedEntriesArrayController::setSelectionIndexes(const QList<int>& rows)
 
 TimingsRow HVTimedEntriesArrayController::rowFor(ManagedObject* object) const
 {
-    if (!m_compact) {
-        TimingsRow row = timingRow(static_cast<HVCDTiming*>(object), true);
-        // The duration kept now, while the object is at hand: the totals line asks every
-        // row for it after the rows are sorted, when reading the objects again would take
-        // them in another order than memory holds them.
-        row.keepSeconds();
-        return row;
-    }
+    if (!m_compact)
+        return timingRow(static_cast<HVCDTiming*>(object));
     TimingsRow row;
     row.object = object;
     auto* set = static_cast<HVCDTimingSet*>(object);
@@ -622,7 +617,6 @@ bool HVTimedEntriesArrayController::startWorkerFetch()
     if (!keys || *keys < m_lazyFrom)
         return false;
     const quint64 generation = m_generation;
-    m_changesDuringFetch = ObjectsDidChange();
     auto context = std::make_unique<HVManagedObjectContext>(ConcurrencyType::PrivateQueue, m_background);
     HVManagedObjectContext* worker = context.get();
     m_workers.push_back({generation, std::move(context)});
@@ -641,9 +635,9 @@ bool HVTimedEntriesArrayController::startWorkerFetch()
                 failed = false;
                 rows.reserve(size_t(timings.size()));
                 for (ManagedObject* object : timings) {
-                    auto* timing = static_cast<HVCDTiming*>(object);
-                    TimingsRow row = timingRow(timing, false);
-                    row.m_seconds = timing->running() ? -std::numeric_limits<double>::infinity() : timing->duration();
+                    TimingsRow row = timingRow(static_cast<HVCDTiming*>(object));
+                    row.object = nullptr; // the worker's objects go with its context
+                    row.item = nullptr;
                     rows.push_back(std::move(row));
                 }
             }
@@ -750,25 +744,19 @@ void HVTimedEntriesArrayController::resolveAround(size_t index) const
         FetchRequest(HVEntity::Timing),
         RowFilter().between(QStringLiteral("startDate"), QVariant::fromValue(Date(low)), QVariant::fromValue(Date(high))),
         &error);
-    QHash<qint64, ManagedObject*> byKey;
-    byKey.reserve(found.size());
-    for (ManagedObject* object : found)
-        byKey.insert(rowKey(object), object);
     // The rows may have moved while the context read (a change it reported): whatever the
     // window holds now is matched, the rest waits for its own look-up.
+    const std::vector<size_t> adoptedRows = adoptByKey(first, end, found);
+    if (adoptedRows.empty())
+        return;
     ObjectList adopted;
     qint32 firstDay = std::numeric_limits<qint32>::max();
     qint32 lastDay = std::numeric_limits<qint32>::min();
-    for (size_t i = first; i < std::min(end, m_content.size()); ++i)
-        if (!m_content[i].object)
-            if (ManagedObject* object = byKey.value(m_content[i].key)) {
-                adopt(m_content[i], object);
-                adopted.append(object);
-                firstDay = std::min(firstDay, m_content[i].day);
-                lastDay = std::max(lastDay, m_content[i].day);
-            }
-    if (adopted.isEmpty())
-        return;
+    for (size_t i : adoptedRows) {
+        adopted.append(m_content[i].object);
+        firstDay = std::min(firstDay, m_content[i].day);
+        lastDay = std::max(lastDay, m_content[i].day);
+    }
     // What the rows' cells read of them: their day sets (the days they start on and the
     // next, where a timing over midnight goes on) and the links to them, read for these
     // rows alone. Read as the cells ask, one by one, a few pages would have the context
@@ -786,14 +774,7 @@ void HVTimedEntriesArrayController::resolveAll() const
     const ObjectList all = m_context->executeFetchRequest(FetchRequest(HVEntity::Timing), &error);
     if (error.isError())
         return; // the rows stay without objects; the next question reads again
-    QHash<qint64, ManagedObject*> byKey;
-    byKey.reserve(all.size());
-    for (ManagedObject* object : all)
-        byKey.insert(rowKey(object), object);
-    for (const TimingsRow& row : m_content)
-        if (!row.object)
-            if (ManagedObject* object = byKey.value(row.key))
-                adopt(row, object);
+    adoptByKey(0, m_content.size(), all);
     // A row whose timing is gone from the store stays without one: it reads as empty.
     m_unresolved = 0;
 }
@@ -802,19 +783,27 @@ void HVTimedEntriesArrayController::resolveRowsOf(const QList<ManagedObject*>& o
 {
     if (m_unresolved == 0)
         return;
-    QHash<qint64, ManagedObject*> wanted;
+    ObjectList wanted;
     for (ManagedObject* object : objects)
         if (object && !m_present.contains(object) && object->entity()->name() == HVEntity::Timing)
-            if (const qint64 key = rowKey(object); key > 0)
-                wanted.insert(key, object);
-    if (wanted.isEmpty())
-        return;
-    for (const TimingsRow& row : m_content)
-        if (!row.object)
-            if (ManagedObject* object = wanted.value(row.key)) {
-                adopt(row, object);
-                if (wanted.size() == 1)
-                    break;
-                wanted.remove(row.key);
+            wanted.append(object);
+    if (!wanted.isEmpty())
+        adoptByKey(0, m_content.size(), wanted);
+}
+
+std::vector<size_t> HVTimedEntriesArrayController::adoptByKey(size_t first, size_t end, const ObjectList& objects) const
+{
+    QHash<qint64, ManagedObject*> byKey;
+    byKey.reserve(objects.size());
+    for (ManagedObject* object : objects)
+        if (const qint64 key = rowKey(object); key > 0) // an unsaved object has no row of the worker's
+            byKey.insert(key, object);
+    std::vector<size_t> adopted;
+    for (size_t i = first; i < std::min(end, m_content.size()); ++i)
+        if (!m_content[i].object)
+            if (ManagedObject* object = byKey.value(m_content[i].key)) {
+                adopt(m_content[i], object);
+                adopted.push_back(i);
             }
+    return adopted;
 }

@@ -103,7 +103,6 @@ struct TimingsRow
     bool keptRunning() const { return std::isinf(m_seconds); }
 
 private:
-    friend class HVTimedEntriesArrayController;
     double readSeconds() const;
     // NaN until read; minus infinity for a running row.
     mutable double m_seconds = std::numeric_limits<double>::quiet_NaN();
@@ -228,6 +227,9 @@ private:
     void resolveAround(size_t index) const;
     void resolveAll() const;
     void resolveRowsOf(const QList<ManagedObject*>& objects);
+    // Gives the rows in [first, end) without an object the one of `objects` with their key;
+    // the rows given one.
+    std::vector<size_t> adoptByKey(size_t first, size_t end, const ObjectList& objects) const;
     void adopt(const TimingsRow& row, ManagedObject* object) const;
 
     HVManagedObjectContext* m_context;
