@@ -131,6 +131,25 @@ TEST_F(LaunchRepairPassTest, APassThatRepairsNothingSavesNothing)
     EXPECT_TRUE(recorder.names.isEmpty()) << "no save, so no refresh pass";
 }
 
+// The probe of a sound store reads no timing and no set as an object: its check of the
+// timings reads their rows (at 300,000 timings the objects were some 330 MB at every launch).
+TEST_F(LaunchRepairPassTest, TheProbeReadsNeitherTimingsNorSetsAsObjects)
+{
+    openStore();
+    installFakes();
+    HVCDTask* task = makeTask(QStringLiteral("A"));
+    makeTiming(task, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10));
+    makeTiming(task, appTestDate(2017, 3, 4, 22), appTestDate(2017, 3, 6, 1));
+    makeTiming(makeTask(QStringLiteral("B")), appTestDate(2017, 3, 5, 9), appTestDate(2017, 3, 5, 9, 30));
+    save();
+    HVManagedObjectContext probe(ConcurrencyType::MainQueue, delegate->persistentStoreCoordinatorForBackground());
+    probe.setDelegate(delegate.get());
+    for (const LaunchRepairPass::Repair& repair : LaunchRepairPass::standardRepairs())
+        EXPECT_FALSE(repair.wouldFix ? repair.wouldFix(&probe) : repair(&probe));
+    EXPECT_FALSE(probe.entityInMemory(HVEntity::Timing));
+    EXPECT_FALSE(probe.entityInMemory(HVEntity::TimingSet));
+}
+
 // Quitting cancels the pass, on the probe as on the child: the repair under way may finish
 // its step, the later ones do not run, nothing reaches the main context or the file, the
 // worker's context is torn down, and `finished` is not called (the next launch runs every

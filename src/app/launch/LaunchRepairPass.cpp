@@ -5,6 +5,7 @@
 #include "app/launch/FreedMemory.h"
 #include "model/records/HVCDOrigin.h"
 #include "model/records/HVCDPreferences.h"
+#include "model/repairs/HVTimingsRepairProbe.h"
 #include "model/store/HVManagedObjectContext.h"
 #include "model/tasks/HVCDTask.h"
 #include "model/timings/HVCDTimingSet.h"
@@ -18,8 +19,10 @@
 QList<LaunchRepairPass::Repair> LaunchRepairPass::standardRepairs()
 {
     return {
-        HVCDTimingSet::fixTimingSetsAndTimings_inContext,
-        HVCDTask::fixParentTaskTimingsAndArchive_inContext,
+        // The probe's check of the timings covers both of the first two repairs' timings
+        // (HVTimingsRepairProbe.h); the second's probe is its task half.
+        {HVCDTimingSet::fixTimingSetsAndTimings_inContext, HVTimingsRepairProbe::wouldRepair},
+        {HVCDTask::fixParentTaskTimingsAndArchive_inContext, HVCDTask::fixTaskFieldsAndArchive_inContext},
         HVCDOrigin::consolidateOrigins_inContext,
         HVCDTask::fixDuplicateTaskIDs_inContext,
         HVCDTask::fixTaskChain_inContext,
@@ -59,10 +62,23 @@ bool LaunchRepairPass::runRepairs(HVManagedObjectContext* context) const
     for (const Repair& repair : m_repairs) {
         if (m_cancelled || context->isCancelled())
             return false;
-        if (repair && repair(context))
+        if (repair(context))
             changed = true;
     }
     return changed && !m_cancelled && !context->isCancelled();
+}
+
+bool LaunchRepairPass::probeRepairs(HVManagedObjectContext* context) const
+{
+    // The probe changes nothing that is kept, so the first repair that would change
+    // something answers for the pass: the child runs them all.
+    for (const Repair& repair : m_repairs) {
+        if (m_cancelled || context->isCancelled())
+            return false;
+        if (repair.wouldFix ? repair.wouldFix(context) : repair(context))
+            return !m_cancelled && !context->isCancelled();
+    }
+    return false;
 }
 
 void LaunchRepairPass::start(std::function<void()> finished)
@@ -92,7 +108,7 @@ void LaunchRepairPass::startProbe()
     HVManagedObjectContext* probe = m_probe.get();
     probe->perform([this, probe, main] {
         yieldToTheMainThread();
-        const bool found = runRepairs(probe);
+        const bool found = probeRepairs(probe);
         resetAndFreeObjects(*probe); // looked only: nothing of it is kept, freed on this thread
         returnFreedMemoryToTheSystem();
         main->perform([this, found] {

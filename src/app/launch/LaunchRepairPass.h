@@ -26,6 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class AppDelegate;
 class HVManagedObjectContext;
@@ -34,7 +35,24 @@ class LaunchRepairPass
 {
 public:
     // One repair: changes `context` only, saves nothing, true when it changed something.
-    using Repair = std::function<bool(HVManagedObjectContext* context)>;
+    // `wouldFix`, when given, is what the probe runs instead: it answers whether `fix` would
+    // change something while reading less of the store (the repairs that walk every timing
+    // would read the whole history into the probe).
+    using Fix = std::function<bool(HVManagedObjectContext* context)>;
+    struct Repair
+    {
+        Fix fix;
+        Fix wouldFix;
+
+        Repair() = default;
+        template <class F>
+            requires std::is_invocable_r_v<bool, F, HVManagedObjectContext*>
+        Repair(F f) : fix(std::move(f))
+        {
+        }
+        Repair(Fix f, Fix probe) : fix(std::move(f)), wouldFix(std::move(probe)) {}
+        bool operator()(HVManagedObjectContext* context) const { return fix && fix(context); }
+    };
 
     // The model's repairs in the launch's order: timing sets and timings, parent tasks'
     // timings and archive flags, origins, duplicate task ids, the task chain, menu-bar
@@ -71,6 +89,8 @@ public:
 
 private:
     bool runRepairs(HVManagedObjectContext* context) const;
+    // On the probe: each repair's probe (or the repair), until one finds something.
+    bool probeRepairs(HVManagedObjectContext* context) const;
     void startProbe();
     void startChild();
     void finishOnMainThread();

@@ -88,14 +88,35 @@ void moveOwnTimingsToANewChild(HVCDTask* task, HVManagedObjectContext* context)
         timing->setTask(holder);
 }
 
+// The task half of the repair: each task's own fields, archive flag and origins, and, when
+// asked, the own timings of a task with children handed to a new child.
+enum class OwnTimings { Moved, LeftAlone };
+bool fixTasks(HVManagedObjectContext* context, OwnTimings ownTimings);
+// The timings' half: an origin for each, and the broken ones deleted.
+bool fixTimings(HVManagedObjectContext* context);
+
 } // namespace
 
 bool HVCDTask::fixParentTaskTimingsAndArchive_inContext(HVManagedObjectContext* context)
 {
+    const bool tasksChanged = fixTasks(context, OwnTimings::Moved);
+    const bool timingsChanged = fixTimings(context);
+    return tasksChanged || timingsChanged;
+}
+
+bool HVCDTask::fixTaskFieldsAndArchive_inContext(HVManagedObjectContext* context)
+{
+    return fixTasks(context, OwnTimings::LeftAlone);
+}
+
+namespace {
+
+bool fixTasks(HVManagedObjectContext* context, OwnTimings ownTimings)
+{
     if (!context)
         return false;
     bool changed = false;
-    for (HVCDTask* task : getAllTasks_inContext(context)) {
+    for (HVCDTask* task : HVCDTask::getAllTasks_inContext(context)) {
         if (task->taskName().isNull()) {
             task->setTaskName(QStringLiteral("Recovered Task"));
             changed = true;
@@ -126,7 +147,7 @@ bool HVCDTask::fixParentTaskTimingsAndArchive_inContext(HVManagedObjectContext* 
                 changed = true;
             }
             // Time is recorded on tasks without children only.
-            if (!task->timings().isEmpty()) {
+            if (ownTimings == OwnTimings::Moved && !task->timings().isEmpty()) {
                 moveOwnTimingsToANewChild(task, context);
                 changed = true;
             }
@@ -136,7 +157,14 @@ bool HVCDTask::fixParentTaskTimingsAndArchive_inContext(HVManagedObjectContext* 
             changed = true;
         }
     }
+    return changed;
+}
 
+bool fixTimings(HVManagedObjectContext* context)
+{
+    if (!context)
+        return false;
+    bool changed = false;
     QList<HVCDTiming*> broken;
     for (HVCDTiming* timing : HVCDTiming::getAllTimings_inContext(context)) {
         if (!timing->origin()) {
@@ -156,6 +184,8 @@ bool HVCDTask::fixParentTaskTimingsAndArchive_inContext(HVManagedObjectContext* 
         context->processPendingChanges();
     return changed;
 }
+
+} // namespace
 
 bool HVCDTask::fixDuplicateTaskIDs_inContext(HVManagedObjectContext* context)
 {

@@ -108,6 +108,8 @@ public:
         return fromVariant(read(object));
     }
     void set(ManagedObject* object, const T& value) const { object->setValue(key(), toVariant(value)); }
+    // What get() answers for a null.
+    const T& fallback() const { return m_fallback; }
 
 private:
     T fromVariant(const QVariant& v) const

@@ -587,6 +587,10 @@ public:
     // Missing fields, timings on tasks with children, archived parents of current tasks,
     // broken timings; true when anything changed. No save, no undo group.
     static bool fixParentTaskTimingsAndArchive_inContext(HVManagedObjectContext* context);
+    // Its task half alone: the tasks' missing fields, archived parents and origins, reading
+    // no timing (the launch's probe, whose timings' half reads the store's rows instead:
+    // HVTimingsRepairProbe).
+    static bool fixTaskFieldsAndArchive_inContext(HVManagedObjectContext* context);
     // Makes task uuids distinct (folding true duplicates into one task).
     static bool fixDuplicateTaskIDs_inContext(HVManagedObjectContext* context);
     static bool fixDuplicateTaskIDs(bool changed, HVManagedObjectContext* inContext);

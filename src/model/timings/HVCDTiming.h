@@ -166,6 +166,18 @@ public:
     void setStartDateTo(Date date, bool save);
     // The seconds of the timing within day `day` (now as the end while running).
     double getDurationWithinHVDate(qint64 day) const;
+    // The same from a timing's values: the seconds of [start, end] within `day` of the
+    // zone `zone` with days starting `newDayOffset` seconds after midnight.
+    static double durationWithinHVDate(Date start, Date end, const QString& zone, qint32 newDayOffset, qint64 day);
+    // The first and last day of [start, end] in that zone, each date first brought within
+    // the span of dates the program takes: the days whose sets a timing of those values
+    // belongs to.
+    struct Days
+    {
+        qint64 first = 0;
+        qint64 last = -1;
+    };
+    static Days daysOf(Date start, Date end, const QString& zone, qint32 newDayOffset);
     // The timing's rounded seconds attributed to `day`: the day's share of the rounded whole
     // (a running timing: its plain part).
     double getPerTaskRoundedDurationWithinHVDate(qint64 day) const;

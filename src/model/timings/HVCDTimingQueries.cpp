@@ -108,12 +108,15 @@ struct DaySpan
     double end;
 };
 
-DaySpan daySpan(const HVCDTiming* timing, qint64 day)
+DaySpan daySpan(const QString& zone, qint32 offset, qint64 day)
 {
-    const QString zone = timing->timezone();
-    const qint32 offset = timing->newDayOffset();
     return {DateAdditions::beginningOfDayForHVDate(day, zone, offset).timeIntervalSinceReferenceDate(),
             DateAdditions::endOfDayForHVDate(day, zone, offset).timeIntervalSinceReferenceDate()};
+}
+
+DaySpan daySpan(const HVCDTiming* timing, qint64 day)
+{
+    return daySpan(timing->timezone(), timing->newDayOffset(), day);
 }
 
 } // namespace
@@ -328,9 +331,20 @@ double HVCDTiming::getDurationWithinHVDate(qint64 day) const
     const std::optional<Date> start = startDate();
     if (!start)
         return 0.0;
-    const DaySpan span = daySpan(this, day);
-    return HVRounding::partWithin(start->timeIntervalSinceReferenceDate(),
-                                  currentEndDate().timeIntervalSinceReferenceDate(), span.start, span.end);
+    return durationWithinHVDate(*start, currentEndDate(), timezone(), newDayOffset(), day);
+}
+
+double HVCDTiming::durationWithinHVDate(Date start, Date end, const QString& zone, qint32 newDayOffset, qint64 day)
+{
+    const DaySpan span = daySpan(zone, newDayOffset, day);
+    return HVRounding::partWithin(start.timeIntervalSinceReferenceDate(), end.timeIntervalSinceReferenceDate(),
+                                  span.start, span.end);
+}
+
+HVCDTiming::Days HVCDTiming::daysOf(Date start, Date end, const QString& zone, qint32 newDayOffset)
+{
+    return {DateAdditions::hvDateWithTimeZoneName(DateAdditions::clampedToTakenSpan(start), zone, newDayOffset, false),
+            DateAdditions::hvDateWithTimeZoneName(DateAdditions::clampedToTakenSpan(end), zone, newDayOffset, true)};
 }
 
 double HVCDTiming::getPerTaskRoundedDurationWithinHVDate(qint64 day) const

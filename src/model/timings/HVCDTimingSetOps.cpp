@@ -411,14 +411,12 @@ bool assignSets(HVCDTiming* timing, bool andRecalculateDuration, HVManagedObject
     // A timing that lacks one of its six fields has no days (its missing start would
     // otherwise read as day 0 and reach over every day since 1970).
     if (timing->isCompleteForTimingSets()) {
-        const QString zone = timing->timezone();
-        const qint32 offset = timing->newDayOffset();
         // The walk stays within the span of dates the program takes: a timing that reaches
         // beyond it (however it came to be stored) has no days outside it.
-        const HVDate firstDay = DateAdditions::hvDateWithTimeZoneName(
-            DateAdditions::clampedToTakenSpan(*timing->startDate()), zone, offset, false);
-        const HVDate lastDay = DateAdditions::hvDateWithTimeZoneName(
-            DateAdditions::clampedToTakenSpan(timing->currentEndDate()), zone, offset, true);
+        const HVCDTiming::Days span =
+            HVCDTiming::daysOf(*timing->startDate(), timing->currentEndDate(), timing->timezone(), timing->newDayOffset());
+        const HVDate firstDay = span.first;
+        const HVDate lastDay = span.last;
         // The task's sets of those days, looked up once: a walk of many days over a task of
         // many sets stays linear. With the pass's look-up, and the timing's days few, no
         // walk over the task's sets at all, and no table of its own: a timing has a day or

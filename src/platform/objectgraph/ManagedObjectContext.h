@@ -202,6 +202,8 @@ public:
         double real(int column) const;
         // String, decoded as the objects decode it; a null QString for none.
         QString text(int column) const;
+        // The row's own key (what its object's ID holds).
+        qint64 key() const;
 
     private:
         friend class ManagedObjectContext;
@@ -223,6 +225,17 @@ public:
     bool readStoreRows(const QString& entityName, const QStringList& columns, const QString& relationship,
                        const ManagedObject* owner, const std::function<void(const StoreRow&)>& row,
                        StoreError* error = nullptr);
+    // Every saved row of `entityName`, as readStoreRows hands out an owner's: for a pass
+    // over a whole table that must not make its objects (the launch's check of the store).
+    bool readAllStoreRows(const QString& entityName, const QStringList& columns,
+                          const std::function<void(const StoreRow&)>& row, StoreError* error = nullptr);
+    // Every saved link of the many-to-many `relationship` of `entityName`: the key of the
+    // object and the key of its member, in the order of the object's key and then the
+    // member's (the order in which a read of the links fills the sets). Reads the store as
+    // readStoreRows does, makes no object, and fills no set; false as readStoreRows is,
+    // also for a relationship that is not many-to-many.
+    bool readStoreLinks(const QString& entityName, const QString& relationship,
+                        const std::function<void(qint64 key, qint64 memberKey)>& link, StoreError* error = nullptr);
 
     // True when every row of `entityName` whose integer `attribute` lies in [first, last]
     // is in memory: the entity was read whole, or a partial read (fetchRows) whose filter

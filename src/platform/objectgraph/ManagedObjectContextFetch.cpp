@@ -962,12 +962,17 @@ QString ManagedObjectContext::StoreRow::text(int column) const
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
-bool ManagedObjectContext::readStoreRows(const QString& entityName, const QStringList& columns,
-                                         const QString& relationship, const ManagedObject* owner,
-                                         const std::function<void(const StoreRow&)>& row, StoreError* error)
+qint64 ManagedObjectContext::StoreRow::key() const
 {
-    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
-    const RelationshipDescription* r = e ? e->relationship(relationship) : nullptr;
+    return sqlite3_column_int64(statementOf(m_statement), int(m_kinds->size()));
+}
+
+namespace {
+
+// The kinds of `columns` of `e` (an attribute's type, or kToOneKey); fewer than the columns
+// when one is neither an attribute nor a to-one.
+std::vector<int> columnKinds(const EntityDescription* e, const QStringList& columns)
+{
     std::vector<int> kinds;
     for (const QString& column : columns) {
         if (!e)
@@ -980,14 +985,15 @@ bool ManagedObjectContext::readStoreRows(const QString& entityName, const QStrin
             break;
         }
     }
-    if (!r || r->toMany || d->parent || kinds.size() != size_t(columns.size()) || columns.isEmpty()) {
-        qWarning() << "ManagedObjectContext: no store rows of" << entityName << columns << "by" << relationship;
-        return false;
-    }
-    const ManagedObjectID id = owner ? owner->objectID() : ManagedObjectID();
-    if (id.isNull() || id.isTemporaryID() || id.entity() != r->destination)
-        return true;
-    CoordinatorPrivate* c = d->store();
+    return kinds;
+}
+
+} // namespace
+
+bool ContextPrivate::stepStoreRows(const QString& entityName, const QString& sql, qint64 boundKey,
+                                   const std::function<void(sqlite3_stmt*)>& row, StoreError* error)
+{
+    CoordinatorPrivate* c = store();
     if (!c || !c->db) {
         if (error) {
             error->code = StoreErrorCode::NoStore;
@@ -995,34 +1001,88 @@ bool ManagedObjectContext::readStoreRows(const QString& entityName, const QStrin
         }
         return false;
     }
-    if (d->cancelled.load(std::memory_order_relaxed))
-        return d->readWasCancelled(e->name(), error);
+    if (cancelled.load(std::memory_order_relaxed))
+        return readWasCancelled(entityName, error);
     QMutexLocker lock(&c->mutex);
     StoreError failure;
-    sqlite3_stmt* stmt = c->prepare(CoordinatorPrivate::ownedRowsSql(e, columns, r), &failure);
+    sqlite3_stmt* stmt = c->prepare(sql, &failure);
     int rc = SQLITE_ERROR;
     if (stmt) {
-        sqlite3_bind_int64(stmt, 1, id.primaryKey());
-        const StoreRow view(stmt, &kinds);
+        if (boundKey != 0)
+            sqlite3_bind_int64(stmt, 1, boundKey);
         size_t rowsSeen = 0;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if ((++rowsSeen & 1023) == 0 && d->cancelled.load(std::memory_order_relaxed)) {
+            if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed)) {
                 rc = SQLITE_INTERRUPT;
                 break;
             }
-            row(view);
+            row(stmt);
         }
-        if (rc != SQLITE_DONE && !d->cancelled.load())
-            failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
+        if (rc != SQLITE_DONE && !cancelled.load())
+            failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(entityName));
         sqlite3_reset(stmt);
     }
-    if (rc != SQLITE_DONE && d->cancelled.load())
-        return d->readWasCancelled(e->name(), error);
+    if (rc != SQLITE_DONE && cancelled.load())
+        return readWasCancelled(entityName, error);
     if (rc != SQLITE_DONE)
-        return d->readFailed(c, failure, error);
+        return readFailed(c, failure, error);
     if (c->afterReadHook)
         c->afterReadHook();
     return true;
+}
+
+bool ManagedObjectContext::readStoreRows(const QString& entityName, const QStringList& columns,
+                                         const QString& relationship, const ManagedObject* owner,
+                                         const std::function<void(const StoreRow&)>& row, StoreError* error)
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    const RelationshipDescription* r = e ? e->relationship(relationship) : nullptr;
+    const std::vector<int> kinds = columnKinds(e, columns);
+    if (!r || r->toMany || d->parent || kinds.size() != size_t(columns.size()) || columns.isEmpty()) {
+        qWarning() << "ManagedObjectContext: no store rows of" << entityName << columns << "by" << relationship;
+        return false;
+    }
+    const ManagedObjectID id = owner ? owner->objectID() : ManagedObjectID();
+    if (id.isNull() || id.isTemporaryID() || id.entity() != r->destination)
+        return true;
+    return d->stepStoreRows(e->name(), CoordinatorPrivate::ownedRowsSql(e, columns, r), id.primaryKey(),
+                            [&](sqlite3_stmt* stmt) { row(StoreRow(stmt, &kinds)); }, error);
+}
+
+bool ManagedObjectContext::readAllStoreRows(const QString& entityName, const QStringList& columns,
+                                            const std::function<void(const StoreRow&)>& row, StoreError* error)
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    const std::vector<int> kinds = columnKinds(e, columns);
+    if (!e || d->parent || kinds.size() != size_t(columns.size()) || columns.isEmpty()) {
+        qWarning() << "ManagedObjectContext: no store rows of" << entityName << columns;
+        return false;
+    }
+    return d->stepStoreRows(e->name(), CoordinatorPrivate::ownedRowsSql(e, columns, nullptr), 0,
+                            [&](sqlite3_stmt* stmt) { row(StoreRow(stmt, &kinds)); }, error);
+}
+
+bool ManagedObjectContext::readStoreLinks(const QString& entityName, const QString& relationship,
+                                          const std::function<void(qint64 key, qint64 memberKey)>& link,
+                                          StoreError* error)
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    const RelationshipDescription* r = e ? e->relationship(relationship) : nullptr;
+    if (!r || !r->isManyToMany() || d->parent) {
+        qWarning() << "ManagedObjectContext: no store links of" << entityName << "by" << relationship;
+        return false;
+    }
+    // The table and its columns come from the model. Read in the order of the object's key:
+    // the table's own order when the relationship owns it, its destination's index otherwise.
+    const RelationshipDescription* owner = CoordinatorPrivate::joinOwner(r);
+    const bool bySource = owner == r;
+    const QString sql = bySource ? QStringLiteral("SELECT Z_SRC, Z_DST FROM \"%1\" ORDER BY Z_SRC, Z_DST")
+                                 : QStringLiteral("SELECT Z_DST, Z_SRC FROM \"%1\" ORDER BY Z_DST, Z_SRC");
+    return d->stepStoreRows(QStringLiteral("links"), sql.arg(CoordinatorPrivate::joinTable(owner)), 0,
+                            [&](sqlite3_stmt* stmt) {
+                                link(sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1));
+                            },
+                            error);
 }
 
 bool ManagedObjectContext::rowsInMemory(const QString& entityName, const QString& attribute, qint64 first,

@@ -450,8 +450,9 @@ struct CoordinatorPrivate
     // reading every row of the keys through the relationship's index.
     static QString rangeSql(const EntityDescription* e, const AttributeDescription* attribute,
                             const RelationshipDescription* relationship, bool walkAttribute);
-    // The `columns` (attribute or to-one names, checked against the model) of the rows of
-    // `e` whose to-one `relationship` holds the key bound as parameter 1.
+    // The `columns` (attribute or to-one names, checked against the model) and then the key
+    // of the rows of `e` whose to-one `relationship` holds the key bound as parameter 1, or
+    // of every row without a relationship.
     static QString ownedRowsSql(const EntityDescription* e, const QStringList& columns,
                                 const RelationshipDescription* relationship);
 
@@ -703,6 +704,11 @@ struct ContextPrivate
     // read-error handler, kept in lastReadError and given to the caller; false. `c->mutex`
     // is held.
     bool readFailed(CoordinatorPrivate* c, StoreError failure, StoreError* error);
+    // Steps `sql` (its parameter 1 bound to `boundKey` unless that is 0) over the store,
+    // handing each row to `row` with the store locked, stopping when the context is
+    // cancelled: the raw reads that make no object (readStoreRows and its kin).
+    bool stepStoreRows(const QString& entityName, const QString& sql, qint64 boundKey,
+                       const std::function<void(sqlite3_stmt*)>& row, StoreError* error);
     // A read that stopped (or did not start) because the context is cancelled: kept in
     // lastReadError and given to the caller, never reported.
     bool readWasCancelled(const QString& what, StoreError* error);

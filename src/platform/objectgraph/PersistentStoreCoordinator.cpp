@@ -388,6 +388,10 @@ QString CoordinatorPrivate::ownedRowsSql(const EntityDescription* e, const QStri
     QStringList names;
     for (const QString& column : columns)
         names << quoted(column);
+    // The row's key last (StoreRow::key); every row when there is no relationship.
+    names << QStringLiteral("Z_PK");
+    if (!relationship)
+        return QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), quoted(e->tableName()));
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
         .arg(names.join(QStringLiteral(", ")), quoted(e->tableName()), quoted(relationship->name));
 }

@@ -153,3 +153,51 @@ TEST_F(StoreRangeTest, OnlyIntegerAttributesThroughAToOneRelationship)
     EXPECT_EQ(ctx->storeRange("Folder", "rank", "notes", constList(folders({"g"}))), std::nullopt);
     EXPECT_EQ(ctx->storeRange("Note", "count", "folder", constList(f)), std::nullopt) << "no note has a count";
 }
+
+// Every row of a table, with its key, and every link of a many-to-many relationship from
+// either side, read from the store without making an object.
+TEST_F(StoreRangeTest, EveryRowAndEveryLinkReadRawWithTheirKeys)
+{
+    ObjectList notes = fetch("Note");
+    notes.removeIf([](const ManagedObject* note) { return note->value("day").toInt() < 1 || note->value("day").toInt() > 10; });
+    ASSERT_EQ(notes.size(), 10);
+    auto* red = ctx->insertNewObject("Tag");
+    auto* blue = ctx->insertNewObject("Tag");
+    QSet<std::pair<qint64, qint64>> linked; // (note, tag)
+    for (ManagedObject* note : notes) {
+        const int day = note->value("day").toInt();
+        for (ManagedObject* tag : {red, blue}) {
+            if ((tag == red) == (day % 3 == 0))
+                continue;
+            note->addToMany("tags", tag);
+        }
+    }
+    save();
+    for (ManagedObject* note : notes)
+        for (ManagedObject* tag : note->toMany("tags"))
+            linked.insert({note->objectID().primaryKey(), tag->objectID().primaryKey()});
+    QHash<qint64, QString> texts;
+    for (ManagedObject* note : fetch("Note"))
+        texts.insert(note->objectID().primaryKey(), note->value("text").toString());
+    open();
+
+    QHash<qint64, QString> read;
+    ASSERT_TRUE(ctx->readAllStoreRows("Note", {"text"}, [&](const ManagedObjectContext::StoreRow& row) {
+        read.insert(row.key(), row.text(0));
+    }));
+    EXPECT_EQ(read, texts);
+    for (const auto& [entity, relationship] : {std::pair("Note", "tags"), std::pair("Tag", "notes")}) {
+        SCOPED_TRACE(relationship);
+        std::vector<std::pair<qint64, qint64>> links;
+        ASSERT_TRUE(ctx->readStoreLinks(entity, relationship, [&](qint64 key, qint64 member) {
+            links.emplace_back(key, member);
+        }));
+        EXPECT_TRUE(std::is_sorted(links.begin(), links.end())) << "in the order of the object's key, then the member's";
+        QSet<std::pair<qint64, qint64>> asNoteTag;
+        for (const auto& [key, member] : links)
+            asNoteTag.insert(QString(entity) == "Note" ? std::pair(key, member) : std::pair(member, key));
+        EXPECT_EQ(asNoteTag, linked);
+    }
+    EXPECT_EQ(ctx->registeredObjectCount(), 0) << "no object made";
+    EXPECT_FALSE(ctx->readStoreLinks("Note", "folder", [](qint64, qint64) {})) << "not many-to-many";
+}
