@@ -10,6 +10,7 @@
 #include "model/tasks/HVCDTask.h"
 #include "model/timings/HVCDTiming.h"
 #include "model/timings/HVCDTimingSet.h"
+#include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
@@ -67,6 +68,80 @@ TimingsRow timingRow(HVCDTiming* timing)
     row.second = start ? start->timeIntervalSinceReferenceDate() : 0;
     row.keepSeconds();
     return row;
+}
+
+// The rows of the timings `predicate` chooses, made from the store's rows on a worker's
+// context (inside its snapshot): the tasks are read as objects for the predicate's task
+// test, the timings, their sets' days and the links between them as rows, so no timing or
+// set is made (at 300,000 timings the objects were some 165 MB for the length of the
+// read). The same rows as timingRow() makes of the objects the predicate matches: a timing
+// matches when its task passes and some set of it lies on or after the first day and some
+// on or before the last. False on a read error or a cancel.
+bool rowsFromTheStore(HVManagedObjectContext* worker, const TimingsFetchPredicate& predicate,
+                      std::vector<TimingsRow>* rows)
+{
+    using Keys = HVCDTiming::Keys;
+    QHash<qint64, bool> tasks; // by key: whether the task passes
+    StoreError error;
+    for (ManagedObject* task : worker->executeFetchRequest(FetchRequest(HVEntity::Task), &error))
+        tasks.insert(task->objectID().primaryKey(), predicate.taskMatches(static_cast<const HVCDTask*>(task)));
+    if (error.isError())
+        return false;
+    std::vector<std::pair<qint64, qint32>> setDays; // (key, day), by key
+    const auto dayOf = [&setDays](qint64 set) -> std::optional<qint32> {
+        const auto it = std::lower_bound(setDays.begin(), setDays.end(), set,
+                                         [](const auto& entry, qint64 key) { return entry.first < key; });
+        return it != setDays.end() && it->first == set ? std::optional(it->second) : std::nullopt;
+    };
+    if (!worker->readAllStoreRows(HVEntity::TimingSet, {HVCDTimingSet::Keys::absDay.key()},
+                                  [&](const ManagedObjectContext::StoreRow& row) {
+                                      setDays.emplace_back(row.key(), qint32(row.integer(0)));
+                                  }))
+        return false;
+    std::sort(setDays.begin(), setDays.end());
+    // The timings whose days overlap the range, by key (the links come in their order).
+    std::vector<qint64> overlapping;
+    qint64 current = 0;
+    bool reachesFirst = false;
+    bool reachesLast = false;
+    if (!worker->readStoreLinks(HVEntity::Timing, Keys::timingSets.key(), [&](qint64 timing, qint64 set) {
+            if (timing != current) {
+                current = timing;
+                reachesFirst = reachesLast = false;
+            }
+            const std::optional<qint32> day = dayOf(set);
+            if (!day || (reachesFirst && reachesLast))
+                return;
+            reachesFirst = reachesFirst || *day >= predicate.firstDay;
+            reachesLast = reachesLast || *day <= predicate.lastDay;
+            if (reachesFirst && reachesLast)
+                overlapping.push_back(timing);
+        }))
+        return false;
+    rows->reserve(overlapping.size()); // at most: the rows go to the main thread as they are
+    const QStringList columns{Keys::task.key(), Keys::startDate.key(), Keys::endDate.key(), Keys::firstTimingSet.key()};
+    enum { Task, Start, End, FirstSet };
+    const Date now = Clock::shared().now();
+    const bool read = worker->readAllStoreRows(HVEntity::Timing, columns, [&](const ManagedObjectContext::StoreRow& row) {
+        const qint64 key = row.key();
+        if (!tasks.value(row.hasValue(Task) ? row.integer(Task) : 0, predicate.taskMatches(nullptr))
+            || !std::binary_search(overlapping.begin(), overlapping.end(), key))
+            return;
+        TimingsRow made;
+        made.key = key;
+        made.timing = true;
+        made.day = row.hasValue(FirstSet) ? dayOf(row.integer(FirstSet)).value_or(0) : 0;
+        const bool hasStart = row.hasValue(Start);
+        made.second = hasStart ? row.real(Start) : 0;
+        // As HVCDTiming::duration reads it; a running timing's moves with the clock.
+        const Date end(row.hasValue(End) ? row.real(End) : 0.0);
+        const bool running = end == Date::referenceDate();
+        made.keepSeconds(!hasStart ? 0.0 : running ? std::max(0.0, now.timeIntervalSinceDate(Date(made.second)))
+                                                    : end.timeIntervalSinceDate(Date(made.second)),
+                         running);
+        rows->push_back(std::move(made));
+    });
+    return read && !worker->isCancelled();
 }
 
 // Rows looked up around one asked for, on each side; past this many window look-ups since
@@ -621,26 +696,31 @@ bool HVTimedEntriesArrayController::startWorkerFetch()
     HVManagedObjectContext* worker = context.get();
     m_workers.push_back({generation, std::move(context)});
     HVManagedObjectContext* main = m_context;
-    const Predicate predicate = m_predicate.described.predicate;
     QPointer<HVTimedEntriesArrayController> self(this);
     // At the usual priority, unlike the launch's workers: the user waits for these rows.
-    worker->perform([worker, main, predicate, generation, self] {
+    worker->perform([worker, main, predicate = m_predicate, generation, self] {
         std::vector<TimingsRow> rows;
         bool failed = true;
         {
             const StoreSnapshot snapshot(worker);
-            StoreError error;
-            const ObjectList timings = worker->executeFetchRequest(FetchRequest(HVEntity::Timing, predicate), &error);
-            if (!error.isError() && !worker->isCancelled()) {
-                failed = false;
-                rows.reserve(size_t(timings.size()));
-                for (ManagedObject* object : timings) {
-                    TimingsRow row = timingRow(static_cast<HVCDTiming*>(object));
-                    row.object = nullptr; // the worker's objects go with its context
-                    row.item = nullptr;
-                    rows.push_back(std::move(row));
+            if (predicate.taskMatches) {
+                failed = !rowsFromTheStore(worker, predicate, &rows);
+            } else {
+                StoreError error;
+                const ObjectList timings =
+                    worker->executeFetchRequest(FetchRequest(HVEntity::Timing, predicate.described.predicate), &error);
+                if (!error.isError() && !worker->isCancelled()) {
+                    failed = false;
+                    rows.reserve(size_t(timings.size()));
+                    for (ManagedObject* object : timings) {
+                        TimingsRow row = timingRow(static_cast<HVCDTiming*>(object));
+                        row.object = nullptr; // the worker's objects go with its context
+                        row.item = nullptr;
+                        rows.push_back(std::move(row));
+                    }
                 }
             }
+            failed = failed || worker->isCancelled();
         }
         resetAndFreeObjects(*worker); // nothing of the worker's objects is kept, freed on this thread
         returnFreedMemoryToTheSystem();

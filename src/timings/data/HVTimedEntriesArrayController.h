@@ -99,6 +99,11 @@ struct TimingsRow
     qsizetype foldedNoteSize() const { return m_foldedNote.size(); }
     // Reads and keeps the duration now (a running row: marks it as running).
     void keepSeconds() const;
+    // Keeps a duration read elsewhere (a worker's rows from the store).
+    void keepSeconds(double seconds, bool running) const
+    {
+        m_seconds = running ? -std::numeric_limits<double>::infinity() : seconds;
+    }
     // Whether the kept duration marks a running row.
     bool keptRunning() const { return std::isinf(m_seconds); }
 

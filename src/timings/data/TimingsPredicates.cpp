@@ -80,7 +80,7 @@ QString modeText(HVShowTasks mode)
 TimingsFetchPredicate TimingsPredicates::empty()
 {
     return {{pred::key(QStringLiteral("task.taskIsSelected")) == 10, QStringLiteral("task.taskIsSelected == 10")},
-            true};
+            true, 0, 99999999, {}};
 }
 
 std::optional<TimingsFetchPredicate> TimingsPredicates::choose(HVSelectionState state, HVShowTasks mode, bool compact,
@@ -92,7 +92,7 @@ std::optional<TimingsFetchPredicate> TimingsPredicates::choose(HVSelectionState 
     if (state == HVSelectionState::NoTask) {
         if (compact)
             return empty();
-        return TimingsFetchPredicate{{pred::key(QStringLiteral("task")) == 0, QStringLiteral("task = 0")}, false};
+        return TimingsFetchPredicate{{pred::key(QStringLiteral("task")) == 0, QStringLiteral("task = 0")}, false, 0, 99999999, {}};
     }
     if (mode != HVShowTasks::Archived && mode != HVShowTasks::Current && mode != HVShowTasks::All)
         return empty();
@@ -118,7 +118,7 @@ std::optional<TimingsFetchPredicate> TimingsPredicates::choose(HVSelectionState 
             const qint64 day = set->absDay();
             return day >= firstDay && day <= lastDay && taskMatches(set->task());
         });
-        return TimingsFetchPredicate{{std::move(p), parts.join(QStringLiteral(" AND "))}, false, firstDay, lastDay};
+        return TimingsFetchPredicate{{std::move(p), parts.join(QStringLiteral(" AND "))}, false, firstDay, lastDay, {}};
     }
     parts.append(QStringLiteral("ANY timingSets.absDay >= %ld AND ANY timingSets.absDay <= %ld"));
     Predicate p = pred::where([taskMatches, firstDay, lastDay](const ManagedObject* o) {
@@ -138,5 +138,5 @@ std::optional<TimingsFetchPredicate> TimingsPredicates::choose(HVSelectionState 
         }
         return false;
     });
-    return TimingsFetchPredicate{{std::move(p), parts.join(QStringLiteral(" AND "))}, false, firstDay, lastDay};
+    return TimingsFetchPredicate{{std::move(p), parts.join(QStringLiteral(" AND "))}, false, firstDay, lastDay, taskMatches};
 }

@@ -15,6 +15,9 @@
 
 #include <QString>
 
+class HVCDTask;
+
+#include <functional>
 #include <optional>
 
 struct TimingsFetchPredicate
@@ -26,6 +29,11 @@ struct TimingsFetchPredicate
     // the range's timing sets only.
     qint64 firstDay = 0;
     qint64 lastDay = 99999999;
+    // For a predicate of timings (not compact): the same choice as two tests, the timing's
+    // task, and its days overlapping [firstDay, lastDay], for a reader of the store's rows
+    // that makes no object of a timing (the table's worker). Empty for the predicates
+    // without one (no task selected, nothing to show).
+    std::function<bool(const HVCDTask* task)> taskMatches;
 };
 
 class TimingsPredicates

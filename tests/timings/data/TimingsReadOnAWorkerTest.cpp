@@ -74,6 +74,12 @@ protected:
                                      RowFilter().where(QStringLiteral("uuid"), RowFilter::Equal, uuid));
         return found.size() == 1 ? static_cast<HVCDTiming*>(found.first()) : nullptr;
     }
+    // A table's context as a new launch has it.
+    void freshLazyContext()
+    {
+        m_lazyContext = freshContext();
+        m_lazyContext->setDelegate(&app);
+    }
     HVCDTask* lazyTask(const QString& name)
     {
         for (HVCDTask* task : HVCDTask::getAllTasks_inContext(lazyContext()))
@@ -114,6 +120,29 @@ TEST_F(TimingsReadOnAWorkerTest, TheWorkersRowsAreTheContextsAndOnlyTheRowsAsked
     const auto small = lazyController(1000);
     EXPECT_FALSE(small->isFetchingOnAWorker());
     EXPECT_EQ(describe(*small, true), eager);
+}
+
+// The worker makes its rows from the store's rows, never from objects of the timings: for
+// every choice of tasks and show mode they are the rows a fetch here makes (archived and
+// selected tasks, a parent's own time, a running timing).
+TEST_F(TimingsReadOnAWorkerTest, TheWorkersRowsFollowEveryChoiceOfTasks)
+{
+    HVCDTiming::createRunningTimingNowForTask(a2, 0, context());
+    a1->setTaskIsSelected(true);
+    b->setTaskIsSelected(true);
+    HVUserDefaults2::setSelectedTaskInDataSelection(t->uuid());
+    ASSERT_TRUE(context()->save());
+    for (HVSelectionState state : {HVSelectionState::OneTask, HVSelectionState::SomeTasks, HVSelectionState::AllTasks}) {
+        for (HVShowTasks mode : {HVShowTasks::All, HVShowTasks::Current, HVShowTasks::Archived}) {
+            SCOPED_TRACE(testing::Message() << "state " << int(state) << " mode " << int(mode));
+            HVUserDefaults2::setSelectionState(state);
+            HVUserDefaults2::setShowTasks(mode);
+            freshLazyContext();
+            const auto controller = lazyController();
+            ASSERT_TRUE(waitForRows(*controller));
+            EXPECT_EQ(describe(*controller, true), savedRows(true));
+        }
+    }
 }
 
 // Rows asked for page by page, their sets read as the cells read them: the context reads
