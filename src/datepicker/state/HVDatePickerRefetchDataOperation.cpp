@@ -56,7 +56,12 @@ std::shared_ptr<const DatePickerSnapshot> HVDatePickerRefetchDataOperation::comp
                                                                                     const std::function<bool()>& stopAfterSpan)
 {
     const QList<HVCDTask*> tasks = HVCDTask::getSelectedCoreDataTasks_inContext(context).value_or(QList<HVCDTask*>());
-    const HVDayRange span = HVCDTask::getEarliestAndLatestHVYearMonthDayOfTasks(tasks, context);
+    // Every considered task's days: from the store's rows, not from an object of each set
+    // (all of them, over a long history); a context with changes walks its sets (a read
+    // error is the context's, which the caller looks at).
+    const std::optional<HVCDTask::SetDaysByTask> days = HVCDTask::readSetDaysOfEveryTask(context);
+    const HVCDTask::SetDaysByTask* setDays = days ? &*days : nullptr;
+    const HVDayRange span = HVCDTask::getEarliestAndLatestHVYearMonthDayOfTasks(tasks, context, setDays);
     if (stopAfterSpan && stopAfterSpan())
         return nullptr;
     DatePickerSnapshot::Builder builder;
@@ -68,7 +73,8 @@ std::shared_ptr<const DatePickerSnapshot> HVDatePickerRefetchDataOperation::comp
                 it = entries.insert(taskIndex, builder.addEntry(HVTaskDayDot{
                                                    task->uuid(), ColorAdditions::colorFromInt(task->taskColor())}));
             builder.addDay(month, dayIndex, *it);
-        });
+        },
+        setDays);
     return builder.build(span, generation);
 }
 

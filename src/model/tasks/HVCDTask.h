@@ -316,10 +316,20 @@ public:
     HVDayRange getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildren_inContext(HVManagedObjectContext* context,
                                                                                     bool ignoringArchive) const;
     HVDayRange getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildrenIgnoringArchive(bool ignoringArchive) const;
+    // The days (year-month-days) of every saved timing set, by the store key of its task,
+    // each task's in no particular order; sets without a task are left out.
+    using SetDaysByTask = QHash<qint64, std::vector<qint64>>;
+    // Read from the store's rows without making a set (a long history's sets would all be
+    // made): for a worker's context without changes, inside a StoreSnapshot, where the
+    // saved sets are the ones its tasks would reach. std::nullopt for a context with
+    // changes or on a read error (then the context's lastReadError holds it).
+    static std::optional<SetDaysByTask> readSetDaysOfEveryTask(HVManagedObjectContext* context);
     // Year-month-day range of the tasks and their descendants as the show-tasks mode shows
-    // them; (today, today) without sets.
+    // them; (today, today) without sets. With `days`, each task's sets' days come from it
+    // instead of its sets.
     static HVDayRange getEarliestAndLatestHVYearMonthDayOfTasks(const QList<HVCDTask*>& tasks,
-                                                                HVManagedObjectContext* inContext);
+                                                                HVManagedObjectContext* inContext,
+                                                                const SetDaysByTask* days = nullptr);
     // Day-number range of the tasks and all their descendants; nullopt without sets.
     static std::optional<HVDayRange> getEarliestAndLatestHVDateOfTasks(const QList<HVCDTask*>& tasks,
                                                                       HVManagedObjectContext* inContext);
@@ -334,9 +344,11 @@ public:
     // `tasks`, month index from the range's first month, day index from 0)` once per task
     // and day with time, tasks in order, each task's days ascending. Costs nothing per
     // month without data, so a range of any length is walked in the time its days take.
+    // With `days`, the days come from it instead of the tasks' sets.
     using TaskDayVisitor = std::function<void(const HVCDTask* task, qsizetype taskIndex, qint64 monthIndex, int dayIndex)>;
     static void forEachTaskDayOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
-                                      HVManagedObjectContext* inContext, const TaskDayVisitor& visit);
+                                      HVManagedObjectContext* inContext, const TaskDayVisitor& visit,
+                                      const SetDaysByTask* days = nullptr);
 
     // ---- Task paths (HVCDTaskPaths.cpp) ---------------------------------------------------
     // "Grandparent ❯ Parent ❯ Task", as many names as the task has tiers.
@@ -452,8 +464,10 @@ public:
     getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManagedObjectContext* context) const;
     // The days (year, month and day as one number) on which the task or one of its
     // descendants `state` shows has a timing set, ascending, each once. Read through the
-    // tasks' own sets, so a call per task costs that task's sets, not a walk over every set.
-    std::vector<qint64> getDaysOfThisTaskAndAllChildren(const HVTaskQueryState& state) const;
+    // tasks' own sets, so a call per task costs that task's sets, not a walk over every set;
+    // with `days`, from it instead (readSetDaysOfEveryTask).
+    std::vector<qint64> getDaysOfThisTaskAndAllChildren(const HVTaskQueryState& state,
+                                                        const SetDaysByTask* days = nullptr) const;
     QList<HVCDTimingSet*> getTimingSetsSortedByDayBetweenStartHVDate(qint64 first, qint64 andEndHVDate,
                                                                     HVManagedObjectContext* inContext) const;
     // Sorted by start date; without archived timings an archived task gives none.

@@ -1,7 +1,9 @@
 // The earliest and latest days with time of tasks, and the date picker's colour table.
 // The ranges walk from the tasks to their sets along the relationships (the tasks of a
 // uuid come from its index), which gives the sets the equivalent fetches over all timing
-// sets would match, without reading every set.
+// sets would match, without reading every set. A worker that needs every task's days (the
+// date picker's refetch) reads the sets' days from the store's rows instead
+// (readSetDaysOfEveryTask): the same days, without an object for each set.
 #include "model/tasks/HVCDTask.h"
 
 #include "model/queries/HVTaskQueryState.h"
@@ -40,14 +42,22 @@ struct MinMax
 
 enum class Field { Day, AbsDay };
 
-void addSets(const HVCDTask* task, Field field, MinMax& range)
+// The task's sets' days from `days` when given (Field::Day only), else from its sets.
+void addSets(const HVCDTask* task, Field field, MinMax& range, const HVCDTask::SetDaysByTask* days)
 {
+    if (days) {
+        if (const auto it = days->constFind(task->objectID().primaryKey()); it != days->cend())
+            for (const qint64 day : *it)
+                range.add(day);
+        return;
+    }
     for (const HVCDTimingSet* set : task->timingSets())
         range.add(field == Field::Day ? set->day() : set->absDay());
 }
 
 // The sets of `roots`, and of their children and grandchildren that `state`'s mode shows.
-MinMax rangeOfTrees(const QList<HVCDTask*>& roots, const HVTaskQueryState& state, Field field)
+MinMax rangeOfTrees(const QList<HVCDTask*>& roots, const HVTaskQueryState& state, Field field,
+                    const HVCDTask::SetDaysByTask* days = nullptr)
 {
     MinMax range;
     if (!state.showsSomeTasks())
@@ -58,7 +68,7 @@ MinMax rangeOfTrees(const QList<HVCDTask*>& roots, const HVTaskQueryState& state
     const auto visit = [&](const HVCDTask* task) {
         if (task && !visited.contains(task)) {
             visited.insert(task);
-            addSets(task, field, range);
+            addSets(task, field, range, days);
         }
     };
     for (const HVCDTask* root : roots) {
@@ -106,11 +116,29 @@ HVDayRange HVCDTask::getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildrenI
     return getEarliestAndLatestHVYearMonthDayOfThisTaskAndAllChildren_inContext(context(), ignoringArchive);
 }
 
+std::optional<HVCDTask::SetDaysByTask> HVCDTask::readSetDaysOfEveryTask(HVManagedObjectContext* context)
+{
+    if (!context || context->hasChanges())
+        return std::nullopt;
+    using Keys = HVCDTimingSet::Keys;
+    SetDaysByTask days;
+    enum { Task, Day };
+    if (!context->readAllStoreRows(HVEntity::TimingSet, {Keys::task.key(), Keys::day.key()},
+                                   [&days](const ManagedObjectContext::StoreRow& row) {
+                                       if (row.hasValue(Task))
+                                           days[row.integer(Task)].push_back(
+                                               row.hasValue(Day) ? row.integer(Day) : Keys::day.fallback());
+                                   }))
+        return std::nullopt;
+    return days;
+}
+
 HVDayRange HVCDTask::getEarliestAndLatestHVYearMonthDayOfTasks(const QList<HVCDTask*>& tasks,
-                                                               HVManagedObjectContext* inContext)
+                                                               HVManagedObjectContext* inContext,
+                                                               const SetDaysByTask* days)
 {
     Q_UNUSED(inContext);
-    const MinMax range = rangeOfTrees(tasks, HVTaskQueryState::current(), Field::Day);
+    const MinMax range = rangeOfTrees(tasks, HVTaskQueryState::current(), Field::Day, days);
     if (range.usable())
         return {range.min, range.max};
     const HVYearMonthDay today = todayYearMonthDay();
@@ -155,7 +183,8 @@ HVDayRange HVCDTask::getEarliestAndLatestHVDate_inContext(HVManagedObjectContext
 }
 
 void HVCDTask::forEachTaskDayOfTasks(const QList<HVCDTask*>& tasks, const HVDayRange& range,
-                                     HVManagedObjectContext* inContext, const TaskDayVisitor& visit)
+                                     HVManagedObjectContext* inContext, const TaskDayVisitor& visit,
+                                     const SetDaysByTask* days)
 {
     const qint64 firstMonth = absoluteMonth(range.earliest);
     const qint64 months = absoluteMonth(range.latest) - firstMonth + 1;
@@ -172,7 +201,7 @@ void HVCDTask::forEachTaskDayOfTasks(const QList<HVCDTask*>& tasks, const HVDayR
         if (state.selectionState == HVSelectionState::AllTasks
             && !(task->isVisibleInDataSelection() && task->numberOfVisibleInDataSelectionChildren(state) == 0))
             continue;
-        for (const qint64 day : task->getDaysOfThisTaskAndAllChildren(state)) {
+        for (const qint64 day : task->getDaysOfThisTaskAndAllChildren(state, days)) {
             const qint64 month = absoluteMonth(day) - firstMonth;
             if (month < 0 || month >= months)
                 break;

@@ -200,15 +200,22 @@ HVCDTask::getAllTimingSetsOfThisTaskAndAllChildrenSortedByDay_inContext(HVManage
                                        {{QStringLiteral("absDay"), true}});
 }
 
-std::vector<qint64> HVCDTask::getDaysOfThisTaskAndAllChildren(const HVTaskQueryState& state) const
+std::vector<qint64> HVCDTask::getDaysOfThisTaskAndAllChildren(const HVTaskQueryState& state,
+                                                               const SetDaysByTask* setDays) const
 {
     std::vector<qint64> days;
     if (!state.showsSomeTasks())
         return days;
-    for (const HVCDTask* task : descendantsAndTask(this, [&state](const HVCDTask* t) { return state.shows(t); }))
+    for (const HVCDTask* task : descendantsAndTask(this, [&state](const HVCDTask* t) { return state.shows(t); })) {
+        if (setDays) {
+            if (const auto it = setDays->constFind(task->objectID().primaryKey()); it != setDays->cend())
+                days.insert(days.end(), it->begin(), it->end());
+            continue;
+        }
         for (const HVCDTimingSet* set : task->timingSets())
             if (!set->isDeleted())
                 days.push_back(set->day());
+    }
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
     return days;

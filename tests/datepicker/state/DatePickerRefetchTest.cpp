@@ -16,6 +16,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -67,6 +68,56 @@ TEST_F(DatePickerRefetchTest, PublishesOneSnapshotOfTheConsideredTasks)
         EXPECT_TRUE(snapshot->entriesForDay(month, day).isEmpty());
     // The worker read the saved store: nothing of the main context was touched.
     EXPECT_FALSE(context()->hasChanges());
+}
+
+// The refetch reads the sets' days from the store's rows: for every selection state and
+// show-tasks mode, the span and the dots are those its tasks' sets give, and no set is made.
+TEST_F(DatePickerRefetchTest, TheStoresRowsGiveTheDaysTheTasksSetsGive)
+{
+    // B archived with time of its own; A selected (state "some tasks").
+    finished(b, utcDate(2016, 10, 3, 9), utcDate(2016, 10, 4, 10)); // over midnight: two sets
+    b->setIsArchived(true);
+    for (HVCDTask* task : {p, a, a1, a2, b, t})
+        task->setTaskIsSelected(task == a || task == b);
+    save();
+    using Visit = std::tuple<QString, qsizetype, qint64, int>;
+    for (const HVSelectionState selection : {HVSelectionState::SomeTasks, HVSelectionState::AllTasks})
+        for (const HVShowTasks show : {HVShowTasks::All, HVShowTasks::Current, HVShowTasks::Archived}) {
+            SCOPED_TRACE(testing::Message() << "selection " << qint64(selection) << ", show " << qint64(show));
+            HVUserDefaults2::setSelectionState(selection);
+            HVUserDefaults2::setShowTasks(show);
+            HVManagedObjectContext worker(ConcurrencyType::PrivateQueue, background.get());
+            worker.performAndWait([&] {
+                const QList<HVCDTask*> tasks =
+                    HVCDTask::getSelectedCoreDataTasks_inContext(&worker).value_or(QList<HVCDTask*>());
+                worker.fetch<HVCDTask>(HVEntity::Task); // every task made: what comes after is sets
+                const qsizetype made = worker.registeredObjectCount();
+                const std::optional<HVCDTask::SetDaysByTask> days = HVCDTask::readSetDaysOfEveryTask(&worker);
+                ASSERT_TRUE(days);
+                const auto walk = [&](const HVCDTask::SetDaysByTask* from) {
+                    const HVDayRange span = HVCDTask::getEarliestAndLatestHVYearMonthDayOfTasks(tasks, &worker, from);
+                    std::vector<Visit> visits;
+                    HVCDTask::forEachTaskDayOfTasks(
+                        tasks, span, &worker,
+                        [&](const HVCDTask* task, qsizetype index, qint64 month, int day) {
+                            visits.emplace_back(task->uuid(), index, month, day);
+                        },
+                        from);
+                    return std::pair(span, visits);
+                };
+                const auto fromRows = walk(&*days);
+                EXPECT_EQ(worker.registeredObjectCount(), made) << "no set is made";
+                const auto fromSets = walk(nullptr);
+                EXPECT_EQ(fromRows.first, fromSets.first);
+                EXPECT_EQ(fromRows.second, fromSets.second);
+            });
+        }
+    // The refetch itself, in the last state: B's two days among the dots.
+    HVUserDefaults2::setSelectionState(HVSelectionState::SomeTasks);
+    HVUserDefaults2::setShowTasks(HVShowTasks::All);
+    const auto snapshot = refetchNow();
+    EXPECT_EQ(snapshot->earliestAndLatestHVYearMonthDayOfSelectedTasks(), (HVDayRange{20161003, 20170201}));
+    EXPECT_EQ(uuidsOf(snapshot->entriesForDate(2016, 10, 4)), b->uuid());
 }
 
 TEST_F(DatePickerRefetchTest, NoDataGivesTodayForBothEndsAndOneMonth)
