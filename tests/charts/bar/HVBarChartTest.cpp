@@ -16,6 +16,7 @@
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
+#include "support/EventLoopWaits.h"
 #include "support/PaintRecorder.h"
 #include "support/TestPaths.h"
 #include "support/XvfbSession.h"
@@ -231,7 +232,7 @@ TEST_F(HVBarChartTest, TheGrowthRepaintsOnlyThePlot)
     PaintRecorder recorder(view, [&] { return chart->growth(); });
     chart->deliver(days(60), chart->nextRequestNumber());
     ASSERT_LT(chart->growth(), 1.0);
-    QTRY_VERIFY_WITH_TIMEOUT(chart->growth() >= 1.0, 5000);
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return chart->growth() >= 1.0; }));
     QCoreApplication::processEvents();
     recorder.stop();
     const QList<PaintRecorder::Paint>& paints = recorder.paints();

@@ -20,6 +20,7 @@
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
+#include "support/EventLoopWaits.h"
 #include "support/PaintRecorder.h"
 #include "support/TestPaths.h"
 
@@ -688,7 +689,7 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
     const QRect sweep = view->sweepRect();
     ASSERT_FALSE(sweep.isEmpty());
     EXPECT_TRUE(QRect(QPoint(), view->size()).contains(sweep));
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isAnimating(), 5000);
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return !view->isAnimating(); }));
     QCoreApplication::processEvents();
     recorder.stop();
     const QList<PaintRecorder::Paint>& paints = recorder.paints();
@@ -818,12 +819,15 @@ TEST_F(HVPieChartTest, SweepFramesStayWithTheirLayout)
     make();
     chart->deliver(slices({3600, 1800, 60, 30}), chart->nextRequestNumber());
     ASSERT_TRUE(view->isAnimating());
-    QTRY_VERIFY_WITH_TIMEOUT(view->sweepFrames().framesTaken() > 0 || !view->isAnimating(), 5000);
+    ASSERT_TRUE(
+        hvtest::processEventsUntil([&] { return view->sweepFrames().framesTaken() > 0 || !view->isAnimating(); }));
     const std::optional<ChartFrames::Request> before = view->sweepRequest(0.3);
     ASSERT_TRUE(before);
     ChartFrames frames;
     frames.step(*before);
-    QTRY_VERIFY_WITH_TIMEOUT(frames.step(*view->sweepRequest(0.5)), 5000);
+    // One step that takes the frame asked for before (and asks for the next): the wait
+    // calls it until it does, and no more.
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return frames.step(*view->sweepRequest(0.5)); }));
     const ChartFrames::Frame* frame = frames.frameFor(before->stamp, before->rect, before->devicePixelRatio);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->progress, 0.3) << "the frame of the step before";
@@ -840,6 +844,6 @@ TEST_F(HVPieChartTest, SweepFramesStayWithTheirLayout)
     EXPECT_NE(after->stamp, before->stamp);
     EXPECT_EQ(view->sweepFrames().frameFor(before->stamp, before->rect, before->devicePixelRatio), nullptr)
         << "a resize drops the frames";
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isAnimating(), 5000);
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return !view->isAnimating(); }));
     EXPECT_FALSE(view->sweepFrames().painting()) << "the end of the sweep drops its frames";
 }

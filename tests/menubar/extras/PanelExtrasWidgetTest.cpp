@@ -6,6 +6,7 @@
 #include "StatusItemTestSupport.h"
 #include "platform/ScopedTextMeasurer.h"
 
+#include "support/EventLoopWaits.h"
 #include "support/RealXWaits.h"
 #include "support/XvfbSession.h"
 #include "platform/FontMetricsTextMeasurer.h"
@@ -80,7 +81,7 @@ TEST_F(PanelExtrasWidgetTest, TheFirstFieldCyclesShowsThePlusAndThePlusAddsTheSe
     HVMenuBarTotalTimeBackgroundView* one = view.backgroundView(TotalTimeFields::One);
     EXPECT_EQ(view.fields().field(TotalTimeFields::One).text, QStringLiteral("152h total"));
     // The width grows in a 0.1-s animation while the row shows.
-    QTRY_COMPARE(one->width(), 10 * 6 + 30);
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return one->width() == 10 * 6 + 30; })) << one->width();
     EXPECT_FALSE(view.backgroundView(TotalTimeFields::Two)->isVisible());
 
     // A click switches the period: the label cycles to "today".
@@ -88,7 +89,7 @@ TEST_F(PanelExtrasWidgetTest, TheFirstFieldCyclesShowsThePlusAndThePlusAddsTheSe
     advance(0.3);
     EXPECT_EQ(view.fields().field(TotalTimeFields::One).text, QStringLiteral("3h 25m today"));
     EXPECT_EQ(one->accessibleDescription(), QStringLiteral("3h 25m today"));
-    QTRY_COMPARE(one->width(), 12 * 6 + 30);
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return one->width() == 12 * 6 + 30; })) << one->width();
 
     // Resting on the field brings the plus button 0.15 s later.
     QTest::mouseMove(one, one->rect().center());
@@ -97,19 +98,21 @@ TEST_F(PanelExtrasWidgetTest, TheFirstFieldCyclesShowsThePlusAndThePlusAddsTheSe
     ASSERT_TRUE(view.plusButton()->isVisible());
     EXPECT_GT(view.plusButton()->geometry().left(), one->geometry().left());
 
-    // The plus adds field two with the period after the first field's.
+    // The plus adds field two: with both periods stored alike, the period after the first
+    // field's (stored apart, the second keeps its own).
+    defaults().setInteger(defaults().integerForKey(TotalTimePeriods::kIntervalKey), TotalTimePeriods::kIntervalTwoKey);
     QTest::mouseClick(view.plusButton(), Qt::LeftButton);
     EXPECT_FALSE(view.plusButton()->isVisible());
     HVMenuBarTotalTimeBackgroundView* two = view.backgroundView(TotalTimeFields::Two);
     EXPECT_TRUE(two->isVisible());
-    QTRY_COMPARE(two->width(), 15 * 6 + 30);
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return two->width() == 15 * 6 + 30; })) << two->width();
     EXPECT_EQ(two->geometry().left(), one->geometry().right() + 1);
     EXPECT_EQ(view.fields().field(TotalTimeFields::Two).text, QStringLiteral("8h 0m this week"));
     EXPECT_EQ(defaults().integerForKey(TotalTimePeriods::kIntervalTwoKey), TotalTimePeriods::kThisWeek);
     EXPECT_TRUE(defaults().boolForKey(TotalTimePeriods::kShowSecondFieldKey));
     EXPECT_EQ(two->opacity(), 0);
     advance(TotalTimeFields::kUnhideTwoDelay);
-    QTRY_COMPARE(two->opacity(), 1.0);
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return two->opacity() == 1.0; })) << two->opacity();
 }
 
 TEST_F(PanelExtrasWidgetTest, AClickOnARowsClockStopsThatTiming)
