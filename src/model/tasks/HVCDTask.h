@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct HVTaskQueryState;
@@ -324,6 +325,8 @@ public:
     // saved sets are the ones its tasks would reach. std::nullopt for a context with
     // changes or on a read error (then the context's lastReadError holds it).
     static std::optional<SetDaysByTask> readSetDaysOfEveryTask(HVManagedObjectContext* context);
+    // The days `days` holds for `task`; none for a task without saved sets.
+    static std::span<const qint64> setDaysOf(const SetDaysByTask& days, const HVCDTask* task);
     // Year-month-day range of the tasks and their descendants as the show-tasks mode shows
     // them; (today, today) without sets. With `days`, each task's sets' days come from it
     // instead of its sets.

@@ -46,9 +46,8 @@ enum class Field { Day, AbsDay };
 void addSets(const HVCDTask* task, Field field, MinMax& range, const HVCDTask::SetDaysByTask* days)
 {
     if (days) {
-        if (const auto it = days->constFind(task->objectID().primaryKey()); it != days->cend())
-            for (const qint64 day : *it)
-                range.add(day);
+        for (const qint64 day : HVCDTask::setDaysOf(*days, task))
+            range.add(day);
         return;
     }
     for (const HVCDTimingSet* set : task->timingSets())
@@ -131,6 +130,12 @@ std::optional<HVCDTask::SetDaysByTask> HVCDTask::readSetDaysOfEveryTask(HVManage
                                    }))
         return std::nullopt;
     return days;
+}
+
+std::span<const qint64> HVCDTask::setDaysOf(const SetDaysByTask& days, const HVCDTask* task)
+{
+    const auto it = task ? days.constFind(task->objectID().primaryKey()) : days.cend();
+    return it != days.cend() ? std::span<const qint64>(*it) : std::span<const qint64>();
 }
 
 HVDayRange HVCDTask::getEarliestAndLatestHVYearMonthDayOfTasks(const QList<HVCDTask*>& tasks,

@@ -208,8 +208,8 @@ std::vector<qint64> HVCDTask::getDaysOfThisTaskAndAllChildren(const HVTaskQueryS
         return days;
     for (const HVCDTask* task : descendantsAndTask(this, [&state](const HVCDTask* t) { return state.shows(t); })) {
         if (setDays) {
-            if (const auto it = setDays->constFind(task->objectID().primaryKey()); it != setDays->cend())
-                days.insert(days.end(), it->begin(), it->end());
+            const std::span<const qint64> saved = setDaysOf(*setDays, task);
+            days.insert(days.end(), saved.begin(), saved.end());
             continue;
         }
         for (const HVCDTimingSet* set : task->timingSets())
