@@ -228,4 +228,93 @@ TEST_F(HistoryTotalsTest, ARunningTimingOutsideTheWindowLeavesItsLeafUncovered)
     EXPECT_TRUE(result->leaves.contains(a1->objectID().primaryKey()));
 }
 
+// The worker sums the sets' rows without making the sets; whatever state the rows are in,
+// its sums are those the sets themselves give (durationForTotals over each leaf's sets
+// outside the window), read on a context that holds every set as an object.
+TEST_F(HistoryTotalsTest, TheWorkersSumsFromTheRowsEqualTheSetsOwnDurations)
+{
+    const auto fromTheSets = [this]() {
+        std::unique_ptr<HVManagedObjectContext> full = freshContext();
+        full->setDelegate(&app);
+        full->executeFetchRequest(FetchRequest(HVEntity::TimingSet));
+        HVHistoryTotals::Result expected;
+        for (ManagedObject* object : full->executeFetchRequest(FetchRequest(HVEntity::TimingSet))) {
+            const HVCDTask* task = static_cast<HVCDTimingSet*>(object)->task();
+            if (!window.contains(static_cast<HVCDTimingSet*>(object)->absDay()) && (!task || task->hasChildren()))
+                expected.everySetOnALeaf = false;
+        }
+        for (ManagedObject* object : full->executeFetchRequest(FetchRequest(HVEntity::Task))) {
+            const auto* task = static_cast<HVCDTask*>(object);
+            if (task->hasChildren())
+                continue;
+            HVHistoryTotals::Sums sums{.code = task->getProperRounding()};
+            bool covered = true;
+            for (const HVCDTimingSet* set : task->timingSets()) {
+                if (window.contains(set->absDay()))
+                    continue;
+                covered = covered && !set->running();
+                sums.plain += set->durationForTotals(false, {});
+                sums.rounded += set->durationForTotals(true, {});
+            }
+            if (covered)
+                expected.leaves.emplace(task->objectID().primaryKey(), sums);
+        }
+        return expected;
+    };
+    // The rounded leaf's caches made (rounding on), as a user with rounding leaves them.
+    app.rounding = true;
+    b->setRounding(115);
+    ASSERT_TRUE(context()->save(nullptr));
+    const auto anOldSetOf = [this](HVCDTask* leaf) {
+        for (HVCDTimingSet* set : leaf->timingSets())
+            if (!window.contains(set->absDay()))
+                return QStringLiteral("Z_PK = %1").arg(set->objectID().primaryKey());
+        return QString();
+    };
+    const auto keyOf = [](HVCDTask* task) { return QString::number(task->objectID().primaryKey()); };
+    // Written into the saved store: states a crash, an older version or an edit outside the
+    // program could leave, which no context would write.
+    const QString sets = tableOf(HVEntity::TimingSet);
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE %3");
+    struct Damage
+    {
+        const char* what;
+        QString statement;
+    };
+    const std::vector<Damage> damages = {
+        {"as saved", QStringLiteral("SELECT 1")},
+        {"a rounded leaf's cache made with another code",
+         update.arg(sets, QStringLiteral("cachedRounding = 130, roundedDuration = 99999"), anOldSetOf(b))},
+        {"a rounded leaf's cache never made",
+         update.arg(sets, QStringLiteral("cachedRounding = NULL, roundedDuration = NULL"), anOldSetOf(b))},
+        {"a cache on a leaf without rounding",
+         update.arg(sets, QStringLiteral("cachedRounding = 0, roundedDuration = 12345"),
+                    QStringLiteral("task = %1").arg(keyOf(t)))},
+        {"a parent's rounding, its leaves' caches not made again",
+         update.arg(tableOf(HVEntity::Task), QStringLiteral("rounding = 130"), QStringLiteral("Z_PK = %1").arg(keyOf(a)))},
+        {"a set without a duration or a day", update.arg(sets, QStringLiteral("duration = NULL, absDay = NULL"), anOldSetOf(a1))},
+        {"an old set marked running", update.arg(sets, QStringLiteral("running = 1"), anOldSetOf(a2))},
+        {"an old set on a parent", update.arg(sets, QStringLiteral("task = %1").arg(keyOf(p)), anOldSetOf(t))},
+        {"an old set without a task", update.arg(sets, QStringLiteral("task = NULL"), anOldSetOf(b))},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        writeToTheStore(damage.statement);
+        std::unique_ptr<HVManagedObjectContext> worker = freshContext();
+        worker->setDelegate(&app);
+        const std::optional<HVHistoryTotals::Result> result = HVHistoryTotals::compute(worker.get(), window);
+        ASSERT_TRUE(result);
+        const HVHistoryTotals::Result expected = fromTheSets();
+        EXPECT_EQ(result->everySetOnALeaf, expected.everySetOnALeaf);
+        ASSERT_EQ(result->leaves.size(), expected.leaves.size());
+        for (const auto& [key, sums] : expected.leaves) {
+            ASSERT_TRUE(result->leaves.contains(key)) << "leaf " << key;
+            const HVHistoryTotals::Sums& found = result->leaves.at(key);
+            EXPECT_DOUBLE_EQ(found.plain, sums.plain) << "leaf " << key;
+            EXPECT_DOUBLE_EQ(found.rounded, sums.rounded) << "leaf " << key;
+            EXPECT_EQ(found.code, sums.code) << "leaf " << key;
+        }
+    }
+}
+
 } // namespace

@@ -22,7 +22,10 @@
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/UserDefaults.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <memory>
 #include <vector>
@@ -144,6 +147,20 @@ protected:
     {
         return std::make_unique<HVManagedObjectContext>(ConcurrencyType::MainQueue, m_coordinator.get());
     }
+    // Runs `statements` on the saved store through a connection of its own, as damage a
+    // test writes where no context would write it.
+    void writeToTheStore(const QString& statements)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(tempPath(QStringLiteral("store.sqlite"))).constData(), &db), SQLITE_OK);
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, &message);
+        EXPECT_EQ(rc, SQLITE_OK) << statements.toStdString() << ": " << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+    }
+    // The store's table of `entity`.
+    static QString tableOf(const QString& entity) { return HVModelSchema::model().entity(entity)->tableName(); }
     void setRandomValues(std::vector<quint32> values)
     {
         m_random = std::move(values);

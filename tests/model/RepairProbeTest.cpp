@@ -7,15 +7,9 @@
 #include "model/repairs/HVTimingsRepairProbe.h"
 #include "model/tasks/HVCDTask.h"
 
-#include <QFile>
-
-#include <sqlite3.h>
-
 #include <functional>
 
 namespace {
-
-QString table(const QString& entity) { return HVModelSchema::model().entity(entity)->tableName(); }
 
 class RepairProbeTest : public TimingFixture
 {
@@ -64,17 +58,6 @@ protected:
         return sets || timings;
     }
 
-    void sql(const QString& statement)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(tempPath(QStringLiteral("store.sqlite"))).constData(), &db), SQLITE_OK);
-        char* message = nullptr;
-        const int rc = sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &message);
-        EXPECT_EQ(rc, SQLITE_OK) << statement.toStdString() << ": " << (message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close(db);
-    }
-
     qint64 key(const ManagedObject* object) { return object->objectID().primaryKey(); }
 
     HVCDTask* m_work = nullptr;
@@ -92,8 +75,8 @@ TEST_F(RepairProbeTest, ASoundStoreHasNothingToRepair)
 
 TEST_F(RepairProbeTest, EachDamageIsFoundAsTheRepairsFindIt)
 {
-    const QString timings = table(HVEntity::Timing);
-    const QString sets = table(HVEntity::TimingSet);
+    const QString timings = tableOf(HVEntity::Timing);
+    const QString sets = tableOf(HVEntity::TimingSet);
     const QString links = QStringLiteral("Z_%1_%2").arg(HVEntity::Timing, QStringLiteral("timingSets"));
     const qint64 first = key(m_first);
     const qint64 firstSet = key(m_first->firstTimingSet());
@@ -140,15 +123,15 @@ TEST_F(RepairProbeTest, EachDamageIsFoundAsTheRepairsFindIt)
          QStringLiteral("UPDATE %1 SET task = %2 WHERE Z_PK = %3").arg(timings).arg(parent).arg(first)},
     };
     const QString saved = tempPath(QStringLiteral("sound.sqlite"));
-    sql(QStringLiteral("VACUUM INTO '%1'").arg(saved));
+    writeToTheStore(QStringLiteral("VACUUM INTO '%1'").arg(saved));
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
-        sql(QStringLiteral("ATTACH '%1' AS sound; DELETE FROM %2; INSERT INTO %2 SELECT * FROM sound.%2; "
+        writeToTheStore(QStringLiteral("ATTACH '%1' AS sound; DELETE FROM %2; INSERT INTO %2 SELECT * FROM sound.%2; "
                            "DELETE FROM %3; INSERT INTO %3 SELECT * FROM sound.%3; "
                            "DELETE FROM %4; INSERT INTO %4 SELECT * FROM sound.%4; DETACH sound")
                 .arg(saved, timings, sets, links));
         ASSERT_FALSE(probeFinds());
-        sql(damage.statement);
+        writeToTheStore(damage.statement);
         EXPECT_EQ(repairsChange(), damage.mended);
         EXPECT_EQ(probeFinds(), damage.mended);
     }

@@ -47,42 +47,77 @@ std::optional<HVHistoryTotals::Result> HVHistoryTotals::compute(ManagedObjectCon
     const ObjectList tasks = worker->executeFetchRequest(FetchRequest(HVEntity::Task), &error);
     if (error.isError())
         return std::nullopt;
-    // Every set at once: the tasks' lists are then filled by one read, not one each.
-    const ObjectList sets = worker->executeFetchRequest(FetchRequest(HVEntity::TimingSet), &error);
-    if (error.isError() || worker->isCancelled())
-        return std::nullopt;
+    // Each leaf's sums, by its key. A set is read as a row, not as an object: what
+    // durationForTotals gives a set that is not running is its stored duration, and with
+    // rounding its rounded cache when the cache holds the leaf's code. Only a leaf with a
+    // set whose cache is stale needs its sets as objects (the rounded parts of their
+    // timings), and only that leaf's.
+    struct Leaf
+    {
+        const HVCDTask* task = nullptr;
+        Sums sums;
+        bool covered = true;
+        bool staleCache = false;
+    };
+    std::unordered_map<qint64, Leaf> leaves;
+    for (const ManagedObject* object : tasks) {
+        const auto* task = static_cast<const HVCDTask*>(object);
+        if (!task->hasChildren())
+            leaves.emplace(task->objectID().primaryKey(), Leaf{task, Sums{.code = task->getProperRounding()}});
+    }
     Result result;
     result.window = window;
-    for (const ManagedObject* object : sets) {
-        const auto* set = static_cast<const HVCDTimingSet*>(object);
-        if (window.contains(set->absDay()))
-            continue;
-        const HVCDTask* task = set->task();
-        if (!task || task->hasChildren()) {
-            result.everySetOnALeaf = false;
-            break;
-        }
-    }
-    for (ManagedObject* object : tasks) {
-        const auto* task = static_cast<const HVCDTask*>(object);
-        if (task->hasChildren())
-            continue;
-        Sums sums;
-        sums.code = task->getProperRounding();
-        bool covered = true;
-        for (const ManagedObject* member : HVCDTask::Keys::timingSets.objects(task)) {
-            const auto* set = static_cast<const HVCDTimingSet*>(member);
-            if (window.contains(set->absDay()))
-                continue;
-            if (set->running()) {
-                covered = false;
-                break;
+    using Keys = HVCDTimingSet::Keys;
+    enum { Task, AbsDay, Duration, Rounded, CachedRounding, Running };
+    const bool read = worker->readAllStoreRows(
+        HVEntity::TimingSet,
+        {Keys::task.key(), Keys::absDay.key(), Keys::duration.key(), Keys::roundedDuration.key(),
+         Keys::cachedRounding.key(), Keys::running.key()},
+        [&](const ManagedObjectContext::StoreRow& row) {
+            const qint64 day = row.hasValue(AbsDay) ? row.integer(AbsDay) : Keys::absDay.fallback();
+            if (window.contains(day))
+                return;
+            const auto found = leaves.find(row.hasValue(Task) ? row.integer(Task) : 0);
+            if (found == leaves.end()) { // no task, or a task with children
+                result.everySetOnALeaf = false;
+                return;
             }
-            sums.plain += set->durationForTotals(false, {});
-            sums.rounded += set->durationForTotals(true, {});
+            Leaf& leaf = found->second;
+            if (!leaf.covered)
+                return;
+            if (row.hasValue(Running) ? row.integer(Running) != 0 : Keys::running.fallback()) {
+                leaf.covered = false;
+                return;
+            }
+            const double stored = row.hasValue(Duration) ? row.real(Duration) : Keys::duration.fallback();
+            leaf.sums.plain += stored;
+            if (leaf.sums.code < 101) {
+                leaf.sums.rounded += stored;
+                return;
+            }
+            const qint64 cached = row.hasValue(CachedRounding) ? row.integer(CachedRounding)
+                                                                : Keys::cachedRounding.fallback();
+            const double rounded = row.hasValue(Rounded) ? row.real(Rounded) : Keys::roundedDuration.fallback();
+            if (cached == leaf.sums.code && rounded >= 0.0)
+                leaf.sums.rounded += rounded;
+            else
+                leaf.staleCache = true;
+        },
+        &error);
+    if (!read || worker->isCancelled())
+        return std::nullopt;
+    for (auto& [key, leaf] : leaves) {
+        if (!leaf.covered)
+            continue;
+        if (leaf.staleCache) {
+            leaf.sums.rounded = 0.0;
+            for (const ManagedObject* member : HVCDTask::Keys::timingSets.objects(leaf.task)) {
+                const auto* set = static_cast<const HVCDTimingSet*>(member);
+                if (!window.contains(set->absDay()))
+                    leaf.sums.rounded += set->durationForTotals(true, {});
+            }
         }
-        if (covered)
-            result.leaves.emplace(task->objectID().primaryKey(), sums);
+        result.leaves.emplace(key, leaf.sums);
     }
     if (worker->lastReadError().isError())
         return std::nullopt;
