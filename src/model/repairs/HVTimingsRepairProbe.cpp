@@ -108,6 +108,7 @@ private:
         static const QStringList columns{SetKeys::task.key(), SetKeys::absDay.key(), SetKeys::day.key(),
                                          SetKeys::running.key(), SetKeys::duration.key()};
         enum { Task, AbsDay, Day, Running, Duration };
+        reserveForStoreRows(*m_context, HVEntity::TimingSet, m_sets, m_setOfDay);
         const bool read =
             m_context->readAllStoreRows(HVEntity::TimingSet, columns, [&](const ManagedObjectContext::StoreRow& row) {
                 SetRow set;
@@ -138,6 +139,7 @@ private:
                                          TimingKeys::newDayOffset.key(), TimingKeys::uuid.key(),
                                          TimingKeys::origin.key()};
         enum { Task, Start, End, Zone, NewDay, Uuid, Origin };
+        reserveForStoreRows(*m_context, HVEntity::Timing, m_timings);
         const bool read =
             m_context->readAllStoreRows(HVEntity::Timing, columns, [&](const ManagedObjectContext::StoreRow& row) {
                 TimingRow timing;
@@ -175,6 +177,7 @@ private:
     bool readLinks()
     {
         std::vector<std::pair<quint32, quint32>> links; // (timing, set) by their places
+        links.reserve(m_timings.size() + m_timings.size() / 4); // most timings lie on one day
         size_t cursor = 0;
         bool dangling = false;
         const bool read = m_context->readStoreLinks(

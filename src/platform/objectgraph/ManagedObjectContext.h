@@ -308,3 +308,14 @@ private:
     friend struct ContextPrivate;
     std::unique_ptr<ContextPrivate> d;
 };
+
+// Makes room in each of `rows` for every saved row of `entityName` before a pass of
+// readAllStoreRows fills them: grown row by row, a large table's arrays are copied at each
+// doubling and end up to half again as large as their rows. The keys handed out bound the
+// rows; room a pass never fills is never touched, so it costs address space, not memory.
+template <class... Rows>
+void reserveForStoreRows(ManagedObjectContext& context, const QString& entityName, std::vector<Rows>&... rows)
+{
+    if (const std::optional<qint64> keys = context.storeKeysHandedOut(entityName); keys && *keys > 0)
+        (rows.reserve(size_t(*keys)), ...);
+}

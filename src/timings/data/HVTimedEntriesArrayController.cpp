@@ -59,7 +59,6 @@ TimingsRow timingRow(HVCDTiming* timing)
 {
     TimingsRow row;
     row.object = timing;
-    row.item = timing;
     row.key = rowKey(timing);
     row.timing = true;
     const HVCDTimingSet* first = timing->firstTimingSet();
@@ -88,6 +87,7 @@ bool rowsFromTheStore(HVManagedObjectContext* worker, const TimingsFetchPredicat
     if (error.isError())
         return false;
     std::vector<std::pair<qint64, qint32>> setDays; // (key, day), by key
+    reserveForStoreRows(*worker, HVEntity::TimingSet, setDays);
     const auto dayOf = [&setDays](qint64 set) -> std::optional<qint32> {
         const auto it = std::lower_bound(setDays.begin(), setDays.end(), set,
                                          [](const auto& entry, qint64 key) { return entry.first < key; });
@@ -101,6 +101,7 @@ bool rowsFromTheStore(HVManagedObjectContext* worker, const TimingsFetchPredicat
     std::sort(setDays.begin(), setDays.end());
     // The timings whose days overlap the range, by key (the links come in their order).
     std::vector<qint64> overlapping;
+    reserveForStoreRows(*worker, HVEntity::Timing, overlapping);
     qint64 current = 0;
     bool reachesFirst = false;
     bool reachesLast = false;
@@ -222,10 +223,23 @@ bool HVTimedEntriesArrayController::compactTimingsDefault()
 
 // ---- Rows --------------------------------------------------------------------------------
 
+// Eight rows to a cache line's pair: a table of all time holds one for every timing.
+static_assert(sizeof(TimingsRow) <= 48);
+
+HVTimingSetOrTiming* TimingsRow::item() const
+{
+    if (!object)
+        return nullptr;
+    if (timing)
+        return static_cast<HVCDTiming*>(object);
+    return static_cast<HVCDTimingSet*>(object);
+}
+
 void TimingsRow::keepSeconds() const
 {
-    if (item && std::isnan(m_seconds))
-        m_seconds = item->running() ? -std::numeric_limits<double>::infinity() : item->duration();
+    const HVTimingSetOrTiming* shown = item();
+    if (shown && std::isnan(m_seconds))
+        m_seconds = shown->running() ? -std::numeric_limits<double>::infinity() : shown->duration();
 }
 
 double TimingsRow::readSeconds() const
@@ -233,26 +247,26 @@ double TimingsRow::readSeconds() const
     keepSeconds();
     if (std::isnan(m_seconds))
         return 0.0;
-    if (std::isinf(m_seconds))
-        return item ? item->duration() : 0.0;
+    if (std::isinf(m_seconds)) {
+        const HVTimingSetOrTiming* shown = item();
+        return shown ? shown->duration() : 0.0;
+    }
     return m_seconds;
 }
 
 const QString& TimingsRow::foldedNote() const
 {
-    if (m_foldedNote.isNull()) {
-        const QString note = item ? item->note() : QString();
-        if (!note.isEmpty())
-            m_foldedNote = TimingsNotesSearch::fold(note);
-        if (m_foldedNote.isNull())
-            m_foldedNote = QStringLiteral("");
+    if (!m_foldedNote.get()) {
+        const HVTimingSetOrTiming* shown = item();
+        const QString note = shown ? shown->note() : QString();
+        m_foldedNote.set(note.isEmpty() ? QStringLiteral("") : TimingsNotesSearch::fold(note));
     }
-    return m_foldedNote;
+    return *m_foldedNote.get();
 }
 
 HVTimingSetOrTiming* HVTimedEntriesArrayController::itemAt(int row) const
 {
-    return objectAt(row) ? arrangedRows()[size_t(row)].item : nullptr;
+    return objectAt(row) ? arrangedRows()[size_t(row)].item() : nullptr;
 }
 
 ManagedObject* HVTimedEntriesArrayController::objectAt(int row) const
@@ -334,7 +348,6 @@ TimingsRow HVTimedEntriesArrayController::rowFor(ManagedObject* object) const
     TimingsRow row;
     row.object = object;
     auto* set = static_cast<HVCDTimingSet*>(object);
-    row.item = set;
     row.key = rowKey(object);
     row.day = set->absDay();
     const HVCDTask* task = set->task();
@@ -675,7 +688,7 @@ QList<HVTimingSetOrTiming*> HVTimedEntriesArrayController::arrangedObjects() con
     QList<HVTimingSetOrTiming*> rows;
     rows.reserve(qsizetype(arrangedRows().size()));
     for (const TimingsRow& row : arrangedRows())
-        rows.append(row.item);
+        rows.append(row.item());
     return rows;
 }
 
@@ -715,7 +728,6 @@ bool HVTimedEntriesArrayController::startWorkerFetch()
                     for (ManagedObject* object : timings) {
                         TimingsRow row = timingRow(static_cast<HVCDTiming*>(object));
                         row.object = nullptr; // the worker's objects go with its context
-                        row.item = nullptr;
                         rows.push_back(std::move(row));
                     }
                 }
@@ -783,7 +795,6 @@ void HVTimedEntriesArrayController::receiveWorkerRows(quint64 generation, std::v
 void HVTimedEntriesArrayController::adopt(const TimingsRow& row, ManagedObject* object) const
 {
     row.object = object;
-    row.item = static_cast<HVCDTiming*>(object);
     --m_unresolved;
     m_present.insert(object);
 }

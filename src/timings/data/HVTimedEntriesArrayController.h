@@ -81,15 +81,17 @@ struct TimingsRow
 {
     // Null until looked up, for a row read on a worker.
     mutable ManagedObject* object = nullptr;
-    mutable HVTimingSetOrTiming* item = nullptr;
     // The object's key in the store; minus its temporary number before its first save.
     qint64 key = 0;
-    qint32 day = 0;
-    mutable qint32 noteLines = -1;
     double second = 0;
+    qint32 day = 0;
+    // Lines of the note; -1 until counted.
+    mutable qint32 noteLines : 31 = -1;
     // A timing's row (else a timing set's).
-    bool timing = false;
+    bool timing : 1 = false;
 
+    // The object as a timing or timing set; null until looked up.
+    HVTimingSetOrTiming* item() const;
     // The duration in seconds; a running row's up to now (read from the object each time).
     // Inline for the kept case: the totals line asks every row at every reload.
     double seconds() const { return std::isfinite(m_seconds) ? m_seconds : readSeconds(); }
@@ -109,10 +111,32 @@ struct TimingsRow
 
 private:
     double readSeconds() const;
+    // A folded note, kept behind one pointer: most rows are never searched, and a table
+    // of all time holds a row for every timing of the history.
+    class FoldedNote
+    {
+    public:
+        FoldedNote() = default;
+        FoldedNote(const FoldedNote& other) : m_text(other.m_text ? std::make_unique<QString>(*other.m_text) : nullptr) {}
+        FoldedNote(FoldedNote&&) noexcept = default;
+        FoldedNote& operator=(const FoldedNote& other)
+        {
+            if (this != &other)
+                m_text = other.m_text ? std::make_unique<QString>(*other.m_text) : nullptr;
+            return *this;
+        }
+        FoldedNote& operator=(FoldedNote&&) noexcept = default;
+        // Null until set.
+        const QString* get() const { return m_text.get(); }
+        void set(QString text) { m_text = std::make_unique<QString>(std::move(text)); }
+        qsizetype size() const { return m_text ? m_text->size() : 0; }
+
+    private:
+        std::unique_ptr<QString> m_text;
+    };
     // NaN until read; minus infinity for a running row.
     mutable double m_seconds = std::numeric_limits<double>::quiet_NaN();
-    // Null until folded (an empty note folds to an empty, not null, text).
-    mutable QString m_foldedNote;
+    mutable FoldedNote m_foldedNote;
 };
 
 class HVTimedEntriesArrayController : public QObject, public TimedEntriesSource

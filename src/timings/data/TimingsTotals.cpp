@@ -85,7 +85,7 @@ TimingsTotalsInput TimingsTotals::gather(const std::vector<TimingsRow>& rows, co
         if (input.rowsAreTimings)
             continue;
         std::vector<quintptr> keys;
-        if (const auto* set = dynamic_cast<HVCDTimingSet*>(row.item))
+        if (const auto* set = dynamic_cast<HVCDTimingSet*>(row.item()))
             for (HVCDTiming* timing : set->timings())
                 keys.push_back(quintptr(timing));
         input.setTimings.push_back(std::move(keys));

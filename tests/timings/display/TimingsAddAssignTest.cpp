@@ -151,7 +151,7 @@ TEST_F(TimingsAddAssignTest, AssignsTheSelectedRows)
         settle();
         QStringList tasks;
         for (const TimingsRow& row : display->arrayController()->arrangedRows())
-            tasks.append(row.item->task()->taskName());
+            tasks.append(row.item()->task()->taskName());
         EXPECT_EQ(tasks.join(u' '), QLatin1String(c.tasksAfter)) << c.name;
         if (undo.canUndo())
             undo.undo();
