@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace BarLayouts {
 
@@ -95,6 +96,22 @@ BarLayout layoutWithoutSegments(const BarDataSet& data, const XAxis& xAxis, cons
                                 const Viewport& viewport, const TextMeasurer& measurer)
 {
     return laidOut(data, xAxis, valueAxis, viewport, measurer, false);
+}
+
+double segmentsTop(const BarDataSet& data, double minimum, double maximum, const Viewport& viewport)
+{
+    ValueAxis valueAxis;
+    valueAxis.minimum = minimum;
+    valueAxis.maximum = maximum;
+    double top = std::numeric_limits<double>::infinity();
+    const auto [first, last] = visibleEntries(data.entries, viewport);
+    for (qsizetype i = first; i < last; ++i) {
+        double total = 0;
+        data.entries.at(i).forEachStack([&](qsizetype, double value) { total += std::max(0.0, ChartValues::drawable(value)); });
+        if (total > 0)
+            top = std::min(top, ChartLayout::pixelForValue(total, valueAxis, viewport.plot));
+    }
+    return top;
 }
 
 QList<BarSegment> segments(const BarDataSet& data, double minimum, double maximum, const Viewport& viewport)

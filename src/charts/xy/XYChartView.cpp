@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -272,8 +273,25 @@ void XYChartView::growTo(double maximum)
     }
     // The view repaints when the frame of an earlier step is there to copy in.
     const QRect rect = request->rect;
-    if (m_growthFrames.step(std::move(*request)))
-        update(rect);
+    if (!m_growthFrames.step(std::move(*request)))
+        return;
+    const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, rect, devicePixelRatioF());
+    update(m_kind == Kind::Bars && frame ? growthStepRect(frame->progress) : rect);
+}
+
+QRect XYChartView::growthStepRect(double maximum) const
+{
+    const QRect values = valuesRect();
+    if (m_kind != Kind::Bars || m_valueAxis.labelsShown)
+        return values;
+    // Below the top the bars reach at `maximum` (their value labels lie inside them); the
+    // growth only raises them, so what the step before drew lies below it too.
+    const double top = BarLayouts::segmentsTop(m_bars, m_valueAxis.minimum, maximum, m_viewport);
+    if (!std::isfinite(top))
+        return values;
+    QRect part = values;
+    part.setTop(std::clamp(int(std::floor(top - kValuesReach)), values.top(), values.bottom() + 1));
+    return part;
 }
 
 void XYChartView::endGrowthFrames(bool onlyTheValues)

@@ -84,6 +84,10 @@ public:
     // (a second line is a layer of its own over the first's value labels). Without frames
     // (the bars' layer on no whole device pixel) the values repaint as for any other change.
     void growTo(double maximum);
+    // What a step of the bars' growth to `maximum` repaints: valuesRect from a little above
+    // the highest column (nothing above it changes while the columns only rise); for a line
+    // valuesRect.
+    QRect growthStepRect(double maximum) const;
     // The growth ended (or stopped): the frames go and the view (or only what the values
     // reach) repaints.
     void endGrowthFrames(bool onlyTheValues = false);

@@ -252,6 +252,7 @@ TEST_F(HVBarChartTest, TheGrowthRepaintsOnlyThePlot)
 // and not smoothed, so the picture is the one the view paints itself, pixel for pixel, with
 // and without a highlight (an entry, one stack of another). A growth step keeps the frames;
 // any other change of the view's state leaves them unshown; the growth's end drops them.
+// A step repaints the plot only from just above its highest column.
 TEST_F(HVBarChartTest, TheGrowthPaintsItsBarsOnAWorker)
 {
     chart->deliver(days(60), chart->nextRequestNumber());
@@ -294,6 +295,43 @@ TEST_F(HVBarChartTest, TheGrowthPaintsItsBarsOnAWorker)
                 EXPECT_TRUE(here == copied) << "the frame's picture differs from the view's own";
             }
         }
+    }
+
+    // A step repaints growthStepRect alone (from just above the highest column down): over
+    // the picture of the step before it gives the step's whole picture.
+    view->setHighlight(std::nullopt);
+    const auto direct = [&](double top) {
+        view->growTo(top);
+        QImage image(view->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view->paintChart(painter);
+        return image;
+    };
+    QImage shown = direct(fitted * 20.0);
+    for (const double top : {fitted * 5.0, fitted * 1.5, fitted * 1.01}) {
+        SCOPED_TRACE(testing::Message() << "top " << top);
+        view->growTo(top);
+        const std::optional<ChartFrames::Request> request = view->growthRequest();
+        ASSERT_TRUE(request);
+        const ChartFrames::Frame frame{request->stamp, request->rect, 1.0, top, ChartFrames::paint(*request)};
+        const QRect part = view->growthStepRect(top);
+        EXPECT_TRUE(view->valuesRect().contains(part));
+        if (top > fitted * 2.0)
+            EXPECT_LT(part.height(), view->valuesRect().height() / 2) << "short columns: a part of the plot";
+        // The repaint of a widget: its background and then it, within the part alone (the
+        // painter's own clips do not reach outside it, as a paint event's region).
+        QImage repainted(view->size(), QImage::Format_RGB32);
+        repainted.fill(Qt::white);
+        {
+            QPainter painter(&repainted);
+            view->paintChart(painter, frame);
+        }
+        {
+            QPainter painter(&shown);
+            painter.drawImage(part, repainted, part);
+        }
+        EXPECT_TRUE(shown == direct(top)) << "the step left the step before's pixels outside its part";
     }
 
     // A growth step keeps the state the frames stand for; a scroll does not.
