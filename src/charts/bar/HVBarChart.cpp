@@ -18,6 +18,7 @@
 #include "util/dates/HVCalendar.h"
 #include "util/dates/NumberAdditions.h"
 
+#include <utility>
 #include <QDebug>
 #include <QCursor>
 #include <QEnterEvent>
@@ -199,13 +200,14 @@ void HVBarChart::updateValueAxis(bool onlyTheValues)
     double yMax = 0;
     for (qsizetype i = 0; i < m_data->numberOfColumns(); ++i)
         yMax = std::max(yMax, m_data->y(i));
-    const double top = XYChartGeometry::fittedValueAxisMaximum(yMax, view->viewport().plot.height());
-    // Growing: the same columns under a higher top.
+    const double top = XYChartGeometry::fittedValueAxisMaximum(yMax, std::as_const(*view).viewport().plot.height());
+    // Growing: the same columns under a higher top, their segments painted on a worker.
+    if (onlyTheValues && growth() < 1.0) {
+        view->growTo(top / std::max(0.01, growth()));
+        return;
+    }
     view->valueAxis().maximum = top / std::max(0.01, growth());
-    if (onlyTheValues)
-        view->updateValues();
-    else
-        view->update();
+    view->endGrowthFrames(onlyTheValues);
 }
 
 void HVBarChart::finishAnimations()

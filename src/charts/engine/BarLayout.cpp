@@ -6,8 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace BarLayouts {
+
+namespace {
+
+QColor segmentColor(const BarDataSet& data, qsizetype stack)
+{
+    return data.colors.isEmpty() ? QColor(Qt::gray) : data.colors.at(stack % data.colors.size());
+}
+
+}  // namespace
 
 std::pair<qsizetype, qsizetype> visibleEntries(const QList<BarEntry>& entries, const Viewport& viewport)
 {
@@ -20,8 +30,12 @@ std::pair<qsizetype, qsizetype> visibleEntries(const QList<BarEntry>& entries, c
     return {first - entries.begin(), last - entries.begin()};
 }
 
-BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
-                 const TextMeasurer& measurer)
+namespace {
+
+// The layout; without `keepSegments` the segments are walked (for their value labels) but
+// not kept.
+BarLayout laidOut(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+                  const TextMeasurer& measurer, bool keepSegments)
 {
     BarLayout result;
     result.plot = viewport.plot;
@@ -45,9 +59,9 @@ BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& va
             const double bottom = ChartLayout::pixelForValue(base, valueAxis, viewport.plot);
             const double top = ChartLayout::pixelForValue(base + v, valueAxis, viewport.plot);
             base += v;
-            const QColor color = data.colors.isEmpty() ? QColor(Qt::gray) : data.colors.at(s % data.colors.size());
             const QRectF rect(left, top, barWidth, bottom - top);
-            result.segments.append({rect, i, s, color});
+            if (keepSegments)
+                result.segments.append({rect, i, s, segmentColor(data, s)});
             if (!data.valueFormatter || rect.height() < labelHeight)
                 return;
             const QString text = data.valueFormatter(v);
@@ -67,6 +81,61 @@ BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& va
     const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
     const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
     result.axes = ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer);
+    return result;
+}
+
+}  // namespace
+
+BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+                 const TextMeasurer& measurer)
+{
+    return laidOut(data, xAxis, valueAxis, viewport, measurer, true);
+}
+
+BarLayout layoutWithoutSegments(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis,
+                                const Viewport& viewport, const TextMeasurer& measurer)
+{
+    return laidOut(data, xAxis, valueAxis, viewport, measurer, false);
+}
+
+double segmentsTop(const BarDataSet& data, double minimum, double maximum, const Viewport& viewport)
+{
+    ValueAxis valueAxis;
+    valueAxis.minimum = minimum;
+    valueAxis.maximum = maximum;
+    double top = std::numeric_limits<double>::infinity();
+    const auto [first, last] = visibleEntries(data.entries, viewport);
+    for (qsizetype i = first; i < last; ++i) {
+        double total = 0;
+        data.entries.at(i).forEachStack([&](qsizetype, double value) { total += std::max(0.0, ChartValues::drawable(value)); });
+        if (total > 0)
+            top = std::min(top, ChartLayout::pixelForValue(total, valueAxis, viewport.plot));
+    }
+    return top;
+}
+
+QList<BarSegment> segments(const BarDataSet& data, double minimum, double maximum, const Viewport& viewport)
+{
+    QList<BarSegment> result;
+    ValueAxis valueAxis;
+    valueAxis.minimum = minimum;
+    valueAxis.maximum = maximum;
+    const auto [first, last] = visibleEntries(data.entries, viewport);
+    const double barWidth = viewport.columnWidth() * std::clamp(data.barWidth, 0.0, 1.0);
+    for (qsizetype i = first; i < last; ++i) {
+        const BarEntry& entry = data.entries.at(i);
+        const double left = viewport.pixelForX(entry.x) - barWidth / 2.0;
+        double base = 0;
+        entry.forEachStack([&](qsizetype s, double value) {
+            const double v = ChartValues::drawable(value);
+            if (v <= 0)
+                return;
+            const double bottom = ChartLayout::pixelForValue(base, valueAxis, viewport.plot);
+            const double top = ChartLayout::pixelForValue(base + v, valueAxis, viewport.plot);
+            base += v;
+            result.append({QRectF(left, top, barWidth, bottom - top), i, s, segmentColor(data, s)});
+        });
+    }
     return result;
 }
 

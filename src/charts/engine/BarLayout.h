@@ -39,6 +39,17 @@ namespace BarLayouts {
 BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
                  const TextMeasurer& measurer);
 
+// The layout as above without its segments (empty): the axes, bands and value labels a
+// growth frame's segments, painted elsewhere, go with.
+BarLayout layoutWithoutSegments(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis,
+                                const Viewport& viewport, const TextMeasurer& measurer);
+// The layout's segments alone, the value axis spanning `minimum` to `maximum`: no measuring
+// and no text, so a worker can make them from copies of the data and viewport.
+QList<BarSegment> segments(const BarDataSet& data, double minimum, double maximum, const Viewport& viewport);
+// The highest top (the least y) of the visible columns' segments at that span; infinity
+// when no visible column has a segment.
+double segmentsTop(const BarDataSet& data, double minimum, double maximum, const Viewport& viewport);
+
 // The value under a point: the entry whose bar holds its x, with the stack under it, or
 // stack -1 above or below the stacks; none outside the plot or between bars.
 std::optional<ChartHighlight> hitTest(const BarLayout& layout, QPointF point);

@@ -80,15 +80,35 @@ void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighli
 {
     painter.save();
     paintAxes(painter, layout.axes, laidOut);
-    painter.setClipRect(layout.plot.adjusted(0, -1, 0, 1));
+    clipToBarPlot(painter, layout.plot);
+    paintBarSegments(painter, layout.segments, highlight);
+    drawTexts(painter, layout.valueLabels, laidOut);
+    painter.restore();
+}
+
+void paint(QPainter& painter, const BarLayout& layout, const QImage& segmentsLayer, QPointF at, LaidOutTexts* laidOut)
+{
+    painter.save();
+    paintAxes(painter, layout.axes, laidOut);
+    clipToBarPlot(painter, layout.plot);
+    painter.drawImage(at, segmentsLayer);
+    drawTexts(painter, layout.valueLabels, laidOut);
+    painter.restore();
+}
+
+void clipToBarPlot(QPainter& painter, const QRectF& plot)
+{
+    painter.setClipRect(plot.adjusted(0, -1, 0, 1));
+}
+
+void paintBarSegments(QPainter& painter, const QList<BarSegment>& segments, std::optional<ChartHighlight> highlight)
+{
     painter.setPen(Qt::NoPen);
-    for (const BarSegment& s : layout.segments) {
+    for (const BarSegment& s : segments) {
         const bool lit = highlight && highlight->entry == s.entry && (highlight->stack < 0 || highlight->stack == s.stack);
         painter.setBrush(lit ? s.color.darker(130) : s.color);
         painter.drawRect(s.rect);
     }
-    drawTexts(painter, layout.valueLabels, laidOut);
-    painter.restore();
 }
 
 void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight, LaidOutTexts* laidOut)

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QImage;
+
 class LaidOutTexts;
 class QPainter;
 
@@ -20,6 +22,14 @@ void paintAxes(QPainter& painter, const AxisLayout& axes, LaidOutTexts* laidOut 
 // The bars; a highlighted entry (or one stack of it) is drawn darker.
 void paint(QPainter& painter, const BarLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt,
            LaidOutTexts* laidOut = nullptr);
+// paint() in three parts, in its order: the axes, the segments (clipped to the plot) and
+// the value labels; here the segments are a layer painted elsewhere (a growth frame, in the
+// view's coordinates from `at`) with clipToBarPlot and paintBarSegments.
+void paint(QPainter& painter, const BarLayout& layout, const QImage& segmentsLayer, QPointF at,
+           LaidOutTexts* laidOut = nullptr);
+void clipToBarPlot(QPainter& painter, const QRectF& plot);
+void paintBarSegments(QPainter& painter, const QList<BarSegment>& segments,
+                      std::optional<ChartHighlight> highlight = std::nullopt);
 void paint(QPainter& painter, const LineLayout& layout, std::optional<ChartHighlight> highlight = std::nullopt,
            LaidOutTexts* laidOut = nullptr);
 // The line, its fill, circles and value labels without the axes (a second line over the first).

@@ -228,7 +228,7 @@ void HVLineChart::updateValueAxis()
     // Growing: the same line under a higher top.
     const double top = fitted.maximum / std::max(0.01, growth());
     if (growth() < 1.0) {
-        view->growLineTo(top);
+        view->growTo(top);
         return;
     }
     view->valueAxis().maximum = top;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -178,7 +179,7 @@ void XYChartView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const ChartFrames::Frame* frame =
-        m_kind == Kind::Line ? m_growthFrames.frameFor(m_stamp, valuesRect(), devicePixelRatioF()) : nullptr;
+        m_kind != Kind::None ? m_growthFrames.frameFor(m_stamp, valuesRect(), devicePixelRatioF()) : nullptr;
     if (frame)
         paintChart(painter, *frame);
     else
@@ -190,8 +191,10 @@ void XYChartView::paintEvent(QPaintEvent* event)
 
 std::optional<ChartFrames::Request> XYChartView::growthRequest() const
 {
-    if (m_kind != Kind::Line || m_viewport.plot.width() <= 0 || m_viewport.plot.height() <= 0)
+    if (m_kind == Kind::None || m_viewport.plot.width() <= 0 || m_viewport.plot.height() <= 0)
         return std::nullopt;
+    if (m_kind == Kind::Bars)
+        return barGrowthRequest();
     // The worker gets the shapes alone: the axes and the labels stay here.
     LineLayout first = LineLayouts::shapes(m_line, m_valueAxis, m_viewport);
     std::optional<LineLayout> second;
@@ -214,10 +217,39 @@ std::optional<ChartFrames::Request> XYChartView::growthRequest() const
     return request;
 }
 
+std::optional<ChartFrames::Request> XYChartView::barGrowthRequest() const
+{
+    // The layer lands on the view's pixels only from a corner on whole device pixels (the
+    // bars are not smoothed: a part of a pixel would move their edges).
+    const QRect rect = valuesRect();
+    const qreal ratio = devicePixelRatioF();
+    if (rect.x() * ratio != std::round(rect.x() * ratio) || rect.y() * ratio != std::round(rect.y() * ratio))
+        return std::nullopt;
+    ChartFrames::Request request;
+    request.stamp = m_stamp;
+    request.rect = rect;
+    request.devicePixelRatio = ratio;
+    request.progress = m_valueAxis.maximum;
+    // The worker makes the segments from copies (the data set shares its entries and their
+    // stacks); the axes and value labels stay here.
+    request.layers.append([bars = m_bars, minimum = m_valueAxis.minimum, maximum = m_valueAxis.maximum,
+                           viewport = m_viewport, highlight = m_highlight](QPainter& painter) {
+        ChartPainter::clipToBarPlot(painter, viewport.plot);
+        ChartPainter::paintBarSegments(painter, BarLayouts::segments(bars, minimum, maximum, viewport), highlight);
+    });
+    return request;
+}
+
 void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame) const
 {
     ValueAxis axis = m_valueAxis;
     axis.maximum = frame.progress;
+    if (m_kind == Kind::Bars) {
+        if (!frame.images.isEmpty())
+            ChartPainter::paint(painter, BarLayouts::layoutWithoutSegments(m_bars, m_xAxis, axis, m_viewport, m_measurer),
+                                frame.images.at(0), frame.rect.topLeft(), &m_laidOutTexts);
+        return;
+    }
     const LineLayout first = LineLayouts::layout(m_line, m_xAxis, axis, m_viewport, m_measurer);
     ChartPainter::paintAxes(painter, first.axes, &m_laidOutTexts);
     if (!frame.images.isEmpty())
@@ -230,26 +262,46 @@ void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame)
     }
 }
 
-void XYChartView::growLineTo(double maximum)
+void XYChartView::growTo(double maximum)
 {
     m_valueAxis.maximum = maximum;
     std::optional<ChartFrames::Request> request = growthRequest();
     if (!request) {
         changed();
-        update();
+        updateValues();
         return;
     }
     // The view repaints when the frame of an earlier step is there to copy in.
     const QRect rect = request->rect;
-    if (m_growthFrames.step(std::move(*request)))
-        update(rect);
+    if (!m_growthFrames.step(std::move(*request)))
+        return;
+    const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, rect, devicePixelRatioF());
+    update(m_kind == Kind::Bars && frame ? growthStepRect(frame->progress) : rect);
 }
 
-void XYChartView::endGrowthFrames()
+QRect XYChartView::growthStepRect(double maximum) const
+{
+    const QRect values = valuesRect();
+    if (m_kind != Kind::Bars || m_valueAxis.labelsShown)
+        return values;
+    // Below the top the bars reach at `maximum` (their value labels lie inside them); the
+    // growth only raises them, so what the step before drew lies below it too.
+    const double top = BarLayouts::segmentsTop(m_bars, m_valueAxis.minimum, maximum, m_viewport);
+    if (!std::isfinite(top))
+        return values;
+    QRect part = values;
+    part.setTop(std::clamp(int(std::floor(top - kValuesReach)), values.top(), values.bottom() + 1));
+    return part;
+}
+
+void XYChartView::endGrowthFrames(bool onlyTheValues)
 {
     m_growthFrames.clear();
     changed();
-    update();
+    if (onlyTheValues)
+        updateValues();
+    else
+        update();
 }
 
 void XYChartView::resizeEvent(QResizeEvent* event)

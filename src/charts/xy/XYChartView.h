@@ -77,15 +77,20 @@ public:
     const RememberingTextMeasurer& measurer() const { return m_measurer; }
     const LaidOutTexts& laidOutTexts() const { return m_laidOutTexts; }
 
-    // A step of the line chart's growth: the value axis topped at `maximum`, all else as it
-    // stands. The line, its fill and circles are painted on a worker over a transparent layer
-    // of the plot (ChartFrames); a step copies in the frame the step before asked for, with
-    // the axes and labels of that frame's top painted here (a second line is a layer of its
-    // own over the first's value labels). The bars have no frames: the view repaints as for
-    // any other change.
-    void growLineTo(double maximum);
-    // The growth ended (or stopped): the frames go and the view repaints.
-    void endGrowthFrames();
+    // A step of the first drawing's growth: the value axis topped at `maximum`, all else as
+    // it stands. The line, its fill and circles, or the bars' segments, are painted on a
+    // worker over a transparent layer of the plot (ChartFrames); a step copies in the frame
+    // the step before asked for, with the axes and labels of that frame's top painted here
+    // (a second line is a layer of its own over the first's value labels). Without frames
+    // (the bars' layer on no whole device pixel) the values repaint as for any other change.
+    void growTo(double maximum);
+    // What a step of the bars' growth to `maximum` repaints: valuesRect from a little above
+    // the highest column (nothing above it changes while the columns only rise); for a line
+    // valuesRect.
+    QRect growthStepRect(double maximum) const;
+    // The growth ended (or stopped): the frames go and the view (or only what the values
+    // reach) repaints.
+    void endGrowthFrames(bool onlyTheValues = false);
     const ChartFrames& growthFrames() const { return m_growthFrames; }
     // What a growth frame is painted from at the present state; none as above (tests).
     std::optional<ChartFrames::Request> growthRequest() const;
@@ -115,6 +120,7 @@ private:
 
     void gestureZoom(double factor, double px);
     std::optional<ChartHighlight> hitTest(QPointF point) const;
+    std::optional<ChartFrames::Request> barGrowthRequest() const;
 
     Kind m_kind = Kind::None;
     BarDataSet m_bars;

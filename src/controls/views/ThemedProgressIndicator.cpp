@@ -135,11 +135,19 @@ bool ThemedProgressIndicator::event(QEvent* event)
 void ThemedProgressIndicator::paintStill(QPainter& painter, const QRectF& bar) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const double w = width();
-    const double h = height();
-    InsetTrack::paint(painter, QRectF(0, 0, w, h - 1), 3.5, activeLook());
+    paintTrack(painter);
+    paintClippedBar(painter, bar);
+}
+
+void ThemedProgressIndicator::paintTrack(QPainter& painter) const
+{
+    InsetTrack::paint(painter, QRectF(0, 0, width(), height() - 1), 3.5, activeLook());
+}
+
+void ThemedProgressIndicator::paintClippedBar(QPainter& painter, const QRectF& bar) const
+{
     painter.save();
-    painter.setClipPath(roundedRect(QRectF(1, 1, w - 2, h - 3), 3.0));
+    painter.setClipPath(roundedRect(QRectF(1, 1, width() - 2, height() - 3), 3.0));
     paintBar(painter, bar);
     painter.restore();
 }
@@ -148,12 +156,25 @@ const QImage& ThemedProgressIndicator::stillLayer(const LayerKey& key)
 {
     if (m_layer.isNull() || !(key == m_layerKey)) {
         m_layerKey = key;
-        const QSize pixels(int(std::ceil(key.size.width() * key.dpr)), int(std::ceil(key.size.height() * key.dpr)));
-        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_layer.setDevicePixelRatio(key.dpr);
-        m_layer.fill(Qt::transparent);
+        // The track alone is kept apart: during the rise (a new spinner's first 0.3 s) the
+        // bar changes at every step and the track does not. A copy of it with the bar painted
+        // in is the layer paintStill gives: the track's painting saves and restores the
+        // painter's state, so the bar is painted after it under the same state.
+        const TrackKey trackKey{key.size, key.dpr, key.activeLook};
+        if (m_track.isNull() || !(trackKey == m_trackKey)) {
+            m_trackKey = trackKey;
+            const QSize pixels(int(std::ceil(key.size.width() * key.dpr)), int(std::ceil(key.size.height() * key.dpr)));
+            m_track = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_track.setDevicePixelRatio(key.dpr);
+            m_track.fill(Qt::transparent);
+            QPainter trackPainter(&m_track);
+            trackPainter.setRenderHint(QPainter::Antialiasing);
+            paintTrack(trackPainter);
+        }
+        m_layer = m_track.copy();
         QPainter layerPainter(&m_layer);
-        paintStill(layerPainter, key.bar);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        paintClippedBar(layerPainter, key.bar);
     }
     return m_layer;
 }

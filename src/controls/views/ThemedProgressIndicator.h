@@ -88,8 +88,19 @@ private:
         int theme = 0;
         bool operator==(const LayerKey&) const = default;
     };
+    // What the track alone depends on.
+    struct TrackKey
+    {
+        QSize size;
+        qreal dpr = 0;
+        bool activeLook = false;
+        bool operator==(const TrackKey&) const = default;
+    };
     // The track and the clipped bar: everything under the running animation and the label.
     void paintStill(QPainter& painter, const QRectF& bar) const;
+    // paintStill's two parts, in its order (its painter smooths).
+    void paintTrack(QPainter& painter) const;
+    void paintClippedBar(QPainter& painter, const QRectF& bar) const;
     const QImage& stillLayer(const LayerKey& key);
     void paintBar(QPainter& painter, const QRectF& bar) const;
     void paintParticles(QPainter& painter, const QRectF& bar) const;
@@ -110,4 +121,7 @@ private:
     bool m_layerKept = true;
     LayerKey m_layerKey;
     QImage m_layer;
+    // The track alone, under each new layer.
+    TrackKey m_trackKey;
+    QImage m_track;
 };

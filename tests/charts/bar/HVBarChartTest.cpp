@@ -3,6 +3,7 @@
 // hover popover driven by injected pointer positions.
 #include "charts/bar/BarChartSettingsBar.h"
 #include "charts/bar/HVBarChart.h"
+#include "charts/engine/ChartFrames.h"
 #include "charts/display/HVToolbarSettingsButton.h"
 #include "charts/xy/HVXYChartScrollerView.h"
 #include "charts/xy/XYChartView.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -243,6 +245,101 @@ TEST_F(HVBarChartTest, TheGrowthRepaintsOnlyThePlot)
     EXPECT_LT(values.height(), view->height());
     for (qsizetype i = 1; i < paints.size(); ++i)
         EXPECT_TRUE(values.contains(paints.at(i).rect)) << i << " at growth " << paints.at(i).progress;
+}
+
+// The growth's segments are painted on a worker over a transparent layer of the plot and
+// copied in, the axes and value labels of the frame's top painted here: the bars are opaque
+// and not smoothed, so the picture is the one the view paints itself, pixel for pixel, with
+// and without a highlight (an entry, one stack of another). A growth step keeps the frames;
+// any other change of the view's state leaves them unshown; the growth's end drops them.
+// A step repaints the plot only from just above its highest column.
+TEST_F(HVBarChartTest, TheGrowthPaintsItsBarsOnAWorker)
+{
+    chart->deliver(days(60), chart->nextRequestNumber());
+    ASSERT_TRUE(hvtest::processEventsUntil(
+        [&] { return view->growthFrames().framesTaken() > 0 || chart->growth() >= 1.0; }));
+    EXPECT_GT(view->growthFrames().framesTaken(), 0) << "the growth showed frames painted on a worker";
+    chart->finishAnimations();
+    EXPECT_FALSE(view->growthFrames().painting()) << "the growth's end drops its frames";
+    const double fitted = view->valueAxis().maximum;
+
+    const std::optional<ChartHighlight> highlights[] = {std::nullopt, ChartHighlight{3, -1}, ChartHighlight{4, 1}};
+    for (const std::optional<ChartHighlight>& highlight : highlights) {
+        view->setHighlight(highlight);
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
+                SCOPED_TRACE(testing::Message() << "highlight " << (highlight ? highlight->entry : -1) << ", ratio "
+                                                << ratio << ", top " << top);
+                view->growTo(top);
+                std::optional<ChartFrames::Request> request = view->growthRequest();
+                ASSERT_TRUE(request);
+                EXPECT_EQ(request->rect, view->valuesRect());
+                EXPECT_EQ(request->progress, top);
+                request->devicePixelRatio = ratio;
+                const ChartFrames::Frame frame{request->stamp, request->rect, ratio, top, ChartFrames::paint(*request)};
+                ASSERT_EQ(frame.images.size(), 1);
+                QImage here(view->size() * ratio, QImage::Format_RGB32);
+                here.setDevicePixelRatio(ratio);
+                here.fill(Qt::white);
+                QImage copied = here;
+                {
+                    QPainter painter(&here);
+                    view->paintChart(painter);
+                }
+                // Another top stands now: the frame's own is drawn.
+                view->growTo(top * 3.0);
+                {
+                    QPainter painter(&copied);
+                    view->paintChart(painter, frame);
+                }
+                EXPECT_TRUE(here == copied) << "the frame's picture differs from the view's own";
+            }
+        }
+    }
+
+    // A step repaints growthStepRect alone (from just above the highest column down): over
+    // the picture of the step before it gives the step's whole picture.
+    view->setHighlight(std::nullopt);
+    const auto direct = [&](double top) {
+        view->growTo(top);
+        QImage image(view->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view->paintChart(painter);
+        return image;
+    };
+    QImage shown = direct(fitted * 20.0);
+    for (const double top : {fitted * 5.0, fitted * 1.5, fitted * 1.01}) {
+        SCOPED_TRACE(testing::Message() << "top " << top);
+        view->growTo(top);
+        const std::optional<ChartFrames::Request> request = view->growthRequest();
+        ASSERT_TRUE(request);
+        const ChartFrames::Frame frame{request->stamp, request->rect, 1.0, top, ChartFrames::paint(*request)};
+        const QRect part = view->growthStepRect(top);
+        EXPECT_TRUE(view->valuesRect().contains(part));
+        if (top > fitted * 2.0)
+            EXPECT_LT(part.height(), view->valuesRect().height() / 2) << "short columns: a part of the plot";
+        // The repaint of a widget: its background and then it, within the part alone (the
+        // painter's own clips do not reach outside it, as a paint event's region).
+        QImage repainted(view->size(), QImage::Format_RGB32);
+        repainted.fill(Qt::white);
+        {
+            QPainter painter(&repainted);
+            view->paintChart(painter, frame);
+        }
+        {
+            QPainter painter(&shown);
+            painter.drawImage(part, repainted, part);
+        }
+        EXPECT_TRUE(shown == direct(top)) << "the step left the step before's pixels outside its part";
+    }
+
+    // A growth step keeps the state the frames stand for; a scroll does not.
+    const quint64 stamp = view->growthRequest()->stamp;
+    view->growTo(fitted * 2.0);
+    EXPECT_EQ(view->growthRequest()->stamp, stamp);
+    view->translateBy(-30.0);
+    EXPECT_NE(view->growthRequest()->stamp, stamp);
 }
 
 TEST_F(HVBarChartTest, SettingsActionsStoreTheirKeysAndRefetchOrRedraw)

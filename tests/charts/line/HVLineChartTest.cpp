@@ -420,7 +420,7 @@ TEST_F(HVLineChartTest, TheGrowthPaintsItsLineOnAWorker)
         for (const qreal ratio : {1.0, 2.0}) {
             for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
                 SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", top " << top);
-                view->growLineTo(top);
+                view->growTo(top);
                 std::optional<ChartFrames::Request> request = view->growthRequest();
                 ASSERT_TRUE(request);
                 EXPECT_EQ(request->progress, top);
@@ -437,7 +437,7 @@ TEST_F(HVLineChartTest, TheGrowthPaintsItsLineOnAWorker)
                     view->paintChart(painter);
                 }
                 // Another top stands now: the frame's own is drawn.
-                view->growLineTo(top * 3.0);
+                view->growTo(top * 3.0);
                 {
                     QPainter painter(&copied);
                     view->paintChart(painter, frame);
@@ -463,7 +463,7 @@ TEST_F(HVLineChartTest, TheGrowthPaintsItsLineOnAWorker)
 
         // A growth step keeps the state the frames stand for; a scroll does not.
         const quint64 stamp = view->growthRequest()->stamp;
-        view->growLineTo(fitted * 2.0);
+        view->growTo(fitted * 2.0);
         EXPECT_EQ(view->growthRequest()->stamp, stamp);
         view->translateBy(-30.0);
         EXPECT_NE(view->growthRequest()->stamp, stamp);

@@ -199,7 +199,8 @@ TEST_F(ThemedProgressIndicatorTest, StoppingClearsTheStripesAtTheNextRedraw)
     EXPECT_EQ(indicator.grab().toImage(), still);
 }
 
-// The track and the bar come from a kept layer; every state a run goes through (and back)
+// The track and the bar come from a kept layer (the bar painted anew over a kept track, as
+// during a rise); every state a run goes through (and back)
 // paints what a direct paint of that state paints, at one and two device pixels a point,
 // over a clear background and (to the rounding of a level or two) over an opaque one.
 TEST_F(ThemedProgressIndicatorTest, KeptLayerPaintsWhatADirectPaintPaints)
@@ -221,6 +222,13 @@ TEST_F(ThemedProgressIndicatorTest, KeptLayerPaintsWhatADirectPaintPaints)
              p.setDoubleValue(0.75);
              p.riseAnimation()->setCurrentTime(300);
          }},
+        // A new bar over the kept track at each step of a rise.
+        {"rising", [](ThemedProgressIndicator& p) {
+             p.setDoubleValue(0);
+             p.setDoubleValue(1);
+             p.riseAnimation()->setCurrentTime(120);
+         }},
+        {"rising further", [](ThemedProgressIndicator& p) { p.riseAnimation()->setCurrentTime(200); }},
         {"particles", [](ThemedProgressIndicator& p) {
              p.startAnimation();
              p.advanceAnimation();
