@@ -58,10 +58,28 @@ void KeyboardFocusFrame::place()
         hide();
         return;
     }
-    setGeometry(ring);
-    raise();
-    show();
-    update();
+    // Each step repaints only what changed: a new frame repaints the old and the new one,
+    // showing paints it, and a raise (which repaints the whole ring and everything under it,
+    // the focused list's rows included) happens only when a widget lies above the ring.
+    // A re-placement that changes none of these (a child window such as a menu added to the
+    // window, a move of an ancestor that leaves the ring where it was) paints nothing.
+    if (geometry() != ring)
+        setGeometry(ring);
+    if (!isTopmostChild())
+        raise();
+    if (isHidden())
+        show();
+}
+
+bool KeyboardFocusFrame::isTopmostChild() const
+{
+    const QObjectList& siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(const_cast<KeyboardFocusFrame*>(this)) + 1; i < siblings.size(); ++i) {
+        const auto* widget = qobject_cast<const QWidget*>(siblings.at(i));
+        if (widget && !widget->isWindow())
+            return false;
+    }
+    return true;
 }
 
 bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)

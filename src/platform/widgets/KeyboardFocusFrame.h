@@ -33,6 +33,8 @@ private:
     void focusMoved(QWidget* now);
     void follow(QWidget* widget);
     void place();
+    // No other child widget of the window (child windows aside) is stacked above the ring.
+    bool isTopmostChild() const;
 
     QPointer<QWidget> m_target;
 };
