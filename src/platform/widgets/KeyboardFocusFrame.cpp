@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 KeyboardFocusFrame::KeyboardFocusFrame(QWidget* window) : QWidget(window)
 {
@@ -104,15 +107,54 @@ bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void KeyboardFocusFrame::paintEvent(QPaintEvent*)
+QList<QRect> KeyboardFocusFrame::bands(const QRect& ring)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const int band = std::min({kBandWidth, ring.width() / 2, ring.height() / 2});
+    if (band <= 0)
+        return {ring};
+    return {QRect(ring.left(), ring.top(), ring.width(), band),
+            QRect(ring.left(), ring.bottom() - band + 1, ring.width(), band),
+            QRect(ring.left(), ring.top() + band, band, ring.height() - 2 * band),
+            QRect(ring.right() - band + 1, ring.top() + band, band, ring.height() - 2 * band)};
+}
+
+void KeyboardFocusFrame::paintEvent(QPaintEvent* event)
+{
     QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
     colour.setAlpha(220);
-    QPen pen(colour, kRingWidth);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const qreal half = kRingWidth / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 3, 3);
+    const qreal ratio = devicePixelRatioF();
+    // The ring is stroked once into a clear picture (the same coverage and the same
+    // source-over as stroking it onto the window); each paint copies the bands along the edges
+    // that the repainted region reaches. Stroking the whole rounded rectangle at every paint,
+    // clipped to a list's repaint under it, cost as much as that repaint's own fills.
+    if (m_picture.isNull() || m_pictureSize != size() || m_pictureRatio != ratio || m_pictureColour != colour) {
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        onPicture.setPen(QPen(colour, kRingWidth));
+        onPicture.setBrush(Qt::NoBrush);
+        const qreal half = kRingWidth / 2.0;
+        onPicture.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kCornerRadius, kCornerRadius);
+        onPicture.end();
+        m_picture = picture;
+        m_pictureSize = size();
+        m_pictureRatio = ratio;
+        m_pictureColour = colour;
+    }
+    // The side bands go in pieces of at most 64 lines: Qt's raster engine hands a blend of more
+    // than about 96 lines under a clip region to its thread pool, whose start on the main
+    // thread costs more than the copy of a strip six pixels wide.
+    constexpr int kPieceLines = 64;
+    QPainter painter(this);
+    for (const QRect& band : bands(rect())) {
+        for (int top = band.top(); top <= band.bottom(); top += kPieceLines) {
+            const QRect piece(band.left(), top, band.width(), std::min(kPieceLines, band.bottom() + 1 - top));
+            if (event->region().intersects(piece))
+                painter.drawPixmap(piece, m_picture,
+                                   QRectF(piece.x() * ratio, piece.y() * ratio, piece.width() * ratio,
+                                          piece.height() * ratio));
+        }
+    }
 }

@@ -116,3 +116,55 @@ TEST(KeyboardFocusFrame, RepaintsOnlyWhenItsPlaceOrStackingChanges)
     EXPECT_EQ(around.size(), scene.ring->geometry().size());
     EXPECT_EQ(scene.ring->geometry().topLeft(), around.topLeft() + QPoint(20, 40)) << "the ring followed the field";
 }
+
+// The ring copied from its kept picture paints the pixels a stroke of the rounded rectangle
+// painted, inside a whole paint's region and inside one that reaches only parts of its edges,
+// at every size (one too small for four bands included) and after its size changed.
+TEST(KeyboardFocusFrame, TheKeptRingPaintsWhatItsStrokePainted)
+{
+    QWidget window;
+    window.resize(400, 600);
+    auto* ring = new KeyboardFocusFrame(&window);
+    QColor colour = ring->palette().color(QPalette::Active, QPalette::Highlight);
+    colour.setAlpha(220);
+    const QColor under(240, 236, 220);
+    struct Case
+    {
+        QSize size;
+        QRegion painted;
+    };
+    const std::vector<Case> cases = {
+        {{302, 551}, QRegion(0, 0, 302, 551)},
+        {{302, 551}, QRegion(2, 2, 298, 547)},    // a list repainted under the ring
+        {{302, 551}, QRegion(137, 0, 24, 2)},     // the notch's glow above the top edge
+        {{302, 551}, QRegion(290, 540, 30, 30)},  // a corner
+        {{120, 28}, QRegion(0, 0, 120, 28)},
+        {{10, 9}, QRegion(0, 0, 10, 9)},
+    };
+    for (const Case& c : cases) {
+        ring->resize(c.size);
+        QImage shown(c.size, QImage::Format_RGB32);
+        shown.fill(under);
+        // render() puts the top left of the region's bounds at the offset given.
+        ring->render(&shown, c.painted.boundingRect().topLeft(), c.painted, QWidget::DrawChildren);
+        QImage stroked(c.size, QImage::Format_RGB32);
+        stroked.fill(under);
+        QPainter painter(&stroked);
+        painter.setClipRegion(c.painted);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour, KeyboardFocusFrame::kRingWidth));
+        const qreal half = KeyboardFocusFrame::kRingWidth / 2.0;
+        painter.drawRoundedRect(QRectF(QPointF(), QSizeF(c.size)).adjusted(half, half, -half, -half), 3, 3);
+        painter.end();
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x)
+                if (c.painted.contains(QPoint(x, y)) && shown.pixel(x, y) != stroked.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << c.size.width() << "x" << c.size.height() << " painted "
+                                << c.painted.boundingRect().x() << "," << c.painted.boundingRect().y() << ": first at "
+                                << first.x() << "," << first.y() << " " << std::hex << shown.pixel(first) << " against "
+                                << stroked.pixel(first);
+    }
+}
