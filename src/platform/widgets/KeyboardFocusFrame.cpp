@@ -143,18 +143,20 @@ void KeyboardFocusFrame::paintEvent(QPaintEvent* event)
         m_pictureRatio = ratio;
         m_pictureColour = colour;
     }
-    // The side bands go in pieces of at most 64 lines: Qt's raster engine hands a blend of more
-    // than about 96 lines under a clip region to its thread pool, whose start on the main
-    // thread costs more than the copy of a strip six pixels wide.
-    constexpr int kPieceLines = 64;
+    // Each part where a band meets a rectangle of the repainted region is copied under a clip
+    // of that part alone: under the region's own clip (several rectangles) Qt's raster engine
+    // blends a picture line by line, and hands a blend of more than about 96 lines to its
+    // thread pool, whose start on the main thread costs more than the copy of a strip six
+    // pixels wide.
     QPainter painter(this);
-    for (const QRect& band : bands(rect())) {
-        for (int top = band.top(); top <= band.bottom(); top += kPieceLines) {
-            const QRect piece(band.left(), top, band.width(), std::min(kPieceLines, band.bottom() + 1 - top));
-            if (event->region().intersects(piece))
-                painter.drawPixmap(piece, m_picture,
-                                   QRectF(piece.x() * ratio, piece.y() * ratio, piece.width() * ratio,
-                                          piece.height() * ratio));
+    for (const QRect& repainted : event->region()) {
+        for (const QRect& band : bands(rect())) {
+            const QRect part = band & repainted;
+            if (part.isEmpty())
+                continue;
+            painter.setClipRect(part);
+            painter.drawPixmap(part, m_picture,
+                               QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio));
         }
     }
 }

@@ -138,6 +138,7 @@ TEST(KeyboardFocusFrame, TheKeptRingPaintsWhatItsStrokePainted)
         {{302, 551}, QRegion(2, 2, 298, 547)},    // a list repainted under the ring
         {{302, 551}, QRegion(137, 0, 24, 2)},     // the notch's glow above the top edge
         {{302, 551}, QRegion(290, 540, 30, 30)},  // a corner
+        {{302, 551}, QRegion(0, 0, 302, 20) + QRegion(0, 500, 40, 51) + QRegion(150, 200, 152, 30)},
         {{120, 28}, QRegion(0, 0, 120, 28)},
         {{10, 9}, QRegion(0, 0, 10, 9)},
     };
