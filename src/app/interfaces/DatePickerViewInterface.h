@@ -3,6 +3,7 @@
 // thread only.
 #pragma once
 
+#include <QColor>
 #include <QtGlobal>
 
 class QWidget;
@@ -15,6 +16,9 @@ struct DatePickerHost
     QWidget* column = nullptr;
     QWidget* titleBarView = nullptr;
     QWidget* bottomBarContainer = nullptr;
+    // The colour the window paints under the column (none: unknown). The picker's background
+    // is kept composed over an opaque one, so the window skips its fill there.
+    QColor underlay;
 };
 
 // The date range picker in its column of the main window: its month table redraws after the

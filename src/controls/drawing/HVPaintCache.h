@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QSize>
 
@@ -20,6 +21,13 @@ public:
     // when the size, the pixel ratio or `state` changed since the last time.
     void paint(QPainter& painter, QPoint origin, QSize size, qreal devicePixelRatio, quint64 state,
                const std::function<void(QPainter&)>& draw);
+    // The colour that lies under the view (its parent's fill), or none (the default). With an
+    // opaque one the picture is kept composed over it (the same source-over the window's
+    // repaint does): the view then covers its whole rectangle, can say so
+    // (`Qt::WA_OpaquePaintEvent`, so the fill under it is skipped), and each paint is a plain
+    // copy instead of a blend.
+    void setUnderlay(const QColor& colour);
+    bool isOpaque() const { return m_underlay.isValid() && m_underlay.alpha() == 255; }
     void clear() { m_pixmap = QPixmap(); }
     bool isKept() const { return !m_pixmap.isNull(); }
 
@@ -28,4 +36,5 @@ private:
     QSize m_size;
     qreal m_ratio = 0;
     quint64 m_state = 0;
+    QColor m_underlay;
 };

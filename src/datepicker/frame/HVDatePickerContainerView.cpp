@@ -22,6 +22,13 @@ HVDatePickerContainerView::HVDatePickerContainerView(QWidget* parent) : QWidget(
                        [this](const auto&) { setDrawRightVerticalShadow(true); });
 }
 
+void HVDatePickerContainerView::setUnderlay(const QColor& colour)
+{
+    m_drawn.setUnderlay(colour);
+    setAttribute(Qt::WA_OpaquePaintEvent, m_drawn.isOpaque());
+    update();
+}
+
 void HVDatePickerContainerView::setDrawRightVerticalShadow(bool draw)
 {
     m_drawRightVerticalShadow = draw;

@@ -21,6 +21,11 @@ public:
 
     static RecipeList recipe(double width, double height, bool rightShadow);
 
+    // The colour painted under the view (the window's content fill): with an opaque one the
+    // view keeps its picture composed over it and paints every pixel of its rectangle, so the
+    // fill under it is skipped at each repaint of the column (the list's fade-in, scrolling).
+    void setUnderlay(const QColor& colour);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -112,6 +112,7 @@ HVDatePickerViewController::HVDatePickerViewController(const DatePickerHost& hos
     }
     m_rangeText = std::make_unique<RangeText>(QLocale(), HVCalendar::hvCalendar());
     m_container = new HVDatePickerContainerView(m_column);
+    m_container->setUnderlay(host.underlay);
     m_top = new HVDatePickerTopView(m_column);
     m_table = new HVDatePickerTableView(m_column);
     m_table->setObjectName(QStringLiteral("datePickerMonthList"));

@@ -14,6 +14,7 @@
 #include "mainwindow/tree/HVDataSelectionTableViewDelegate.h"
 #include "mainwindow/chrome/HVFirstResponderIndicatorView.h"
 #include "mainwindow/chrome/HVMainWindowArtwork.h"
+#include "mainwindow/chrome/HVMainWindowChrome.h"
 #include "mainwindow/chrome/HVMainWindowContentView.h"
 #include "mainwindow/chrome/HVMainWindowDelegate.h"
 #include "mainwindow/chrome/bars/HVStatusbarButton.h"
@@ -93,7 +94,9 @@ void HVMainWindowController::buildTree()
     m_arrayController = m_arrayControllerOwned.get();
     m_arrayController->setOwner(kTreeOwner);
 
-    m_treeFrame = new HVDataSelectionScrollFrameView(0, column);
+    auto* treeFrame = new HVDataSelectionScrollFrameView(0, column);
+    treeFrame->setUnderlay(HVMainWindowChrome::contentBackground());
+    m_treeFrame = treeFrame;
     m_table = new HVDataSelectionTableView(column);
     m_treeDelegateOwned = std::make_unique<HVDataSelectionTableViewDelegate>(m_app);
     m_treeDelegate = m_treeDelegateOwned.get();
@@ -207,7 +210,8 @@ void HVMainWindowController::buildDisplayColumn()
     const ViewFactories& factories = m_app.viewFactories();
     if (factories.datePickerView)
         m_datePickerView = factories.datePickerView(
-            m_app, DatePickerHost{m_window->datePickerColumn(), m_window->titleBarContainer(), m_window->datePickerBottomBar()});
+            m_app, DatePickerHost{m_window->datePickerColumn(), m_window->titleBarContainer(),
+                                  m_window->datePickerBottomBar(), HVMainWindowChrome::contentBackground()});
 
     HVSidebarController::DisplayFactory displays;
     if (factories.dataDisplay) {

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 KeyboardFocusFrame::KeyboardFocusFrame(QWidget* window) : QWidget(window)
 {
@@ -58,10 +61,28 @@ void KeyboardFocusFrame::place()
         hide();
         return;
     }
-    setGeometry(ring);
-    raise();
-    show();
-    update();
+    // Each step repaints only what changed: a new frame repaints the old and the new one,
+    // showing paints it, and a raise (which repaints the whole ring and everything under it,
+    // the focused list's rows included) happens only when a widget lies above the ring.
+    // A re-placement that changes none of these (a child window such as a menu added to the
+    // window, a move of an ancestor that leaves the ring where it was) paints nothing.
+    if (geometry() != ring)
+        setGeometry(ring);
+    if (!isTopmostChild())
+        raise();
+    if (isHidden())
+        show();
+}
+
+bool KeyboardFocusFrame::isTopmostChild() const
+{
+    const QObjectList& siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(const_cast<KeyboardFocusFrame*>(this)) + 1; i < siblings.size(); ++i) {
+        const auto* widget = qobject_cast<const QWidget*>(siblings.at(i));
+        if (widget && !widget->isWindow())
+            return false;
+    }
+    return true;
 }
 
 bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
@@ -86,15 +107,56 @@ bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void KeyboardFocusFrame::paintEvent(QPaintEvent*)
+QList<QRect> KeyboardFocusFrame::bands(const QRect& ring)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const int band = std::min({kBandWidth, ring.width() / 2, ring.height() / 2});
+    if (band <= 0)
+        return {ring};
+    return {QRect(ring.left(), ring.top(), ring.width(), band),
+            QRect(ring.left(), ring.bottom() - band + 1, ring.width(), band),
+            QRect(ring.left(), ring.top() + band, band, ring.height() - 2 * band),
+            QRect(ring.right() - band + 1, ring.top() + band, band, ring.height() - 2 * band)};
+}
+
+void KeyboardFocusFrame::paintEvent(QPaintEvent* event)
+{
     QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
     colour.setAlpha(220);
-    QPen pen(colour, kRingWidth);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const qreal half = kRingWidth / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 3, 3);
+    const qreal ratio = devicePixelRatioF();
+    // The ring is stroked once into a clear picture (the same coverage and the same
+    // source-over as stroking it onto the window); each paint copies the bands along the edges
+    // that the repainted region reaches. Stroking the whole rounded rectangle at every paint,
+    // clipped to a list's repaint under it, cost as much as that repaint's own fills.
+    if (m_picture.isNull() || m_pictureSize != size() || m_pictureRatio != ratio || m_pictureColour != colour) {
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        onPicture.setPen(QPen(colour, kRingWidth));
+        onPicture.setBrush(Qt::NoBrush);
+        const qreal half = kRingWidth / 2.0;
+        onPicture.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kCornerRadius, kCornerRadius);
+        onPicture.end();
+        m_picture = picture;
+        m_pictureSize = size();
+        m_pictureRatio = ratio;
+        m_pictureColour = colour;
+    }
+    // Each part where a band meets a rectangle of the repainted region is copied under a clip
+    // of that part alone: under the region's own clip (several rectangles) Qt's raster engine
+    // blends a picture line by line, and hands a blend of more than about 96 lines to its
+    // thread pool, whose start on the main thread costs more than the copy of a strip six
+    // pixels wide.
+    QPainter painter(this);
+    for (const QRect& repainted : event->region()) {
+        for (const QRect& band : bands(rect())) {
+            const QRect part = band & repainted;
+            if (part.isEmpty())
+                continue;
+            painter.setClipRect(part);
+            painter.drawPixmap(part, m_picture,
+                               QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio));
+        }
+    }
 }

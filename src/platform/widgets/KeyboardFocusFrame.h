@@ -7,6 +7,9 @@
 // Made as a child of the window it watches, which owns it. Main thread only.
 #pragma once
 
+#include <QColor>
+#include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +19,10 @@ class KeyboardFocusFrame : public QWidget
 
 public:
     static constexpr int kRingWidth = 2;
+    static constexpr qreal kCornerRadius = 3;
+    // How far in from the frame's edges the ring's pixels reach (its width and its rounded
+    // corners'); everything further in is clear.
+    static constexpr int kBandWidth = 6;
 
     explicit KeyboardFocusFrame(QWidget* window);
 
@@ -24,6 +31,9 @@ public:
     // The ring's frame in the window around the part `visibleInWindow` of the focused
     // widget that shows, kept inside the window's rectangle `window`.
     static QRect ringAround(const QRect& visibleInWindow, const QRect& window);
+    // The four strips along the edges of the frame `ring` (top, bottom, left, right, without
+    // overlaps) that hold every pixel of the ring; the whole frame when it is too small.
+    static QList<QRect> bands(const QRect& ring);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +43,13 @@ private:
     void focusMoved(QWidget* now);
     void follow(QWidget* widget);
     void place();
+    // No other child widget of the window (child windows aside) is stacked above the ring.
+    bool isTopmostChild() const;
 
     QPointer<QWidget> m_target;
+    // The ring as drawn for the frame's size, pixel ratio and colour.
+    QPixmap m_picture;
+    QSize m_pictureSize;
+    qreal m_pictureRatio = 0;
+    QColor m_pictureColour;
 };

@@ -214,6 +214,49 @@ protected:
 
 } // namespace
 
+// The column's background kept composed over the window's fill paints, on its own, what it
+// painted blended over that fill, with and without the right shadow and after a change of
+// it; only an opaque fill lets it say that it covers its rectangle.
+TEST_F(DatePickerColumnTest, TheBackgroundComposedOverTheWindowsFillShowsWhatItsBlendShowed)
+{
+    const QColor fill = HVColorManager::sharedColorManager().mainWindowBackgroundColor();
+    const auto rendered = [](QWidget& widget) {
+        QImage image(widget.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta); // shows wherever nothing painted
+        widget.render(&image);
+        return image;
+    };
+    struct Case
+    {
+        QSize size;
+        bool rightShadow;
+    };
+    const std::vector<Case> cases = {{{285, 600}, true}, {{285, 600}, false}, {{285, 140}, true}};
+    for (const Case& c : cases) {
+        QWidget blended;
+        blended.resize(c.size);
+        blended.setAutoFillBackground(true);
+        QPalette palette = blended.palette();
+        palette.setColor(QPalette::Window, fill);
+        blended.setPalette(palette);
+        auto* plain = new HVDatePickerContainerView(&blended);
+        plain->setGeometry(blended.rect());
+        plain->setDrawRightVerticalShadow(c.rightShadow);
+        HVDatePickerContainerView composed;
+        composed.resize(c.size);
+        composed.setUnderlay(fill);
+        composed.setDrawRightVerticalShadow(!c.rightShadow);
+        (void)rendered(composed); // kept with the other shadow first
+        composed.setDrawRightVerticalShadow(c.rightShadow);
+        EXPECT_TRUE(composed.testAttribute(Qt::WA_OpaquePaintEvent));
+        EXPECT_EQ(rendered(composed), rendered(blended))
+            << c.size.height() << (c.rightShadow ? " with" : " without") << " the right shadow";
+    }
+    HVDatePickerContainerView translucent;
+    translucent.setUnderlay(QColor(255, 255, 255, 128));
+    EXPECT_FALSE(translucent.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 TEST_F(DatePickerColumnTest, TheMonthListShowsTheRefetchedMonthsOffscreen)
 {
     ScopedWorkingCalendar monday(calendarWith(kMonday));

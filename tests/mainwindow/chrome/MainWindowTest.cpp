@@ -4,6 +4,8 @@
 #include "MainWindowTestSupport.h"
 
 #include "mainwindow/chrome/bars/HVBottomBarView.h"
+#include "mainwindow/chrome/HVMainWindowChrome.h"
+#include "controls/drawing/RecipeRenderer.h"
 #include "mainwindow/tree/cells/HVDataSelectionTableCellView.h"
 #include "mainwindow/sidebar/HVLogoView.h"
 #include "mainwindow/chrome/HVMainWindowDelegate.h"
@@ -28,6 +30,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -359,13 +362,30 @@ TEST_F(MainWindowTest, BarsFollowTheWindowsActivation)
     ASSERT_NE(controller, nullptr);
     HVWindow* window = controller->window();
     HVBottomBarView* bar = window->bottomBarView();
+    // The bar alone paints every pixel of its rectangle: its look of the state blended over
+    // the window's fill, as the window showed it when it painted the fill under the bar.
+    const auto barLooks = [bar](bool active) {
+        QImage shown(bar->size(), QImage::Format_RGB32);
+        shown.fill(Qt::magenta);
+        bar->render(&shown);
+        QImage blended(bar->size(), QImage::Format_RGB32);
+        blended.fill(HVMainWindowChrome::contentBackground());
+        QPainter painter(&blended);
+        RecipeRenderer::shared().render(painter, HVMainWindowChrome::bottomBar(bar->size(), active), bar->size());
+        painter.end();
+        return shown == blended;
+    };
     EXPECT_TRUE(bar->isMain());
+    EXPECT_TRUE(bar->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(barLooks(true));
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(bar, &deactivate);
     EXPECT_FALSE(bar->isMain());
+    EXPECT_TRUE(barLooks(false));
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(bar, &activate);
     EXPECT_TRUE(bar->isMain());
+    EXPECT_TRUE(barLooks(true));
     // A bar in a window that is not the main window stays as it is.
     QWidget other;
     HVBottomBarView otherBar(&other);

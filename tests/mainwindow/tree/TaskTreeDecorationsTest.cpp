@@ -4,6 +4,7 @@
 #include "mainwindow/tree/decorations/HVDataSelectionDecorations.h"
 #include "mainwindow/tree/decorations/HVDataSelectionDropArtwork.h"
 #include "mainwindow/tree/decorations/HVDataSelectionRowDropTargetView.h"
+#include "mainwindow/tree/decorations/HVDataSelectionScrollFrameView.h"
 #include "mainwindow/chrome/HVFirstResponderIndicatorView.h"
 
 #include "app/interfaces/MainWindowNotifications.h"
@@ -238,4 +239,69 @@ TEST(TaskTreeDecorationsTest, IndicatorShowsForItsAreaWithOneGlow)
     tree->didBecomeMainWindow();
     tree->didResignMainWindow(true);
     EXPECT_EQ(tree->colors(), D::notchColors(true));
+}
+
+namespace {
+
+// A parent that fills itself with one colour and says so, as the main window's content view.
+class FilledParent : public QWidget
+{
+public:
+    explicit FilledParent(QColor colour) : m_colour(colour) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+QImage renderedOnMagenta(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta); // shows wherever nothing painted
+    widget.render(&image);
+    return image;
+}
+
+} // namespace
+
+// The frame kept composed over the window's fill paints, on its own, what the frame blended
+// over that fill painted: at every size (the narrow one drawn without the picture, a wide one
+// of several copies of the picture's body) and with a clear header; and only an opaque fill
+// lets it say that it covers its rectangle.
+TEST(TaskTreeDecorationsTest, ScrollFrameComposedOverTheWindowsFillShowsWhatItsBlendShowed)
+{
+    const QColor fill = HVColorManager::sharedColorManager().mainWindowBackgroundColor();
+    struct Case
+    {
+        QSize size;
+        int clearTop;
+    };
+    const std::vector<Case> cases = {
+        {{300, 547}, 0}, {{135, 120}, 0}, {{6, 80}, 0}, {{700, 200}, 0}, {{300, 500}, 37},
+    };
+    for (const Case& c : cases) {
+        FilledParent blended(fill);
+        blended.resize(c.size);
+        new HVDataSelectionScrollFrameView(c.clearTop, &blended);
+        FilledParent composed(fill);
+        composed.resize(c.size);
+        auto* frame = new HVDataSelectionScrollFrameView(c.clearTop, &composed);
+        frame->setUnderlay(fill);
+        for (QWidget* parent : {&blended, &composed})
+            parent->findChild<HVDataSelectionScrollFrameView*>()->resize(c.size);
+        EXPECT_TRUE(frame->testAttribute(Qt::WA_OpaquePaintEvent));
+        // Twice: the second paint copies the kept picture. The frame alone covers every pixel
+        // the window's fill would have.
+        const QImage expected = renderedOnMagenta(blended);
+        for (int paint = 0; paint < 2; ++paint) {
+            EXPECT_EQ(renderedOnMagenta(*frame), expected)
+                << c.size.width() << "x" << c.size.height() << " clear top " << c.clearTop << " paint " << paint;
+            EXPECT_EQ(renderedOnMagenta(composed), expected);
+        }
+    }
+    HVDataSelectionScrollFrameView translucent(0);
+    translucent.setUnderlay(QColor(255, 255, 255, 128));
+    EXPECT_FALSE(translucent.testAttribute(Qt::WA_OpaquePaintEvent));
 }

@@ -10,6 +10,8 @@
 HVBottomBarView::HVBottomBarView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("bottomBarView"));
+    m_drawn.setUnderlay(HVMainWindowChrome::contentBackground());
+    setAttribute(Qt::WA_OpaquePaintEvent, m_drawn.isOpaque());
 }
 
 void HVBottomBarView::didBecomeMainWindow()
@@ -41,5 +43,7 @@ bool HVBottomBarView::event(QEvent* event)
 void HVBottomBarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    RecipeRenderer::shared().render(painter, HVMainWindowChrome::bottomBar(size(), m_isMain), size());
+    m_drawn.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), quint64(m_isMain), [this](QPainter& onPicture) {
+        RecipeRenderer::shared().render(onPicture, HVMainWindowChrome::bottomBar(size(), m_isMain), size());
+    });
 }

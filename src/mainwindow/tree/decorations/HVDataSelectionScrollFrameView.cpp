@@ -16,13 +16,27 @@ HVDataSelectionScrollFrameView::HVDataSelectionScrollFrameView(int clearTop, QWi
     setFocusPolicy(Qt::NoFocus);
 }
 
+void HVDataSelectionScrollFrameView::setUnderlay(const QColor& colour)
+{
+    if (colour == m_underlay)
+        return;
+    m_underlay = colour;
+    m_body = QPixmap();
+    m_edge = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, m_underlay.isValid() && m_underlay.alpha() == 255);
+    update();
+}
+
 void HVDataSelectionScrollFrameView::paintEvent(QPaintEvent*)
 {
     constexpr int kEdge = 7;    // the bevel and the lines' ends, measured from the right
     constexpr int kBody = 128;  // uniform columns kept for copying across the width
     QPainter painter(this);
     const HVColorManager& colors = HVColorManager::sharedColorManager();
+    const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
     if (width() <= kEdge) {
+        if (opaque)
+            painter.fillRect(rect(), m_underlay);
         RecipeRenderer::shared().render(
             painter, HVDataSelectionDecorations::scrollViewFrame(size(), colors, m_clearTop), size());
         return;
@@ -37,6 +51,16 @@ void HVDataSelectionScrollFrameView::paintEvent(QPaintEvent*)
         QPainter onPicture(&picture);
         RecipeRenderer::shared().render(onPicture, recipe, pictureSize);
         onPicture.end();
+        if (opaque) {
+            // Over the colour the window would fill under it, as its repaint would blend it.
+            QImage composed(picture.size(), QImage::Format_RGB32);
+            composed.setDevicePixelRatio(ratio);
+            composed.fill(m_underlay);
+            QPainter onComposed(&composed);
+            onComposed.drawImage(0, 0, picture);
+            onComposed.end();
+            picture = std::move(composed);
+        }
         const int split = qRound(kBody * ratio);
         m_body = QPixmap::fromImage(picture.copy(0, 0, split, picture.height()));
         m_body.setDevicePixelRatio(ratio);
