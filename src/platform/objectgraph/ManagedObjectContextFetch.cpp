@@ -100,7 +100,8 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     const std::optional<CoordinatorPrivate::RowsOfFilter> filtered =
         rows && key <= 0 ? c->keySpanOf(e, *rows) : std::nullopt;
     const std::pair<qint64, qint64>* span = filtered && filtered->walk ? &*filtered->walk : nullptr;
-    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span), &failure);
+    const bool sortedKeys = filtered && filtered->sortedKeys;
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span, sortedKeys), &failure);
     if (!stmt) {
         c->reportReadError(failure);
         lastReadError = failure;
