@@ -441,6 +441,7 @@ struct CoordinatorPrivate
         qint64 count = 0;
         std::optional<std::pair<qint64, qint64>> walk; // the span of keys to walk, if cheaper
         bool sortedKeys = false;                        // the rows by their keys in key order
+        qint64 highestKey = 0;                          // of the rows that pass
     };
     // Asks the index (none when the filter is not of that shape).
     std::optional<RowsOfFilter> keySpanOf(const EntityDescription* e, const RowFilter& rows);

@@ -361,6 +361,7 @@ std::optional<CoordinatorPrivate::RowsOfFilter> CoordinatorPrivate::keySpanOf(co
         found->count = sqlite3_column_int64(st, 0);
         const qint64 low = sqlite3_column_int64(st, 1);
         const qint64 high = sqlite3_column_int64(st, 2);
+        found->highestKey = high;
         if (found->count >= kSpanReadRows && high - low < kSpanReadFactor * found->count) {
             found->walk.emplace(low, high);
             ++keySpanReads;
