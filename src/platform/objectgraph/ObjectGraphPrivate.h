@@ -435,7 +435,8 @@ struct CoordinatorPrivate
     //   order: each of the table's pages is read once, in order, and no row outside the
     //   range is stepped over. A walk over a span 32 times the rows (this year's sets in
     //   thirty years scattered by task) stepped over 300,000 rows for 9,400; the look-ups in
-    //   key order take 60% of its time, and as long as the walk at about 10 times.
+    //   key order take 60% of its time. At about 10 times the walk is as fast in raw SQLite
+    //   and faster in the launch (the look-ups build SQLite's list of the keys).
     struct RowsOfFilter
     {
         qint64 count = 0;
@@ -448,7 +449,7 @@ struct CoordinatorPrivate
     static constexpr qint64 kSpanReadRows = 1024;
     qint64 keySpanReads = 0;   // for tests
     qint64 sortedKeyReads = 0; // for tests
-    static constexpr qint64 kSpanReadFactor = 8;
+    static constexpr qint64 kSpanReadFactor = 16;
     // The SQL conditions of `rows` (values appended to `binds`); `offIndex` writes each
     // column as an expression SQLite takes no index for.
     static QStringList conditionsSql(const EntityDescription* e, const RowFilter& rows,

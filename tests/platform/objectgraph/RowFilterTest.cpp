@@ -484,10 +484,10 @@ TEST_F(RowFilterTest, ARangeAlreadyReadIsAnsweredFromMemory)
 // same order, and pending changes count.
 TEST_F(RowFilterTest, ALargeRangeReadsTheSameRowsWhicheverWayTheStoreWalks)
 {
-    constexpr int kNotes = 12000;
+    constexpr int kNotes = 24000;
     for (int i = 0; i < kNotes; ++i) {
         ManagedObject* n = ctx->insertNewObject("Note");
-        n->setValue("day", 100 + (i * 1237) % kNotes); // every day of 100...12099 once, scattered
+        n->setValue("day", 100 + (i * 1237) % kNotes); // every day of 100...24099 once, scattered
         n->setValue("length", double(i));               // rising with the keys
     }
     save();
@@ -500,19 +500,21 @@ TEST_F(RowFilterTest, ALargeRangeReadsTheSameRowsWhicheverWayTheStoreWalks)
         Way way;
     };
     const std::vector<Case> cases = {
-        {"most days, scattered over the keys", RowFilter().between("day", 100, 8099),
-         key("day") >= 100 && key("day") <= 8099, Way::KeySpan},
+        {"most days, scattered over the keys", RowFilter().between("day", 100, 16099),
+         key("day") >= 100 && key("day") <= 16099, Way::KeySpan},
         {"a hundred days", RowFilter().between("day", 200, 299), key("day") >= 200 && key("day") <= 299,
          Way::ThroughIndex},
-        {"a tenth of the days, scattered over the keys", RowFilter().between("day", 5000, 6199),
+        {"a twentieth of the days, scattered over the keys", RowFilter().between("day", 5000, 6199),
          key("day") >= 5000 && key("day") <= 6199, Way::SortedKeys},
+        {"a tenth of the days, scattered over the keys", RowFilter().between("day", 5000, 7399),
+         key("day") >= 5000 && key("day") <= 7399, Way::KeySpan},
         {"lengths in key order", RowFilter().between("length", 500.0, 2499.0),
          key("length") >= 500.0 && key("length") <= 2499.0, Way::KeySpan},
         {"open above", RowFilter().where("day", RowFilter::Greater, 1099), key("day") > 1099, Way::KeySpan},
         {"open below, spread thin", RowFilter().where("day", RowFilter::LessOrEqual, 1299), key("day") <= 1299,
          Way::SortedKeys},
-        {"two attributes", RowFilter().between("day", 100, 8099).where("length", RowFilter::Less, 8000.0),
-         key("day") >= 100 && key("day") <= 8099 && key("length") < 8000.0, Way::ThroughIndex},
+        {"two attributes", RowFilter().between("day", 100, 16099).where("length", RowFilter::Less, 16000.0),
+         key("day") >= 100 && key("day") <= 16099 && key("length") < 16000.0, Way::ThroughIndex},
     };
     const auto keys = [](const ObjectList& objects) {
         QList<qint64> result;
@@ -546,7 +548,7 @@ TEST_F(RowFilterTest, ALargeRangeReadsTheSameRowsWhicheverWayTheStoreWalks)
         int last;
         Way way;
     };
-    for (const Pending& p : {Pending{"key span", 100, 8099, Way::KeySpan},
+    for (const Pending& p : {Pending{"key span", 100, 16099, Way::KeySpan},
                              Pending{"sorted keys", 100, 1299, Way::SortedKeys}}) {
         SCOPED_TRACE(p.what);
         open();
