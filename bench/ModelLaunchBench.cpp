@@ -194,8 +194,9 @@ BENCHMARK(BM_OpenAndReadEverything)
 
 // Raw SQLite on a new connection stepping through the window's sets, every column read:
 // each row looked up through the day index, or the table walked in key order over the
-// span of the window's keys (what the store does when that is cheaper).
-enum class RawWalk { ThroughIndex, ByKeys };
+// span of the window's keys (what the store does when that is cheaper), or each row looked
+// up by its key in key order, the keys taken from the day index alone.
+enum class RawWalk { ThroughIndex, ByKeys, SortedKeys };
 qsizetype rawWindow(const QString& file, HVHistoryTotals::Window window, RawWalk walk, std::vector<double>* times)
 {
     BenchSupport::Stopwatch watch;
@@ -218,6 +219,9 @@ qsizetype rawWindow(const QString& file, HVHistoryTotals::Window window, RawWalk
                        walk == RawWalk::ByKeys
                            ? "SELECT * FROM ZHVCDTimingSet WHERE Z_PK BETWEEN ?3 AND ?4 AND +absDay >= ?1 AND "
                              "+absDay <= ?2 ORDER BY Z_PK"
+                       : walk == RawWalk::SortedKeys
+                           ? "SELECT * FROM ZHVCDTimingSet WHERE Z_PK IN (SELECT Z_PK FROM ZHVCDTimingSet WHERE "
+                             "absDay >= ?1 AND absDay <= ?2) ORDER BY Z_PK"
                            : "SELECT * FROM ZHVCDTimingSet WHERE absDay >= ?1 AND absDay <= ?2 ORDER BY Z_PK",
                        -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, window.first);
@@ -246,7 +250,7 @@ void BM_LaunchWindowOfTenYears(benchmark::State& state)
 {
     const QString& file = ModelBench::tenYearStoreFile(int(state.range(0)));
     const HVHistoryTotals::Window window = HVHistoryTotals::currentPeriods(0);
-    std::vector<double> rawIndex, rawKeys;
+    std::vector<double> rawIndex, rawKeys, rawSorted;
     qsizetype sets = 0, rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -262,12 +266,14 @@ void BM_LaunchWindowOfTenYears(benchmark::State& state)
         store.close();
         rows = rawWindow(file, window, RawWalk::ThroughIndex, &rawIndex);
         rawWindow(file, window, RawWalk::ByKeys, &rawKeys);
+        rawWindow(file, window, RawWalk::SortedKeys, &rawSorted);
         state.ResumeTiming();
     }
     state.counters["objects"] = double(sets);
     state.counters["raw_rows"] = double(rows);
     state.counters["raw_index_ms"] = BenchSupport::median(rawIndex);
     state.counters["raw_keys_ms"] = BenchSupport::median(rawKeys);
+    state.counters["raw_sorted_keys_ms"] = BenchSupport::median(rawSorted);
 }
 BENCHMARK(BM_LaunchWindowOfTenYears)->Arg(10000)->Arg(300000)->Apply([](auto* b) {
     BenchSupport::repeated(b->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond), 5);

@@ -57,6 +57,10 @@ namespace {
 // A load of at least this many rows (by the largest key) drops the entity's indexes.
 constexpr qint64 kLoadThatDropsIndexes = 4096;
 
+// A filtered read whose highest key is at most this many times its rows files them in the
+// key table's vector (see loadRows).
+constexpr qint64 kDenseKeysPerRow = 64;
+
 // Reads the text columns of a load: a text equal to the one of the row before shares its
 // string (time zone names, device names and the like repeat row after row).
 struct TextColumn
@@ -100,7 +104,8 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     const std::optional<CoordinatorPrivate::RowsOfFilter> filtered =
         rows && key <= 0 ? c->keySpanOf(e, *rows) : std::nullopt;
     const std::pair<qint64, qint64>* span = filtered && filtered->walk ? &*filtered->walk : nullptr;
-    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span), &failure);
+    const bool sortedKeys = filtered && filtered->sortedKeys;
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span, sortedKeys), &failure);
     if (!stmt) {
         c->reportReadError(failure);
         lastReadError = failure;
@@ -143,9 +148,15 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
         }
         sqlite3_reset(count);
     } else if (filtered && filtered->count >= CoordinatorPrivate::kSpanReadRows) {
-        // A filtered read, its rows counted.
+        // A filtered read, its rows counted. Keys spread up to 64 times their number go into
+        // the key table's vector, made to reach the highest at once (a pointer per key up to
+        // it: 2.3 MiB for this year's 9,400 sets among 300,000), rather than into its hash
+        // one by one (a hash and a bucket each: 3 ms of the launch for those sets).
         const qint64 coming = std::min<qint64>(filtered->count, 1 << 24);
-        st.byPk.reserveMore(coming);
+        if (filtered->highestKey > 0 && filtered->highestKey <= kDenseKeysPerRow * coming)
+            st.byPk.reserve(filtered->highestKey);
+        else
+            st.byPk.reserveMore(coming);
         makeRoomFor(coming);
     }
     std::vector<TextColumn> texts(attrs.size());

@@ -415,30 +415,41 @@ struct CoordinatorPrivate
     // values to bind are appended to `binds`).
     // With `key` (positive), only the row of that key.
     // With `span`, only the rows whose keys lie in it, read in key order rather than
-    // through the filter's index (see keySpanOf).
+    // through the filter's index; with `sortedKeys`, the filter's keys are taken from its
+    // index alone and their rows looked up in key order (see keySpanOf).
     QString selectSql(const EntityDescription* e, const RowFilter* rows = nullptr,
                       std::vector<QVariant>* binds = nullptr, qint64 key = 0,
-                      const std::pair<qint64, qint64>* span = nullptr) const;
-    // Where a filtered read is cheaper walking the table's rows by key than looking each row
-    // up through the filter's index: every condition tests one indexed attribute, one of them
-    // with an ordering comparison (a range), at least
-    // kSpanReadRows rows pass, and their keys lie within kSpanReadFactor times their number.
-    // Then the lowest and highest of those keys (read from the index alone) to walk.
-    // Each row reached through an index costs a descent of the table's tree at a place of
-    // its own; rows written in another order than the indexed value (a history restored
-    // task by task, sets of a day scattered over the whole table) make that a page read per
-    // row, some 40 times what stepping over a row in key order costs. A history written as
-    // it happened keeps a range's rows together, and the walk reads just those pages.
+                      const std::pair<qint64, qint64>* span = nullptr, bool sortedKeys = false) const;
+    // How a filtered read of many rows reaches them, where that is cheaper than looking each
+    // row up through the filter's index in the index's order: every condition tests one
+    // indexed attribute, one of them with an ordering comparison (a range), and at least
+    // kSpanReadRows rows pass. Each row reached through an index costs a descent of the
+    // table's tree at a place of its own; rows written in another order than the indexed
+    // value (a history restored task by task, sets of a day scattered over the whole table)
+    // make that a page read per row, and the rows still have to be sorted by key.
+    // - When their keys lie within kSpanReadFactor times their number, the table is walked
+    //   in key order over the span of those keys (read from the index alone): a history
+    //   written as it happened keeps a range's rows together, and the walk reads just those
+    //   pages, stepping over a row it does not want at a tenth of a look-up's cost.
+    // - Otherwise their keys are taken from the index alone and their rows looked up in key
+    //   order: each of the table's pages is read once, in order, and no row outside the
+    //   range is stepped over. A walk over a span 32 times the rows (this year's sets in
+    //   thirty years scattered by task) stepped over 300,000 rows for 9,400; the look-ups in
+    //   key order take 60% of its time. At about 10 times the walk is as fast in raw SQLite
+    //   and faster in the launch (the look-ups build SQLite's list of the keys).
     struct RowsOfFilter
     {
         qint64 count = 0;
         std::optional<std::pair<qint64, qint64>> walk; // the span of keys to walk, if cheaper
+        bool sortedKeys = false;                        // the rows by their keys in key order
+        qint64 highestKey = 0;                          // of the rows that pass
     };
     // Asks the index (none when the filter is not of that shape).
     std::optional<RowsOfFilter> keySpanOf(const EntityDescription* e, const RowFilter& rows);
     static constexpr qint64 kSpanReadRows = 1024;
-    qint64 keySpanReads = 0; // for tests
-    static constexpr qint64 kSpanReadFactor = 32;
+    qint64 keySpanReads = 0;   // for tests
+    qint64 sortedKeyReads = 0; // for tests
+    static constexpr qint64 kSpanReadFactor = 16;
     // The SQL conditions of `rows` (values appended to `binds`); `offIndex` writes each
     // column as an expression SQLite takes no index for.
     static QStringList conditionsSql(const EntityDescription* e, const RowFilter& rows,

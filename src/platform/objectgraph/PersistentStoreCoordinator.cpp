@@ -302,7 +302,7 @@ QStringList CoordinatorPrivate::conditionsSql(const EntityDescription* e, const 
 
 QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilter* rows,
                                       std::vector<QVariant>* binds, qint64 key,
-                                      const std::pair<qint64, qint64>* span) const
+                                      const std::pair<qint64, qint64>* span, bool sortedKeys) const
 {
     QStringList cols = rowColumns(e);
     QStringList where;
@@ -315,8 +315,14 @@ QString CoordinatorPrivate::selectSql(const EntityDescription* e, const RowFilte
         binds->push_back(QVariant(span->first));
         binds->push_back(QVariant(span->second));
     }
-    if (rows)
+    if (rows && sortedKeys) {
+        // SQLite keeps the keys of an IN list sorted and looks the rows up in that order
+        // (no sort of the rows after).
+        where << QStringLiteral("Z_PK IN (SELECT Z_PK FROM %1 WHERE %2)")
+                     .arg(quoted(e->tableName()), conditionsSql(e, *rows, binds, false).join(QStringLiteral(" AND ")));
+    } else if (rows) {
         where << conditionsSql(e, *rows, binds, span != nullptr);
+    }
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY Z_PK")
         .arg(cols.join(u','), quoted(e->tableName()),
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
@@ -355,9 +361,13 @@ std::optional<CoordinatorPrivate::RowsOfFilter> CoordinatorPrivate::keySpanOf(co
         found->count = sqlite3_column_int64(st, 0);
         const qint64 low = sqlite3_column_int64(st, 1);
         const qint64 high = sqlite3_column_int64(st, 2);
+        found->highestKey = high;
         if (found->count >= kSpanReadRows && high - low < kSpanReadFactor * found->count) {
             found->walk.emplace(low, high);
             ++keySpanReads;
+        } else if (found->count >= kSpanReadRows) {
+            found->sortedKeys = true;
+            ++sortedKeyReads;
         }
     }
     sqlite3_reset(st);
@@ -1653,6 +1663,12 @@ qint64 PersistentStoreCoordinator::keySpanReadsForTesting() const
 {
     QMutexLocker lock(&d->mutex);
     return d->keySpanReads;
+}
+
+qint64 PersistentStoreCoordinator::sortedKeyReadsForTesting() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->sortedKeyReads;
 }
 
 void PersistentStoreCoordinator::setSizeLimitForTesting(qint64 extraPages)

@@ -138,6 +138,8 @@ public:
     // How many filtered reads walked their rows in key order rather than through the
     // filter's index (see CoordinatorPrivate::keySpanOf), for tests.
     qint64 keySpanReadsForTesting() const;
+    // How many looked their rows up by the keys the filter's index gave, in key order.
+    qint64 sortedKeyReadsForTesting() const;
 
     // How long the last save's COMMIT took (wall, ms): the durable part of a save, the log
     // appended and synced to the disk. Benchmarks report a save's own work without it.

@@ -477,35 +477,44 @@ TEST_F(RowFilterTest, ARangeAlreadyReadIsAnsweredFromMemory)
               QList<int>({2, 3, 4, 5, 5, 6, 6}));
 }
 
-// A range of many rows whose keys lie close together is read by walking the table in key
-// order instead of looking each row up through the index (rows written in another order
-// than their values, as a history restored task by task has them). Either way the same
-// rows come back in the same order, and pending changes count.
+// A range of many rows is read by walking the table in key order when their keys lie close
+// together, and by looking their keys up in key order when they are spread thin, instead of
+// looking each row up through the index (rows written in another order than their values,
+// as a history restored task by task has them). Every way the same rows come back in the
+// same order, and pending changes count.
 TEST_F(RowFilterTest, ALargeRangeReadsTheSameRowsWhicheverWayTheStoreWalks)
 {
-    constexpr int kNotes = 3000;
+    constexpr int kNotes = 24000;
     for (int i = 0; i < kNotes; ++i) {
         ManagedObject* n = ctx->insertNewObject("Note");
-        n->setValue("day", 100 + (i * 1237) % kNotes); // every day of 100...3099 once, scattered
+        n->setValue("day", 100 + (i * 1237) % kNotes); // every day of 100...24099 once, scattered
         n->setValue("length", double(i));               // rising with the keys
     }
     save();
+    enum class Way { ThroughIndex, KeySpan, SortedKeys };
     struct Case
     {
         const char* what;
         RowFilter rows;
         Predicate same;
-        bool byKeys;
+        Way way;
     };
     const std::vector<Case> cases = {
-        {"most days, scattered over the keys", RowFilter().between("day", 100, 2099),
-         key("day") >= 100 && key("day") <= 2099, true},
-        {"a hundred days", RowFilter().between("day", 200, 299), key("day") >= 200 && key("day") <= 299, false},
+        {"most days, scattered over the keys", RowFilter().between("day", 100, 16099),
+         key("day") >= 100 && key("day") <= 16099, Way::KeySpan},
+        {"a hundred days", RowFilter().between("day", 200, 299), key("day") >= 200 && key("day") <= 299,
+         Way::ThroughIndex},
+        {"a twentieth of the days, scattered over the keys", RowFilter().between("day", 5000, 6199),
+         key("day") >= 5000 && key("day") <= 6199, Way::SortedKeys},
+        {"a tenth of the days, scattered over the keys", RowFilter().between("day", 5000, 7399),
+         key("day") >= 5000 && key("day") <= 7399, Way::KeySpan},
         {"lengths in key order", RowFilter().between("length", 500.0, 2499.0),
-         key("length") >= 500.0 && key("length") <= 2499.0, true},
-        {"open above", RowFilter().where("day", RowFilter::Greater, 1099), key("day") > 1099, true},
-        {"two attributes", RowFilter().between("day", 100, 2099).where("length", RowFilter::Less, 2000.0),
-         key("day") >= 100 && key("day") <= 2099 && key("length") < 2000.0, false},
+         key("length") >= 500.0 && key("length") <= 2499.0, Way::KeySpan},
+        {"open above", RowFilter().where("day", RowFilter::Greater, 1099), key("day") > 1099, Way::KeySpan},
+        {"open below, spread thin", RowFilter().where("day", RowFilter::LessOrEqual, 1299), key("day") <= 1299,
+         Way::SortedKeys},
+        {"two attributes", RowFilter().between("day", 100, 16099).where("length", RowFilter::Less, 16000.0),
+         key("day") >= 100 && key("day") <= 16099 && key("length") < 16000.0, Way::ThroughIndex},
     };
     const auto keys = [](const ObjectList& objects) {
         QList<qint64> result;
@@ -517,8 +526,10 @@ TEST_F(RowFilterTest, ALargeRangeReadsTheSameRowsWhicheverWayTheStoreWalks)
         SCOPED_TRACE(c.what);
         open();
         const qint64 walksBefore = psc->keySpanReadsForTesting();
+        const qint64 sortedBefore = psc->sortedKeyReadsForTesting();
         const ObjectList read = ctx->fetchRows(FetchRequest("Note"), c.rows);
-        EXPECT_EQ(psc->keySpanReadsForTesting() - walksBefore, c.byKeys ? 1 : 0);
+        EXPECT_EQ(psc->keySpanReadsForTesting() - walksBefore, c.way == Way::KeySpan ? 1 : 0);
+        EXPECT_EQ(psc->sortedKeyReadsForTesting() - sortedBefore, c.way == Way::SortedKeys ? 1 : 0);
         EXPECT_EQ(ctx->registeredObjectCount(), read.size()) << "only the range's rows were read";
         const QList<qint64> readKeys = keys(read);
         open();
@@ -528,30 +539,45 @@ TEST_F(RowFilterTest, ALargeRangeReadsTheSameRowsWhicheverWayTheStoreWalks)
     }
 
     // Pending changes, made in a context that has read nothing yet: a note moved out of the
-    // range, one moved in, one deleted, one made.
-    open();
-    const auto edit = [this](int day, const QVariant& to) {
-        const ObjectList found = ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, day));
-        ASSERT_EQ(found.size(), 1);
-        if (to.isValid())
-            found.front()->setValue("day", to);
-        else
-            ctx->deleteObject(found.front());
+    // range, one moved in, one deleted, one made; for a range walked by its key span and for
+    // one looked up by its keys.
+    struct Pending
+    {
+        const char* what;
+        int first;
+        int last;
+        Way way;
     };
-    edit(150, 5000);
-    edit(2500, 150);
-    edit(160, QVariant());
-    newNote("pending", nullptr, 170);
-    const qint64 walksBefore = psc->keySpanReadsForTesting();
-    const ObjectList fromRows = ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 100, 2099));
-    EXPECT_EQ(psc->keySpanReadsForTesting() - walksBefore, 1);
-    QList<int> rowDays = days(fromRows);
-    QList<int> fetchedDays = days(fetch("Note", key("day") >= 100 && key("day") <= 2099));
-    EXPECT_EQ(rowDays, fetchedDays);
-    EXPECT_EQ(rowDays.size(), 2000) << "one out, one in, one deleted, one made";
-    EXPECT_EQ(rowDays.count(150), 1);
-    EXPECT_EQ(rowDays.count(160), 0);
-    EXPECT_EQ(rowDays.count(170), 2);
+    for (const Pending& p : {Pending{"key span", 100, 16099, Way::KeySpan},
+                             Pending{"sorted keys", 100, 1299, Way::SortedKeys}}) {
+        SCOPED_TRACE(p.what);
+        open();
+        const auto edit = [this](int day, const QVariant& to) {
+            const ObjectList found =
+                ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, day));
+            ASSERT_EQ(found.size(), 1);
+            if (to.isValid())
+                found.front()->setValue("day", to);
+            else
+                ctx->deleteObject(found.front());
+        };
+        edit(150, 50000);
+        edit(p.last + 1, 150);
+        edit(160, QVariant());
+        newNote("pending", nullptr, 170);
+        const qint64 walksBefore = psc->keySpanReadsForTesting();
+        const qint64 sortedBefore = psc->sortedKeyReadsForTesting();
+        const ObjectList fromRows = ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", p.first, p.last));
+        EXPECT_EQ(psc->keySpanReadsForTesting() - walksBefore, p.way == Way::KeySpan ? 1 : 0);
+        EXPECT_EQ(psc->sortedKeyReadsForTesting() - sortedBefore, p.way == Way::SortedKeys ? 1 : 0);
+        QList<int> rowDays = days(fromRows);
+        QList<int> fetchedDays = days(fetch("Note", key("day") >= p.first && key("day") <= p.last));
+        EXPECT_EQ(rowDays, fetchedDays);
+        EXPECT_EQ(rowDays.size(), p.last - p.first + 1) << "one out, one in, one deleted, one made";
+        EXPECT_EQ(rowDays.count(150), 1);
+        EXPECT_EQ(rowDays.count(160), 0);
+        EXPECT_EQ(rowDays.count(170), 2);
+    }
 }
 
 // A cancelled context stops reading within a thousand rows: the fetch fails with an error
