@@ -17,6 +17,28 @@ QColor segmentColor(const BarDataSet& data, qsizetype stack)
     return data.colors.isEmpty() ? QColor(Qt::gray) : data.colors.at(stack % data.colors.size());
 }
 
+// Each drawable segment of the entries [first, last), stacked from 0 upwards:
+// `segment(rect, entry, stack, value)`.
+template <class Segment>
+void forEachSegment(const BarDataSet& data, const ValueAxis& valueAxis, const Viewport& viewport, qsizetype first,
+                    qsizetype last, double barWidth, Segment&& segment)
+{
+    for (qsizetype i = first; i < last; ++i) {
+        const BarEntry& entry = data.entries.at(i);
+        const double left = viewport.pixelForX(entry.x) - barWidth / 2.0;
+        double base = 0;
+        entry.forEachStack([&](qsizetype s, double value) {
+            const double v = ChartValues::drawable(value);
+            if (v <= 0)
+                return;
+            const double bottom = ChartLayout::pixelForValue(base, valueAxis, viewport.plot);
+            const double top = ChartLayout::pixelForValue(base + v, valueAxis, viewport.plot);
+            base += v;
+            segment(QRectF(left, top, barWidth, bottom - top), i, s, v);
+        });
+    }
+}
+
 }  // namespace
 
 std::pair<qsizetype, qsizetype> visibleEntries(const QList<BarEntry>& entries, const Viewport& viewport)
@@ -47,36 +69,29 @@ BarLayout laidOut(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& v
     QHash<QString, double> widths;
     result.bands.reserve(last - first);
     for (qsizetype i = first; i < last; ++i) {
-        const BarEntry& entry = data.entries.at(i);
-        const double centre = viewport.pixelForX(entry.x);
-        const double left = centre - barWidth / 2.0;
+        const double left = viewport.pixelForX(data.entries.at(i).x) - barWidth / 2.0;
         result.bands.append({i, left, left + barWidth});
-        double base = 0;
-        entry.forEachStack([&](qsizetype s, double value) {
-            const double v = ChartValues::drawable(value);
-            if (v <= 0)
-                return;
-            const double bottom = ChartLayout::pixelForValue(base, valueAxis, viewport.plot);
-            const double top = ChartLayout::pixelForValue(base + v, valueAxis, viewport.plot);
-            base += v;
-            const QRectF rect(left, top, barWidth, bottom - top);
-            if (keepSegments)
-                result.segments.append({rect, i, s, segmentColor(data, s)});
-            if (!data.valueFormatter || rect.height() < labelHeight)
-                return;
-            const QString text = data.valueFormatter(v);
-            if (text.isEmpty())
-                return;
-            auto known = widths.constFind(text);
-            if (known == widths.constEnd())
-                known = widths.insert(text, measurer.widthOfString(text, data.valueFont));
-            const double w = *known;
-            if (w > columnWidth)
-                return;
-            result.valueLabels.append({QRectF(centre - w / 2.0, rect.center().y() - labelHeight / 2.0, w, labelHeight),
-                                       text, data.valueFont, data.valueColor});
-        });
     }
+    forEachSegment(data, valueAxis, viewport, first, last, barWidth,
+                   [&](const QRectF& rect, qsizetype i, qsizetype s, double v) {
+                       if (keepSegments)
+                           result.segments.append({rect, i, s, segmentColor(data, s)});
+                       if (!data.valueFormatter || rect.height() < labelHeight)
+                           return;
+                       const QString text = data.valueFormatter(v);
+                       if (text.isEmpty())
+                           return;
+                       auto known = widths.constFind(text);
+                       if (known == widths.constEnd())
+                           known = widths.insert(text, measurer.widthOfString(text, data.valueFont));
+                       const double w = *known;
+                       if (w > columnWidth)
+                           return;
+                       const double centre = viewport.pixelForX(data.entries.at(i).x);
+                       result.valueLabels.append({QRectF(centre - w / 2.0, rect.center().y() - labelHeight / 2.0, w,
+                                                         labelHeight),
+                                                  text, data.valueFont, data.valueColor});
+                   });
     // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).
     const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
     const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
@@ -122,20 +137,10 @@ QList<BarSegment> segments(const BarDataSet& data, double minimum, double maximu
     valueAxis.maximum = maximum;
     const auto [first, last] = visibleEntries(data.entries, viewport);
     const double barWidth = viewport.columnWidth() * std::clamp(data.barWidth, 0.0, 1.0);
-    for (qsizetype i = first; i < last; ++i) {
-        const BarEntry& entry = data.entries.at(i);
-        const double left = viewport.pixelForX(entry.x) - barWidth / 2.0;
-        double base = 0;
-        entry.forEachStack([&](qsizetype s, double value) {
-            const double v = ChartValues::drawable(value);
-            if (v <= 0)
-                return;
-            const double bottom = ChartLayout::pixelForValue(base, valueAxis, viewport.plot);
-            const double top = ChartLayout::pixelForValue(base + v, valueAxis, viewport.plot);
-            base += v;
-            result.append({QRectF(left, top, barWidth, bottom - top), i, s, segmentColor(data, s)});
-        });
-    }
+    forEachSegment(data, valueAxis, viewport, first, last, barWidth,
+                   [&](const QRectF& rect, qsizetype i, qsizetype s, double) {
+                       result.append({rect, i, s, segmentColor(data, s)});
+                   });
     return result;
 }
 
