@@ -313,9 +313,13 @@ private:
 // readAllStoreRows fills them: grown row by row, a large table's arrays are copied at each
 // doubling and end up to half again as large as their rows. The keys handed out bound the
 // rows; room a pass never fills is never touched, so it costs address space, not memory.
+// A count of keys past any history a person records (a damaged store's) makes no room:
+// the arrays then grow as they are filled.
+inline constexpr qint64 kMostStoreRowsReserved = qint64(1) << 24;
 template <class... Rows>
 void reserveForStoreRows(ManagedObjectContext& context, const QString& entityName, std::vector<Rows>&... rows)
 {
-    if (const std::optional<qint64> keys = context.storeKeysHandedOut(entityName); keys && *keys > 0)
+    if (const std::optional<qint64> keys = context.storeKeysHandedOut(entityName);
+        keys && *keys > 0 && *keys <= kMostStoreRowsReserved)
         (rows.reserve(size_t(*keys)), ...);
 }

@@ -144,6 +144,44 @@ TEST_F(StoreRangeTest, AFailedReadIsReportedAndGivesNoRange)
     EXPECT_EQ(reported.front().filePath, path);
 }
 
+// Room for every row before a pass over the table, as many as the keys handed out; a count
+// of keys no history reaches (a damaged store) makes none rather than failing the pass.
+TEST_F(StoreRangeTest, RoomForTheRowsFollowsTheKeysHandedOutWithinABound)
+{
+    const qint64 keys = ctx->storeKeysHandedOut("Note").value_or(0);
+    ASSERT_GT(keys, 0);
+    struct Case
+    {
+        const char* what;
+        qint64 handedOut;
+        size_t atLeast;
+        size_t atMost;
+    };
+    const qint64 bound = kMostStoreRowsReserved;
+    const std::vector<Case> cases{
+        {"as saved", keys, size_t(keys), size_t(keys)},
+        {"at the bound", bound, size_t(bound), size_t(bound)},
+        {"past the bound", bound + 1, 0, 0},
+        {"past any memory", qint64(1) << 50, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        const QByteArray update = QStringLiteral("UPDATE Z_PRIMARYKEY SET Z_MAX = %1 WHERE Z_ENTITY = 'Note'")
+                                      .arg(c.handedOut)
+                                      .toUtf8();
+        ASSERT_EQ(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::vector<qint64> first;
+        std::vector<std::pair<qint64, double>> second;
+        reserveForStoreRows(*ctx, "Note", first, second);
+        EXPECT_GE(first.capacity(), c.atLeast);
+        EXPECT_LE(first.capacity(), c.atMost);
+        EXPECT_EQ(second.capacity(), first.capacity());
+    }
+}
+
 TEST_F(StoreRangeTest, OnlyIntegerAttributesThroughAToOneRelationship)
 {
     const ObjectList f = folders({"f"});
