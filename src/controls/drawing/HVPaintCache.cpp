@@ -11,6 +11,17 @@ void HVPaintCache::setUnderlay(const QColor& colour)
     m_pixmap = QPixmap();
 }
 
+QImage HVPaintCache::composedOver(const QImage& picture, const QColor& underlay)
+{
+    QImage composed(picture.size(), QImage::Format_RGB32);
+    composed.setDevicePixelRatio(picture.devicePixelRatio());
+    composed.fill(underlay);
+    QPainter onComposed(&composed);
+    onComposed.drawImage(0, 0, picture);
+    onComposed.end();
+    return composed;
+}
+
 void HVPaintCache::paint(QPainter& painter, QPoint origin, QSize size, qreal devicePixelRatio, quint64 state,
                          const std::function<void(QPainter&)>& draw)
 {
@@ -24,16 +35,8 @@ void HVPaintCache::paint(QPainter& painter, QPoint origin, QSize size, qreal dev
         onPixmap.setFont(painter.font());
         draw(onPixmap);
         onPixmap.end();
-        if (isOpaque()) {
-            // Drawn on a clear pixmap first and then over the colour, as the repaint would.
-            QImage composed(pixmap.size(), QImage::Format_RGB32);
-            composed.setDevicePixelRatio(devicePixelRatio);
-            composed.fill(m_underlay);
-            QPainter onComposed(&composed);
-            onComposed.drawPixmap(0, 0, pixmap);
-            onComposed.end();
-            pixmap = QPixmap::fromImage(std::move(composed));
-        }
+        if (isOpaque()) // drawn on a clear pixmap first and then over the colour, as the repaint would
+            pixmap = QPixmap::fromImage(composedOver(pixmap.toImage(), m_underlay));
         m_pixmap = pixmap;
         m_size = size;
         m_ratio = devicePixelRatio;

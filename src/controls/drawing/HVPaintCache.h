@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -27,7 +28,13 @@ public:
     // (`Qt::WA_OpaquePaintEvent`, so the fill under it is skipped), and each paint is a plain
     // copy instead of a blend.
     void setUnderlay(const QColor& colour);
-    bool isOpaque() const { return m_underlay.isValid() && m_underlay.alpha() == 255; }
+    bool isOpaque() const { return isOpaqueColour(m_underlay); }
+    // Whether a view over `colour` may keep its picture composed over it (a valid, fully
+    // opaque colour).
+    static bool isOpaqueColour(const QColor& colour) { return colour.isValid() && colour.alpha() == 255; }
+    // `picture` drawn over `underlay` as the window's repaint blends it (source-over), into
+    // an opaque image of the same size and ratio.
+    static QImage composedOver(const QImage& picture, const QColor& underlay);
     void clear() { m_pixmap = QPixmap(); }
     bool isKept() const { return !m_pixmap.isNull(); }
 

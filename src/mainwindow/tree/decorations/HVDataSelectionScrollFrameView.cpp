@@ -2,6 +2,7 @@
 
 #include "mainwindow/tree/decorations/HVDataSelectionDecorations.h"
 
+#include "controls/drawing/HVPaintCache.h"
 #include "controls/drawing/RecipeRenderer.h"
 #include "util/colours/HVColorManager.h"
 
@@ -23,7 +24,7 @@ void HVDataSelectionScrollFrameView::setUnderlay(const QColor& colour)
     m_underlay = colour;
     m_body = QPixmap();
     m_edge = QPixmap();
-    setAttribute(Qt::WA_OpaquePaintEvent, m_underlay.isValid() && m_underlay.alpha() == 255);
+    setAttribute(Qt::WA_OpaquePaintEvent, HVPaintCache::isOpaqueColour(m_underlay));
     update();
 }
 
@@ -51,16 +52,8 @@ void HVDataSelectionScrollFrameView::paintEvent(QPaintEvent*)
         QPainter onPicture(&picture);
         RecipeRenderer::shared().render(onPicture, recipe, pictureSize);
         onPicture.end();
-        if (opaque) {
-            // Over the colour the window would fill under it, as its repaint would blend it.
-            QImage composed(picture.size(), QImage::Format_RGB32);
-            composed.setDevicePixelRatio(ratio);
-            composed.fill(m_underlay);
-            QPainter onComposed(&composed);
-            onComposed.drawImage(0, 0, picture);
-            onComposed.end();
-            picture = std::move(composed);
-        }
+        if (opaque) // over the colour the window would fill under it, as its repaint would blend it
+            picture = HVPaintCache::composedOver(picture, m_underlay);
         const int split = qRound(kBody * ratio);
         m_body = QPixmap::fromImage(picture.copy(0, 0, split, picture.height()));
         m_body.setDevicePixelRatio(ratio);
