@@ -20,6 +20,7 @@
 #include "model/queries/HVHistoryTotals.h"
 #include "model/store/HVModelSchema.h"
 #include "model/timings/HVCDTiming.h"
+#include "model/timings/HVCDTimingSet.h"
 #include "util/dates/DateAdditions.h"
 
 #include "platform/objectgraph/RowFilter.h"
@@ -277,6 +278,38 @@ void BM_LaunchWindowOfTenYears(benchmark::State& state)
 }
 BENCHMARK(BM_LaunchWindowOfTenYears)->Arg(10000)->Arg(300000)->Apply([](auto* b) {
     BenchSupport::repeated(b->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond), 5);
+});
+
+// The total over the current periods' days once their sets are in memory, as the total
+// fields ask it when the history's sums come in (the archived tasks left out): no store
+// read, only the days' sets looked up, put in their order and filtered.
+#ifndef HV_ITER
+#define HV_ITER 20
+#endif
+void BM_WindowTotalInMemory(benchmark::State& state)
+{
+    const QString& file = ModelBench::tenYearStoreFile(int(state.range(0)));
+    const HVHistoryTotals::Window window = HVHistoryTotals::currentPeriods(0);
+    ModelBench::OpenedStore store = ModelBench::openStore(file, &state);
+    if (!store)
+        return;
+    benchmark::DoNotOptimize(store.context->executeFetchRequest(FetchRequest(HVEntity::Task)).size());
+    if (!HVHistoryTotals::readWindow(store.context.get(), window)) {
+        state.SkipWithError("the window's read failed");
+        return;
+    }
+    HVTotalsOptions options;
+    options.excludingArchivedTasks = true;
+    double total = 0;
+    for (auto _ : state)
+        total = HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(window.first, window.last, options,
+                                                                    store.context.get());
+    state.counters["sets"] = double(store.context->registeredObjectCount());
+    state.counters["total_h"] = total / 3600;
+    store.close();
+}
+BENCHMARK(BM_WindowTotalInMemory)->Arg(10000)->Arg(300000)->Apply([](auto* b) {
+    BenchSupport::repeated(b->Iterations(HV_ITER)->Unit(benchmark::kMillisecond), 5);
 });
 
 } // namespace

@@ -240,6 +240,23 @@ TEST_F(TimingSetTest, TotalsFilterByDayArchiveAndRunningTimings)
         HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(dayNumber(2017, 3, 3), d4, {}, context()),
         3600);
     EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsBetweenHVDate(d5, d4, {}, context()), 0);
+
+    // Leaving out the archived leaves out what has no task, and a task whose flag is null,
+    // as a fetch of the unarchived sets does.
+    HVCDTask* unflagged = task("Unflagged");
+    finished(unflagged, utcDate(2017, 3, 5, 11), utcDate(2017, 3, 5, 11, 10));
+    unflagged->setValue("isArchived", QVariant());
+    HVCDTask* orphaned = task("Orphaned");
+    finished(orphaned, utcDate(2017, 3, 5, 12), utcDate(2017, 3, 5, 12, 20));
+    setOf(orphaned, d5)->setTask(nullptr);
+    double unarchived = 0;
+    for (HVCDTimingSet* set : context()->fetch<HVCDTimingSet>(
+             HVEntity::TimingSet, pred::key("absDay") == d5 && pred::key("task.isArchived") == false))
+        unarchived += set->durationForTotals(false, {.excludingArchivedTasks = true});
+    EXPECT_DOUBLE_EQ(unarchived, 3700);
+    EXPECT_DOUBLE_EQ(
+        HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, {.excludingArchivedTasks = true}, context()), unarchived);
+    EXPECT_DOUBLE_EQ(HVCDTimingSet::getTotalTimeInSecondsForHVDate(d5, {}, context()), 3700 + 1800 + 600 + 1200);
 }
 
 TEST_F(TimingSetTest, DaySetsFollowTheShowTasksMode)

@@ -94,22 +94,32 @@ Predicate unarchived()
     return key("task.isArchived") == false;
 }
 
+// What unarchived() selects, read through the set's task without the predicate's key path:
+// a set without a task, or whose task's flag is null, is left out as the predicate leaves it.
+bool onAnUnarchivedTask(const HVCDTimingSet* set)
+{
+    static const HVAttribute<bool> archivedOrNull{HVCDTask::Keys::entity, "isArchived", true};
+    const HVCDTask* task = set->task();
+    return task && !archivedOrNull.get(task);
+}
+
 // The sets of the days [first, last] passing `predicate`: only those days' rows are read
 // (none when an earlier read brought them in, as the launch does for the current periods).
-double totalOfDays(HVManagedObjectContext* context, HVDate first, HVDate last, Predicate predicate,
+double totalOfDays(HVManagedObjectContext* context, HVDate first, HVDate last, const Predicate& predicate,
                    HVTotalsOptions options)
 {
     if (!context || first > last)
         return 0.0;
-    if (options.excludingArchivedTasks)
-        predicate = predicate.isEmpty() ? unarchived() : predicate && unarchived();
     StoreError error;
     const ObjectList sets = context->fetchRows(FetchRequest(HVEntity::TimingSet, predicate),
                                                RowFilter().between(QStringLiteral("absDay"), first, last), &error);
     const bool rounding = HVTimingSupport::roundingEnabled(context);
     double total = 0.0;
-    for (const ManagedObject* object : sets)
-        total += static_cast<const HVCDTimingSet*>(object)->durationForTotals(rounding, options);
+    for (const ManagedObject* object : sets) {
+        const auto* set = static_cast<const HVCDTimingSet*>(object);
+        if (!options.excludingArchivedTasks || onAnUnarchivedTask(set))
+            total += set->durationForTotals(rounding, options);
+    }
     return total;
 }
 

@@ -521,12 +521,8 @@ ObjectList ContextPrivate::fetch(const FetchRequest& request, StoreError* error,
     }
     if (!list)
         return {};
-    if (rows && !rows->isEmpty()) {
-        FetchRequest limited = request;
-        limited.setPredicate(request.predicate().isEmpty() ? rows->predicate()
-                                                           : rows->predicate() && request.predicate());
-        return fetchInMemory(e, limited, rows);
-    }
+    if (rows && !rows->isEmpty())
+        return fetchInMemory(e, request, rows);
     return fetchInMemory(e, request);
 }
 
@@ -674,6 +670,63 @@ og::OrderedIndex& ContextPrivate::orderedIndex(const EntityDescription* e, const
     return index;
 }
 
+namespace {
+
+// A row condition comparing an integer attribute with an integer, evaluated on the
+// attribute's slot: what the predicate `key op value` gives, without its key look-up and
+// values (a null attribute satisfies no comparison).
+struct IntegerCondition
+{
+    const AttributeDescription* attribute = nullptr;
+    RowFilter::Op op = RowFilter::Equal;
+    qint64 value = 0;
+
+    static std::optional<IntegerCondition> of(const EntityDescription* e, const RowFilter::Condition& c)
+    {
+        const AttributeDescription* a = e->attribute(c.attribute);
+        const int type = c.value.metaType().id();
+        if (!a || (a->type != AttributeType::Int16 && a->type != AttributeType::Int32 &&
+                   a->type != AttributeType::Int64) ||
+            (type != QMetaType::Int && type != QMetaType::LongLong) || c.op == RowFilter::IsNull ||
+            c.op == RowFilter::IsNotNull)
+            return std::nullopt;
+        return IntegerCondition{a, c.op, c.value.toLongLong()};
+    }
+
+    bool holdsFor(const ManagedObject* o) const
+    {
+        if (!OI::hasValue(o, attribute))
+            return false;
+        const qint64 stored = OI::slot<qint64>(o, attribute);
+        const qint64 v = attribute->type == AttributeType::Int64 ? stored : qint64(int(stored));
+        switch (op) {
+        case RowFilter::Equal: return v == value;
+        case RowFilter::Less: return v < value;
+        case RowFilter::LessOrEqual: return v <= value;
+        case RowFilter::Greater: return v > value;
+        case RowFilter::GreaterOrEqual: return v >= value;
+        default: return false;
+        }
+    }
+};
+
+// Objects put in their arrival order: their numbers read once, side by side, rather than
+// through the objects at every comparison (a day range of tens of thousands of sets lies
+// all over memory).
+void sortInArrivalOrder(std::vector<ManagedObject*>& objects)
+{
+    std::vector<std::pair<quint32, ManagedObject*>> numbered;
+    numbered.reserve(objects.size());
+    for (ManagedObject* o : objects)
+        numbered.emplace_back(OI::arrival(o), o);
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t i = 0; i < numbered.size(); ++i)
+        objects[i] = numbered[i].second;
+}
+
+} // namespace
+
 bool ContextPrivate::orderedRangeCandidates(const EntityDescription* e, const AttributeDescription* a,
                                             const RowFilter& rows, std::vector<ManagedObject*>* out)
 {
@@ -722,7 +775,7 @@ bool ContextPrivate::orderedRangeCandidates(const EntityDescription* e, const At
             out->push_back(it->object);
         }
     }
-    std::sort(out->begin(), out->end(), [](auto* x, auto* y) { return x->m_seq < y->m_seq; });
+    sortInArrivalOrder(*out);
     return true;
 }
 
@@ -802,9 +855,27 @@ bool ContextPrivate::rangeCandidates(const EntityDescription* e, const RowFilter
     return false;
 }
 
-ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const FetchRequest& request, const RowFilter* rows,
-                                         const std::vector<ManagedObject*>* given)
+ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const FetchRequest& asked,
+                                         const RowFilter* rows, const std::vector<ManagedObject*>* given)
 {
+    // The rows' conditions on integer attributes are evaluated on the slots; the others join
+    // the request's predicate. The candidates are chosen with every condition, as one predicate.
+    FetchRequest limited = asked;
+    std::vector<IntegerCondition> integers;
+    Predicate rest = asked.predicate();
+    if (rows && !rows->isEmpty()) {
+        limited.setPredicate(rest.isEmpty() ? rows->predicate() : rows->predicate() && rest);
+        RowFilter others;
+        for (const RowFilter::Condition& c : rows->conditions()) {
+            if (const std::optional<IntegerCondition> integer = IntegerCondition::of(e, c))
+                integers.push_back(*integer);
+            else
+                others.where(c.attribute, c.op, c.value);
+        }
+        if (!others.isEmpty())
+            rest = rest.isEmpty() ? others.predicate() : others.predicate() && rest;
+    }
+    const FetchRequest& request = limited;
     auto& st = state(e);
     const std::vector<ManagedObject*>* candidates = given ? given : &st.ordered;
     std::vector<ManagedObject*> bucket;
@@ -825,13 +896,14 @@ ObjectList ContextPrivate::fetchInMemory(const EntityDescription* e, const Fetch
         candidates = &bucket;
     st.examined += candidates->size();
     ObjectList result;
-    const Predicate& p = request.predicate();
     bool sorted = !request.sortDescriptors().isEmpty();
     qsizetype limit = request.fetchLimit();
     for (ManagedObject* o : *candidates) {
         if (o->m_state != ManagedObject::State::Live)
             continue;
-        if (!p.evaluate(o))
+        if (!std::all_of(integers.begin(), integers.end(), [o](const IntegerCondition& c) { return c.holdsFor(o); }))
+            continue;
+        if (!rest.isEmpty() && !rest.evaluate(o))
             continue;
         result.append(o);
         if (!sorted && limit > 0 && result.size() >= limit)

@@ -879,6 +879,8 @@ QVariant evaluateKeyPath(const ManagedObject* object, const QStringList& path);
 // sets; the context's sources share them.
 struct ObjectInternals
 {
+    // The object's arrival number within its context.
+    static quint32 arrival(const ManagedObject* o) { return o->m_seq; }
     // changedKeysOf (ChangedKeys.h).
     static QStringList changedKeys(const ManagedObject* o);
 

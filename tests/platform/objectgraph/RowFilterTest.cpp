@@ -151,6 +151,70 @@ TEST_F(RowFilterTest, ALoadedEntityAnswersRangesLikeAFetch)
     EXPECT_EQ(days(ctx->fetchRows(FetchRequest("Note"), RowFilter().between("day", 3, 6))), QList<int>({4, 4, 5, 5}));
 }
 
+// The conditions on integer attributes are evaluated on the objects' values directly, the
+// others as predicates: each filter answers as its own predicate does over every object,
+// whether the rows come from the store or from memory, with nulls, values past 32 bits,
+// negative bounds, bounds given as text or as a fraction, and changes not yet saved.
+TEST_F(RowFilterTest, IntegerConditionsAnswerAsTheirPredicates)
+{
+    const QList<QVariant> counts = {QVariant(), 0, 5, -3, 5, 7, QVariant(), 12, 5, 2};
+    const QList<QVariant> bigs = {qint64(1) << 40, QVariant(), -(qint64(1) << 33), 9, 9, QVariant(), 0, 1, 2, 3};
+    ObjectList notes = fetch("Note", {}, {{"day", true}});
+    ASSERT_EQ(notes.size(), 10);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        notes[i]->setValue("count", counts[i]);
+        notes[i]->setValue("big", bigs[i]);
+    }
+    notes[4]->setValue("day", QVariant()); // a day of null
+    save();
+    struct Case
+    {
+        const char* what;
+        RowFilter rows;
+    };
+    const std::vector<Case> cases = {
+        {"equal", RowFilter().where("count", RowFilter::Equal, 5)},
+        {"less, a negative bound", RowFilter().where("count", RowFilter::Less, -2)},
+        {"at most", RowFilter().where("count", RowFilter::LessOrEqual, 5)},
+        {"more than", RowFilter().where("count", RowFilter::Greater, 5)},
+        {"at least", RowFilter().where("count", RowFilter::GreaterOrEqual, 0)},
+        {"past 32 bits", RowFilter().where("big", RowFilter::Greater, qint64(1) << 32)},
+        {"below minus 2^32", RowFilter().where("big", RowFilter::Less, -(qint64(1) << 32))},
+        {"a 64-bit range", RowFilter().between("big", qint64(0), qint64(9))},
+        {"a bound given as text", RowFilter().where("count", RowFilter::Equal, QStringLiteral("5"))},
+        {"a fractional bound", RowFilter().where("count", RowFilter::Less, 4.5)},
+        {"null", RowFilter().where("count", RowFilter::IsNull)},
+        {"not null and at most", RowFilter().where("big", RowFilter::IsNotNull).where("big", RowFilter::LessOrEqual, 2)},
+        {"an indexed range and a plain one", RowFilter().between("day", 2, 9).where("count", RowFilter::Greater, 0)},
+        {"an indexed range over a null", RowFilter().between("day", 0, 10)},
+        {"text beside an integer", RowFilter().where("text", RowFilter::IsNotNull).where("count", RowFilter::Equal, 5)},
+    };
+    const auto check = [&](const char* when) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(when) + ": " + c.what);
+            open();
+            const QList<int> fromTheStore = days(ctx->fetchRows(FetchRequest("Note"), c.rows));
+            const ObjectList whole = fetch("Note", c.rows.predicate());
+            EXPECT_EQ(fromTheStore, days(whole));
+            EXPECT_EQ(ctx->fetchRows(FetchRequest("Note"), c.rows), whole) << "from memory, in the same order";
+        }
+    };
+    check("saved");
+    // Changes not yet saved: values moved in and out, a null given a value, a new note.
+    open();
+    ObjectList again = fetch("Note", {}, {{"text", true}});
+    again[0]->setValue("count", 5);
+    again[2]->setValue("count", QVariant());
+    again[3]->setValue("big", qint64(1) << 35);
+    newNote("new", nullptr, 3)->setValue("count", 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("unsaved: ") + c.what);
+        EXPECT_EQ(ctx->fetchRows(FetchRequest("Note"), c.rows), fetch("Note", c.rows.predicate()));
+    }
+    save();
+    check("saved again");
+}
+
 // Ranges of indexed dates and doubles on a loaded entity come from an ordered index kept
 // through every kind of edit: after each edit of the table (they build on one another),
 // every range answers with the objects and the order of a fetch that evaluates the same
