@@ -25,6 +25,7 @@ HVPieChartView::~HVPieChartView()
     if (m_animation)
         m_animation->stop();
     m_sweepFrames.clear();
+    m_openFrame.clear();
 }
 
 void HVPieChartView::setData(QList<PieSlice> slices, Legend legend, QString centreText)
@@ -97,6 +98,8 @@ void HVPieChartView::layoutChanged()
     ++m_layoutNumber;
     m_sweepLayout.reset();
     m_sweepFrames.clear();
+    m_openFrame.clear();
+    m_openAsked = false;
 }
 
 void HVPieChartView::invalidate()
@@ -136,6 +139,7 @@ void HVPieChartView::sweepStep()
     // While the slices open only the pie changes; the labels come with the last step.
     if (m_progress >= 1.0 || !m_layout) {
         m_sweepFrames.clear();
+        takeOpenFrame();
         update();
         return;
     }
@@ -143,6 +147,14 @@ void HVPieChartView::sweepStep()
     if (!request) {
         update(sweepRect());
         return;
+    }
+    // The open pie of the last step is painted on a worker while the sweep runs.
+    if (!m_openAsked) {
+        if (std::optional<ChartFrames::Request> open = sweepRequest(1.0)) {
+            m_openBackground = open->background;
+            m_openFrame.step(std::move(*open));
+            m_openAsked = true;
+        }
     }
     // The square is repainted when the frame of an earlier step is there to copy in.
     const QRect square = request->rect;
@@ -156,7 +168,16 @@ void HVPieChartView::finishAnimation()
         m_animation->stop();
     m_progress = 1.0;
     m_sweepFrames.clear();
+    takeOpenFrame();
     update();
+}
+
+void HVPieChartView::takeOpenFrame()
+{
+    // Taken when done; else the last step paints the slices here.
+    if (m_openAsked)
+        m_openFrame.step({});
+    m_openAsked = false;
 }
 
 std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress) const
@@ -262,13 +283,29 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
     if (m_slices.isEmpty())
         return;
     QPainter painter(this);
-    const ChartFrames::Frame* frame =
-        m_progress < 1.0 && m_layout ? m_sweepFrames.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF()) : nullptr;
+    const ChartFrames::Frame* frame = nullptr;
+    if (m_layout && m_progress < 1.0)
+        frame = m_sweepFrames.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF());
+    else if (m_layout)
+        frame = openFrame();
     if (frame)
         paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), frame->progress,
                    &frame->images.constFirst());
     else
         paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), m_progress, nullptr);
+    // The open pie's picture serves the last step's paint alone.
+    if (m_progress >= 1.0)
+        m_openFrame.clear();
+}
+
+const ChartFrames::Frame* HVPieChartView::openFrame() const
+{
+    const ChartFrames::Frame* frame = m_openFrame.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF());
+    // It stands for the view's background as it was asked for.
+    const std::optional<ChartFrames::Request> now = sweepRequest(1.0);
+    if (!frame || frame->progress < 1.0 || !now || now->background != m_openBackground)
+        return nullptr;
+    return frame;
 }
 
 // Every step of the sweep repaints the hole and the total in it; laying the total out and

@@ -95,6 +95,8 @@ public:
     int centreTextCopies() const { return m_centreTextCopies; }
     // The sweep's frames painted off the main thread (tests).
     const ChartFrames& sweepFrames() const { return m_sweepFrames; }
+    // The open pie's picture the sweep's last step takes from a worker (tests).
+    const ChartFrames& openFrames() const { return m_openFrame; }
     // What a step's frame at `progress` is painted from: the pie's square over the view's
     // background colour, with the slices; none when the view's background is not a fill of
     // one opaque colour (the frame could not stand for it) or there are no slices.
@@ -164,4 +166,12 @@ private:
     mutable std::shared_ptr<const PieLayout> m_sweepLayout;
     mutable quint64 m_sweepLayoutNumber = 0;
     ChartFrames m_sweepFrames;
+    // The open pie (the slices at the sweep's end), asked of a worker at the sweep's first
+    // step and taken at its last: that step's paint copies it in instead of painting the
+    // slices here.
+    ChartFrames m_openFrame;
+    bool m_openAsked = false;
+    std::optional<QColor> m_openBackground;
+    void takeOpenFrame();
+    const ChartFrames::Frame* openFrame() const;
 };

@@ -732,11 +732,14 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
         EXPECT_TRUE(stepped == whole);
     }
 
-    // The steps' slices come from frames painted on a worker: a frame copied in gives the
-    // picture of the slices painted here, at one and at two device pixels a point.
+    // The steps' slices come from frames painted on a worker, and so do the last step's (the
+    // open pie, asked for at the first step): a frame copied in gives the picture of the
+    // slices painted here, at one and at two device pixels a point, the labels over the
+    // open pie too.
     EXPECT_GT(view->sweepFrames().framesTaken(), 0) << "the sweep showed frames painted on a worker";
+    EXPECT_EQ(view->openFrames().framesTaken(), 1) << "the last step copied the open pie in";
     for (const qreal ratio : {1.0, 2.0}) {
-        for (const double progress : {0.0, 0.1, 0.6, 0.999}) {
+        for (const double progress : {0.0, 0.1, 0.6, 0.999, 1.0}) {
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", progress " << progress);
             std::optional<ChartFrames::Request> request = view->sweepRequest(progress);
             ASSERT_TRUE(request) << "the scroll view fills the chart view's background";
