@@ -540,5 +540,22 @@ int main(int argc, char** argv)
             ModelBench::keptStoreFile(QStringLiteral("%1-10y").arg(timings), tenYears(timings));
         return 0;
     }
+    // --write-backups <folder>: the file a backup writes of each ten-year store, as
+    // backup-<timings>.xml in <folder> (to compare the bytes of two builds), then the end.
+    if (argc >= 3 && std::strcmp(argv[1], "--write-backups") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString into = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(into);
+        for (const int timings : {10000, 100000, 300000}) {
+            auto* coordinator = const_cast<PersistentStoreCoordinator*>(&tenYearStore(timings).coordinator);
+            const DataFileBackup::Result result =
+                DataFileBackup::backupToXML(coordinator, into + QStringLiteral("/backup-%1.xml").arg(timings));
+            if (result.error) {
+                std::fprintf(stderr, "%s\n", qPrintable(*result.error));
+                return 1;
+            }
+        }
+        return 0;
+    }
     return ModelBench::runBenchmarks(argc, argv);
 }
