@@ -152,8 +152,11 @@ void appendEscapedTo(Out& out, QByteArrayView utf8)
 {
     qsizetype plain = 0; // start of the run not yet copied
     for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8.data()[i];
+        if (static_cast<unsigned char>(c) > '>') // no character to escape is above '>'
+            continue;
         const char* entity = nullptr;
-        switch (utf8[i]) {
+        switch (c) {
         case '&': entity = "&amp;"; break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
@@ -250,26 +253,34 @@ void XmlDataFile::appendEscaped(std::string& out, QByteArrayView utf8)
 
 void XmlDataFile::IdHash::add(QByteArrayView utf8)
 {
+    const char* next = utf8.data();
+    const char* const end = next + utf8.size();
     qint64 units = utf8.size();
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
+    // Eight bytes at a time while they are ASCII (a unit each).
+    for (quint64 word; end - next >= 8; next += 8) {
+        std::memcpy(&word, next, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    for (; next < end; ++next) {
+        const auto byte = static_cast<unsigned char>(*next);
         // A continuation byte adds no unit; a four-byte character is two.
         units -= (byte & 0xC0) == 0x80 ? 1 : 0;
         units += byte >= 0xF0 ? 1 : 0;
     }
     m_units += units;
-    m_pending.append(utf8);
-    if (m_pending.size() >= kBatch)
+    m_pending.append(utf8.data(), size_t(utf8.size()));
+    if (qsizetype(m_pending.size()) >= kBatch)
         hashCounted();
 }
 
 void XmlDataFile::IdHash::hashCounted()
 {
     // The text's count only grows, so every byte below the count so far is surely hashed.
-    const qsizetype now = qsizetype(std::min<qint64>(m_units - m_hashed, m_pending.size()));
-    m_md5.addData(QByteArrayView(m_pending).first(now));
+    const qsizetype now = qsizetype(std::min<qint64>(m_units - m_hashed, qint64(m_pending.size())));
+    m_md5.addData(QByteArrayView(m_pending.data(), now));
     m_hashed += now;
-    m_pending.remove(0, now);
+    m_pending.erase(0, size_t(now));
 }
 
 QString XmlDataFile::IdHash::result()

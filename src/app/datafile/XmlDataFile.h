@@ -63,7 +63,7 @@ private:
     void hashCounted();
 
     QCryptographicHash m_md5{QCryptographicHash::Md5};
-    QByteArray m_pending;   // bytes after the hashed ones: not hashed yet, or not yet known to be inside the text's count
+    std::string m_pending;  // bytes after the hashed ones: not hashed yet, or not yet known to be inside the text's count
     qint64 m_units = 0;     // UTF-16 units so far
     qint64 m_hashed = 0;    // bytes hashed so far
 };
