@@ -147,11 +147,29 @@ void appendDumped(Out& out, xmlNode* node)
     dumpThrough(appendOutput<Out>, &out, node);
 }
 
+// Whether any of the eight bytes of `word` is '&', '<', '>' or a carriage return.
+bool holdsEscaped(quint64 word)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const auto zeroByte = [](quint64 w) { return (w - kOnes) & ~w & kHighs; };
+    return (zeroByte(word ^ ('&' * kOnes)) | zeroByte(word ^ ('<' * kOnes)) | zeroByte(word ^ ('>' * kOnes)) |
+            zeroByte(word ^ ('\r' * kOnes))) != 0;
+}
+
 template <class Out>
 void appendEscapedTo(Out& out, QByteArrayView utf8)
 {
     qsizetype plain = 0; // start of the run not yet copied
     for (qsizetype i = 0; i < utf8.size(); ++i) {
+        // Eight bytes at a time while none of them is escaped.
+        for (quint64 word; utf8.size() - i >= 8; i += 8) {
+            std::memcpy(&word, utf8.data() + i, 8);
+            if (holdsEscaped(word))
+                break;
+        }
+        if (i >= utf8.size())
+            break;
         const char c = utf8.data()[i];
         if (static_cast<unsigned char>(c) > '>') // no character to escape is above '>'
             continue;
