@@ -521,7 +521,7 @@ BENCHMARK(BackupAgainstTimewExport)
     ->Arg(100000)
     ->Arg(300000)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(9) // the pairs' ratios spread more than either's times
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime(); // the backup's time; the export's in timew_export_ms
 
