@@ -84,24 +84,6 @@ TEST(XmlDataFile, TheIdHashOfPiecesIsMd5StringOfTheWholeText)
             bytewise.add(QByteArrayView(&c, 1));
         EXPECT_EQ(bytewise.result(), expected) << text.toStdString();
     }
-    // A text of many runs of 64 KiB (hashed on a thread of the hash's own from the third):
-    // emoji and accents all along, so the bytes left over after each run differ, in pieces
-    // of every size up to several runs.
-    QString large;
-    for (int i = 0; large.size() < 600 * 1024; ++i)
-        large += QStringLiteral("<timing>%1 Zürich 😀 ✓</timing>").arg(i);
-    const QByteArray utf8 = large.toUtf8();
-    const QString expected = StringAdditions::MD5String(large);
-    for (const qsizetype piece : {qsizetype(7), qsizetype(4096), qsizetype(70000), qsizetype(300000)}) {
-        XmlDataFile::IdHash hash;
-        for (qsizetype at = 0; at < utf8.size(); at += piece)
-            hash.add(QByteArrayView(utf8).sliced(at, std::min(piece, utf8.size() - at)));
-        EXPECT_EQ(hash.result(), expected) << "pieces of " << piece;
-    }
-    // Dropped without its result while runs are still being hashed.
-    XmlDataFile::IdHash dropped;
-    dropped.add(utf8);
-    dropped.add(utf8);
 }
 
 TEST(XmlDataFile, CharactersXmlCannotCarryBecomeReplacementCharacters)

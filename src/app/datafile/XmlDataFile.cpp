@@ -7,13 +7,8 @@
 #include <libxml/xmlIO.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <cstring>
 #include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
 #include <new>
 
 namespace {
@@ -294,120 +289,21 @@ void XmlDataFile::IdHash::add(QByteArrayView utf8)
     m_units += units;
     m_pending.append(utf8.data(), size_t(utf8.size()));
     if (qsizetype(m_pending.size()) >= kBatch)
-        hashCounted(false);
+        hashCounted();
 }
 
-// The thread that hashes the runs handed to it, in the order given.
-struct XmlDataFile::IdHash::Hasher
-{
-    explicit Hasher(QCryptographicHash& md5) : md5(md5), thread([this] { run(); }) {}
-    ~Hasher()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            done = true;
-        }
-        changed.notify_all();
-        thread.join();
-    }
-
-    // Takes the run; waits while a few runs are still waiting, so the memory stays small.
-    void hand(std::string run)
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return runs.size() < kWaiting; });
-        runs.push_back(std::move(run));
-        lock.unlock();
-        changed.notify_all();
-    }
-
-    // A run's memory to fill again, when one is spare.
-    std::string reuse()
-    {
-        const std::lock_guard lock(mutex);
-        if (spare.empty())
-            return {};
-        std::string run = std::move(spare.back());
-        spare.pop_back();
-        return run;
-    }
-
-    // Every run handed over is in the hash.
-    void drain()
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return runs.empty() && !hashing; });
-    }
-
-private:
-    static constexpr size_t kWaiting = 4;
-
-    void run()
-    {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [this] { return done || !runs.empty(); });
-            if (runs.empty())
-                return;
-            std::string next = std::move(runs.front());
-            runs.pop_front();
-            hashing = true;
-            lock.unlock();
-            changed.notify_all();
-            md5.addData(QByteArrayView(next.data(), qsizetype(next.size())));
-            next.clear();
-            lock.lock();
-            hashing = false;
-            if (spare.size() < kWaiting)
-                spare.push_back(std::move(next));
-            changed.notify_all();
-        }
-    }
-
-    QCryptographicHash& md5;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::string> runs;
-    std::vector<std::string> spare;
-    bool hashing = false;
-    bool done = false;
-    std::thread thread; // last: it starts once the rest is made
-};
-
-XmlDataFile::IdHash::IdHash() = default;
-
-XmlDataFile::IdHash::~IdHash()
-{
-    m_hasher.reset(); // the thread ends before the hash it adds to
-}
-
-void XmlDataFile::IdHash::hashCounted(bool last)
+void XmlDataFile::IdHash::hashCounted()
 {
     // The text's count only grows, so every byte below the count so far is surely hashed.
     const qsizetype now = qsizetype(std::min<qint64>(m_units - m_hashed, qint64(m_pending.size())));
-    m_hashed += now;
-    // The first runs are hashed here: most texts are small, and a thread would cost more.
-    if (!last && ++m_runs > 2) {
-        if (!m_hasher)
-            m_hasher = std::make_unique<Hasher>(m_md5);
-        std::string run = m_hasher->reuse();
-        run.reserve(size_t(kBatch) + 4096);
-        run.assign(m_pending, size_t(now), std::string::npos); // what stays behind
-        m_pending.resize(size_t(now));
-        m_pending.swap(run);
-        m_hasher->hand(std::move(run));
-        return;
-    }
-    if (m_hasher)
-        m_hasher->drain();
     m_md5.addData(QByteArrayView(m_pending.data(), now));
+    m_hashed += now;
     m_pending.erase(0, size_t(now));
 }
 
 QString XmlDataFile::IdHash::result()
 {
-    hashCounted(true);
-    m_hasher.reset();
+    hashCounted();
     return QString::fromLatin1(m_md5.result().toHex());
 }
 

@@ -50,17 +50,9 @@ void appendEscaped(std::string& out, QByteArrayView utf8);
 // MD5String of a UTF-8 text handed over in pieces: the lower-case hexadecimal MD5 of as
 // many leading bytes as the whole text has UTF-16 units. Equal to
 // StringAdditions::MD5String(QString::fromUtf8(all pieces)) for valid UTF-8.
-// A text longer than a few runs of 64 KiB is hashed on a thread of its own while the
-// caller goes on (a whole store's file: the hash is a tenth of the writing and of the
-// proof); one owner, on one thread at a time.
 class IdHash
 {
 public:
-    IdHash();
-    ~IdHash();
-    IdHash(const IdHash&) = delete;
-    IdHash& operator=(const IdHash&) = delete;
-
     void add(QByteArrayView utf8);
     QString result();
 
@@ -68,12 +60,9 @@ private:
     // The bytes go to MD5 in runs of this size: element by element, the hash's own work per
     // call would cost more than the hashing.
     static constexpr qsizetype kBatch = 64 * 1024;
-    void hashCounted(bool last);
+    void hashCounted();
 
-    struct Hasher;
     QCryptographicHash m_md5{QCryptographicHash::Md5};
-    std::unique_ptr<Hasher> m_hasher; // the thread, from the third run on
-    int m_runs = 0;
     std::string m_pending;  // bytes after the hashed ones: not hashed yet, or not yet known to be inside the text's count
     qint64 m_units = 0;     // UTF-16 units so far
     qint64 m_hashed = 0;    // bytes hashed so far
