@@ -27,9 +27,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <cmath>
+#include <ctime>
 #include <functional>
+#include <map>
+#include <variant>
 
 #include <benchmark/benchmark.h>
 
@@ -325,6 +331,181 @@ void BackupFloors(benchmark::State& state)
     state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
 }
 
+// ---- The same history as Timewarrior keeps it -----------------------------------------
+//
+// The yardstick of the daily backup: Timewarrior's `timew export` of the same history, the
+// whole process, its output written to a file as a backup writes one. Each ten-year store is
+// written once as Timewarrior's data folder: every timing an interval from its start to its
+// end in UTC, its task's name its tag, one "YYYY-MM.data" file a month (of the start) in
+// data/, the lines in the order of their starts, and an empty timewarrior.cfg. The export is
+// read back once and must hold as many intervals as the store has timings. Each run times the
+// backup (as BackupOfTenYears: the controller's whole backup, written and proven) and the
+// export, one after the other, the one that goes first alternating from run to run, so that
+// the machine's load meets both. Aim: the backup within 1x the export.
+
+QByteArray timewMoment(double secondsSinceReferenceDate)
+{
+    const time_t t = time_t(std::floor(secondsSinceReferenceDate + Date::kReferenceDateSince1970));
+    struct tm utc = {};
+    gmtime_r(&t, &utc);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return QByteArray(text, n);
+}
+
+// A tag as Timewarrior's data files quote one.
+QByteArray timewTag(const QByteArray& name)
+{
+    QByteArray quoted = "\"";
+    for (const char c : name) {
+        if (c == '"' || c == '\\')
+            quoted.append('\\');
+        quoted.append(c);
+    }
+    return quoted.append('"');
+}
+
+// The intervals `timew export` printed: one JSON object a line.
+qint64 exportedIntervals(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 intervals = 0;
+    while (!file.atEnd())
+        intervals += file.readLine().startsWith("{\"id\":") ? 1 : 0;
+    return intervals;
+}
+
+// `timew export` of `folder` into `output`, the whole process; its wall time in ms, or an
+// error.
+std::variant<double, QString> timewExport(const QString& folder, const QString& output)
+{
+    QProcess timew;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TIMEWARRIORDB"), folder);
+    timew.setProcessEnvironment(environment);
+    timew.setStandardOutputFile(output);
+    timew.setStandardErrorFile(QProcess::nullDevice());
+    BenchSupport::Stopwatch clock;
+    timew.start(QStringLiteral("timew"), {QStringLiteral("export")});
+    if (!timew.waitForFinished(-1) || timew.exitStatus() != QProcess::NormalExit || timew.exitCode() != 0)
+        return QStringLiteral("timew export failed (%1, exit code %2)").arg(timew.errorString()).arg(timew.exitCode());
+    return clock.wallMs();
+}
+
+struct TimewFolder
+{
+    explicit TimewFolder(int timings)
+    {
+        const TenYearStore& store = tenYearStore(timings);
+        path = folder(QStringLiteral("timew-%1").arg(timings));
+        QDir(path).removeRecursively();
+        QDir().mkpath(path + QStringLiteral("/data"));
+        QFile config(path + QStringLiteral("/timewarrior.cfg"));
+        if (!config.open(QIODevice::WriteOnly))
+            qFatal("the Timewarrior folder cannot be written");
+        config.close();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(store.file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray sql = "SELECT t.\"startDate\", t.\"endDate\", k.\"taskName\" FROM \"" +
+                               HVModelSchema::model().entity(HVEntity::Timing)->tableName().toUtf8() + "\" t JOIN \"" +
+                               HVModelSchema::model().entity(HVEntity::Task)->tableName().toUtf8() +
+                               "\" k ON k.Z_PK = t.\"task\" WHERE t.\"startDate\" IS NOT NULL ORDER BY t.\"startDate\"";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            qFatal("the timings cannot be read for Timewarrior: %s", sqlite3_errmsg(db));
+        std::map<QByteArray, QByteArray> months; // "YYYY-MM" -> the file's lines
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QByteArray start = timewMoment(sqlite3_column_double(st, 0));
+            // A running timing (no end, or the reference date) is an open interval.
+            const bool running = sqlite3_column_type(st, 1) == SQLITE_NULL || sqlite3_column_double(st, 1) == 0.0;
+            const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
+            QByteArray& lines = months[start.left(4) + '-' + start.mid(4, 2)];
+            lines += "inc " + start;
+            if (!running)
+                lines += " - " + timewMoment(sqlite3_column_double(st, 1));
+            lines += " # " + timewTag(name) + '\n';
+            ++intervals;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        for (const auto& [month, lines] : months) {
+            QFile file(path + QStringLiteral("/data/") + QString::fromLatin1(month) + QStringLiteral(".data"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
+                qFatal("the Timewarrior data cannot be written");
+        }
+        // Timewarrior's first read makes its tags' file (data/tags.data) from the intervals,
+        // as it has one from then on: made here, before any run is timed.
+        const QString output = path + QStringLiteral("/first-export.json");
+        if (std::holds_alternative<double>(timewExport(path, output)))
+            firstRead = exportedIntervals(output);
+        QFile::remove(output);
+        ::sync();
+    }
+    QString path;
+    qint64 intervals = 0; // written
+    qint64 firstRead = -1; // read back by the first export
+};
+
+void BackupAgainstTimewExport(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("timew")).isEmpty()) {
+        state.SkipWithError("timew is not installed (Debian's timewarrior package, scripts/setup.sh): the "
+                            "backup's yardstick cannot be measured");
+        return;
+    }
+    const int timings = int(state.range(0));
+    const TenYearStore& store = tenYearStore(timings);
+    const TimewFolder& timew = BenchSupport::madeOncePer<TimewFolder>(timings);
+    const QString backup = folder(QStringLiteral("ten-years")) + QStringLiteral("/yardstick-backup-%1.xml").arg(timings);
+    const QString exported = folder(QStringLiteral("ten-years")) + QStringLiteral("/timew-export-%1.json").arg(timings);
+    static std::map<int, int> runs; // which of the two goes first alternates
+    const bool backupFirst = runs[timings]++ % 2 == 0;
+    auto* coordinator = const_cast<PersistentStoreCoordinator*>(&store.coordinator);
+    BackupController controller([coordinator] { return coordinator; });
+    double backupMs = 0, timewMs = 0;
+    const auto runBackup = [&] {
+        QFile::remove(backup);
+        malloc_trim(0);
+        BenchSupport::Stopwatch clock;
+        longestMainThreadGap(controller, [&] { controller.backupEverything(backup); });
+        backupMs = clock.wallMs();
+        if (controller.lastFailed())
+            state.SkipWithError(qPrintable(controller.statusText()));
+    };
+    const auto runExport = [&] {
+        QFile::remove(exported);
+        const std::variant<double, QString> ran = timewExport(timew.path, exported);
+        if (const QString* error = std::get_if<QString>(&ran))
+            state.SkipWithError(qPrintable(*error));
+        else
+            timewMs = std::get<double>(ran);
+    };
+    for (auto _ : state) {
+        if (backupFirst) {
+            runBackup();
+            runExport();
+        } else {
+            runExport();
+            runBackup();
+        }
+        state.SetIterationTime(backupMs / 1000);
+    }
+    const qint64 read = exportedIntervals(exported);
+    if (read != timew.intervals || timew.firstRead != timew.intervals)
+        state.SkipWithError(qPrintable(QStringLiteral("timew export read %1 of the %2 intervals written")
+                                           .arg(read)
+                                           .arg(timew.intervals)));
+    state.counters["backup_ms"] = backupMs;
+    state.counters["timew_export_ms"] = timewMs;
+    state.counters["backup_over_timew_export"] = timewMs > 0 ? backupMs / timewMs : 0;
+    state.counters["intervals"] = double(timew.intervals);
+    state.counters["timew_export_MB"] = double(QFileInfo(exported).size()) / (1024 * 1024);
+    state.counters["backup_MB"] = double(QFileInfo(backup).size()) / (1024 * 1024);
+}
+
 // The ten-year stores of 10,000, 100,000 and 300,000 timings, five runs of each.
 void tenYearStores(benchmark::internal::Benchmark* b)
 {
@@ -335,6 +516,14 @@ void tenYearStores(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BackupOfTenYears)->Apply(tenYearStores);
 BENCHMARK(BackupFloors)->Apply(tenYearStores);
+BENCHMARK(BackupAgainstTimewExport)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Iterations(1)
+    ->Repetitions(9) // the pairs' ratios spread more than either's times
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime(); // the backup's time; the export's in timew_export_ms
 
 // The memory first, before other runs leave freed memory for it to reuse.
 BENCHMARK(WholeStoreBackupMemory)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -349,6 +538,23 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         for (const int timings : {10000, 100000, 300000})
             ModelBench::keptStoreFile(QStringLiteral("%1-10y").arg(timings), tenYears(timings));
+        return 0;
+    }
+    // --write-backups <folder>: the file a backup writes of each ten-year store, as
+    // backup-<timings>.xml in <folder> (to compare the bytes of two builds), then the end.
+    if (argc >= 3 && std::strcmp(argv[1], "--write-backups") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString into = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(into);
+        for (const int timings : {10000, 100000, 300000}) {
+            auto* coordinator = const_cast<PersistentStoreCoordinator*>(&tenYearStore(timings).coordinator);
+            const DataFileBackup::Result result =
+                DataFileBackup::backupToXML(coordinator, into + QStringLiteral("/backup-%1.xml").arg(timings));
+            if (result.error) {
+                std::fprintf(stderr, "%s\n", qPrintable(*result.error));
+                return 1;
+            }
+        }
         return 0;
     }
     return ModelBench::runBenchmarks(argc, argv);

@@ -42,6 +42,8 @@ PACKAGES=(
   time heaptrack
   # the chart image export's PDF checks: page size (pdfinfo) and rendering (pdftoppm)
   poppler-utils
+  # the backup benchmark's yardstick: `timew export` of the same history (bench_exchange)
+  timewarrior
 )
 
 missing=()

@@ -359,6 +359,48 @@ TEST_F(AutomaticBackupTest, ABackupThatDoesNotProveItselfIsRemovedAndDeletesNoth
     }
 }
 
+// The proof counts an origin, task or timing only where the format puts it: timings in
+// the timings of a task of the task tree (at any tier, one task after another), not those
+// that stand anywhere else.
+TEST_F(AutomaticBackupTest, TheProofCountsOnlyWhatStandsWhereTheFormatPutsIt)
+{
+    const QByteArray timing = "<timing><uuid>G</uuid></timing>";
+    const QByteArray timings = "<timings>" + timing + timing + "</timings>";
+    const QByteArray origin = "<originDescription><type>0</type></originDescription>";
+    struct Case
+    {
+        const char* name;
+        QByteArray body; // inside the root
+        XmlDataCounts counts;
+    };
+    const Case cases[] = {
+        {"in tasks of every tier, one after another",
+         "<origins>" + origin + "</origins><tasks><task><name>A</name>" + timings +
+             "<childTasks><task><name>B</name>" + timings + "<childTasks><task>" + timings +
+             "</task></childTasks></task><task>" + timings + "</task></childTasks></task><task>" + timings +
+             "</task></tasks>",
+         {1, 5, 10}},
+        {"outside any task", "<origins/><tasks>" + timings + "<task>" + timings + "</task></tasks>" + timings, {0, 1, 2}},
+        {"in a task outside the tree, after one in it",
+         "<origins>" + origin + "</origins><tasks><task>" + timings + "</task></tasks><other><task>" + timings +
+             "</task></other>",
+         {1, 1, 2}},
+        {"in a task's other elements", "<origins/><tasks><task><taskOrigins>" + timings + "</taskOrigins></task></tasks>",
+         {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir() + QStringLiteral("/counted.xml");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dataV3 id=\"x\">" + c.body + "</dataV3>\n");
+        file.close();
+        const BackupProof::Reading reading = BackupProof::read(path);
+        ASSERT_TRUE(reading.error.isEmpty()) << reading.error.toStdString();
+        EXPECT_EQ(reading.counts, c.counts);
+    }
+}
+
 TEST_F(AutomaticBackupTest, AStoreThatCannotBeReadWritesNoFile)
 {
     const QString path = dir() + QStringLiteral("/damaged.sqlite");

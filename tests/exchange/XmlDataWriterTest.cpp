@@ -337,3 +337,50 @@ TEST_F(XmlDataWriterTest, AStreamedDocumentReadsNoTimingAsAnObjectAndKeepsTheOrd
     EXPECT_FALSE(readFailed);
     EXPECT_LT(objects, 20) << "origins and tasks only";
 }
+
+// The backup reads the timings in passes over the table, each taking the tasks next in the
+// file as long as their timings fit. Whatever the passes, its bytes are the objects'
+// document's: timings of tasks split over passes, a task with more timings than a pass,
+// several zones (one not ASCII, one missing), a missing start, a day offset, uuids whose
+// UTF-16 order is not their UTF-8 bytes' order, and timings equal in all the order looks at.
+TEST_F(XmlDataWriterTest, AStreamedDocumentReadInPassesIsTheObjectsDocument)
+{
+    HVCDTask* website = task(QStringLiteral("Website"), QStringLiteral("T1"));
+    HVCDTask* design = task(QStringLiteral("Design"), QStringLiteral("T2"), website);
+    HVCDTask* logo = task(QStringLiteral("Logo"), QStringLiteral("T3"), design);
+    HVCDTask* empty = task(QStringLiteral("Empty"), QStringLiteral("T4"), website);
+    HVCDTask* other = task(QStringLiteral("Other"), QStringLiteral("T5"));
+    Q_UNUSED(empty);
+    const QString zones[] = {QStringLiteral("Europe/Berlin"), QStringLiteral("America/Los_Angeles"),
+                             QStringLiteral("Zone é"), QString()};
+    for (int i = 0; i < 12; ++i)
+        timing(i % 3 == 0 ? logo : website, appTestDate(2017, 3, 1 + i % 4, 9), appTestDate(2017, 3, 1 + i % 4, 10),
+               QStringLiteral("G%1").arg(11 - i), QStringLiteral("n%1").arg(i), nullptr, zones[i % 4]);
+    // U+FF21 comes before U+1F600 in UTF-8 bytes, after it in UTF-16 units.
+    for (const QString& uuid : {QStringLiteral("X\U0001F600"), QStringLiteral("X\uFF21"), QStringLiteral("Xa")})
+        timing(design, appTestDate(2017, 3, 6, 9), appTestDate(2017, 3, 6, 10), uuid);
+    for (const char* note : {"second", "first", "third"}) // equal but for their notes
+        timing(design, appTestDate(2017, 3, 7, 9), appTestDate(2017, 3, 7, 10), QStringLiteral("SAME"),
+               QString::fromUtf8(note));
+    timing(other, appTestDate(2017, 3, 8, 9), appTestDate(2017, 3, 8, 10), QStringLiteral("NOSTART"))
+        ->setStartDate(std::nullopt);
+    timing(other, appTestDate(2017, 3, 8, 23), appTestDate(2017, 3, 9, 1), QStringLiteral("NIGHT"))->setNewDayOffset(3600);
+    const XmlDataDocument objects = written();
+    ASSERT_EQ(objects.counts, (XmlDataCounts{1, 5, 20}));
+
+    for (const qint64 timingsAPass : {qint64(1), qint64(2), qint64(5), qint64(7), WholeStoreExport::kTimingsAPass}) {
+        SCOPED_TRACE(timingsAPass);
+        HVManagedObjectContext fresh(ConcurrencyType::PrivateQueue, delegate->persistentStoreCoordinatorForBackground());
+        PieceSink sink;
+        bool readFailed = true;
+        XmlDataDocument streamed;
+        fresh.performAndWait([&] {
+            StoreSnapshot snapshot(&fresh);
+            streamed = WholeStoreExport::stream(&fresh, &sink, &readFailed, timingsAPass);
+        });
+        EXPECT_FALSE(readFailed);
+        EXPECT_EQ(sink.file(), objects.bytes);
+        EXPECT_EQ(streamed.id, objects.id);
+        EXPECT_EQ(streamed.counts, objects.counts);
+    }
+}

@@ -103,9 +103,30 @@ int hashOutput(void* context, const char* buffer, int length)
     return length;
 }
 
+void put(QByteArray& out, QByteArrayView bytes)
+{
+    out.append(bytes);
+}
+
+void put(std::string& out, QByteArrayView bytes)
+{
+    out.append(bytes.data(), size_t(bytes.size()));
+}
+
+QByteArrayView viewOf(const QByteArray& bytes)
+{
+    return bytes;
+}
+
+QByteArrayView viewOf(const std::string& bytes)
+{
+    return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
+}
+
+template <class Out>
 int appendOutput(void* context, const char* buffer, int length)
 {
-    static_cast<QByteArray*>(context)->append(buffer, length);
+    put(*static_cast<Out*>(context), QByteArrayView(buffer, length));
     return length;
 }
 
@@ -120,9 +141,51 @@ void dumpThrough(xmlOutputWriteCallback write, void* context, xmlNode* node)
     xmlOutputBufferClose(buffer);
 }
 
-void appendDumped(QByteArray& out, xmlNode* node)
+template <class Out>
+void appendDumped(Out& out, xmlNode* node)
 {
-    dumpThrough(appendOutput, &out, node);
+    dumpThrough(appendOutput<Out>, &out, node);
+}
+
+// Whether any of the eight bytes of `word` is '&', '<', '>' or a carriage return.
+bool holdsEscaped(quint64 word)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const auto zeroByte = [](quint64 w) { return (w - kOnes) & ~w & kHighs; };
+    return (zeroByte(word ^ ('&' * kOnes)) | zeroByte(word ^ ('<' * kOnes)) | zeroByte(word ^ ('>' * kOnes)) |
+            zeroByte(word ^ ('\r' * kOnes))) != 0;
+}
+
+template <class Out>
+void appendEscapedTo(Out& out, QByteArrayView utf8)
+{
+    qsizetype plain = 0; // start of the run not yet copied
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        // Eight bytes at a time while none of them is escaped.
+        for (quint64 word; utf8.size() - i >= 8; i += 8) {
+            std::memcpy(&word, utf8.data() + i, 8);
+            if (holdsEscaped(word))
+                break;
+        }
+        if (i >= utf8.size())
+            break;
+        const char c = utf8.data()[i];
+        if (static_cast<unsigned char>(c) > '>') // no character to escape is above '>'
+            continue;
+        const char* entity = nullptr;
+        switch (c) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '\r': entity = "&#13;"; break;
+        default: continue;
+        }
+        put(out, utf8.sliced(plain, i - plain));
+        put(out, entity);
+        plain = i + 1;
+    }
+    put(out, utf8.sliced(plain));
 }
 
 // As libxml2 writes them without formatting: "<name/>" when empty, otherwise the start tag,
@@ -132,11 +195,12 @@ void appendDumped(QByteArray& out, xmlNode* node)
 // with an end tag (xmlSaveNoEmptyTags).
 // With `hash`, what is written goes into it every 64 KiB, so a whole store's tree is never
 // held twice.
-void appendCompactNode(QByteArray& out, xmlNode* node, XmlDataFile::IdHash* hash = nullptr)
+template <class Out>
+void appendCompactNode(Out& out, xmlNode* node, XmlDataFile::IdHash* hash = nullptr)
 {
     if (node->type == XML_TEXT_NODE && node->name != xmlStringTextNoenc) {
         if (node->content)
-            XmlDataFile::appendEscaped(out, QByteArrayView(reinterpret_cast<const char*>(node->content)));
+            appendEscapedTo(out, QByteArrayView(reinterpret_cast<const char*>(node->content)));
         return;
     }
     if (node->type != XML_ELEMENT_NODE || node->ns || node->nsDef || node->properties) {
@@ -144,23 +208,32 @@ void appendCompactNode(QByteArray& out, xmlNode* node, XmlDataFile::IdHash* hash
         return;
     }
     const QByteArrayView name(reinterpret_cast<const char*>(node->name));
-    out.append('<');
-    out.append(name);
+    put(out, "<");
+    put(out, name);
     if (!node->children) {
-        out.append("/>");
+        put(out, "/>");
         return;
     }
-    out.append('>');
+    put(out, ">");
     for (xmlNode* child = node->children; child; child = child->next) {
         appendCompactNode(out, child, hash);
         if (hash && out.size() >= 64 * 1024) {
-            hash->add(out);
+            hash->add(viewOf(out));
             out.clear();
         }
     }
-    out.append("</");
-    out.append(name);
-    out.append('>');
+    put(out, "</");
+    put(out, name);
+    put(out, ">");
+}
+
+// appendCompact into a std::string.
+void appendCompactTo(std::string& out, xmlNode* node)
+{
+    if (xmlSaveNoEmptyTags)
+        appendDumped(out, node);
+    else
+        appendCompactNode(out, node);
 }
 
 } // namespace
@@ -188,48 +261,49 @@ QByteArray XmlDataFile::xmlText(const QString& text)
 
 void XmlDataFile::appendEscaped(QByteArray& out, QByteArrayView utf8)
 {
-    qsizetype plain = 0; // start of the run not yet copied
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char* entity = nullptr;
-        switch (utf8[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '\r': entity = "&#13;"; break;
-        default: continue;
-        }
-        out.append(utf8.sliced(plain, i - plain));
-        out.append(entity);
-        plain = i + 1;
-    }
-    out.append(utf8.sliced(plain));
+    appendEscapedTo(out, utf8);
+}
+
+void XmlDataFile::appendEscaped(std::string& out, QByteArrayView utf8)
+{
+    appendEscapedTo(out, utf8);
 }
 
 void XmlDataFile::IdHash::add(QByteArrayView utf8)
 {
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) // a character starts here
-            m_units += byte >= 0xF0 ? 2 : 1;
+    const char* next = utf8.data();
+    const char* const end = next + utf8.size();
+    qint64 units = utf8.size();
+    // Eight bytes at a time while they are ASCII (a unit each).
+    for (quint64 word; end - next >= 8; next += 8) {
+        std::memcpy(&word, next, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
     }
+    for (; next < end; ++next) {
+        const auto byte = static_cast<unsigned char>(*next);
+        // A continuation byte adds no unit; a four-byte character is two.
+        units -= (byte & 0xC0) == 0x80 ? 1 : 0;
+        units += byte >= 0xF0 ? 1 : 0;
+    }
+    m_units += units;
+    m_pending.append(utf8.data(), size_t(utf8.size()));
+    if (qsizetype(m_pending.size()) >= kBatch)
+        hashCounted();
+}
+
+void XmlDataFile::IdHash::hashCounted()
+{
     // The text's count only grows, so every byte below the count so far is surely hashed.
-    const qint64 allowed = m_units - m_hashed;
-    if (m_pending.isEmpty()) {
-        const qsizetype now = qsizetype(std::min<qint64>(allowed, utf8.size()));
-        m_md5.addData(utf8.first(now));
-        m_hashed += now;
-        m_pending = utf8.sliced(now).toByteArray();
-        return;
-    }
-    m_pending.append(utf8);
-    const qsizetype now = qsizetype(std::min<qint64>(allowed, m_pending.size()));
-    m_md5.addData(QByteArrayView(m_pending).first(now));
+    const qsizetype now = qsizetype(std::min<qint64>(m_units - m_hashed, qint64(m_pending.size())));
+    m_md5.addData(QByteArrayView(m_pending.data(), now));
     m_hashed += now;
-    m_pending.remove(0, now);
+    m_pending.erase(0, size_t(now));
 }
 
 QString XmlDataFile::IdHash::result()
 {
+    hashCounted();
     return QString::fromLatin1(m_md5.result().toHex());
 }
 
@@ -293,9 +367,9 @@ QString XmlDataFile::integrityIdOfNode(_xmlNode* node)
         if (xmlSaveNoEmptyTags) {
             dumpThrough(hashOutput, &hash, node);
         } else {
-            QByteArray compact;
+            std::string compact;
             appendCompactNode(compact, node, &hash);
-            hash.add(compact);
+            hash.add(viewOf(compact));
         }
     } catch (const std::bad_alloc&) {
         return {}; // no id: it matches no stored one
@@ -382,13 +456,13 @@ struct Piecewise : ParseGuard
     }
 
     void hashText(const QByteArray& text) { xmlOutputBufferWrite(out, int(text.size()), text.constData()); }
-    QByteArray compact; // room for one element's compact form, kept between elements
+    std::string compact; // room for one element's compact form, kept between elements
     void hashWhole(xmlNode* node)
     {
         compact.clear();
-        XmlDataFile::appendCompact(compact, node);
+        appendCompactTo(compact, node);
         xmlOutputBufferFlush(out); // what went before, first
-        hash.add(compact);
+        hash.add(viewOf(compact));
     }
     static QByteArray nameOf(const xmlNode* node) { return QByteArray(reinterpret_cast<const char*>(node->name)); }
     static bool streaming(const xmlNode* node) { return node->_private == &g_streaming; }

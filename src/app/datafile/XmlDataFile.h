@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 struct _xmlDoc;
 struct _xmlNode;
@@ -44,6 +45,7 @@ constexpr qsizetype kMaxDocumentSize = qsizetype(512) * 1024 * 1024;
 QByteArray xmlText(const QString& text);
 // Appends `utf8` to `out` escaped as element content.
 void appendEscaped(QByteArray& out, QByteArrayView utf8);
+void appendEscaped(std::string& out, QByteArrayView utf8);
 
 // MD5String of a UTF-8 text handed over in pieces: the lower-case hexadecimal MD5 of as
 // many leading bytes as the whole text has UTF-16 units. Equal to
@@ -55,8 +57,13 @@ public:
     QString result();
 
 private:
+    // The bytes go to MD5 in runs of this size: element by element, the hash's own work per
+    // call would cost more than the hashing.
+    static constexpr qsizetype kBatch = 64 * 1024;
+    void hashCounted();
+
     QCryptographicHash m_md5{QCryptographicHash::Md5};
-    QByteArray m_pending;   // bytes after the hashed ones, not yet known to be inside the text's count
+    std::string m_pending;  // bytes after the hashed ones: not hashed yet, or not yet known to be inside the text's count
     qint64 m_units = 0;     // UTF-16 units so far
     qint64 m_hashed = 0;    // bytes hashed so far
 };

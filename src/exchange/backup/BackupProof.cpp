@@ -27,17 +27,41 @@ bool isTask(const xmlNode* node)
     return (named(list, "tasks") && isRoot(list->parent)) || (named(list, "childTasks") && isTask(list->parent));
 }
 
-// What an element that ended adds to the counts.
-void count(const xmlNode* element, XmlDataCounts& counts)
+// What the elements that end add to the counts.
+class Counter
 {
-    const xmlNode* parent = element->parent;
-    if (named(element, "originDescription"))
-        counts.origins += named(parent, "origins") && isRoot(parent->parent) ? 1 : 0;
-    else if (named(element, "task"))
-        counts.tasks += isTask(element) ? 1 : 0;
-    else if (named(element, "timing"))
-        counts.timings += named(parent, "timings") && isTask(parent->parent) ? 1 : 0;
-}
+public:
+    explicit Counter(XmlDataCounts& counts) : m_counts(counts) {}
+
+    void ended(const xmlNode* element)
+    {
+        const xmlNode* parent = element->parent;
+        if (named(element, "timing"))
+            m_counts.timings += named(parent, "timings") && holdsTimings(parent->parent) ? 1 : 0;
+        else if (named(element, "originDescription"))
+            m_counts.origins += named(parent, "origins") && isRoot(parent->parent) ? 1 : 0;
+        else if (named(element, "task"))
+            m_counts.tasks += isTask(element) ? 1 : 0;
+        // A node is freed only after it ended: what is known of it goes with it.
+        if (element == m_known)
+            m_known = nullptr;
+    }
+
+private:
+    // isTask of the element around the timings, known for the timings after the first.
+    bool holdsTimings(const xmlNode* node)
+    {
+        if (node != m_known || !m_known) {
+            m_known = node;
+            m_knownIsTask = isTask(node);
+        }
+        return m_knownIsTask;
+    }
+
+    XmlDataCounts& m_counts;
+    const xmlNode* m_known = nullptr;
+    bool m_knownIsTask = false;
+};
 
 QString countsText(const XmlDataCounts& counts)
 {
@@ -61,8 +85,9 @@ BackupProof::Reading BackupProof::read(const QString& path)
             *error = file.errorString();
         return qsizetype(n);
     };
+    Counter counter(reading.counts);
     const XmlDataFile::PiecewiseReading piecewise =
-        XmlDataFile::readPiecewise(source, [&reading](const xmlNode* element) { count(element, reading.counts); });
+        XmlDataFile::readPiecewise(source, [&counter](const xmlNode* element) { counter.ended(element); });
     if (!piecewise.error.isEmpty()) {
         reading.counts = {};
         reading.error = QStringLiteral("%1 could not be read back: %2").arg(path, piecewise.error);

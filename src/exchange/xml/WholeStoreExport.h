@@ -7,6 +7,8 @@
 
 #include "exchange/xml/XmlDataPlan.h"
 
+#include <QtGlobal>
+
 class HVManagedObjectContext;
 
 namespace WholeStoreExport {
@@ -14,12 +16,18 @@ namespace WholeStoreExport {
 XmlDataPlan plan(HVManagedObjectContext* context);
 // With a sink, the bytes go there (XmlDataWriter).
 XmlDataDocument document(HVManagedObjectContext* context, XmlDataSink* sink = nullptr);
-// The same document (the same bytes) with the timings read from the store task by task
-// and written as they are read (ManagedObjectContext::readStoreRows), never as objects:
-// the context holds the origins and tasks only, so what a whole store's file costs in
-// memory is one task's timings. It reads the store, not the context: for a fresh context
-// inside a StoreSnapshot (a backup). False in `readFailed` when a read failed (the
-// context's lastReadError tells).
-XmlDataDocument stream(HVManagedObjectContext* context, XmlDataSink* sink, bool* readFailed = nullptr);
+// The same document (the same bytes) with the timings read from the store as rows, never
+// as objects (ManagedObjectContext::readAllStoreRows): the context holds the origins and
+// tasks only. The timings are read in passes over the whole table, each taking the
+// timings of the tasks next in the file as long as they number at most `timingsAPass`
+// (a task with more takes a pass of its own), kept compactly until written; so what a
+// whole store's file costs in memory is bounded (some 32 MB at the default) and a
+// history of up to that many timings is read in one pass. It reads the store, not the
+// context: for a fresh context inside a StoreSnapshot (a backup), which also makes the
+// passes read one state. False in `readFailed` when a read failed (the context's
+// lastReadError tells).
+constexpr qint64 kTimingsAPass = 320 * 1024;
+XmlDataDocument stream(HVManagedObjectContext* context, XmlDataSink* sink, bool* readFailed = nullptr,
+                       qint64 timingsAPass = kTimingsAPass);
 
 } // namespace WholeStoreExport

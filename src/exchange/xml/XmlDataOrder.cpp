@@ -84,17 +84,3 @@ QList<HVCDTiming*> XmlDataOrder::timings(QList<HVCDTiming*> timings)
         timings[i] = keyed[size_t(i)].timing;
     return timings;
 }
-
-void XmlDataOrder::sortTimings(std::vector<XmlTimingValues>& timings)
-{
-    std::vector<std::pair<TimingKey, size_t>> keyed;
-    keyed.reserve(timings.size());
-    for (size_t i = 0; i < timings.size(); ++i)
-        keyed.push_back({{sortKey(timings[i].start), sortKey(timings[i].end), timings[i].uuid}, i});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<XmlTimingValues> sorted;
-    sorted.reserve(timings.size());
-    for (const auto& [key, at] : keyed)
-        sorted.push_back(std::move(timings[at]));
-    timings = std::move(sorted);
-}

@@ -29,8 +29,6 @@ public:
     QList<HVCDTask*> tasks(const QList<HVCDTask*>& tasks) const;
     QList<HVCDOrigin*> origins(QList<HVCDOrigin*> origins) const;
     static QList<HVCDTiming*> timings(QList<HVCDTiming*> timings);
-    // The same order for timings read as values (ties keep the order given, as above).
-    static void sortTimings(std::vector<XmlTimingValues>& timings);
 
 private:
     HVManagedObjectContext* m_context;

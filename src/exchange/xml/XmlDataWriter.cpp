@@ -18,38 +18,76 @@ QByteArray head(const QByteArray& id)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + kRoot + " id=\"" + id + "\">\n";
 }
 
+// An integer's decimal digits in `buffer`; their view.
+template <class T>
+QByteArrayView number(T value, char (&buffer)[24])
+{
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QByteArrayView(buffer, result.ptr - buffer);
+}
+
 template <class T>
 QByteArray number(T value)
 {
-    return QByteArray::number(value);
+    char buffer[24];
+    return number(value, buffer).toByteArray();
+}
+
+// "%f" of a date (six decimals, C locale; 0 for none) in `buffer`; its view.
+QByteArrayView dateDigits(std::optional<double> secondsSince1970, char (&buffer)[400])
+{
+    // The largest double in fixed notation with six decimals fits.
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, secondsSince1970.value_or(0.0), std::chars_format::fixed, 6);
+    return QByteArrayView(buffer, result.ptr - buffer);
+}
+
+std::optional<double> since1970(const std::optional<Date>& value)
+{
+    return value ? std::optional<double>(value->timeIntervalSince1970()) : std::nullopt;
 }
 
 QByteArray date(const std::optional<Date>& value)
 {
-    return XmlDataWriter::dateText(value ? std::optional<double>(value->timeIntervalSince1970()) : std::nullopt);
+    return XmlDataWriter::dateText(since1970(value));
 }
 
 } // namespace
 
 XmlDataWriter::XmlDataWriter(XmlDataSink* sink) : m_sink(sink)
 {
-    m_body = head(QByteArray(kIdLength, '0')); // the id takes its place at the end
-    m_body.reserve(m_sink ? m_sink->pieceSize() + 64 * 1024 : 64 * 1024);
+    m_body.reserve(size_t(m_sink ? m_sink->pieceSize() + 64 * 1024 : 64 * 1024));
+    put(head(QByteArray(kIdLength, '0'))); // the id takes its place at the end
     m_hash.add("<" + kRoot + ">");
     start("origins");
 }
 
 QByteArray XmlDataWriter::dateText(std::optional<double> secondsSince1970)
 {
-    char buffer[400]; // the largest double in fixed notation with six decimals fits
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, secondsSince1970.value_or(0.0), std::chars_format::fixed, 6);
-    return QByteArray(buffer, result.ptr - buffer);
+    char buffer[400];
+    return dateDigits(secondsSince1970, buffer).toByteArray();
 }
 
 QString XmlDataWriter::originIdentity(const HVCDOrigin* origin)
 {
     return origin ? origin->uuid() : QString();
+}
+
+void XmlDataWriter::indent(qsizetype level)
+{
+    static constexpr char kSpaces[] = "                                                                ";
+    for (qsizetype left = level * 2; left > 0;) {
+        const qsizetype now = std::min<qsizetype>(left, sizeof kSpaces - 1);
+        m_body.append(kSpaces, size_t(now));
+        left -= now;
+    }
+}
+
+void XmlDataWriter::written(qsizetype from)
+{
+    m_hash.add(QByteArrayView(m_body.data() + from, qsizetype(m_body.size()) - from));
+    m_body.push_back('\n');
+    added();
 }
 
 void XmlDataWriter::openParent()
@@ -58,23 +96,23 @@ void XmlDataWriter::openParent()
         return;
     Open& parent = m_open.last();
     parent.empty = false;
-    m_element = "<" + QByteArray(parent.name) + ">";
-    m_body.append(m_open.size() * 2, ' ').append(m_element).append('\n');
-    m_hash.add(m_element);
-    added();
+    indent(m_open.size());
+    const qsizetype from = qsizetype(m_body.size());
+    m_body.append(1, '<').append(parent.name).append(1, '>');
+    written(from);
 }
 
 void XmlDataWriter::added()
 {
-    if (m_sink && m_body.size() >= m_sink->pieceSize())
+    if (m_sink && qsizetype(m_body.size()) >= m_sink->pieceSize())
         flush();
 }
 
 void XmlDataWriter::flush()
 {
-    if (!m_sinkFailed && !m_body.isEmpty())
-        m_sinkFailed = !m_sink->append(m_body);
-    m_body.truncate(0); // the memory stays for the next piece
+    if (!m_sinkFailed && !m_body.empty())
+        m_sinkFailed = !m_sink->append(QByteArrayView(m_body.data(), qsizetype(m_body.size())));
+    m_body.clear(); // the memory stays for the next piece
 }
 
 void XmlDataWriter::start(const char* name)
@@ -86,32 +124,39 @@ void XmlDataWriter::start(const char* name)
 void XmlDataWriter::end()
 {
     const Open open = m_open.takeLast();
-    const QByteArray name(open.name);
-    m_element = open.empty ? "<" + name + "/>" : "</" + name + ">";
-    m_body.append((m_open.size() + 1) * 2, ' ').append(m_element).append('\n');
-    m_hash.add(m_element);
-    added();
+    indent(m_open.size() + 1);
+    const qsizetype from = qsizetype(m_body.size());
+    if (open.empty)
+        m_body.append(1, '<').append(open.name).append("/>");
+    else
+        m_body.append("</").append(open.name).append(1, '>');
+    written(from);
 }
 
-void XmlDataWriter::value(const char* name, const QByteArray& utf8)
+void XmlDataWriter::value(QByteArrayView name, QByteArrayView utf8)
 {
     openParent();
-    m_element.clear();
+    indent(m_open.size() + 1);
+    const qsizetype from = qsizetype(m_body.size());
     if (utf8.isEmpty()) {
-        m_element.append('<').append(name).append("/>");
+        m_body.push_back('<');
+        put(name);
+        m_body.append("/>");
     } else {
-        m_element.append('<').append(name).append('>');
-        XmlDataFile::appendEscaped(m_element, utf8);
-        m_element.append("</").append(name).append('>');
+        m_body.push_back('<');
+        put(name);
+        m_body.push_back('>');
+        XmlDataFile::appendEscaped(m_body, utf8);
+        m_body.append("</");
+        put(name);
+        m_body.push_back('>');
     }
-    m_body.append((m_open.size() + 1) * 2, ' ').append(m_element).append('\n');
-    m_hash.add(m_element);
-    added();
+    written(from);
 }
 
-void XmlDataWriter::value(const char* name, const QString& text)
+void XmlDataWriter::value(QByteArrayView name, const QString& text)
 {
-    value(name, XmlDataFile::xmlText(text));
+    value(name, QByteArrayView(XmlDataFile::xmlText(text)));
 }
 
 void XmlDataWriter::writeOrigin(const HVCDOrigin* origin)
@@ -143,7 +188,7 @@ void XmlDataWriter::beginTask(const HVCDTask* task, const QList<HVCDOrigin*>& or
     start("task");
     value("name", task->taskName());
     value("description", task->taskDescription());
-    value("archived", QByteArray(task->isArchived() ? "1" : "0"));
+    value("archived", QByteArrayView(task->isArchived() ? "1" : "0"));
     value("color", ColorAdditions::getHexColorWithHashSign(ColorAdditions::colorFromInt(task->taskColor()), true));
     value("createdDay", number(task->createdDay()));
     value("uuid", task->uuid());
@@ -158,16 +203,30 @@ void XmlDataWriter::beginTask(const HVCDTask* task, const QList<HVCDOrigin*>& or
     ++m_counts.tasks;
 }
 
-void XmlDataWriter::writeTiming(const XmlTimingValues& timing)
+void XmlDataWriter::beginTimings()
 {
-    start("timing");
+    start("timings");
+}
+
+void XmlDataWriter::writeTiming(const XmlTimingText& timing)
+{
+    char start[400];
+    char end[400];
+    char newDay[24];
+    this->start("timing");
     value("uuid", timing.uuid);
-    value("startDate", date(timing.start));
-    value("endDate", date(timing.end));
-    value("newDay", number(timing.newDayOffset));
+    value("startDate", dateDigits(timing.start, start));
+    value("endDate", dateDigits(timing.end, end));
+    value("newDay", number(timing.newDayOffset, newDay));
     value("note", timing.note);
     value("timezone", timing.timezone);
     value("origin", timing.origin);
+    this->end();
+    ++m_counts.timings;
+}
+
+void XmlDataWriter::endTimings()
+{
     end();
 }
 
@@ -175,23 +234,27 @@ void XmlDataWriter::writeTimings(const QList<HVCDTiming*>& timings)
 {
     if (timings.isEmpty())
         return;
-    start("timings");
+    std::vector<XmlTimingValues> values;
+    values.reserve(size_t(timings.size()));
     for (const HVCDTiming* timing : timings)
-        writeTiming({timing->uuid(), timing->startDate(), timing->endDate(), timing->newDayOffset(), timing->note(),
-                     timing->timezone(), originIdentity(timing->origin())});
-    end();
-    m_counts.timings += timings.size();
+        values.push_back({timing->uuid(), timing->startDate(), timing->endDate(), timing->newDayOffset(),
+                          timing->note(), timing->timezone(), originIdentity(timing->origin())});
+    writeTimings(values);
 }
 
 void XmlDataWriter::writeTimings(const std::vector<XmlTimingValues>& timings)
 {
     if (timings.empty())
         return;
-    start("timings");
-    for (const XmlTimingValues& timing : timings)
-        writeTiming(timing);
-    end();
-    m_counts.timings += qsizetype(timings.size());
+    beginTimings();
+    for (const XmlTimingValues& timing : timings) {
+        const QByteArray uuid = XmlDataFile::xmlText(timing.uuid);
+        const QByteArray note = XmlDataFile::xmlText(timing.note);
+        const QByteArray timezone = XmlDataFile::xmlText(timing.timezone);
+        const QByteArray origin = XmlDataFile::xmlText(timing.origin);
+        writeTiming({uuid, since1970(timing.start), since1970(timing.end), timing.newDayOffset, note, timezone, origin});
+    }
+    endTimings();
 }
 
 void XmlDataWriter::beginChildTasks()
@@ -220,16 +283,16 @@ XmlDataDocument XmlDataWriter::finish()
     document.counts = m_counts;
     const QByteArray start = head(document.id.toLatin1());
     Q_ASSERT(start.size() == head(QByteArray(kIdLength, '0')).size());
-    m_body.append("</" + kRoot + ">\n");
+    put("</" + kRoot + ">\n");
     if (m_sink) {
         flush();
         if (!m_sinkFailed)
             m_sinkFailed = !m_sink->rewriteHead(start);
-        m_body = QByteArray();
+        std::string().swap(m_body);
         return document;
     }
-    m_body.replace(0, start.size(), start);
-    document.bytes = std::move(m_body);
-    m_body = QByteArray();
+    m_body.replace(0, size_t(start.size()), start.constData(), size_t(start.size()));
+    document.bytes = QByteArray(m_body.data(), qsizetype(m_body.size()));
+    std::string().swap(m_body);
     return document;
 }

@@ -33,6 +33,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Date.h"
@@ -74,6 +75,19 @@ struct XmlTimingValues
     QString origin; // the origin's identity text; empty for none
 };
 
+// The same as the file's bytes take them: texts in UTF-8 as XML can carry them
+// (XmlDataFile::xmlText), not escaped; dates in seconds since 1970.
+struct XmlTimingText
+{
+    QByteArrayView uuid;
+    std::optional<double> start;
+    std::optional<double> end;
+    qint32 newDayOffset = -1;
+    QByteArrayView note;
+    QByteArrayView timezone;
+    QByteArrayView origin;
+};
+
 class XmlDataWriter
 {
 public:
@@ -91,6 +105,11 @@ public:
     void writeTimings(const QList<HVCDTiming*>& timings);
     // The same for timings read as values (in the order given).
     void writeTimings(const std::vector<XmlTimingValues>& timings);
+    // The same one timing at a time: beginTimings() before the first (when there are any),
+    // endTimings() after the last.
+    void beginTimings();
+    void writeTiming(const XmlTimingText& timing);
+    void endTimings();
     // The open task's childTasks element (which stays, empty, when no task goes into it).
     void beginChildTasks();
     void endChildTasks();
@@ -106,13 +125,17 @@ public:
 private:
     void start(const char* name);
     void end();
-    void value(const char* name, const QByteArray& utf8);
-    void value(const char* name, const QString& text);
+    // An element of text content: `utf8` as XML can carry it, escaped here.
+    void value(QByteArrayView name, QByteArrayView utf8);
+    void value(QByteArrayView name, const QByteArray& utf8) { value(name, QByteArrayView(utf8)); }
+    void value(QByteArrayView name, const QString& text);
     void openParent();
     void endOrigins();
+    void indent(qsizetype level);
+    // The element written since `from` in the body goes into the id, and the line ends.
+    void written(qsizetype from);
     void added();
     void flush();
-    void writeTiming(const XmlTimingValues& timing);
 
     struct Open
     {
@@ -120,8 +143,9 @@ private:
         bool empty = true;
     };
     QList<Open> m_open;     // below the root
-    QByteArray m_body;      // the pretty form, behind the head that takes the id at the end
-    QByteArray m_element;   // scratch
+    void put(QByteArrayView bytes) { m_body.append(bytes.data(), size_t(bytes.size())); }
+
+    std::string m_body;     // the pretty form, behind the head that takes the id at the end
     XmlDataFile::IdHash m_hash;
     XmlDataCounts m_counts;
     XmlDataSink* m_sink;

@@ -50,6 +50,7 @@
 #include "platform/objectgraph/StoreError.h"
 #include "platform/UndoRegistrar.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -202,6 +203,9 @@ public:
         double real(int column) const;
         // String, decoded as the objects decode it; a null QString for none.
         QString text(int column) const;
+        // String as the store keeps it: its UTF-8 bytes, not decoded (text() is their
+        // decoded form); empty for none.
+        QByteArrayView utf8(int column) const;
         // The row's own key (what its object's ID holds).
         qint64 key() const;
 

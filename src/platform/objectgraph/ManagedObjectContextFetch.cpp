@@ -1045,6 +1045,13 @@ QString ManagedObjectContext::StoreRow::text(int column) const
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+QByteArrayView ManagedObjectContext::StoreRow::utf8(int column) const
+{
+    sqlite3_stmt* statement = statementOf(m_statement);
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(statement, column)) : QByteArrayView();
+}
+
 qint64 ManagedObjectContext::StoreRow::key() const
 {
     return sqlite3_column_int64(statementOf(m_statement), int(m_kinds->size()));
