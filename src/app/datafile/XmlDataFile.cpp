@@ -109,6 +109,17 @@ int appendOutput(void* context, const char* buffer, int length)
     return length;
 }
 
+// Appends `bytes` to `out` by a copy into its room (QByteArray::append of a view takes the
+// general insertion's path, a measurable part of a whole store's compact form).
+void appendBytes(QByteArray& out, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
+}
+
 // libxml2's own dump of `node` through `write` into `context`, for the nodes the compact
 // writer leaves to it.
 void dumpThrough(xmlOutputWriteCallback write, void* context, xmlNode* node)
@@ -145,9 +156,9 @@ void appendCompactNode(QByteArray& out, xmlNode* node, XmlDataFile::IdHash* hash
     }
     const QByteArrayView name(reinterpret_cast<const char*>(node->name));
     out.append('<');
-    out.append(name);
+    appendBytes(out, name);
     if (!node->children) {
-        out.append("/>");
+        appendBytes(out, "/>");
         return;
     }
     out.append('>');
@@ -155,11 +166,11 @@ void appendCompactNode(QByteArray& out, xmlNode* node, XmlDataFile::IdHash* hash
         appendCompactNode(out, child, hash);
         if (hash && out.size() >= 64 * 1024) {
             hash->add(out);
-            out.clear();
+            out.resize(0); // keeps its room
         }
     }
-    out.append("</");
-    out.append(name);
+    appendBytes(out, "</");
+    appendBytes(out, name);
     out.append('>');
 }
 
@@ -198,17 +209,26 @@ void XmlDataFile::appendEscaped(QByteArray& out, QByteArrayView utf8)
         case '\r': entity = "&#13;"; break;
         default: continue;
         }
-        out.append(utf8.sliced(plain, i - plain));
-        out.append(entity);
+        appendBytes(out, utf8.sliced(plain, i - plain));
+        appendBytes(out, entity);
         plain = i + 1;
     }
-    out.append(utf8.sliced(plain));
+    appendBytes(out, utf8.sliced(plain));
 }
 
 void XmlDataFile::IdHash::add(QByteArrayView utf8)
 {
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
+    qsizetype i = 0;
+    // Eight bytes of ASCII at a time (each a character of one unit).
+    for (; i + 8 <= utf8.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, utf8.data() + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+        m_units += 8;
+    }
+    for (; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
         if ((byte & 0xC0) != 0x80) // a character starts here
             m_units += byte >= 0xF0 ? 2 : 1;
     }
@@ -385,7 +405,7 @@ struct Piecewise : ParseGuard
     QByteArray compact; // room for one element's compact form, kept between elements
     void hashWhole(xmlNode* node)
     {
-        compact.clear();
+        compact.resize(0); // keeps its room (clear() would free it)
         XmlDataFile::appendCompact(compact, node);
         xmlOutputBufferFlush(out); // what went before, first
         hash.add(compact);
@@ -551,7 +571,7 @@ int readPiece(void* data, char* buffer, int size)
 } // namespace
 
 XmlDataFile::PiecewiseReading XmlDataFile::readPiecewise(const PieceSource& source, const ElementVisitor& visit,
-                                                         qint64 maxSize, const ParseHooks& hooks)
+                                                         qint64 maxSize)
 {
     initialiseOnce();
     PiecewiseReading reading;
@@ -567,11 +587,7 @@ XmlDataFile::PiecewiseReading XmlDataFile::readPiecewise(const PieceSource& sour
     }
     useDataFileRules(context.get(), &state);
     context->sax->endElementNs = endPiecewiseElement;
-    if (hooks.plug)
-        hooks.plug(context.get());
     xmlParseDocument(context.get());
-    if (hooks.unplug)
-        hooks.unplug(context.get());
     xmlOutputBufferClose(state.out); // hands the rest to the hash
     const Document doc(context->myDoc);
     context->myDoc = nullptr;
