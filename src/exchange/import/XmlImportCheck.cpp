@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -221,11 +222,17 @@ std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes)
         return std::nullopt;
     std::atomic<bool> stop{false};
     bool valid = false;
-    std::jthread validating([&] {
+    const auto validate = [&] {
         valid = validatesAlone(bytes, schema.get(), stop);
         if (!valid)
             stop.store(true);
-    });
+    };
+    std::jthread validating;
+    try {
+        validating = std::jthread(validate);
+    } catch (const std::system_error&) {
+        validate(); // no thread to be had: one after the other
+    }
     // Left early (no memory for the id's form): the validation stops, then is waited for.
     struct StopOnExit
     {
@@ -254,7 +261,8 @@ std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes)
         XmlDataFile::readPiecewise(source, count, XmlDataFile::kMaxDocumentSize);
     if (!reading.error.isEmpty())
         stop.store(true);
-    validating.join();
+    if (validating.joinable())
+        validating.join();
     if (!reading.error.isEmpty() || !valid || reading.rootName.toUtf8() != root)
         return std::nullopt;
     result.outcome = XmlImportCheck::Outcome::Valid;
