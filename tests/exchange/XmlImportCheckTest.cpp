@@ -48,6 +48,14 @@ QByteArray replacedLast(QByteArray bytes, const QByteArray& before, const QByteA
     return at < 0 ? bytes : bytes.replace(at, before.size(), after);
 }
 
+// The same at the first occurrence (the start of the stream).
+QByteArray replacedFirst(QByteArray bytes, const QByteArray& before, const QByteArray& after)
+{
+    const qsizetype at = bytes.indexOf(before);
+    EXPECT_GE(at, 0) << before.toStdString();
+    return at < 0 ? bytes : bytes.replace(at, before.size(), after);
+}
+
 const char* const kV2 = "<?xml version=\"1.0\"?><%1><origins/><tasks><task><name>A</name><description/>"
                         "<archived>0</archived><color>#000000</color><createdDay>20170301</createdDay><uuid>T1</uuid>"
                         "<uids/><date>0</date><taskOrigins/><timings><timing><uuid>G1</uuid>"
@@ -163,7 +171,8 @@ TEST_F(XmlImportCheckTest, TheVersionOneTransferFilePassesItsCheck)
 // The one pass over the bytes decides every file as the check over the whole tree does: the
 // outcome, the version, the id, the records and, for a refused file, the reasons. The files
 // stream (over 64 KB) and are broken near their end, or have shapes the piecewise reading
-// does not take.
+// does not take. Broken near their start, the half of the pass that finds it (the schema's
+// validation or the id's reading, on two threads) stops the other long before its end.
 TEST_F(XmlImportCheckTest, TheOnePassDecidesAsTheWholeTree)
 {
     const QByteArray file = large();
@@ -198,6 +207,9 @@ TEST_F(XmlImportCheckTest, TheOnePassDecidesAsTheWholeTree)
         {"the last timing's values in the wrong order", replacedLast(file, "<uuid>G399</uuid>", ""),
          Outcome::Invalid, false},
         {"a bad number near the end", replacedLast(file, "<newDay>", "<newDay>x"), Outcome::Invalid, false},
+        {"a bad number near the start", replacedFirst(file, "<newDay>", "<newDay>x"), Outcome::Invalid, false},
+        {"a comment before the first timing", replacedFirst(file, "<timing>", "<!-- x --><timing>"), Outcome::Valid,
+         false},
         {"not well-formed near the end", replacedLast(file, "</timing>", "</timings>"), Outcome::Unreadable, false},
         {"truncated near the end", file.chopped(20), Outcome::Unreadable, false},
         {"a version-2 root named as an inner element", v2, Outcome::Valid, false},

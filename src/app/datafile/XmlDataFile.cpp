@@ -103,9 +103,15 @@ int hashOutput(void* context, const char* buffer, int length)
     return length;
 }
 
+// Appends by a copy into the array's room (QByteArray::append of a view takes the general
+// insertion's path, a measurable part of a whole store's compact form).
 void put(QByteArray& out, QByteArrayView bytes)
 {
-    out.append(bytes);
+    if (bytes.isEmpty())
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
 }
 
 void put(std::string& out, QByteArrayView bytes)
@@ -219,7 +225,7 @@ void appendCompactNode(Out& out, xmlNode* node, XmlDataFile::IdHash* hash = null
         appendCompactNode(out, child, hash);
         if (hash && out.size() >= 64 * 1024) {
             hash->add(viewOf(out));
-            out.clear();
+            out.resize(0); // keeps its room
         }
     }
     put(out, "</");
@@ -625,7 +631,7 @@ int readPiece(void* data, char* buffer, int size)
 } // namespace
 
 XmlDataFile::PiecewiseReading XmlDataFile::readPiecewise(const PieceSource& source, const ElementVisitor& visit,
-                                                         qint64 maxSize, const ParseHooks& hooks)
+                                                         qint64 maxSize)
 {
     initialiseOnce();
     PiecewiseReading reading;
@@ -641,11 +647,7 @@ XmlDataFile::PiecewiseReading XmlDataFile::readPiecewise(const PieceSource& sour
     }
     useDataFileRules(context.get(), &state);
     context->sax->endElementNs = endPiecewiseElement;
-    if (hooks.plug)
-        hooks.plug(context.get());
     xmlParseDocument(context.get());
-    if (hooks.unplug)
-        hooks.unplug(context.get());
     xmlOutputBufferClose(state.out); // hands the rest to the hash
     const Document doc(context->myDoc);
     context->myDoc = nullptr;

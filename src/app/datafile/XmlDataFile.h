@@ -123,15 +123,7 @@ struct PiecewiseReading
 // (with the reason in `error`).
 using PieceSource = std::function<qsizetype(char* buffer, qsizetype size, QString* error)>;
 using ElementVisitor = std::function<void(const _xmlNode* element)>;
-// Lets a caller see the parse's events beside the reading (a schema's validation plugged
-// into the same pass): `plug` gets the parser context before the parse, with the reading's
-// handlers in place, and `unplug` gets it after the parse, before the context is freed.
-struct ParseHooks
-{
-    std::function<void(_xmlParserCtxt* context)> plug;
-    std::function<void(_xmlParserCtxt* context)> unplug;
-};
 PiecewiseReading readPiecewise(const PieceSource& source, const ElementVisitor& visit,
-                               qint64 maxSize = kMaxDocumentSize, const ParseHooks& hooks = {});
+                               qint64 maxSize = kMaxDocumentSize);
 
 } // namespace XmlDataFile

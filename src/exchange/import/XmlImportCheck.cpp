@@ -9,9 +9,12 @@
 #include <libxml/xmlschemas.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -136,10 +139,69 @@ void failOnePass(void* data, xmlError*)
         xmlStopParser(validation->parser);
 }
 
+// The bytes handed to a parser in pieces until the other half of the check gives up.
+struct StoppableSource
+{
+    const QByteArray& bytes;
+    const std::atomic<bool>& stop;
+    qsizetype offset = 0;
+};
+
+int readUnlessStopped(void* data, char* buffer, int size)
+{
+    auto* source = static_cast<StoppableSource*>(data);
+    if (source->stop.load(std::memory_order_relaxed))
+        return -1;
+    const qsizetype n = std::min<qsizetype>(size, source->bytes.size() - source->offset);
+    if (n > 0)
+        std::memcpy(buffer, source->bytes.constData() + source->offset, size_t(n));
+    source->offset += n;
+    return int(n);
+}
+
+// Whether `schema` finds the document valid, on a parse of its own with no handler but the
+// validation's (the parse computing the id runs meanwhile on another thread). A document
+// type declaration stops it (the data file rules refuse it; the pass then falls back).
+// `stop` ends it early, as not valid.
+bool validatesAlone(const QByteArray& bytes, xmlSchema* schema, const std::atomic<bool>& stop)
+{
+    StoppableSource source{bytes, stop};
+    std::unique_ptr<xmlParserCtxt, ParserFree> parser(
+        xmlCreateIOParserCtxt(nullptr, nullptr, readUnlessStopped, nullptr, &source, XML_CHAR_ENCODING_NONE));
+    const std::unique_ptr<xmlSchemaValidCtxt, ValidationFree> validator(xmlSchemaNewValidCtxt(schema));
+    if (!parser || !validator)
+        return false;
+    // The options of the id's parse (XmlDataFile's rules); the validation sees all text
+    // either way, blank or not.
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    *parser->sax = xmlSAXHandler{};
+    parser->sax->initialized = XML_SAX2_MAGIC;
+    OnePassValidation validation;
+    validation.parser = parser.get();
+    parser->_private = &validation;
+    parser->sax->internalSubset = [](void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+        auto* context = static_cast<xmlParserCtxt*>(data);
+        static_cast<OnePassValidation*>(context->_private)->failed = true;
+        xmlStopParser(context);
+    };
+    xmlSchemaSetValidStructuredErrors(validator.get(), &failOnePass, &validation);
+    xmlSchemaSAXPlugPtr plugged = xmlSchemaSAXPlug(validator.get(), &parser->sax, &parser->userData);
+    if (!plugged)
+        return false;
+    xmlParseDocument(parser.get());
+    xmlSchemaSAXUnplug(plugged);
+    if (parser->myDoc)
+        xmlFreeDoc(parser->myDoc);
+    parser->myDoc = nullptr;
+    return parser->wellFormed && !validation.failed && !stop.load() && xmlSchemaIsValid(validator.get()) == 1;
+}
+
 // The check of a valid document in one pass over its bytes: the id and the records as the
-// piecewise reading gives them, the schema validated on the same parse. Nothing when the
+// piecewise reading gives them, the schema validated beside it, on a second thread over
+// the same bytes (the check takes the longer of the two, not their sum). Nothing when the
 // document is not found valid that way (damaged, invalid, or of a shape the piecewise
-// reading does not take, such as a comment between records).
+// reading does not take, such as a comment between records); the first half to find that
+// stops the other.
 std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes)
 {
     if (bytes.size() > XmlDataFile::kMaxDocumentSize)
@@ -158,27 +220,31 @@ std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes)
     const Schema schema = parseSchema(text, nullptr);
     if (!schema)
         return std::nullopt;
-    const std::unique_ptr<xmlSchemaValidCtxt, ValidationFree> validator(xmlSchemaNewValidCtxt(schema.get()));
-    if (!validator)
-        return std::nullopt;
-    OnePassValidation validation;
-    xmlSchemaSetValidStructuredErrors(validator.get(), &failOnePass, &validation);
-    xmlSchemaSAXPlugPtr plugged = nullptr;
-    XmlDataFile::ParseHooks hooks;
-    hooks.plug = [&](xmlParserCtxt* parser) {
-        validation.parser = parser;
-        plugged = xmlSchemaSAXPlug(validator.get(), &parser->sax, &parser->userData);
-        if (!plugged)
-            failOnePass(&validation, nullptr);
+    std::atomic<bool> stop{false};
+    bool valid = false;
+    const auto validate = [&] {
+        valid = validatesAlone(bytes, schema.get(), stop);
+        if (!valid)
+            stop.store(true);
     };
-    hooks.unplug = [&](xmlParserCtxt*) {
-        if (plugged)
-            xmlSchemaSAXUnplug(plugged);
-        plugged = nullptr;
-        validation.parser = nullptr;
-    };
+    std::jthread validating;
+    try {
+        validating = std::jthread(validate);
+    } catch (const std::system_error&) {
+        validate(); // no thread to be had: one after the other
+    }
+    // Left early (no memory for the id's form): the validation stops, then is waited for.
+    struct StopOnExit
+    {
+        std::atomic<bool>& stop;
+        ~StopOnExit() { stop.store(true); }
+    } stopOnExit{stop};
     qsizetype offset = 0;
-    const auto source = [&bytes, &offset](char* buffer, qsizetype size, QString*) -> qsizetype {
+    const auto source = [&bytes, &offset, &stop](char* buffer, qsizetype size, QString* error) -> qsizetype {
+        if (stop.load(std::memory_order_relaxed)) {
+            *error = QStringLiteral("the schema's validation failed");
+            return -1;
+        }
         const qsizetype n = std::min(size, bytes.size() - offset);
         if (n > 0)
             std::memcpy(buffer, bytes.constData() + offset, size_t(n));
@@ -192,8 +258,12 @@ std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes)
             ++records;
     };
     const XmlDataFile::PiecewiseReading reading =
-        XmlDataFile::readPiecewise(source, count, XmlDataFile::kMaxDocumentSize, hooks);
-    if (!reading.error.isEmpty() || validation.failed || reading.rootName.toUtf8() != root)
+        XmlDataFile::readPiecewise(source, count, XmlDataFile::kMaxDocumentSize);
+    if (!reading.error.isEmpty())
+        stop.store(true);
+    if (validating.joinable())
+        validating.join();
+    if (!reading.error.isEmpty() || !valid || reading.rootName.toUtf8() != root)
         return std::nullopt;
     result.outcome = XmlImportCheck::Outcome::Valid;
     result.records = records;

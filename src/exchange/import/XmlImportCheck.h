@@ -6,10 +6,11 @@
 // resources (a version-2 tree with its root renamed to the schema's "dataV2"); the integrity
 // id is computed as the writer computes it and compared with the root's "id".
 //
-// A file is checked in one pass over its bytes, without its tree: the schema's validation
-// rides on the parse that computes the id piecewise (XmlDataFile::readPiecewise). Any file
-// that pass does not find valid is checked again over its whole tree, so a damaged or
-// invalid file is refused with the same outcome and reasons either way.
+// A file is checked in one pass over its bytes, without its tree: the parse that computes
+// the id piecewise (XmlDataFile::readPiecewise) and, on a second thread, a parse of the same
+// bytes that the schema validates, the first to fail stopping the other. Any file that pass
+// does not find valid is checked again over its whole tree, so a damaged or invalid file is
+// refused with the same outcome and reasons either way.
 //
 // Runs on any thread; touches no store.
 #pragma once

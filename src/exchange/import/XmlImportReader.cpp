@@ -28,8 +28,15 @@ struct XmlImportReaderCallbacks
     static void end(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*)
     {
         XmlImportReader* r = reader(context);
-        // An empty value reads as none.
-        QString text = QString::fromUtf8(r->m_text).trimmed();
+        // An empty value reads as none. The ASCII white space around the bytes goes before
+        // their conversion (the elements that hold records hold only that).
+        std::string_view bytes(r->m_text);
+        constexpr std::string_view kSpace = " \t\n\v\f\r";
+        const size_t first = bytes.find_first_not_of(kSpace);
+        bytes = first == std::string_view::npos ? std::string_view()
+                                                : bytes.substr(first, bytes.find_last_not_of(kSpace) + 1 - first);
+        QString text =
+            bytes.empty() ? QString() : QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).trimmed();
         if (text.isEmpty())
             text = QString();
         r->m_text.clear();
@@ -37,7 +44,7 @@ struct XmlImportReaderCallbacks
     }
     static void characters(void* context, const xmlChar* text, int length)
     {
-        reader(context)->m_text.append(reinterpret_cast<const char*>(text), length);
+        reader(context)->m_text.append(reinterpret_cast<const char*>(text), size_t(length));
     }
     static void documentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
     {

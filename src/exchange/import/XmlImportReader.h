@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <string_view>
 
 struct ImportCounts
@@ -78,6 +79,6 @@ private:
     friend struct XmlImportReaderCallbacks;
     std::atomic<qint64>* m_progress;
     std::function<void()> m_onStep;
-    QByteArray m_text;
+    std::string m_text; // the character data since the last tag (clear() keeps its room)
     bool m_documentType = false;
 };

@@ -129,8 +129,10 @@ void HVCDTiming::setTask(HVCDTask* task) { Keys::task.set(this, task); }
 
 bool HVCDTiming::isCompleteForTimingSets() const
 {
-    return startDate() && endDate() && task() && !Keys::timezone.isNull(this) && newDayOffset() != -1
-        && !Keys::uuid.isNull(this);
+    // The uuid first: the creators set it last of the six (after the task), so the calls of
+    // their earlier setters answer after one look instead of up to five.
+    return !Keys::uuid.isNull(this) && startDate() && endDate() && task() && !Keys::timezone.isNull(this)
+        && newDayOffset() != -1;
 }
 
 bool HVCDTiming::processTimingSet()

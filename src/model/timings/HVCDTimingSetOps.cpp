@@ -21,7 +21,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -107,21 +106,21 @@ public:
     }
     void add(const HVCDTask* task, qint64 day, HVCDTimingSet* set)
     {
-        auto [it, inserted] = m_sets.try_emplace(Key{task, day}, set);
-        if (!inserted && it->second != set)
-            it->second = nullptr; // several: no answer
+        auto [entry, inserted] = m_sets.tryEmplace(task, day, set);
+        if (!inserted && *entry != set)
+            *entry = nullptr; // several: no answer
     }
     // The set of the task's day; `known` false when the look-up cannot tell.
     HVCDTimingSet* find(const HVCDTask* task, qint64 day, bool* known)
     {
         if (!m_everyTask && task && m_filled.insert(task).second)
             fillFrom(task);
-        const auto it = m_sets.find(Key{task, day});
-        if (it == m_sets.end()) {
+        HVCDTimingSet* const* entry = m_sets.find(task, day);
+        if (!entry) {
             *known = true;
             return nullptr;
         }
-        HVCDTimingSet* set = it->second;
+        HVCDTimingSet* set = *entry;
         *known = set && set->isValid() && !set->isDeleted() && set->task() == task && set->absDay() == day;
         return *known ? set : nullptr;
     }
@@ -137,21 +136,89 @@ private:
     }
 
 private:
-    struct Key
+    // Task and day to set in one flat array, open addressing with linear probing (nothing is
+    // ever removed): a look-up reads one slot or a few neighbours, where a node map (a
+    // pass over 100,000 timings makes some 80,000 sets) chased a bucket and a node, hashed
+    // every node of a chain again, and allocated and freed one node per entry.
+    class TaskDayTable
     {
-        const HVCDTask* task;
-        qint64 day;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash
-    {
-        size_t operator()(const Key& k) const noexcept
+    public:
+        void reserve(size_t entries)
         {
-            return std::hash<const void*>()(k.task) ^ (std::hash<qint64>()(k.day) * 0x9e3779b97f4a7c15ULL);
+            size_t capacity = 1024;
+            while (capacity * kMaxLoad < entries * kLoadDenominator)
+                capacity *= 2;
+            if (capacity > m_slots.size())
+                rehash(capacity);
         }
+        // The entry of task and day, made holding `set` when there was none; whether made.
+        std::pair<HVCDTimingSet**, bool> tryEmplace(const HVCDTask* task, qint64 day, HVCDTimingSet* set)
+        {
+            if ((m_size + 1) * kLoadDenominator > m_slots.size() * kMaxLoad)
+                rehash(std::max<size_t>(1024, m_slots.size() * 2));
+            Slot* slot = probe(task, day);
+            if (slot->task == empty()) {
+                *slot = {task, day, set};
+                ++m_size;
+                return {&slot->set, true};
+            }
+            return {&slot->set, false};
+        }
+        HVCDTimingSet* const* find(const HVCDTask* task, qint64 day) const
+        {
+            if (m_slots.empty())
+                return nullptr;
+            const Slot* slot = probe(task, day);
+            return slot->task == empty() ? nullptr : &slot->set;
+        }
+
+    private:
+        struct Slot
+        {
+            const HVCDTask* task; // empty() when the slot is free
+            qint64 day;
+            HVCDTimingSet* set;
+        };
+        // At most 7 slots in 10 taken.
+        static constexpr size_t kMaxLoad = 7;
+        static constexpr size_t kLoadDenominator = 10;
+        static const HVCDTask* empty()
+        {
+            static const char mark = 0;
+            return reinterpret_cast<const HVCDTask*>(&mark);
+        }
+        static size_t hash(const HVCDTask* task, qint64 day)
+        {
+            quint64 h = quint64(reinterpret_cast<quintptr>(task)) * 0x9e3779b97f4a7c15ULL
+                        + quint64(day) * 0xc2b2ae3d27d4eb4fULL;
+            h ^= h >> 31;
+            h *= 0xbf58476d1ce4e5b9ULL;
+            h ^= h >> 29;
+            return size_t(h);
+        }
+        // The slot of task and day, or the free one where it would go.
+        Slot* probe(const HVCDTask* task, qint64 day) const
+        {
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = hash(task, day) & mask;; i = (i + 1) & mask) {
+                const Slot& slot = m_slots[i];
+                if (slot.task == empty() || (slot.task == task && slot.day == day))
+                    return const_cast<Slot*>(&slot);
+            }
+        }
+        void rehash(size_t capacity)
+        {
+            std::vector<Slot> old(capacity, Slot{empty(), 0, nullptr});
+            old.swap(m_slots);
+            for (const Slot& slot : old)
+                if (slot.task != empty())
+                    *probe(slot.task, slot.day) = slot;
+        }
+        std::vector<Slot> m_slots; // a power of two of them, or none
+        size_t m_size = 0;
     };
     bool m_everyTask;
-    std::unordered_map<Key, HVCDTimingSet*, KeyHash> m_sets;
+    TaskDayTable m_sets;
     std::unordered_set<const HVCDTask*> m_filled;
 };
 
