@@ -6,10 +6,13 @@
 
 #include "exchange/backup/DataFileBackup.h"
 #include "exchange/xml/WholeStoreExport.h"
+#include "exchange/xml/XmlDataOrder.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/objectgraph/StoreSnapshot.h"
 #include "util/colours/ColorAdditions.h"
 #include "util/text/StringAdditions.h"
+
+#include <QSet>
 
 namespace {
 
@@ -382,5 +385,45 @@ TEST_F(XmlDataWriterTest, AStreamedDocumentReadInPassesIsTheObjectsDocument)
         EXPECT_EQ(sink.file(), objects.bytes);
         EXPECT_EQ(streamed.id, objects.id);
         EXPECT_EQ(streamed.counts, objects.counts);
+    }
+}
+
+// The file lists tasks in display order, which each list of tasks took from a walk over the
+// whole chain from its first task. The chain's places are now read once: on a chain of two
+// lines, each list comes out as the walk gives it (its first task's line in order, then the
+// rest as given, a task listed twice met once on the line).
+TEST_F(XmlDataWriterTest, TasksComeInTheOrderAWalkOverTheChainGives)
+{
+    QList<HVCDTask*> t;
+    for (int i = 0; i < 7; ++i)
+        t.append(task(QStringLiteral("T%1").arg(i), QStringLiteral("U%1").arg(i)));
+    // Two lines: t0…t3 and t4…t6.
+    t[3]->setNextTask(nullptr);
+    ASSERT_EQ(t[4]->prevTask(), nullptr);
+    const auto walked = [&](const QList<HVCDTask*>& tasks) {
+        QList<HVCDTask*> order = HVCDTask::sortArrayOfTasksByViewPosition(tasks, context()).value_or(tasks);
+        if (order.size() != tasks.size()) {
+            const QSet<HVCDTask*> reached(order.cbegin(), order.cend());
+            for (HVCDTask* task : tasks)
+                if (!reached.contains(task))
+                    order.append(task);
+        }
+        return order;
+    };
+    const std::vector<QList<HVCDTask*>> lists = {
+        {t[2], t[0], t[1]},
+        {t[6], t[1], t[4], t[5], t[0]},
+        {t[1], t[5], t[3], t[4], t[0]},
+        {t[2], t[0], t[2], t[5], t[5]},
+        {t[3]},
+        {},
+    };
+    const XmlDataOrder order(context());
+    for (const QList<HVCDTask*>& list : lists) {
+        QStringList names;
+        for (const HVCDTask* task : list)
+            names << task->taskName();
+        SCOPED_TRACE(names.join(u' ').toStdString());
+        EXPECT_EQ(order.tasks(list), walked(list));
     }
 }

@@ -45,8 +45,65 @@ XmlDataOrder::XmlDataOrder(HVManagedObjectContext* context)
         m_originIndex.insert(m_origins.at(i), i);
 }
 
+bool XmlDataOrder::placeTasks() const
+{
+    if (m_placesRead)
+        return m_places.has_value();
+    m_placesRead = true;
+    const QList<HVCDTask*> all = HVCDTask::getAllTasks_inContext(m_context);
+    for (const HVCDTask* task : all) {
+        const HVCDTask* next = task->nextTask();
+        const HVCDTask* prev = task->prevTask();
+        if ((next && next->prevTask() != task) || (prev && prev->nextTask() != task))
+            return false;
+    }
+    QHash<const HVCDTask*, Place> places;
+    places.reserve(all.size());
+    qsizetype line = 0;
+    for (const HVCDTask* task : all) {
+        if (task->prevTask())
+            continue;
+        // The first task of a line: its line, walked to its end.
+        qsizetype index = 0;
+        for (const HVCDTask* at = task; at; at = at->nextTask()) {
+            if (index > all.size() || places.contains(at))
+                return false;
+            places.insert(at, Place{line, index++});
+        }
+        ++line;
+    }
+    // A task on no line from a first task lies on a circle.
+    if (places.size() != all.size())
+        return false;
+    m_places = std::move(places);
+    return true;
+}
+
 QList<HVCDTask*> XmlDataOrder::tasks(const QList<HVCDTask*>& tasks) const
 {
+    // On sound lines, walking the chain from the first task meets the tasks of its line in
+    // their places: the same order, without a walk over every task for each list.
+    if (tasks.size() >= 2 && placeTasks()) {
+        const auto placeOf = [this](const HVCDTask* task) { return m_places->value(task, Place{-1, 0}); };
+        const qsizetype line = placeOf(tasks.first()).line;
+        QList<HVCDTask*> onTheLine;
+        QList<HVCDTask*> others;
+        QSet<const HVCDTask*> met; // the walk meets a task once
+        for (HVCDTask* task : tasks) {
+            if (placeOf(task).line != line)
+                others.append(task);
+            else if (!met.contains(task)) {
+                met.insert(task);
+                onTheLine.append(task);
+            }
+        }
+        if (line >= 0) {
+            std::sort(onTheLine.begin(), onTheLine.end(), [&](const HVCDTask* a, const HVCDTask* b) {
+                return placeOf(a).index < placeOf(b).index;
+            });
+            return onTheLine + others;
+        }
+    }
     QList<HVCDTask*> order = HVCDTask::sortArrayOfTasksByViewPosition(tasks, m_context).value_or(tasks);
     if (order.size() != tasks.size()) {
         const QSet<HVCDTask*> reached(order.cbegin(), order.cend());

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
 #include <vector>
 
 #include "exchange/xml/XmlDataWriter.h"
@@ -31,7 +32,21 @@ public:
     static QList<HVCDTiming*> timings(QList<HVCDTiming*> timings);
 
 private:
+    // Where a task stands in the display-order chain: the line it lies on (counted from its
+    // first task) and its place on that line.
+    struct Place
+    {
+        qsizetype line = 0;
+        qsizetype index = 0;
+    };
+    // Every task's place, read once from the chain; false when the chain is not a set of
+    // sound lines (a link without its way back, a circle): each list is then ordered by
+    // walking the chain from its first task, as the task model does.
+    bool placeTasks() const;
+
     HVManagedObjectContext* m_context;
     QList<HVCDOrigin*> m_origins;
     QHash<const HVCDOrigin*, qsizetype> m_originIndex;
+    mutable std::optional<QHash<const HVCDTask*, Place>> m_places;
+    mutable bool m_placesRead = false;
 };
