@@ -400,16 +400,6 @@ TEST_F(XmlDataWriterTest, TasksComeInTheOrderAWalkOverTheChainGives)
     // Two lines: t0…t3 and t4…t6.
     t[3]->setNextTask(nullptr);
     ASSERT_EQ(t[4]->prevTask(), nullptr);
-    const auto walked = [&](const QList<HVCDTask*>& tasks) {
-        QList<HVCDTask*> order = HVCDTask::sortArrayOfTasksByViewPosition(tasks, context()).value_or(tasks);
-        if (order.size() != tasks.size()) {
-            const QSet<HVCDTask*> reached(order.cbegin(), order.cend());
-            for (HVCDTask* task : tasks)
-                if (!reached.contains(task))
-                    order.append(task);
-        }
-        return order;
-    };
     const std::vector<QList<HVCDTask*>> lists = {
         {t[2], t[0], t[1]},
         {t[6], t[1], t[4], t[5], t[0]},
@@ -424,6 +414,6 @@ TEST_F(XmlDataWriterTest, TasksComeInTheOrderAWalkOverTheChainGives)
         for (const HVCDTask* task : list)
             names << task->taskName();
         SCOPED_TRACE(names.join(u' ').toStdString());
-        EXPECT_EQ(order.tasks(list), walked(list));
+        EXPECT_EQ(order.tasks(list), XmlDataOrder::byWalkingTheChain(list, context()));
     }
 }

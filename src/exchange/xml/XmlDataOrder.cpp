@@ -104,7 +104,12 @@ QList<HVCDTask*> XmlDataOrder::tasks(const QList<HVCDTask*>& tasks) const
             return onTheLine + others;
         }
     }
-    QList<HVCDTask*> order = HVCDTask::sortArrayOfTasksByViewPosition(tasks, m_context).value_or(tasks);
+    return byWalkingTheChain(tasks, m_context);
+}
+
+QList<HVCDTask*> XmlDataOrder::byWalkingTheChain(const QList<HVCDTask*>& tasks, HVManagedObjectContext* context)
+{
+    QList<HVCDTask*> order = HVCDTask::sortArrayOfTasksByViewPosition(tasks, context).value_or(tasks);
     if (order.size() != tasks.size()) {
         const QSet<HVCDTask*> reached(order.cbegin(), order.cend());
         for (HVCDTask* task : tasks)

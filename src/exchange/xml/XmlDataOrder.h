@@ -28,6 +28,9 @@ public:
 
     const QList<HVCDOrigin*>& allOrigins() const { return m_origins; }
     QList<HVCDTask*> tasks(const QList<HVCDTask*>& tasks) const;
+    // The order of a walk over the display-order chain from the first of `tasks` (which
+    // repairs a chain with a circle), the tasks it does not meet after the others, as given.
+    static QList<HVCDTask*> byWalkingTheChain(const QList<HVCDTask*>& tasks, HVManagedObjectContext* context);
     QList<HVCDOrigin*> origins(QList<HVCDOrigin*> origins) const;
     static QList<HVCDTiming*> timings(QList<HVCDTiming*> timings);
 
