@@ -233,8 +233,9 @@ void appendCompactNode(Out& out, xmlNode* node, XmlDataFile::IdHash* hash = null
     put(out, ">");
 }
 
-// appendCompact into a std::string.
-void appendCompactTo(std::string& out, xmlNode* node)
+// appendCompact into either kind of buffer.
+template <class Out>
+void appendCompactTo(Out& out, xmlNode* node)
 {
     if (xmlSaveNoEmptyTags)
         appendDumped(out, node);
@@ -354,12 +355,8 @@ _xmlParserCtxt* XmlDataFile::createParserOver(QByteArrayView bytes)
 void XmlDataFile::appendCompact(QByteArray& out, _xmlNode* node)
 {
     initialiseOnce();
-    if (!node)
-        return;
-    if (xmlSaveNoEmptyTags)
-        appendDumped(out, node);
-    else
-        appendCompactNode(out, node);
+    if (node)
+        appendCompactTo(out, node);
 }
 
 QString XmlDataFile::integrityIdOfNode(_xmlNode* node)

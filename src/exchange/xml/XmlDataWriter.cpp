@@ -234,25 +234,14 @@ void XmlDataWriter::writeTimings(const QList<HVCDTiming*>& timings)
 {
     if (timings.isEmpty())
         return;
-    std::vector<XmlTimingValues> values;
-    values.reserve(size_t(timings.size()));
-    for (const HVCDTiming* timing : timings)
-        values.push_back({timing->uuid(), timing->startDate(), timing->endDate(), timing->newDayOffset(),
-                          timing->note(), timing->timezone(), originIdentity(timing->origin())});
-    writeTimings(values);
-}
-
-void XmlDataWriter::writeTimings(const std::vector<XmlTimingValues>& timings)
-{
-    if (timings.empty())
-        return;
     beginTimings();
-    for (const XmlTimingValues& timing : timings) {
-        const QByteArray uuid = XmlDataFile::xmlText(timing.uuid);
-        const QByteArray note = XmlDataFile::xmlText(timing.note);
-        const QByteArray timezone = XmlDataFile::xmlText(timing.timezone);
-        const QByteArray origin = XmlDataFile::xmlText(timing.origin);
-        writeTiming({uuid, since1970(timing.start), since1970(timing.end), timing.newDayOffset, note, timezone, origin});
+    for (const HVCDTiming* timing : timings) {
+        const QByteArray uuid = XmlDataFile::xmlText(timing->uuid());
+        const QByteArray note = XmlDataFile::xmlText(timing->note());
+        const QByteArray timezone = XmlDataFile::xmlText(timing->timezone());
+        const QByteArray origin = XmlDataFile::xmlText(originIdentity(timing->origin()));
+        writeTiming({uuid, since1970(timing->startDate()), since1970(timing->endDate()), timing->newDayOffset(), note,
+                     timezone, origin});
     }
     endTimings();
 }

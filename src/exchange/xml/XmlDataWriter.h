@@ -63,19 +63,7 @@ struct XmlDataDocument
     XmlDataCounts counts;
 };
 
-// A timing's values as the file holds them (what writeTimings reads of each timing).
-struct XmlTimingValues
-{
-    QString uuid;
-    std::optional<Date> start;
-    std::optional<Date> end;
-    qint32 newDayOffset = -1;
-    QString note;
-    QString timezone;
-    QString origin; // the origin's identity text; empty for none
-};
-
-// The same as the file's bytes take them: texts in UTF-8 as XML can carry them
+// A timing's values as the file's bytes take them: texts in UTF-8 as XML can carry them
 // (XmlDataFile::xmlText), not escaped; dates in seconds since 1970.
 struct XmlTimingText
 {
@@ -103,8 +91,6 @@ public:
     void beginTask(const HVCDTask* task, const QList<HVCDOrigin*>& origins);
     // The task's timings in the order given; nothing when there are none.
     void writeTimings(const QList<HVCDTiming*>& timings);
-    // The same for timings read as values (in the order given).
-    void writeTimings(const std::vector<XmlTimingValues>& timings);
     // The same one timing at a time: beginTimings() before the first (when there are any),
     // endTimings() after the last.
     void beginTimings();
