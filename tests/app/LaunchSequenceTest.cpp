@@ -12,6 +12,8 @@
 #include "model/records/HVCDOrigin.h"
 #include "model/records/HVCDPreferences.h"
 #include "model/records/HVUserDefaults2.h"
+#include "model/queries/HVHistoryTotals.h"
+#include "model/timings/HVTimingSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -392,12 +394,21 @@ TEST_F(LaunchTest, TheHistoryIsSummedOnAWorkerAndNotReadByTheFirstScreen)
         return context()->rowsInMemory(HVEntity::TimingSet, QStringLiteral("absDay"),
                                        std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
     };
+    const auto windowRead = [this] {
+        const HVHistoryTotals::Window window =
+            HVHistoryTotals::currentPeriods(HVTimingSupport::newDayHour(context()));
+        return context()->rowsInMemory(HVEntity::TimingSet, QStringLiteral("absDay"), window.first, window.last);
+    };
     ASSERT_TRUE(launch());
     HVCDTask* task = HVCDTask::getAllTasks_inContext(context()).first();
-    EXPECT_EQ(task->getTimeThisYearExcludingRunningTimings(false), 3600);
-    EXPECT_FALSE(everySetRead()) << "the first screen read the history";
+    // Before the first frame, a panel on today reads today's sets only.
+    EXPECT_EQ(task->getTimeTodayExcludingRunningTimings(false), 0);
+    EXPECT_FALSE(windowRead()) << "the launch read this year before its first frame";
 
     scheduler().runDue(); // the turn after the launch: nothing shown holds the workers
+    EXPECT_TRUE(windowRead()) << "the window was not read once the workers started";
+    EXPECT_EQ(task->getTimeThisYearExcludingRunningTimings(false), 3600);
+    EXPECT_FALSE(everySetRead()) << "the first screen read the history";
     ASSERT_NE(delegate->historyTotalsWorker(), nullptr);
     ASSERT_TRUE(pumpUntil([this] {
         clock().advance(0.5); // the worker waits for a moment without unsaved changes

@@ -201,6 +201,57 @@ TEST_F(HistoryTotalsTest, EveryEditKeepsTheTotalsEqualToAFullRecomputation)
     ASSERT_NE(live, nullptr);
 }
 
+// The launch reads the window once its first frame is on screen. Before that, a period
+// total reads the sets of that period's days when first asked (every task's at once) and
+// nothing else; the totals are those of a full read, before and after the whole window.
+TEST_F(HistoryTotalsTest, ADeferredWindowReadsTheDaysAskedForThenTheWholeWindow)
+{
+    const HVDate today = dayNumber(2017, 3, 5);
+    struct Case
+    {
+        const char* name;
+        HVPeriod period;
+        HVDate first; // days the period's totals must have brought in
+        HVDate last;
+    };
+    const Case cases[] = {
+        {"today", HVPeriod::Today, today, today},
+        {"this week", HVPeriod::ThisWeek, today, today},
+        {"this month", HVPeriod::ThisMonth, dayNumber(2017, 3, 1), dayNumber(2017, 3, 31)},
+        {"this year", HVPeriod::ThisYear, window.first, window.last},
+    };
+    std::unique_ptr<HVManagedObjectContext> full = freshContext();
+    full->setDelegate(&app);
+    full->executeFetchRequest(FetchRequest(HVEntity::TimingSet));
+    const auto inMemory = [](HVManagedObjectContext* c, qint64 first, qint64 last) {
+        return c->rowsInMemory(HVEntity::TimingSet, QStringLiteral("absDay"), first, last);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<HVManagedObjectContext> launch = freshContext();
+        launch->setDelegate(&app);
+        launch->executeFetchRequest(FetchRequest(HVEntity::Task));
+        launch->historyTotals().deferWindow(window);
+        for (HVCDTask* original : {p, a, a1, a2, b, t}) {
+            const auto* task = static_cast<HVCDTask*>(launch->existingObjectWithID(original->objectID()));
+            const auto* expected = static_cast<HVCDTask*>(full->existingObjectWithID(original->objectID()));
+            for (const bool archived : {false, true})
+                EXPECT_DOUBLE_EQ(task->getTimeForMenuBarCustomDuration(c.period, archived),
+                                 expected->getTimeForMenuBarCustomDuration(c.period, archived))
+                    << original->taskName().toStdString();
+        }
+        EXPECT_TRUE(inMemory(launch.get(), c.first, c.last));
+        EXPECT_EQ(inMemory(launch.get(), window.first, window.last), c.period == HVPeriod::ThisYear)
+            << "read more than the period's days";
+        EXPECT_FALSE(inMemory(launch.get(), window.first - 1, window.first - 1)) << "read outside the window";
+
+        EXPECT_TRUE(launch->historyTotals().readDeferredWindow(launch.get()));
+        EXPECT_FALSE(launch->historyTotals().isDeferring());
+        EXPECT_TRUE(inMemory(launch.get(), window.first, window.last));
+        expectEqual(totalsOf(launch.get()), recomputed());
+    }
+}
+
 TEST_F(HistoryTotalsTest, NoSumsWithoutAWorkerAndNoMarkWithUnsavedChanges)
 {
     // Without sums the totals are read the usual way.

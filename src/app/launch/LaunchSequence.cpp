@@ -64,12 +64,14 @@ bool LaunchSequence::run()
     m_delegate.loadPreferences();
     // The sets of the current periods' days and no older ones: the first screen's period
     // totals are summed from them; the all-time totals wait for the history's worker,
-    // started below, rather than read the history here.
+    // started below, rather than read the history here. Before the first frame only the
+    // days a total asks for are read (today's, for a panel on today); the whole window
+    // once the frame is on screen.
     const HVHistoryTotals::Window window = HVHistoryTotals::currentPeriods(
         HVTimingSupport::newDayHour(m_delegate.managedObjectContext()));
-    const bool windowRead = HVHistoryTotals::readWindow(m_delegate.managedObjectContext(), window);
-    if (windowRead)
-        m_delegate.managedObjectContext()->historyTotals().setPending(true);
+    HVHistoryTotals& history = m_delegate.managedObjectContext()->historyTotals();
+    history.deferWindow(window);
+    history.setPending(true);
 
     const bool existed = HVUserDefaults2::exists();
     m_firstStart = !existed;
@@ -89,7 +91,7 @@ bool LaunchSequence::run()
     // their reads of the whole store would otherwise share the processor with it.
     m_delegate.startLaunchWorkAfterFirstFrame(m_services.repairs.value_or(LaunchRepairPass::standardRepairs()),
                                               m_services.repairMode,
-                                              windowRead ? std::optional(window) : std::nullopt);
+                                              window);
     // 15. Timers left running by a crash.
     CrashRecovery::run(m_delegate, calendarIsGregorian());
     if (m_delegate.quitCoordinator().hasTerminated())

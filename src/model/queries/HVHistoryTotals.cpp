@@ -1,5 +1,6 @@
 #include "model/queries/HVHistoryTotals.h"
 
+#include "model/store/HVManagedObjectContext.h"
 #include "model/store/HVModelSchema.h"
 #include "model/tasks/HVCDTask.h"
 #include "model/timings/HVCDTimingSet.h"
@@ -29,6 +30,15 @@ bool HVHistoryTotals::readWindow(ManagedObjectContext* context, Window window)
     if (!context || window.first > window.last)
         return false;
     return context->readRows(HVEntity::TimingSet, RowFilter().between(kAbsDay, window.first, window.last));
+}
+
+bool HVHistoryTotals::readDeferredWindow(ManagedObjectContext* context)
+{
+    if (!m_deferred)
+        return false;
+    const Window window = *m_deferred;
+    m_deferred.reset();
+    return readWindow(context, window);
 }
 
 std::optional<HVHistoryTotals::Mark> HVHistoryTotals::mark(const ManagedObjectContext* context)
@@ -271,8 +281,17 @@ std::optional<double> HVHistoryTotals::totalInMemory(const HVCDTask* task, qint6
                                                      HVTotalsOptions options)
 {
     const ManagedObjectContext* context = task ? task->managedObjectContext() : nullptr;
-    if (!context || !context->rowsInMemory(HVEntity::TimingSet, kAbsDay, first, last))
+    if (!context)
         return std::nullopt;
+    if (!context->rowsInMemory(HVEntity::TimingSet, kAbsDay, first, last)) {
+        // Days of the window the launch has not read yet: their sets are read now, for
+        // every task at once, as the launch would have read them.
+        HVManagedObjectContext* owner = hvContextOf(task);
+        const std::optional<Window> deferred = owner ? owner->historyTotals().m_deferred : std::nullopt;
+        if (!deferred || owner != context || !deferred->contains(first) || !deferred->contains(last)
+            || !readWindow(owner, Window{first, last}))
+            return std::nullopt;
+    }
     // With every set in memory the task's day index answers in two look-ups once built:
     // a walk over its sets for every total would cost more.
     if (context->rowsInMemory(HVEntity::TimingSet, kAbsDay, std::numeric_limits<qint64>::min(),

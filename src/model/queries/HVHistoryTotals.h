@@ -73,6 +73,16 @@ public:
     // error (reported through the context as every read is).
     static bool readWindow(ManagedObjectContext* context, Window window);
 
+    // The launch leaves the window's read until its first frame is on screen. Until then a
+    // total over days inside the window reads the sets of those days (and only those) when
+    // it is first asked for, so the first frame reads the periods it shows: today's sets
+    // for a panel on today, whatever the years of history.
+    void deferWindow(Window window) { m_deferred = window; }
+    bool isDeferring() const { return m_deferred.has_value(); }
+    // Reads the deferred window whole into `context` and stops deferring; false on a read
+    // error (totals then read their sets the usual way) or when nothing was deferred.
+    bool readDeferredWindow(ManagedObjectContext* context);
+
     // The mark for a worker started now; none while the context has unsaved changes (the
     // worker would not see them).
     static std::optional<Mark> mark(const ManagedObjectContext* context);
@@ -118,4 +128,5 @@ private:
     bool m_everySetOnALeaf = false;
     int m_parentsLookedAt = 0;
     bool m_pending = false;
+    std::optional<Window> m_deferred;
 };
