@@ -7,6 +7,7 @@
 #include "app/launch/AfterFirstFrame.h"
 #include "app/launch/HistoryTotalsWorker.h"
 #include "app/launch/LaunchSequence.h"
+#include "app/launch/WindowReadAhead.h"
 #include "app/lifecycle/MaintenanceTick.h"
 #include "app/tasklists/HVConsideredTasks.h"
 #include "model/records/HVCDOrigin.h"
@@ -406,10 +407,15 @@ TEST_F(LaunchTest, TheHistoryIsSummedOnAWorkerAndNotReadByTheFirstScreen)
     EXPECT_FALSE(windowRead()) << "the launch read this year before its first frame";
 
     scheduler().runDue(); // the turn after the launch: nothing shown holds the workers
+    ASSERT_NE(delegate->historyTotalsWorker(), nullptr);
+    // The window comes in first, from a worker's read, made objects on the main thread.
+    const WindowReadAhead* readAhead = delegate->historyTotalsWorker()->windowReadAhead();
+    ASSERT_NE(readAhead, nullptr);
+    ASSERT_TRUE(pumpUntil([readAhead] { return !readAhead->isRunning(); }));
+    EXPECT_TRUE(readAhead->adopted());
     EXPECT_TRUE(windowRead()) << "the window was not read once the workers started";
     EXPECT_EQ(task->getTimeThisYearExcludingRunningTimings(false), 3600);
     EXPECT_FALSE(everySetRead()) << "the first screen read the history";
-    ASSERT_NE(delegate->historyTotalsWorker(), nullptr);
     ASSERT_TRUE(pumpUntil([this] {
         clock().advance(0.5); // the worker waits for a moment without unsaved changes
         return !delegate->historyTotalsWorker()->isRunning();

@@ -115,12 +115,6 @@ void AppDelegate::startLaunchWorkAfterFirstFrame(QList<LaunchRepairPass::Repair>
 {
     m_launchWorkStart = std::make_unique<AfterFirstFrame>(
         [this, repairs = std::move(repairs), mode, history] {
-            // The window the launch left unread, before any worker: the history's sums
-            // are added to its sets in memory. A failed read leaves the totals to read
-            // their sets the usual way; the worker still ends the wait for its sums.
-            HVHistoryTotals& totals = managedObjectContext()->historyTotals();
-            if (totals.isDeferring())
-                totals.readDeferredWindow(managedObjectContext());
             startRepairPass(repairs, {}, mode);
             if (history)
                 startHistoryTotals(*history);

@@ -193,8 +193,8 @@ public:
     void startHistoryTotals(HVHistoryTotals::Window window);
     HistoryTotalsWorker* historyTotalsWorker() const { return m_historyTotals.get(); }
     // The launch's workers (the repair pass, then the history's worker when `history` is
-    // given) start once the launch's first frame is on screen (AfterFirstFrame), after the
-    // read of the window the launch left unread (HVHistoryTotals::deferWindow), never while
+    // given, which first brings in the window the launch left unread) start once the
+    // launch's first frame is on screen (AfterFirstFrame), never while
     // a quit is under way; a quit that ends the application first drops them.
     void startLaunchWorkAfterFirstFrame(QList<LaunchRepairPass::Repair> repairs, LaunchRepairPass::Mode mode,
                                         std::optional<HVHistoryTotals::Window> history);

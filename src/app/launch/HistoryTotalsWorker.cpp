@@ -3,6 +3,7 @@
 #include "app/store/AppNotifications.h"
 #include "app/launch/BackgroundPriority.h"
 #include "app/launch/FreedMemory.h"
+#include "app/launch/WindowReadAhead.h"
 #include "model/store/HVManagedObjectContext.h"
 #include "platform/objectgraph/FreeObjects.h"
 #include "platform/NotificationCenter.h"
@@ -29,6 +30,7 @@ HistoryTotalsWorker::~HistoryTotalsWorker()
 {
     cancel();
     // Destroying a context waits for its queued work: once cancelled, until its read stops.
+    m_readAhead.reset();
     m_worker.reset();
 }
 
@@ -36,6 +38,8 @@ void HistoryTotalsWorker::cancel()
 {
     *m_alive = false;
     Scheduler::shared().cancel(this, kRetryKey);
+    if (m_readAhead)
+        m_readAhead->cancel();
     if (m_worker)
         m_worker->cancel();
 }
@@ -48,7 +52,9 @@ void HistoryTotalsWorker::start(HVHistoryTotals::Window window)
     m_attempts = 0;
     m_running = true;
     m_main->historyTotals().setPending(true);
-    tryToStart();
+    // The sums are added to the window's sets in memory: those come in first.
+    m_readAhead = std::make_unique<WindowReadAhead>(m_main, m_background, m_delegate);
+    m_readAhead->start([this] { tryToStart(); });
 }
 
 void HistoryTotalsWorker::tryToStart()

@@ -29,7 +29,12 @@ bool HVHistoryTotals::readWindow(ManagedObjectContext* context, Window window)
 {
     if (!context || window.first > window.last)
         return false;
-    return context->readRows(HVEntity::TimingSet, RowFilter().between(kAbsDay, window.first, window.last));
+    return context->readRows(HVEntity::TimingSet, windowRows(window));
+}
+
+RowFilter HVHistoryTotals::windowRows(Window window)
+{
+    return RowFilter().between(kAbsDay, window.first, window.last);
 }
 
 bool HVHistoryTotals::readDeferredWindow(ManagedObjectContext* context)

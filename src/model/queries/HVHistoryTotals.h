@@ -21,6 +21,7 @@
 #pragma once
 
 #include "model/queries/HVTotalsOptions.h"
+#include "platform/objectgraph/RowFilter.h"
 
 #include <QtGlobal>
 
@@ -79,6 +80,11 @@ public:
     // for a panel on today, whatever the years of history.
     void deferWindow(Window window) { m_deferred = window; }
     bool isDeferring() const { return m_deferred.has_value(); }
+    std::optional<Window> deferredWindow() const { return m_deferred; }
+    // The window's sets were brought in another way (read ahead on a worker).
+    void stopDeferring() { m_deferred.reset(); }
+    // The filter that reads the window's sets.
+    static RowFilter windowRows(Window window);
     // Reads the deferred window whole into `context` and stops deferring; false on a read
     // error (totals then read their sets the usual way) or when nothing was deferred.
     bool readDeferredWindow(ManagedObjectContext* context);

@@ -241,6 +241,27 @@ public:
     bool readStoreLinks(const QString& entityName, const QString& relationship,
                         const std::function<void(qint64 key, qint64 memberKey)>& link, StoreError* error = nullptr);
 
+    // A partial read (readRows) in two halves on two threads: a worker's store context on
+    // the same store reads the rows (readRowsAhead, on its own connection), and this context
+    // makes them its objects (adoptRowsAhead) without reading the store, as readRows would
+    // have made them (rows already in memory are passed over; the range counts as read).
+    // The rows are kept compactly in between. Take the mark here before the worker starts:
+    // adoptRowsAhead takes the rows only while the mark still holds (no change of the
+    // entity's objects in this context and no commit to the store by another connection
+    // since), and otherwise returns false and leaves the reading to the caller.
+    struct RowsAhead;
+    struct RowsAheadMark
+    {
+        quint64 changes = 0;
+        qint64 storeVersion = 0;
+    };
+    std::optional<RowsAheadMark> markRowsAhead(const QString& entityName);
+    // On the worker's context; null on a read error, a cancelled context or a filter the
+    // store cannot read by (see readRows).
+    std::shared_ptr<RowsAhead> readRowsAhead(const QString& entityName, const RowFilter& rows,
+                                             StoreError* error = nullptr);
+    bool adoptRowsAhead(const RowsAhead& rows, RowsAheadMark mark);
+
     // True when every row of `entityName` whose integer `attribute` lies in [first, last]
     // is in memory: the entity was read whole, or a partial read (fetchRows) whose filter
     // bounded that attribute alone covered the range. Objects inserted, changed or deleted

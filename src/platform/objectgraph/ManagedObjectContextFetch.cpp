@@ -77,11 +77,196 @@ struct TextColumn
     }
 };
 
+// One column of a row as the objects take it: the value SQLite gives for the column's
+// declared kind (an integer for the integer kinds and a to-one's key, a double for doubles
+// and dates, the bytes of a text or blob), or null.
+struct Cell
+{
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0.0;
+    const char* bytes = nullptr;
+    int size = 0;
+};
+
+// Column values are read through sqlite3_column_value: one call per column for the type
+// and the value (the connection is used under the coordinator's lock only).
+Cell readCell(sqlite3_value* v, AttributeType kind)
+{
+    Cell cell;
+    cell.type = sqlite3_value_type(v);
+    if (cell.type == SQLITE_NULL)
+        return cell;
+    switch (kind) {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+    case AttributeType::Int64:
+    case AttributeType::Bool: cell.integer = sqlite3_value_int64(v); break;
+    case AttributeType::Double:
+    case AttributeType::Date: cell.real = sqlite3_value_double(v); break;
+    case AttributeType::String:
+        cell.bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        cell.size = sqlite3_value_bytes(v);
+        break;
+    case AttributeType::Data:
+        cell.bytes = static_cast<const char*>(sqlite3_value_blob(v));
+        cell.size = sqlite3_value_bytes(v);
+        break;
+    }
+    return cell;
+}
+
+// The kind each column after the key is read as: the attributes', then Int64 for each
+// to-one's key, in the order selectSql writes them.
+std::vector<AttributeType> columnKindsOf(const EntityDescription* e)
+{
+    std::vector<AttributeType> kinds;
+    for (const AttributeDescription& a : e->attributes())
+        kinds.push_back(a.type);
+    for (const auto& r : e->relationships())
+        if (!r.toMany)
+            kinds.push_back(AttributeType::Int64);
+    return kinds;
+}
+
+// Makes the row of key `pk` an object of `e` (its fault, if one is in memory), unless it is
+// in memory already; `cellAt(i)` gives the row's column i after the key.
+template<typename CellAt>
+void fillRow(ContextPrivate& d, const EntityDescription* e, qint64 pk, CellAt&& cellAt, std::vector<TextColumn>& texts)
+{
+    auto& st = d.state(e);
+    ManagedObject* o = st.byPk.value(pk, nullptr);
+    if (!o)
+        o = d.faultFor(e, pk);
+    if (!ContextPrivate::isFault(o))
+        return;
+    const auto& attrs = e->attributes();
+    size_t col = 0;
+    for (size_t i = 0; i < attrs.size(); ++i, ++col) {
+        const AttributeDescription* a = &attrs[i];
+        const Cell& v = cellAt(col);
+        if (v.type == SQLITE_NULL)
+            continue;
+        OI::setHasValue(o, a, true);
+        switch (a->type) {
+        case AttributeType::Int16: OI::slot<qint64>(o, a) = qint16(v.integer); break;
+        case AttributeType::Int32: OI::slot<qint64>(o, a) = qint32(v.integer); break;
+        case AttributeType::Int64: OI::slot<qint64>(o, a) = v.integer; break;
+        case AttributeType::Bool: OI::slot<qint64>(o, a) = v.integer != 0 ? 1 : 0; break;
+        case AttributeType::Double:
+        case AttributeType::Date: OI::slot<double>(o, a) = v.real; break;
+        case AttributeType::String: OI::slot<QString>(o, a) = texts[i].read(v.bytes, v.size); break;
+        case AttributeType::Data: OI::slot<QByteArray>(o, a) = QByteArray(v.bytes, v.size); break;
+        }
+    }
+    for (const auto& r : e->relationships()) {
+        if (r.toMany)
+            continue;
+        const Cell& v = cellAt(col++);
+        if (v.type == SQLITE_NULL)
+            continue;
+        ManagedObject* t = d.faultFor(r.destination, v.integer);
+        OI::toOne(o, r.slot) = t;
+        if (r.inverse->toMany)
+            d.joinToMany(t, r.destination, r.inverse, o);
+    }
+    ContextPrivate::makeLive(o);
+    d.appendOrdered(o);
+}
+
 } // namespace
+
+// The rows a worker read ahead for another context (ManagedObjectContext::readRowsAhead):
+// each row's key and its columns as cells, texts and blobs in one block of bytes.
+struct ManagedObjectContext::RowsAhead
+{
+    const EntityDescription* entity = nullptr;
+    RowFilter filter;
+    size_t columns = 0;
+    std::vector<qint64> keys;
+    std::vector<Cell> cells; // keys.size() * columns; a text's bytes are an offset into `bytes`
+    std::string bytes;
+    std::optional<CoordinatorPrivate::RowsOfFilter> filtered;
+};
 
 bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error)
 {
     return loadRows(e, nullptr, error);
+}
+
+sqlite3_stmt* ContextPrivate::prepareRead(const EntityDescription* e, const RowFilter* rows, qint64 key,
+                                          std::optional<CoordinatorPrivate::RowsOfFilter>* filtered,
+                                          StoreError* error)
+{
+    CoordinatorPrivate* c = store();
+    std::vector<QVariant> binds;
+    StoreError failure;
+    *filtered = rows && key <= 0 ? c->keySpanOf(e, *rows) : std::nullopt;
+    const std::pair<qint64, qint64>* span = *filtered && (*filtered)->walk ? &*(*filtered)->walk : nullptr;
+    const bool sortedKeys = *filtered && (*filtered)->sortedKeys;
+    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span, sortedKeys), &failure);
+    if (!stmt) {
+        c->reportReadError(failure);
+        lastReadError = failure;
+        state(e).readError = failure;
+        if (error)
+            *error = failure;
+        return nullptr;
+    }
+    for (size_t i = 0; i < binds.size(); ++i)
+        CoordinatorPrivate::bind(stmt, int(i) + 1, binds[i]);
+    return stmt;
+}
+
+void ContextPrivate::makeRoomForRead(const EntityDescription* e, qint64 coming, qint64 highestKey, bool whole)
+{
+    auto& st = state(e);
+    // Room for `coming` more objects at once: the lists, and one block for the objects
+    // (a large load's in huge pages) rather than block by block.
+    const auto makeRoomFor = [&](qint64 more) {
+        st.ordered.reserve(st.ordered.size() + size_t(more));
+        owned.reserve(owned.size() + size_t(more));
+        const size_t bytes = size_t(std::max<qint64>(0, more)) * ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
+        if (bytes > 1024 * 1024)
+            arena.reserve(bytes);
+    };
+    if (whole) {
+        // The largest key bounds the number of rows (keys are allocated in sequence).
+        const qint64 rows = std::min<qint64>(coming, 1 << 24);
+        st.byPk.reserve(rows);
+        makeRoomFor(rows - qint64(st.objects));
+        // A large load files none of its objects in the entity's indexes one by one
+        // (a bucket allocated for each, the table growing): the indexes go and are
+        // built again from the objects, in one pass, when next asked (attributeIndex,
+        // orderedIndex); a load that no look-up follows costs nothing more.
+        if (rows - qint64(st.objects) >= kLoadThatDropsIndexes) {
+            st.indexes.clear();
+            st.orderedIndexes.clear();
+            st.walkedForLookUps = 0;
+        }
+        return;
+    }
+    // A filtered read, its rows counted. Keys spread up to 64 times their number go into
+    // the key table's vector, made to reach the highest at once (a pointer per key up to
+    // it: 2.3 MiB for this year's 9,400 sets among 300,000), rather than into its hash
+    // one by one (a hash and a bucket each: 3 ms of the launch for those sets).
+    coming = std::min<qint64>(coming, 1 << 24);
+    if (highestKey > 0 && highestKey <= kDenseKeysPerRow * coming)
+        st.byPk.reserve(highestKey);
+    else
+        st.byPk.reserveMore(coming);
+    makeRoomFor(coming);
+}
+
+void ContextPrivate::endRead(const EntityDescription* e, size_t firstLoaded)
+{
+    noteLoadsEverywhere(); // to-many sets of other objects gained members
+    // Awakened once every row is in (an awakening object may read its relationships). The
+    // list may grow meanwhile: only the objects of this load are called.
+    auto& st = state(e);
+    const size_t lastLoaded = st.ordered.size();
+    for (size_t i = firstLoaded; i < lastLoaded; ++i)
+        st.ordered[i]->awakeFromFetch();
 }
 
 bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error, qint64 key)
@@ -99,67 +284,23 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     if (cancelled.load(std::memory_order_relaxed))
         return readWasCancelled(e->name(), error);
     QMutexLocker lock(&c->mutex);
-    std::vector<QVariant> binds;
-    StoreError failure;
-    const std::optional<CoordinatorPrivate::RowsOfFilter> filtered =
-        rows && key <= 0 ? c->keySpanOf(e, *rows) : std::nullopt;
-    const std::pair<qint64, qint64>* span = filtered && filtered->walk ? &*filtered->walk : nullptr;
-    const bool sortedKeys = filtered && filtered->sortedKeys;
-    sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span, sortedKeys), &failure);
-    if (!stmt) {
-        c->reportReadError(failure);
-        lastReadError = failure;
-        state(e).readError = failure;
-        if (error)
-            *error = failure;
+    std::optional<CoordinatorPrivate::RowsOfFilter> filtered;
+    sqlite3_stmt* stmt = prepareRead(e, rows, key, &filtered, error);
+    if (!stmt)
         return false;
-    }
-    for (size_t i = 0; i < binds.size(); ++i)
-        CoordinatorPrivate::bind(stmt, int(i) + 1, binds[i]);
     auto& st = state(e);
-    const auto& attrs = e->attributes();
-    const auto& rels = e->relationships();
     const size_t firstLoaded = st.ordered.size();
-    // Room for `coming` more objects at once: the lists, and one block for the objects
-    // (a large load's in huge pages) rather than block by block.
-    const auto makeRoomFor = [&](qint64 coming) {
-        st.ordered.reserve(st.ordered.size() + size_t(coming));
-        owned.reserve(owned.size() + size_t(coming));
-        const size_t bytes = size_t(std::max<qint64>(0, coming)) * ((e->objectSize() + e->valueBlockSize() + 7) / 8 * 8);
-        if (bytes > 1024 * 1024)
-            arena.reserve(bytes);
-    };
-    // The largest key bounds the number of rows (keys are allocated in sequence).
     if (sqlite3_stmt* count = rows || key > 0 ? nullptr :
             c->prepare(QStringLiteral("SELECT max(Z_PK) FROM \"%1\"").arg(e->tableName()), error)) {
-        if (sqlite3_step(count) == SQLITE_ROW) {
-            qint64 rows = std::min<qint64>(sqlite3_column_int64(count, 0), 1 << 24);
-            st.byPk.reserve(rows);
-            makeRoomFor(rows - qint64(st.objects));
-            // A large load files none of its objects in the entity's indexes one by one
-            // (a bucket allocated for each, the table growing): the indexes go and are
-            // built again from the objects, in one pass, when next asked (attributeIndex,
-            // orderedIndex); a load that no look-up follows costs nothing more.
-            if (rows - qint64(st.objects) >= kLoadThatDropsIndexes) {
-                st.indexes.clear();
-                st.orderedIndexes.clear();
-                st.walkedForLookUps = 0;
-            }
-        }
+        if (sqlite3_step(count) == SQLITE_ROW)
+            makeRoomForRead(e, sqlite3_column_int64(count, 0), 0, true);
         sqlite3_reset(count);
     } else if (filtered && filtered->count >= CoordinatorPrivate::kSpanReadRows) {
-        // A filtered read, its rows counted. Keys spread up to 64 times their number go into
-        // the key table's vector, made to reach the highest at once (a pointer per key up to
-        // it: 2.3 MiB for this year's 9,400 sets among 300,000), rather than into its hash
-        // one by one (a hash and a bucket each: 3 ms of the launch for those sets).
-        const qint64 coming = std::min<qint64>(filtered->count, 1 << 24);
-        if (filtered->highestKey > 0 && filtered->highestKey <= kDenseKeysPerRow * coming)
-            st.byPk.reserve(filtered->highestKey);
-        else
-            st.byPk.reserveMore(coming);
-        makeRoomFor(coming);
+        makeRoomForRead(e, filtered->count, filtered->highestKey, false);
     }
-    std::vector<TextColumn> texts(attrs.size());
+    const std::vector<AttributeType> kinds = columnKindsOf(e);
+    std::vector<TextColumn> texts(e->attributes().size());
+    std::vector<Cell> cells(kinds.size());
     int rc;
     size_t rowsSeen = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -167,69 +308,17 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
             rc = SQLITE_INTERRUPT;
             break;
         }
-        qint64 pk = sqlite3_column_int64(stmt, 0);
-        ManagedObject* o = st.byPk.value(pk, nullptr);
-        if (!o)
-            o = faultFor(e, pk);
-        if (o->m_state != ManagedObject::State::Fault)
-            continue;
-        int col = 1;
-        // Column values are read through sqlite3_column_value: one call per column for the
-        // type and the value (the connection is used under the coordinator's lock only).
-        for (size_t i = 0; i < attrs.size(); ++i, ++col) {
-            const AttributeDescription* a = &attrs[i];
-            sqlite3_value* v = sqlite3_column_value(stmt, col);
-            if (sqlite3_value_type(v) == SQLITE_NULL)
-                continue;
-            OI::setHasValue(o, a, true);
-            switch (a->type) {
-            case AttributeType::Int16:
-                OI::slot<qint64>(o, a) = qint16(sqlite3_value_int64(v));
-                break;
-            case AttributeType::Int32:
-                OI::slot<qint64>(o, a) = qint32(sqlite3_value_int64(v));
-                break;
-            case AttributeType::Int64:
-                OI::slot<qint64>(o, a) = sqlite3_value_int64(v);
-                break;
-            case AttributeType::Bool:
-                OI::slot<qint64>(o, a) = sqlite3_value_int64(v) != 0 ? 1 : 0;
-                break;
-            case AttributeType::Double:
-            case AttributeType::Date:
-                OI::slot<double>(o, a) = sqlite3_value_double(v);
-                break;
-            case AttributeType::String: {
-                const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                OI::slot<QString>(o, a) = texts[i].read(text, sqlite3_value_bytes(v));
-                break;
-            }
-            case AttributeType::Data: {
-                const char* blob = static_cast<const char*>(sqlite3_value_blob(v));
-                OI::slot<QByteArray>(o, a) = QByteArray(blob, sqlite3_value_bytes(v));
-                break;
-            }
-            }
-        }
-        for (const auto& r : rels) {
-            if (r.toMany)
-                continue;
-            sqlite3_value* v = sqlite3_column_value(stmt, col++);
-            if (sqlite3_value_type(v) == SQLITE_NULL)
-                continue;
-            ManagedObject* t = faultFor(r.destination, sqlite3_value_int64(v));
-            OI::toOne(o, r.slot) = t;
-            if (r.inverse->toMany)
-                joinToMany(t, r.destination, r.inverse, o);
-        }
-        o->m_state = ManagedObject::State::Live;
-        appendOrdered(o);
+        const qint64 pk = sqlite3_column_int64(stmt, 0);
+        fillRow(*this, e, pk, [&](size_t col) -> const Cell& {
+            return cells[col] = readCell(sqlite3_column_value(stmt, int(col) + 1), kinds[col]);
+        }, texts);
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE && cancelled.load())
         return readWasCancelled(e->name(), error); // stopped on request: nothing to report
     if (rc != SQLITE_DONE) {
-        failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
+        StoreError failure =
+            c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
         c->reportReadError(failure);
         lastReadError = failure;
         st.readError = failure;
@@ -241,12 +330,95 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     if (c->afterReadHook)
         c->afterReadHook();
     lock.unlock();
-    noteLoadsEverywhere(); // to-many sets of other objects gained members
-    // Awakened once every row is in (an awakening object may read its relationships). The
-    // list may grow meanwhile: only the objects of this load are called.
-    const size_t lastLoaded = st.ordered.size();
-    for (size_t i = firstLoaded; i < lastLoaded; ++i)
-        st.ordered[i]->awakeFromFetch();
+    endRead(e, firstLoaded);
+    return true;
+}
+
+std::shared_ptr<ManagedObjectContext::RowsAhead> ContextPrivate::readRowsAhead(const EntityDescription* e,
+                                                                               const RowFilter& rows,
+                                                                               StoreError* error)
+{
+    CoordinatorPrivate* c = store();
+    if (!c || !c->db || parent) {
+        if (error) {
+            error->code = StoreErrorCode::NoStore;
+            error->message = QStringLiteral("The context has no store.");
+        }
+        return nullptr;
+    }
+    if (cancelled.load(std::memory_order_relaxed)) {
+        readWasCancelled(e->name(), error);
+        return nullptr;
+    }
+    QMutexLocker lock(&c->mutex);
+    auto ahead = std::make_shared<ManagedObjectContext::RowsAhead>();
+    ahead->entity = e;
+    ahead->filter = rows;
+    sqlite3_stmt* stmt = prepareRead(e, &rows, 0, &ahead->filtered, error);
+    if (!stmt)
+        return nullptr;
+    const std::vector<AttributeType> kinds = columnKindsOf(e);
+    ahead->columns = kinds.size();
+    if (ahead->filtered) {
+        ahead->keys.reserve(size_t(ahead->filtered->count));
+        ahead->cells.reserve(size_t(ahead->filtered->count) * kinds.size());
+    }
+    int rc;
+    size_t rowsSeen = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed)) {
+            rc = SQLITE_INTERRUPT;
+            break;
+        }
+        ahead->keys.push_back(sqlite3_column_int64(stmt, 0));
+        for (size_t col = 0; col < kinds.size(); ++col) {
+            Cell cell = readCell(sqlite3_column_value(stmt, int(col) + 1), kinds[col]);
+            if (cell.bytes) {
+                // Kept as an offset until the rows are handed over (the block may move).
+                const size_t offset = ahead->bytes.size();
+                ahead->bytes.append(cell.bytes, size_t(cell.size));
+                cell.bytes = reinterpret_cast<const char*>(offset);
+            }
+            ahead->cells.push_back(cell);
+        }
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE && cancelled.load()) {
+        readWasCancelled(e->name(), error);
+        return nullptr;
+    }
+    if (rc != SQLITE_DONE) {
+        readFailed(c, c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name())),
+                   error);
+        return nullptr;
+    }
+    if (c->afterReadHook)
+        c->afterReadHook();
+    for (Cell& cell : ahead->cells)
+        if (cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB)
+            cell.bytes = ahead->bytes.data() + reinterpret_cast<size_t>(cell.bytes);
+    return ahead;
+}
+
+bool ContextPrivate::adoptRows(const ManagedObjectContext::RowsAhead& ahead)
+{
+    const EntityDescription* e = ahead.entity;
+    processPendingChanges();
+    auto& st = state(e);
+    if (st.loaded || parent || rangeInMemory(e, ahead.filter))
+        return true; // what the rows hold is in memory already
+    const size_t firstLoaded = st.ordered.size();
+    const qint64 count = qint64(ahead.keys.size());
+    if (count >= CoordinatorPrivate::kSpanReadRows)
+        makeRoomForRead(e, count, ahead.filtered ? ahead.filtered->highestKey : 0, false);
+    std::vector<TextColumn> texts(e->attributes().size());
+    for (size_t row = 0; row < ahead.keys.size(); ++row) {
+        const Cell* cells = ahead.cells.data() + row * ahead.columns;
+        fillRow(*this, e, ahead.keys[row], [cells](size_t col) -> const Cell& { return cells[col]; }, texts);
+    }
+    st.readError.clear();
+    endRead(e, firstLoaded);
+    noteRangeRead(e, ahead.filter);
     return true;
 }
 
@@ -1259,6 +1431,64 @@ bool ManagedObjectContext::readRows(const QString& entity, const RowFilter& rows
     if (error)
         *error = failure;
     return !failure.isError();
+}
+
+namespace {
+
+// PRAGMA data_version of the coordinator's connection: it changes when another connection
+// commits to the store.
+std::optional<qint64> storeDataVersion(CoordinatorPrivate* c)
+{
+    if (!c || !c->db)
+        return std::nullopt;
+    QMutexLocker lock(&c->mutex);
+    sqlite3_stmt* stmt = c->prepare(QStringLiteral("PRAGMA data_version"), nullptr);
+    if (!stmt)
+        return std::nullopt;
+    std::optional<qint64> version;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return version;
+}
+
+} // namespace
+
+std::optional<ManagedObjectContext::RowsAheadMark> ManagedObjectContext::markRowsAhead(const QString& entityName)
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    if (!e || d->parent)
+        return std::nullopt;
+    d->processPendingChanges();
+    const std::optional<qint64> version = storeDataVersion(d->store());
+    if (!version)
+        return std::nullopt;
+    return RowsAheadMark{changeCount(e), *version};
+}
+
+std::shared_ptr<ManagedObjectContext::RowsAhead>
+ManagedObjectContext::readRowsAhead(const QString& entityName, const RowFilter& rows, StoreError* error)
+{
+    const EntityDescription* e = d->model ? d->model->entity(entityName) : nullptr;
+    if (!e || rows.isEmpty() || !rows.isUsableFor(e)) {
+        qWarning() << "ManagedObjectContext: no rows ahead of" << entityName;
+        return nullptr;
+    }
+    return d->readRowsAhead(e, rows, error);
+}
+
+bool ManagedObjectContext::adoptRowsAhead(const RowsAhead& rows, RowsAheadMark mark)
+{
+    const EntityDescription* e = d->model ? d->model->entity(rows.entity->name()) : nullptr;
+    if (e != rows.entity || d->parent)
+        return false;
+    d->processPendingChanges();
+    if (changeCount(e) != mark.changes)
+        return false;
+    const std::optional<qint64> version = storeDataVersion(d->store());
+    if (!version || *version != mark.storeVersion)
+        return false;
+    return d->adoptRows(rows);
 }
 
 bool ManagedObjectContext::readToManyOf(const ObjectList& objects, const QString& relationship)

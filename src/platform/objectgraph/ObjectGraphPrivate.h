@@ -698,6 +698,20 @@ struct ContextPrivate
     // memory; a partial read leaves the entity unread as a whole.
     // With `key` (positive), the row of that key alone.
     bool loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error, qint64 key = 0);
+    // The parts of a read: its statement (with the filter's key span, when it has one),
+    // bound; null on an error, reported as loadRows reports it. `c->mutex` is held.
+    sqlite3_stmt* prepareRead(const EntityDescription* e, const RowFilter* rows, qint64 key,
+                              std::optional<CoordinatorPrivate::RowsOfFilter>* filtered, StoreError* error);
+    static bool isFault(const ManagedObject* o) { return o->m_state == ManagedObject::State::Fault; }
+    static void makeLive(ManagedObject* o) { o->m_state = ManagedObject::State::Live; }
+    // Room for `coming` objects (for a whole load, `coming` is the largest key).
+    void makeRoomForRead(const EntityDescription* e, qint64 coming, qint64 highestKey, bool whole);
+    // After a read's rows are in: to-many sets told, the new objects awakened.
+    void endRead(const EntityDescription* e, size_t firstLoaded);
+    // See ManagedObjectContext::readRowsAhead and adoptRows.
+    std::shared_ptr<ManagedObjectContext::RowsAhead> readRowsAhead(const EntityDescription* e, const RowFilter& rows,
+                                                                   StoreError* error);
+    bool adoptRows(const ManagedObjectContext::RowsAhead& ahead);
     // Keeps the range a successful partial read covered when its filter bounds one integer
     // attribute only.
     void noteRangeRead(const EntityDescription* e, const RowFilter& rows);

@@ -541,6 +541,96 @@ TEST_F(RowFilterTest, ARangeAlreadyReadIsAnsweredFromMemory)
               QList<int>({2, 3, 4, 5, 5, 6, 6}));
 }
 
+// A range read in two halves: a context on another connection reads the rows ahead, and
+// this context makes them its objects, which are then those a read here would have made
+// (values of every kind, to-one links, the sets they join, the range counted as read; a row
+// changed in memory keeps its change). Taken only while nothing could have made the rows
+// stale since the mark; otherwise nothing is made and the caller reads them itself.
+TEST_F(RowFilterTest, RowsReadAheadElsewhereAreTheRowsAReadHereMakes)
+{
+    const RowFilter range = RowFilter().between("day", 3, 8);
+    for (ManagedObject* n : fetch("Note", key("day") == 3 || key("day") == 6)) {
+        n->setValue("blob", QByteArray("a\0b", 3));
+        n->setValue("big", qint64(1) << 40);
+        n->setValue("count", -7);
+    }
+    save();
+    PersistentStoreCoordinator elsewhere(model.get());
+    StoreError e;
+    ASSERT_TRUE(elsewhere.addStore(path, {}, &e)) << e.message.toStdString();
+    const auto valuesOf = [](ManagedObjectContext& c) {
+        QStringList values;
+        for (ManagedObject* n : c.fetchRows(FetchRequest("Note", {}, {{"day", true}}), RowFilter().between("day", 3, 8))) {
+            ManagedObject* f = n->toOne("folder");
+            values << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                          .arg(n->intValue("day"))
+                          .arg(QString::fromLatin1(n->value("blob").toByteArray().toHex()))
+                          .arg(n->value("big").toLongLong())
+                          .arg(n->value("count").isNull() ? QStringLiteral("-") : QString::number(n->intValue("count")))
+                          .arg(n->value("text").isNull() ? QStringLiteral("-") : n->stringValue("text"))
+                          .arg(n->value("start").value<Date>().timeIntervalSinceReferenceDate())
+                          .arg(n->doubleValue("length"))
+                          .arg(f ? f->stringValue("name") : QStringLiteral("-"))
+                          .arg(f && f->toManyInMemory("notes").contains(n));
+        }
+        return values;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> afterTheMark;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"nothing since", [] {}, true},
+        {"a row in memory changed before the mark", [] {}, true},
+        {"a note made here", [this] { newNote("new", nullptr, 5); }, false},
+        {"a commit by another connection",
+         [&elsewhere] {
+             ManagedObjectContext writer(ConcurrencyType::MainQueue, &elsewhere);
+             writer.insertNewObject("Note")->setValue("day", 50);
+             StoreError error;
+             ASSERT_TRUE(writer.save(&error)) << error.message.toStdString();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        ManagedObject* changed = nullptr;
+        if (std::string(c.what) == "a row in memory changed before the mark") {
+            changed = ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, 4)).front();
+            changed->setValue("length", 99.0);
+        }
+        const std::optional<ManagedObjectContext::RowsAheadMark> mark = ctx->markRowsAhead("Note");
+        ASSERT_TRUE(mark);
+        ManagedObjectContext worker(ConcurrencyType::MainQueue, &elsewhere);
+        const std::shared_ptr<ManagedObjectContext::RowsAhead> ahead = worker.readRowsAhead("Note", range);
+        ASSERT_NE(ahead, nullptr);
+        EXPECT_EQ(worker.registeredObjectCount(), 0) << "the worker made objects";
+        c.afterTheMark();
+        const qsizetype before = ctx->registeredObjectCount();
+        EXPECT_EQ(ctx->adoptRowsAhead(*ahead, *mark), c.taken);
+        EXPECT_EQ(ctx->rowsInMemory("Note", "day", 3, 8), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(ctx->registeredObjectCount(), before) << "stale rows were made objects";
+            continue;
+        }
+        if (changed)
+            EXPECT_EQ(changed->doubleValue("length"), 99.0) << "the change in memory was overwritten";
+        const qsizetype made = ctx->registeredObjectCount();
+        const QStringList adopted = valuesOf(*ctx);
+        open();
+        if (changed)
+            ctx->fetchRows(FetchRequest("Note"), RowFilter().where("day", RowFilter::Equal, 4))
+                .front()
+                ->setValue("length", 99.0);
+        ASSERT_TRUE(ctx->readRows("Note", range));
+        EXPECT_EQ(ctx->registeredObjectCount(), made);
+        EXPECT_EQ(valuesOf(*ctx), adopted);
+    }
+}
+
 // A range of many rows is read by walking the table in key order when their keys lie close
 // together, and by looking their keys up in key order when they are spread thin, instead of
 // looking each row up through the index (rows written in another order than their values,
