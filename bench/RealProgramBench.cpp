@@ -255,7 +255,8 @@ struct Figures
 // MainWindowOnTimings: the main window opened at the start on the timings table over all
 // time, every task shown (no panel opens: the launch's frame is the window's); main_ms
 // counts from the main window's first frame.
-enum class Mode { Quiet, Probing, QuitEarly, MainWindowOnTimings };
+// PanelOnThisYear: Quiet, with the panel's time column on this year rather than today.
+enum class Mode { Quiet, Probing, QuitEarly, MainWindowOnTimings, PanelOnThisYear };
 
 // Waits until the process used no more than 20 ms of CPU in the last second, at least
 // `atLeastMs` from now.
@@ -321,7 +322,10 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
 {
     Session& s = session();
     QTemporaryDir home;
-    store.prepare(home.path(), mode == Mode::MainWindowOnTimings ? mainWindowOnTimingsDefaults() : QJsonObject());
+    store.prepare(home.path(), mode == Mode::MainWindowOnTimings ? mainWindowOnTimingsDefaults()
+                               : mode == Mode::PanelOnThisYear
+                                   ? QJsonObject{{QStringLiteral("HVMenuBarCustomDuration"), 3}}
+                                   : QJsonObject());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -483,7 +487,7 @@ void run(benchmark::State& state, Mode mode, bool tenYears = false)
     state.counters["launch_main_cpu_ms"] = f.launchMainCpuMs;
     state.counters["launch_cpu_ms"] = f.launchCpuMs;
     state.counters["quit_ms"] = f.quitMs;
-    if (mode == Mode::Quiet || mode == Mode::MainWindowOnTimings) {
+    if (mode == Mode::Quiet || mode == Mode::PanelOnThisYear || mode == Mode::MainWindowOnTimings) {
         state.counters["main_ms"] = f.mainMs;
         state.counters["workers_ms"] = f.workersMs;
         state.counters["rss_MiB"] = f.rssMiB;
@@ -529,6 +533,13 @@ void registerRuns()
     for (const int timings : {10000, 100000, 300000})
         b->Arg(timings);
     b->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    // The same with the panel's time column on this year: its first frame reads this year's
+    // sets (the read a panel on today leaves until after the frame).
+    auto* y = benchmark::RegisterBenchmark("BM_RealProgramLaunchTenYearsPanelOnThisYear",
+                                           [](benchmark::State& state) { run(state, Mode::PanelOnThisYear, true); });
+    for (const int timings : {10000, 300000})
+        y->Arg(timings);
+    y->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
     // The main window opened at the start on the timings table over all time, ten years of
     // history (0: the empty store, the memory's yardstick). main_ms: the main thread's CPU
     // from the window's first frame until idle; rss_MiB, peak_MiB once idle.
