@@ -1,7 +1,8 @@
 // All-time totals that do not read the history on the main thread.
 //
 // The launch reads the timing sets of the current periods' days (the window: this week,
-// month and year) and nothing older, so the first screen's period totals cost the same
+// month and year; once its first frame is on screen, see deferWindow) and nothing older,
+// so the first screen's period totals cost the same
 // for one year of history as for thirty. A task's all-time total needs every set of its
 // leaves; reading them on the main thread is what made the launch grow with the years.
 // Instead a worker reads the store once, after the first frame, and sums each leaf's sets
