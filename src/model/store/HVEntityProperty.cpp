@@ -15,7 +15,10 @@ void HVProperty::lookUp() const
         if (number >= 0) {
             m_entityDescription = entity;
             m_number = number;
-            if (const AttributeDescription* a = entity->property(number).attribute) {
+            const PropertyRef p = entity->property(number);
+            m_key = p.attribute ? p.attribute->name : p.relationship->name;
+            m_shape = p.attribute ? Shape::Attribute : p.relationship->toMany ? Shape::Other : Shape::ToOne;
+            if (const AttributeDescription* a = p.attribute) {
                 if (a->type == AttributeType::Double || a->type == AttributeType::Date)
                     m_kind = Kind::Real;
                 else if (a->type == AttributeType::Int16 || a->type == AttributeType::Int32 ||

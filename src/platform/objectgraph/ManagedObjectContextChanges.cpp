@@ -32,6 +32,15 @@ const AttributeDescription* ContextPrivate::liveAttribute(const ManagedObject* c
     return o->m_entity->property(number).attribute;
 }
 
+const RelationshipDescription* ContextPrivate::liveRelationship(const ManagedObject* co, int number)
+{
+    auto* o = const_cast<ManagedObject*>(co);
+    fire(o);
+    if (o->m_state == ManagedObject::State::Invalid || o->m_state == ManagedObject::State::Fault)
+        return nullptr;
+    return o->m_entity->property(number).relationship;
+}
+
 void ContextPrivate::markDirty(ManagedObject* o)
 {
     if (!o->m_inDirty) {

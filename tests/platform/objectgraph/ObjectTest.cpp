@@ -212,6 +212,67 @@ TEST_F(ObjectTest, DeleteRulesCascadeAndNullify)
     EXPECT_EQ(fetch("Tag").size(), 1);
 }
 
+// The reads without a QVariant (whether an attribute holds a value, a to-one's object) tell
+// what value() tells, for every property of objects in every state: new, with nulls, a
+// fault read through them first, deleted, reset, and one whose row is gone.
+TEST_F(ObjectTest, PresenceAndToOneReadsAgreeWithValue)
+{
+    auto* parent = newFolder("parent");
+    auto* folder = newFolder("child");
+    folder->setValue("parent", QVariant::fromValue<ManagedObject*>(parent));
+    folder->setValue("created", QVariant::fromValue(Date(5.0)));
+    auto* note = newNote("note", folder);
+    note->setValue("count", 0);
+    auto* bare = ctx->insertNewObject("Note");
+    auto* gone = newNote("deleted", folder);
+    save();
+    const QString folderUri = folder->objectID().URIRepresentation();
+    const QString noteUri = note->objectID().URIRepresentation();
+    ctx->deleteObject(gone);
+    save();
+
+    const auto expectAgreement = [&](const ManagedObject* o, const char* state) {
+        const EntityDescription* e = o->entity();
+        for (int number = 0; number < e->propertyCount(); ++number) {
+            SCOPED_TRACE(std::string(state) + " " + e->propertyName(number).toStdString());
+            // The typed reads first: on a fault they are the ones that read its row.
+            const bool has = o->hasAttributeValue(number);
+            ManagedObject* one = o->toOneValue(number);
+            const PropertyRef p = e->property(number);
+            const QVariant v = o->value(number);
+            EXPECT_EQ(has, p.attribute != nullptr && v.isValid());
+            const bool toOne = p.relationship && !p.relationship->toMany;
+            EXPECT_EQ(one, toOne ? v.value<ManagedObject*>() : nullptr);
+        }
+    };
+    expectAgreement(folder, "new");
+    expectAgreement(note, "new");
+    expectAgreement(bare, "with nulls");
+    expectAgreement(gone, "deleted");
+    open();
+    ManagedObject* reopened = ctx->objectWithURI(noteUri);
+    ASSERT_NE(reopened, nullptr);
+    // Its folder is not read yet: the to-one holds a fault.
+    ManagedObject* fault = reopened->toOneValue(model->entity("Note")->propertyNumber("folder"));
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->objectID().URIRepresentation(), folderUri);
+    expectAgreement(fault, "fault");
+    expectAgreement(reopened, "reopened");
+    ctx->reset();
+    expectAgreement(reopened, "reset");
+    EXPECT_EQ(reopened->toOneValue(model->entity("Note")->propertyNumber("folder")), nullptr);
+
+    // A key is found by its text whether or not it shares the entity's own copy.
+    const EntityDescription* notes = model->entity("Note");
+    for (int number = 0; number < notes->propertyCount(); ++number) {
+        const QString own = notes->propertyName(number);
+        const QString copy = QString::fromUtf8(own.toUtf8());
+        EXPECT_EQ(notes->propertyNumber(own), number);
+        EXPECT_EQ(notes->propertyNumber(copy), number);
+        EXPECT_EQ(notes->propertyNumber(own.left(own.size() - 1)), -1) << "a shorter key is another key";
+    }
+}
+
 TEST_F(ObjectTest, DeletedAndDanglingObjectsReadSafely)
 {
     auto* f = newFolder("f");
