@@ -6,7 +6,7 @@ HVProperty::HVProperty(const HVEntityRef& entity, const char* key) : m_entity(en
 {
 }
 
-void HVProperty::lookUp() const
+void HVProperty::lookUpOnce() const
 {
     std::call_once(m_once, [this] {
         const EntityDescription* entity = m_entity.model().entity(m_entity.name);
@@ -24,8 +24,11 @@ void HVProperty::lookUp() const
                 else if (a->type == AttributeType::Int16 || a->type == AttributeType::Int32 ||
                          a->type == AttributeType::Int64 || a->type == AttributeType::Bool)
                     m_kind = Kind::Integral;
+                else if (a->type == AttributeType::String)
+                    m_kind = Kind::Text;
             }
         }
+        m_lookedUp.store(true, std::memory_order_release);
     });
 }
 

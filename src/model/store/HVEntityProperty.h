@@ -28,6 +28,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -65,7 +66,7 @@ public:
 
 protected:
     // What kind of attribute the property names: a Double or Date, or an integral or Bool.
-    enum class Kind { Other, Real, Integral };
+    enum class Kind { Other, Real, Integral, Text };
     enum class Shape { Other, Attribute, ToOne };
     // The property's number in `object`'s entity when the object is of the entity named and
     // the property of `shape`, else -1.
@@ -83,13 +84,21 @@ protected:
     }
 
 private:
-    void lookUp() const;
+    // Once per property; afterwards one acquiring load (std::call_once itself sets
+    // thread-local state and calls into the thread library each time).
+    void lookUp() const
+    {
+        if (!m_lookedUp.load(std::memory_order_acquire))
+            lookUpOnce();
+    }
+    void lookUpOnce() const;
 
     HVEntityRef m_entity;
     mutable Kind m_kind = Kind::Other;
     mutable Shape m_shape = Shape::Other;
     mutable QString m_key; // the entity's own text once looked up
     mutable std::once_flag m_once;
+    mutable std::atomic<bool> m_lookedUp{false};
     mutable const EntityDescription* m_entityDescription = nullptr;
     mutable int m_number = -1;
 };
@@ -123,6 +132,9 @@ public:
                 else
                     return value ? T(*value) : m_fallback;
             }
+        } else if constexpr (std::is_same_v<T, QString>) {
+            if (const int number = numberOfKind(object, Kind::Text); number >= 0)
+                return object->textValue(number);
         }
         return fromVariant(read(object));
     }

@@ -250,6 +250,14 @@ bool ManagedObject::hasAttributeValue(int number) const
     return a && OI::hasValue(this, a);
 }
 
+QString ManagedObject::textValue(int number) const
+{
+    const AttributeDescription* a = m_context ? m_context->liveAttribute(this, number) : nullptr;
+    if (!a || a->type != AttributeType::String || !OI::hasValue(this, a))
+        return QString();
+    return OI::slot<QString>(this, a);
+}
+
 ManagedObject* ManagedObject::toOneValue(int number) const
 {
     const RelationshipDescription* r = m_context ? m_context->liveRelationship(this, number) : nullptr;

@@ -128,6 +128,9 @@ public:
     // tells), and the object of the to-one `propertyNumber` (what value(number) holds),
     // without a QVariant. False and null for a number of another kind of property.
     bool hasAttributeValue(int propertyNumber) const;
+    // The text of the String attribute `propertyNumber` (what value(number).toString()
+    // gives: a null text for null); a null text for a number of another kind.
+    QString textValue(int propertyNumber) const;
     ManagedObject* toOneValue(int propertyNumber) const;
 
     // Change tracking (see ManagedObjectContext): keys and new values changed since the last

@@ -212,7 +212,7 @@ TEST_F(ObjectTest, DeleteRulesCascadeAndNullify)
     EXPECT_EQ(fetch("Tag").size(), 1);
 }
 
-// The reads without a QVariant (whether an attribute holds a value, a to-one's object) tell
+// The reads without a QVariant (whether an attribute holds a value, a text, a to-one's object) tell
 // what value() tells, for every property of objects in every state: new, with nulls, a
 // fault read through them first, deleted, reset, and one whose row is gone.
 TEST_F(ObjectTest, PresenceAndToOneReadsAgreeWithValue)
@@ -224,6 +224,7 @@ TEST_F(ObjectTest, PresenceAndToOneReadsAgreeWithValue)
     auto* note = newNote("note", folder);
     note->setValue("count", 0);
     auto* bare = ctx->insertNewObject("Note");
+    auto* blank = newNote("", folder);
     auto* gone = newNote("deleted", folder);
     save();
     const QString folderUri = folder->objectID().URIRepresentation();
@@ -238,16 +239,21 @@ TEST_F(ObjectTest, PresenceAndToOneReadsAgreeWithValue)
             // The typed reads first: on a fault they are the ones that read its row.
             const bool has = o->hasAttributeValue(number);
             ManagedObject* one = o->toOneValue(number);
+            const QString text = o->textValue(number);
             const PropertyRef p = e->property(number);
             const QVariant v = o->value(number);
             EXPECT_EQ(has, p.attribute != nullptr && v.isValid());
             const bool toOne = p.relationship && !p.relationship->toMany;
             EXPECT_EQ(one, toOne ? v.value<ManagedObject*>() : nullptr);
+            const bool isText = p.attribute && p.attribute->type == AttributeType::String;
+            EXPECT_EQ(text, isText ? v.toString() : QString());
+            EXPECT_EQ(text.isNull(), !isText || v.toString().isNull()) << "an empty text is not a null one";
         }
     };
     expectAgreement(folder, "new");
     expectAgreement(note, "new");
     expectAgreement(bare, "with nulls");
+    expectAgreement(blank, "empty text");
     expectAgreement(gone, "deleted");
     open();
     ManagedObject* reopened = ctx->objectWithURI(noteUri);
