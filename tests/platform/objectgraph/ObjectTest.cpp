@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <sqlite3.h>
 
 using namespace pred;
@@ -102,6 +104,52 @@ TEST_F(ObjectTest, DefaultsAndCoercion)
     EXPECT_EQ(f->intValue("rank"), qint16(70000));
     EXPECT_FALSE(f->value("noSuchKey").isValid());
     EXPECT_EQ(f->awakeInserts, 1);
+}
+
+// Every attribute type given a value already in its stored form, one at the edge of its
+// width, and one of another type that converts: each reads back in the stored form.
+TEST_F(ObjectTest, ValuesInTheirStoredFormOrConvertedReadBackTheSame)
+{
+    struct Case
+    {
+        const char* entity;
+        const char* key;
+        QVariant given;
+        QVariant expected;
+    };
+    const std::vector<Case> cases = {
+        {"Folder", "rank", QVariant(int(-32768)), QVariant(int(-32768))},
+        {"Folder", "rank", QVariant(int(32768)), QVariant(int(-32768))},
+        {"Folder", "rank", QVariant(int(-32769)), QVariant(int(32767))},
+        {"Folder", "rank", QVariant(qlonglong(5)), QVariant(int(5))},
+        {"Note", "count", QVariant(int(-7)), QVariant(int(-7))},
+        {"Note", "count", QVariant(qlonglong(1) << 32 | 3), QVariant(int(3))},
+        {"Note", "count", QVariant(2.9), QVariant(int(3))}, // rounded, as QVariant converts
+        {"Note", "big", QVariant(qlonglong(1) << 40), QVariant(qlonglong(1) << 40)},
+        {"Note", "big", QVariant(int(-3)), QVariant(qlonglong(-3))},
+        {"Folder", "flag", QVariant(true), QVariant(true)},
+        {"Folder", "flag", QVariant(0.5), QVariant(true)},
+        {"Folder", "flag", QVariant(int(0)), QVariant(false)},
+        {"Note", "length", QVariant(-0.0), QVariant(-0.0)},
+        {"Note", "length", QVariant(int(4)), QVariant(4.0)},
+        {"Note", "length", QVariant::fromValue(Date(12.5)), QVariant(12.5)},
+        {"Note", "start", QVariant::fromValue(Date(-1.25)), QVariant::fromValue(Date(-1.25))},
+        {"Note", "start", QVariant(3.5), QVariant::fromValue(Date(3.5))},
+        {"Note", "text", QVariant(QString("")), QVariant(QString(""))},
+        {"Note", "text", QVariant(int(12)), QVariant(QString("12"))},
+        {"Note", "blob", QVariant(QByteArray("\x00z", 2)), QVariant(QByteArray("\x00z", 2))},
+        {"Note", "blob", QVariant(QString("ü")), QVariant(QString("ü").toUtf8())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " given " + c.given.toString().toStdString());
+        ManagedObject* o = ctx->insertNewObject(c.entity);
+        o->setValue(c.key, c.given);
+        const QVariant v = o->value(c.key);
+        EXPECT_EQ(v.metaType(), c.expected.metaType());
+        EXPECT_EQ(v, c.expected);
+        if (c.expected.metaType() == QMetaType::fromType<double>())
+            EXPECT_EQ(std::signbit(v.toDouble()), std::signbit(c.expected.toDouble()));
+    }
 }
 
 TEST_F(ObjectTest, CustomSetterWrapsTheStoredValue)
