@@ -203,6 +203,48 @@ TEST_F(XmlImportReaderTest, ValuesOfATaskAndATimingAreTrimmedAndEmptyOnesAreNone
     EXPECT_EQ(g2->origin()->type(), 0);
 }
 
+// Values that repeat from record to record, change, come back, differ only in the white
+// space around them or stand in another element: each timing keeps its own.
+TEST_F(XmlImportReaderTest, RepeatedAndAlternatingValuesReadAsEachRecordWritesThem)
+{
+    struct Row
+    {
+        const char* uuid;
+        const char* zone; // as written
+        const char* note;
+        const char* newDay;
+        const char* expectedZone;
+        const char* expectedNote;
+        qint32 expectedNewDay;
+    };
+    const Row rows[] = {
+        {"R1", "Europe/Berlin", "UTC", "3600", "Europe/Berlin", "UTC", 3600},
+        {"R2", "Europe/Berlin", "UTC", "3600", "Europe/Berlin", "UTC", 3600},
+        {"R3", "UTC", "Europe/Berlin", "0", "UTC", "Europe/Berlin", 0},
+        {"R4", " Europe/Berlin\n", "", "3600", "Europe/Berlin", "", 3600},
+        {"R5", "Europe/Berlin", "  ", "7200", "Europe/Berlin", "", 7200},
+        {"R6", "Asia/Kolkata", "Ärger", "3600", "Asia/Kolkata", "Ärger", 3600},
+        {"R7", "Europe/Berlin", "Ärger ", "3600", "Europe/Berlin", "Ärger", 3600},
+    };
+    QByteArray timings;
+    for (const Row& r : rows)
+        timings += QByteArray("<timing><uuid>") + r.uuid + "</uuid><startDate>1488618000</startDate>"
+                   "<endDate>1488621600</endDate><newDay>" + r.newDay + "</newDay><note>" + r.note +
+                   "</note><timezone>" + r.zone + "</timezone><origin>UDID-A//501//0</origin></timing>";
+    const ReadResult result = read(v3(taskXml("Repeats", "T1", "<timings>" + timings + "</timings>")), false);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.uuid);
+        HVCDTiming* timing = timingWithUUID(QString::fromLatin1(r.uuid));
+        ASSERT_TRUE(timing);
+        EXPECT_EQ(timing->timezone(), QString::fromUtf8(r.expectedZone));
+        const QString note = QString::fromUtf8(r.expectedNote);
+        EXPECT_EQ(timing->note(), note.isEmpty() ? QString() : note);
+        EXPECT_EQ(timing->note().isNull(), note.isEmpty()) << "an empty note is none";
+        EXPECT_EQ(timing->newDayOffset(), r.expectedNewDay);
+    }
+}
+
 TEST_F(XmlImportReaderTest, OriginReferencesResolveToTheFileOrTheStoreElseToThisDevice)
 {
     HVCDOrigin* existing = makeOrigin(QStringLiteral("UDID-A"), 501, 0, QStringLiteral("Old name"));

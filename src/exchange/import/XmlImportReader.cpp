@@ -35,10 +35,20 @@ struct XmlImportReaderCallbacks
         const size_t first = bytes.find_first_not_of(kSpace);
         bytes = first == std::string_view::npos ? std::string_view()
                                                 : bytes.substr(first, bytes.find_last_not_of(kSpace) + 1 - first);
-        QString text =
-            bytes.empty() ? QString() : QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).trimmed();
-        if (text.isEmpty())
-            text = QString();
+        QString text;
+        if (!bytes.empty()) {
+            XmlImportReader::RecentText& recent = r->m_recent[(quintptr(localName) >> 3) % r->m_recent.size()];
+            if (recent.name == localName && std::string_view(recent.bytes) == bytes) {
+                text = recent.text;
+            } else {
+                text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).trimmed();
+                if (text.isEmpty())
+                    text = QString();
+                recent.name = localName;
+                recent.bytes.assign(bytes);
+                recent.text = text;
+            }
+        }
         r->m_text.clear();
         r->endElement(reinterpret_cast<const char*>(localName), text);
     }

@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -80,5 +81,16 @@ private:
     std::atomic<qint64>* m_progress;
     std::function<void()> m_onStep;
     std::string m_text; // the character data since the last tag (clear() keeps its room)
+    // The last text each of a few element names gave, by the address of the name (libxml2
+    // keeps one copy of each name): a value that repeats record after record (a timing's
+    // zone, origin, billing, new-day offset) is converted once and its text shared. The text
+    // depends on the bytes alone, so a name's slot taken by another name only misses.
+    struct RecentText
+    {
+        const void* name = nullptr;
+        std::string bytes;
+        QString text;
+    };
+    std::array<RecentText, 16> m_recent;
     bool m_documentType = false;
 };

@@ -12,7 +12,8 @@
 // Getters read by the property's number in the entity (looked up once, thread-safe), so an
 // accessor costs no name lookup however hot its path. Setters write by key through
 // ManagedObject::setValue, so an entity's custom setters (its setValue override) see every
-// write. An object of another model's entity of the same name (a test's own model) is read
+// write; the key is the entity's own name of the property (the same text, taken at the
+// look-up), which the entity finds by its address, not by a hash of it. An object of another model's entity of the same name (a test's own model) is read
 // by key. Null values read as the property's fallback: an empty value of the type unless
 // the property names another; optional types read null as std::nullopt.
 //
@@ -27,6 +28,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -47,15 +49,32 @@ public:
     HVProperty(const HVProperty&) = delete;
     HVProperty& operator=(const HVProperty&) = delete;
 
-    const QString& key() const { return m_key; }
+    const QString& key() const
+    {
+        lookUp();
+        return m_key;
+    }
     // The stored value of `object` (an invalid QVariant for null).
     QVariant read(const ManagedObject* object) const;
 
-    bool isNull(const ManagedObject* object) const { return !read(object).isValid(); }
+    bool isNull(const ManagedObject* object) const
+    {
+        if (const int number = numberOfShape(object, Shape::Attribute); number >= 0)
+            return !object->hasAttributeValue(number);
+        return !read(object).isValid();
+    }
 
 protected:
     // What kind of attribute the property names: a Double or Date, or an integral or Bool.
-    enum class Kind { Other, Real, Integral };
+    enum class Kind { Other, Real, Integral, Text };
+    enum class Shape { Other, Attribute, ToOne };
+    // The property's number in `object`'s entity when the object is of the entity named and
+    // the property of `shape`, else -1.
+    int numberOfShape(const ManagedObject* object, Shape shape) const
+    {
+        lookUp();
+        return m_shape == shape && object->entity() == m_entityDescription ? m_number : -1;
+    }
     // The property's number in `object`'s entity when the object is of the entity named and
     // the property an attribute of `kind` (the typed reads' fast way), else -1.
     int numberOfKind(const ManagedObject* object, Kind kind) const
@@ -65,12 +84,21 @@ protected:
     }
 
 private:
-    void lookUp() const;
+    // Once per property; afterwards one acquiring load (std::call_once itself sets
+    // thread-local state and calls into the thread library each time).
+    void lookUp() const
+    {
+        if (!m_lookedUp.load(std::memory_order_acquire))
+            lookUpOnce();
+    }
+    void lookUpOnce() const;
 
     HVEntityRef m_entity;
     mutable Kind m_kind = Kind::Other;
-    QString m_key;
+    mutable Shape m_shape = Shape::Other;
+    mutable QString m_key; // the entity's own text once looked up
     mutable std::once_flag m_once;
+    mutable std::atomic<bool> m_lookedUp{false};
     mutable const EntityDescription* m_entityDescription = nullptr;
     mutable int m_number = -1;
 };
@@ -104,6 +132,9 @@ public:
                 else
                     return value ? T(*value) : m_fallback;
             }
+        } else if constexpr (std::is_same_v<T, QString>) {
+            if (const int number = numberOfKind(object, Kind::Text); number >= 0)
+                return object->textValue(number);
         }
         return fromVariant(read(object));
     }
@@ -158,6 +189,8 @@ public:
     using HVProperty::HVProperty;
     T* get(const ManagedObject* object) const
     {
+        if (const int number = numberOfShape(object, Shape::ToOne); number >= 0)
+            return static_cast<T*>(object->toOneValue(number));
         const QVariant v = read(object);
         return v.metaType() == QMetaType::fromType<ManagedObject*>() ? static_cast<T*>(v.value<ManagedObject*>())
                                                                       : nullptr;

@@ -132,4 +132,10 @@ void EntityDescription::layOutValueBlock()
     m_toManyOffset = offset;
     offset += m_toManyCount * int(sizeof(ToManySet));
     m_valueBlockSize = size_t(offset);
+    m_nameTexts.clear();
+    for (int number = 0; number < propertyCount(); ++number) {
+        const PropertyRef p = property(number);
+        const QString& name = p.attribute ? p.attribute->name : p.relationship->name;
+        m_nameTexts.emplace_back(name.constData(), name.size());
+    }
 }

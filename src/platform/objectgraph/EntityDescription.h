@@ -130,8 +130,17 @@ public:
     int propertyCount() const { return int(m_attributes.size() + m_relationships.size()); }
     int toOneCount() const { return m_toOneCount; }
     int toManyCount() const { return m_toManyCount; }
-    // -1 when the entity has no such property.
-    int propertyNumber(const QString& key) const { return m_numbers.value(key, -1); }
+    // -1 when the entity has no such property. A key that shares its text with the
+    // property's own name (the model's property objects take it: HVProperty) is found by
+    // the text's address, without hashing it.
+    int propertyNumber(const QString& key) const
+    {
+        const QChar* text = key.constData();
+        for (size_t i = 0; i < m_nameTexts.size(); ++i)
+            if (m_nameTexts[i].first == text && m_nameTexts[i].second == key.size())
+                return int(i);
+        return m_numbers.value(key, -1);
+    }
     PropertyRef property(const QString& key) const;
     PropertyRef property(int number) const;
     const AttributeDescription* attribute(const QString& name) const;
@@ -150,6 +159,8 @@ private:
     std::vector<AttributeDescription> m_attributes;
     std::vector<RelationshipDescription> m_relationships;
     QHash<QString, int> m_numbers;
+    // Each property's name by number: its text's address and length (set by finalize).
+    std::vector<std::pair<const QChar*, qsizetype>> m_nameTexts;
     int m_toOneCount = 0;
     int m_toManyCount = 0;
     size_t m_objectSize = 0;

@@ -244,6 +244,26 @@ std::optional<double> ManagedObject::realValue(int number) const
     return OI::slot<double>(this, a);
 }
 
+bool ManagedObject::hasAttributeValue(int number) const
+{
+    const AttributeDescription* a = m_context ? m_context->liveAttribute(this, number) : nullptr;
+    return a && OI::hasValue(this, a);
+}
+
+QString ManagedObject::textValue(int number) const
+{
+    const AttributeDescription* a = m_context ? m_context->liveAttribute(this, number) : nullptr;
+    if (!a || a->type != AttributeType::String || !OI::hasValue(this, a))
+        return QString();
+    return OI::slot<QString>(this, a);
+}
+
+ManagedObject* ManagedObject::toOneValue(int number) const
+{
+    const RelationshipDescription* r = m_context ? m_context->liveRelationship(this, number) : nullptr;
+    return r && !r->toMany ? OI::toOne(this, r->slot) : nullptr;
+}
+
 std::optional<qint64> ManagedObject::integerValue(int number) const
 {
     const AttributeDescription* a = m_context ? m_context->liveAttribute(this, number) : nullptr;

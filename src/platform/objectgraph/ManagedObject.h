@@ -124,6 +124,14 @@ public:
     // where value() gives an invalid QVariant; the fault fires as for value().
     std::optional<double> realValue(int propertyNumber) const;
     std::optional<qint64> integerValue(int propertyNumber) const;
+    // Whether the attribute `propertyNumber` holds a value (what value(number).isValid()
+    // tells), and the object of the to-one `propertyNumber` (what value(number) holds),
+    // without a QVariant. False and null for a number of another kind of property.
+    bool hasAttributeValue(int propertyNumber) const;
+    // The text of the String attribute `propertyNumber` (what value(number).toString()
+    // gives: a null text for null); a null text for a number of another kind.
+    QString textValue(int propertyNumber) const;
+    ManagedObject* toOneValue(int propertyNumber) const;
 
     // Change tracking (see ManagedObjectContext): keys and new values changed since the last
     // save; keys and OLD values changed since pending changes were last processed; values

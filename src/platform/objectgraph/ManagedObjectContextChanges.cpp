@@ -32,6 +32,15 @@ const AttributeDescription* ContextPrivate::liveAttribute(const ManagedObject* c
     return o->m_entity->property(number).attribute;
 }
 
+const RelationshipDescription* ContextPrivate::liveRelationship(const ManagedObject* co, int number)
+{
+    auto* o = const_cast<ManagedObject*>(co);
+    fire(o);
+    if (o->m_state == ManagedObject::State::Invalid || o->m_state == ManagedObject::State::Fault)
+        return nullptr;
+    return o->m_entity->property(number).relationship;
+}
+
 void ContextPrivate::markDirty(ManagedObject* o)
 {
     if (!o->m_inDirty) {
@@ -76,10 +85,19 @@ void ContextPrivate::recordTouched(ManagedObject* o, int number, const QVariant&
     if (!o->m_tracking)
         o->m_tracking = std::make_unique<ManagedObject::Tracking>();
     auto* t = o->m_tracking.get();
-    if (o->m_existedAtEventStart && OI::findRecorded(t->event, number) < 0)
+    // Room for two at the first record: an object changed in an event is mostly changed
+    // in one or two keys (a timing's sets and first set, a day set's sums), and the list
+    // grown from one to two was a second allocation for every such object.
+    if (o->m_existedAtEventStart && OI::findRecorded(t->event, number) < 0) {
+        if (t->event.capacity() == 0)
+            t->event.reserve(2);
         t->event.emplace_back(number, oldValue);
-    if (o->m_hasRow && OI::findRecorded(t->committed, number) < 0)
+    }
+    if (o->m_hasRow && OI::findRecorded(t->committed, number) < 0) {
+        if (t->committed.capacity() == 0)
+            t->committed.reserve(2);
         t->committed.emplace_back(number, oldValue);
+    }
 }
 
 void ContextPrivate::notify(ManagedObject* o, const QString& key, KeyChange::Kind kind, bool prior,

@@ -791,6 +791,7 @@ struct ContextPrivate
     // The attribute `number` names, its object's fault fired; null when it names none or
     // the object has no values (invalid, or a fault whose row is gone).
     const AttributeDescription* liveAttribute(const ManagedObject* o, int number);
+    const RelationshipDescription* liveRelationship(const ManagedObject* o, int number);
     void record(ManagedObject* o, int number, const QVariant& oldValue);
     // record() of an object already touched by this change.
     void recordTouched(ManagedObject* o, int number, const QVariant& oldValue);

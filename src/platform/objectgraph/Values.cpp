@@ -125,6 +125,43 @@ QVariant coerce(const QVariant& v, AttributeType type, bool* ok)
 {
     if (ok)
         *ok = true;
+    // A value already in the stored form (what the typed setters hand in) is kept as it is,
+    // without telling its kind first; the conversions below would make the same value.
+    const QMetaType m = v.metaType();
+    switch (type) {
+    case AttributeType::Int16:
+        if (m == QMetaType::fromType<int>() && qint16(*static_cast<const int*>(v.constData())) == *static_cast<const int*>(v.constData()))
+            return v;
+        break;
+    case AttributeType::Int32:
+        if (m == QMetaType::fromType<int>())
+            return v;
+        break;
+    case AttributeType::Int64:
+        if (m == QMetaType::fromType<qlonglong>())
+            return v;
+        break;
+    case AttributeType::Bool:
+        if (m == QMetaType::fromType<bool>())
+            return v;
+        break;
+    case AttributeType::Double:
+        if (m == QMetaType::fromType<double>())
+            return v;
+        break;
+    case AttributeType::Date:
+        if (m == QMetaType::fromType<Date>())
+            return v;
+        break;
+    case AttributeType::String:
+        if (m == QMetaType::fromType<QString>())
+            return v;
+        break;
+    case AttributeType::Data:
+        if (m == QMetaType::fromType<QByteArray>())
+            return v;
+        break;
+    }
     if (!v.isValid() || (v.metaType() == QMetaType::fromType<std::nullptr_t>()))
         return {};
     Kind k = kindOf(v);

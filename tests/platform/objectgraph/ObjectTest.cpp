@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <sqlite3.h>
 
 using namespace pred;
@@ -102,6 +104,52 @@ TEST_F(ObjectTest, DefaultsAndCoercion)
     EXPECT_EQ(f->intValue("rank"), qint16(70000));
     EXPECT_FALSE(f->value("noSuchKey").isValid());
     EXPECT_EQ(f->awakeInserts, 1);
+}
+
+// Every attribute type given a value already in its stored form, one at the edge of its
+// width, and one of another type that converts: each reads back in the stored form.
+TEST_F(ObjectTest, ValuesInTheirStoredFormOrConvertedReadBackTheSame)
+{
+    struct Case
+    {
+        const char* entity;
+        const char* key;
+        QVariant given;
+        QVariant expected;
+    };
+    const std::vector<Case> cases = {
+        {"Folder", "rank", QVariant(int(-32768)), QVariant(int(-32768))},
+        {"Folder", "rank", QVariant(int(32768)), QVariant(int(-32768))},
+        {"Folder", "rank", QVariant(int(-32769)), QVariant(int(32767))},
+        {"Folder", "rank", QVariant(qlonglong(5)), QVariant(int(5))},
+        {"Note", "count", QVariant(int(-7)), QVariant(int(-7))},
+        {"Note", "count", QVariant(qlonglong(1) << 32 | 3), QVariant(int(3))},
+        {"Note", "count", QVariant(2.9), QVariant(int(3))}, // rounded, as QVariant converts
+        {"Note", "big", QVariant(qlonglong(1) << 40), QVariant(qlonglong(1) << 40)},
+        {"Note", "big", QVariant(int(-3)), QVariant(qlonglong(-3))},
+        {"Folder", "flag", QVariant(true), QVariant(true)},
+        {"Folder", "flag", QVariant(0.5), QVariant(true)},
+        {"Folder", "flag", QVariant(int(0)), QVariant(false)},
+        {"Note", "length", QVariant(-0.0), QVariant(-0.0)},
+        {"Note", "length", QVariant(int(4)), QVariant(4.0)},
+        {"Note", "length", QVariant::fromValue(Date(12.5)), QVariant(12.5)},
+        {"Note", "start", QVariant::fromValue(Date(-1.25)), QVariant::fromValue(Date(-1.25))},
+        {"Note", "start", QVariant(3.5), QVariant::fromValue(Date(3.5))},
+        {"Note", "text", QVariant(QString("")), QVariant(QString(""))},
+        {"Note", "text", QVariant(int(12)), QVariant(QString("12"))},
+        {"Note", "blob", QVariant(QByteArray("\x00z", 2)), QVariant(QByteArray("\x00z", 2))},
+        {"Note", "blob", QVariant(QString("ü")), QVariant(QString("ü").toUtf8())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " given " + c.given.toString().toStdString());
+        ManagedObject* o = ctx->insertNewObject(c.entity);
+        o->setValue(c.key, c.given);
+        const QVariant v = o->value(c.key);
+        EXPECT_EQ(v.metaType(), c.expected.metaType());
+        EXPECT_EQ(v, c.expected);
+        if (c.expected.metaType() == QMetaType::fromType<double>())
+            EXPECT_EQ(std::signbit(v.toDouble()), std::signbit(c.expected.toDouble()));
+    }
 }
 
 TEST_F(ObjectTest, CustomSetterWrapsTheStoredValue)
@@ -210,6 +258,73 @@ TEST_F(ObjectTest, DeleteRulesCascadeAndNullify)
     EXPECT_EQ(names(fetch("Folder")), QStringList({"other"}));
     EXPECT_EQ(fetch("Note").size(), 0);
     EXPECT_EQ(fetch("Tag").size(), 1);
+}
+
+// The reads without a QVariant (whether an attribute holds a value, a text, a to-one's object) tell
+// what value() tells, for every property of objects in every state: new, with nulls, a
+// fault read through them first, deleted, reset, and one whose row is gone.
+TEST_F(ObjectTest, PresenceAndToOneReadsAgreeWithValue)
+{
+    auto* parent = newFolder("parent");
+    auto* folder = newFolder("child");
+    folder->setValue("parent", QVariant::fromValue<ManagedObject*>(parent));
+    folder->setValue("created", QVariant::fromValue(Date(5.0)));
+    auto* note = newNote("note", folder);
+    note->setValue("count", 0);
+    auto* bare = ctx->insertNewObject("Note");
+    auto* blank = newNote("", folder);
+    auto* gone = newNote("deleted", folder);
+    save();
+    const QString folderUri = folder->objectID().URIRepresentation();
+    const QString noteUri = note->objectID().URIRepresentation();
+    ctx->deleteObject(gone);
+    save();
+
+    const auto expectAgreement = [&](const ManagedObject* o, const char* state) {
+        const EntityDescription* e = o->entity();
+        for (int number = 0; number < e->propertyCount(); ++number) {
+            SCOPED_TRACE(std::string(state) + " " + e->propertyName(number).toStdString());
+            // The typed reads first: on a fault they are the ones that read its row.
+            const bool has = o->hasAttributeValue(number);
+            ManagedObject* one = o->toOneValue(number);
+            const QString text = o->textValue(number);
+            const PropertyRef p = e->property(number);
+            const QVariant v = o->value(number);
+            EXPECT_EQ(has, p.attribute != nullptr && v.isValid());
+            const bool toOne = p.relationship && !p.relationship->toMany;
+            EXPECT_EQ(one, toOne ? v.value<ManagedObject*>() : nullptr);
+            const bool isText = p.attribute && p.attribute->type == AttributeType::String;
+            EXPECT_EQ(text, isText ? v.toString() : QString());
+            EXPECT_EQ(text.isNull(), !isText || v.toString().isNull()) << "an empty text is not a null one";
+        }
+    };
+    expectAgreement(folder, "new");
+    expectAgreement(note, "new");
+    expectAgreement(bare, "with nulls");
+    expectAgreement(blank, "empty text");
+    expectAgreement(gone, "deleted");
+    open();
+    ManagedObject* reopened = ctx->objectWithURI(noteUri);
+    ASSERT_NE(reopened, nullptr);
+    // Its folder is not read yet: the to-one holds a fault.
+    ManagedObject* fault = reopened->toOneValue(model->entity("Note")->propertyNumber("folder"));
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->objectID().URIRepresentation(), folderUri);
+    expectAgreement(fault, "fault");
+    expectAgreement(reopened, "reopened");
+    ctx->reset();
+    expectAgreement(reopened, "reset");
+    EXPECT_EQ(reopened->toOneValue(model->entity("Note")->propertyNumber("folder")), nullptr);
+
+    // A key is found by its text whether or not it shares the entity's own copy.
+    const EntityDescription* notes = model->entity("Note");
+    for (int number = 0; number < notes->propertyCount(); ++number) {
+        const QString own = notes->propertyName(number);
+        const QString copy = QString::fromUtf8(own.toUtf8());
+        EXPECT_EQ(notes->propertyNumber(own), number);
+        EXPECT_EQ(notes->propertyNumber(copy), number);
+        EXPECT_EQ(notes->propertyNumber(own.left(own.size() - 1)), -1) << "a shorter key is another key";
+    }
 }
 
 TEST_F(ObjectTest, DeletedAndDanglingObjectsReadSafely)

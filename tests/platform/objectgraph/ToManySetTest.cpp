@@ -59,6 +59,82 @@ TEST(ToManySetTest, FollowsAPlainListThroughEveryForm)
     }
 }
 
+// Large sets through their table of positions: objects at the spacings an arena gives
+// (48 bytes, a 4 KB page, a 2 MB huge page, whose low bits all agree), grown to thousands
+// (the table doubles several times), then places asked, objects put in the middle, removed
+// from runs of neighbours in the table, against a plain list.
+TEST(ToManySetTest, LargeSetsKeepEveryPositionAtAnySpacing)
+{
+    struct Case
+    {
+        const char* name;
+        quintptr spacing;
+        int members;
+    };
+    const Case cases[] = {
+        {"arena objects", 48, 5000},
+        {"one a page", 4096, 3000},
+        {"one a huge page", quintptr(2) << 20, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto object = [&](int i) {
+            return reinterpret_cast<ManagedObject*>(quintptr(0x10000) + quintptr(i) * c.spacing);
+        };
+        std::mt19937 random(11);
+        ToManySet set;
+        std::vector<ManagedObject*> model;
+        for (int i = 0; i < c.members; ++i) {
+            set.append(object(i));
+            model.push_back(object(i));
+        }
+        expectSame(set, model);
+        for (int step = 0; step < 3000 && !HasFatalFailure(); ++step) {
+            switch (random() % 3) {
+            case 0: { // remove a member, or try an absent object
+                const int i = int(random() % quint32(c.members * 2));
+                const auto it = std::find(model.begin(), model.end(), object(i));
+                quint32 at = 0;
+                ASSERT_EQ(set.remove(object(i), &at), it != model.end());
+                if (it != model.end()) {
+                    EXPECT_EQ(at, quint32(it - model.begin()));
+                    model.erase(it);
+                }
+                break;
+            }
+            case 1: { // put a new object at a random place
+                const int i = c.members * 2 + step;
+                const auto at = quint32(random() % (model.size() + 1));
+                set.insertAt(object(i), at);
+                model.insert(model.begin() + at, object(i));
+                break;
+            }
+            default: { // ask a member's place and an absent object's
+                if (!model.empty()) {
+                    const auto k = quint32(random() % model.size());
+                    EXPECT_EQ(set.indexOf(model[k]), k);
+                }
+                EXPECT_EQ(set.indexOf(object(c.members * 10 + step)), set.size());
+                break;
+            }
+            }
+        }
+        expectSame(set, model);
+        for (quint32 k = 0; k < model.size(); ++k)
+            ASSERT_EQ(set.indexOf(model[k]), k);
+        // Emptied one by one from the front, each removal moving every later place.
+        while (!model.empty() && !HasFatalFailure()) {
+            ASSERT_TRUE(set.remove(model.front()));
+            model.erase(model.begin());
+            if (!model.empty())
+                ASSERT_EQ(set.indexOf(model.back()), model.size() - 1);
+            if (model.size() % 500 == 0)
+                expectSame(set, model);
+        }
+        EXPECT_TRUE(set.empty());
+    }
+}
+
 TEST(ToManySetTest, AssignReplacesTheMembers)
 {
     ToManySet set;
