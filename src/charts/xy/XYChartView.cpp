@@ -294,15 +294,21 @@ void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame,
 {
     ValueAxis axis = m_valueAxis;
     axis.maximum = frame.progress;
-    if (m_kind == Kind::Bars) {
-        if (!frame.images.isEmpty())
-            ChartPainter::paint(painter, BarLayouts::layoutWithoutSegments(m_bars, m_xAxis, axis, m_viewport, m_measurer),
-                                frame.images.at(0), frame.rect.topLeft(), &m_laidOutTexts);
-        return;
-    }
     // Only the value axis's figures move with its top: the rest of the axes is laid out once.
     AxisLayout axes = stillAxes();
     axes.yLabels = valueFiguresAt(frame.progress);
+    if (m_kind == Kind::Bars) {
+        if (frame.images.isEmpty())
+            return;
+        BarLayout bars = BarLayouts::layoutWithoutSegments(m_bars, std::move(axes), axis, m_viewport, m_measurer);
+        if (region) {
+            keepTextsIn(bars.axes.xLabels, *region);
+            keepTextsIn(bars.axes.yLabels, *region);
+            keepTextsIn(bars.valueLabels, *region);
+        }
+        ChartPainter::paint(painter, bars, frame.images.at(0), frame.rect.topLeft(), &m_laidOutTexts);
+        return;
+    }
     LineLayout first = LineLayouts::layout(m_line, std::move(axes), axis, m_viewport, m_measurer);
     std::optional<LineLayout> second;
     if (m_secondLine && frame.images.size() > 1)

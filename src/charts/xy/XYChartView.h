@@ -144,7 +144,7 @@ private:
     // The value axis's figures at the top `maximum`, all else as it stands.
     QList<ChartText> valueFiguresAt(double maximum) const;
     // The axes of the present state without the value axis's figures: the same at every
-    // growth step, so laid out once per state.
+    // growth step, so laid out once per state (the bars' and the line's are laid out alike).
     const AxisLayout& stillAxes() const;
 
     Kind m_kind = Kind::None;
