@@ -194,7 +194,12 @@ void XYChartView::paintEvent(QPaintEvent* event)
         paintChart(painter, *frame, &event->region());
     else
         paintChart(painter);
-    m_paintedTop.emplace(m_stamp, frame ? frame->progress : m_valueAxis.maximum);
+    // A growth step's region holds all that changed since the top painted last; a paint of a
+    // part without a frame leaves that unknown, and the next step repaints all.
+    if (frame || event->region().contains(valuesRect()))
+        m_paintedTop.emplace(m_stamp, frame ? frame->progress : m_valueAxis.maximum);
+    else
+        m_paintedTop.reset();
     // A paint of the whole view drew every label that shows: the others' layouts go.
     if (event->rect().contains(rect()))
         m_laidOutTexts.forgetUnused();
