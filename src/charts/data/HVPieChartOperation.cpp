@@ -83,6 +83,15 @@ void HVPieChartOperation::compute(HVManagedObjectContext* context)
         m_consumed = true;
         return;
     }
+    if (m_measure && !result->texts.labels.isEmpty() && !isCancelled()) {
+        QStringList plain;
+        plain.reserve(result->texts.labels.size());
+        for (const QString& label : std::as_const(result->texts.labels))
+            plain.append(label.startsWith(PieChartLabelling::kSmallSliceMarker)
+                             ? label.mid(PieChartLabelling::kSmallSliceMarker.size())
+                             : label);
+        result->labelAdvances = std::make_shared<const PieLabelAdvances>(m_measure(plain));
+    }
     m_result = std::move(result);
 }
 

@@ -16,6 +16,8 @@
 #include "charts/data/PieChartLabels.h"
 #include "charts/data/PieRefreshState.h"
 
+#include <functional>
+
 class HVCDTask;
 
 struct PieChartResult
@@ -27,6 +29,8 @@ struct PieChartResult
     // The kinds this result consumed (empty: an operation that found nothing pending).
     QList<int> kinds;
     bool fetched = false;
+    // None without a measuring (setMeasure) or labels.
+    std::shared_ptr<const PieLabelAdvances> labelAdvances;
 };
 
 class HVPieChartOperation final : public ChartDataOperation
@@ -45,6 +49,12 @@ public:
     // A task's name, full path and colour data from `task` (none for no task).
     static std::optional<PieTaskInfo> taskInfo(const HVCDTask* task);
 
+    // Main thread, before the operation is queued: measures the labels (without their
+    // small-slice marker) on the worker once they are made, so the chart need not lay them
+    // out to measure them. It must read nothing but what it captured.
+    using Measure = std::function<PieLabelAdvances(const QStringList& labels)>;
+    void setMeasure(Measure measure) { m_measure = std::move(measure); }
+
 protected:
     void compute(HVManagedObjectContext* context) override;
     void handOver() override;
@@ -56,6 +66,7 @@ private:
     ChartResultSink<PieChartResult>::WeakRef m_chart;
     std::shared_ptr<PieRefreshState> m_state;
     Routine m_routine;
+    Measure m_measure;
     std::shared_ptr<const PieChartResult> m_result;
     QList<int> m_taken;
     bool m_consumed = false;

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,16 @@ struct PieTaskInfo
     QString name;
     QString fullName;
     QByteArray colorData;
+};
+
+// The advances of a result's labels (without the small-slice marker), measured on the
+// worker for the font, resolution and direction the chart will draw them in.
+struct PieLabelAdvances
+{
+    QHash<QString, qreal> advances;
+    QFont font;
+    int dpi = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
 };
 
 struct PieSliceTexts

@@ -56,7 +56,7 @@ namespace {
 
 // The layout; without `keepSegments` the segments are walked (for their value labels) but
 // not kept.
-BarLayout laidOut(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+BarLayout laidOut(const BarDataSet& data, const XAxis* xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
                   const TextMeasurer& measurer, bool keepSegments)
 {
     BarLayout result;
@@ -92,10 +92,12 @@ BarLayout laidOut(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& v
                                                          labelHeight),
                                                   text, data.valueFont, data.valueColor});
                    });
-    // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).
-    const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
-    const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
-    result.axes = ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer);
+    if (xAxis) {
+        // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).
+        const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
+        const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
+        result.axes = ChartLayout::layoutAxes(*xAxis, valueAxis, viewport, firstX, lastX, measurer);
+    }
     return result;
 }
 
@@ -104,13 +106,21 @@ BarLayout laidOut(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& v
 BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
                  const TextMeasurer& measurer)
 {
-    return laidOut(data, xAxis, valueAxis, viewport, measurer, true);
+    return laidOut(data, &xAxis, valueAxis, viewport, measurer, true);
 }
 
 BarLayout layoutWithoutSegments(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis,
                                 const Viewport& viewport, const TextMeasurer& measurer)
 {
-    return laidOut(data, xAxis, valueAxis, viewport, measurer, false);
+    return laidOut(data, &xAxis, valueAxis, viewport, measurer, false);
+}
+
+BarLayout layoutWithoutSegments(const BarDataSet& data, AxisLayout axes, const ValueAxis& valueAxis,
+                                const Viewport& viewport, const TextMeasurer& measurer)
+{
+    BarLayout result = laidOut(data, nullptr, valueAxis, viewport, measurer, false);
+    result.axes = std::move(axes);
+    return result;
 }
 
 double segmentsTop(const BarDataSet& data, double minimum, double maximum, const Viewport& viewport)

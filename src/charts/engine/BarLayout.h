@@ -43,6 +43,10 @@ BarLayout layout(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& va
 // growth frame's segments, painted elsewhere, go with.
 BarLayout layoutWithoutSegments(const BarDataSet& data, const XAxis& xAxis, const ValueAxis& valueAxis,
                                 const Viewport& viewport, const TextMeasurer& measurer);
+// The same over axes laid out already for these axes and viewport (a growth step's: they
+// change only with the value axis's figures).
+BarLayout layoutWithoutSegments(const BarDataSet& data, AxisLayout axes, const ValueAxis& valueAxis,
+                                const Viewport& viewport, const TextMeasurer& measurer);
 // The layout's segments alone, the value axis spanning `minimum` to `maximum`: no measuring
 // and no text, so a worker can make them from copies of the data and viewport.
 QList<BarSegment> segments(const BarDataSet& data, double minimum, double maximum, const Viewport& viewport);

@@ -16,6 +16,11 @@ QList<QImage> ChartFrames::paint(const Request& request)
         const bool opaque = images.isEmpty() && request.background;
         QImage image(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(request.devicePixelRatio);
+        if (request.dotsPerInch > 0) {
+            const int perMetre = qRound(request.dotsPerInch / 0.0254);
+            image.setDotsPerMeterX(perMetre);
+            image.setDotsPerMeterY(perMetre);
+        }
         image.fill(opaque ? *request.background : QColor(Qt::transparent));
         {
             QPainter painter(&image);

@@ -42,6 +42,9 @@ public:
         std::optional<QColor> background;
         // The animation's progress the painting shows.
         double progress = 0.0;
+        // The images' resolution (dots per inch: the fonts of texts painted there are made
+        // for it); 0: an image's own.
+        int dotsPerInch = 0;
         // Each paints one layer in view coordinates (the image is translated); they run on
         // the worker.
         QList<std::function<void(QPainter&)>> layers;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -257,8 +258,21 @@ void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& expos
     painter.save();
     std::optional<QFont> font;
     std::optional<QFontMetricsF> metrics;
-    for (const PieLegendItem& item : layout.legend) {
-        if (!item.swatch.united(item.text.rect).adjusted(-kInk, -kInk, kInk, kInk).intersects(exposed))
+    // The items stand in rows from the top: those above the exposed part are skipped by a
+    // binary search, and the walk ends at the first one below it (a sweep step of a pie
+    // with a thousand legend items repaints the pie's square alone).
+    const auto reach = [](const PieLegendItem& item) {
+        return item.swatch.united(item.text.rect).adjusted(-kInk, -kInk, kInk, kInk);
+    };
+    const auto first = std::partition_point(layout.legend.begin(), layout.legend.end(), [&](const PieLegendItem& item) {
+        return reach(item).bottom() < exposed.top();
+    });
+    for (auto it = first; it != layout.legend.end(); ++it) {
+        const PieLegendItem& item = *it;
+        const QRectF around = reach(item);
+        if (around.top() > exposed.bottom())
+            break;
+        if (!around.intersects(exposed))
             continue;
         painter.setPen(Qt::NoPen);
         painter.setBrush(item.color);

@@ -49,6 +49,7 @@ void paintSlices(QPainter& painter, const PieLayout& layout, double progress = 1
 // pixels, shaped once.
 void paintSliceLabels(QPainter& painter, const PieLayout& layout, const QRectF& exposed,
                       LaidOutTexts* laidOut = nullptr);
+// The legend's items stand in rows from the top, as PieLayouts lays them out.
 void paintLegend(QPainter& painter, const PieLayout& layout, const QRectF& exposed, LaidOutTexts* laidOut = nullptr);
 
 }  // namespace ChartPainter

@@ -14,6 +14,10 @@
 #include "platform/TextMeasurer.h"
 
 #include <QFont>
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
 
 class LaidOutTexts;
 class QPaintDevice;
@@ -26,6 +30,19 @@ public:
     // The texts will be drawn on `device`, whose painters start from `deviceFont` and lay
     // out in `direction`; none measures through the shared measurer.
     void setDevice(const QPaintDevice* device, const QFont& deviceFont, Qt::LayoutDirection direction);
+
+    // Advances measured apart (on a worker, advancesApart) for texts drawn in `drawnFont` (a
+    // font made for a device of `dpi`) in `direction`: while the device, the font a painter
+    // there holds and the direction are those, a text found there is not laid out to be
+    // measured. None forgets them.
+    void setKnownAdvances(std::shared_ptr<const QHash<QString, qreal>> advances, const QFont& drawnFont, int dpi,
+                          Qt::LayoutDirection direction);
+    // The advances LaidOutTexts::advance gives `texts` in `drawnFont` (made for a device of
+    // `dpi`) and `direction`, for the texts its kept path covers; any thread.
+    static QHash<QString, qreal> advancesApart(const QStringList& texts, const QFont& drawnFont, int dpi,
+                                               Qt::LayoutDirection direction);
+    // The font a painter on `device`, which starts from `deviceFont`, holds after setFont(font).
+    static QFont drawnFontOn(const QPaintDevice* device, const QFont& deviceFont, const QFont& font);
 
     double widthOfString(const QString& text, const QFont& font) const override;
     double lineHeight(const QFont& font) const override;
@@ -44,4 +61,8 @@ private:
     mutable QFont m_asked;
     mutable QFont m_drawn;
     mutable bool m_hasDrawn = false;
+    std::shared_ptr<const QHash<QString, qreal>> m_known;
+    QFont m_knownFont;
+    int m_knownDpi = 0;
+    Qt::LayoutDirection m_knownDirection = Qt::LeftToRight;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace LineLayouts {
 
@@ -31,15 +33,10 @@ void keepClearOfFigures(QList<ChartText>& labels, const QList<ChartText>& figure
 
 namespace {
 
-// The line, its fill and points; with `measurer`, the value labels too.
-LineLayout layoutSeries(const LineSeries& series, const ValueAxis& valueAxis, const Viewport& viewport,
-                        const TextMeasurer* measurer)
+// The points drawn: the visible ones and one neighbour at each side.
+std::pair<QList<QPointF>::const_iterator, QList<QPointF>::const_iterator> drawnPoints(const LineSeries& series,
+                                                                                   const Viewport& viewport)
 {
-    LineLayout result;
-    result.plot = viewport.plot;
-    result.color = series.color;
-    result.lineWidth = series.lineWidth;
-    result.drawCircles = series.drawCircles;
     const double low = viewport.lowestVisibleX();
     const double high = viewport.highestVisibleX();
     const auto& pts = series.points;
@@ -49,7 +46,25 @@ LineLayout layoutSeries(const LineSeries& series, const ValueAxis& valueAxis, co
         --first;
     if (last != pts.end())
         ++last;
-    result.firstPoint = first - pts.begin();
+    return {first, last};
+}
+
+double drawnValue(const LineSeries& series, double y)
+{
+    return series.keepNegativeValues && std::isfinite(y) ? y : ChartValues::drawable(y);
+}
+
+// The line, its fill and points; with `measurer`, the value labels too.
+LineLayout layoutSeries(const LineSeries& series, const ValueAxis& valueAxis, const Viewport& viewport,
+                        const TextMeasurer* measurer)
+{
+    LineLayout result;
+    result.plot = viewport.plot;
+    result.color = series.color;
+    result.lineWidth = series.lineWidth;
+    result.drawCircles = series.drawCircles;
+    const auto [first, last] = drawnPoints(series, viewport);
+    result.firstPoint = first - series.points.begin();
     const bool labelled = measurer && series.valueFormatter;
     const double labelHeight = labelled ? measurer->lineHeight(series.valueFont) : 0.0;
     // Points closer together than kSmallestCurvedColumn are joined by straight lines: a
@@ -57,7 +72,7 @@ LineLayout layoutSeries(const LineSeries& series, const ValueAxis& valueAxis, co
     // into several segments (ten years of days in a window: thousands of curves).
     const bool curved = series.cubic && viewport.columnWidth() >= kSmallestCurvedColumn;
     for (auto p = first; p != last; ++p) {
-        const double v = series.keepNegativeValues && std::isfinite(p->y()) ? p->y() : ChartValues::drawable(p->y());
+        const double v = drawnValue(series, p->y());
         const QPointF screen(viewport.pixelForX(p->x()), ChartLayout::pixelForValue(v, valueAxis, viewport.plot));
         if (result.points.isEmpty()) {
             result.path.moveTo(screen);
@@ -92,14 +107,30 @@ LineLayout layoutSeries(const LineSeries& series, const ValueAxis& valueAxis, co
 
 }  // namespace
 
-LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
-                  const TextMeasurer& measurer)
+AxisLayout axes(const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport, const TextMeasurer& measurer)
 {
     // Columns [x - 0.5, x + 0.5] that reach into the plot (not only touch its edge).
     const double firstX = std::floor(viewport.lowestVisibleX() + 0.5);
     const double lastX = std::ceil(viewport.highestVisibleX() - 0.5);
-    return layout(series, ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer), valueAxis,
-                  viewport, measurer);
+    return ChartLayout::layoutAxes(xAxis, valueAxis, viewport, firstX, lastX, measurer);
+}
+
+LineLayout layout(const LineSeries& series, const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport,
+                  const TextMeasurer& measurer)
+{
+    return layout(series, axes(xAxis, valueAxis, viewport, measurer), valueAxis, viewport, measurer);
+}
+
+double topOfSeries(const LineSeries& series, const ValueAxis& valueAxis, const Viewport& viewport,
+                   const TextMeasurer& measurer)
+{
+    const auto [first, last] = drawnPoints(series, viewport);
+    double top = std::numeric_limits<double>::infinity();
+    for (auto p = first; p != last; ++p)
+        top = std::min(top, ChartLayout::pixelForValue(drawnValue(series, p->y()), valueAxis, viewport.plot));
+    if (series.valueFormatter && std::isfinite(top))
+        top -= measurer.lineHeight(series.valueFont) + 4.0;
+    return top;
 }
 
 LineLayout layout(const LineSeries& series, AxisLayout axes, const ValueAxis& valueAxis, const Viewport& viewport,

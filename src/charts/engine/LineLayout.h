@@ -40,6 +40,13 @@ LineLayout layout(const LineSeries& series, AxisLayout axes, const ValueAxis& va
 // The line, its fill and points alone: no axes and no value labels (what a growth frame's
 // worker paints).
 LineLayout shapes(const LineSeries& series, const ValueAxis& valueAxis, const Viewport& viewport);
+// The axes layout() lays out for the columns the viewport shows.
+AxisLayout axes(const XAxis& xAxis, const ValueAxis& valueAxis, const Viewport& viewport, const TextMeasurer& measurer);
+// The topmost y of what the series draws at these axes: its highest point, less the height
+// of a value label over it (with a formatter) and the 4 points between them; +infinity
+// without points.
+double topOfSeries(const LineSeries& series, const ValueAxis& valueAxis, const Viewport& viewport,
+                   const TextMeasurer& measurer);
 
 // The point whose column holds the point's x (the whole entry: stack -1); none outside
 // the plot or the drawn points.

@@ -4,6 +4,8 @@
 #include "charts/pie/HVPieChartScrollView.h"
 #include "charts/pie/HVPieChartView.h"
 
+#include "charts/engine/LaidOutTextMeasurer.h"
+
 #include "app/interfaces/MainWindowNotifications.h"
 #include "app/store/AppNotifications.h"
 #include "controls/popover/ArrowPopoverController.h"
@@ -142,8 +144,18 @@ void HVPieChart::addRefetchOperation()
         return;
     OperationQueue& queue = m_services.queue ? *m_services.queue : SharedQueue::sharedOperationQueue();
     ChartDataOperation::cancelExecuting<HVPieChartOperation>(queue);
-    queue.addOperation(HVPieChartOperation::create(this, m_state, ChartRequest::current(ChartKind::Pie, nextRequestNumber()),
-                                                   m_services.coordinator));
+    std::shared_ptr<HVPieChartOperation> operation = HVPieChartOperation::create(
+        this, m_state, ChartRequest::current(ChartKind::Pie, nextRequestNumber()), m_services.coordinator);
+    // The labels are measured on the worker in the font, resolution and direction the view
+    // draws them in: the view then lays out only those it draws.
+    if (m_chartView)
+        operation->setMeasure([measuring = m_chartView->labelMeasuring()](const QStringList& labels) {
+            PieLabelAdvances measured = measuring;
+            measured.advances =
+                LaidOutTextMeasurer::advancesApart(labels, measuring.font, measuring.dpi, measuring.direction);
+            return measured;
+        });
+    queue.addOperation(std::move(operation));
 }
 
 // Kinds an operation gave back (cancelled, or its result dropped for a newer one) with no
@@ -207,7 +219,8 @@ void HVPieChart::drawChart()
         legend.entries.append({plain, texts.colors.at(i)});
     }
     m_chartView->setData(std::move(slices), std::move(legend),
-                         PieChartLabelling::centreText(values.totalTime, m_result->options.viewOption));
+                         PieChartLabelling::centreText(values.totalTime, m_result->options.viewOption),
+                         m_result->labelAdvances);
     if (m_scrollView)
         m_scrollView->fitChartView();
     if (m_animationDuration > 0 && m_chartView->hasData()) {

@@ -28,8 +28,15 @@ HVPieChartView::~HVPieChartView()
     m_openFrame.clear();
 }
 
-void HVPieChartView::setData(QList<PieSlice> slices, Legend legend, QString centreText)
+void HVPieChartView::setData(QList<PieSlice> slices, Legend legend, QString centreText,
+                             std::shared_ptr<const PieLabelAdvances> advances)
 {
+    m_advances = std::move(advances);
+    if (m_advances)
+        m_measurer.setKnownAdvances(std::shared_ptr<const QHash<QString, qreal>>(m_advances, &m_advances->advances),
+                                    m_advances->font, m_advances->dpi, m_advances->direction);
+    else
+        m_measurer.setKnownAdvances({}, QFont(), 0, Qt::LeftToRight);
     QList<PieSlice> shown;
     shown.reserve(slices.size());
     for (PieSlice& slice : slices)
@@ -100,6 +107,9 @@ void HVPieChartView::layoutChanged()
     m_sweepFrames.clear();
     m_openFrame.clear();
     m_openAsked = false;
+    m_openLabelled = false;
+    m_openLayout.reset();
+    m_openRect.reset();
 }
 
 void HVPieChartView::invalidate()
@@ -150,8 +160,11 @@ void HVPieChartView::sweepStep()
     }
     // The open pie of the last step is painted on a worker while the sweep runs.
     if (!m_openAsked) {
-        if (std::optional<ChartFrames::Request> open = sweepRequest(1.0)) {
+        const QColor hole = palette().color(QPalette::Base);
+        if (std::optional<ChartFrames::Request> open = openRequest(hole)) {
             m_openBackground = open->background;
+            m_openHole = hole;
+            m_openLabelled = open->rect != sweepRect();
             m_openFrame.step(std::move(*open));
             m_openAsked = true;
         }
@@ -206,6 +219,93 @@ std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress
     request.progress = progress;
     request.layers.append([slices = m_sweepLayout, progress](QPainter& painter) {
         ChartPainter::paintSlices(painter, *slices, progress);
+    });
+    return request;
+}
+
+PieLabelAdvances HVPieChartView::labelMeasuring() const
+{
+    PieLabelAdvances measuring;
+    measuring.font = LaidOutTextMeasurer::drawnFontOn(this, font(),
+                                                      HVColorManager::sharedColorManager().regularDataDisplayTextFont());
+    measuring.dpi = logicalDpiY();
+    measuring.direction = m_paintDirection.value_or(layoutDirection());
+    return measuring;
+}
+
+bool HVPieChartView::labelsPaintableApart() const
+{
+    // A painter on an image starts from the application's font and direction: the labels'
+    // font must come out the same there (the image takes the view's resolution), and a
+    // right-to-left painter draws its texts another way.
+    const QFont labels = HVColorManager::sharedColorManager().regularDataDisplayTextFont();
+    if (m_paintDirection.value_or(layoutDirection()) != Qt::LeftToRight || !(labels.resolve(font()) == labels.resolve(QFont())))
+        return false;
+    // The picture lands on the view's pixels only from a corner on whole device pixels.
+    const QRect open = openRect();
+    const qreal ratio = devicePixelRatioF();
+    return open.x() * ratio == std::round(open.x() * ratio) && open.y() * ratio == std::round(open.y() * ratio);
+}
+
+QRect HVPieChartView::openRect() const
+{
+    if (m_slices.isEmpty())
+        return {};
+    if (!m_openRect || m_openRect->first != m_layoutNumber || !m_layout) {
+        const PieLayout& shown = pieLayout();
+        constexpr double ink = 2.0;
+        QRectF all = QRectF(sweepRect());
+        for (const PieSliceLayout& slice : shown.slices) {
+            if (slice.label.isEmpty())
+                continue;
+            all |= slice.labelRect.adjusted(-ink, -ink, ink, ink);
+            if (slice.outside)
+                all |= QRectF(slice.leader.p1(), slice.leader.p2()).normalized().adjusted(-ink, -ink, ink, ink);
+        }
+        // The centre's text may reach beyond the hole and the pie.
+        const double hole = shown.radius * kHoleShare;
+        const QRectF centre(shown.centre.x() - hole, shown.centre.y() - hole, 2 * hole, 2 * hole);
+        const QFont font = LaidOutTextMeasurer::drawnFontOn(this, this->font(), shown.labelFont);
+        all |= QFontMetricsF(font, this).boundingRect(centre, Qt::AlignCenter | Qt::TextDontClip, m_centreText)
+                   .adjusted(-ink, -ink, ink, ink);
+        m_openRect.emplace(m_layoutNumber, all.toAlignedRect() & rect());
+    }
+    return m_openRect->second;
+}
+
+std::optional<ChartFrames::Request> HVPieChartView::openRequest(const QColor& holeFill) const
+{
+    std::optional<ChartFrames::Request> request = sweepRequest(1.0);
+    if (!request || !labelsPaintableApart())
+        return request;
+    const PieLayout& shown = pieLayout();
+    if (!m_openLayout || m_openLayoutNumber != m_layoutNumber) {
+        auto layout = std::make_shared<PieLayout>(shown);
+        layout->legend.clear();
+        m_openLayout = std::move(layout);
+        m_openLayoutNumber = m_layoutNumber;
+    }
+    request->rect = openRect();
+    request->dotsPerInch = logicalDpiY();
+    request->layers.clear();
+    // What paintChart draws of the open pie but the legend, in its order and state.
+    request->layers.append([layout = m_openLayout, holeFill, text = m_centreText,
+                            direction = m_paintDirection.value_or(layoutDirection())](QPainter& painter) {
+        painter.setLayoutDirection(direction);
+        painter.save();
+        ChartPainter::paintSlices(painter, *layout, 1.0);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const double hole = layout->radius * kHoleShare;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(holeFill);
+        painter.drawEllipse(layout->centre, hole, hole);
+        painter.setFont(layout->labelFont);
+        painter.setPen(layout->labelColor);
+        const QRectF centre(layout->centre.x() - hole, layout->centre.y() - hole, 2 * hole, 2 * hole);
+        painter.drawText(centre, Qt::AlignCenter | Qt::TextDontClip, text);
+        LaidOutTexts laidOut;
+        ChartPainter::paintSliceLabels(painter, *layout, QRectF(-1.0e9, -1.0e9, 2.0e9, 2.0e9), &laidOut);
+        painter.restore();
     });
     return request;
 }
@@ -288,7 +388,9 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
         frame = m_sweepFrames.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF());
     else if (m_layout)
         frame = openFrame();
-    if (frame)
+    if (frame && m_progress >= 1.0 && m_openLabelled)
+        paintOverOpenPie(painter, QRectF(event->rect()), frame->images.constFirst(), frame->rect.topLeft());
+    else if (frame)
         paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), frame->progress,
                    &frame->images.constFirst());
     else
@@ -300,10 +402,14 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
 
 const ChartFrames::Frame* HVPieChartView::openFrame() const
 {
-    const ChartFrames::Frame* frame = m_openFrame.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF());
-    // It stands for the view's background as it was asked for.
+    const ChartFrames::Frame* frame =
+        m_openFrame.frameFor(m_layoutNumber, m_openLabelled ? openRect() : sweepRect(), devicePixelRatioF());
+    // It stands for the view's background (and with the labels, the hole's fill and the
+    // labels' font and direction) as it was asked for.
     const std::optional<ChartFrames::Request> now = sweepRequest(1.0);
     if (!frame || frame->progress < 1.0 || !now || now->background != m_openBackground)
+        return nullptr;
+    if (m_openLabelled && (palette().color(QPalette::Base) != m_openHole || !labelsPaintableApart()))
         return nullptr;
     return frame;
 }
@@ -359,6 +465,24 @@ bool HVPieChartView::drawKeptCentreText(QPainter& painter, const QRectF& rect, d
     painter.drawImage(m_centreTextPicture->topLeft, m_centreTextPicture->picture);
     ++m_centreTextCopies;
     return true;
+}
+
+void HVPieChartView::paintOverOpenPie(QPainter& painter, const QRectF& exposed, const QImage& openPie, QPoint at) const
+{
+    if (m_slices.isEmpty())
+        return;
+    if (painter.device() == this)
+        m_paintDirection = painter.layoutDirection();
+    const PieLayout& shown = pieLayout();
+    const double outer = shown.radius + 1.0;
+    const QRectF pie(shown.centre.x() - outer, shown.centre.y() - outer, 2 * outer, 2 * outer);
+    painter.save();
+    painter.drawImage(at, openPie);
+    // The legend under the state paintChart leaves it.
+    if (pie.intersects(exposed))
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    ChartPainter::paintLegend(painter, shown, exposed, &m_laidOut);
+    painter.restore();
 }
 
 void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill,

@@ -12,7 +12,9 @@
 // draws only what lies in the part exposed (a long legend is mostly out of sight in its
 // scroll view).
 // Only the drawing asked to animate does (the slices sweep open); the steps' slices are
-// painted on a worker (ChartFrames) and copied in. Main thread only.
+// painted on a worker (ChartFrames) and copied in, and so is the open pie with its labels
+// at the last step. The labels' widths can come measured from the worker with the data.
+// Main thread only.
 #pragma once
 
 #include "charts/engine/ChartTypes.h"
@@ -20,13 +22,16 @@
 #include "charts/engine/LaidOutTextMeasurer.h"
 #include "charts/engine/LaidOutTexts.h"
 #include "charts/engine/ChartFrames.h"
+#include "charts/data/PieChartLabels.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QPainter;
 class QVariantAnimation;
@@ -38,8 +43,14 @@ public:
     explicit HVPieChartView(QWidget* parent = nullptr);
     ~HVPieChartView() override;
 
-    // The slices (values above 0), the legend and the centre text.
-    void setData(QList<PieSlice> slices, Legend legend, QString centreText);
+    // The slices (values above 0), the legend and the centre text; `advances`, when they
+    // were measured for the font, resolution and direction labelMeasuring() gave, spare
+    // laying the labels and legend texts out to measure them.
+    void setData(QList<PieSlice> slices, Legend legend, QString centreText,
+                 std::shared_ptr<const PieLabelAdvances> advances = {});
+    // What the labels and legend texts are drawn in: the label font as a painter on the view
+    // holds it, the view's resolution and its painters' direction.
+    PieLabelAdvances labelMeasuring() const;
     void clearData();
     bool hasData() const { return !m_slices.isEmpty(); }
     const QList<PieSlice>& slices() const { return m_slices; }
@@ -83,6 +94,9 @@ public:
     // from a sweep frame (`sweepRequest`) instead of painting the slices; none paints them.
     void paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill, double progress,
                     const QImage* slices) const;
+    // The view at the sweep's end with the open pie's picture (openRequest: the slices, the
+    // hole, the centre's text and the labels) copied in at `at`; the legend is painted here.
+    void paintOverOpenPie(QPainter& painter, const QRectF& exposed, const QImage& openPie, QPoint at) const;
     // Whether the last setData kept the layout (only colours changed) (tests).
     bool keptLayoutOnLastData() const { return m_keptLayout; }
     // The kept layouts of the labels and legend texts, which their widths and drawing share
@@ -97,6 +111,16 @@ public:
     const ChartFrames& sweepFrames() const { return m_sweepFrames; }
     // The open pie's picture the sweep's last step takes from a worker (tests).
     const ChartFrames& openFrames() const { return m_openFrame; }
+    // What the open pie's picture is painted from: the slices fully open over the view's
+    // background, the hole filled with `holeFill`, the centre's text and the slices' labels
+    // with their leader lines, over openRect(); without the labels (sweepRect(), the slices
+    // alone) where a painter on an image would not draw them as the view's does (another
+    // font than the application's, right to left, a corner on no whole device pixel). None
+    // as sweepRequest.
+    std::optional<ChartFrames::Request> openRequest(const QColor& holeFill) const;
+    // The pie's square, the centre's text and every label and leader line, 2 points wider
+    // for their ink, within the view.
+    QRect openRect() const;
     // What a step's frame at `progress` is painted from: the pie's square over the view's
     // background colour, with the slices; none when the view's background is not a fill of
     // one opaque colour (the frame could not stand for it) or there are no slices.
@@ -172,6 +196,15 @@ private:
     ChartFrames m_openFrame;
     bool m_openAsked = false;
     std::optional<QColor> m_openBackground;
+    // Whether the picture asked for holds the labels, and the hole's fill it was painted with.
+    bool m_openLabelled = false;
+    QColor m_openHole;
+    // The full layout but the legend, for the open pie's worker, and openRect's, kept per layout.
+    mutable std::shared_ptr<const PieLayout> m_openLayout;
+    mutable quint64 m_openLayoutNumber = 0;
+    mutable std::optional<std::pair<quint64, QRect>> m_openRect;
+    bool labelsPaintableApart() const;
+    std::shared_ptr<const PieLabelAdvances> m_advances;
     void takeOpenFrame();
     const ChartFrames::Frame* openFrame() const;
 };

@@ -128,6 +128,16 @@ void XYChartView::updateValues()
     update(valuesRect());
 }
 
+QRect XYChartView::seriesRect() const
+{
+    return m_viewport.plot.adjusted(-kValuesReach, -kValuesReach, kValuesReach, kValuesReach).toAlignedRect() & rect();
+}
+
+QRect XYChartView::growthFrameRect() const
+{
+    return m_kind == Kind::Line ? seriesRect() : valuesRect();
+}
+
 void XYChartView::setHighlight(std::optional<ChartHighlight> highlight)
 {
     changed();
@@ -179,11 +189,17 @@ void XYChartView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const ChartFrames::Frame* frame =
-        m_kind != Kind::None ? m_growthFrames.frameFor(m_stamp, valuesRect(), devicePixelRatioF()) : nullptr;
+        m_kind != Kind::None ? m_growthFrames.frameFor(m_stamp, growthFrameRect(), devicePixelRatioF()) : nullptr;
     if (frame)
-        paintChart(painter, *frame);
+        paintChart(painter, *frame, &event->region());
     else
         paintChart(painter);
+    // A growth step's region holds all that changed since the top painted last; a paint of a
+    // part without a frame leaves that unknown, and the next step repaints all.
+    if (frame || event->region().contains(valuesRect()))
+        m_paintedTop.emplace(m_stamp, frame ? frame->progress : m_valueAxis.maximum);
+    else
+        m_paintedTop.reset();
     // A paint of the whole view drew every label that shows: the others' layouts go.
     if (event->rect().contains(rect()))
         m_laidOutTexts.forgetUnused();
@@ -202,7 +218,9 @@ std::optional<ChartFrames::Request> XYChartView::growthRequest() const
         second = LineLayouts::shapes(*m_secondLine, m_valueAxis, m_viewport);
     ChartFrames::Request request;
     request.stamp = m_stamp;
-    request.rect = valuesRect();
+    // The shapes are clipped to the plot and a line's width around it: the frame need not
+    // cover the axes' labels.
+    request.rect = seriesRect();
     request.devicePixelRatio = devicePixelRatioF();
     request.progress = m_valueAxis.maximum;
     // The second line goes over the first's value labels, which are painted here between
@@ -240,25 +258,80 @@ std::optional<ChartFrames::Request> XYChartView::barGrowthRequest() const
     return request;
 }
 
-void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame) const
+namespace {
+
+// Leaves out the texts whose ink lies outside `region`.
+void keepTextsIn(QList<ChartText>& texts, const QRegion& region)
+{
+    const double reach = XYChartView::kTextInkReach;
+    texts.removeIf([&](const ChartText& text) {
+        return !region.intersects(text.rect.adjusted(-reach, -reach, reach, reach).toAlignedRect());
+    });
+}
+
+}  // namespace
+
+QList<ChartText> XYChartView::valueFiguresAt(double maximum) const
+{
+    for (const std::optional<Figures>& kept : m_figures)
+        if (kept && kept->stamp == m_stamp && kept->maximum == maximum)
+            return kept->texts;
+    ValueAxis axis = m_valueAxis;
+    axis.maximum = maximum;
+    // Without an x axis's labels, lines or bands: the figures alone.
+    QList<ChartText> texts = ChartLayout::layoutAxes(XAxis{}, axis, m_viewport, 0.0, -1.0, m_measurer).yLabels;
+    m_figures[1] = std::move(m_figures[0]);
+    m_figures[0] = Figures{m_stamp, maximum, texts};
+    return texts;
+}
+
+const AxisLayout& XYChartView::stillAxes() const
+{
+    if (!m_stillAxes || m_stillAxes->first != m_stamp) {
+        ValueAxis axis = m_valueAxis;
+        axis.labelsShown = false;
+        m_stillAxes.emplace(m_stamp, LineLayouts::axes(m_xAxis, axis, m_viewport, m_measurer));
+    }
+    return m_stillAxes->second;
+}
+
+void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame, const QRegion* region) const
 {
     ValueAxis axis = m_valueAxis;
     axis.maximum = frame.progress;
+    // Only the value axis's figures move with its top: the rest of the axes is laid out once.
+    AxisLayout axes = stillAxes();
+    axes.yLabels = valueFiguresAt(frame.progress);
     if (m_kind == Kind::Bars) {
-        if (!frame.images.isEmpty())
-            ChartPainter::paint(painter, BarLayouts::layoutWithoutSegments(m_bars, m_xAxis, axis, m_viewport, m_measurer),
-                                frame.images.at(0), frame.rect.topLeft(), &m_laidOutTexts);
+        if (frame.images.isEmpty())
+            return;
+        BarLayout bars = BarLayouts::layoutWithoutSegments(m_bars, std::move(axes), axis, m_viewport, m_measurer);
+        if (region) {
+            keepTextsIn(bars.axes.xLabels, *region);
+            keepTextsIn(bars.axes.yLabels, *region);
+            keepTextsIn(bars.valueLabels, *region);
+        }
+        ChartPainter::paint(painter, bars, frame.images.at(0), frame.rect.topLeft(), &m_laidOutTexts);
         return;
     }
-    const LineLayout first = LineLayouts::layout(m_line, m_xAxis, axis, m_viewport, m_measurer);
+    LineLayout first = LineLayouts::layout(m_line, std::move(axes), axis, m_viewport, m_measurer);
+    std::optional<LineLayout> second;
+    if (m_secondLine && frame.images.size() > 1)
+        second = LineLayouts::layout(*m_secondLine, first.axes, axis, m_viewport, m_measurer);
+    if (region) {
+        keepTextsIn(first.axes.xLabels, *region);
+        keepTextsIn(first.axes.yLabels, *region);
+        keepTextsIn(first.valueLabels, *region);
+        if (second)
+            keepTextsIn(second->valueLabels, *region);
+    }
     ChartPainter::paintAxes(painter, first.axes, &m_laidOutTexts);
     if (!frame.images.isEmpty())
         painter.drawImage(frame.rect.topLeft(), frame.images.at(0));
     ChartPainter::paintSeriesLabels(painter, first, &m_laidOutTexts);
-    if (m_secondLine && frame.images.size() > 1) {
+    if (second) {
         painter.drawImage(frame.rect.topLeft(), frame.images.at(1));
-        ChartPainter::paintSeriesLabels(painter, LineLayouts::layout(*m_secondLine, first.axes, axis, m_viewport, m_measurer),
-                                        &m_laidOutTexts);
+        ChartPainter::paintSeriesLabels(painter, *second, &m_laidOutTexts);
     }
 }
 
@@ -276,7 +349,52 @@ void XYChartView::growTo(double maximum)
     if (!m_growthFrames.step(std::move(*request)))
         return;
     const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, rect, devicePixelRatioF());
-    update(m_kind == Kind::Bars && frame ? growthStepRect(frame->progress) : rect);
+    if (!frame)
+        update(valuesRect());
+    else if (m_kind == Kind::Bars)
+        update(growthStepRect(frame->progress));
+    else if (m_paintedTop && m_paintedTop->first == m_stamp)
+        update(growthStepRegion(m_paintedTop->second, frame->progress));
+    else
+        update(valuesRect());
+}
+
+QRegion XYChartView::growthStepRegion(double from, double to) const
+{
+    if (m_kind == Kind::Bars)
+        return growthStepRect(to);
+    const QRect values = valuesRect();
+    if (m_kind != Kind::Line || !std::isfinite(from) || !std::isfinite(to) || !(to <= from))
+        return values;
+    // The series at `to`: from above its highest point (or that point's value label) down.
+    ValueAxis axis = m_valueAxis;
+    axis.maximum = to;
+    double top = LineLayouts::topOfSeries(m_line, axis, m_viewport, m_measurer);
+    if (m_secondLine)
+        top = std::min(top, LineLayouts::topOfSeries(*m_secondLine, axis, m_viewport, m_measurer));
+    QRegion region;
+    const QRect series = seriesRect();
+    if (std::isfinite(top)) {
+        QRect part = series;
+        // A highlighted point's circle and its pen reach past kValuesReach.
+        part.setTop(std::clamp(int(std::floor(top - 2 * kValuesReach)), series.top(), series.bottom() + 1));
+        region = part;
+    }
+    // The figures that moved, came or went: where they stood and where they stand.
+    const QList<ChartText> before = valueFiguresAt(from);
+    const QList<ChartText> after = valueFiguresAt(to);
+    const auto addUnmatched = [&region](const QList<ChartText>& these, const QList<ChartText>& others) {
+        for (const ChartText& text : these) {
+            const bool stays = std::any_of(others.begin(), others.end(), [&text](const ChartText& other) {
+                return other.rect == text.rect && other.text == text.text;
+            });
+            if (!stays)
+                region += text.rect.adjusted(-kTextInkReach, -kTextInkReach, kTextInkReach, kTextInkReach).toAlignedRect();
+        }
+    };
+    addUnmatched(before, after);
+    addUnmatched(after, before);
+    return region & rect();
 }
 
 QRect XYChartView::growthStepRect(double maximum) const

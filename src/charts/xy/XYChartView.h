@@ -12,9 +12,12 @@
 #include "charts/engine/LineLayout.h"
 #include "charts/engine/RememberingTextMeasurer.h"
 
+#include <QRegion>
 #include <QWidget>
 
+#include <array>
 #include <optional>
+#include <utility>
 
 class ChartViewDelegate;
 
@@ -88,6 +91,20 @@ public:
     // the highest column (nothing above it changes while the columns only rise); for a line
     // valuesRect.
     QRect growthStepRect(double maximum) const;
+    // What changes from a picture of the growth at the value-axis top `from` to one at the
+    // lower `to` (a higher `to` or another kind of chart: valuesRect). A line: seriesRect
+    // from above the highest point and its value label at `to` down (the line only rises,
+    // so the one drawn at `from` lies below it), and the value axis's figures that moved,
+    // came or went, where they stood and stand; the x labels and axis lines stay. Bars:
+    // growthStepRect(to).
+    QRegion growthStepRegion(double from, double to) const;
+    // Where the series paint: the plot with the reach of a line's width and smoothing (the
+    // line, its fill, circles and value labels, or the bars' segments, are clipped to the
+    // plot and a point around it). A line's growth frames are this part of the view.
+    QRect seriesRect() const;
+    // Text around its rectangle that is still the text's ink (side bearings, smoothing): a
+    // text this far out of a repainted region is not drawn at all.
+    static constexpr double kTextInkReach = 2.0;
     // The growth ended (or stopped): the frames go and the view (or only what the values
     // reach) repaints.
     void endGrowthFrames(bool onlyTheValues = false);
@@ -95,8 +112,9 @@ public:
     // What a growth frame is painted from at the present state; none as above (tests).
     std::optional<ChartFrames::Request> growthRequest() const;
     // Paints the chart with the series taken from a growth frame (its layer copied in, the
-    // axes and value labels of its value-axis top painted here) (tests).
-    void paintChart(QPainter& painter, const ChartFrames::Frame& frame) const;
+    // axes and value labels of its value-axis top painted here). With `region` (the part a
+    // paint event repaints) texts that lie outside it are left out.
+    void paintChart(QPainter& painter, const ChartFrames::Frame& frame, const QRegion* region = nullptr) const;
     // Paints the chart onto any painter (screen, image, PDF).
     void paintChart(QPainter& painter) const;
 
@@ -121,6 +139,13 @@ private:
     void gestureZoom(double factor, double px);
     std::optional<ChartHighlight> hitTest(QPointF point) const;
     std::optional<ChartFrames::Request> barGrowthRequest() const;
+    // The part of the view a growth frame covers: seriesRect for a line, valuesRect for bars.
+    QRect growthFrameRect() const;
+    // The value axis's figures at the top `maximum`, all else as it stands.
+    QList<ChartText> valueFiguresAt(double maximum) const;
+    // The axes of the present state without the value axis's figures: the same at every
+    // growth step, so laid out once per state (the bars' and the line's are laid out alike).
+    const AxisLayout& stillAxes() const;
 
     Kind m_kind = Kind::None;
     BarDataSet m_bars;
@@ -143,4 +168,17 @@ private:
     bool m_dragged = false;
     quint64 m_stamp = 0;
     ChartFrames m_growthFrames;
+    mutable std::optional<std::pair<quint64, AxisLayout>> m_stillAxes;
+    // The figures of the last two tops asked for (a step's region and its paint ask for the
+    // same top), with the state they were laid out in.
+    struct Figures
+    {
+        quint64 stamp = 0;
+        double maximum = 0;
+        QList<ChartText> texts;
+    };
+    mutable std::array<std::optional<Figures>, 2> m_figures;
+    // The value-axis top of the last paint, and the state it was painted in: a growth step
+    // repaints what changed since.
+    std::optional<std::pair<quint64, double>> m_paintedTop;
 };

@@ -320,12 +320,15 @@ TEST_F(HVBarChartTest, TheGrowthPaintsItsBarsOnAWorker)
         if (top > fitted * 2.0)
             EXPECT_LT(part.height(), view->valuesRect().height() / 2) << "short columns: a part of the plot";
         // The repaint of a widget: its background and then it, within the part alone (the
-        // painter's own clips do not reach outside it, as a paint event's region).
+        // painter's own clips do not reach outside it, as a paint event's region), the texts
+        // outside the part left out.
         QImage repainted(view->size(), QImage::Format_RGB32);
         repainted.fill(Qt::white);
         {
             QPainter painter(&repainted);
-            view->paintChart(painter, frame);
+            const QRegion region(part);
+            painter.setClipRegion(region);
+            view->paintChart(painter, frame, &region);
         }
         {
             QPainter painter(&shown);

@@ -107,6 +107,8 @@ TEST(ChartPainter, PiePartsForAnExposedRectMatchTheWholePainting)
         {"half of a legend row", QRectF(0, legendRow.center().y(), 320, 40)},
         {"below the pie, above the legend's last row", QRectF(0, layout.centre.y() + layout.radius, 320, 60)},
         {"a corner of a legend text", legendRow.adjusted(legendRow.width() / 2, legendRow.height() / 2, 5, 5)},
+        {"the legend's last row", layout.legend.last().text.rect.adjusted(-300, 0, 300, 0)},
+        {"the gap under a legend row", QRectF(0, legendRow.bottom() + 2.5, 320, 0.5)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(painted(c.exposed, true), painted(c.exposed, false)) << c.what;

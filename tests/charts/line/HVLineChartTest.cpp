@@ -469,3 +469,81 @@ TEST_F(HVLineChartTest, TheGrowthPaintsItsLineOnAWorker)
         EXPECT_NE(view->growthRequest()->stamp, stamp);
     }
 }
+
+// A growth step repaints only what changes between the top painted last and the frame's:
+// the plot from above the highest point (and its value label) down, and the value axis's
+// figures that moved, came or went. Painted within that region alone (its texts outside it
+// left out, as a paint event does) over the picture of the step before, it gives the
+// picture of the whole view at the step: with and without the average, the right-hand
+// figures and a highlighted point.
+TEST_F(HVLineChartTest, AGrowthStepRepaintsOnlyWhatChanged)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        qsizetype days;
+        qint64 average;
+        std::optional<qsizetype> highlighted;
+    };
+    const Case cases[] = {
+        {"scrolling, with figures at both sides", 800, 40, 0, std::nullopt},
+        {"scrolling, with the average and a highlight", 800, 40, 7, 3},
+        {"narrow, with the average", 400, 60, 7, std::nullopt},
+        {"every day in view", 1200, 10, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().setInteger(c.average, LineChartKeys::AveragePeriod);
+        UserDefaults::standard().setBool(true, LineChartKeys::FillAverage);
+        make(c.width);
+        deliver(hours(c.days));
+        ASSERT_EQ(view->hasSecondLine(), c.average > 0);
+        if (c.highlighted)
+            view->setHighlight(ChartHighlight{*c.highlighted, -1});
+        const double fitted = view->valueAxis().maximum;
+        const auto frameAt = [&](double top) {
+            view->growTo(top);
+            const std::optional<ChartFrames::Request> request = view->growthRequest();
+            EXPECT_TRUE(request);
+            return ChartFrames::Frame{request->stamp, request->rect, 1.0, top, ChartFrames::paint(*request)};
+        };
+        const auto whole = [&](const ChartFrames::Frame& frame) {
+            QImage image(view->size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            view->paintChart(painter, frame);
+            return image;
+        };
+        ChartFrames::Frame before = frameAt(fitted * 40.0);
+        QImage shown = whole(before);
+        for (const double top : {fitted * 12.0, fitted * 5.0, fitted * 2.5, fitted * 1.5, fitted * 1.1, fitted}) {
+            SCOPED_TRACE(testing::Message() << "top " << top / fitted << " x the fitted");
+            const ChartFrames::Frame frame = frameAt(top);
+            const QRegion part = view->growthStepRegion(before.progress, top);
+            if (top > fitted * 4.0) {
+                qint64 area = 0;
+                for (const QRect& r : part)
+                    area += qint64(r.width()) * r.height();
+                EXPECT_LT(area, qint64(view->width()) * view->height() / 2) << "a low line: a part of the view";
+            }
+            // The widget's background, then the view, within the region alone.
+            QImage repainted(view->size(), QImage::Format_RGB32);
+            repainted.fill(Qt::white);
+            {
+                QPainter painter(&repainted);
+                painter.setClipRegion(part);
+                view->paintChart(painter, frame, &part);
+            }
+            {
+                QPainter painter(&shown);
+                painter.setClipRegion(part);
+                painter.drawImage(0, 0, repainted);
+            }
+            EXPECT_TRUE(shown == whole(frame)) << "the step left pixels of the step before outside its region";
+            before = frame;
+        }
+        // A rising top repaints all that the values reach.
+        EXPECT_EQ(view->growthStepRegion(fitted, fitted * 2.0), QRegion(view->valuesRect()));
+    }
+}

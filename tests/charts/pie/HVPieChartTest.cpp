@@ -8,6 +8,7 @@
 #include "charts/pie/HVPieChartView.h"
 #include "charts/pie/PieChartSettingsBar.h"
 #include "charts/data/PieChartLabels.h"
+#include "charts/engine/LaidOutTextMeasurer.h"
 
 #include "charts/display/HVToolbarSettingsButton.h"
 
@@ -849,4 +850,97 @@ TEST_F(HVPieChartTest, SweepFramesStayWithTheirLayout)
         << "a resize drops the frames";
     ASSERT_TRUE(hvtest::processEventsUntil([&] { return !view->isAnimating(); }));
     EXPECT_FALSE(view->sweepFrames().painting()) << "the end of the sweep drops its frames";
+}
+
+// The labels leave the main thread: the operation measures them on the worker in the font,
+// resolution and direction the view draws them in (the view then lays none out to measure
+// it, and its layout is the one its own measuring gives), and the open pie the sweep's last
+// step copies in is painted on a worker with the hole, the total and the labels over the
+// slices, so the main thread lays out only the legend it shows. That picture with the
+// legend painted over it is the view's own paint, pixel for pixel, at one and two device
+// pixels a point.
+TEST_F(HVPieChartTest, TheLabelsAreMeasuredAndDrawnOffTheMainThread)
+{
+    make();
+    QList<double> seconds;
+    QStringList labels;
+    QList<QColor> colours;
+    for (int i = 0; i < 300; ++i) {
+        // A few large slices labelled inside, many small ones outside with leader lines;
+        // a label with outer spaces, which the kept layouts leave to the text engine.
+        seconds.append(i % 60 == 0 ? 40000 : 30 + i % 7);
+        const QString name = i == 7 ? QStringLiteral(" spaced %1 ").arg(i) : QStringLiteral("task %1, 0h 1m").arg(i);
+        labels.append(i % 60 == 0 ? name : PieChartLabelling::kSmallSliceMarker + name);
+        colours.append(QColor(40 + i * 7 % 200, 20 + i * 3 % 100, 20));
+    }
+    const std::shared_ptr<const PieChartResult> plain = slices(seconds, labels, colours);
+    deliver(plain);
+    const PieLayout measuredHere = view->pieLayout();
+    ASSERT_GT(view->laidOutTexts().layouts(), 0u);
+
+    // Measured apart, as the operation's worker does.
+    const PieLabelAdvances measuring = view->labelMeasuring();
+    EXPECT_EQ(measuring.dpi, view->logicalDpiY());
+    QStringList stripped;
+    for (const QString& label : labels)
+        stripped.append(ChartMarkers::stripSmallSlice(label));
+    auto withAdvances = std::make_shared<PieChartResult>(*plain);
+    auto advances = std::make_shared<PieLabelAdvances>(measuring);
+    advances->advances =
+        LaidOutTextMeasurer::advancesApart(stripped, measuring.font, measuring.dpi, measuring.direction);
+    EXPECT_FALSE(advances->advances.contains(QStringLiteral(" spaced 7 "))) << "left to the text engine";
+    withAdvances->labelAdvances = advances;
+
+    // A new view measures nothing it was given.
+    bar.reset();
+    chart.reset();
+    make();
+    chart->deliver(withAdvances, chart->nextRequestNumber());
+    ASSERT_TRUE(view->isAnimating());
+    const PieLayout& measuredApart = view->pieLayout();
+    EXPECT_LE(view->laidOutTexts().layouts(), 1u) << "only the label left to the text engine is measured here";
+    ASSERT_EQ(measuredApart.slices.size(), measuredHere.slices.size());
+    for (qsizetype i = 0; i < measuredHere.slices.size(); ++i)
+        ASSERT_EQ(measuredApart.slices.at(i).labelRect, measuredHere.slices.at(i).labelRect) << i;
+    ASSERT_EQ(measuredApart.legend.size(), measuredHere.legend.size());
+    for (qsizetype i = 0; i < measuredHere.legend.size(); ++i)
+        ASSERT_EQ(measuredApart.legend.at(i).text.rect, measuredHere.legend.at(i).text.rect) << i;
+
+    // The sweep's last step copies the open pie in, labels and all: the main thread lays out
+    // only the legend items in sight.
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return !view->isAnimating(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->openFrames().framesTaken(), 1) << "the last step copied the open pie in";
+    EXPECT_LT(view->laidOutTexts().layouts(), quint64(labels.size() / 3));
+
+    const QColor base = view->palette().color(QPalette::Base);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        std::optional<ChartFrames::Request> request = view->openRequest(base);
+        ASSERT_TRUE(request && request->background) << "the scroll view fills the chart view's background";
+        EXPECT_EQ(request->rect, view->openRect());
+        EXPECT_TRUE(request->rect.contains(view->sweepRect()));
+        EXPECT_NE(request->rect, view->sweepRect()) << "the labels outside reach beyond the pie";
+        for (const PieSliceLayout& s : view->pieLayout().slices)
+            if (!s.label.isEmpty())
+                EXPECT_TRUE(QRectF(request->rect).contains(s.labelRect & QRectF(view->rect()))) << s.label.toStdString();
+        request->devicePixelRatio = ratio;
+        QImage here(view->size() * ratio, QImage::Format_RGB32);
+        here.setDevicePixelRatio(ratio);
+        here.fill(*request->background);
+        QImage copied = here;
+        {
+            QPainter painter(&here);
+            view->paintChart(painter, QRectF(QPointF(), view->size()), base, 1.0);
+        }
+        const QList<QImage> frame = ChartFrames::paint(*request);
+        ASSERT_EQ(frame.size(), 1);
+        {
+            QPainter painter(&copied);
+            view->paintOverOpenPie(painter, QRectF(QPointF(), view->size()), frame.at(0), request->rect.topLeft());
+        }
+        EXPECT_TRUE(copied == here) << "the open pie painted apart differs from the view's own paint";
+        if (ratio == 1.0)
+            copied.save(hvtest::artifactsDir() + QStringLiteral("/chart-pie-open-picture.png"));
+    }
 }
