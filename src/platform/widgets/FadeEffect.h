@@ -14,6 +14,10 @@
 // at another place or size also makes the picture again. Nothing is kept while fully
 // transparent (nothing drawn) or fully opaque (the widget draws itself).
 //
+// Each step blends only the part of the picture the widget painted (the bounds of its
+// pixels that are not clear, found once per picture): the month list's picture is mostly
+// the clear space under its few months, and a clear pixel blended changes nothing.
+//
 // Main thread only.
 #pragma once
 
@@ -44,6 +48,9 @@ protected:
     void sourceChanged(ChangeFlags flags) override;
 
 private:
+    // The bounds of the pixels of `picture` that are not fully clear (empty when none).
+    static QRect paintedRect(const QPixmap& picture);
+
     struct Place
     {
         QSize deviceSize;
@@ -56,6 +63,7 @@ private:
     qreal m_opacity = 1.0;
     QPixmap m_picture;
     QPoint m_offset;
+    QRect m_painted;
     Place m_place;
     int m_picturesMade = 0;
 };

@@ -94,12 +94,16 @@ TEST(FadeEffect, DrawsWhatQtsOpacityEffectDraws)
         {"0.8 after the change", [](Scene&, qreal& o) { o = 0.8; }},
         {"a child moved", [](Scene& s, qreal&) { s.swatch->move(20, 60); }},
         {"a list scrolled", [](Scene& s, qreal&) { s.area->verticalScrollBar()->setValue(130); }},
+        {"a child in the clear corner", [](Scene& s, qreal&) { s.swatch->move(140, 135); }},
+        {"0.6 with the child there", [](Scene&, qreal& o) { o = 0.6; }},
         {"0.3", [](Scene&, qreal& o) { o = 0.3; }},
         {"the widget resized", [](Scene& s, qreal&) { s.faded->resize(150, 120); }},
         {"a child hidden", [](Scene& s, qreal&) { s.swatch->hide(); }},
         {"opaque", [](Scene&, qreal& o) { o = 1.0; }},
         {"back to 0.4", [](Scene&, qreal& o) { o = 0.4; }},
         {"transparent", [](Scene&, qreal& o) { o = 0.0; }},
+        {"0.5, the child shown again", [](Scene& s, qreal& o) { o = 0.5; s.swatch->show(); }},
+        {"nothing painted left", [](Scene& s, qreal&) { s.swatch->hide(); s.area->hide(); }},
     };
     for (const Step& step : steps) {
         qreal opacity = fade->opacity();
