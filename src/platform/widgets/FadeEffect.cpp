@@ -13,24 +13,35 @@ void FadeEffect::setOpacity(qreal opacity)
     if (qFuzzyCompare(m_opacity, opacity))
         return;
     m_opacity = opacity;
-    // The effect's own update leaves the source's cached picture valid.
+    // The effect's own update leaves the source's cached picture valid. With a picture
+    // kept, only its painted part changes: the update is narrowed to it (boundingRectFor).
+    m_stepping = !m_picture.isNull() && !m_stepRect.isEmpty();
     update();
+    m_stepping = false;
     emit opacityChanged(opacity);
+}
+
+QRectF FadeEffect::boundingRectFor(const QRectF& sourceRect) const
+{
+    return m_stepping ? sourceRect.intersected(QRectF(m_stepRect)) : sourceRect;
 }
 
 void FadeEffect::sourceChanged(ChangeFlags)
 {
     m_picture = QPixmap();
+    m_stepRect = QRect();
 }
 
 void FadeEffect::draw(QPainter* painter)
 {
     if (qFuzzyIsNull(m_opacity)) {
         m_picture = QPixmap();
+        m_stepRect = QRect();
         return;
     }
     if (qFuzzyIsNull(m_opacity - 1)) {
         m_picture = QPixmap();
+        m_stepRect = QRect();
         drawSource(painter);
         return;
     }
@@ -47,6 +58,12 @@ void FadeEffect::draw(QPainter* painter)
         m_picture = sourcePixmap(Qt::DeviceCoordinates, &m_offset, QGraphicsEffect::NoPad);
         m_place = place;
         m_painted = paintedRect(m_picture);
+        // The painted part in the widget's own coordinates, when the picture lies on the
+        // device as the widget does (moved by whole pixels, nothing else); else unknown.
+        m_stepRect = QRect();
+        if (place.transform.type() <= QTransform::TxTranslate && m_picture.devicePixelRatio() == 1 &&
+            place.devicePixelRatio == 1)
+            m_stepRect = m_painted.translated(m_offset - place.rect.topLeft());
         ++m_picturesMade;
     }
     if (m_picture.isNull() || m_painted.isEmpty())
