@@ -5,7 +5,9 @@
 // 1 to 0 in 1.4 s, records the focus area, and stays until another number comes. A second
 // notice for the same area while it shows changes nothing (no second glow). Its greys
 // lighten while its window is not the active one, unless that window is full screen.
-// Never takes the mouse. Main thread only.
+// A step of the glow repaints only when the glow's colour, as the window's pixels hold it,
+// changed: the eased fade spends many of its frames on one shade, most of all near its
+// ends. Never takes the mouse. Main thread only.
 #pragma once
 
 #include "mainwindow/tree/decorations/HVDataSelectionDecorations.h"
@@ -14,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -40,6 +43,9 @@ public:
     bool glowRunning() const;
     // Moves the glow's fade on (tests); past its end the fade stops.
     void advanceGlow(int milliseconds);
+    // The glow's colour as painted at `opacity` on a target of 8 bits a channel (`deep`
+    // false) or of more: two opacities of one shade paint the same pixels there.
+    static quint64 glowShade(double opacity, bool deep);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +55,7 @@ protected:
 private:
     void fadeOutShadow();
     void watchWindow();
+    void setGlowOpacity(double opacity);
 
     int m_identifier;
     std::function<void(int)> m_recorder;
@@ -56,4 +63,8 @@ private:
     QPointer<QVariantAnimation> m_glow;
     QPointer<QWidget> m_watchedWindow;
     double m_glowOpacity = 0;
+    // The shade the whole view last painted (none after a partial paint) and whether that
+    // paint's target had more than 8 bits a channel.
+    std::optional<quint64> m_paintedShade;
+    bool m_deepTarget = true;
 };

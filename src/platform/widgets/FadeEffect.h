@@ -14,6 +14,13 @@
 // at another place or size also makes the picture again. Nothing is kept while fully
 // transparent (nothing drawn) or fully opaque (the widget draws itself).
 //
+// Each step blends only the part of the picture the widget painted (the bounds of its
+// pixels that are not clear, found once per picture): the month list's picture is mostly
+// the clear space under its few months, and a clear pixel blended changes nothing. A step's
+// update is narrowed to that part too (the effect's bounding rectangle while it steps), so
+// what lies under the clear part is not painted again either; any other change of the
+// widget updates what it changes, as always.
+//
 // Main thread only.
 #pragma once
 
@@ -36,6 +43,10 @@ public:
     // Pictures of the widget made so far.
     int picturesMade() const { return m_picturesMade; }
 
+    // The widget's rectangle, but while a step of the fade updates the widget only the
+    // part of it the kept picture paints.
+    QRectF boundingRectFor(const QRectF& sourceRect) const override;
+
 signals:
     void opacityChanged(qreal opacity);
 
@@ -44,6 +55,9 @@ protected:
     void sourceChanged(ChangeFlags flags) override;
 
 private:
+    // The bounds of the pixels of `picture` that are not fully clear (empty when none).
+    static QRect paintedRect(const QPixmap& picture);
+
     struct Place
     {
         QSize deviceSize;
@@ -56,6 +70,11 @@ private:
     qreal m_opacity = 1.0;
     QPixmap m_picture;
     QPoint m_offset;
+    QRect m_painted;
+    // The picture's painted part in the widget's coordinates (null when unknown), and
+    // whether the effect's own step is updating the widget now.
+    QRect m_stepRect;
+    bool m_stepping = false;
     Place m_place;
     int m_picturesMade = 0;
 };

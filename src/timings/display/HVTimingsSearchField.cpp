@@ -3,18 +3,72 @@
 #include "app/interfaces/MainWindowNotifications.h"
 #include "platform/NotificationCenter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The field's style while its clear button is set up: the application's own style (another
+// instance of it) answering a null icon for the clear button, which the field gives its
+// icon later.
+class ClearIconLaterStyle final : public QProxyStyle
+{
+public:
+    ClearIconLaterStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which == SP_LineEditClearButton)
+            return QIcon();
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+} // namespace
 
 HVTimingsSearchField::HVTimingsSearchField(QWidget* parent) : QLineEdit(parent)
 {
     setPlaceholderText(tr("Search notes"));
     setAccessibleName(tr("Search notes"));
-    setClearButtonEnabled(true);
+    {
+        const QList<QAction*> before = findChildren<QAction*>(Qt::FindDirectChildrenOnly);
+        ClearIconLaterStyle setUp;
+        setStyle(&setUp);
+        setClearButtonEnabled(true);
+        setStyle(nullptr);
+        for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+            if (!before.contains(action))
+                m_clearAction = action;
+    }
+    // Before any paint: the field's own handler has just started the button's fade-in.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            giveClearButtonItsIcon();
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now == this && old != this)
             setPreviousFocus(old);
     });
+}
+
+void HVTimingsSearchField::giveClearButtonItsIcon()
+{
+    if (m_clearIconGiven || !m_clearAction)
+        return;
+    m_clearIconGiven = true;
+    // What the field asks of its style when it makes the button.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    m_clearAction->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton, &option, this));
+}
+
+QIcon HVTimingsSearchField::clearButtonIcon() const
+{
+    return m_clearAction ? m_clearAction->icon() : QIcon();
 }
 
 void HVTimingsSearchField::setPreviousFocus(QWidget* widget)

@@ -9,11 +9,16 @@
 
 #include "app/interfaces/MainWindowNotifications.h"
 #include "controls/drag/HVTaskDraggingFrame.h"
+#include "controls/drawing/RecipeRenderer.h"
 #include "platform/NotificationCenter.h"
+#include "support/EventLoopWaits.h"
 #include "util/colours/HVColorManager.h"
 
+#include <QScreen>
 #include <QImage>
 #include <QPainter>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +270,121 @@ QImage renderedOnMagenta(QWidget& widget)
 }
 
 } // namespace
+
+namespace {
+
+// The notch with its glow at `opacity`, painted as the indicator paints it, over `under`.
+QImage notchPicture(double opacity, QImage::Format format, QColor under)
+{
+    QImage image(D::kNotchSize.toSize(), format);
+    image.fill(under);
+    QPainter painter(&image);
+    painter.setClipRect(image.rect());
+    RecipeRenderer::shared().render(painter, D::notchGlow(opacity), D::kNotchSize);
+    RecipeRenderer::shared().render(painter, D::notch(D::notchColors(true)), D::kNotchSize);
+    return image;
+}
+
+// What the window's pixels hold in `rect` (the offscreen platform's grab reads them).
+QImage onScreen(QWidget& window, QRect rect)
+{
+    return window.screen()->grabWindow(window.winId(), rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// Two opacities of one shade paint the same pixels, millisecond by millisecond over the whole
+// glow, on the targets of 8 bits a channel a window paints into (the shade those share) and on
+// a deeper one (its own shade); a step the indicator leaves unpainted therefore changes nothing.
+TEST(TaskTreeDecorationsTest, GlowOpacitiesOfOneShadePaintTheSamePixels)
+{
+    struct Case
+    {
+        QImage::Format format;
+        bool deep;
+        QColor under;
+    };
+    const Case cases[] = {
+        {QImage::Format_RGB32, false, QColor::fromRgbF(0.84f, 0.84f, 0.84f)},
+        {QImage::Format_ARGB32_Premultiplied, false, QColor(Qt::transparent)},
+        {QImage::Format_ARGB32_Premultiplied, false, QColor::fromRgbF(0.84f, 0.84f, 0.84f)},
+        {QImage::Format_RGBA64_Premultiplied, true, QColor::fromRgbF(0.84f, 0.84f, 0.84f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << int(c.format) << " under " << c.under.name(QColor::HexArgb).toStdString());
+        std::optional<quint64> shade;
+        QImage picture;
+        for (int ms = 0; ms <= 1400; ++ms) {
+            const double opacity = D::glowOpacity(ms / 1000.0);
+            const quint64 next = HVFirstResponderIndicatorView::glowShade(opacity, c.deep);
+            const QImage now = notchPicture(opacity, c.format, c.under);
+            if (shade == next)
+                ASSERT_EQ(now, picture) << "at " << ms << " ms";
+            shade = next;
+            picture = now;
+        }
+    }
+}
+
+// The indicator in a window: after each step of the glow the window's own pixels under the
+// notch are those of a paint at the step's opacity, and the eased glow's last 0.4 s, most of
+// it on a few faint shades, are painted far fewer times than they are stepped.
+TEST(TaskTreeDecorationsTest, GlowStepsPaintOnlyChangedShadesAndTheScreenFollows)
+{
+    FilledParent window(QColor::fromRgbF(0.84f, 0.84f, 0.84f));
+    window.resize(200, 100);
+    auto* notch = new HVFirstResponderIndicatorView(1, &window);
+    notch->move(40, 30);
+    PaintCounter counter;
+    notch->installEventFilter(&counter);
+    window.show();
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return window.isVisible(); }));
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::FirstResponderChanged, nullptr,
+                                             {{QStringLiteral("Sender"), 1}});
+    ASSERT_TRUE(hvtest::processEventsUntil([&] { return counter.paints > 0; }));
+
+    const auto screenMatches = [&](const char* when, int step) {
+        const QImage screen = onScreen(window, notch->geometry());
+        const QImage painted = notchPicture(notch->glowOpacity(), screen.format(), QColor::fromRgbF(0.84f, 0.84f, 0.84f));
+        EXPECT_EQ(screen, painted) << when << ", step " << step << ", opacity " << notch->glowOpacity();
+        return screen == painted;
+    };
+    int step = 0;
+    int tailSteps = 0;
+    int tailPaints = 0;
+    while (notch->glowRunning()) {
+        const bool tail = notch->glowOpacity() < 0.17;
+        const int before = counter.paints;
+        notch->advanceGlow(16);
+        // The paint the step asked for, without the event loop's timers: the glow's own
+        // animation would step it on by the test's time as well.
+        QCoreApplication::sendPostedEvents();
+        if (tail) {
+            ++tailSteps;
+            tailPaints += counter.paints - before;
+        }
+        if (!screenMatches("during the glow", ++step))
+            return;
+    }
+    screenMatches("after the glow", step);
+    EXPECT_GT(tailSteps, 15);
+    EXPECT_LT(tailPaints * 2, tailSteps) << tailPaints << " paints over " << tailSteps << " steps";
+}
 
 // The frame kept composed over the window's fill paints, on its own, what the frame blended
 // over that fill painted: at every size (the narrow one drawn without the picture, a wide one

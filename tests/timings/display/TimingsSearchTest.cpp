@@ -1,5 +1,5 @@
-// The notes search field of the display: the throttle on the manual clock, clearing, and
-// the keys between the table and the field.
+// The notes search field of the display: the throttle on the manual clock, clearing, the
+// keys between the table and the field, and its clear button's icon.
 #include "TimingsDisplayFixture.h"
 
 #include "timings/data/HVTimedEntriesArrayController.h"
@@ -7,6 +7,12 @@
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
 #include "model/timings/HVCDTiming.h"
+#include "support/EventLoopWaits.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -95,6 +101,66 @@ TEST_F(TimingsSearchTest, TypingInTheTableSearchesAndKeysComeBack)
     QTest::keyClick(&lone, Qt::Key_Tab);
     EXPECT_EQ(asked, 1);
     NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+// The application's style, counting the times it is asked for the clear button's icon.
+class ClearIconCountingStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    mutable int asked = 0;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which == SP_LineEditClearButton)
+            ++asked;
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+// The field sets its clear button up without asking the style for the icon; the icon comes
+// when text first shows the button. Empty and with text, the field looks as Qt's own field
+// with a clear button, icon included.
+TEST(TimingsSearchFieldTest, ClearButtonGetsTheStylesIconWhenTextFirstShowsIt)
+{
+    const QString styleName = QApplication::style()->name();
+    auto* style = new ClearIconCountingStyle(QStyleFactory::create(styleName));
+    QApplication::setStyle(style);
+
+    QWidget window;
+    window.resize(440, 60);
+    auto* field = new HVTimingsSearchField(&window);
+    field->setGeometry(10, 10, 200, 24);
+    EXPECT_EQ(style->asked, 0) << "no icon asked for while the field is made";
+    auto* qts = new QLineEdit(&window);
+    qts->setPlaceholderText(field->placeholderText());
+    qts->setClearButtonEnabled(true);
+    qts->setGeometry(230, 10, 200, 24);
+    ASSERT_EQ(style->asked, 1);
+    // Neither takes the focus (its frame and cursor would tell them apart).
+    field->setFocusPolicy(Qt::NoFocus);
+    qts->setFocusPolicy(Qt::NoFocus);
+    window.show();
+    hvtest::drainEvents();
+    EXPECT_EQ(field->grab().toImage(), qts->grab().toImage()) << "the same place kept for the button";
+    EXPECT_EQ(style->asked, 1) << "the empty field drew no button";
+    EXPECT_TRUE(field->clearButtonIcon().isNull());
+
+    field->setText(QStringLiteral("meeting"));
+    qts->setText(QStringLiteral("meeting"));
+    EXPECT_EQ(style->asked, 2);
+    EXPECT_FALSE(field->clearButtonIcon().isNull());
+    // Both buttons fade in; at the end the fields look the same.
+    const QImage before = field->grab().toImage();
+    EXPECT_TRUE(hvtest::processEventsUntil([&] {
+        const QImage now = field->grab().toImage();
+        return now != before && now == qts->grab().toImage();
+    }));
+    field->clear();
+    field->setText(QStringLiteral("notes"));
+    EXPECT_EQ(style->asked, 2) << "asked once";
+
+    QApplication::setStyle(QStyleFactory::create(styleName));
 }
 
 } // namespace

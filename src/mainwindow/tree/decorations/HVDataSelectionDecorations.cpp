@@ -134,12 +134,17 @@ RecipeList HVDataSelectionDecorations::notchGlow(double opacity)
     // A soft shadow of radius 4 around the notch's outer curve, 0.5 points higher: rings
     // of falling strength, widest first.
     QPainterPath outline = curve(1.5, 5.5, false).translated(0, -0.5);
-    for (int ring = 4; ring >= 1; --ring) {
-        QColor color = glowColor();
-        color.setAlphaF(float(std::clamp(opacity * 0.22, 0.0, 1.0)));
+    const QColor color = glowRingColor(opacity);
+    for (int ring = 4; ring >= 1; --ring)
         shapes.strokePath(color, outline, 1.4 + 2.0 * ring).smooth = true;
-    }
     return shapes;
+}
+
+QColor HVDataSelectionDecorations::glowRingColor(double opacity)
+{
+    QColor color = glowColor();
+    color.setAlphaF(float(std::clamp(opacity * 0.22, 0.0, 1.0)));
+    return color;
 }
 
 double HVDataSelectionDecorations::glowOpacity(double elapsed)

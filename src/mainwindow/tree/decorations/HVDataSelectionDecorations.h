@@ -76,6 +76,8 @@ public:
     static RecipeList notch(const NotchColors& colors);
     // The glow behind the notch at `opacity` (0: none).
     static RecipeList notchGlow(double opacity);
+    // The colour of each of the glow's rings at `opacity`.
+    static QColor glowRingColor(double opacity);
     // The glow's opacity `elapsed` seconds after the area took the focus: 1 at once, then
     // falling with ease in and out to 0 at 1.4 s (and after).
     static double glowOpacity(double elapsed);
