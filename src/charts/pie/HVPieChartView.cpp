@@ -467,6 +467,17 @@ bool HVPieChartView::drawKeptCentreText(QPainter& painter, const QRectF& rect, d
     return true;
 }
 
+namespace {
+
+// The pie's square with a pixel to spare for its antialiased edge.
+QRectF pieBounds(const PieLayout& shown)
+{
+    const double outer = shown.radius + 1.0;
+    return QRectF(shown.centre.x() - outer, shown.centre.y() - outer, 2 * outer, 2 * outer);
+}
+
+} // namespace
+
 void HVPieChartView::paintOverOpenPie(QPainter& painter, const QRectF& exposed, const QImage& openPie, QPoint at) const
 {
     if (m_slices.isEmpty())
@@ -474,8 +485,7 @@ void HVPieChartView::paintOverOpenPie(QPainter& painter, const QRectF& exposed, 
     if (painter.device() == this)
         m_paintDirection = painter.layoutDirection();
     const PieLayout& shown = pieLayout();
-    const double outer = shown.radius + 1.0;
-    const QRectF pie(shown.centre.x() - outer, shown.centre.y() - outer, 2 * outer, 2 * outer);
+    const QRectF pie = pieBounds(shown);
     painter.save();
     painter.drawImage(at, openPie);
     // The legend under the state paintChart leaves it.
@@ -499,8 +509,7 @@ void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::o
     if (painter.device() == this)
         m_paintDirection = painter.layoutDirection();
     const PieLayout& shown = pieLayout();
-    const double outer = shown.radius + 1.0;
-    const QRectF pie(shown.centre.x() - outer, shown.centre.y() - outer, 2 * outer, 2 * outer);
+    const QRectF pie = pieBounds(shown);
     painter.save();
     if (pie.intersects(exposed)) {
         if (slices)

@@ -189,6 +189,25 @@ struct ManagedObjectContext::RowsAhead
     std::optional<CoordinatorPrivate::RowsOfFilter> filtered;
 };
 
+CoordinatorPrivate* ContextPrivate::storeForRead(const QString& what, StoreError* error)
+{
+    CoordinatorPrivate* c = store();
+    if (!c || !c->db) {
+        if (error) {
+            error->code = StoreErrorCode::NoStore;
+            error->message = QStringLiteral("The context has no store.");
+        }
+        return nullptr;
+    }
+    // Once cancelled, no read starts: a pass that goes on asking (a set per task, say)
+    // would otherwise read up to a thousand rows again at each question.
+    if (cancelled.load(std::memory_order_relaxed)) {
+        readWasCancelled(what, error);
+        return nullptr;
+    }
+    return c;
+}
+
 bool ContextPrivate::loadFromStore(const EntityDescription* e, StoreError* error)
 {
     return loadRows(e, nullptr, error);
@@ -271,18 +290,9 @@ void ContextPrivate::endRead(const EntityDescription* e, size_t firstLoaded)
 
 bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error, qint64 key)
 {
-    CoordinatorPrivate* c = store();
-    if (!c || !c->db) {
-        if (error) {
-            error->code = StoreErrorCode::NoStore;
-            error->message = QStringLiteral("The context has no store.");
-        }
+    CoordinatorPrivate* c = storeForRead(e->name(), error);
+    if (!c)
         return false;
-    }
-    // Once cancelled, no read starts: a pass that goes on asking (a set per task, say)
-    // would otherwise read up to a thousand rows again at each question.
-    if (cancelled.load(std::memory_order_relaxed))
-        return readWasCancelled(e->name(), error);
     QMutexLocker lock(&c->mutex);
     std::optional<CoordinatorPrivate::RowsOfFilter> filtered;
     sqlite3_stmt* stmt = prepareRead(e, rows, key, &filtered, error);
@@ -338,18 +348,9 @@ std::shared_ptr<ManagedObjectContext::RowsAhead> ContextPrivate::readRowsAhead(c
                                                                                const RowFilter& rows,
                                                                                StoreError* error)
 {
-    CoordinatorPrivate* c = store();
-    if (!c || !c->db || parent) {
-        if (error) {
-            error->code = StoreErrorCode::NoStore;
-            error->message = QStringLiteral("The context has no store.");
-        }
+    CoordinatorPrivate* c = parent ? nullptr : storeForRead(e->name(), error);
+    if (!c)
         return nullptr;
-    }
-    if (cancelled.load(std::memory_order_relaxed)) {
-        readWasCancelled(e->name(), error);
-        return nullptr;
-    }
     QMutexLocker lock(&c->mutex);
     auto ahead = std::make_shared<ManagedObjectContext::RowsAhead>();
     ahead->entity = e;
@@ -1255,16 +1256,9 @@ std::vector<int> columnKinds(const EntityDescription* e, const QStringList& colu
 bool ContextPrivate::stepStoreRows(const QString& entityName, const QString& sql, qint64 boundKey,
                                    const std::function<void(sqlite3_stmt*)>& row, StoreError* error)
 {
-    CoordinatorPrivate* c = store();
-    if (!c || !c->db) {
-        if (error) {
-            error->code = StoreErrorCode::NoStore;
-            error->message = QStringLiteral("The context has no store.");
-        }
+    CoordinatorPrivate* c = storeForRead(entityName, error);
+    if (!c)
         return false;
-    }
-    if (cancelled.load(std::memory_order_relaxed))
-        return readWasCancelled(entityName, error);
     QMutexLocker lock(&c->mutex);
     StoreError failure;
     sqlite3_stmt* stmt = c->prepare(sql, &failure);

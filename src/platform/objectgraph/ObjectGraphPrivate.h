@@ -698,6 +698,9 @@ struct ContextPrivate
     // memory; a partial read leaves the entity unread as a whole.
     // With `key` (positive), the row of that key alone.
     bool loadRows(const EntityDescription* e, const RowFilter* rows, StoreError* error, qint64 key = 0);
+    // The store a read starts on; none (`error` set as a read sets it) without a store or
+    // once the context is cancelled.
+    CoordinatorPrivate* storeForRead(const QString& what, StoreError* error);
     // The parts of a read: its statement (with the filter's key span, when it has one),
     // bound; null on an error, reported as loadRows reports it. `c->mutex` is held.
     sqlite3_stmt* prepareRead(const EntityDescription* e, const RowFilter* rows, qint64 key,
