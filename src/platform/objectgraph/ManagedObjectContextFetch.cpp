@@ -375,10 +375,11 @@ std::shared_ptr<ManagedObjectContext::RowsAhead> ContextPrivate::readRowsAhead(c
         for (size_t col = 0; col < kinds.size(); ++col) {
             Cell cell = readCell(sqlite3_column_value(stmt, int(col) + 1), kinds[col]);
             if (cell.bytes) {
-                // Kept as an offset until the rows are handed over (the block may move).
+                // Kept as an offset (plus one: null stays null, as SQLite gives an empty
+                // blob) until the rows are handed over, since the block may move.
                 const size_t offset = ahead->bytes.size();
                 ahead->bytes.append(cell.bytes, size_t(cell.size));
-                cell.bytes = reinterpret_cast<const char*>(offset);
+                cell.bytes = reinterpret_cast<const char*>(offset + 1);
             }
             ahead->cells.push_back(cell);
         }
@@ -396,8 +397,8 @@ std::shared_ptr<ManagedObjectContext::RowsAhead> ContextPrivate::readRowsAhead(c
     if (c->afterReadHook)
         c->afterReadHook();
     for (Cell& cell : ahead->cells)
-        if (cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB)
-            cell.bytes = ahead->bytes.data() + reinterpret_cast<size_t>(cell.bytes);
+        if (cell.bytes)
+            cell.bytes = ahead->bytes.data() + (reinterpret_cast<size_t>(cell.bytes) - 1);
     return ahead;
 }
 

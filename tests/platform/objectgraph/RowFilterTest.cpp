@@ -554,6 +554,11 @@ TEST_F(RowFilterTest, RowsReadAheadElsewhereAreTheRowsAReadHereMakes)
         n->setValue("big", qint64(1) << 40);
         n->setValue("count", -7);
     }
+    // An empty text and an empty blob, not null.
+    for (ManagedObject* n : fetch("Note", key("day") == 5)) {
+        n->setValue("text", QString(""));
+        n->setValue("blob", QByteArray(""));
+    }
     save();
     PersistentStoreCoordinator elsewhere(model.get());
     StoreError e;
@@ -564,7 +569,8 @@ TEST_F(RowFilterTest, RowsReadAheadElsewhereAreTheRowsAReadHereMakes)
             ManagedObject* f = n->toOne("folder");
             values << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                           .arg(n->intValue("day"))
-                          .arg(QString::fromLatin1(n->value("blob").toByteArray().toHex()))
+                          .arg(n->value("blob").isNull() ? QStringLiteral("-")
+                                                          : QString::fromLatin1(n->value("blob").toByteArray().toHex()))
                           .arg(n->value("big").toLongLong())
                           .arg(n->value("count").isNull() ? QStringLiteral("-") : QString::number(n->intValue("count")))
                           .arg(n->value("text").isNull() ? QStringLiteral("-") : n->stringValue("text"))
