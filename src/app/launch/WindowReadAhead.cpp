@@ -39,15 +39,14 @@ void WindowReadAhead::start(std::function<void()> done)
         return;
     m_done = std::move(done);
     m_adopted = false;
+    m_running = true;
     const std::optional<HVHistoryTotals::Window> window = m_main->historyTotals().deferredWindow();
     const std::optional<ManagedObjectContext::RowsAheadMark> mark =
         window ? m_main->markRowsAhead(HVEntity::TimingSet) : std::nullopt;
     if (!window || !mark || !m_background) {
-        m_running = true;
         finish();
         return;
     }
-    m_running = true;
     m_worker = std::make_unique<HVManagedObjectContext>(ConcurrencyType::PrivateQueue, m_background);
     m_worker->setDelegate(m_delegate);
     HVManagedObjectContext* worker = m_worker.get();

@@ -77,6 +77,21 @@ struct TextColumn
     }
 };
 
+// Steps `stmt` to its end, handing each row to `row`; a context cancelled meanwhile stops
+// it within a thousand rows (SQLITE_INTERRUPT). The last step's code.
+template<typename Row>
+int stepRows(sqlite3_stmt* stmt, const std::atomic<bool>& cancelled, Row&& row)
+{
+    int rc;
+    size_t rowsSeen = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed))
+            return SQLITE_INTERRUPT;
+        row();
+    }
+    return rc;
+}
+
 // One column of a row as the objects take it: the value SQLite gives for the column's
 // declared kind (an integer for the integer kinds and a to-one's key, a double for doubles
 // and dates, the bytes of a text or blob), or null.
@@ -225,11 +240,8 @@ sqlite3_stmt* ContextPrivate::prepareRead(const EntityDescription* e, const RowF
     const bool sortedKeys = *filtered && (*filtered)->sortedKeys;
     sqlite3_stmt* stmt = c->prepare(c->selectSql(e, rows, &binds, key, span, sortedKeys), &failure);
     if (!stmt) {
-        c->reportReadError(failure);
-        lastReadError = failure;
-        state(e).readError = failure;
-        if (error)
-            *error = failure;
+        readFailed(c, failure, error);
+        state(e).readError = lastReadError;
         return nullptr;
     }
     for (size_t i = 0; i < binds.size(); ++i)
@@ -311,29 +323,19 @@ bool ContextPrivate::loadRows(const EntityDescription* e, const RowFilter* rows,
     const std::vector<AttributeType> kinds = columnKindsOf(e);
     std::vector<TextColumn> texts(e->attributes().size());
     std::vector<Cell> cells(kinds.size());
-    int rc;
-    size_t rowsSeen = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed)) {
-            rc = SQLITE_INTERRUPT;
-            break;
-        }
+    const int rc = stepRows(stmt, cancelled, [&] {
         const qint64 pk = sqlite3_column_int64(stmt, 0);
         fillRow(*this, e, pk, [&](size_t col) -> const Cell& {
             return cells[col] = readCell(sqlite3_column_value(stmt, int(col) + 1), kinds[col]);
         }, texts);
-    }
+    });
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE && cancelled.load())
         return readWasCancelled(e->name(), error); // stopped on request: nothing to report
     if (rc != SQLITE_DONE) {
-        StoreError failure =
-            c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name()));
-        c->reportReadError(failure);
-        lastReadError = failure;
-        st.readError = failure;
-        if (error)
-            *error = failure;
+        readFailed(c, c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(e->name())),
+                   error);
+        st.readError = lastReadError;
         return false;
     }
     st.readError.clear();
@@ -364,13 +366,7 @@ std::shared_ptr<ManagedObjectContext::RowsAhead> ContextPrivate::readRowsAhead(c
         ahead->keys.reserve(size_t(ahead->filtered->count));
         ahead->cells.reserve(size_t(ahead->filtered->count) * kinds.size());
     }
-    int rc;
-    size_t rowsSeen = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed)) {
-            rc = SQLITE_INTERRUPT;
-            break;
-        }
+    const int rc = stepRows(stmt, cancelled, [&] {
         ahead->keys.push_back(sqlite3_column_int64(stmt, 0));
         for (size_t col = 0; col < kinds.size(); ++col) {
             Cell cell = readCell(sqlite3_column_value(stmt, int(col) + 1), kinds[col]);
@@ -383,7 +379,7 @@ std::shared_ptr<ManagedObjectContext::RowsAhead> ContextPrivate::readRowsAhead(c
             }
             ahead->cells.push_back(cell);
         }
-    }
+    });
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE && cancelled.load()) {
         readWasCancelled(e->name(), error);
@@ -445,27 +441,21 @@ bool ContextPrivate::ensureJoinLoaded(const RelationshipDescription* r, StoreErr
         joinsLoaded.remove(owner);
         return readFailed(c, failure, error);
     }
-    int rc;
     const auto added = linksAddedUnread.constFind(owner);
     const QSet<std::pair<const ManagedObject*, const ManagedObject*>>* inMemory =
         added == linksAddedUnread.constEnd() ? nullptr : &added.value();
-    size_t rowsSeen = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed)) {
-            rc = SQLITE_INTERRUPT;
-            break;
-        }
+    const int rc = stepRows(stmt, cancelled, [&] {
         ManagedObject* s = faultFor(owner->entity, sqlite3_column_int64(stmt, 0));
         ManagedObject* t = faultFor(owner->destination, sqlite3_column_int64(stmt, 1));
         if (inMemory && inMemory->contains(std::pair<const ManagedObject*, const ManagedObject*>(s, t)))
-            continue; // made in memory, then saved
+            return; // made in memory, then saved
         // A set read alone (readLinksOf) holds its links already.
         if (toManyRead.isEmpty() || !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(s, owner)))
             joinToMany(s, owner->entity, owner, t);
         if (toManyRead.isEmpty() ||
             !toManyRead.contains(std::pair<const ManagedObject*, const RelationshipDescription*>(t, owner->inverse)))
             joinToMany(t, owner->destination, owner->inverse, s);
-    }
+    });
     sqlite3_reset(stmt);
     if (rc == SQLITE_DONE)
         linksAddedUnread.remove(owner);
@@ -1267,14 +1257,7 @@ bool ContextPrivate::stepStoreRows(const QString& entityName, const QString& sql
     if (stmt) {
         if (boundKey != 0)
             sqlite3_bind_int64(stmt, 1, boundKey);
-        size_t rowsSeen = 0;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if ((++rowsSeen & 1023) == 0 && cancelled.load(std::memory_order_relaxed)) {
-                rc = SQLITE_INTERRUPT;
-                break;
-            }
-            row(stmt);
-        }
+        rc = stepRows(stmt, cancelled, [&] { row(stmt); });
         if (rc != SQLITE_DONE && !cancelled.load())
             failure = c->sqliteError(StoreErrorCode::ReadFailed, QStringLiteral("Could not read %1").arg(entityName));
         sqlite3_reset(stmt);
