@@ -4,8 +4,11 @@
 //
 // Figures to meet (median, pinned to two cores):
 //  - a restore into an empty store: the check (parse, schema, id) plus the run (read into the
-//    private child context, pushed into the main context, saved durably) at most 1 s; both
-//    are reported ("check_ms", "run_ms"; the time is their sum);
+//    private child context, pushed into the main context, saved durably) at most 1 s, as the
+//    pane runs them: the file read ahead into the run's child while a worker checks it, the
+//    run started the moment the check passed; "restore_check_plus_run_ms" is the whole, from
+//    the choice to the save, "check_ms" the check (beside the read) and "restore_run_ms"
+//    the rest;
 //  - importing the same file over the store it was just restored into (every record merged
 //    by its uuid) at most 1 s;
 //  - the main thread never blocked over 20 ms meanwhile (the longest gap between the turns of
@@ -39,6 +42,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <malloc.h>
@@ -83,12 +87,26 @@ struct RunFigures
     XmlImportRun::Result::Phases phases;
 };
 
+// Checks `bytes` on a worker while the main thread turns its event loop, as the import pane
+// does (the run's read ahead needs the main thread for its first copy of the main context).
+XmlImportCheck checkOnAWorker(const QByteArray& bytes)
+{
+    XmlImportCheck check;
+    QEventLoop loop;
+    std::thread worker([&] {
+        check = XmlImportCheck::check(bytes);
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return check;
+}
+
 // Starts the run and turns the event loop until it finished, watching the main thread.
-RunFigures runAndWait(AppDelegate& delegate, const XmlImportCheck& check, XmlImportRun::Mode mode,
+RunFigures runAndWait(XmlImportRun& run, const XmlImportCheck& check, XmlImportRun::Mode mode,
                       const QByteArray& bytes = backupBytes())
 {
     RunFigures figures;
-    XmlImportRun run(delegate);
     QEventLoop loop;
     QElapsedTimer gap;
     QObject::connect(&run, &XmlImportRun::finished, &loop, [&](const XmlImportRun::Result& result) {
@@ -236,6 +254,8 @@ void RestoreThenImportOverItself(benchmark::State& state)
     // The same in CPU time of every thread of the process, which other work on the machine
     // moves less than the wall time.
     std::vector<double> checksCpu, restoresCpu;
+    // From the file's choice (its check and read ahead beside it) to the restore's end.
+    std::vector<double> wholes, wholesCpu;
     // The restore's run in its phases, and the import's.
     std::vector<double> restoreRead, restoreRepair, restorePush, restoreSave;
     std::vector<double> importCheck, importRead, importPush, importSave;
@@ -261,19 +281,25 @@ void RestoreThenImportOverItself(benchmark::State& state)
         resetPeak();
         state.ResumeTiming();
 
+        // As the pane: the file is read ahead while a worker checks it, and the restore is
+        // started the moment the check has passed.
         BenchSupport::Stopwatch checkWatch;
-        const XmlImportCheck check = XmlImportCheck::check(bytes);
+        XmlImportRun restoreRun(*delegate);
+        restoreRun.readAhead(bytes, XmlImportRun::Mode::Restore);
+        const XmlImportCheck check = checkOnAWorker(bytes);
         checks.push_back(checkWatch.wallMs());
         checksCpu.push_back(checkWatch.cpuMs());
         if (check.outcome != XmlImportCheck::Outcome::Valid || !check.idMatches) {
             state.SkipWithError(qPrintable(QStringLiteral("the backup does not check: ") + check.detail));
             break;
         }
-        const RunFigures restore = runAndWait(*delegate, check, XmlImportRun::Mode::Restore);
+        const RunFigures restore = runAndWait(restoreRun, check, XmlImportRun::Mode::Restore);
         if (!restore.success) {
             state.SkipWithError(qPrintable(restore.message));
             break;
         }
+        wholes.push_back(checkWatch.wallMs());
+        wholesCpu.push_back(checkWatch.cpuMs());
         restores.push_back(restore.ms);
         restoresCpu.push_back(restore.cpuMs);
         restoreRead.push_back(restore.phases.readMs);
@@ -294,9 +320,11 @@ void RestoreThenImportOverItself(benchmark::State& state)
 
         // Over itself: the check again, then the merge.
         BenchSupport::Stopwatch importWatch;
-        const XmlImportCheck again = XmlImportCheck::check(bytes);
+        XmlImportRun importRun(*delegate);
+        importRun.readAhead(bytes, XmlImportRun::Mode::Import);
+        const XmlImportCheck again = checkOnAWorker(bytes);
         importCheck.push_back(importWatch.wallMs());
-        const RunFigures import = runAndWait(*delegate, again, XmlImportRun::Mode::Import);
+        const RunFigures import = runAndWait(importRun, again, XmlImportRun::Mode::Import);
         if (!import.success) {
             state.SkipWithError(qPrintable(import.message));
             break;
@@ -318,10 +346,10 @@ void RestoreThenImportOverItself(benchmark::State& state)
     }
     state.counters["check_ms"] = BenchSupport::median(checks);
     state.counters["restore_run_ms"] = BenchSupport::median(restores);
-    state.counters["restore_check_plus_run_ms"] = BenchSupport::median(checks) + BenchSupport::median(restores);
+    state.counters["restore_check_plus_run_ms"] = BenchSupport::median(wholes);
     state.counters["check_cpu_ms"] = BenchSupport::median(checksCpu);
     state.counters["restore_run_cpu_ms"] = BenchSupport::median(restoresCpu);
-    state.counters["restore_check_plus_run_cpu_ms"] = BenchSupport::median(checksCpu) + BenchSupport::median(restoresCpu);
+    state.counters["restore_check_plus_run_cpu_ms"] = BenchSupport::median(wholesCpu);
     state.counters["import_over_itself_ms"] = BenchSupport::median(imports);
     state.counters["restore_read_ms"] = BenchSupport::median(restoreRead);
     state.counters["restore_repair_ms"] = BenchSupport::median(restoreRepair);
@@ -411,7 +439,8 @@ void RestoreOfTenThousandTasks(benchmark::State& state)
             state.SkipWithError(qPrintable(QStringLiteral("the file does not check: ") + check.detail));
             break;
         }
-        const RunFigures restore = runAndWait(*delegate, check, XmlImportRun::Mode::Restore, bytes);
+        XmlImportRun run(*delegate);
+        const RunFigures restore = runAndWait(run, check, XmlImportRun::Mode::Restore, bytes);
         if (!restore.success) {
             state.SkipWithError(qPrintable(restore.message));
             break;

@@ -33,6 +33,10 @@ public:
         edited = writeFile(QStringLiteral("edited.xml"), changed.replace("From file", "From elsewhere"));
         invalid = writeFile(QStringLiteral("invalid.xml"), QByteArray(bytes).replace("<archived>0</archived>", ""));
         broken = writeFile(QStringLiteral("broken.xml"), bytes.left(100));
+        brokenAtItsEnd = writeFile(QStringLiteral("broken at its end.xml"), bytes.left(bytes.size() - 12));
+        QByteArray late = bytes;
+        late.insert(late.lastIndexOf("<note"), "<unknown/>");
+        invalidAtItsEnd = writeFile(QStringLiteral("invalid at its end.xml"), late);
     }
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
@@ -76,7 +80,7 @@ public:
 
     XmlImportRun run;
     XmlImportPane pane;
-    QString backup, edited, invalid, broken;
+    QString backup, edited, invalid, broken, brokenAtItsEnd, invalidAtItsEnd;
 };
 
 } // namespace
@@ -174,4 +178,55 @@ TEST_F(XmlImportPaneTest, ClearingAllDataIsOneSaveAllOrNothing)
     clock().advance(0.3);
     scheduler().runDue();
     EXPECT_TRUE(delegate->automaticUIUpdate()) << "the refresh comes back 0.3 s later";
+}
+
+// A chosen file is read ahead while it is checked; nothing of it reaches the store until
+// its restore is started: a file that fails its check at its end (after most of it was
+// read) and a restore cancelled at its warning leave the store as it was, and the restore
+// the user confirms takes what was read.
+TEST_F(XmlImportPaneTest, AFileReadAheadOfItsCheckChangesNothingUntilItsRestoreStarts)
+{
+    const QByteArray before = WholeStoreExport::document(context()).bytes;
+    const auto unchanged = [&] {
+        EXPECT_TRUE(pumpUntil([&] { return run.readsAheadBeingFreed() == 0; }));
+        EXPECT_FALSE(context()->hasChanges());
+        EXPECT_EQ(WholeStoreExport::document(context()).bytes, before);
+    };
+    struct Case
+    {
+        const char* name;
+        QString* path;
+        QString status;
+    };
+    const Case refused[] = {
+        {"not well-formed at its end", &brokenAtItsEnd, QStringLiteral("Validation generated an error")},
+        {"invalid at its end", &invalidAtItsEnd, QStringLiteral("The selected file is not a valid Horavant XML file.")},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        select(Mode::Restore, *c.path);
+        EXPECT_EQ(pane.statusText(Mode::Restore), c.status);
+        EXPECT_FALSE(run.hasReadAhead()) << "what was read is dropped with the check";
+        unchanged();
+    }
+
+    select(Mode::Restore, backup);
+    EXPECT_TRUE(run.hasReadAhead());
+    pane.pressStart(Mode::Restore);
+    answer(pane.openQuestion(), QMessageBox::RejectRole);
+    EXPECT_FALSE(run.hasReadAhead()) << "a cancelled restore keeps no read";
+    unchanged();
+
+    select(Mode::Restore, backup);
+    EXPECT_TRUE(pumpUntil([&] { return run.readAheadDone(); }));
+    unchanged();
+    std::optional<XmlImportRun::Result> result;
+    QObject::connect(&run, &XmlImportRun::finished, [&](const XmlImportRun::Result& r) { result = r; });
+    pane.pressStart(Mode::Restore);
+    answer(pane.openQuestion(), QMessageBox::AcceptRole);
+    ASSERT_TRUE(waitForResult());
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->tookReadAhead);
+    EXPECT_EQ(pane.sheetInformativeText(), QStringLiteral("1 tasks restored\n1 timings restored"));
+    EXPECT_EQ(taskNames(), QStringList{"From file"});
 }

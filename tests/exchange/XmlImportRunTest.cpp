@@ -59,6 +59,27 @@ public:
         EXPECT_EQ(importRun.progress(), result && result->success ? check.records : importRun.progress());
         return result.value_or(XmlImportRun::Result{});
     }
+    // The same run, with the file read ahead first: `meanwhile` runs between the read ahead
+    // and the start (after the read ahead has read the whole file when `waitForTheRead`).
+    // `readBytes` are read ahead, `bytes` run.
+    XmlImportRun::Result runReadAhead(const QByteArray& readBytes, const QByteArray& bytes, XmlImportRun::Mode mode,
+                                      bool waitForTheRead, const std::function<void()>& meanwhile)
+    {
+        XmlImportRun importRun(*delegate);
+        EXPECT_TRUE(importRun.readAhead(readBytes, mode));
+        if (waitForTheRead)
+            EXPECT_TRUE(pumpUntil([&] { return importRun.readAheadDone(); }));
+        EXPECT_FALSE(context()->hasChanges()) << "nothing of a read ahead reaches the main context";
+        if (meanwhile)
+            meanwhile();
+        const XmlImportCheck check = XmlImportCheck::check(bytes);
+        std::optional<XmlImportRun::Result> result;
+        QObject::connect(&importRun, &XmlImportRun::finished, [&](const XmlImportRun::Result& r) { result = r; });
+        EXPECT_TRUE(importRun.start(bytes, check.version, mode, check.records));
+        EXPECT_FALSE(importRun.hasReadAhead()) << "a run takes or drops what was read ahead";
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value() && importRun.readsAheadBeingFreed() == 0; }));
+        return result.value_or(XmlImportRun::Result{});
+    }
     QStringList taskNames()
     {
         QStringList names;
@@ -484,4 +505,141 @@ TEST_F(XmlImportRunTest, AMergeGivesItsTimingsTheDaySetsOfTheStoreTheyWereWritte
     EXPECT_EQ(daySets(), written);
     EXPECT_FALSE(HVCDTimingSet::fixTimingSetsAndTimings_inContext(context()));
     EXPECT_FALSE(context()->hasChanges());
+}
+
+// A file read ahead of its run (while it is checked and the user decides) gives the store
+// exactly what the run alone gives, row for row, with the same texts: the read ahead is
+// taken while the main context stays as it was, and read again when anything changed there
+// meanwhile (a task made, one renamed, the rounding switch) or the run is of other bytes.
+TEST_F(XmlImportRunTest, AReadAheadGivesTheRowsOfARunWithoutIt)
+{
+    const QByteArray file = fileOfOtherData();
+    QByteArray otherFile = file;
+    otherFile.replace("Child from file", "Child of another file"); // its id no longer matches: no matter to a run
+    const auto mine = [this] {
+        HVCDTask* t = task(QStringLiteral("Mine"), QStringLiteral("M1"));
+        t->setTaskColor(ColorAdditions::intColor(QColor(10, 20, 30)));
+        timing(t, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10), QStringLiteral("MG1"));
+        save();
+    };
+    struct Case
+    {
+        const char* name;
+        bool waitForTheRead;
+        std::function<void()> meanwhile;
+        bool otherBytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"started while it reads", false, {}, false, true},
+        {"started once it has read", true, {}, false, true},
+        {"a task made meanwhile", true, [this] {
+             task(QStringLiteral("Made meanwhile"), QStringLiteral("M2"))
+                 ->setTaskColor(ColorAdditions::intColor(QColor(40, 50, 60)));
+             save();
+         }, false, false},
+        {"a task renamed meanwhile", true, [this] {
+             HVCDTask::getCoreDataTaskWithUUID(QStringLiteral("M1"), context())->setTaskName(QStringLiteral("Renamed"));
+             save();
+         }, false, false},
+        {"a timing made while it reads", false, [this] {
+             timing(HVCDTask::getCoreDataTaskWithUUID(QStringLiteral("M1"), context()), appTestDate(2017, 3, 6, 9),
+                    appTestDate(2017, 3, 6, 10), QStringLiteral("MG2"));
+             save();
+         }, false, false},
+        {"the rounding switch turned meanwhile", true, [this] { delegate->setRoundingEnabled(true); }, false, false},
+        {"a run of other bytes", true, {}, true, false},
+    };
+    for (const XmlImportRun::Mode mode : {XmlImportRun::Mode::Restore, XmlImportRun::Mode::Import}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode == XmlImportRun::Mode::Import ? "import, " : "restore, ") + c.name);
+            const QByteArray& ran = c.otherBytes ? otherFile : file;
+            // The run alone, from the same store with the same change.
+            ASSERT_TRUE(ModelImportTarget::deleteAllRecords(context(), false));
+            save();
+            mine();
+            delegate->setRoundingEnabled(false);
+            if (c.meanwhile)
+                c.meanwhile();
+            const XmlImportRun::Result alone = run(ran, mode);
+            ASSERT_TRUE(alone.success) << alone.detail.toStdString();
+            EXPECT_FALSE(alone.tookReadAhead);
+            const QStringList expected = rows();
+
+            ASSERT_TRUE(ModelImportTarget::deleteAllRecords(context(), false));
+            save();
+            mine();
+            delegate->setRoundingEnabled(false);
+            const XmlImportRun::Result ahead = runReadAhead(file, ran, mode, c.waitForTheRead, c.meanwhile);
+            ASSERT_TRUE(ahead.success) << ahead.detail.toStdString();
+            EXPECT_EQ(ahead.tookReadAhead, c.taken);
+            EXPECT_EQ(ahead.message, alone.message);
+            EXPECT_EQ(ahead.informativeText, alone.informativeText);
+            EXPECT_EQ(rows(), expected);
+            EXPECT_FALSE(context()->hasChanges()) << "saved";
+        }
+    }
+    delegate->setRoundingEnabled(false);
+}
+
+// A read ahead that is dropped (its file failed the check at its end, another file was
+// chosen, the user cancelled, the run goes at a quit) leaves the store, the main context and
+// the history as they were, whether its read was done or still going; a run started later
+// reads its file itself.
+TEST_F(XmlImportRunTest, AReadAheadThatIsDroppedChangesNothing)
+{
+    const QByteArray file = fileOfOtherData();
+    HVCDTask* mine = task(QStringLiteral("Mine"), QStringLiteral("M1"));
+    timing(mine, appTestDate(2017, 3, 4, 9), appTestDate(2017, 3, 4, 10), QStringLiteral("MG1"));
+    save();
+    const QStringList before = rows();
+    const quint64 history = undo()->numberOfUndoActions();
+    QByteArray brokenAtItsEnd = file;
+    brokenAtItsEnd.replace("</tasks>", "</task>");
+    ASSERT_NE(brokenAtItsEnd, file);
+    QByteArray invalidAtItsEnd = file;
+    const qsizetype lastNote = invalidAtItsEnd.lastIndexOf("<note");
+    ASSERT_GT(lastNote, 0);
+    invalidAtItsEnd.insert(lastNote, "<unknown/>");
+    ASSERT_EQ(XmlImportCheck::check(invalidAtItsEnd).outcome, XmlImportCheck::Outcome::Invalid);
+
+    struct Case
+    {
+        const char* name;
+        const QByteArray* bytes;
+        bool waitForTheRead;
+        bool endTheRun; // the run goes with it (a quit) instead of a drop
+    };
+    const Case cases[] = {
+        {"not well-formed at its end, read", &brokenAtItsEnd, true, false},
+        {"invalid at its end, still reading", &invalidAtItsEnd, false, false},
+        {"invalid at its end, read", &invalidAtItsEnd, true, false},
+        {"a good file, cancelled while reading", &file, false, false},
+        {"a good file, cancelled once read", &file, true, false},
+        {"a good file, the run ended while reading", &file, false, true},
+        {"a good file, the run ended once read", &file, true, true},
+    };
+    for (const XmlImportRun::Mode mode : {XmlImportRun::Mode::Restore, XmlImportRun::Mode::Import}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode == XmlImportRun::Mode::Import ? "import, " : "restore, ") + c.name);
+            {
+                XmlImportRun importRun(*delegate);
+                ASSERT_TRUE(importRun.readAhead(*c.bytes, mode));
+                if (c.waitForTheRead)
+                    EXPECT_TRUE(pumpUntil([&] { return importRun.readAheadDone(); }));
+                if (!c.endTheRun) {
+                    importRun.dropReadAhead();
+                    EXPECT_FALSE(importRun.hasReadAhead());
+                    EXPECT_TRUE(pumpUntil([&] { return importRun.readsAheadBeingFreed() == 0; }));
+                }
+            }
+            EXPECT_FALSE(context()->hasChanges());
+            EXPECT_EQ(rows(), before);
+            EXPECT_EQ(undo()->numberOfUndoActions(), history);
+        }
+    }
+    const XmlImportRun::Result later = run(file, XmlImportRun::Mode::Restore);
+    ASSERT_TRUE(later.success) << later.detail.toStdString();
+    EXPECT_FALSE(later.tookReadAhead);
+    EXPECT_EQ(taskNames(), (QStringList{"Child from file", "From file"}));
 }

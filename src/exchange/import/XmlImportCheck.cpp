@@ -294,6 +294,16 @@ int XmlImportCheck::versionOfRoot(const QString& rootName)
     return 2;
 }
 
+std::optional<int> XmlImportCheck::versionAtStart(const QByteArray& bytes)
+{
+    if (bytes.size() > XmlDataFile::kMaxDocumentSize)
+        return std::nullopt;
+    const QByteArray root = rootNameOf(bytes);
+    if (root.isEmpty())
+        return std::nullopt;
+    return versionOfRoot(QString::fromUtf8(root));
+}
+
 XmlImportCheck XmlImportCheck::check(const QByteArray& bytes)
 {
     if (std::optional<XmlImportCheck> valid = validInOnePass(bytes))

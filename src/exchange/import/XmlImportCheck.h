@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 struct XmlImportCheck
 {
     enum class Outcome {
@@ -43,4 +45,7 @@ struct XmlImportCheck
     static QString schemaName(int version);
     // The version a root name stands for.
     static int versionOfRoot(const QString& rootName);
+    // The version the root's name at the start of `bytes` stands for, reading nothing after
+    // the root's start tag (what check() takes it from); nothing when no root starts there.
+    static std::optional<int> versionAtStart(const QByteArray& bytes);
 };

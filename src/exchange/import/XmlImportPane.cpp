@@ -110,7 +110,11 @@ XmlImportPane::XmlImportPane(AppDelegate& delegate, XmlImportRun& run, QWidget* 
     connect(&m_run, &XmlImportRun::finished, this, &XmlImportPane::showResult);
 }
 
-XmlImportPane::~XmlImportPane() = default;
+XmlImportPane::~XmlImportPane()
+{
+    if (!m_running)
+        m_run.dropReadAhead();
+}
 
 std::unique_ptr<QWidget> XmlImportPane::make(AppDelegate& delegate, XmlImportRun& run, QWidget* window)
 {
@@ -156,6 +160,10 @@ void XmlImportPane::disarm(Mode mode)
     r.checking = 0;
     r.status->setText(kNoFileSelected);
     r.start->setEnabled(false);
+    // Nothing read ahead is kept for a row without a file (nor for the other row: choosing
+    // in one disarms the other).
+    if (!m_running)
+        m_run.dropReadAhead();
 }
 
 void XmlImportPane::selectFile(Mode mode, const QString& path)
@@ -172,6 +180,16 @@ void XmlImportPane::selectFile(Mode mode, const QString& path)
     QThreadPool::globalInstance()->start([guard, mode, number, path] {
         QString readError;
         const QByteArray bytes = readFile(path, &readError);
+        // The records are read ahead on the run's child while the file is checked here; a
+        // file that fails the check drops what was read (showChecked).
+        if (readError.isEmpty())
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard, mode, number, bytes] {
+                    if (guard && guard->row(mode).checking == number && !guard->m_running)
+                        guard->m_run.readAhead(bytes, mode);
+                },
+                Qt::QueuedConnection);
         const XmlImportCheck check = readError.isEmpty() ? XmlImportCheck::check(bytes) : XmlImportCheck{};
         QMetaObject::invokeMethod(
             qApp,
@@ -191,6 +209,8 @@ void XmlImportPane::showChecked(Mode mode, quint64 number, const QByteArray& byt
         return; // a later choice, or the row was disarmed meanwhile
     r.checking = 0;
     r.check = check;
+    if (check.outcome != XmlImportCheck::Outcome::Valid && !m_running)
+        m_run.dropReadAhead();
     const QString url = QUrl::fromLocalFile(r.path).toString();
     switch (check.outcome) {
     case XmlImportCheck::Outcome::Unreadable:
@@ -257,6 +277,8 @@ void XmlImportPane::pressStart(Mode mode)
     connect(warning, &QMessageBox::finished, this, [this, warning](int) {
         if (warning->buttonRole(warning->clickedButton()) == QMessageBox::AcceptRole)
             startRun(Mode::Restore);
+        else if (!m_running)
+            m_run.dropReadAhead(); // its memory goes; a later Restore reads the file again
     });
 }
 
@@ -374,6 +396,7 @@ void XmlImportPane::askToClearAllData()
 
 bool XmlImportPane::clearAllData()
 {
+    m_run.dropReadAhead(); // read over the records cleared now: a run would read again
     return XmlImportRun::clearAllData(m_delegate);
 }
 

@@ -5,7 +5,9 @@
 //   and the pressed button's row decides the mode, so Import never runs a restore and a
 //   restore always comes through its warning.
 // - The chosen file is read once and checked on a worker (XmlImportCheck); the run gets
-//   those bytes, never the file again.
+//   those bytes, never the file again. While it is checked, and until the user starts its
+//   run, the run reads it ahead (XmlImportRun::readAhead); a file that fails its check, a
+//   row disarmed, a cancelled warning or a closed window drop what was read.
 // - The run (XmlImportRun) belongs to the composition root: closing the window does not end
 //   it. The pane shows its progress and result on a sheet over the window.
 //

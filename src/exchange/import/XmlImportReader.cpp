@@ -75,6 +75,10 @@ void XmlImportReader::step()
         m_progress->fetch_add(1, std::memory_order_relaxed);
     if (m_onStep)
         m_onStep();
+    if (m_stop && m_stop->load(std::memory_order_relaxed) && !m_stopped && m_parser) {
+        m_stopped = true;
+        xmlStopParser(m_parser);
+    }
 }
 
 bool XmlImportReader::read(QByteArrayView document, QString* error)
@@ -114,7 +118,12 @@ bool XmlImportReader::read(QByteArrayView document, QString* error)
     context->_private = this;
     m_text.clear();
     m_documentType = false;
+    m_stopped = false;
+    m_parser = context.get();
     xmlParseDocument(context.get());
+    m_parser = nullptr;
+    if (m_stopped)
+        return fail(QStringLiteral("the read was stopped"));
     if (m_documentType)
         return fail(QStringLiteral("the file has a document type declaration"));
     if (!context->wellFormed) {

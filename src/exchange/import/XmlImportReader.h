@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+struct _xmlParserCtxt;
+
 struct ImportCounts
 {
     qint64 importedTasks = 0;
@@ -50,6 +52,9 @@ public:
     const ImportCounts& counts() const { return m_counts; }
     // Called at each step besides the counter (on the reader's thread).
     void setStepCallback(std::function<void()> callback) { m_onStep = std::move(callback); }
+    // Once `stop` (set from any thread) holds, the read ends at the next step and fails:
+    // for a read whose result is no longer wanted. May be null.
+    void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
 
     // Value rules of every version (the text is trimmed first):
     // the leading decimal integer after an optional sign, 0 without one, clamped to 32 bits;
@@ -80,6 +85,9 @@ private:
     friend struct XmlImportReaderCallbacks;
     std::atomic<qint64>* m_progress;
     std::function<void()> m_onStep;
+    const std::atomic<bool>* m_stop = nullptr;
+    bool m_stopped = false;
+    _xmlParserCtxt* m_parser = nullptr; // while read() runs
     std::string m_text; // the character data since the last tag (clear() keeps its room)
     // The last text each of a few element names gave, by the address of the name (libxml2
     // keeps one copy of each name): a value that repeats record after record (a timing's

@@ -12,7 +12,10 @@
 // - a read error discards the child (the main context never saw anything); a failed save
 //   rolls the main context back and drops the import's undo group: the store and the
 //   history stay as they were;
-// - progress: an atomic count the reader raises, shown by a 50 ms main-thread timer.
+// - progress: an atomic count the reader raises, shown by a 50 ms main-thread timer;
+// - a file can be read ahead of its run, while it is checked and while the user decides
+//   (readAhead): its child reads and repairs it then, and the run only pushes and saves,
+//   unless the main context changed meanwhile, when the run reads the file again.
 //
 // The automatic refresh is off while a run goes; at its end the whole interface is
 // refreshed once. Main thread.
@@ -27,6 +30,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class AppDelegate;
 class HVManagedObjectContext;
@@ -47,14 +51,37 @@ public:
         QString detail;          // why it failed, for the log
         using Phases = ImportCommit::Phases;
         Phases phases;
+        bool tookReadAhead = false; // the records were those read ahead (readAhead)
     };
 
     explicit XmlImportRun(AppDelegate& delegate, QObject* parent = nullptr);
     ~XmlImportRun() override;
 
     // Starts reading `bytes` (a file of `version` whose check counted `records`); false when
-    // a run is going already.
+    // a run is going already. A read ahead of the same bytes, version and mode is taken
+    // (waited for while it still reads) when the main context has not changed since it
+    // began; any other is dropped.
     bool start(const QByteArray& bytes, int version, Mode mode, qint64 records);
+
+    // Reading a chosen file before its run is started: a file is checked before the user can
+    // start its run (and a restore passes its warning first), and meanwhile a child context
+    // of its own can read and repair it on its thread, nothing reaching the main context.
+    // Starts that for `bytes` in `mode` (the version from the root's name); false while a
+    // run goes or when the bytes name no root. A read ahead already there is dropped first.
+    // What the read ahead holds is used by start() only while the main context stayed as it
+    // was when the read ahead began (no object made, changed or deleted, the rounding switch
+    // the same): then its result is what a read started by start() would give. Otherwise
+    // start() drops it and reads the file again. Main thread.
+    bool readAhead(const QByteArray& bytes, Mode mode);
+    // Throws the read ahead away (the check failed, another file was chosen, the user
+    // cancelled): its read stops at its next record and its child is freed on its own
+    // thread. Nothing when there is none.
+    void dropReadAhead();
+    bool hasReadAhead() const { return m_ahead != nullptr; }
+    // Whether the read ahead has read (and repaired) the whole file, or given up.
+    bool readAheadDone() const;
+    // How many dropped reads ahead still free their memory on their threads.
+    qsizetype readsAheadBeingFreed() const { return qsizetype(m_retired.size()); }
     bool isRunning() const { return m_running; }
     qint64 progress() const { return m_progress ? m_progress->load() : 0; }
     qint64 maximum() const { return m_maximum; }
@@ -79,7 +106,27 @@ signals:
     void finished(const XmlImportRun::Result& result);
 
 private:
+    // What the child's thread made of the file: written by the read's work and read by the
+    // push's work queued after it on the same thread.
+    struct Prepared
+    {
+        bool read = false;
+        ImportCounts counts;
+        QString error;
+        double readMs = 0;
+        double repairMs = 0;
+        std::atomic<bool> done{false};
+    };
+    struct ReadAhead;
+
     void finish(bool success, const ImportCounts& counts, const QString& detail);
+    // The records deleted (a restore), the file read and repaired, on the child's thread.
+    static void prepare(HVManagedObjectContext* child, const QByteArray& bytes, int version, Mode mode,
+                        std::atomic<qint64>* progress, const std::atomic<bool>* stop, Prepared& prepared);
+    // Whether `ahead` is the read start() would make now.
+    bool stillHolds(const ReadAhead& ahead, const QByteArray& bytes, int version, Mode mode) const;
+    // Stops the read ahead and frees its child on the child's thread, then drops it.
+    void retire(std::unique_ptr<ReadAhead> ahead);
 
     AppDelegate& m_delegate;
     std::unique_ptr<HVManagedObjectContext> m_child;
@@ -90,4 +137,9 @@ private:
     bool m_running = false;
     std::function<void()> m_beforePush;
     Result::Phases m_phases;
+    std::unique_ptr<ReadAhead> m_ahead;
+    // Children of dropped reads ahead, until their threads have freed them.
+    std::vector<std::unique_ptr<HVManagedObjectContext>> m_retired;
+    bool m_tookReadAhead = false;
+    bool m_closing = false;
 };
