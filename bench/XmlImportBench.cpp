@@ -83,6 +83,8 @@ struct RunFigures
     double cpuMs = 0; // of every thread of the process
     double longestGapMs = 0;
     qint64 timings = 0;
+    double wholeMs = 0;    // from `whole`'s start to the run's end
+    double wholeCpuMs = 0;
     QString message;
     XmlImportRun::Result::Phases phases;
 };
@@ -94,7 +96,7 @@ XmlImportCheck checkOnAWorker(const QByteArray& bytes)
     XmlImportCheck check;
     QEventLoop loop;
     std::thread worker([&] {
-        check = XmlImportCheck::check(bytes);
+        check = XmlImportCheck::check(bytes, XmlImportCheck::Threads::OneBesideARead);
         QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
@@ -103,8 +105,10 @@ XmlImportCheck checkOnAWorker(const QByteArray& bytes)
 }
 
 // Starts the run and turns the event loop until it finished, watching the main thread.
+// `whole`, when given, is read at the run's end (its wall and CPU since it started); the run's
+// child is then freed on its own thread, waited for before this returns.
 RunFigures runAndWait(XmlImportRun& run, const XmlImportCheck& check, XmlImportRun::Mode mode,
-                      const QByteArray& bytes = backupBytes())
+                      const QByteArray& bytes = backupBytes(), const BenchSupport::Stopwatch* whole = nullptr)
 {
     RunFigures figures;
     QEventLoop loop;
@@ -117,6 +121,10 @@ RunFigures runAndWait(XmlImportRun& run, const XmlImportCheck& check, XmlImportR
         figures.timings = result.counts.importedTimings;
         figures.phases = result.phases;
         figures.message = result.message + QLatin1Char(' ') + result.informativeText + result.detail;
+        if (whole) {
+            figures.wholeMs = whole->wallMs();
+            figures.wholeCpuMs = whole->cpuMs();
+        }
         loop.quit();
     });
     QTimer ticker;
@@ -134,6 +142,8 @@ RunFigures runAndWait(XmlImportRun& run, const XmlImportCheck& check, XmlImportR
     ticker.stop();
     figures.ms = watch.wallMs();
     figures.cpuMs = watch.cpuMs();
+    while (run.childrenBeingFreed() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return figures;
 }
 
@@ -293,13 +303,13 @@ void RestoreThenImportOverItself(benchmark::State& state)
             state.SkipWithError(qPrintable(QStringLiteral("the backup does not check: ") + check.detail));
             break;
         }
-        const RunFigures restore = runAndWait(restoreRun, check, XmlImportRun::Mode::Restore);
+        const RunFigures restore = runAndWait(restoreRun, check, XmlImportRun::Mode::Restore, bytes, &checkWatch);
         if (!restore.success) {
             state.SkipWithError(qPrintable(restore.message));
             break;
         }
-        wholes.push_back(checkWatch.wallMs());
-        wholesCpu.push_back(checkWatch.cpuMs());
+        wholes.push_back(restore.wholeMs);
+        wholesCpu.push_back(restore.wholeCpuMs);
         restores.push_back(restore.ms);
         restoresCpu.push_back(restore.cpuMs);
         restoreRead.push_back(restore.phases.readMs);
@@ -324,12 +334,12 @@ void RestoreThenImportOverItself(benchmark::State& state)
         importRun.readAhead(bytes, XmlImportRun::Mode::Import);
         const XmlImportCheck again = checkOnAWorker(bytes);
         importCheck.push_back(importWatch.wallMs());
-        const RunFigures import = runAndWait(importRun, again, XmlImportRun::Mode::Import);
+        const RunFigures import = runAndWait(importRun, again, XmlImportRun::Mode::Import, bytes, &importWatch);
         if (!import.success) {
             state.SkipWithError(qPrintable(import.message));
             break;
         }
-        imports.push_back(importWatch.wallMs());
+        imports.push_back(import.wholeMs);
         gaps.back() = std::max(gaps.back(), import.longestGapMs);
         merged = import.timings;
         importRead.push_back(import.phases.readMs + import.phases.repairMs);
@@ -486,7 +496,11 @@ template <XmlImportCheck (*Check)(const QByteArray&)> void CheckOfTheBackup(benc
     }
     state.counters["peak_added_MB"] = added;
 }
-BENCHMARK_TEMPLATE(CheckOfTheBackup, &XmlImportCheck::check)
+XmlImportCheck checkInOnePass(const QByteArray& bytes)
+{
+    return XmlImportCheck::check(bytes);
+}
+BENCHMARK_TEMPLATE(CheckOfTheBackup, &checkInOnePass)
     ->Name("CheckOfTheBackup/one_pass")
     ->Iterations(1)
     ->Repetitions(5)

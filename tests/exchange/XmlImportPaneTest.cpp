@@ -188,7 +188,7 @@ TEST_F(XmlImportPaneTest, AFileReadAheadOfItsCheckChangesNothingUntilItsRestoreS
 {
     const QByteArray before = WholeStoreExport::document(context()).bytes;
     const auto unchanged = [&] {
-        EXPECT_TRUE(pumpUntil([&] { return run.readsAheadBeingFreed() == 0; }));
+        EXPECT_TRUE(pumpUntil([&] { return run.childrenBeingFreed() == 0; }));
         EXPECT_FALSE(context()->hasChanges());
         EXPECT_EQ(WholeStoreExport::document(context()).bytes, before);
     };

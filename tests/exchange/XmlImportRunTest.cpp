@@ -77,7 +77,7 @@ public:
         QObject::connect(&importRun, &XmlImportRun::finished, [&](const XmlImportRun::Result& r) { result = r; });
         EXPECT_TRUE(importRun.start(bytes, check.version, mode, check.records));
         EXPECT_FALSE(importRun.hasReadAhead()) << "a run takes or drops what was read ahead";
-        EXPECT_TRUE(pumpUntil([&] { return result.has_value() && importRun.readsAheadBeingFreed() == 0; }));
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value() && importRun.childrenBeingFreed() == 0; }));
         return result.value_or(XmlImportRun::Result{});
     }
     QStringList taskNames()
@@ -630,7 +630,7 @@ TEST_F(XmlImportRunTest, AReadAheadThatIsDroppedChangesNothing)
                 if (!c.endTheRun) {
                     importRun.dropReadAhead();
                     EXPECT_FALSE(importRun.hasReadAhead());
-                    EXPECT_TRUE(pumpUntil([&] { return importRun.readsAheadBeingFreed() == 0; }));
+                    EXPECT_TRUE(pumpUntil([&] { return importRun.childrenBeingFreed() == 0; }));
                 }
             }
             EXPECT_FALSE(context()->hasChanges());

@@ -16,6 +16,8 @@
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 const xmlChar* x(const char* text)
@@ -202,7 +204,7 @@ bool validatesAlone(const QByteArray& bytes, xmlSchema* schema, const std::atomi
 // document is not found valid that way (damaged, invalid, or of a shape the piecewise
 // reading does not take, such as a comment between records); the first half to find that
 // stops the other.
-std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes)
+std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes, bool oneThread)
 {
     if (bytes.size() > XmlDataFile::kMaxDocumentSize)
         return std::nullopt;
@@ -228,10 +230,14 @@ std::optional<XmlImportCheck> validInOnePass(const QByteArray& bytes)
             stop.store(true);
     };
     std::jthread validating;
-    try {
-        validating = std::jthread(validate);
-    } catch (const std::system_error&) {
-        validate(); // no thread to be had: one after the other
+    if (oneThread) {
+        validate();
+    } else {
+        try {
+            validating = std::jthread(validate);
+        } catch (const std::system_error&) {
+            validate(); // no thread to be had: one after the other
+        }
     }
     // Left early (no memory for the id's form): the validation stops, then is waited for.
     struct StopOnExit
@@ -304,9 +310,15 @@ std::optional<int> XmlImportCheck::versionAtStart(const QByteArray& bytes)
     return versionOfRoot(QString::fromUtf8(root));
 }
 
-XmlImportCheck XmlImportCheck::check(const QByteArray& bytes)
+XmlImportCheck XmlImportCheck::check(const QByteArray& bytes, Threads threads)
 {
-    if (std::optional<XmlImportCheck> valid = validInOnePass(bytes))
+    bool oneThread = false;
+    if (threads == Threads::OneBesideARead) {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        oneThread = sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) < 3;
+    }
+    if (std::optional<XmlImportCheck> valid = validInOnePass(bytes, oneThread))
         return *valid;
     return checkWholeTree(bytes);
 }

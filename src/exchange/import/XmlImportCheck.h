@@ -8,7 +8,9 @@
 //
 // A file is checked in one pass over its bytes, without its tree: the parse that computes
 // the id piecewise (XmlDataFile::readPiecewise) and, on a second thread, a parse of the same
-// bytes that the schema validates, the first to fail stopping the other. Any file that pass
+// bytes that the schema validates, the first to fail stopping the other (on a machine of two
+// cores with a read beside it, the validation first and then the id's parse, on one thread).
+// Any file that pass
 // does not find valid is checked again over its whole tree, so a damaged or invalid file is
 // refused with the same outcome and reasons either way.
 //
@@ -37,7 +39,12 @@ struct XmlImportCheck
     // Why the file was refused, for the log; empty when it is valid.
     QString detail;
 
-    static XmlImportCheck check(const QByteArray& bytes);
+    // How the check's two parses share the machine: each on a thread of its own, or, when
+    // the file is read ahead beside the check (XmlImportRun::readAhead) and the process may
+    // run on fewer than three cores, one after the other on the calling thread, so that the
+    // read keeps a core to itself (the check then ends before the read it gates).
+    enum class Threads { Two, OneBesideARead };
+    static XmlImportCheck check(const QByteArray& bytes, Threads threads = Threads::Two);
     // The same check over the document's whole tree (what check() falls back to): slow and
     // large for a whole store's file.
     static XmlImportCheck checkWholeTree(const QByteArray& bytes);

@@ -190,7 +190,8 @@ void XmlImportPane::selectFile(Mode mode, const QString& path)
                         guard->m_run.readAhead(bytes, mode);
                 },
                 Qt::QueuedConnection);
-        const XmlImportCheck check = readError.isEmpty() ? XmlImportCheck::check(bytes) : XmlImportCheck{};
+        const XmlImportCheck check =
+            readError.isEmpty() ? XmlImportCheck::check(bytes, XmlImportCheck::Threads::OneBesideARead) : XmlImportCheck{};
         QMetaObject::invokeMethod(
             qApp,
             [guard, mode, number, bytes, check, readError] {

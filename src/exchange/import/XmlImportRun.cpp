@@ -203,9 +203,14 @@ bool XmlImportRun::stillHolds(const ReadAhead& ahead, const QByteArray& bytes, i
 void XmlImportRun::retire(std::unique_ptr<ReadAhead> ahead)
 {
     ahead->stop->store(true);
-    HVManagedObjectContext* child = ahead->child.get();
+    retire(std::move(ahead->child));
+}
+
+void XmlImportRun::retire(std::unique_ptr<HVManagedObjectContext> retired)
+{
+    HVManagedObjectContext* child = retired.get();
     HVManagedObjectContext* main = m_delegate.managedObjectContext();
-    m_retired.push_back(std::move(ahead->child));
+    m_retired.push_back(std::move(retired));
     const QPointer<XmlImportRun> self(this);
     child->perform([child, main, self] {
         resetAndFreeObjects(*child);
@@ -309,12 +314,16 @@ void XmlImportRun::finish(bool success, const ImportCounts& counts, const QStrin
             if (HVManagedObjectContext* main = m_delegate.managedObjectContext();
                 main && HVCDTiming::aTimerIsRunning_inContext(main))
                 timer->startTimer();
+    // The child's objects are freed on its own thread after the result is told (the main
+    // thread resetting 300,000 objects and trimming the heap came before the result).
+    std::unique_ptr<HVManagedObjectContext> child = std::move(m_child);
     ImportCommit::endRun(m_delegate, m_child);
-    returnFreedMemoryToTheSystem();
     Result result = describe(m_mode, success, counts);
     result.detail = detail;
     result.phases = m_phases;
     result.tookReadAhead = m_tookReadAhead;
+    if (child)
+        retire(std::move(child));
     emit finished(result);
 }
 

@@ -80,8 +80,9 @@ public:
     bool hasReadAhead() const { return m_ahead != nullptr; }
     // Whether the read ahead has read (and repaired) the whole file, or given up.
     bool readAheadDone() const;
-    // How many dropped reads ahead still free their memory on their threads.
-    qsizetype readsAheadBeingFreed() const { return qsizetype(m_retired.size()); }
+    // How many children (of a run that ended, of a dropped read ahead) still free their
+    // objects on their threads.
+    qsizetype childrenBeingFreed() const { return qsizetype(m_retired.size()); }
     bool isRunning() const { return m_running; }
     qint64 progress() const { return m_progress ? m_progress->load() : 0; }
     qint64 maximum() const { return m_maximum; }
@@ -127,6 +128,8 @@ private:
     bool stillHolds(const ReadAhead& ahead, const QByteArray& bytes, int version, Mode mode) const;
     // Stops the read ahead and frees its child on the child's thread, then drops it.
     void retire(std::unique_ptr<ReadAhead> ahead);
+    // Frees a child's objects on its thread (and gives the memory back), then drops it.
+    void retire(std::unique_ptr<HVManagedObjectContext> child);
 
     AppDelegate& m_delegate;
     std::unique_ptr<HVManagedObjectContext> m_child;
@@ -138,7 +141,7 @@ private:
     std::function<void()> m_beforePush;
     Result::Phases m_phases;
     std::unique_ptr<ReadAhead> m_ahead;
-    // Children of dropped reads ahead, until their threads have freed them.
+    // Children of ended runs and dropped reads ahead, until their threads have freed them.
     std::vector<std::unique_ptr<HVManagedObjectContext>> m_retired;
     bool m_tookReadAhead = false;
     bool m_closing = false;
