@@ -50,6 +50,7 @@ QList<HVCDTiming*> timingsMadeOrChanged(HVManagedObjectContext* context)
 struct XmlImportRun::ReadAhead
 {
     std::unique_ptr<HVManagedObjectContext> child;
+    HVManagedObjectContext* main = nullptr; // the child's parent
     QByteArray bytes;
     int version = 0;
     Mode mode = Mode::Import;
@@ -152,6 +153,7 @@ bool XmlImportRun::readAhead(const QByteArray& bytes, Mode mode)
         return false;
     main->processPendingChanges();
     auto ahead = std::make_unique<ReadAhead>();
+    ahead->main = main;
     ahead->bytes = bytes;
     ahead->version = *version;
     ahead->mode = mode;
@@ -181,7 +183,8 @@ void XmlImportRun::dropReadAhead()
 bool XmlImportRun::stillHolds(const ReadAhead& ahead, const QByteArray& bytes, int version, Mode mode) const
 {
     HVManagedObjectContext* main = m_delegate.managedObjectContext();
-    if (!main || ahead.version != version || ahead.mode != mode || ahead.rounding != m_delegate.roundingEnabled())
+    if (!main || main != ahead.main || ahead.version != version || ahead.mode != mode ||
+        ahead.rounding != m_delegate.roundingEnabled())
         return false;
     if (ahead.bytes.constData() != bytes.constData() && ahead.bytes != bytes)
         return false;
