@@ -83,6 +83,7 @@ struct RunFigures
     double cpuMs = 0; // of every thread of the process
     double longestGapMs = 0;
     qint64 timings = 0;
+    bool tookReadAhead = false;
     double wholeMs = 0;    // from `whole`'s start to the run's end
     double wholeCpuMs = 0;
     QString message;
@@ -120,6 +121,7 @@ RunFigures runAndWait(XmlImportRun& run, const XmlImportCheck& check, XmlImportR
         figures.success = result.success;
         figures.timings = result.counts.importedTimings;
         figures.phases = result.phases;
+        figures.tookReadAhead = result.tookReadAhead;
         figures.message = result.message + QLatin1Char(' ') + result.informativeText + result.detail;
         if (whole) {
             figures.wholeMs = whole->wallMs();
@@ -381,6 +383,49 @@ void RestoreThenImportOverItself(benchmark::State& state)
     state.counters["imported_over_itself_timings"] = double(merged);
 }
 BENCHMARK(RestoreThenImportOverItself)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The restore as a user meets it: the file chosen, checked and read ahead while the warning
+// is read, then confirmed once the read ahead is through: what is left is the push and the
+// save ("confirmed_run_ms", from Restore pressed to the result).
+void RestoreConfirmedAfterItsReadAhead(benchmark::State& state)
+{
+    const QByteArray& bytes = backupBytes();
+    std::vector<double> runs, pushes, saves;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = home().path() + QStringLiteral("/confirmed-%1.horavantdata").arg(round++);
+        std::unique_ptr<AppDelegate> delegate = emptyApplication(path);
+        if (!delegate) {
+            state.SkipWithError("the empty store does not open");
+            break;
+        }
+        XmlImportRun run(*delegate);
+        run.readAhead(bytes, XmlImportRun::Mode::Restore);
+        const XmlImportCheck check = checkOnAWorker(bytes);
+        while (!run.readAheadDone())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
+        const RunFigures restore = runAndWait(run, check, XmlImportRun::Mode::Restore, bytes);
+        if (!restore.success || !restore.tookReadAhead) {
+            state.SkipWithError(qPrintable(QStringLiteral("the restore did not take its read: ") + restore.message));
+            break;
+        }
+        runs.push_back(restore.ms);
+        pushes.push_back(restore.phases.pushMs);
+        saves.push_back(restore.phases.saveMs);
+        state.PauseTiming();
+        delegate.reset();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        state.ResumeTiming();
+    }
+    state.counters["confirmed_run_ms"] = BenchSupport::median(runs);
+    state.counters["push_ms"] = BenchSupport::median(pushes);
+    state.counters["save_ms"] = BenchSupport::median(saves);
+}
+BENCHMARK(RestoreConfirmedAfterItsReadAhead)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A file of 10,010 tasks (10 top-level tasks of 10 children of 99 children each, one timing
 // on each leaf), restored into a fresh empty store: the tasks' part of a restore, which

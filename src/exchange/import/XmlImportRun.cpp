@@ -74,8 +74,10 @@ XmlImportRun::~XmlImportRun()
     // A run still reading has the child's thread working on it: wait for it, then drop it.
     // A read ahead stops at its next record; each context waits for its thread as it goes.
     m_closing = true;
-    if (m_ahead)
+    if (m_ahead) {
         m_ahead->stop->store(true);
+        m_ahead->child->cancel();
+    }
     if (m_child)
         m_child->performAndWait([] {});
     m_ahead.reset();
@@ -206,6 +208,7 @@ bool XmlImportRun::stillHolds(const ReadAhead& ahead, const QByteArray& bytes, i
 void XmlImportRun::retire(std::unique_ptr<ReadAhead> ahead)
 {
     ahead->stop->store(true);
+    ahead->child->cancel(); // the repairs' passes stop early too
     retire(std::move(ahead->child));
 }
 
