@@ -30,6 +30,8 @@ public:
     bool ready() const;
     // ":<n>", empty when the server did not start.
     const QString& display() const { return m_display; }
+    // The server's process id (0 when it did not start): its CPU is the other side of a frame.
+    qint64 serverPid() const { return m_xvfb.processId(); }
     // The bus's address, empty without one.
     const QString& busAddress() const { return m_address; }
     // `base` with DISPLAY (and DBUS_SESSION_BUS_ADDRESS) of this session, the X platform
