@@ -16,7 +16,8 @@
 // - rss_MiB, peak_MiB: VmRSS and VmHWM once idle;
 // - quit_ms: SIGTERM (the session's end: the data saved) to the process's exit, once idle.
 // HV_REAL_PROGRAM names another build's program to start instead of this build's (the code
-// before a change and after it, run in turn by one benchmark binary).
+// before a change and after it, run in turn by one benchmark binary); HV_REAL_PROGRAM_STARTS
+// sets the number of starts of every run (1: the two programs can take turns start by start).
 // BM_InputWaitsAfterTheFirstFrame reads a property over the program's scripting interface
 // every 10 ms from the first frame until idle (the call waits for the main thread like any
 // input) and gives the longest round trip; its runs are apart from the others, as the calls
@@ -473,6 +474,15 @@ void run(benchmark::State& state, Mode mode, bool tenYears = false)
     }
 }
 
+// The starts of a run: its own number, or HV_REAL_PROGRAM_STARTS when set (one start at a
+// time lets two builds' programs take turns start by start, so that a spell of load on the
+// machine falls on both alike).
+int starts(int own)
+{
+    const int asked = qEnvironmentVariableIntValue("HV_REAL_PROGRAM_STARTS");
+    return asked > 0 ? asked : own;
+}
+
 // The three runs, each at its store sizes (timings) and with its number of starts.
 void registerRuns()
 {
@@ -490,7 +500,7 @@ void registerRuns()
         auto* b = benchmark::RegisterBenchmark(r.name, [mode = r.mode](benchmark::State& state) { run(state, mode); });
         for (const int timings : r.sizes)
             b->Arg(timings);
-        b->UseManualTime()->Iterations(1)->Repetitions(r.repetitions)->Unit(benchmark::kMillisecond);
+        b->UseManualTime()->Iterations(1)->Repetitions(starts(r.repetitions))->Unit(benchmark::kMillisecond);
     }
     // Ten years at 10,000, 100,000 and 300,000 timings: launch to the panel's first frame.
     // Aim: flat (300,000 at most 1.1x the 10,000), at most 150 ms on quiet cores.
@@ -498,14 +508,14 @@ void registerRuns()
                                            [](benchmark::State& state) { run(state, Mode::Quiet, true); });
     for (const int timings : {10000, 100000, 300000})
         b->Arg(timings);
-    b->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    b->UseManualTime()->Iterations(1)->Repetitions(starts(7))->Unit(benchmark::kMillisecond);
     // The same with the panel's time column on this year: its first frame reads this year's
     // sets (the read a panel on today leaves until after the frame).
     auto* y = benchmark::RegisterBenchmark("BM_RealProgramLaunchTenYearsPanelOnThisYear",
                                            [](benchmark::State& state) { run(state, Mode::PanelOnThisYear, true); });
     for (const int timings : {10000, 300000})
         y->Arg(timings);
-    y->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    y->UseManualTime()->Iterations(1)->Repetitions(starts(7))->Unit(benchmark::kMillisecond);
     // The main window opened at the start on the timings table over all time, ten years of
     // history (0: the empty store, the memory's yardstick). main_ms: the main thread's CPU
     // from the window's first frame until idle; rss_MiB, peak_MiB once idle.
@@ -516,7 +526,7 @@ void registerRuns()
     });
     for (const int timings : {0, 10000, 100000, 300000})
         w->Arg(timings);
-    w->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    w->UseManualTime()->Iterations(1)->Repetitions(starts(5))->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
