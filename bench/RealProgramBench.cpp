@@ -15,6 +15,9 @@
 //   ended included: the process's own count);
 // - rss_MiB, peak_MiB: VmRSS and VmHWM once idle;
 // - quit_ms: SIGTERM (the session's end: the data saved) to the process's exit, once idle.
+// HV_REAL_PROGRAM names another build's program to start instead of this build's (the code
+// before a change and after it, run in turn by one benchmark binary); HV_REAL_PROGRAM_STARTS
+// sets the number of starts of every run (1: the two programs can take turns start by start).
 // BM_InputWaitsAfterTheFirstFrame reads a property over the program's scripting interface
 // every 10 ms from the first frame until idle (the call waits for the main thread like any
 // input) and gives the longest round trip; its runs are apart from the others, as the calls
@@ -27,6 +30,7 @@
 // resident at 100,000 ≤ +50 MiB over the empty store, peak ≤ +80 MiB, 300,000 ≤ 3× the
 // 100,000 growth; quit ≤ 300 ms.
 #include "BenchSupport.h"
+#include "PrivateXSession.h"
 #include "ModelBenchStore.h"
 
 #include "app/delegate/AppVersion.h"
@@ -104,52 +108,19 @@ double statusMiB(qint64 pid, const char* field)
     return -1;
 }
 
-// A helper the whole run keeps: Xvfb on a display it picks, a session bus of its own. The
-// server does not reset when its last client leaves (-noreset), as a desktop's server with
-// its other clients never does: a reset rebuilds the keyboard map (two runs of xkbcomp at
-// each start of the program, about 100 ms of the benchmark's two cores), which is the
-// server's work, not the program's.
-struct Session
+// The whole run keeps one: Xvfb and a session bus.
+BenchSupport::PrivateXSession& session()
 {
-    Session()
-    {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                             QStringLiteral("-noreset")});
-        QByteArray number;
-        while (xvfb.waitForStarted(5000) && !number.contains('\n') && xvfb.waitForReadyRead(10000))
-            number += xvfb.readAllStandardOutput();
-        if (!number.trimmed().isEmpty())
-            display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        QByteArray line;
-        while (bus.waitForStarted(5000) && !line.contains('\n') && bus.waitForReadyRead(10000))
-            line += bus.readAllStandardOutput();
-        address = QString::fromLatin1(line.trimmed());
-    }
-    ~Session()
-    {
-        for (QProcess* p : {&bus, &xvfb}) {
-            p->terminate();
-            if (!p->waitForFinished(3000)) {
-                p->kill();
-                p->waitForFinished(2000);
-            }
-        }
-    }
-    bool ready() const { return !display.isEmpty() && !address.isEmpty(); }
-    QProcess xvfb;
-    QProcess bus;
-    QString display;
-    QString address;
-};
-
-Session& session()
-{
-    static Session s;
+    static BenchSupport::PrivateXSession s;
     return s;
+}
+
+// The program started: the one built with this benchmark, or the one HV_REAL_PROGRAM names
+// (another build's, to run the code before a change and after it in turn).
+QString programPath()
+{
+    const QString chosen = qEnvironmentVariable("HV_REAL_PROGRAM");
+    return chosen.isEmpty() ? QStringLiteral(HV_PROGRAM_PATH) : chosen;
 }
 
 // The store of `timings` timings after the launch repairs (an everyday start) and with the
@@ -320,26 +291,22 @@ std::pair<qint64, qint64> reportedFrame(const QByteArray& errors, const char* ta
 // One start of the program; std::nullopt (and the reason on standard error) on failure.
 std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
 {
-    Session& s = session();
+    BenchSupport::PrivateXSession& s = session();
     QTemporaryDir home;
     store.prepare(home.path(), mode == Mode::MainWindowOnTimings ? mainWindowOnTimingsDefaults()
                                : mode == Mode::PanelOnThisYear
                                    ? QJsonObject{{QStringLiteral("HVMenuBarCustomDuration"), 3}}
                                    : QJsonObject());
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = s.environment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("DISPLAY"), s.display);
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), s.address);
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("HV_REPORT_FIRST_FRAME"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     const qint64 spawned = monotonicNs();
-    program.start(QStringLiteral(HV_PROGRAM_PATH), {});
+    program.start(programPath(), {});
     if (!program.waitForStarted(10000)) {
         std::fprintf(stderr, "the program did not start: %s\n", qPrintable(program.errorString()));
         return std::nullopt;
@@ -389,7 +356,7 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     } else {
         std::optional<QDBusConnection> client;
         if (mode == Mode::Probing)
-            client = QDBusConnection::connectToBus(s.address, QStringLiteral("bench-probe-%1").arg(pid));
+            client = QDBusConnection::connectToBus(s.busAddress(), QStringLiteral("bench-probe-%1").arg(pid));
         // Idle: no more than 20 ms of CPU of the whole process in the last second, at least
         // 2.5 s after the frame.
         QElapsedTimer sinceFrame;
@@ -430,7 +397,7 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
             // timings table (Ctrl+1): the main thread's CPU of the way back.
             const auto switchTo = [&](const char* keys, double& mainMs) {
                 const qint64 before = mainThreadCpuNs(pid);
-                if (!xdotoolKey(s.display, QString::fromLatin1(keys)))
+                if (!xdotoolKey(s.display(), QString::fromLatin1(keys)))
                     return false;
                 waitUntilIdle(pid, 1000);
                 mainMs = double(mainThreadCpuNs(pid) - before) / 1e6;
@@ -438,7 +405,7 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
             };
             if (switchTo("ctrl+2", f.pieMs) && switchTo("ctrl+4", f.lineMs) && switchTo("ctrl+3", f.barMs)) {
                 const qint64 before = mainThreadCpuNs(pid);
-                if (xdotoolKey(s.display, QStringLiteral("ctrl+1"))) {
+                if (xdotoolKey(s.display(), QStringLiteral("ctrl+1"))) {
                     waitUntilIdle(pid, 1000);
                     f.backToTableMs = double(mainThreadCpuNs(pid) - before) / 1e6;
                 }
@@ -507,6 +474,15 @@ void run(benchmark::State& state, Mode mode, bool tenYears = false)
     }
 }
 
+// The starts of a run: its own number, or HV_REAL_PROGRAM_STARTS when set (one start at a
+// time lets two builds' programs take turns start by start, so that a spell of load on the
+// machine falls on both alike).
+int starts(int own)
+{
+    const int asked = qEnvironmentVariableIntValue("HV_REAL_PROGRAM_STARTS");
+    return asked > 0 ? asked : own;
+}
+
 // The three runs, each at its store sizes (timings) and with its number of starts.
 void registerRuns()
 {
@@ -524,7 +500,7 @@ void registerRuns()
         auto* b = benchmark::RegisterBenchmark(r.name, [mode = r.mode](benchmark::State& state) { run(state, mode); });
         for (const int timings : r.sizes)
             b->Arg(timings);
-        b->UseManualTime()->Iterations(1)->Repetitions(r.repetitions)->Unit(benchmark::kMillisecond);
+        b->UseManualTime()->Iterations(1)->Repetitions(starts(r.repetitions))->Unit(benchmark::kMillisecond);
     }
     // Ten years at 10,000, 100,000 and 300,000 timings: launch to the panel's first frame.
     // Aim: flat (300,000 at most 1.1x the 10,000), at most 150 ms on quiet cores.
@@ -532,14 +508,14 @@ void registerRuns()
                                            [](benchmark::State& state) { run(state, Mode::Quiet, true); });
     for (const int timings : {10000, 100000, 300000})
         b->Arg(timings);
-    b->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    b->UseManualTime()->Iterations(1)->Repetitions(starts(7))->Unit(benchmark::kMillisecond);
     // The same with the panel's time column on this year: its first frame reads this year's
     // sets (the read a panel on today leaves until after the frame).
     auto* y = benchmark::RegisterBenchmark("BM_RealProgramLaunchTenYearsPanelOnThisYear",
                                            [](benchmark::State& state) { run(state, Mode::PanelOnThisYear, true); });
     for (const int timings : {10000, 300000})
         y->Arg(timings);
-    y->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    y->UseManualTime()->Iterations(1)->Repetitions(starts(7))->Unit(benchmark::kMillisecond);
     // The main window opened at the start on the timings table over all time, ten years of
     // history (0: the empty store, the memory's yardstick). main_ms: the main thread's CPU
     // from the window's first frame until idle; rss_MiB, peak_MiB once idle.
@@ -550,7 +526,7 @@ void registerRuns()
     });
     for (const int timings : {0, 10000, 100000, 300000})
         w->Arg(timings);
-    w->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    w->UseManualTime()->Iterations(1)->Repetitions(starts(5))->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

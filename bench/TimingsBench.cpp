@@ -251,19 +251,20 @@ void BM_SearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
+// Arg 1: every second row selected; 0: nothing selected (the line of all rows).
 void BM_TotalsLine(benchmark::State& state)
 {
     allTasks(false);
     HVTimedEntriesArrayController controller(sharedStore().context());
     ModelBench::turn(0);
     QList<int> selected;
-    for (int row = 0; row < controller.count(); row += 2)
+    for (int row = 0; state.range(0) != 0 && row < controller.count(); row += 2)
         selected.append(row);
     for (auto _ : state)
         benchmark::DoNotOptimize(TimingsTotals::text(TimingsTotals::gather(controller.arrangedRows(), selected)));
     state.counters["selected"] = double(selected.size());
 }
-BENCHMARK(BM_TotalsLine)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+BENCHMARK(BM_TotalsLine)->Arg(1)->Arg(0)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
 
 // The first totals line after a fetch, when every row reads its duration from its object
 // (later lines, on each change of the selection, use what the rows kept).

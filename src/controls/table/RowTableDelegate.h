@@ -33,9 +33,10 @@ public:
     virtual int numberOfRows(const RowTableView& table) const = 0;
     // In device-independent pixels; below 0 counts as 0.
     virtual int heightOfRow(const RowTableView& table, int row) const = 0;
-    // The heights of all `count` rows at once, appended to `heights`, for a delegate that can
-    // give them quicker than row by row (a full reload of 300,000 rows); false (nothing
-    // appended) to be asked row by row. They must equal what heightOfRow gives.
+    // The heights of all `count` rows at once, appended to `heights` (or put in its place,
+    // with room for one element more), for a delegate that can give them quicker than row by
+    // row (a full reload of 300,000 rows); false (nothing appended) to be asked row by row.
+    // They must equal what heightOfRow gives.
     virtual bool heightsOfRows(const RowTableView& /*table*/, int /*count*/, std::vector<int>& /*heights*/) const
     {
         return false;

@@ -1,40 +1,69 @@
 #include "controls/table/RowTableGeometry.h"
 
 #include <algorithm>
+#include <cstddef>
 
 void RowTableGeometry::reset(std::vector<int> heights)
 {
-    for (int& h : heights)
-        h = std::max(h, 0);
-    m_heights = std::move(heights);
-    recomputeTopsFrom(0);
+    // In place: the vector grows by the total's element, and each height becomes its row's top.
+    heights.push_back(0);
+    int top = 0;
+    for (int& value : heights) {
+        const int height = std::max(value, 0);
+        value = top;
+        top += height;
+    }
+    m_tops = std::move(heights);
 }
 
 bool RowTableGeometry::setHeights(const std::vector<std::pair<int, int>>& rowsAndHeights)
 {
-    int first = rowCount();
-    for (const auto& [row, height] : rowsAndHeights) {
-        if (row < 0 || row >= rowCount())
-            continue;
-        const int h = std::max(height, 0);
-        if (m_heights[size_t(row)] != h) {
-            m_heights[size_t(row)] = h;
-            first = std::min(first, row);
-        }
+    // By row, the last height given for a row counting; rows outside the table are skipped.
+    std::vector<std::pair<int, int>> changes;
+    for (const auto& [row, height] : rowsAndHeights)
+        if (row >= 0 && row < rowCount())
+            changes.emplace_back(row, std::max(height, 0));
+    std::stable_sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<int, int>> last;
+    for (const auto& change : changes) {
+        if (!last.empty() && last.back().first == change.first)
+            last.back() = change;
+        else
+            last.push_back(change);
     }
-    if (first == rowCount())
+    const auto changed = std::find_if(last.begin(), last.end(),
+                                      [this](const auto& change) { return change.second != heightOfRow(change.first); });
+    if (changed == last.end())
         return false;
-    recomputeTopsFrom(first);
+    // From the first changed row down, every top is the one above plus the row's height:
+    // the new one where given, else the old one (read before its top moves).
+    auto next = changed;
+    int oldTop = m_tops[size_t(changed->first)];
+    for (size_t row = size_t(changed->first); row + 1 < m_tops.size(); ++row) {
+        const int oldBelow = m_tops[row + 1];
+        int height = oldBelow - oldTop;
+        if (next != last.end() && size_t(next->first) == row)
+            height = (next++)->second;
+        m_tops[row + 1] = m_tops[row] + height;
+        oldTop = oldBelow;
+    }
     return true;
 }
 
 void RowTableGeometry::insertRows(int row, const std::vector<int>& heights)
 {
     row = std::clamp(row, 0, rowCount());
-    std::vector<int> clean(heights.size());
-    std::transform(heights.begin(), heights.end(), clean.begin(), [](int h) { return std::max(h, 0); });
-    m_heights.insert(m_heights.begin() + row, clean.begin(), clean.end());
-    recomputeTopsFrom(row);
+    // The new rows' tops follow the top of `row`; every old top below moves down by their sum.
+    const size_t at = size_t(row) + 1;
+    m_tops.insert(m_tops.begin() + std::ptrdiff_t(at), heights.size(), 0);
+    int top = m_tops[size_t(row)];
+    for (size_t i = 0; i < heights.size(); ++i) {
+        top += std::max(heights[i], 0);
+        m_tops[at + i] = top;
+    }
+    const int added = top - m_tops[size_t(row)];
+    for (size_t i = at + heights.size(); i < m_tops.size(); ++i)
+        m_tops[i] += added;
 }
 
 void RowTableGeometry::removeRows(int row, int count)
@@ -42,13 +71,15 @@ void RowTableGeometry::removeRows(int row, int count)
     if (row < 0 || row >= rowCount() || count <= 0)
         return;
     const int end = std::min(rowCount(), row + count);
-    m_heights.erase(m_heights.begin() + row, m_heights.begin() + end);
-    recomputeTopsFrom(row);
+    const int removed = m_tops[size_t(end)] - m_tops[size_t(row)];
+    m_tops.erase(m_tops.begin() + row + 1, m_tops.begin() + end + 1);
+    for (size_t i = size_t(row) + 1; i < m_tops.size(); ++i)
+        m_tops[i] -= removed;
 }
 
 int RowTableGeometry::heightOfRow(int row) const
 {
-    return row >= 0 && row < rowCount() ? m_heights[size_t(row)] : 0;
+    return row >= 0 && row < rowCount() ? m_tops[size_t(row) + 1] - m_tops[size_t(row)] : 0;
 }
 
 int RowTableGeometry::topOfRow(int row) const
@@ -90,12 +121,4 @@ DropProposal RowTableGeometry::dropProposalAt(int y, const std::function<int(int
     if (4 * inBody >= 3 * body)
         return {row + 1, DropPosition::Above};
     return {row, DropPosition::On};
-}
-
-void RowTableGeometry::recomputeTopsFrom(int row)
-{
-    m_tops.resize(m_heights.size() + 1);
-    row = std::clamp(row, 0, rowCount());
-    for (size_t i = size_t(row); i < m_heights.size(); ++i)
-        m_tops[i + 1] = m_tops[i] + m_heights[i];
 }

@@ -1,7 +1,7 @@
 // The vertical geometry of a table of rows of different heights: the heights the table's
-// delegate gives, kept as prefix sums, so that the top of a row, the row at a y and the
-// rows of a visible band are found without walking the rows. A height change moves every
-// row below it. Coordinates are the table's content coordinates: y = 0 is the top of row
+// delegate gives, kept as prefix sums (the rows' tops; a row's height is the difference of
+// two), so that the top of a row, the row at a y and the rows of a visible band are found
+// without walking the rows. A height change moves every row below it. Coordinates are the table's content coordinates: y = 0 is the top of row
 // 0 and y grows downwards.
 //
 // It also decides where a drag would drop (dropProposalAt): the top quarter of a row
@@ -30,7 +30,9 @@ struct DropProposal
 class RowTableGeometry
 {
 public:
-    // Heights below 0 count as 0. The heights are taken, not copied (300,000 rows are 1.2 MB).
+    // Heights below 0 count as 0. The heights are taken, not copied, and turned into the tops
+    // where they lie (300,000 rows are 1.2 MB, and fresh memory is slow to touch): a vector
+    // with room for one more element needs no other.
     void reset(std::vector<int> heights);
     // Changes the heights of some rows (rows outside the table are skipped); the rows
     // below the first changed row move. False when no height changed.
@@ -40,7 +42,7 @@ public:
     // Removes `count` rows from `row` on (clipped to the table).
     void removeRows(int row, int count);
 
-    int rowCount() const { return int(m_heights.size()); }
+    int rowCount() const { return int(m_tops.size()) - 1; }
     // 0 for a row outside the table.
     int heightOfRow(int row) const;
     // The top of `row`; for row == rowCount() the total height. 0 for other rows.
@@ -58,9 +60,6 @@ public:
     DropProposal dropProposalAt(int y, const std::function<int(int)>& dropGapOfRow) const;
 
 private:
-    void recomputeTopsFrom(int row);
-
-    std::vector<int> m_heights;
     // m_tops[i] is the top of row i; m_tops[rowCount()] the total height.
     std::vector<int> m_tops{0};
 };

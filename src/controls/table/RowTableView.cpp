@@ -92,7 +92,7 @@ void RowTableView::readHeights()
 {
     const int count = m_delegate ? std::max(m_delegate->numberOfRows(*this), 0) : 0;
     std::vector<int> heights;
-    heights.reserve(size_t(count));
+    heights.reserve(size_t(count) + 1); // the geometry's total goes in the same storage
     if (!m_delegate || !m_delegate->heightsOfRows(*this, count, heights) || int(heights.size()) != count) {
         heights.clear();
         for (int row = 0; row < count; ++row)

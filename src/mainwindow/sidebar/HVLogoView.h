@@ -45,6 +45,8 @@ private:
     HVLogoState m_state;
     double m_viewAlpha;
     double m_labelAlpha;
+    // The text when the view last followed the state.
+    QString m_shownText;
     QVariantAnimation* m_fade = nullptr;
     HVPaintCache m_watermark;
 };

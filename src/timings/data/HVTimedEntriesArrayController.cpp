@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -737,9 +738,10 @@ bool HVTimedEntriesArrayController::startWorkerFetch()
         resetAndFreeObjects(*worker); // nothing of the worker's objects is kept, freed on this thread
         returnFreedMemoryToTheSystem();
         std::sort(rows.begin(), rows.end(), rowBefore);
-        main->perform([self, generation, rows = std::move(rows), failed]() mutable {
+        std::vector<int> heights = plainRowHeights(rows);
+        main->perform([self, generation, rows = std::move(rows), heights = std::move(heights), failed]() mutable {
             if (self)
-                self->receiveWorkerRows(generation, std::move(rows), failed);
+                self->receiveWorkerRows(generation, std::move(rows), std::move(heights), failed);
         });
     });
     emit workerFetchChanged();
@@ -757,7 +759,8 @@ void HVTimedEntriesArrayController::dropWorkerFetches()
         emit workerFetchChanged();
 }
 
-void HVTimedEntriesArrayController::receiveWorkerRows(quint64 generation, std::vector<TimingsRow> rows, bool failed)
+void HVTimedEntriesArrayController::receiveWorkerRows(quint64 generation, std::vector<TimingsRow> rows,
+                                                      std::vector<int> plainHeights, bool failed)
 {
     // The worker's read has ended: its context goes (the wait is for its last steps only).
     const auto it = std::find_if(m_workers.begin(), m_workers.end(),
@@ -787,9 +790,34 @@ void HVTimedEntriesArrayController::receiveWorkerRows(quint64 generation, std::v
         resolveRowsOf(objects);
     }
     // Changes made while the worker read: matched again, whether its read saw them or not.
-    applyChangesToRows(changes);
+    const bool moved = applyChangesToRows(changes);
+    m_plainHeights = std::vector<int>();
     rearrange();
+    // The worker's heights hold for these rows unless a change moved them or a search narrows them.
+    if (!moved && !m_filtered && plainHeights.size() == m_content.size()) {
+        m_plainHeights = std::move(plainHeights);
+        m_plainHeightsArrangement = m_arrangement;
+    }
     emit workerFetchChanged();
+}
+
+std::vector<int> HVTimedEntriesArrayController::plainRowHeights(const std::vector<TimingsRow>& rows)
+{
+    const int first = int(std::lround(TimingsRowHeights::heightOfRow(true, false, 0, 0)));
+    const int other = int(std::lround(TimingsRowHeights::heightOfRow(false, false, 0, 0)));
+    std::vector<int> heights;
+    heights.reserve(rows.size() + 1);
+    for (size_t row = 0; row < rows.size(); ++row)
+        heights.push_back(row == 0 || rows[row].day != rows[row - 1].day ? first : other);
+    return heights;
+}
+
+std::vector<int> HVTimedEntriesArrayController::takePlainRowHeights()
+{
+    std::vector<int> heights = std::exchange(m_plainHeights, std::vector<int>());
+    if (m_plainHeightsArrangement != m_arrangement || m_filtered || heights.size() != m_content.size())
+        return {};
+    return heights;
 }
 
 void HVTimedEntriesArrayController::adopt(const TimingsRow& row, ManagedObject* object) const

@@ -221,6 +221,14 @@ public:
     bool isFetchingOnAWorker() const { return !m_workers.empty() && m_workers.back().generation == m_generation; }
     // Rows whose object the context has not been asked for yet.
     qsizetype unresolvedRowCount() const { return m_unresolved; }
+    // The heights of the rows as arranged now while no note counts (TimingsRowHeights: a
+    // day's first row or any other), worked out by the worker that read them, with room for
+    // one element more; empty when the rows changed since, or came otherwise. Taken: the
+    // next call gives nothing. A table of all time reads them instead of passing over every
+    // row, and touches no fresh memory for them on this thread.
+    std::vector<int> takePlainRowHeights();
+    // The heights of sorted rows while no note counts, with room for one element more. Any thread.
+    static std::vector<int> plainRowHeights(const std::vector<TimingsRow>& rows);
 
     static constexpr double kConsideredTasksFetchDelay = 0.25;
     static constexpr qint64 kLazyFrom = 5000;
@@ -250,7 +258,8 @@ private:
     // Rows read on a worker (see setBackgroundStore).
     bool startWorkerFetch();
     void dropWorkerFetches();
-    void receiveWorkerRows(quint64 generation, std::vector<TimingsRow> rows, bool failed);
+    void receiveWorkerRows(quint64 generation, std::vector<TimingsRow> rows, std::vector<int> plainHeights,
+                           bool failed);
     // The object of the fetched row at `index`, looked up when not yet.
     ManagedObject* resolved(size_t index) const;
     void resolveAround(size_t index) const;
@@ -286,6 +295,9 @@ private:
     quint64 m_generation = 0;
     // The context's changes since the latest worker began, applied to the rows it brings.
     ObjectsDidChange m_changesDuringFetch;
+    // The latest worker's heights (takePlainRowHeights) and the arrangement they belong to.
+    std::vector<int> m_plainHeights;
+    quint64 m_plainHeightsArrangement = 0;
     QList<ManagedObject*> m_selected;
     // The tasks' places along the display chain (compact mode's sort order).
     QHash<const ManagedObject*, int> m_viewPositions;

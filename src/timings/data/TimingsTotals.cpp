@@ -9,6 +9,10 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace {
 
 QString tr(const char* text)
@@ -29,17 +33,29 @@ QString timings(qint64 count, double seconds)
 
 } // namespace
 
+TimingsTotalsInput TimingsTotalsInput::ofRows(bool rowsAreTimings, const std::vector<double>& seconds,
+                                              std::vector<std::vector<quintptr>> setTimings, const QList<int>& selected)
+{
+    TimingsTotalsInput input;
+    input.rowsAreTimings = rowsAreTimings;
+    input.rows = qint64(seconds.size());
+    for (double s : seconds)
+        input.seconds += s;
+    for (int row : selected) {
+        if (row < 0 || row >= input.rows)
+            continue;
+        input.selected.append(row);
+        input.selectedSeconds.push_back(seconds[size_t(row)]);
+    }
+    input.setTimings = std::move(setTimings);
+    return input;
+}
+
 QString TimingsTotals::text(const TimingsTotalsInput& input)
 {
-    const qsizetype rows = qsizetype(input.seconds.size());
-    QList<int> selected;
-    selected.reserve(input.selected.size());
-    for (int row : input.selected)
-        if (row >= 0 && row < rows)
-            selected.append(row);
-    double all = 0;
-    for (double s : input.seconds)
-        all += s;
+    const qint64 rows = input.rows;
+    const QList<int>& selected = input.selected;
+    const double all = input.seconds;
     auto setSize = [&](int row) -> qint64 {
         return row < qsizetype(input.setTimings.size()) ? qint64(input.setTimings[size_t(row)].size()) : 0;
     };
@@ -47,15 +63,15 @@ QString TimingsTotals::text(const TimingsTotalsInput& input)
     if (selected.size() >= 2) {
         double seconds = 0;
         qint64 part = 0;
-        for (int row : selected) {
-            seconds += input.seconds[size_t(row)];
-            part += input.rowsAreTimings ? 1 : setSize(row);
+        for (qsizetype i = 0; i < selected.size(); ++i) {
+            seconds += i < qsizetype(input.selectedSeconds.size()) ? input.selectedSeconds[size_t(i)] : 0;
+            part += input.rowsAreTimings ? 1 : setSize(selected[i]);
         }
         qint64 whole = rows;
         if (!input.rowsAreTimings) {
             whole = 0;
-            for (int row = 0; row < rows; ++row)
-                whole += setSize(row);
+            for (qint64 row = 0; row < rows; ++row)
+                whole += setSize(int(row));
         }
         return ofTimings(part, whole, seconds);
     }
@@ -75,13 +91,20 @@ QString TimingsTotals::text(const TimingsTotalsInput& input)
 TimingsTotalsInput TimingsTotals::gather(const std::vector<TimingsRow>& rows, const QList<int>& selected)
 {
     TimingsTotalsInput input;
-    input.selected = selected;
     input.rowsAreTimings = !rows.empty() && rows.back().timing;
-    input.seconds.reserve(rows.size());
+    input.rows = qint64(rows.size());
     if (!input.rowsAreTimings)
         input.setTimings.reserve(rows.size());
-    for (const TimingsRow& row : rows) {
-        input.seconds.push_back(row.seconds());
+    // A running row's duration grows while it is read: what the pass read of it is what the
+    // selection counts too (found by row, the rows being passed in order).
+    std::vector<std::pair<size_t, double>> running;
+    double all = 0;
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const TimingsRow& row = rows[index];
+        const double seconds = row.seconds();
+        all += seconds;
+        if (row.keptRunning()) [[unlikely]]
+            running.emplace_back(index, seconds);
         if (input.rowsAreTimings)
             continue;
         std::vector<quintptr> keys;
@@ -89,6 +112,21 @@ TimingsTotalsInput TimingsTotals::gather(const std::vector<TimingsRow>& rows, co
             for (HVCDTiming* timing : set->timings())
                 keys.push_back(quintptr(timing));
         input.setTimings.push_back(std::move(keys));
+    }
+    input.seconds = all;
+    input.selected.reserve(selected.size());
+    input.selectedSeconds.reserve(size_t(selected.size()));
+    for (int row : selected) {
+        if (row < 0 || row >= input.rows)
+            continue;
+        input.selected.append(row);
+        double seconds = rows[size_t(row)].seconds();
+        if (rows[size_t(row)].keptRunning()) {
+            const auto it = std::lower_bound(running.begin(), running.end(), std::pair(size_t(row), -HUGE_VAL));
+            if (it != running.end() && it->first == size_t(row))
+                seconds = it->second;
+        }
+        input.selectedSeconds.push_back(seconds);
     }
     return input;
 }

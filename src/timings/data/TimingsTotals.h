@@ -20,18 +20,26 @@ struct TimingsRow;
 struct TimingsTotalsInput
 {
     bool rowsAreTimings = false;
-    // Per row: its duration in seconds (a running row up to now).
-    std::vector<double> seconds;
+    // How many rows there are and how long they last together (a running row up to now).
+    qint64 rows = 0;
+    double seconds = 0;
+    // The selected rows inside the rows, in the selection's order, and their durations.
+    QList<int> selected;
+    std::vector<double> selectedSeconds;
     // Per row, rows of timing sets only: the keys (any value unique to a timing) of its timings.
     std::vector<std::vector<quintptr>> setTimings;
-    // The selected rows; indexes outside the rows are ignored.
-    QList<int> selected;
+
+    // The input of rows given by their durations (the rows' count is theirs): the
+    // selection's rows outside them are left out.
+    static TimingsTotalsInput ofRows(bool rowsAreTimings, const std::vector<double>& seconds,
+                                     std::vector<std::vector<quintptr>> setTimings, const QList<int>& selected);
 };
 
 class TimingsTotals
 {
 public:
     static QString text(const TimingsTotalsInput& input);
-    // The input of the rows as arranged and the given selection.
+    // The input of the rows as arranged and the given selection: one pass over the rows
+    // (a table of all time holds 300,000 of them), no per-row list of durations.
     static TimingsTotalsInput gather(const std::vector<TimingsRow>& rows, const QList<int>& selected);
 };

@@ -107,10 +107,11 @@ bool HVTimedEntriesTableViewDelegate::heightsOfRows(const RowTableView&, int cou
     const std::vector<TimingsRow>& rows = m_controller->arrangedRows();
     if (rows.size() != size_t(count))
         return false;
-    const int first = int(std::lround(TimingsRowHeights::heightOfRow(true, false, 0, 0)));
-    const int other = int(std::lround(TimingsRowHeights::heightOfRow(false, false, 0, 0)));
-    for (size_t row = 0; row < rows.size(); ++row)
-        heights.push_back(row == 0 || rows[row].day != rows[row - 1].day ? first : other);
+    // Rows read on a worker came with these heights.
+    std::vector<int> made = m_controller->takePlainRowHeights();
+    if (made.size() != rows.size())
+        made = HVTimedEntriesArrayController::plainRowHeights(rows);
+    heights = std::move(made);
     return true;
 }
 

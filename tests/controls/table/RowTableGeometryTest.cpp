@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Three task rows of the panel and its footer: tops 0, 36, 72, 108; total 123.
@@ -90,6 +95,71 @@ TEST(RowTableGeometry, InsertAndRemoveRows)
     g.insertRows(99, {5});
     EXPECT_EQ(g.rowCount(), 4) << "appended at the end";
     EXPECT_EQ(g.heightOfRow(3), 5);
+}
+
+// Edits one after another, each checked against the heights kept as a plain list: every
+// row's height and top, and the total, as that list gives them.
+TEST(RowTableGeometry, EditsKeepEveryTopTheSumOfTheHeightsAbove)
+{
+    struct Edit
+    {
+        const char* name;
+        std::function<void(RowTableGeometry&, std::vector<int>&)> apply;
+    };
+    const auto set = [](std::vector<std::pair<int, int>> changes) {
+        return [changes](RowTableGeometry& g, std::vector<int>& plain) {
+            for (const auto& [row, height] : changes)
+                if (row >= 0 && row < int(plain.size()))
+                    plain[size_t(row)] = std::max(height, 0);
+            g.setHeights(changes);
+        };
+    };
+    const auto insert = [](int row, std::vector<int> heights) {
+        return [row, heights](RowTableGeometry& g, std::vector<int>& plain) {
+            const int at = std::clamp(row, 0, int(plain.size()));
+            for (size_t i = 0; i < heights.size(); ++i)
+                plain.insert(plain.begin() + at + int(i), std::max(heights[i], 0));
+            g.insertRows(row, heights);
+        };
+    };
+    const auto remove = [](int row, int count) {
+        return [row, count](RowTableGeometry& g, std::vector<int>& plain) {
+            if (row >= 0 && row < int(plain.size()) && count > 0)
+                plain.erase(plain.begin() + row, plain.begin() + std::min(int(plain.size()), row + count));
+            g.removeRows(row, count);
+        };
+    };
+    const Edit edits[] = {
+        {"heights below 0 count as 0", [](RowTableGeometry& g, std::vector<int>& plain) {
+             plain = {46, 23, 0, 23, 46, 23};
+             g.reset({46, 23, -5, 23, 46, 23});
+         }},
+        {"one row taller", set({{1, 40}})},
+        {"several rows, out of order", set({{5, 10}, {0, 30}, {3, 3}})},
+        {"one row given twice: the last counts", set({{2, 7}, {2, 12}})},
+        {"below 0 and outside the table", set({{4, -1}, {-1, 9}, {6, 9}})},
+        {"rows in the middle", insert(2, {11, -4, 13})},
+        {"rows at the top", insert(0, {5})},
+        {"rows past the end go at the end", insert(99, {8, 9})},
+        {"rows in the middle go", remove(3, 2)},
+        {"the last rows go, counted past the end", remove(8, 5)},
+        {"the first row goes", remove(0, 1)},
+        {"nothing goes outside", remove(-1, 2)},
+        {"the last row, after the edits", set({{6, 1}})},
+    };
+    RowTableGeometry g;
+    std::vector<int> plain;
+    for (const Edit& edit : edits) {
+        edit.apply(g, plain);
+        ASSERT_EQ(g.rowCount(), int(plain.size())) << edit.name;
+        int top = 0;
+        for (int row = 0; row < g.rowCount(); ++row) {
+            EXPECT_EQ(g.topOfRow(row), top) << edit.name << ", row " << row;
+            EXPECT_EQ(g.heightOfRow(row), plain[size_t(row)]) << edit.name << ", row " << row;
+            top += plain[size_t(row)];
+        }
+        EXPECT_EQ(g.totalHeight(), top) << edit.name;
+    }
 }
 
 // The proposal rule: the top quarter of a row is "above" it, the bottom quarter "above" the

@@ -5,6 +5,7 @@
 
 #include "model/store/HVModelSchema.h"
 #include "model/timings/HVCDTimingSet.h"
+#include "timings/data/TimingsRowHeights.h"
 #include "platform/objectgraph/PersistentStoreCoordinator.h"
 #include "platform/objectgraph/RowFilter.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -122,6 +124,32 @@ TEST_F(TimingsReadOnAWorkerTest, TheWorkersRowsAreTheContextsAndOnlyTheRowsAsked
     EXPECT_EQ(describe(*small, true), eager);
 }
 
+// The rows' heights come with the worker's rows, worked out on its thread, while the rows
+// stay as it read them; they are each row's own (a day's first row or any other).
+TEST_F(TimingsReadOnAWorkerTest, TheWorkersHeightsAreTheRowsOwnWhileTheRowsStayAsRead)
+{
+    const auto controller = lazyController();
+    ASSERT_TRUE(waitForRows(*controller));
+    std::vector<int> expected;
+    for (int row = 0; row < controller->count(); ++row)
+        expected.push_back(int(std::lround(TimingsRowHeights::heightOfRow(controller->isFirstOfDay(row), false, 0, 0))));
+    ASSERT_EQ(expected.size(), 6u);
+    const std::vector<int> heights = controller->takePlainRowHeights();
+    EXPECT_EQ(heights, expected);
+    EXPECT_GT(heights.capacity(), heights.size()) << "room for the table's total";
+    EXPECT_EQ(HVTimedEntriesArrayController::plainRowHeights(controller->arrangedRows()), expected);
+    EXPECT_TRUE(controller->takePlainRowHeights().empty()) << "taken once";
+
+    // Rows changed after they came: the worker's heights no longer hold.
+    const auto changed = lazyController();
+    ASSERT_TRUE(waitForRows(*changed));
+    HVCDTiming::createCoreDataTimingWithStartDate(utcDate(2017, 1, 11, 7), utcDate(2017, 1, 11, 7, 30),
+                                                  lazyTask(QStringLiteral("T")), QString(), 0, QString(), lazyContext());
+    lazyContext()->processPendingChanges();
+    EXPECT_EQ(changed->count(), 7);
+    EXPECT_TRUE(changed->takePlainRowHeights().empty());
+}
+
 // The worker makes its rows from the store's rows, never from objects of the timings: for
 // every choice of tasks and show mode they are the rows a fetch here makes (archived and
 // selected tasks, a parent's own time, a running timing).
@@ -216,6 +244,9 @@ TEST_F(TimingsReadOnAWorkerTest, ChangesWhileTheWorkerReadsAndToRowsNotLookedUpG
         // Without the notes' lines: counting them reads every row (the heights of shown notes).
         EXPECT_EQ(describe(*controller), savedRows())
             << edit.name << (whileReading ? ", made while the worker read" : ", made after");
+        // The worker's heights, when they are still given, are the rows' as they are now.
+        if (const std::vector<int> heights = controller->takePlainRowHeights(); !heights.empty())
+            EXPECT_EQ(heights, HVTimedEntriesArrayController::plainRowHeights(controller->arrangedRows())) << edit.name;
         EXPECT_FALSE(lazyContext()->entityInMemory(HVEntity::Timing)) << edit.name;
     }
 }

@@ -13,10 +13,17 @@ namespace {
 TEST(TimingsTotalsTest, TextOfRowsAndSelection)
 {
     using Keys = std::vector<std::vector<quintptr>>;
+    struct Rows
+    {
+        bool rowsAreTimings;
+        std::vector<double> seconds;
+        Keys setTimings;
+        QList<int> selected;
+    };
     struct Case
     {
         const char* name;
-        TimingsTotalsInput input;
+        Rows rows;
         const char* text;
     };
     const Case cases[] = {
@@ -39,8 +46,11 @@ TEST(TimingsTotalsTest, TextOfRowsAndSelection)
         {"sets, one set alone selected", {false, {600}, Keys{{1, 2}}, {0}}, "2 timings - 0h 10m 0s"},
         {"sets, one timing in all sets", {false, {500, 100}, Keys{{1}, {1}}, {0}}, "1 timing - 0h 10m 0s"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TimingsTotals::text(c.input).toStdString(), c.text) << c.name;
+    for (const Case& c : cases) {
+        const TimingsTotalsInput input =
+            TimingsTotalsInput::ofRows(c.rows.rowsAreTimings, c.rows.seconds, c.rows.setTimings, c.rows.selected);
+        EXPECT_EQ(TimingsTotals::text(input).toStdString(), c.text) << c.name;
+    }
 }
 
 class TimingsTotalsStoreTest : public TimingsFixture
@@ -59,8 +69,11 @@ TEST_F(TimingsTotalsStoreTest, GathersTimingsAndSetsOfTheRows)
     const Case cases[] = {
         {false, {}, "6 timings - 4h 5m 0s"},
         {false, {0, 1}, "2 of 6 timings - 2h 10m 0s"},
+        // A selection out of the rows' order, and rows it names that are not there.
+        {false, {1, 99, 0, -1}, "2 of 6 timings - 2h 10m 0s"},
         {true, {}, "6 timings - 4h 5m 0s"},
         {true, {0, 1}, "2 of 7 timings - 2h 0m 0s"},
+        {true, {1, 7, 0}, "2 of 7 timings - 2h 0m 0s"},
     };
     for (const Case& c : cases) {
         setCompact(c.compact);

@@ -12,6 +12,9 @@
 HVTitleBarContainerView::HVTitleBarContainerView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("titleBarContainer"));
+    // Its background covers every pixel with opaque colour, in both looks: the content view's
+    // fill under it is never seen, and the notch's glow on its edge repaints only the header.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool HVTitleBarContainerView::event(QEvent* event)

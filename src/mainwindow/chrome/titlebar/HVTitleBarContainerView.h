@@ -2,7 +2,8 @@
 // manager draws elsewhere: it paints the title bar's own background (the vertical grey
 // gradient of an active window, flat white 0.956 otherwise) and holds the title-bar area,
 // the line under it, the sync indicator's place and the fading strip at its right end. A
-// double click on it toggles maximise. Main thread only.
+// double click on it toggles maximise. Its background is opaque, and it says so
+// (Qt::WA_OpaquePaintEvent). Main thread only.
 #pragma once
 
 #include <QWidget>
