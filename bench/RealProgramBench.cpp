@@ -339,7 +339,9 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     env.insert(QStringLiteral("HV_REPORT_FIRST_FRAME"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     const qint64 spawned = monotonicNs();
-    program.start(QStringLiteral(HV_PROGRAM_PATH), {});
+    // HV_REAL_PROGRAM names another build of the program (one made before a change, to run
+    // the two in turn with the same benchmark).
+    program.start(qEnvironmentVariable("HV_REAL_PROGRAM", QStringLiteral(HV_PROGRAM_PATH)), {});
     if (!program.waitForStarted(10000)) {
         std::fprintf(stderr, "the program did not start: %s\n", qPrintable(program.errorString()));
         return std::nullopt;
