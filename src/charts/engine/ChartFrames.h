@@ -71,8 +71,10 @@ public:
     const Frame* frameFor(quint64 stamp, const QRect& rect, qreal ratio) const;
     // Forgets the frames (the animation ended, the view's state changed).
     void clear();
-    // Whether a frame is being painted (tests).
+    // Whether a frame was asked for and not taken yet (tests).
     bool painting() const { return m_pending != nullptr; }
+    // Whether the frame asked for is painted, for the next step to take (tests).
+    bool done() const { return m_pending && m_pending->done.load(std::memory_order_acquire); }
     // How many frames steps took (tests).
     int framesTaken() const { return m_framesTaken; }
 

@@ -41,7 +41,6 @@ HVXYChartDisplay::HVXYChartDisplay(std::unique_ptr<HVXYChart> chart, const Names
     if (m_titleBarContainer) {
         m_settingsBar = settingsBar(m_chart.get(), m_titleBarContainer);
         m_titleBarContainer->installEventFilter(this);
-        m_settingsBar->show();
     }
     if (m_bottomBarContainer) {
         m_bottomBar = new QWidget(m_bottomBarContainer);
@@ -66,6 +65,9 @@ HVXYChartDisplay::HVXYChartDisplay(std::unique_ptr<HVXYChart> chart, const Names
                                                             m_scroller->setFocus(Qt::OtherFocusReason);
                                                     });
     place();
+    // Shown where it stands: shown first, it painted the header from its left edge too.
+    if (m_settingsBar)
+        m_settingsBar->show();
     m_topView->show();
     m_chart->addRefetchOperation();
 }

@@ -62,6 +62,9 @@ void XYChartView::showColumns(qsizetype columns, double firstX)
 
 void XYChartView::clearData()
 {
+    // An empty view paints nothing: clearing it again would repaint all under it for nothing.
+    if (m_kind == Kind::None && !m_secondLine && !m_highlight)
+        return;
     changed();
     m_kind = Kind::None;
     m_bars = {};
@@ -77,19 +80,30 @@ void XYChartView::setLeftInset(double inset)
     updatePlot();
 }
 
+bool XYChartView::setViewport(const Viewport& viewport)
+{
+    if (viewport == m_viewport)
+        return false;
+    changed();
+    m_viewport = viewport;
+    return true;
+}
+
 void XYChartView::updatePlot()
 {
-    changed();
-    m_viewport.plot = QRectF(m_leftInset, kTopInset, std::max(0.0, width() - m_leftInset - kRightInset),
-                             std::max(0.0, height() - kTopInset - m_viewport.verticalOffset));
-    m_viewport.clampTranslation();
+    Viewport viewport = m_viewport;
+    viewport.plot = QRectF(m_leftInset, kTopInset, std::max(0.0, width() - m_leftInset - kRightInset),
+                           std::max(0.0, height() - kTopInset - m_viewport.verticalOffset));
+    viewport.clampTranslation();
+    setViewport(viewport);
 }
 
 bool XYChartView::zoom(double factor)
 {
     changed();
     const bool taken = m_viewport.setScale(factor, m_viewport.plot.left());
-    update();
+    if (hasData())
+        update();
     return taken;
 }
 
@@ -111,7 +125,9 @@ void XYChartView::translateBy(double dx)
 
 void XYChartView::translated(double before)
 {
-    update();
+    // A view without data paints nothing wherever its columns stand.
+    if (hasData())
+        update();
     if (m_delegate && before != m_viewport.translation)
         m_delegate->chartTranslated(m_viewport.translation);
 }
@@ -349,6 +365,14 @@ void XYChartView::growTo(double maximum)
     if (!m_growthFrames.step(std::move(*request)))
         return;
     const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, rect, devicePixelRatioF());
+    // What the view would show: the frame's top, or without a frame of this state the top
+    // itself painted here. The view shows it already when it painted this state at that top
+    // (the eased growth's first steps stay at one top; a frame of the state before the fit
+    // that followed the data ends unseen).
+    const bool shown = m_paintedTop && m_paintedTop->first == m_stamp &&
+                       m_paintedTop->second == (frame ? frame->progress : maximum);
+    if (shown)
+        return;
     if (!frame)
         update(valuesRect());
     else if (m_kind == Kind::Bars)

@@ -37,6 +37,7 @@ public:
     void setSecondLine(std::optional<LineSeries> series);
     bool hasSecondLine() const { return m_secondLine.has_value(); }
     const LineSeries& lineData() const { return m_line; }
+    // Nothing to show; a view that shows nothing already stays as it is (no repaint).
     void clearData();
     bool hasData() const { return m_kind != Kind::None; }
     const BarDataSet& barData() const { return m_bars; }
@@ -48,10 +49,12 @@ public:
     Viewport& viewport() { changed(); return m_viewport; }
     const ValueAxis& valueAxis() const { return m_valueAxis; }
     const Viewport& viewport() const { return m_viewport; }
+    // A new viewport; the view's state changes (and true) only when it differs.
+    bool setViewport(const Viewport& viewport);
     // The space left of the plot (value-axis labels) and above it.
     void setLeftInset(double inset);
     // Sets the plotting area from the view's size, the inset and the viewport's vertical
-    // offset (after the offset changed).
+    // offset (after the offset changed); the state changes only when the plot moves.
     void updatePlot();
 
     // A programmatic zoom: exactly `factor` about the plot's left edge; a factor that is not

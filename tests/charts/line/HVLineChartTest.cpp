@@ -15,6 +15,7 @@
 #include "platform/testing/CountingFeedback.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
+#include "support/EventLoopWaits.h"
 #include "util/dates/Calendar.h"
 
 #include <QCheckBox>
@@ -546,4 +547,74 @@ TEST_F(HVLineChartTest, AGrowthStepRepaintsOnlyWhatChanged)
         // A rising top repaints all that the values reach.
         EXPECT_EQ(view->growthStepRegion(fitted, fitted * 2.0), QRegion(view->valuesRect()));
     }
+}
+
+// Once the data is drawn the chart fits the zoom again and places the scroller, and the line
+// chart shows the right-hand figures with the scroller: each handed the view's state out,
+// so the growth's first frame (asked for before them) stood for another state, ended
+// unseen, and the step repainted the whole view itself. A fit that changes nothing keeps
+// the state the frames stand for; a change of the view's columns or size does not.
+TEST_F(HVLineChartTest, FitsThatChangeNothingKeepTheGrowthsFrames)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"the zoom fitted again", [this] { chart->setZoom(); }, true},
+        {"the scroller placed again", [this] { chart->calculateScroller(); }, true},
+        {"a scroll", [this] { view->translateBy(-30.0); }, false},
+        {"a narrower view fitted", [this] {
+             view->resize(700, 300);
+             chart->setZoom();
+         }, false},
+    };
+    for (const Case& c : cases) {
+        make(800);
+        // The growth has begun (no event has run its animation on).
+        chart->deliver(hours(40), chart->nextRequestNumber());
+        ASSERT_GT(scroller->width(), 0) << "40 days scroll at 800 points";
+        ASSERT_LT(chart->growth(), 1.0);
+        const quint64 stamp = view->growthRequest()->stamp;
+        c.change();
+        EXPECT_EQ(view->growthRequest()->stamp == stamp, c.keeps) << c.name;
+    }
+}
+
+// The eased growth starts slowly: its first steps keep the top of the step before, and the
+// view showed that top already. Such a step repaints nothing (each repainted the plot and all
+// under it to the same pixels); the next top repaints.
+TEST_F(HVLineChartTest, AGrowthStepAtTheTopShownRepaintsNothing)
+{
+    make(800);
+    deliver(hours(40));
+    const double high = view->valueAxis().maximum * 3.0;
+    int paints = 0;
+    struct Counter : QObject
+    {
+        int* paints;
+        explicit Counter(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    view->installEventFilter(&counter);
+    const auto stepTo = [&](double top) {
+        // Each step takes the frame the step before asked for, once it is painted.
+        EXPECT_TRUE(hvtest::processEventsUntil(
+            [&] { return !view->growthFrames().painting() || view->growthFrames().done(); }));
+        paints = 0;
+        view->growTo(top);
+        QCoreApplication::processEvents();
+        return paints;
+    };
+    stepTo(high);
+    view->repaint(); // the view shows `high`, painted here
+    EXPECT_EQ(stepTo(high), 0) << "the frame of the top shown";
+    EXPECT_EQ(stepTo(high * 0.5), 0) << "the frame asked for at the step before: the top shown";
+    EXPECT_GT(stepTo(high * 0.5), 0) << "the frame of a new top";
 }
