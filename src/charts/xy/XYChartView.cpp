@@ -25,7 +25,20 @@ XYChartView::XYChartView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
+    m_measurer.setInner(&m_laidOutMeasurer);
     updatePlot();
+}
+
+const TextMeasurer& XYChartView::textMeasurer() const
+{
+    // A painter on the view starts from its font, resolution and direction.
+    TextsDevice device{font(), logicalDpiY(), layoutDirection()};
+    if (!m_textsDevice || !(*m_textsDevice == device)) {
+        m_laidOutMeasurer.setDevice(this, device.font, device.direction);
+        m_measurer.clear();
+        m_textsDevice = std::move(device);
+    }
+    return m_measurer;
 }
 
 void XYChartView::setBarData(BarDataSet data, qsizetype columns, double firstX)
@@ -163,19 +176,19 @@ void XYChartView::setHighlight(std::optional<ChartHighlight> highlight)
 
 BarLayout XYChartView::barLayout() const
 {
-    return BarLayouts::layout(m_bars, m_xAxis, m_valueAxis, m_viewport, m_measurer);
+    return BarLayouts::layout(m_bars, m_xAxis, m_valueAxis, m_viewport, textMeasurer());
 }
 
 LineLayout XYChartView::lineLayout() const
 {
-    return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, m_measurer);
+    return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, textMeasurer());
 }
 
 LineLayout XYChartView::secondLineLayout() const
 {
     if (!m_secondLine)
         return {};
-    return LineLayouts::layout(*m_secondLine, m_xAxis, m_valueAxis, m_viewport, m_measurer);
+    return LineLayouts::layout(*m_secondLine, m_xAxis, m_valueAxis, m_viewport, textMeasurer());
 }
 
 void XYChartView::paintChart(QPainter& painter) const
@@ -192,7 +205,7 @@ void XYChartView::paintChart(QPainter& painter) const
         // The second line over the same axes.
         if (m_secondLine)
             ChartPainter::paintSeries(painter,
-                                      LineLayouts::layout(*m_secondLine, first.axes, m_valueAxis, m_viewport, m_measurer),
+                                      LineLayouts::layout(*m_secondLine, first.axes, m_valueAxis, m_viewport, textMeasurer()),
                                       std::nullopt, &m_laidOutTexts);
         break;
     }
@@ -295,7 +308,7 @@ QList<ChartText> XYChartView::valueFiguresAt(double maximum) const
     ValueAxis axis = m_valueAxis;
     axis.maximum = maximum;
     // Without an x axis's labels, lines or bands: the figures alone.
-    QList<ChartText> texts = ChartLayout::layoutAxes(XAxis{}, axis, m_viewport, 0.0, -1.0, m_measurer).yLabels;
+    QList<ChartText> texts = ChartLayout::layoutAxes(XAxis{}, axis, m_viewport, 0.0, -1.0, textMeasurer()).yLabels;
     m_figures[1] = std::move(m_figures[0]);
     m_figures[0] = Figures{m_stamp, maximum, texts};
     return texts;
@@ -306,7 +319,7 @@ const AxisLayout& XYChartView::stillAxes() const
     if (!m_stillAxes || m_stillAxes->first != m_stamp) {
         ValueAxis axis = m_valueAxis;
         axis.labelsShown = false;
-        m_stillAxes.emplace(m_stamp, LineLayouts::axes(m_xAxis, axis, m_viewport, m_measurer));
+        m_stillAxes.emplace(m_stamp, LineLayouts::axes(m_xAxis, axis, m_viewport, textMeasurer()));
     }
     return m_stillAxes->second;
 }
@@ -321,7 +334,7 @@ void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame,
     if (m_kind == Kind::Bars) {
         if (frame.images.isEmpty())
             return;
-        BarLayout bars = BarLayouts::layoutWithoutSegments(m_bars, std::move(axes), axis, m_viewport, m_measurer);
+        BarLayout bars = BarLayouts::layoutWithoutSegments(m_bars, std::move(axes), axis, m_viewport, textMeasurer());
         if (region) {
             keepTextsIn(bars.axes.xLabels, *region);
             keepTextsIn(bars.axes.yLabels, *region);
@@ -330,10 +343,10 @@ void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame,
         ChartPainter::paint(painter, bars, frame.images.at(0), frame.rect.topLeft(), &m_laidOutTexts);
         return;
     }
-    LineLayout first = LineLayouts::layout(m_line, std::move(axes), axis, m_viewport, m_measurer);
+    LineLayout first = LineLayouts::layout(m_line, std::move(axes), axis, m_viewport, textMeasurer());
     std::optional<LineLayout> second;
     if (m_secondLine && frame.images.size() > 1)
-        second = LineLayouts::layout(*m_secondLine, first.axes, axis, m_viewport, m_measurer);
+        second = LineLayouts::layout(*m_secondLine, first.axes, axis, m_viewport, textMeasurer());
     if (region) {
         keepTextsIn(first.axes.xLabels, *region);
         keepTextsIn(first.axes.yLabels, *region);
@@ -360,11 +373,13 @@ void XYChartView::growTo(double maximum)
         updateValues();
         return;
     }
-    // The view repaints when the frame of an earlier step is there to copy in.
+    // The view repaints when the frame of an earlier step is there to copy in. (The
+    // request's pixel ratio is the view's: asking the widget again walks its ancestors.)
     const QRect rect = request->rect;
+    const qreal ratio = request->devicePixelRatio;
     if (!m_growthFrames.step(std::move(*request)))
         return;
-    const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, rect, devicePixelRatioF());
+    const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, rect, ratio);
     // What the view would show: the frame's top, or without a frame of this state the top
     // itself painted here. The view shows it already when it painted this state at that top
     // (the eased growth's first steps stay at one top; a frame of the state before the fit
@@ -393,9 +408,9 @@ QRegion XYChartView::growthStepRegion(double from, double to) const
     // The series at `to`: from above its highest point (or that point's value label) down.
     ValueAxis axis = m_valueAxis;
     axis.maximum = to;
-    double top = LineLayouts::topOfSeries(m_line, axis, m_viewport, m_measurer);
+    double top = LineLayouts::topOfSeries(m_line, axis, m_viewport, textMeasurer());
     if (m_secondLine)
-        top = std::min(top, LineLayouts::topOfSeries(*m_secondLine, axis, m_viewport, m_measurer));
+        top = std::min(top, LineLayouts::topOfSeries(*m_secondLine, axis, m_viewport, textMeasurer()));
     QRegion region;
     const QRect series = seriesRect();
     if (std::isfinite(top)) {

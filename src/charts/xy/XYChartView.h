@@ -8,6 +8,7 @@
 
 #include "charts/engine/BarLayout.h"
 #include "charts/engine/ChartFrames.h"
+#include "charts/engine/LaidOutTextMeasurer.h"
 #include "charts/engine/LaidOutTexts.h"
 #include "charts/engine/LineLayout.h"
 #include "charts/engine/RememberingTextMeasurer.h"
@@ -159,10 +160,27 @@ private:
     Viewport m_viewport;
     // Every paint lays the visible window out again (each step of the first drawing's
     // growth, each scroll step) with the same labels: each is measured once.
-    RememberingTextMeasurer m_measurer;
+    mutable RememberingTextMeasurer m_measurer;
     // ... and each is laid out and shaped once: a paint of the whole view keeps the texts
     // it drew (and those of the partial paints since the whole one before).
     mutable LaidOutTexts m_laidOutTexts;
+    // The widths are the advances of the very layouts the paint draws: a text is shaped
+    // once to be measured and drawn (each growth step's new figures were shaped twice).
+    mutable LaidOutTextMeasurer m_laidOutMeasurer{m_laidOutTexts};
+    // The measurer, told first where the texts are drawn (this view, its font, resolution
+    // and direction); a change of those forgets the widths kept.
+    const TextMeasurer& textMeasurer() const;
+    struct TextsDevice
+    {
+        QFont font;
+        int dpi = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const TextsDevice& other) const
+        {
+            return font == other.font && dpi == other.dpi && direction == other.direction;
+        }
+    };
+    mutable std::optional<TextsDevice> m_textsDevice;
     double m_leftInset = 0;
     ChartViewDelegate* m_delegate = nullptr;
     std::optional<ChartHighlight> m_highlight;
