@@ -457,20 +457,21 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
         frame = m_sweepFrames.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF());
     else if (m_layout && !m_slices.isEmpty())
         frame = openFrame();
+    if (m_slices.isEmpty() && !fillsOwnBackground())
+        return;
+    QPainter painter(this);
     if (fillsOwnBackground()) {
         // What the toolkit would fill (a fill of one colour, rectangle by rectangle), but
         // where an opaque frame is copied in.
-        QPainter fill(this);
         QRegion region = event->region();
         if (frame && frame->progress < 1.0)
             region -= frame->rect;
         const QBrush background = palette().brush(backgroundRole());
         for (const QRect& rect : region)
-            fill.fillRect(rect, background);
+            painter.fillRect(rect, background);
     }
     if (m_slices.isEmpty())
         return;
-    QPainter painter(this);
     if (frame && m_progress >= 1.0 && m_openLabelled)
         paintOverOpenPie(painter, QRectF(event->rect()), frame->images.constFirst(), frame->rect.topLeft());
     else if (frame)

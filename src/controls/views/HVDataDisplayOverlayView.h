@@ -11,6 +11,9 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
@@ -35,7 +38,21 @@ public:
     // overlay out.
     static QRectF untouchedRect(QSizeF size);
     static constexpr double kUntouchedInset = 21.0;
+    // The bands along the edges of a view of `size` outside untouchedRect: all it paints.
+    static QList<QRect> bands(QSize size);
+
+    // Tests: stroke the mask at every paint (false) instead of copying it from its kept
+    // picture (true, the default).
+    void setMaskKept(bool kept) { m_maskKept = kept; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The mask's stroke on a clear picture of the view at `ratio` device pixels a point.
+    const QImage& maskPicture(qreal ratio);
+
+    bool m_maskKept = true;
+    QImage m_mask;
+    QColor m_maskColour;
 };
