@@ -129,17 +129,29 @@ void HVXYChart::willStartLiveResize()
         m_lowestVisibleXForLiveResize = m_chartView->lowestVisibleX();
 }
 
+HVXYChart::DrawnFor HVXYChart::drawnForNow() const
+{
+    return DrawnFor{m_chartView ? m_chartView->size() : QSize(), m_zoom.columnWidth, m_zoom.numberOfColumns};
+}
+
 void HVXYChart::didEndLiveResize()
 {
     m_inLiveResize = false;
     setZoom();
-    drawChart();
+    // The view's first placement starts a live resize too, and its end came after the data
+    // at times: drawing the same chart again in the middle of the first drawing's growth
+    // repainted the whole view twice and left the growth's frames unshown.
+    if (m_drawnFor != drawnForNow()) {
+        drawChart();
+        m_drawnFor = drawnForNow();
+    }
     const double knob = m_scroller ? m_scroller->width() : 0.0;
     if (knob > 0 || (knob == 0 && m_zoom.columnWidth < 32.0))
         calculateScroller();
     if (m_lowestVisibleXForLiveResize > XYChartGeometry::kNoLiveResizeX && m_chartView) {
-        m_chartView->viewport().moveViewToX(m_lowestVisibleXForLiveResize);
-        if (m_chartView->hasData())
+        Viewport viewport = std::as_const(*m_chartView).viewport();
+        viewport.moveViewToX(m_lowestVisibleXForLiveResize);
+        if (m_chartView->setViewport(viewport) && m_chartView->hasData())
             m_chartView->update();
         calculateScroller();
     }
@@ -189,6 +201,7 @@ void HVXYChart::drawingStep(qsizetype numberOfColumns, bool dataAvailable, doubl
     // The chart builds its data with the fitted column width; the zoom then follows the
     // view's data.
     drawChart();
+    m_drawnFor = drawnForNow();
     setZoom();
     calculateScroller();
 }

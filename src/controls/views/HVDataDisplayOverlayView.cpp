@@ -19,11 +19,21 @@ QRectF HVDataDisplayOverlayView::dashedFrameRect(QSizeF size)
     return QRectF(QPointF(0, 0), size).adjusted(10.5, 10.5, -10.5, -10.5);
 }
 
+QColor HVDataDisplayOverlayView::dashedFrameColor()
+{
+    return HVColorManager::sharedColorManager().separatorOverOutOfFocusLight();
+}
+
 void HVDataDisplayOverlayView::paintDashedFrame(QPainter& painter, QSizeF size)
+{
+    paintDashedFrame(painter, size, dashedFrameColor());
+}
+
+void HVDataDisplayOverlayView::paintDashedFrame(QPainter& painter, QSizeF size, const QColor& colour)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(HVColorManager::sharedColorManager().separatorOverOutOfFocusLight(), 1);
+    QPen pen(colour, 1);
     pen.setDashPattern({3.0, 2.0});
     pen.setDashOffset(0);
     painter.setPen(pen);

@@ -29,6 +29,9 @@ public:
     // The dashed outline's rectangle (y downwards).
     static QRectF dashedFrameRect(QSizeF size);
     static void paintDashedFrame(QPainter& painter, QSizeF size);
+    // The same in `colour` (the light separator colour above; a worker can paint it with it).
+    static void paintDashedFrame(QPainter& painter, QSizeF size, const QColor& colour);
+    static QColor dashedFrameColor();
     // The rounded rectangle whose wide stroke masks the content outside the frame.
     static QRectF maskRect(QSizeF size);
     static QColor maskColor();
