@@ -213,3 +213,34 @@ TEST(HVXYChart, FitsOfAViewWithoutDataRepaintNothing)
         }
     }
 }
+
+// The view's first placement starts a live resize too, which could end after the data came,
+// in the middle of the first drawing's growth: a live resize that ends at the size and
+// column width the chart was drawn for draws nothing again; one that ends elsewhere draws.
+TEST(HVXYChart, ALiveResizeEndingWhereTheChartWasDrawnDrawsNothingAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(XYChartFixture&)> resize;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"no resize", [](XYChartFixture&) {}, false},
+        {"wider and back", [](XYChartFixture& f) {
+             f.view->resize(1000, 300);
+             f.view->resize(800, 300);
+         }, false},
+        {"wider", [](XYChartFixture& f) { f.view->resize(1000, 300); }, true},
+        {"lower", [](XYChartFixture& f) { f.view->resize(800, 250); }, true},
+    };
+    for (const Case& c : cases) {
+        XYChartFixture f(40);
+        // The fixture's first placement's live resize ends.
+        f.clock.advance(0.2);
+        const int drawings = f.chart.drawings;
+        c.resize(f);
+        f.chart.didEndLiveResize();
+        EXPECT_EQ(f.chart.drawings > drawings, c.draws) << c.name;
+    }
+}
