@@ -20,6 +20,8 @@
 struct DisplayLog
 {
     QStringList entries;
+    // What the last display made was given.
+    DataDisplayHost host;
 };
 
 class FakeDataDisplay : public DataDisplayInterface
@@ -28,6 +30,7 @@ public:
     FakeDataDisplay(const QString& name, const DataDisplayHost& host, DisplayLog& log) : m_name(name), m_log(log)
     {
         m_log.entries << QStringLiteral("make ") + name;
+        m_log.host = host;
         if (!host.container)
             return;
         m_view = new QWidget(host.container);

@@ -6,17 +6,27 @@
 // Main thread only.
 #pragma once
 
+#include <QColor>
+
 class ExportControllerInterface;
 class QWidget;
 
 // Where a display puts itself: its view goes into `container` (the main window pins it to
 // the container's edges), its title-bar controls into `titleBarView` and its bottom bar
 // into `bottomBarContainer`.
+//
+// What lies under the container: the window's fill in one opaque colour (`underlay`;
+// invalid when it is no such fill), with the column's dashed frame over it (the container
+// draws HVDataDisplayOverlayView's outline), except in its lowest `underlayBottomInset`
+// points, where other chrome lies under it. A display that paints what lies under a view
+// of its own (a chart's growth frames) paints exactly that there.
 struct DataDisplayHost
 {
     QWidget* container = nullptr;
     QWidget* titleBarView = nullptr;
     QWidget* bottomBarContainer = nullptr;
+    QColor underlay;
+    int underlayBottomInset = 0;
 };
 
 // One data display while it is shown. The main window makes it when the display is chosen

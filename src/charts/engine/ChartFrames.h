@@ -45,6 +45,8 @@ public:
         // The images' resolution (dots per inch: the fonts of texts painted there are made
         // for it); 0: an image's own.
         int dotsPerInch = 0;
+        // What the layers hold, in the view's own terms (the frame carries it).
+        int contents = 0;
         // Each paints one layer in view coordinates (the image is translated); they run on
         // the worker.
         QList<std::function<void(QPainter&)>> layers;
@@ -58,6 +60,7 @@ public:
         double progress = 0.0;
         // One per layer, in the request's order.
         QList<QImage> images;
+        int contents = 0;
     };
 
     ChartFrames() = default;
@@ -71,22 +74,31 @@ public:
     const Frame* frameFor(quint64 stamp, const QRect& rect, qreal ratio) const;
     // Forgets the frames (the animation ended, the view's state changed).
     void clear();
-    // Whether a frame is being painted (tests).
+    // Whether a frame was asked for and not taken yet (tests).
     bool painting() const { return m_pending != nullptr; }
+    // Whether the frame asked for is painted, for the next step to take (tests).
+    bool done() const { return m_pending && m_pending->done.load(std::memory_order_acquire); }
     // How many frames steps took (tests).
     int framesTaken() const { return m_framesTaken; }
 
-    // A request's images (the worker's part; tests call it directly).
-    static QList<QImage> paint(const Request& request);
+    // A request's images (the worker's part; tests call it directly). Images of `spare`
+    // of the size and format a layer needs are painted over instead of new ones.
+    static QList<QImage> paint(const Request& request, QList<QImage> spare = {});
 
 private:
     struct Job
     {
         Request request;
+        // The images of the frame shown before the one shown now, to paint over.
+        QList<QImage> spare;
         QList<QImage> images;
         std::atomic<bool> done{false};
     };
     std::shared_ptr<Job> m_pending;
     std::unique_ptr<Frame> m_shown;
+    // The images of a frame no longer shown: the next frame is painted into them (a frame
+    // a step, each a few hundred kilobytes, was an allocation on the worker and a release
+    // of the one before on the main thread).
+    QList<QImage> m_spare;
     int m_framesTaken = 0;
 };

@@ -2,12 +2,19 @@
 
 const TextMeasurer& RememberingTextMeasurer::measurer() const
 {
+    // An inner measurer may measure through the shared one too.
     const TextMeasurer* shared = &TextMeasurer::shared();
     if (shared != m_measurer) {
         m_fonts.clear();
         m_measurer = shared;
     }
-    return *shared;
+    return m_inner ? *m_inner : *shared;
+}
+
+void RememberingTextMeasurer::setInner(const TextMeasurer* inner)
+{
+    m_inner = inner;
+    m_fonts.clear();
 }
 
 RememberingTextMeasurer::FontWidths& RememberingTextMeasurer::widthsFor(const QFont& font) const

@@ -84,3 +84,12 @@ bool Viewport::zoomBy(double factor, double px)
     setScale(s, px);
     return scale != old || translation != before;
 }
+
+bool Viewport::operator==(const Viewport& other) const
+{
+    return plot.x() == other.plot.x() && plot.y() == other.plot.y() && plot.width() == other.plot.width() &&
+           plot.height() == other.plot.height() && margin == other.margin && scale == other.scale &&
+           translation == other.translation && minimumScale == other.minimumScale &&
+           maximumColumnWidth == other.maximumColumnWidth && verticalOffset == other.verticalOffset &&
+           lowX == other.lowX && columns == other.columns;
+}

@@ -56,4 +56,7 @@ struct Viewport
     // The gesture's largest factor: columns maximumColumnWidth wide (at least minimumScale).
     double maximumScale() const;
     void clampTranslation();
+
+    // Every field the same, exactly (a change of a fraction of a point moves pixels too).
+    bool operator==(const Viewport& other) const;
 };

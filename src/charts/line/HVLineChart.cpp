@@ -243,10 +243,14 @@ void HVLineChart::finishAnimations()
 
 void HVLineChart::updateRightAxis()
 {
-    if (XYChartView* view = chartView()) {
-        view->valueAxis().rightLabelsShown = scroller() && scroller()->width() > 0;
+    XYChartView* view = chartView();
+    const bool shown = scroller() && scroller()->width() > 0;
+    // Unchanged, the view's state (and a growth frame painted for it) stays.
+    if (!view || std::as_const(*view).valueAxis().rightLabelsShown == shown)
+        return;
+    view->valueAxis().rightLabelsShown = shown;
+    if (view->hasData())
         view->update();
-    }
 }
 
 void HVLineChart::calculateScroller()

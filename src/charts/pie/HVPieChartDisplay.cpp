@@ -38,7 +38,6 @@ HVPieChartDisplay::HVPieChartDisplay(HVPieChart::Services services, std::functio
     if (m_titleBarContainer) {
         m_settingsBar = new PieChartSettingsBar(m_chart.get(), std::move(shiftHeld), m_titleBarContainer);
         m_titleBarContainer->installEventFilter(this);
-        m_settingsBar->show();
     }
     if (m_bottomBarContainer) {
         m_bottomBar = new QWidget(m_bottomBarContainer);
@@ -54,6 +53,9 @@ HVPieChartDisplay::HVPieChartDisplay(HVPieChart::Services services, std::functio
         m_chart->setSpinWheel(m_spinner);
     }
     place();
+    // Shown where it stands: shown first, it painted the header from its left edge too.
+    if (m_settingsBar)
+        m_settingsBar->show();
     m_topView->show();
     m_chart->addRefetchOperationOfKind(PieRefreshKind::Refetch);
 }

@@ -14,6 +14,25 @@
 
 #include <cmath>
 
+namespace {
+
+// The hole over the slices and the total in it, as the view's paint draws them after the
+// slices (its painter smooths from there on).
+void paintHoleAndTotal(QPainter& painter, const PieLayout& layout, const QColor& holeFill, const QString& total)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const double hole = layout.radius * HVPieChartView::kHoleShare;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(holeFill);
+    painter.drawEllipse(layout.centre, hole, hole);
+    painter.setFont(layout.labelFont);
+    painter.setPen(layout.labelColor);
+    const QRectF centre(layout.centre.x() - hole, layout.centre.y() - hole, 2 * hole, 2 * hole);
+    painter.drawText(centre, Qt::AlignCenter | Qt::TextDontClip, total);
+}
+
+} // namespace
+
 HVPieChartView::HVPieChartView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -121,11 +140,28 @@ void HVPieChartView::invalidate()
     update();
 }
 
+std::optional<QColor> HVPieChartView::opaqueBackground() const
+{
+    const QBrush background = palette().brush(backgroundRole());
+    if (!autoFillBackground() || testAttribute(Qt::WA_StyledBackground) || background.style() != Qt::SolidPattern
+        || background.color().alpha() != 255)
+        return std::nullopt;
+    return background.color();
+}
+
+void HVPieChartView::fillOwnBackground(bool own)
+{
+    // The toolkit fills an opaque widget's background before each paint (what a frame copied
+    // in paints over at once) unless the widget says it paints every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent, own && opaqueBackground().has_value());
+}
+
 void HVPieChartView::animate(double seconds)
 {
     if (m_animation)
         m_animation->stop();
     m_progress = 0.0;
+    fillOwnBackground(true);
     auto* animation = new QVariantAnimation(this);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
@@ -149,6 +185,7 @@ void HVPieChartView::sweepStep()
     // While the slices open only the pie changes; the labels come with the last step.
     if (m_progress >= 1.0 || !m_layout) {
         m_sweepFrames.clear();
+        fillOwnBackground(false);
         takeOpenFrame();
         update();
         return;
@@ -181,6 +218,7 @@ void HVPieChartView::finishAnimation()
         m_animation->stop();
     m_progress = 1.0;
     m_sweepFrames.clear();
+    fillOwnBackground(false);
     takeOpenFrame();
     update();
 }
@@ -197,17 +235,19 @@ std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress
 {
     // A frame stands for the view's own background fill and the slices over it: it needs a
     // fill of one opaque colour under them.
-    const QBrush background = palette().brush(backgroundRole());
-    if (m_slices.isEmpty() || !autoFillBackground() || background.style() != Qt::SolidPattern
-        || background.color().alpha() != 255)
+    const std::optional<QColor> background = opaqueBackground();
+    if (m_slices.isEmpty() || !background)
         return std::nullopt;
     const PieLayout& shown = pieLayout();
     if (!m_sweepLayout || m_sweepLayoutNumber != m_layoutNumber) {
-        // The worker paints the slices alone: the labels and the legend stay here.
+        // The worker paints the slices (and the centre) alone: the labels and the legend
+        // stay here.
         auto slices = std::make_shared<PieLayout>();
         slices->centre = shown.centre;
         slices->radius = shown.radius;
         slices->slices = shown.slices;
+        slices->labelFont = shown.labelFont;
+        slices->labelColor = shown.labelColor;
         m_sweepLayout = std::move(slices);
         m_sweepLayoutNumber = m_layoutNumber;
     }
@@ -215,12 +255,47 @@ std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress
     request.stamp = m_layoutNumber;
     request.rect = sweepRect();
     request.devicePixelRatio = devicePixelRatioF();
-    request.background = background.color();
+    request.background = *background;
     request.progress = progress;
-    request.layers.append([slices = m_sweepLayout, progress](QPainter& painter) {
-        ChartPainter::paintSlices(painter, *slices, progress);
-    });
+    if (centreInSweepFrames()) {
+        // Each step repainted the hole (a smoothed disc, some 160 lines) and the total over
+        // the slices copied in.
+        request.contents = kFrameWithCentre;
+        request.dotsPerInch = logicalDpiY();
+        request.layers.append([slices = m_sweepLayout, progress, hole = palette().color(QPalette::Base),
+                               total = m_centreText,
+                               direction = m_paintDirection.value_or(layoutDirection())](QPainter& painter) {
+            painter.setLayoutDirection(direction);
+            painter.save();
+            ChartPainter::paintSlices(painter, *slices, progress);
+            paintHoleAndTotal(painter, *slices, hole, total);
+            painter.restore();
+        });
+    } else {
+        request.layers.append([slices = m_sweepLayout, progress](QPainter& painter) {
+            ChartPainter::paintSlices(painter, *slices, progress);
+        });
+    }
     return request;
+}
+
+bool HVPieChartView::centreInSweepFrames() const
+{
+    if (m_centreInSweepFrames && m_centreInSweepFrames->first == m_layoutNumber)
+        return m_centreInSweepFrames->second;
+    const QRect square = sweepRect();
+    bool apart = !square.isEmpty() && textsPaintableApart(square);
+    if (apart) {
+        // The total's ink (with two points for smoothing) inside the square the frame covers.
+        const PieLayout& shown = pieLayout();
+        const double hole = shown.radius * kHoleShare;
+        const QRectF centre(shown.centre.x() - hole, shown.centre.y() - hole, 2 * hole, 2 * hole);
+        const QFont font = LaidOutTextMeasurer::drawnFontOn(this, this->font(), shown.labelFont);
+        const QRectF ink = QFontMetricsF(font, this).boundingRect(centre, Qt::AlignCenter | Qt::TextDontClip, m_centreText);
+        apart = QRectF(square).contains(ink.adjusted(-2, -2, 2, 2));
+    }
+    m_centreInSweepFrames.emplace(m_layoutNumber, apart);
+    return apart;
 }
 
 PieLabelAdvances HVPieChartView::labelMeasuring() const
@@ -235,6 +310,11 @@ PieLabelAdvances HVPieChartView::labelMeasuring() const
 
 bool HVPieChartView::labelsPaintableApart() const
 {
+    return textsPaintableApart(openRect());
+}
+
+bool HVPieChartView::textsPaintableApart(const QRect& area) const
+{
     // A painter on an image starts from the application's font and direction: the labels'
     // font must come out the same there (the image takes the view's resolution), and a
     // right-to-left painter draws its texts another way.
@@ -242,9 +322,8 @@ bool HVPieChartView::labelsPaintableApart() const
     if (m_paintDirection.value_or(layoutDirection()) != Qt::LeftToRight || !(labels.resolve(font()) == labels.resolve(QFont())))
         return false;
     // The picture lands on the view's pixels only from a corner on whole device pixels.
-    const QRect open = openRect();
     const qreal ratio = devicePixelRatioF();
-    return open.x() * ratio == std::round(open.x() * ratio) && open.y() * ratio == std::round(open.y() * ratio);
+    return area.x() * ratio == std::round(area.x() * ratio) && area.y() * ratio == std::round(area.y() * ratio);
 }
 
 QRect HVPieChartView::openRect() const
@@ -287,6 +366,7 @@ std::optional<ChartFrames::Request> HVPieChartView::openRequest(const QColor& ho
     }
     request->rect = openRect();
     request->dotsPerInch = logicalDpiY();
+    request->contents = 0;
     request->layers.clear();
     // What paintChart draws of the open pie but the legend, in its order and state.
     request->layers.append([layout = m_openLayout, holeFill, text = m_centreText,
@@ -294,15 +374,7 @@ std::optional<ChartFrames::Request> HVPieChartView::openRequest(const QColor& ho
         painter.setLayoutDirection(direction);
         painter.save();
         ChartPainter::paintSlices(painter, *layout, 1.0);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const double hole = layout->radius * kHoleShare;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(holeFill);
-        painter.drawEllipse(layout->centre, hole, hole);
-        painter.setFont(layout->labelFont);
-        painter.setPen(layout->labelColor);
-        const QRectF centre(layout->centre.x() - hole, layout->centre.y() - hole, 2 * hole, 2 * hole);
-        painter.drawText(centre, Qt::AlignCenter | Qt::TextDontClip, text);
+        paintHoleAndTotal(painter, *layout, holeFill, text);
         LaidOutTexts laidOut;
         ChartPainter::paintSliceLabels(painter, *layout, QRectF(-1.0e9, -1.0e9, 2.0e9, 2.0e9), &laidOut);
         painter.restore();
@@ -380,19 +452,31 @@ void HVPieChartView::resizeEvent(QResizeEvent* event)
 
 void HVPieChartView::paintEvent(QPaintEvent* event)
 {
-    if (m_slices.isEmpty())
+    const ChartFrames::Frame* frame = nullptr;
+    if (m_layout && !m_slices.isEmpty() && m_progress < 1.0)
+        frame = m_sweepFrames.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF());
+    else if (m_layout && !m_slices.isEmpty())
+        frame = openFrame();
+    if (m_slices.isEmpty() && !fillsOwnBackground())
         return;
     QPainter painter(this);
-    const ChartFrames::Frame* frame = nullptr;
-    if (m_layout && m_progress < 1.0)
-        frame = m_sweepFrames.frameFor(m_layoutNumber, sweepRect(), devicePixelRatioF());
-    else if (m_layout)
-        frame = openFrame();
+    if (fillsOwnBackground()) {
+        // What the toolkit would fill (a fill of one colour, rectangle by rectangle), but
+        // where an opaque frame is copied in.
+        QRegion region = event->region();
+        if (frame && frame->progress < 1.0)
+            region -= frame->rect;
+        const QBrush background = palette().brush(backgroundRole());
+        for (const QRect& rect : region)
+            painter.fillRect(rect, background);
+    }
+    if (m_slices.isEmpty())
+        return;
     if (frame && m_progress >= 1.0 && m_openLabelled)
         paintOverOpenPie(painter, QRectF(event->rect()), frame->images.constFirst(), frame->rect.topLeft());
     else if (frame)
         paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), frame->progress,
-                   &frame->images.constFirst());
+                   &frame->images.constFirst(), (frame->contents & kFrameWithCentre) != 0);
     else
         paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), m_progress, nullptr);
     // The open pie's picture serves the last step's paint alone.
@@ -502,7 +586,7 @@ void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::o
 }
 
 void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill,
-                                double progress, const QImage* slices) const
+                                double progress, const QImage* slices, bool withCentre) const
 {
     if (m_slices.isEmpty())
         return;
@@ -511,7 +595,11 @@ void HVPieChartView::paintChart(QPainter& painter, const QRectF& exposed, std::o
     const PieLayout& shown = pieLayout();
     const QRectF pie = pieBounds(shown);
     painter.save();
-    if (pie.intersects(exposed)) {
+    if (pie.intersects(exposed) && slices && withCentre) {
+        painter.drawImage(sweepRect().topLeft(), *slices);
+        // The state the hole and the total leave, for the legend.
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    } else if (pie.intersects(exposed)) {
         if (slices)
             painter.drawImage(sweepRect().topLeft(), *slices);
         else

@@ -92,8 +92,12 @@ public:
     void paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill, double progress) const;
     // The same with the pie's square (its background and the slices at `progress`) copied
     // from a sweep frame (`sweepRequest`) instead of painting the slices; none paints them.
+    // With `withCentre` the frame holds the hole and the total over the slices too.
     void paintChart(QPainter& painter, const QRectF& exposed, std::optional<QColor> holeFill, double progress,
-                    const QImage* slices) const;
+                    const QImage* slices, bool withCentre = false) const;
+    // A sweep frame's `contents`: the hole, filled with the view's base colour, and the
+    // total are painted over the slices.
+    static constexpr int kFrameWithCentre = 1;
     // The view at the sweep's end with the open pie's picture (openRequest: the slices, the
     // hole, the centre's text and the labels) copied in at `at`; the legend is painted here.
     void paintOverOpenPie(QPainter& painter, const QRectF& exposed, const QImage& openPie, QPoint at) const;
@@ -122,9 +126,15 @@ public:
     // for their ink, within the view.
     QRect openRect() const;
     // What a step's frame at `progress` is painted from: the pie's square over the view's
-    // background colour, with the slices; none when the view's background is not a fill of
-    // one opaque colour (the frame could not stand for it) or there are no slices.
+    // background colour, with the slices, and the hole and the total over them where a
+    // painter on an image draws the total as the view's does (as openRequest's labels) and
+    // its ink lies in the square (contents kFrameWithCentre); none when the view's background
+    // is not a fill of one opaque colour (the frame could not stand for it) or there are no
+    // slices.
     std::optional<ChartFrames::Request> sweepRequest(double progress) const;
+    // Whether the view fills its background itself (while the sweep runs: under a frame
+    // copied in, the toolkit's fill was painted over at once).
+    bool fillsOwnBackground() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
     static constexpr int kMargin = 10;
     static constexpr int kMinimumPieHeight = 220;
 
@@ -204,6 +214,15 @@ private:
     mutable quint64 m_openLayoutNumber = 0;
     mutable std::optional<std::pair<quint64, QRect>> m_openRect;
     bool labelsPaintableApart() const;
+    // Whether texts painted over `area` on an image land as the view's own painters draw them.
+    bool textsPaintableApart(const QRect& area) const;
+    // Whether the sweep's frames hold the hole and the total (per layout).
+    bool centreInSweepFrames() const;
+    mutable std::optional<std::pair<quint64, bool>> m_centreInSweepFrames;
+    // The view's background as the toolkit fills it: one opaque colour, else none.
+    std::optional<QColor> opaqueBackground() const;
+    // The sweep's steps fill the background themselves, only where no frame is copied in.
+    void fillOwnBackground(bool own);
     std::shared_ptr<const PieLabelAdvances> m_advances;
     void takeOpenFrame();
     const ChartFrames::Frame* openFrame() const;

@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <utility>
+
 namespace {
 const QString kEndLiveResize = QStringLiteral("endLiveResize");
 constexpr double kLiveResizeQuiet = 0.15;
@@ -81,13 +83,20 @@ void HVXYChart::setScroller(HVXYChartScrollerView* scroller)
         scroller->setXYChart(this);
 }
 
+// The zoom and the scroller work on a copy of the viewport, handed back only when it
+// changed: a fit that changes nothing leaves the view's state (and a growth frame painted
+// for it) as it is, and a view without data paints nothing whatever its viewport.
 void HVXYChart::setZoom()
 {
     if (!m_chartView)
         return;
-    if (XYChartGeometry::setZoom(m_zoom, m_chartView->viewport()))
+    Viewport viewport = std::as_const(*m_chartView).viewport();
+    if (XYChartGeometry::setZoom(m_zoom, viewport)) {
+        m_chartView->setViewport(viewport);
         m_chartView->updatePlot();
-    m_chartView->update();
+    }
+    if (m_chartView->hasData())
+        m_chartView->update();
 }
 
 void HVXYChart::calculateScroller()
@@ -96,13 +105,15 @@ void HVXYChart::calculateScroller()
         return;
     m_inCalculateScroller = true;
     const double oldWidth = m_scroller ? m_scroller->width() : 0.0;
-    const XYChartGeometry::ScrollerUpdate update =
-        XYChartGeometry::calculateScroller(m_zoom, m_chartView->viewport(), oldWidth);
+    Viewport viewport = std::as_const(*m_chartView).viewport();
+    const XYChartGeometry::ScrollerUpdate update = XYChartGeometry::calculateScroller(m_zoom, viewport, oldWidth);
+    m_chartView->setViewport(viewport);
     if (m_scroller)
         m_scroller->set(update.knob.x, update.knob.width);
     if (update.switched)
         updateTrackingArea();
-    m_chartView->update();
+    if (m_chartView->hasData())
+        m_chartView->update();
     m_inCalculateScroller = false;
 }
 
@@ -118,17 +129,30 @@ void HVXYChart::willStartLiveResize()
         m_lowestVisibleXForLiveResize = m_chartView->lowestVisibleX();
 }
 
+HVXYChart::DrawnFor HVXYChart::drawnForNow() const
+{
+    return DrawnFor{m_chartView ? m_chartView->size() : QSize(), m_zoom.columnWidth, m_zoom.numberOfColumns};
+}
+
 void HVXYChart::didEndLiveResize()
 {
     m_inLiveResize = false;
     setZoom();
-    drawChart();
+    // The view's first placement starts a live resize too, and its end came after the data
+    // at times: drawing the same chart again in the middle of the first drawing's growth
+    // repainted the whole view twice and left the growth's frames unshown.
+    if (m_drawnFor != drawnForNow()) {
+        drawChart();
+        m_drawnFor = drawnForNow();
+    }
     const double knob = m_scroller ? m_scroller->width() : 0.0;
     if (knob > 0 || (knob == 0 && m_zoom.columnWidth < 32.0))
         calculateScroller();
     if (m_lowestVisibleXForLiveResize > XYChartGeometry::kNoLiveResizeX && m_chartView) {
-        m_chartView->viewport().moveViewToX(m_lowestVisibleXForLiveResize);
-        m_chartView->update();
+        Viewport viewport = std::as_const(*m_chartView).viewport();
+        viewport.moveViewToX(m_lowestVisibleXForLiveResize);
+        if (m_chartView->setViewport(viewport) && m_chartView->hasData())
+            m_chartView->update();
         calculateScroller();
     }
     m_lowestVisibleXForLiveResize = XYChartGeometry::kNoLiveResizeX;
@@ -177,6 +201,7 @@ void HVXYChart::drawingStep(qsizetype numberOfColumns, bool dataAvailable, doubl
     // The chart builds its data with the fitted column width; the zoom then follows the
     // view's data.
     drawChart();
+    m_drawnFor = drawnForNow();
     setZoom();
     calculateScroller();
 }

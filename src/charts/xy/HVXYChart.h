@@ -110,6 +110,17 @@ protected:
 
 private:
     void updateTrackingArea();
+    // What the last drawing of the chart was made for: the view's size and the columns'
+    // width. A live resize that ends where it began draws nothing again.
+    struct DrawnFor
+    {
+        QSize view;
+        double columnWidth = 0;
+        qsizetype columns = 0;
+        bool operator==(const DrawnFor&) const = default;
+    };
+    DrawnFor drawnForNow() const;
+    std::optional<DrawnFor> m_drawnFor;
 
     QPointer<XYChartView> m_chartView;
     // The view as the object whose events the chart watches (compared while it is destroyed).

@@ -5,12 +5,14 @@
 #include "charts/xy/XYChartView.h"
 
 #include "app/interfaces/MainWindowNotifications.h"
+#include "controls/views/HVDataDisplayOverlayView.h"
 #include "controls/views/ThemedProgressIndicator.h"
 #include "platform/NotificationCenter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -21,7 +23,8 @@ constexpr int kInset = 6;
 
 HVXYChartDisplay::HVXYChartDisplay(std::unique_ptr<HVXYChart> chart, const Names& names,
                                    const SettingsBarMaker& settingsBar, const DataDisplayHost& host)
-    : m_chart(std::move(chart)), m_container(host.container),
+    : m_chart(std::move(chart)), m_underlay(host.underlay), m_underlayBottomInset(host.underlayBottomInset),
+      m_container(host.container),
       m_titleBarContainer(host.titleBarView), m_bottomBarContainer(host.bottomBarContainer)
 {
     if (!host.container)
@@ -41,7 +44,6 @@ HVXYChartDisplay::HVXYChartDisplay(std::unique_ptr<HVXYChart> chart, const Names
     if (m_titleBarContainer) {
         m_settingsBar = settingsBar(m_chart.get(), m_titleBarContainer);
         m_titleBarContainer->installEventFilter(this);
-        m_settingsBar->show();
     }
     if (m_bottomBarContainer) {
         m_bottomBar = new QWidget(m_bottomBarContainer);
@@ -66,6 +68,9 @@ HVXYChartDisplay::HVXYChartDisplay(std::unique_ptr<HVXYChart> chart, const Names
                                                             m_scroller->setFocus(Qt::OtherFocusReason);
                                                     });
     place();
+    // Shown where it stands: shown first, it painted the header from its left edge too.
+    if (m_settingsBar)
+        m_settingsBar->show();
     m_topView->show();
     m_chart->addRefetchOperation();
 }
@@ -86,8 +91,10 @@ void HVXYChartDisplay::place()
 {
     if (m_topView) {
         const QRect area = m_topView->rect();
-        if (m_chartView)
+        if (m_chartView) {
             m_chartView->setGeometry(area.adjusted(kInset, kInset, -kInset, -kInset - kScrollerHeight));
+            placeUnderlay();
+        }
         if (m_scroller)
             m_scroller->setGeometry(kInset, area.height() - kInset - kScrollerHeight, area.width() - 2 * kInset,
                                     kScrollerHeight);
@@ -104,6 +111,36 @@ void HVXYChartDisplay::place()
     }
     if (m_bottomBar && m_bottomBarContainer)
         m_bottomBar->setGeometry(m_bottomBarContainer->rect());
+}
+
+void HVXYChartDisplay::placeUnderlay()
+{
+    if (!m_chartView || !m_container || !m_underlay.isValid() || m_underlay.alpha() != 255
+        || !m_container->isAncestorOf(m_chartView)) {
+        if (m_chartView && m_underlayPlace)
+            m_chartView->setUnderlay(std::nullopt);
+        m_underlayPlace.reset();
+        return;
+    }
+    // In the chart view's coordinates: the window's fill and the container's dashed frame,
+    // over the container but its lowest points.
+    const UnderlayPlace place{m_chartView->mapTo(m_container, QPoint(0, 0)), m_container->size(),
+                              HVDataDisplayOverlayView::dashedFrameColor()};
+    if (m_underlayPlace == place)
+        return;
+    m_underlayPlace = place;
+    const QPoint at = place.at;
+    const QSize container = place.container;
+    XYChartView::Underlay underlay;
+    underlay.fill = m_underlay;
+    underlay.over = [at, container, colour = place.frameColour](QPainter& painter) {
+        painter.save();
+        painter.translate(-at);
+        HVDataDisplayOverlayView::paintDashedFrame(painter, QSizeF(container), colour);
+        painter.restore();
+    };
+    underlay.area = QRect(-at, QSize(container.width(), std::max(0, container.height() - m_underlayBottomInset)));
+    m_chartView->setUnderlay(std::move(underlay));
 }
 
 bool HVXYChartDisplay::eventFilter(QObject* watched, QEvent* event)

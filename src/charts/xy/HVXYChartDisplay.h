@@ -10,7 +10,11 @@
 #include "app/interfaces/ExportControllerInterface.h"
 
 #include <QObject>
+#include <QColor>
 #include <QPointer>
+#include <QSize>
+
+#include <optional>
 #include <QString>
 
 #include <functional>
@@ -59,6 +63,20 @@ private:
     void place();
 
     std::unique_ptr<HVXYChart> m_chart;
+    // What lies under the container (the host's; see DataDisplayHost).
+    QColor m_underlay;
+    int m_underlayBottomInset = 0;
+    // Tells the chart view what lies under it where it stands now (when that changed: a new
+    // underlay is a new state of the view, whose growth frames then go unshown).
+    void placeUnderlay();
+    struct UnderlayPlace
+    {
+        QPoint at;
+        QSize container;
+        QColor frameColour;
+        bool operator==(const UnderlayPlace&) const = default;
+    };
+    std::optional<UnderlayPlace> m_underlayPlace;
     QPointer<QWidget> m_container;
     QPointer<QWidget> m_titleBarContainer;
     QPointer<QWidget> m_bottomBarContainer;

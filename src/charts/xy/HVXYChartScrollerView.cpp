@@ -37,6 +37,12 @@ void HVXYChartScrollerView::setXYChart(HVXYChart* chart)
 
 void HVXYChartScrollerView::set(double x, double width)
 {
+    // The same knob (or none, narrower than a point, before and after) shows the same.
+    if ((x == m_x && width == m_width) || (width < 1.0 && m_width < 1.0)) {
+        m_x = x;
+        m_width = width;
+        return;
+    }
     m_x = x;
     m_width = width;
     update();

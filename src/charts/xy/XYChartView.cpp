@@ -21,11 +21,91 @@ constexpr double kRightInset = 0.0;
 constexpr double kDragThreshold = 3.0;
 }  // namespace
 
+// Over the part of the view a growth frame holds the whole picture of: it covers that part
+// (so nothing under it is painted for its repaints) and lets the pointer through.
+class XYGrowthCanvas : public QWidget
+{
+public:
+    explicit XYGrowthCanvas(XYChartView* view) : QWidget(view), m_view(view)
+    {
+        setObjectName(QStringLiteral("growthCanvas"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { m_view->paintCanvas(*this, event->region()); }
+
+private:
+    XYChartView* m_view;
+};
+
 XYChartView::XYChartView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
+    m_measurer.setInner(&m_laidOutMeasurer);
+    m_canvas = new XYGrowthCanvas(this);
     updatePlot();
+}
+
+void XYChartView::changed()
+{
+    ++m_stamp;
+    if (m_canvas && !m_canvas->isHidden())
+        m_canvas->hide();
+}
+
+void XYChartView::setUnderlay(std::optional<Underlay> underlay)
+{
+    changed();
+    m_underlay = std::move(underlay);
+    m_underlayPicture = QImage();
+}
+
+namespace {
+
+// What lies under the view over `area` and a margin around it, at `ratio`. Wider than the
+// area: a stroke that reaches the picture's edges is dashed apart from where the widgets
+// stroke it (their device holds it whole).
+QImage paintedUnderlay(const XYChartView::Underlay& underlay, qreal ratio, int margin)
+{
+    const QRect area = underlay.area.adjusted(-margin, -margin, margin, margin);
+    QImage picture(area.size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(underlay.fill);
+    if (underlay.over) {
+        QPainter painter(&picture);
+        painter.translate(-area.topLeft());
+        underlay.over(painter);
+    }
+    return picture;
+}
+
+} // namespace
+
+QImage XYChartView::underlayPicture(qreal ratio) const
+{
+    if (!m_underlay || m_underlay->area.isEmpty())
+        return {};
+    if (m_underlayPicture.isNull() || m_underlayPicture.devicePixelRatio() != ratio)
+        m_underlayPicture = paintedUnderlay(*m_underlay, ratio, kUnderlayMargin);
+    return m_underlayPicture;
+}
+
+const TextMeasurer& XYChartView::textMeasurer() const
+{
+    // A painter on the view starts from its font, resolution and direction.
+    TextsDevice device{font(), logicalDpiY(), layoutDirection()};
+    if (!m_textsDevice || !(*m_textsDevice == device)) {
+        m_laidOutMeasurer.setDevice(this, device.font, device.direction);
+        m_measurer.clear();
+        m_textsDevice = std::move(device);
+    }
+    return m_measurer;
 }
 
 void XYChartView::setBarData(BarDataSet data, qsizetype columns, double firstX)
@@ -62,6 +142,9 @@ void XYChartView::showColumns(qsizetype columns, double firstX)
 
 void XYChartView::clearData()
 {
+    // An empty view paints nothing: clearing it again would repaint all under it for nothing.
+    if (m_kind == Kind::None && !m_secondLine && !m_highlight)
+        return;
     changed();
     m_kind = Kind::None;
     m_bars = {};
@@ -77,19 +160,30 @@ void XYChartView::setLeftInset(double inset)
     updatePlot();
 }
 
+bool XYChartView::setViewport(const Viewport& viewport)
+{
+    if (viewport == m_viewport)
+        return false;
+    changed();
+    m_viewport = viewport;
+    return true;
+}
+
 void XYChartView::updatePlot()
 {
-    changed();
-    m_viewport.plot = QRectF(m_leftInset, kTopInset, std::max(0.0, width() - m_leftInset - kRightInset),
-                             std::max(0.0, height() - kTopInset - m_viewport.verticalOffset));
-    m_viewport.clampTranslation();
+    Viewport viewport = m_viewport;
+    viewport.plot = QRectF(m_leftInset, kTopInset, std::max(0.0, width() - m_leftInset - kRightInset),
+                           std::max(0.0, height() - kTopInset - m_viewport.verticalOffset));
+    viewport.clampTranslation();
+    setViewport(viewport);
 }
 
 bool XYChartView::zoom(double factor)
 {
     changed();
     const bool taken = m_viewport.setScale(factor, m_viewport.plot.left());
-    update();
+    if (hasData())
+        update();
     return taken;
 }
 
@@ -111,7 +205,9 @@ void XYChartView::translateBy(double dx)
 
 void XYChartView::translated(double before)
 {
-    update();
+    // A view without data paints nothing wherever its columns stand.
+    if (hasData())
+        update();
     if (m_delegate && before != m_viewport.translation)
         m_delegate->chartTranslated(m_viewport.translation);
 }
@@ -147,19 +243,19 @@ void XYChartView::setHighlight(std::optional<ChartHighlight> highlight)
 
 BarLayout XYChartView::barLayout() const
 {
-    return BarLayouts::layout(m_bars, m_xAxis, m_valueAxis, m_viewport, m_measurer);
+    return BarLayouts::layout(m_bars, m_xAxis, m_valueAxis, m_viewport, textMeasurer());
 }
 
 LineLayout XYChartView::lineLayout() const
 {
-    return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, m_measurer);
+    return LineLayouts::layout(m_line, m_xAxis, m_valueAxis, m_viewport, textMeasurer());
 }
 
 LineLayout XYChartView::secondLineLayout() const
 {
     if (!m_secondLine)
         return {};
-    return LineLayouts::layout(*m_secondLine, m_xAxis, m_valueAxis, m_viewport, m_measurer);
+    return LineLayouts::layout(*m_secondLine, m_xAxis, m_valueAxis, m_viewport, textMeasurer());
 }
 
 void XYChartView::paintChart(QPainter& painter) const
@@ -176,7 +272,7 @@ void XYChartView::paintChart(QPainter& painter) const
         // The second line over the same axes.
         if (m_secondLine)
             ChartPainter::paintSeries(painter,
-                                      LineLayouts::layout(*m_secondLine, first.axes, m_valueAxis, m_viewport, m_measurer),
+                                      LineLayouts::layout(*m_secondLine, first.axes, m_valueAxis, m_viewport, textMeasurer()),
                                       std::nullopt, &m_laidOutTexts);
         break;
     }
@@ -190,10 +286,22 @@ void XYChartView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const ChartFrames::Frame* frame =
         m_kind != Kind::None ? m_growthFrames.frameFor(m_stamp, growthFrameRect(), devicePixelRatioF()) : nullptr;
-    if (frame)
+    if (frame && (frame->contents & kWholePicture)) {
+        // The frame's part is its picture alone (under the canvas, when it shows, Qt paints
+        // nothing of the view); the view paints the rest.
+        const QRegion rest = event->region() - frame->rect;
+        if (!rest.isEmpty()) {
+            painter.save();
+            painter.setClipRegion(rest);
+            paintChart(painter, *frame, &rest);
+            painter.restore();
+        }
+        copyParts(painter, frame->images.constFirst(), frame->rect.topLeft(), event->region() & frame->rect);
+    } else if (frame) {
         paintChart(painter, *frame, &event->region());
-    else
+    } else {
         paintChart(painter);
+    }
     // A growth step's region holds all that changed since the top painted last; a paint of a
     // part without a frame leaves that unknown, and the next step repaints all.
     if (frame || event->region().contains(valuesRect()))
@@ -209,6 +317,8 @@ std::optional<ChartFrames::Request> XYChartView::growthRequest() const
 {
     if (m_kind == Kind::None || m_viewport.plot.width() <= 0 || m_viewport.plot.height() <= 0)
         return std::nullopt;
+    if (std::optional<ChartFrames::Request> whole = wholePictureRequest())
+        return whole;
     if (m_kind == Kind::Bars)
         return barGrowthRequest();
     // The worker gets the shapes alone: the axes and the labels stay here.
@@ -233,6 +343,127 @@ std::optional<ChartFrames::Request> XYChartView::growthRequest() const
             ChartPainter::paintSeriesShapes(painter, second);
         });
     return request;
+}
+
+std::optional<ChartFrames::Request> XYChartView::wholePictureRequest() const
+{
+    if (!m_underlay || !m_underlay->fill.isValid() || m_underlay->fill.alpha() != 255)
+        return std::nullopt;
+    const QRect rect = growthFrameRect();
+    const qreal ratio = devicePixelRatioF();
+    if (rect.isEmpty() || !m_underlay->area.contains(rect) || rect.x() * ratio != std::round(rect.x() * ratio)
+        || rect.y() * ratio != std::round(rect.y() * ratio))
+        return std::nullopt;
+    // A painter on an image starts from the application's font and direction: each font the
+    // texts are drawn in must come out the same there (the image takes the view's
+    // resolution), and right to left the texts go another way.
+    if (layoutDirection() != Qt::LeftToRight)
+        return std::nullopt;
+    const QFont own = font();
+    QList<QFont> fonts{m_xAxis.labelFont, m_valueAxis.labelFont};
+    if (m_kind == Kind::Bars)
+        fonts.append(m_bars.valueFont);
+    else
+        fonts.append(m_line.valueFont);
+    if (m_secondLine)
+        fonts.append(m_secondLine->valueFont);
+    for (const QFont& f : fonts)
+        if (!(f.resolve(own) == f.resolve(QFont())))
+            return std::nullopt;
+
+    ChartFrames::Request request;
+    request.stamp = m_stamp;
+    request.rect = rect;
+    request.devicePixelRatio = ratio;
+    request.background = m_underlay->fill;
+    request.progress = m_valueAxis.maximum;
+    request.dotsPerInch = logicalDpiY();
+    request.contents = kWholePicture;
+    // What the view's own paint draws at this top, laid out here (the texts' widths are the
+    // view's); the worker paints it over what lies under the view, the bars' segments laid
+    // out there (a thousand stacks in sight).
+    AxisLayout axes = stillAxes();
+    axes.yLabels = valueFiguresAt(m_valueAxis.maximum);
+    // What lies under the view, copied in: the picture of the frame's pixel ratio (painted
+    // anew there for another one).
+    const auto paintUnder = [under = underlayPicture(ratio), underlay = *m_underlay](QPainter& painter) {
+        const qreal deviceRatio = painter.device()->devicePixelRatioF();
+        const QPoint at = underlay.area.topLeft() - QPoint(kUnderlayMargin, kUnderlayMargin);
+        painter.drawImage(at, under.devicePixelRatio() == deviceRatio ? under
+                                                                        : paintedUnderlay(underlay, deviceRatio, kUnderlayMargin));
+    };
+    if (m_kind == Kind::Bars) {
+        BarLayout layout = BarLayouts::layoutWithoutSegments(m_bars, std::move(axes), m_valueAxis, m_viewport, textMeasurer());
+        request.layers.append([paintUnder, layout = std::move(layout), bars = m_bars,
+                               minimum = m_valueAxis.minimum, maximum = m_valueAxis.maximum, viewport = m_viewport,
+                               highlight = m_highlight](QPainter& painter) mutable {
+            painter.setLayoutDirection(Qt::LeftToRight);
+            paintUnder(painter);
+            layout.segments = BarLayouts::segments(bars, minimum, maximum, viewport);
+            ChartPainter::paint(painter, layout, highlight);
+        });
+        return request;
+    }
+    LineLayout first = LineLayouts::layout(m_line, std::move(axes), m_valueAxis, m_viewport, textMeasurer());
+    std::optional<LineLayout> second;
+    if (m_secondLine)
+        second = LineLayouts::layout(*m_secondLine, first.axes, m_valueAxis, m_viewport, textMeasurer());
+    request.layers.append([paintUnder, first = std::move(first), second = std::move(second),
+                           highlight = m_highlight](QPainter& painter) {
+        painter.setLayoutDirection(Qt::LeftToRight);
+        paintUnder(painter);
+        ChartPainter::paint(painter, first, highlight);
+        if (second)
+            ChartPainter::paintSeries(painter, *second);
+    });
+    return request;
+}
+
+void XYChartView::copyParts(QPainter& painter, const QImage& image, QPoint at, const QRegion& region)
+{
+    const qreal ratio = image.devicePixelRatio();
+    painter.save();
+    for (const QRect& part : region) {
+        const QRect source = part.translated(-at);
+        painter.setClipRect(part);
+        painter.drawImage(QRectF(part), image,
+                          QRectF(source.x() * ratio, source.y() * ratio, source.width() * ratio, source.height() * ratio));
+    }
+    painter.restore();
+}
+
+void XYChartView::paintCanvas(QWidget& canvas, const QRegion& region) const
+{
+    QPainter painter(&canvas);
+    const QRect part = canvas.geometry();
+    const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, part, devicePixelRatioF());
+    painter.translate(-part.topLeft());
+    const QRegion exposed = region.translated(part.topLeft());
+    if (frame && (frame->contents & kWholePicture)) {
+        copyParts(painter, frame->images.constFirst(), part.topLeft(), exposed);
+        return;
+    }
+    // No whole picture of this state at hand: what lies under the view, and the view.
+    if (m_underlay)
+        copyParts(painter, underlayPicture(devicePixelRatioF()),
+                  m_underlay->area.topLeft() - QPoint(kUnderlayMargin, kUnderlayMargin), exposed);
+    paintChart(painter);
+}
+
+void XYChartView::showWholePicture(const ChartFrames::Frame& frame, const QRegion& changed)
+{
+    if (m_canvas->isHidden() || m_canvas->geometry() != frame.rect) {
+        // Shown, the canvas paints all of its part.
+        m_canvas->setGeometry(frame.rect);
+        m_canvas->show();
+    } else {
+        m_canvas->update(changed.translated(-frame.rect.topLeft()) & m_canvas->rect());
+    }
+    const QRegion rest = changed - frame.rect;
+    if (!rest.isEmpty())
+        update(rest);
+    // What the canvas and the view show after these repaints.
+    m_paintedTop.emplace(m_stamp, frame.progress);
 }
 
 std::optional<ChartFrames::Request> XYChartView::barGrowthRequest() const
@@ -279,7 +510,7 @@ QList<ChartText> XYChartView::valueFiguresAt(double maximum) const
     ValueAxis axis = m_valueAxis;
     axis.maximum = maximum;
     // Without an x axis's labels, lines or bands: the figures alone.
-    QList<ChartText> texts = ChartLayout::layoutAxes(XAxis{}, axis, m_viewport, 0.0, -1.0, m_measurer).yLabels;
+    QList<ChartText> texts = ChartLayout::layoutAxes(XAxis{}, axis, m_viewport, 0.0, -1.0, textMeasurer()).yLabels;
     m_figures[1] = std::move(m_figures[0]);
     m_figures[0] = Figures{m_stamp, maximum, texts};
     return texts;
@@ -290,7 +521,7 @@ const AxisLayout& XYChartView::stillAxes() const
     if (!m_stillAxes || m_stillAxes->first != m_stamp) {
         ValueAxis axis = m_valueAxis;
         axis.labelsShown = false;
-        m_stillAxes.emplace(m_stamp, LineLayouts::axes(m_xAxis, axis, m_viewport, m_measurer));
+        m_stillAxes.emplace(m_stamp, LineLayouts::axes(m_xAxis, axis, m_viewport, textMeasurer()));
     }
     return m_stillAxes->second;
 }
@@ -302,22 +533,36 @@ void XYChartView::paintChart(QPainter& painter, const ChartFrames::Frame& frame,
     // Only the value axis's figures move with its top: the rest of the axes is laid out once.
     AxisLayout axes = stillAxes();
     axes.yLabels = valueFiguresAt(frame.progress);
+    // A whole picture is copied in by the caller: here the view around it (the painter's
+    // clip leaves its part out).
+    const bool whole = (frame.contents & kWholePicture) != 0;
     if (m_kind == Kind::Bars) {
         if (frame.images.isEmpty())
             return;
-        BarLayout bars = BarLayouts::layoutWithoutSegments(m_bars, std::move(axes), axis, m_viewport, m_measurer);
+        BarLayout bars = BarLayouts::layoutWithoutSegments(m_bars, std::move(axes), axis, m_viewport, textMeasurer());
         if (region) {
             keepTextsIn(bars.axes.xLabels, *region);
             keepTextsIn(bars.axes.yLabels, *region);
             keepTextsIn(bars.valueLabels, *region);
         }
-        ChartPainter::paint(painter, bars, frame.images.at(0), frame.rect.topLeft(), &m_laidOutTexts);
+        if (whole)
+            ChartPainter::paint(painter, bars, m_highlight, &m_laidOutTexts);
+        else
+            ChartPainter::paint(painter, bars, frame.images.at(0), frame.rect.topLeft(), &m_laidOutTexts);
         return;
     }
-    LineLayout first = LineLayouts::layout(m_line, std::move(axes), axis, m_viewport, m_measurer);
+    LineLayout first = LineLayouts::layout(m_line, std::move(axes), axis, m_viewport, textMeasurer());
+    if (whole) {
+        if (region) {
+            keepTextsIn(first.axes.xLabels, *region);
+            keepTextsIn(first.axes.yLabels, *region);
+        }
+        ChartPainter::paintAxes(painter, first.axes, &m_laidOutTexts);
+        return;
+    }
     std::optional<LineLayout> second;
     if (m_secondLine && frame.images.size() > 1)
-        second = LineLayouts::layout(*m_secondLine, first.axes, axis, m_viewport, m_measurer);
+        second = LineLayouts::layout(*m_secondLine, first.axes, axis, m_viewport, textMeasurer());
     if (region) {
         keepTextsIn(first.axes.xLabels, *region);
         keepTextsIn(first.axes.yLabels, *region);
@@ -344,12 +589,26 @@ void XYChartView::growTo(double maximum)
         updateValues();
         return;
     }
-    // The view repaints when the frame of an earlier step is there to copy in.
+    // The view repaints when the frame of an earlier step is there to copy in. (The
+    // request's pixel ratio is the view's: asking the widget again walks its ancestors.)
     const QRect rect = request->rect;
+    const qreal ratio = request->devicePixelRatio;
     if (!m_growthFrames.step(std::move(*request)))
         return;
-    const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, rect, devicePixelRatioF());
-    if (!frame)
+    const ChartFrames::Frame* frame = m_growthFrames.frameFor(m_stamp, rect, ratio);
+    // What the view would show: the frame's top, or without a frame of this state the top
+    // itself painted here. The view shows it already when it painted this state at that top
+    // (the eased growth's first steps stay at one top; a frame of the state before the fit
+    // that followed the data ends unseen).
+    const bool shown = m_paintedTop && m_paintedTop->first == m_stamp &&
+                       m_paintedTop->second == (frame ? frame->progress : maximum);
+    if (shown)
+        return;
+    if (frame && (frame->contents & kWholePicture))
+        showWholePicture(*frame, m_kind == Kind::Bars || !m_paintedTop || m_paintedTop->first != m_stamp
+                                     ? QRegion(m_kind == Kind::Bars ? growthStepRect(frame->progress) : valuesRect())
+                                     : growthStepRegion(m_paintedTop->second, frame->progress));
+    else if (!frame)
         update(valuesRect());
     else if (m_kind == Kind::Bars)
         update(growthStepRect(frame->progress));
@@ -369,9 +628,9 @@ QRegion XYChartView::growthStepRegion(double from, double to) const
     // The series at `to`: from above its highest point (or that point's value label) down.
     ValueAxis axis = m_valueAxis;
     axis.maximum = to;
-    double top = LineLayouts::topOfSeries(m_line, axis, m_viewport, m_measurer);
+    double top = LineLayouts::topOfSeries(m_line, axis, m_viewport, textMeasurer());
     if (m_secondLine)
-        top = std::min(top, LineLayouts::topOfSeries(*m_secondLine, axis, m_viewport, m_measurer));
+        top = std::min(top, LineLayouts::topOfSeries(*m_secondLine, axis, m_viewport, textMeasurer()));
     QRegion region;
     const QRect series = seriesRect();
     if (std::isfinite(top)) {

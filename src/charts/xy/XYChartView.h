@@ -8,6 +8,7 @@
 
 #include "charts/engine/BarLayout.h"
 #include "charts/engine/ChartFrames.h"
+#include "charts/engine/LaidOutTextMeasurer.h"
 #include "charts/engine/LaidOutTexts.h"
 #include "charts/engine/LineLayout.h"
 #include "charts/engine/RememberingTextMeasurer.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -37,6 +39,7 @@ public:
     void setSecondLine(std::optional<LineSeries> series);
     bool hasSecondLine() const { return m_secondLine.has_value(); }
     const LineSeries& lineData() const { return m_line; }
+    // Nothing to show; a view that shows nothing already stays as it is (no repaint).
     void clearData();
     bool hasData() const { return m_kind != Kind::None; }
     const BarDataSet& barData() const { return m_bars; }
@@ -48,10 +51,12 @@ public:
     Viewport& viewport() { changed(); return m_viewport; }
     const ValueAxis& valueAxis() const { return m_valueAxis; }
     const Viewport& viewport() const { return m_viewport; }
+    // A new viewport; the view's state changes (and true) only when it differs.
+    bool setViewport(const Viewport& viewport);
     // The space left of the plot (value-axis labels) and above it.
     void setLeftInset(double inset);
     // Sets the plotting area from the view's size, the inset and the viewport's vertical
-    // offset (after the offset changed).
+    // offset (after the offset changed); the state changes only when the plot moves.
     void updatePlot();
 
     // A programmatic zoom: exactly `factor` about the plot's left edge; a factor that is not
@@ -64,6 +69,27 @@ public:
 
     std::optional<ChartHighlight> highlight() const { return m_highlight; }
     void setHighlight(std::optional<ChartHighlight> highlight);
+
+    // What lies under the view: the window's fill in one opaque colour and what the widgets
+    // under it draw over that fill (the display frame's dashed outline), within `area` (view
+    // coordinates; other chrome may lie under the view elsewhere). With it, a growth frame
+    // holds the whole picture of its part of the view, what lies under the view included,
+    // and a canvas over that part shows it: the widgets under the view are not painted again,
+    // nor are the axes, the columns or line and their labels here, at each step.
+    struct Underlay
+    {
+        QColor fill;
+        // Paints over the fill in view coordinates. It is painted once on a picture of
+        // `area` that holds all it draws (a dashed stroke cut by a picture's edges takes
+        // another phase) and copied from there.
+        std::function<void(QPainter&)> over;
+        QRect area;
+    };
+    void setUnderlay(std::optional<Underlay> underlay);
+    // A growth frame's contents: the whole picture of its part of the view.
+    static constexpr int kWholePicture = 1;
+    // The canvas that shows a growth frame's whole picture over its part of the view (tests).
+    const QWidget* growthCanvas() const { return m_canvas; }
 
     // The layouts of the present viewport (tests and the export).
     BarLayout barLayout() const;
@@ -133,8 +159,9 @@ private:
     // Repaints after the viewport moved, and tells the delegate when the translation changed.
     void translated(double before);
     enum class Kind { None, Bars, Line };
-    // The view's state changed (anything but a growth step's top).
-    void changed() { ++m_stamp; }
+    // The view's state changed (anything but a growth step's top): a whole picture on the
+    // canvas shows another state, and the canvas goes.
+    void changed();
 
     void gestureZoom(double factor, double px);
     std::optional<ChartHighlight> hitTest(QPointF point) const;
@@ -143,6 +170,22 @@ private:
     QRect growthFrameRect() const;
     // The value axis's figures at the top `maximum`, all else as it stands.
     QList<ChartText> valueFiguresAt(double maximum) const;
+    // A frame holding the whole picture of growthFrameRect at the present top; none without
+    // an underlay there, or where a painter on an image would not draw the texts as this
+    // view's do (another font than the application's under a label font, right to left)
+    // or the frame's corner is on no whole device pixel.
+    std::optional<ChartFrames::Request> wholePictureRequest() const;
+    // The canvas's paint: the shown frame's whole picture, else what lies under the view and
+    // the view over it, painted here.
+    friend class XYGrowthCanvas;
+    void paintCanvas(QWidget& canvas, const QRegion& region) const;
+    // A growth step shows a whole picture: the canvas over its part of the view repaints
+    // what changed there, the view what changed elsewhere (figures beside the plot).
+    void showWholePicture(const ChartFrames::Frame& frame, const QRegion& changed);
+    // Copies the parts of `image` (of view part `at`) that meet `region` (view coordinates),
+    // each under a clip of its own (under a clip of several rectangles a copy goes line by
+    // line, a tall one through the raster engine's thread pool).
+    static void copyParts(QPainter& painter, const QImage& image, QPoint at, const QRegion& region);
     // The axes of the present state without the value axis's figures: the same at every
     // growth step, so laid out once per state (the bars' and the line's are laid out alike).
     const AxisLayout& stillAxes() const;
@@ -156,10 +199,27 @@ private:
     Viewport m_viewport;
     // Every paint lays the visible window out again (each step of the first drawing's
     // growth, each scroll step) with the same labels: each is measured once.
-    RememberingTextMeasurer m_measurer;
+    mutable RememberingTextMeasurer m_measurer;
     // ... and each is laid out and shaped once: a paint of the whole view keeps the texts
     // it drew (and those of the partial paints since the whole one before).
     mutable LaidOutTexts m_laidOutTexts;
+    // The widths are the advances of the very layouts the paint draws: a text is shaped
+    // once to be measured and drawn (each growth step's new figures were shaped twice).
+    mutable LaidOutTextMeasurer m_laidOutMeasurer{m_laidOutTexts};
+    // The measurer, told first where the texts are drawn (this view, its font, resolution
+    // and direction); a change of those forgets the widths kept.
+    const TextMeasurer& textMeasurer() const;
+    struct TextsDevice
+    {
+        QFont font;
+        int dpi = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const TextsDevice& other) const
+        {
+            return font == other.font && dpi == other.dpi && direction == other.direction;
+        }
+    };
+    mutable std::optional<TextsDevice> m_textsDevice;
     double m_leftInset = 0;
     ChartViewDelegate* m_delegate = nullptr;
     std::optional<ChartHighlight> m_highlight;
@@ -181,4 +241,10 @@ private:
     // The value-axis top of the last paint, and the state it was painted in: a growth step
     // repaints what changed since.
     std::optional<std::pair<quint64, double>> m_paintedTop;
+    std::optional<Underlay> m_underlay;
+    // The underlay's picture at a pixel ratio, over its area and kUnderlayMargin around it.
+    QImage underlayPicture(qreal ratio) const;
+    static constexpr int kUnderlayMargin = 16;
+    mutable QImage m_underlayPicture;
+    QWidget* m_canvas = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 HVDataDisplayOverlayView::HVDataDisplayOverlayView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dataDisplayOverlay"));
@@ -17,11 +19,21 @@ QRectF HVDataDisplayOverlayView::dashedFrameRect(QSizeF size)
     return QRectF(QPointF(0, 0), size).adjusted(10.5, 10.5, -10.5, -10.5);
 }
 
+QColor HVDataDisplayOverlayView::dashedFrameColor()
+{
+    return HVColorManager::sharedColorManager().separatorOverOutOfFocusLight();
+}
+
 void HVDataDisplayOverlayView::paintDashedFrame(QPainter& painter, QSizeF size)
+{
+    paintDashedFrame(painter, size, dashedFrameColor());
+}
+
+void HVDataDisplayOverlayView::paintDashedFrame(QPainter& painter, QSizeF size, const QColor& colour)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(HVColorManager::sharedColorManager().separatorOverOutOfFocusLight(), 1);
+    QPen pen(colour, 1);
     pen.setDashPattern({3.0, 2.0});
     pen.setDashOffset(0);
     painter.setPen(pen);
@@ -47,6 +59,42 @@ QRectF HVDataDisplayOverlayView::untouchedRect(QSizeF size)
     return QRectF(QPointF(0, 0), size).adjusted(kUntouchedInset, kUntouchedInset, -kUntouchedInset, -kUntouchedInset);
 }
 
+QList<QRect> HVDataDisplayOverlayView::bands(QSize size)
+{
+    const int band = int(kUntouchedInset);
+    if (size.width() <= 2 * band || size.height() <= 2 * band)
+        return {QRect(QPoint(0, 0), size)};
+    return {QRect(0, 0, size.width(), band), QRect(0, size.height() - band, size.width(), band),
+            QRect(0, band, band, size.height() - 2 * band),
+            QRect(size.width() - band, band, band, size.height() - 2 * band)};
+}
+
+namespace {
+
+void strokeMask(QPainter& painter, QSizeF size, const QColor& colour)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 11));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(HVDataDisplayOverlayView::maskRect(size), 15, 15);
+}
+
+} // namespace
+
+const QImage& HVDataDisplayOverlayView::maskPicture(qreal ratio)
+{
+    const QColor colour = maskColor();
+    if (m_mask.isNull() || m_mask.size() != size() * ratio || m_mask.devicePixelRatio() != ratio || m_maskColour != colour) {
+        m_mask = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_mask.setDevicePixelRatio(ratio);
+        m_mask.fill(Qt::transparent);
+        QPainter painter(&m_mask);
+        strokeMask(painter, QSizeF(size()), colour);
+        m_maskColour = colour;
+    }
+    return m_mask;
+}
+
 void HVDataDisplayOverlayView::paintEvent(QPaintEvent* event)
 {
     // The content under the overlay repaints a part inside the frame (a chart's step, a
@@ -55,10 +103,38 @@ void HVDataDisplayOverlayView::paintEvent(QPaintEvent* event)
     if (untouchedRect(size()).contains(QRectF(event->region().boundingRect())))
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(maskColor(), 11));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(maskRect(size()), 15, 15);
+    // The mask, one stroke of one colour, is the same over whatever lies under it when it
+    // is stroked on a clear picture and copied in (the same coverage, the same source-over).
+    // Stroking it here, 11 points wide around the whole view, had Qt's raster engine blend
+    // its spans on its thread pool at each full repaint (a switch to a display has three).
+    // The parts of the bands along the edges that the repainted region reaches are copied,
+    // each under a clip of that part alone (under the region's several rectangles a copy
+    // goes line by line, a tall one through the thread pool too).
+    // The picture lands on the device's pixels as the stroke would: the painter moves by
+    // whole device pixels and scales by the device's whole ratio alone.
+    const QTransform& device = painter.deviceTransform();
+    const qreal ratio = device.m11();
+    const bool wholePixels = device.type() <= QTransform::TxScale && ratio == device.m22() && ratio >= 1 &&
+                             ratio == std::round(ratio) && device.dx() == std::round(device.dx()) &&
+                             device.dy() == std::round(device.dy());
+    if (m_maskKept && wholePixels) {
+        const QImage& mask = maskPicture(ratio);
+        for (const QRect& repainted : event->region()) {
+            for (const QRect& band : bands(size())) {
+                const QRect part = band & repainted;
+                if (part.isEmpty())
+                    continue;
+                painter.setClipRect(part);
+                painter.drawImage(QRectF(part), mask,
+                                  QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio));
+            }
+        }
+        painter.setClipping(false);
+    } else {
+        painter.save();
+        strokeMask(painter, QSizeF(size()), maskColor());
+        painter.restore();
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRectF(12, 0, 8, 1), maskColor());
     painter.fillRect(QRectF(12, height() - 1, 8, 1), maskColor());

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
@@ -26,6 +29,9 @@ public:
     // The dashed outline's rectangle (y downwards).
     static QRectF dashedFrameRect(QSizeF size);
     static void paintDashedFrame(QPainter& painter, QSizeF size);
+    // The same in `colour` (the light separator colour above; a worker can paint it with it).
+    static void paintDashedFrame(QPainter& painter, QSizeF size, const QColor& colour);
+    static QColor dashedFrameColor();
     // The rounded rectangle whose wide stroke masks the content outside the frame.
     static QRectF maskRect(QSizeF size);
     static QColor maskColor();
@@ -35,7 +41,21 @@ public:
     // overlay out.
     static QRectF untouchedRect(QSizeF size);
     static constexpr double kUntouchedInset = 21.0;
+    // The bands along the edges of a view of `size` outside untouchedRect: all it paints.
+    static QList<QRect> bands(QSize size);
+
+    // Tests: stroke the mask at every paint (false) instead of copying it from its kept
+    // picture (true, the default).
+    void setMaskKept(bool kept) { m_maskKept = kept; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The mask's stroke on a clear picture of the view at `ratio` device pixels a point.
+    const QImage& maskPicture(qreal ratio);
+
+    bool m_maskKept = true;
+    QImage m_mask;
+    QColor m_maskColour;
 };

@@ -11,7 +11,9 @@
 #include <QRadialGradient>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
+#include <list>
 
 using namespace ThemedProgress;
 
@@ -31,6 +33,41 @@ QPainterPath roundedRect(const QRectF& rect, double radius)
     path.addRoundedRect(rect, radius, radius);
     return path;
 }
+
+// Pictures kept for every indicator (main thread only), the last used first, within a
+// count and a size: a 16-point spinner's rise goes through 17 bars, a 200-point bar's
+// through some 15 of its 201.
+template <typename Key>
+class KeptPictures
+{
+public:
+    const QImage* find(const Key& key)
+    {
+        const auto it = std::find_if(m_pictures.begin(), m_pictures.end(),
+                                     [&key](const std::pair<Key, QImage>& kept) { return kept.first == key; });
+        if (it == m_pictures.end())
+            return nullptr;
+        m_pictures.splice(m_pictures.begin(), m_pictures, it);
+        return &m_pictures.front().second;
+    }
+    void keep(const Key& key, const QImage& picture)
+    {
+        m_pictures.emplace_front(key, picture);
+        m_bytes += picture.sizeInBytes();
+        while (m_pictures.size() > kCount || (m_bytes > kBytes && m_pictures.size() > 1)) {
+            m_bytes -= m_pictures.back().second.sizeInBytes();
+            m_pictures.pop_back();
+        }
+    }
+
+private:
+    static constexpr size_t kCount = 64;
+    static constexpr qsizetype kBytes = 2 * 1024 * 1024;
+    std::list<std::pair<Key, QImage>> m_pictures;
+    qsizetype m_bytes = 0;
+};
+
+int g_paintedLayers = 0;
 
 } // namespace
 
@@ -152,31 +189,50 @@ void ThemedProgressIndicator::paintClippedBar(QPainter& painter, const QRectF& b
     painter.restore();
 }
 
+int ThemedProgressIndicator::paintedLayers() { return g_paintedLayers; }
+
 const QImage& ThemedProgressIndicator::stillLayer(const LayerKey& key)
 {
     if (m_layer.isNull() || !(key == m_layerKey)) {
         m_layerKey = key;
-        // The track alone is kept apart: during the rise (a new spinner's first 0.3 s) the
-        // bar changes at every step and the track does not. A copy of it with the bar painted
-        // in is the layer paintStill gives: the track's painting saves and restores the
-        // painter's state, so the bar is painted after it under the same state.
-        const TrackKey trackKey{key.size, key.dpr, key.activeLook};
-        if (m_track.isNull() || !(trackKey == m_trackKey)) {
-            m_trackKey = trackKey;
-            const QSize pixels(int(std::ceil(key.size.width() * key.dpr)), int(std::ceil(key.size.height() * key.dpr)));
-            m_track = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_track.setDevicePixelRatio(key.dpr);
-            m_track.fill(Qt::transparent);
-            QPainter trackPainter(&m_track);
-            trackPainter.setRenderHint(QPainter::Antialiasing);
-            paintTrack(trackPainter);
+        static KeptPictures<LayerKey> layers;
+        if (const QImage* kept = layers.find(key)) {
+            m_layer = *kept;
+        } else {
+            m_layer = paintedLayer(key);
+            layers.keep(key, m_layer);
         }
-        m_layer = m_track.copy();
-        QPainter layerPainter(&m_layer);
-        layerPainter.setRenderHint(QPainter::Antialiasing);
-        paintClippedBar(layerPainter, key.bar);
     }
     return m_layer;
+}
+
+QImage ThemedProgressIndicator::paintedLayer(const LayerKey& key) const
+{
+    ++g_paintedLayers;
+    // The track alone is kept apart: during a rise the bar changes at every step and the
+    // track does not. A copy of it with the bar painted in is the layer paintStill gives:
+    // the track's painting saves and restores the painter's state, so the bar is painted
+    // after it under the same state.
+    static KeptPictures<TrackKey> tracks;
+    const TrackKey trackKey{key.size, key.dpr, key.activeLook};
+    const QImage* track = tracks.find(trackKey);
+    if (!track) {
+        const QSize pixels(int(std::ceil(key.size.width() * key.dpr)), int(std::ceil(key.size.height() * key.dpr)));
+        QImage painted(pixels, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(key.dpr);
+        painted.fill(Qt::transparent);
+        QPainter trackPainter(&painted);
+        trackPainter.setRenderHint(QPainter::Antialiasing);
+        paintTrack(trackPainter);
+        trackPainter.end();
+        tracks.keep(trackKey, painted);
+        track = tracks.find(trackKey);
+    }
+    QImage layer = track->copy();
+    QPainter layerPainter(&layer);
+    layerPainter.setRenderHint(QPainter::Antialiasing);
+    paintClippedBar(layerPainter, key.bar);
+    return layer;
 }
 
 void ThemedProgressIndicator::paintEvent(QPaintEvent*)

@@ -11,7 +11,9 @@
 // A step of the running animation changes only the stripes or particles: the track and the
 // bar under them (with their shadows) are painted once into a kept layer at the device's
 // pixel ratio and drawn from it at every step, until what they show changes (size, pixel
-// ratio, value, range, theme, the window's activation).
+// ratio, value, range, theme, the window's activation). The layers are kept for every
+// indicator of the program: a chart's spinner is made anew at each switch to the chart and
+// rises through the bars the one before rose through.
 #pragma once
 
 #include <QImage>
@@ -70,6 +72,8 @@ public:
     // Tests: paint the track and the bar directly at every paint (false) or from the kept
     // layer (true, the default).
     void setLayerKept(bool kept) { m_layerKept = kept; }
+    // Tests: how many layers (track and bar) all indicators have painted so far.
+    static int paintedLayers();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,7 +105,9 @@ private:
     // paintStill's two parts, in its order (its painter smooths).
     void paintTrack(QPainter& painter) const;
     void paintClippedBar(QPainter& painter, const QRectF& bar) const;
+    // The layer of `key`: this indicator's last, else one any indicator kept, else painted.
     const QImage& stillLayer(const LayerKey& key);
+    QImage paintedLayer(const LayerKey& key) const;
     void paintBar(QPainter& painter, const QRectF& bar) const;
     void paintParticles(QPainter& painter, const QRectF& bar) const;
     void paintStripes(QPainter& painter, const QRectF& bar) const;
@@ -121,7 +127,4 @@ private:
     bool m_layerKept = true;
     LayerKey m_layerKey;
     QImage m_layer;
-    // The track alone, under each new layer.
-    TrackKey m_trackKey;
-    QImage m_track;
 };

@@ -61,6 +61,29 @@ const QString kUnhideYearLabel = QStringLiteral("unhideStaticYearLabel");
 constexpr int kSpinWheelSize = 16;
 constexpr int kSpinWheelLeft = 20;
 
+// Puts `lower`, then `upper` (either may be null) on top of their parent's other widgets.
+// A raise repaints the widget unless it is its parent's last child already, and of a pair the
+// first is never last after the second's raise: so every layout of the header repainted
+// the range text and the mode control (the label, the segments, their knob and what lies
+// under them) though they stood in that order already. A pair that stands so is left.
+void raiseAboveTheOthers(QWidget* lower, QWidget* upper)
+{
+    QWidget* top = upper ? upper : lower;
+    if (!top || !top->parentWidget())
+        return;
+    QList<QWidget*> last; // the parent's topmost widgets, the topmost first
+    const QObjectList& children = top->parentWidget()->children();
+    for (auto it = children.crbegin(); it != children.crend() && last.size() < 2; ++it)
+        if ((*it)->isWidgetType())
+            last.append(static_cast<QWidget*>(*it));
+    const bool stands = lower && upper ? last == QList<QWidget*>{upper, lower} : last.value(0) == top;
+    if (stands && top->testAttribute(Qt::WA_WState_Created))
+        return;
+    if (lower && upper)
+        lower->raise();
+    top->raise();
+}
+
 // The range-mode segments' images, 16 × 16: one day, a run of days, every day.
 QImage modeImage(int segment, qreal ratio)
 {
@@ -691,8 +714,12 @@ void HVDatePickerViewController::updateRangeText()
     const auto [start, end] = storedRange();
     const RangeText::Line line = m_rangeText->line(start, end, Clock::shared().now(), newDayHour(),
                                                    TextMeasurer::shared(), regular, rangeTextRoom());
-    m_rangeLabel->setFont(RangeText::fontOfSize(regular, line.size));
-    m_rangeLabel->setText(line.text);
+    // The fit runs whenever a control of the header moves: a label given its own font or
+    // text again repaints for nothing.
+    if (const QFont font = RangeText::fontOfSize(regular, line.size); !(m_rangeLabel->font() == font))
+        m_rangeLabel->setFont(font);
+    if (m_rangeLabel->text() != line.text)
+        m_rangeLabel->setText(line.text);
     m_rangeLabel->setProperty("smallType", line.small);
     layout();
 }
@@ -794,9 +821,8 @@ void HVDatePickerViewController::layout()
             const bool small = m_rangeLabel->property("smallType").toBool();
             const int y = (37 - kRangeTextHeight) / 2 + (small ? RangeText::kSmallTextDrop : 0);
             m_rangeLabel->setGeometry(columnInBar.x() + r.width() + kRangeTextGap, y, kRangeTextWidth, kRangeTextHeight);
-            m_rangeLabel->raise();
         }
-        m_modeControl->raise();
+        raiseAboveTheOthers(m_rangeLabel, m_modeControl);
     }
 }
 

@@ -87,7 +87,14 @@ void HVSideBar::moveSelectionImage()
     m_slide->setEndValue(m_imageTarget);
     m_slide->start();
     Scheduler::shared().cancel(this, kRedisplayKey);
-    Scheduler::shared().scheduleAfter(this, kRedisplayKey, HVSideBarLook::kRedisplayDelay, [this] { update(); });
+    Scheduler::shared().scheduleAfter(this, kRedisplayKey, HVSideBarLook::kRedisplayDelay, [this] {
+        // The image is taller than the container and stands behind all of it: each of its
+        // moves repaints the whole container, the buttons over it too. While a move is still
+        // to come, a repaint of its own would be a frame that changes nothing.
+        if (m_image && m_slide->state() == QAbstractAnimation::Running && m_image->pos() != m_imageTarget)
+            return;
+        update();
+    });
 }
 
 void HVSideBar::tellDelegate(long long row)

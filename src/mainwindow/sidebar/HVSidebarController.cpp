@@ -8,6 +8,8 @@
 #include "mainwindow/chrome/bars/HVStatusbarButton.h"
 #include "mainwindow/chrome/titlebar/HVTitleBarView.h"
 #include "mainwindow/chrome/HVWindow.h"
+#include "mainwindow/chrome/HVMainWindowChrome.h"
+#include "mainwindow/chrome/MainWindowLayout.h"
 
 #include "app/delegate/MissingViews.h"
 #include "app/interfaces/MainWindowNotifications.h"
@@ -147,6 +149,12 @@ void HVSidebarController::loadDisplay(int row)
     host.container = container();
     host.titleBarView = m_window.titleBarView();
     host.bottomBarContainer = m_window.dataDisplayBottomBarContainerView();
+    // The content view's fill, and the window-wide bottom bar over it under the column's
+    // lowest points.
+    if (HVMainWindowChrome::contentBackground().alpha() == 255) {
+        host.underlay = HVMainWindowChrome::contentBackground();
+        host.underlayBottomInset = MainWindowLayout::kBottomBarHeight - MainWindowLayout::kColumnBarHeight;
+    }
     std::unique_ptr<DataDisplayInterface> display = m_factory ? m_factory(name, host) : nullptr;
     m_viewController = std::make_unique<HVDataDisplayViewController>(name, std::move(display));
     if (m_exportButton)

@@ -3,6 +3,7 @@
 // hover popover driven by injected pointer positions.
 #include "charts/bar/BarChartSettingsBar.h"
 #include "charts/bar/HVBarChart.h"
+#include "charts/bar/HVBarChartDisplay.h"
 #include "charts/engine/ChartFrames.h"
 #include "charts/display/HVToolbarSettingsButton.h"
 #include "charts/xy/HVXYChartScrollerView.h"
@@ -11,18 +12,21 @@
 #include "controls/buttons/HVPopUpButton.h"
 #include "controls/popover/ArrowPopoverController.h"
 #include "controls/popover/ArrowPopoverWindow.h"
+#include "controls/views/HVDataDisplayOverlayView.h"
 #include "model/records/HVUserDefaults2.h"
 #include "platform/ScopedScheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
+#include "charts/ChartTestUnderlay.h"
 #include "support/EventLoopWaits.h"
 #include "support/PaintRecorder.h"
 #include "support/TestPaths.h"
 #include "support/XvfbSession.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMouseEvent>
@@ -345,6 +349,95 @@ TEST_F(HVBarChartTest, TheGrowthPaintsItsBarsOnAWorker)
     EXPECT_NE(view->growthRequest()->stamp, stamp);
 }
 
+// Told what lies under it (the window's fill and the column's dashed frame), the view has
+// its growth frames hold the whole picture of the plot's part: what lies under the view,
+// the axes, the segments and their labels, painted on a worker; it is the picture the
+// widgets paint there themselves, pixel for pixel, with and without a highlight, at one
+// and two device pixels a point.
+TEST_F(HVBarChartTest, OverWhatLiesUnderTheViewAGrowthFrameHoldsItsWholePicture)
+{
+    deliver(days(60));
+    const XYChartView::Underlay underlay = charttest::underlayFor(view->size());
+    view->setUnderlay(underlay);
+    const double fitted = view->valueAxis().maximum;
+    const std::optional<ChartHighlight> highlights[] = {std::nullopt, ChartHighlight{3, -1}, ChartHighlight{4, 1}};
+    for (const std::optional<ChartHighlight>& highlight : highlights) {
+        view->setHighlight(highlight);
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
+                SCOPED_TRACE(testing::Message() << "highlight " << (highlight ? highlight->entry : -1) << ", ratio "
+                                                << ratio << ", top " << top);
+                view->growTo(top);
+                std::optional<ChartFrames::Request> request = view->growthRequest();
+                ASSERT_TRUE(request);
+                EXPECT_EQ(request->contents, XYChartView::kWholePicture);
+                EXPECT_EQ(request->rect, view->valuesRect());
+                request->devicePixelRatio = ratio;
+                const QList<QImage> frame = ChartFrames::paint(*request);
+                ASSERT_EQ(frame.size(), 1);
+                const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, ratio), request->rect);
+                EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
+            }
+        }
+    }
+    // Where other chrome lies under the view, or a label font would come out otherwise on an
+    // image, the frames hold the segments alone.
+    XYChartView::Underlay shortOne = underlay;
+    shortOne.area.setBottom(view->valuesRect().bottom() - 1);
+    view->setUnderlay(shortOne);
+    EXPECT_EQ(view->growthRequest()->contents, 0);
+    view->setUnderlay(underlay);
+    view->xAxis().labelFont.setFamily(QStringLiteral("a family nobody has"));
+    view->setFont(QFont(QStringLiteral("another family nobody has")));
+    EXPECT_EQ(view->growthRequest()->contents, 0);
+}
+
+// With what lies under the view at hand the growth's steps are shown by a canvas over the
+// plot's part, which copies the frames' whole pictures in: nothing under it, nor the view,
+// is painted again for a step. Any other change of the view's state takes it away.
+TEST_F(HVBarChartTest, AGrowthOverWhatLiesUnderTheViewIsShownByACanvas)
+{
+    deliver(days(60));
+    const XYChartView::Underlay underlay = charttest::underlayFor(view->size());
+    view->setUnderlay(underlay);
+    const QWidget* canvas = view->growthCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->isVisible());
+    const double fitted = view->valueAxis().maximum;
+    struct Counter : QObject
+    {
+        QHash<QObject*, int> paints;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            paints[watched] += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    view->installEventFilter(&counter);
+    const_cast<QWidget*>(canvas)->installEventFilter(&counter);
+    const auto stepTo = [&](double top) {
+        EXPECT_TRUE(hvtest::processEventsUntil(
+            [&] { return !view->growthFrames().painting() || view->growthFrames().done(); }));
+        counter.paints.clear();
+        view->growTo(top);
+        QCoreApplication::processEvents();
+    };
+    // The view is painted at four times the fitted top (the delivery's repaint comes first).
+    stepTo(fitted * 4.0);
+    stepTo(fitted * 2.0);
+    // The widgets' own picture at twice the fitted top, which the next step shows.
+    const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, 1.0), view->valuesRect());
+    stepTo(fitted * 1.5);
+    ASSERT_TRUE(canvas->isVisible());
+    EXPECT_EQ(canvas->geometry(), view->valuesRect());
+    EXPECT_TRUE(const_cast<QWidget*>(canvas)->grab().toImage().convertToFormat(QImage::Format_RGB32) == expected);
+    stepTo(fitted * 1.2);
+    EXPECT_GT(counter.paints.value(const_cast<QWidget*>(canvas)), 0);
+    EXPECT_EQ(counter.paints.value(view), 0) << "a step repaints the canvas alone";
+    view->translateBy(-30.0);
+    EXPECT_FALSE(canvas->isVisible()) << "a scroll shows another state";
+}
+
 TEST_F(HVBarChartTest, SettingsActionsStoreTheirKeysAndRefetchOrRedraw)
 {
     deliver(days(14));
@@ -535,4 +628,79 @@ TEST_F(HVBarChartTest, DISABLED_HighlightOnRealX)
                                       QString::number(global.y())}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return chart->tasksPopover()->popoverIsVisible(); }, hvtest::kRealXPatienceMs));
     EXPECT_EQ(shownTask(), QStringLiteral("b"));
+}
+
+namespace {
+
+// A stand-in for the main window's content view (one opaque fill) and the display column
+// over it (the dashed frame), painted as the real ones paint.
+class FilledView : public QWidget
+{
+public:
+    FilledView(QColor fill, QWidget* parent = nullptr) : QWidget(parent), m_fill(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_fill); }
+
+private:
+    QColor m_fill;
+};
+
+class FramedColumn : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        HVDataDisplayOverlayView::paintDashedFrame(painter, size());
+    }
+};
+
+} // namespace
+
+// The display tells its chart view what lies under it where it stands: its whole pictures
+// are the window's own picture there (the fill and the column's dashed frame under the
+// view's paint), as the window is painted with the view in it; without an opaque fill the
+// frames hold the segments alone.
+TEST(HVBarChartDisplayUnderlay, TheViewsWholePicturesAreTheWindowsOwn)
+{
+    const QColor fill(236, 234, 229);
+    FilledView window(fill);
+    window.resize(900, 520);
+    auto* title = new QWidget(&window);
+    title->setGeometry(0, 0, 900, 37);
+    auto* column = new FramedColumn(&window);
+    column->setGeometry(300, 37, 600, 440);
+    auto* bottom = new QWidget(&window);
+    bottom->setGeometry(300, 477, 600, 37);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool opaque : {true, false}) {
+        DataDisplayHost host{column, title, bottom};
+        if (opaque) {
+            host.underlay = fill;
+            host.underlayBottomInset = 10;
+        }
+        auto display = std::make_unique<HVBarChartDisplay>(HVBarChart::Services{}, [] { return false; }, host);
+        display->chart()->deliver(days(60), display->chart()->nextRequestNumber());
+        display->chart()->finishAnimations();
+        XYChartView* view = display->chartView();
+        ASSERT_TRUE(view && view->hasData());
+        view->growTo(view->valueAxis().maximum * 1.7);
+        const std::optional<ChartFrames::Request> request = view->growthRequest();
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->contents, opaque ? XYChartView::kWholePicture : 0);
+        if (!opaque)
+            continue;
+        const QImage painted = ChartFrames::paint(*request).constFirst();
+        const QPoint at = view->mapTo(&window, request->rect.topLeft());
+        // The whole window: on a picture of a part only, a dashed stroke cut by its edges
+        // takes another phase.
+        const QImage own =
+            window.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(QRect(at, request->rect.size()));
+        EXPECT_TRUE(painted == own) << "the whole picture differs from the window's";
+    }
 }

@@ -15,6 +15,8 @@
 #include "platform/testing/CountingFeedback.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
+#include "charts/ChartTestUnderlay.h"
+#include "support/EventLoopWaits.h"
 #include "util/dates/Calendar.h"
 
 #include <QCheckBox>
@@ -545,5 +547,145 @@ TEST_F(HVLineChartTest, AGrowthStepRepaintsOnlyWhatChanged)
         }
         // A rising top repaints all that the values reach.
         EXPECT_EQ(view->growthStepRegion(fitted, fitted * 2.0), QRegion(view->valuesRect()));
+    }
+}
+
+// Once the data is drawn the chart fits the zoom again and places the scroller, and the line
+// chart shows the right-hand figures with the scroller: each handed the view's state out,
+// so the growth's first frame (asked for before them) stood for another state, ended
+// unseen, and the step repainted the whole view itself. A fit that changes nothing keeps
+// the state the frames stand for; a change of the view's columns or size does not.
+TEST_F(HVLineChartTest, FitsThatChangeNothingKeepTheGrowthsFrames)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"the zoom fitted again", [this] { chart->setZoom(); }, true},
+        {"the scroller placed again", [this] { chart->calculateScroller(); }, true},
+        {"a scroll", [this] { view->translateBy(-30.0); }, false},
+        {"a narrower view fitted", [this] {
+             view->resize(700, 300);
+             chart->setZoom();
+         }, false},
+    };
+    for (const Case& c : cases) {
+        make(800);
+        // The growth has begun (no event has run its animation on).
+        chart->deliver(hours(40), chart->nextRequestNumber());
+        ASSERT_GT(scroller->width(), 0) << "40 days scroll at 800 points";
+        ASSERT_LT(chart->growth(), 1.0);
+        const quint64 stamp = view->growthRequest()->stamp;
+        c.change();
+        EXPECT_EQ(view->growthRequest()->stamp == stamp, c.keeps) << c.name;
+    }
+}
+
+// The eased growth starts slowly: its first steps keep the top of the step before, and the
+// view showed that top already. Such a step repaints nothing (each repainted the plot and all
+// under it to the same pixels); the next top repaints.
+TEST_F(HVLineChartTest, AGrowthStepAtTheTopShownRepaintsNothing)
+{
+    make(800);
+    deliver(hours(40));
+    const double high = view->valueAxis().maximum * 3.0;
+    int paints = 0;
+    struct Counter : QObject
+    {
+        int* paints;
+        explicit Counter(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    view->installEventFilter(&counter);
+    const auto stepTo = [&](double top) {
+        // Each step takes the frame the step before asked for, once it is painted.
+        EXPECT_TRUE(hvtest::processEventsUntil(
+            [&] { return !view->growthFrames().painting() || view->growthFrames().done(); }));
+        paints = 0;
+        view->growTo(top);
+        QCoreApplication::processEvents();
+        return paints;
+    };
+    stepTo(high);
+    view->repaint(); // the view shows `high`, painted here
+    EXPECT_EQ(stepTo(high), 0) << "the frame of the top shown";
+    EXPECT_EQ(stepTo(high * 0.5), 0) << "the frame asked for at the step before: the top shown";
+    EXPECT_GT(stepTo(high * 0.5), 0) << "the frame of a new top";
+}
+
+// Told what lies under it, the view has its growth frames hold the whole picture of the
+// series' part, what lies under the view, the axes, the line with its fill, circles and
+// labels, and the average over them: the picture the widgets paint there themselves, pixel
+// for pixel (no rounding of layers here), with and without the average, the right-hand
+// figures and a highlight, at one and two device pixels a point. A canvas over that part
+// shows the steps.
+TEST_F(HVLineChartTest, OverWhatLiesUnderTheViewAGrowthFrameHoldsItsWholePicture)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        qsizetype days;
+        qint64 average;
+        std::optional<qsizetype> highlighted;
+    };
+    const Case cases[] = {
+        {"scrolling, with figures at both sides", 800, 40, 0, std::nullopt},
+        {"scrolling, with the average and a highlight", 800, 40, 7, 3},
+        {"every day in view", 1200, 10, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().setInteger(c.average, LineChartKeys::AveragePeriod);
+        UserDefaults::standard().setBool(true, LineChartKeys::FillAverage);
+        make(c.width);
+        deliver(hours(c.days));
+        const XYChartView::Underlay underlay = charttest::underlayFor(view->size());
+        view->setUnderlay(underlay);
+        if (c.highlighted)
+            view->setHighlight(ChartHighlight{*c.highlighted, -1});
+        const double fitted = view->valueAxis().maximum;
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
+                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", top " << top);
+                view->growTo(top);
+                std::optional<ChartFrames::Request> request = view->growthRequest();
+                ASSERT_TRUE(request);
+                EXPECT_EQ(request->contents, XYChartView::kWholePicture);
+                EXPECT_EQ(request->rect, view->seriesRect());
+                request->devicePixelRatio = ratio;
+                const QList<QImage> frame = ChartFrames::paint(*request);
+                ASSERT_EQ(frame.size(), 1);
+                const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, ratio), request->rect);
+                EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
+            }
+        }
+
+        // Stepped, the canvas shows the frames over the series' part: its picture is the
+        // widgets' own at the top shown.
+        view->setHighlight(std::nullopt);
+        const auto stepTo = [&](double top) {
+            EXPECT_TRUE(hvtest::processEventsUntil(
+                [&] { return !view->growthFrames().painting() || view->growthFrames().done(); }));
+            view->growTo(top);
+            QCoreApplication::processEvents();
+        };
+        stepTo(fitted * 4.0);
+        stepTo(fitted * 2.0);
+        const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, 1.0), view->seriesRect());
+        stepTo(fitted * 1.5);
+        const QWidget* canvas = view->growthCanvas();
+        ASSERT_TRUE(canvas && canvas->isVisible());
+        EXPECT_EQ(canvas->geometry(), view->seriesRect());
+        EXPECT_TRUE(const_cast<QWidget*>(canvas)->grab().toImage().convertToFormat(QImage::Format_RGB32) == expected);
+        chart->finishAnimations();
+        EXPECT_FALSE(canvas->isVisible()) << "the growth's end paints the view itself";
     }
 }

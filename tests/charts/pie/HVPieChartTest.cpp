@@ -40,6 +40,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -733,10 +734,10 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
         EXPECT_TRUE(stepped == whole);
     }
 
-    // The steps' slices come from frames painted on a worker, and so do the last step's (the
-    // open pie, asked for at the first step): a frame copied in gives the picture of the
-    // slices painted here, at one and at two device pixels a point, the labels over the
-    // open pie too.
+    // The steps' slices, with the hole and the total over them, come from frames painted on
+    // a worker, and so do the last step's (the open pie, asked for at the first step): a
+    // frame copied in gives the picture of the slices painted here, at one and at two device
+    // pixels a point, the labels over the open pie too.
     EXPECT_GT(view->sweepFrames().framesTaken(), 0) << "the sweep showed frames painted on a worker";
     EXPECT_EQ(view->openFrames().framesTaken(), 1) << "the last step copied the open pie in";
     for (const qreal ratio : {1.0, 2.0}) {
@@ -755,16 +756,53 @@ TEST_F(HVPieChartTest, TheSweepRepaintsOnlyThePieUntilItsLastStep)
                 QPainter painter(&here);
                 view->paintChart(painter, QRectF(QPointF(), view->size()), base, progress);
             }
+            // The hole and the total are painted with the slices.
+            EXPECT_EQ(request->contents, HVPieChartView::kFrameWithCentre);
             const QList<QImage> frame = ChartFrames::paint(*request);
             ASSERT_EQ(frame.size(), 1);
             ASSERT_EQ(frame.at(0).size(), sweep.size() * ratio);
             {
                 QPainter painter(&copied);
-                view->paintChart(painter, QRectF(QPointF(), view->size()), base, progress, &frame.at(0));
+                view->paintChart(painter, QRectF(QPointF(), view->size()), base, progress, &frame.at(0),
+                                 request->contents == HVPieChartView::kFrameWithCentre);
             }
             EXPECT_TRUE(copied == here);
         }
     }
+}
+
+// While the slices sweep open, a step's frame covers the pie's square with the view's
+// background colour and the slices over it, so the toolkit's fill of the square before each
+// paint was painted over at once: the view fills its background itself, around the frame
+// alone. A paint of the whole view mid-sweep is still the picture of the view painted at
+// the frame's progress; after the sweep the toolkit fills again.
+TEST_F(HVPieChartTest, TheSweepFillsItsOwnBackgroundAroundItsFrames)
+{
+    make();
+    chart->deliver(slices({5400, 1800, 900, 60}), chart->nextRequestNumber());
+    ASSERT_TRUE(view->isAnimating());
+    EXPECT_TRUE(view->fillsOwnBackground());
+    ASSERT_TRUE(
+        hvtest::processEventsUntil([&] { return view->sweepFrames().framesTaken() > 0 || !view->isAnimating(); }));
+    auto* sweep = view->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(sweep && view->isAnimating()) << "the sweep ended before its first frame";
+    sweep->pause();
+    const std::optional<ChartFrames::Request> request = view->sweepRequest(0.5);
+    ASSERT_TRUE(request);
+    const ChartFrames::Frame* frame = view->sweepFrames().frameFor(request->stamp, request->rect, 1.0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LT(frame->progress, 1.0);
+    const QImage shown = view->grab().toImage();
+    QImage expected(shown.size(), shown.format());
+    expected.fill(*request->background);
+    {
+        QPainter painter(&expected);
+        view->paintChart(painter, QRectF(QPointF(), view->size()), view->palette().color(QPalette::Base),
+                         frame->progress);
+    }
+    EXPECT_TRUE(shown == expected) << "the fill around the frame or the frame differs from a paint of the view";
+    view->finishAnimation();
+    EXPECT_FALSE(view->fillsOwnBackground());
 }
 
 // The total in the centre is drawn once over the hole's opaque fill and copied in at later

@@ -155,6 +155,46 @@ TEST(HVXYChartScrollerView, KnobDrawnOnlyWhenAtLeastOnePointWide)
     EXPECT_EQ(image.pixelColor(100, 5), QColor(Qt::white));
 }
 
+// Each fit of the chart places the knob again: the same knob, or none before and after,
+// repaints nothing; a knob that moved, grew or came repaints the strip.
+TEST(HVXYChartScrollerView, TheSameKnobPlacedAgainRepaintsNothing)
+{
+    struct Counter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        double fromX, fromWidth, toX, toWidth;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"the same knob", 100, 200, 100, 200, false},
+        {"none, then none elsewhere", 100, 0.5, 300, 0, false},
+        {"moved", 100, 200, 101, 200, true},
+        {"grown", 100, 200, 100, 240, true},
+        {"come", 100, 0, 100, 200, true},
+        {"gone", 100, 200, 100, 0, true},
+    };
+    for (const Case& c : cases) {
+        ScrollerFixture f;
+        f.scroller->set(c.fromX, c.fromWidth);
+        QCoreApplication::processEvents();
+        Counter counter;
+        f.scroller->installEventFilter(&counter);
+        f.scroller->set(c.toX, c.toWidth);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, c.repaints) << c.name;
+        EXPECT_EQ(f.scroller->x(), c.toX) << c.name;
+    }
+}
+
 TEST(HVXYChartScrollerView, ScrollMarginIsWiderForTheLineChart)
 {
     class LineChart : public HVXYChart

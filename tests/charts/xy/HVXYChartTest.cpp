@@ -8,8 +8,15 @@
 #include "app/interfaces/MainWindowNotifications.h"
 #include "controls/views/ThemedProgressIndicator.h"
 #include "platform/NotificationCenter.h"
+#include "support/EventLoopWaits.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(HVXYChart, ResultFitsColumnsAndPlacesTheKnob)
 {
@@ -156,4 +163,84 @@ TEST(HVXYChart, DelayedCallsEndWithTheView)
     EXPECT_FALSE(f.scheduler.isScheduled(&f.chart, QStringLiteral("endLiveResize")));
     f.clock.advance(1);
     EXPECT_EQ(f.chart.chartView(), nullptr);
+}
+
+// While the worker computes, the view has no data and paints nothing; the end of the live
+// resize its first layout starts fitted the zoom, placed the scroller and cleared the data
+// again, and each repainted the view (and the whole display under it) to the same pixels.
+// Without data none of them repaints the view or the scroller; with data each repaints the
+// view.
+TEST(HVXYChart, FitsOfAViewWithoutDataRepaintNothing)
+{
+    struct Counter : QObject
+    {
+        QHash<QObject*, int> paints;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            paints[watched] += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(XYChartFixture&)> change;
+    };
+    const Case cases[] = {
+        {"the zoom fitted", [](XYChartFixture& f) { f.chart.setZoom(); }},
+        {"the scroller placed", [](XYChartFixture& f) { f.chart.calculateScroller(); }},
+        {"a live resize ended", [](XYChartFixture& f) { f.chart.didEndLiveResize(); }},
+        {"a view moved to a column", [](XYChartFixture& f) { f.view->moveViewToX(20005); }},
+        {"the data cleared", [](XYChartFixture& f) { f.view->clearData(); }},
+    };
+    for (const qsizetype columns : {0, 40}) {
+        for (const Case& c : cases) {
+            XYChartFixture f(columns);
+            Counter counter;
+            f.view->installEventFilter(&counter);
+            f.scroller->installEventFilter(&counter);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+            hvtest::drainEvents();
+            counter.paints.clear();
+            c.change(f);
+            hvtest::drainEvents();
+            if (columns == 0) {
+                EXPECT_EQ(counter.paints.value(f.view), 0) << c.name;
+                EXPECT_EQ(counter.paints.value(f.scroller), 0) << c.name;
+            } else {
+                EXPECT_GT(counter.paints.value(f.view), 0) << c.name << " with data";
+            }
+        }
+    }
+}
+
+// The view's first placement starts a live resize too, which could end after the data came,
+// in the middle of the first drawing's growth: a live resize that ends at the size and
+// column width the chart was drawn for draws nothing again; one that ends elsewhere draws.
+TEST(HVXYChart, ALiveResizeEndingWhereTheChartWasDrawnDrawsNothingAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(XYChartFixture&)> resize;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"no resize", [](XYChartFixture&) {}, false},
+        {"wider and back", [](XYChartFixture& f) {
+             f.view->resize(1000, 300);
+             f.view->resize(800, 300);
+         }, false},
+        {"wider", [](XYChartFixture& f) { f.view->resize(1000, 300); }, true},
+        {"lower", [](XYChartFixture& f) { f.view->resize(800, 250); }, true},
+    };
+    for (const Case& c : cases) {
+        XYChartFixture f(40);
+        // The fixture's first placement's live resize ends.
+        f.clock.advance(0.2);
+        const int drawings = f.chart.drawings;
+        c.resize(f);
+        f.chart.didEndLiveResize();
+        EXPECT_EQ(f.chart.drawings > drawings, c.draws) << c.name;
+    }
 }

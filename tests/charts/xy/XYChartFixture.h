@@ -16,7 +16,7 @@
 
 #include <memory>
 
-// A bar chart of n columns whose drawChart hands its columns to the view.
+// A bar chart of n columns whose drawChart hands its columns to the view (none without data).
 class SyntheticBarChart : public HVXYChart
 {
 public:
@@ -27,6 +27,11 @@ public:
         ++drawings;
         if (!chartView())
             return;
+        // As the bar and line charts do without data.
+        if (!dataAvailable()) {
+            chartView()->clearData();
+            return;
+        }
         BarDataSet data;
         data.colors = {QColor(70, 130, 180), QColor(230, 140, 60)};
         for (qsizetype i = 0; i < columns; ++i)

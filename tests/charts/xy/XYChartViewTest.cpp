@@ -5,6 +5,7 @@
 #include "platform/ScopedTextMeasurer.h"
 #include "platform/testing/FixedWidthTextMeasurer.h"
 
+#include <QFontMetricsF>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
@@ -270,4 +271,28 @@ TEST(XYChartView, LabelsKeptFromEarlierPaintsFollowTheirTextFontAndPixelRatio)
         set(*fresh.view, s.prefix, s.points);
         EXPECT_TRUE(picture(*drawn.view, s.ratio) == picture(*fresh.view, s.ratio)) << s.what;
     }
+}
+
+// The widths are the advances of the layouts the paint then draws: a text is laid out and
+// shaped once to be measured and drawn (a growth step's new figures of the value axis were
+// shaped twice), and its width is the text engine's, so the labels stand where they stood.
+TEST(XYChartView, LabelsAreMeasuredByTheLayoutsThePaintDraws)
+{
+    ViewFixture f;
+    f.view->valueAxis().labelsShown = true;
+    f.view->valueAxis().formatter = [](double v) { return QStringLiteral("%1h").arg(qint64(v / 60)); };
+    f.view->repaint();
+    f.view->valueAxis().maximum = 7 * 3600 + 123;
+    const quint64 before = f.view->laidOutTexts().layouts();
+    const BarLayout layout = f.view->barLayout();
+    ASSERT_FALSE(layout.axes.yLabels.isEmpty());
+    const quint64 measured = f.view->laidOutTexts().layouts();
+    EXPECT_GT(measured, before) << "measuring laid the new figures out";
+    f.view->repaint();
+    EXPECT_EQ(f.view->laidOutTexts().layouts(), measured) << "the paint drew from the layouts the measuring made";
+    const QFont font = f.view->valueAxis().labelFont;
+    for (const ChartText& figure : layout.axes.yLabels)
+        EXPECT_DOUBLE_EQ(f.view->measurer().widthOfString(figure.text, font),
+                         QFontMetricsF(font).horizontalAdvance(figure.text))
+            << figure.text.toStdString();
 }

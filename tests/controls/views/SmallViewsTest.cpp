@@ -123,6 +123,43 @@ TEST(SmallViews, TheDataDisplayOverlayPaintsNothingInsideItsUntouchedRectangle)
     }
 }
 
+// The mask (one stroke of one colour) is copied from a picture kept of it, in the parts of
+// the bands along the edges that the repainted region reaches: whole or in parts, at one
+// and two device pixels a point, over a background and over a clear one, the pixels are
+// those of the stroke itself.
+TEST(SmallViews, TheOverlaysKeptMaskPaintsWhatItsStrokePaints)
+{
+    for (const QSize size : {QSize(300, 200), QSize(455, 597)}) {
+        HVDataDisplayOverlayView overlay;
+        overlay.resize(size);
+        const QRegion parts = QRegion(0, 0, 40, 30) + QRegion(size.width() - 60, 100, 50, size.height() - 130);
+        for (const qreal ratio : {1.0, 2.0})
+            for (const QRegion& region : {QRegion(QRect(QPoint(), size)), parts})
+                for (const bool opaque : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", ratio " << ratio
+                                                    << (region.rectCount() > 1 ? ", in parts" : ", whole")
+                                                    << (opaque ? ", over a background" : ", over nothing"));
+                    QImage background(size * ratio, QImage::Format_ARGB32_Premultiplied);
+                    background.setDevicePixelRatio(ratio);
+                    background.fill(Qt::transparent);
+                    if (opaque)
+                        for (int y = 0; y < background.height(); ++y)
+                            for (int x = 0; x < background.width(); ++x)
+                                background.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 7 + y * 53) % 256, (x + y) % 256));
+                    const auto painted = [&](bool kept) {
+                        overlay.setMaskKept(kept);
+                        QImage image = background.copy();
+                        overlay.render(&image, QPoint(), region, QWidget::DrawChildren);
+                        return image;
+                    };
+                    const QImage direct = painted(false);
+                    EXPECT_TRUE(painted(true) == direct);
+                    EXPECT_TRUE(painted(true) == direct) << "again, from the picture";
+                    EXPECT_FALSE(direct == background) << "the mask shows";
+                }
+    }
+}
+
 TEST(SmallViews, ClearViewMakesItsAreaTransparent)
 {
     QWidget parent;

@@ -303,3 +303,79 @@ TEST_F(ThemedProgressIndicatorTest, KeptLayerPaintsWhatADirectPaintPaints)
 }
 
 } // namespace
+
+namespace {
+
+QImage renderedAt(ThemedProgressIndicator& p, qreal dpr)
+{
+    QImage image((QSizeF(p.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    p.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A chart's spinner: 16 points, striped, made anew and rising from 0 at each switch.
+void makeSpinner(ThemedProgressIndicator& p, int theme)
+{
+    p.resize(16, 16);
+    p.setIndeterminate(true);
+    p.setTheme(theme);
+    p.startAnimation();
+}
+
+} // namespace
+
+// The layers are kept for every indicator: a new spinner rising through the bars an earlier
+// one rose through paints none of its own, and still shows at each step what a direct paint
+// of its state shows; one whose picture differs (another theme, size or pixel ratio) gets
+// layers of its own.
+TEST(ThemedProgressIndicatorLayers, ANewIndicatorTakesTheLayersAnotherPainted)
+{
+    const std::vector<int> riseMs = {0, 40, 100, 160, 220, 300};
+    ThemedProgressIndicator first;
+    makeSpinner(first, 2);
+    for (const int ms : riseMs) {
+        first.riseAnimation()->setCurrentTime(ms);
+        first.advanceAnimation();
+        for (const qreal dpr : {1.0, 2.0})
+            renderedAt(first, dpr);
+    }
+    struct Case
+    {
+        const char* name;
+        int theme;
+        QSize size;
+        qreal dpr;
+        bool shares;
+    };
+    const std::vector<Case> cases = {
+        {"the same spinner again", 2, {16, 16}, 1.0, true},
+        {"at twice the pixels", 2, {16, 16}, 2.0, true},
+        {"another theme", 3, {16, 16}, 1.0, false},
+        {"another size", 2, {18, 16}, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        ThemedProgressIndicator next;
+        makeSpinner(next, c.theme);
+        next.resize(c.size);
+        ThemedProgressIndicator direct;
+        direct.setLayerKept(false);
+        makeSpinner(direct, c.theme);
+        direct.resize(c.size);
+        const int before = ThemedProgressIndicator::paintedLayers();
+        for (const int ms : riseMs) {
+            next.riseAnimation()->setCurrentTime(ms);
+            next.advanceAnimation();
+            direct.riseAnimation()->setCurrentTime(ms);
+            direct.advanceAnimation();
+            ASSERT_EQ(next.progressBarRect(), direct.progressBarRect());
+            EXPECT_EQ(renderedAt(next, c.dpr), renderedAt(direct, c.dpr)) << c.name << " at " << ms << " ms";
+        }
+        const int painted = ThemedProgressIndicator::paintedLayers() - before;
+        if (c.shares)
+            EXPECT_EQ(painted, 0) << c.name;
+        else
+            EXPECT_GT(painted, 0) << c.name;
+    }
+}

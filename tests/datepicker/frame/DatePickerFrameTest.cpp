@@ -28,6 +28,7 @@
 #include "support/XvfbSession.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -403,6 +404,94 @@ TEST_F(DatePickerColumnTest, TheRangeTextFitsTheRoomBesideTheOtherViewsControls)
             EXPECT_EQ(label->text(), QStringLiteral("July 1 - December 16, 2026"));
         }
     }
+}
+
+namespace {
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+    QHash<QObject*, int> paints;
+};
+
+} // namespace
+
+// The range text fits itself again whenever a control of another view moves in the header
+// strip (a sliding settings bar, a pop-up growing to its width), and each fit stacked the
+// text and then the mode control on top again: a raise repaints a widget unless it is its
+// parent's topmost already, and the text never was after the control's raise, so every fit
+// repainted both for nothing. They go above a control another view adds; a fit that changes
+// nothing repaints neither; a new range repaints the text.
+TEST_F(DatePickerColumnTest, AHeaderFitThatChangesNothingRepaintsNothing)
+{
+    window.resize(900, 700);
+    titleBar->setGeometry(0, 0, 900, 37);
+    FixedWidthTextMeasurer measurer;
+    openPicker(measurer);
+    window.show();
+    HVUserDefaults2::setTimeIntervalDuration(1);
+    HVUserDefaults2::setGeneralStartAndEndDate(CalendarDate::hvDateOf(QDate(2026, 7, 1)),
+                                               CalendarDate::hvDateOf(QDate(2026, 12, 16)));
+    NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged, nullptr);
+    QLabel* label = picker->rangeLabel();
+    auto* mode = titleBar->findChild<QWidget*>(QStringLiteral("timeIntervalDurationSelector"));
+    ASSERT_TRUE(label && mode);
+    PaintCounter counter;
+    label->installEventFilter(&counter);
+    mode->installEventFilter(&counter);
+    const auto settle = [this] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            scheduler().runDue();
+        }
+    };
+    const auto topTwo = [this] {
+        QList<QWidget*> widgets;
+        for (QObject* child : titleBar->children())
+            if (child->isWidgetType())
+                widgets.append(static_cast<QWidget*>(child));
+        return widgets.mid(widgets.size() - 2);
+    };
+    // Another view's bar comes into the strip, right of the text's room.
+    auto* bar = new QWidget(titleBar);
+    bar->setGeometry(700, 0, 200, 37);
+    bar->show();
+    settle();
+    EXPECT_EQ(topTwo(), (QList<QWidget*>{label, mode})) << "the text and the control stand above the new bar";
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool labelRepaints;
+    };
+    const Case cases[] = {
+        {"the bar moves", [&] { bar->move(710, 0); }, false},
+        {"the bar grows", [&] { bar->resize(190, 37); }, false},
+        {"a child of the bar comes and goes", [&] { delete new QWidget(bar); }, false},
+        {"a new range", [&] {
+             HVUserDefaults2::setGeneralStartAndEndDate(CalendarDate::hvDateOf(QDate(2026, 8, 1)),
+                                                        CalendarDate::hvDateOf(QDate(2026, 12, 16)));
+             NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged, nullptr);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        settle();
+        counter.paints.clear();
+        c.change();
+        settle();
+        EXPECT_EQ(counter.paints.value(label) > 0, c.labelRepaints) << c.name;
+        EXPECT_EQ(counter.paints.value(mode), 0) << c.name;
+        EXPECT_EQ(topTwo(), (QList<QWidget*>{label, mode})) << c.name;
+    }
+    EXPECT_EQ(label->text(), QStringLiteral("August 1 - December 16, 2026"));
 }
 
 TEST_F(DatePickerColumnTest, WithoutAManagerTheListStaysEmpty)

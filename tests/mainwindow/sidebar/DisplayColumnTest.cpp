@@ -10,6 +10,8 @@
 #include "mainwindow/chrome/bars/HVMaxMinButtonController.h"
 #include "mainwindow/sidebar/HVSideBar.h"
 #include "mainwindow/sidebar/HVSideBarLook.h"
+#include "mainwindow/chrome/HVMainWindowChrome.h"
+#include "mainwindow/chrome/HVWindow.h"
 #include "mainwindow/chrome/bars/HVStatusbarButton.h"
 
 #include "model/records/HVUserDefaults2.h"
@@ -53,6 +55,25 @@ TEST_F(DisplayColumnTest, TheFirstDisplayComesAfterLoadingAndClicksWaitForIt)
     EXPECT_FALSE(bar->allowSelectButton());
     clock().advance(HVSidebarController::kAllowSelectDelay);
     EXPECT_TRUE(bar->allowSelectButton());
+}
+
+// A display is told what lies under its container (a chart paints it under its growth
+// frames): the content view's fill, and the window-wide bottom bar under the container's
+// lowest points, as far up as the bar reaches.
+TEST_F(DisplayColumnTest, ADisplayIsToldWhatLiesUnderItsContainer)
+{
+    HVMainWindowController* controller = openWithDisplay();
+    ASSERT_NE(controller, nullptr);
+    HVWindow* window = controller->window();
+    const DataDisplayHost& host = displays.host;
+    ASSERT_EQ(host.container, window->dataDisplayColumn());
+    EXPECT_EQ(host.underlay, HVMainWindowChrome::contentBackground());
+    const QWidget* bar = window->findChild<QWidget*>(QStringLiteral("bottomBarView"));
+    ASSERT_NE(bar, nullptr);
+    const int containerBottom = host.container->mapTo(window, QPoint(0, host.container->height())).y();
+    const int barTop = bar->mapTo(window, QPoint(0, 0)).y();
+    EXPECT_GT(host.underlayBottomInset, 0);
+    EXPECT_EQ(host.underlayBottomInset, containerBottom - barTop);
 }
 
 TEST_F(DisplayColumnTest, ClickingBarReplacesTheTableAndKeepsTheColumnsOwnViews)
