@@ -25,7 +25,7 @@ struct DataDisplayHost
     QWidget* container = nullptr;
     QWidget* titleBarView = nullptr;
     QWidget* bottomBarContainer = nullptr;
-    QColor underlay;
+    QColor underlay = QColor();
     int underlayBottomInset = 0;
 };
 

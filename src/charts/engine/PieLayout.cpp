@@ -34,6 +34,9 @@ PieLayout layout(const QList<PieSlice>& slices, const Legend& legend, const QFon
         const double lineHeight = measurer.lineHeight(legend.font);
         double x = area.left();
         int row = 0;
+        // Sized once: grown item by item, a thousand items were copied to fresh memory a
+        // dozen times (the main thread's page faults at the pie's first drawing).
+        result.legend.reserve(legend.entries.size());
         for (const LegendEntry& e : legend.entries) {
             const double w = kSwatch + 4.0 + measurer.widthOfString(e.label, legend.font);
             if (x > area.left() && x + w > area.right()) {
@@ -66,6 +69,7 @@ PieLayout layout(const QList<PieSlice>& slices, const Legend& legend, const QFon
         return result;
     const double lineHeight = measurer.lineHeight(labelFont);
     double angle = 0;
+    result.slices.reserve(slices.size());
     for (qsizetype i = 0; i < slices.size(); ++i) {
         const double v = ChartValues::drawable(slices.at(i).value);
         if (v <= 0)

@@ -142,7 +142,12 @@ void HVPieChartView::invalidate()
 
 std::optional<QColor> HVPieChartView::opaqueBackground() const
 {
-    const QBrush background = palette().brush(backgroundRole());
+    return opaqueBackground(palette());
+}
+
+std::optional<QColor> HVPieChartView::opaqueBackground(const QPalette& palette) const
+{
+    const QBrush background = palette.brush(backgroundRole());
     if (!autoFillBackground() || testAttribute(Qt::WA_StyledBackground) || background.style() != Qt::SolidPattern
         || background.color().alpha() != 255)
         return std::nullopt;
@@ -190,14 +195,16 @@ void HVPieChartView::sweepStep()
         update();
         return;
     }
-    std::optional<ChartFrames::Request> request = sweepRequest(m_progress);
+    // Asked once a step: the widget's palette walks up to its window to choose the colour group.
+    const QPalette palette = this->palette();
+    std::optional<ChartFrames::Request> request = sweepRequest(m_progress, palette);
     if (!request) {
         update(sweepRect());
         return;
     }
     // The open pie of the last step is painted on a worker while the sweep runs.
     if (!m_openAsked) {
-        const QColor hole = palette().color(QPalette::Base);
+        const QColor hole = palette.color(QPalette::Base);
         if (std::optional<ChartFrames::Request> open = openRequest(hole)) {
             m_openBackground = open->background;
             m_openHole = hole;
@@ -233,9 +240,14 @@ void HVPieChartView::takeOpenFrame()
 
 std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress) const
 {
+    return sweepRequest(progress, palette());
+}
+
+std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress, const QPalette& palette) const
+{
     // A frame stands for the view's own background fill and the slices over it: it needs a
     // fill of one opaque colour under them.
-    const std::optional<QColor> background = opaqueBackground();
+    const std::optional<QColor> background = opaqueBackground(palette);
     if (m_slices.isEmpty() || !background)
         return std::nullopt;
     const PieLayout& shown = pieLayout();
@@ -262,7 +274,7 @@ std::optional<ChartFrames::Request> HVPieChartView::sweepRequest(double progress
         // the slices copied in.
         request.contents = kFrameWithCentre;
         request.dotsPerInch = logicalDpiY();
-        request.layers.append([slices = m_sweepLayout, progress, hole = palette().color(QPalette::Base),
+        request.layers.append([slices = m_sweepLayout, progress, hole = palette.color(QPalette::Base),
                                total = m_centreText,
                                direction = m_paintDirection.value_or(layoutDirection())](QPainter& painter) {
             painter.setLayoutDirection(direction);
@@ -460,13 +472,15 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
     if (m_slices.isEmpty() && !fillsOwnBackground())
         return;
     QPainter painter(this);
+    // Asked once: the widget's palette walks up to its window to choose the colour group.
+    const QPalette palette = this->palette();
     if (fillsOwnBackground()) {
         // What the toolkit would fill (a fill of one colour, rectangle by rectangle), but
         // where an opaque frame is copied in.
         QRegion region = event->region();
         if (frame && frame->progress < 1.0)
             region -= frame->rect;
-        const QBrush background = palette().brush(backgroundRole());
+        const QBrush background = palette.brush(backgroundRole());
         for (const QRect& rect : region)
             painter.fillRect(rect, background);
     }
@@ -475,10 +489,10 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
     if (frame && m_progress >= 1.0 && m_openLabelled)
         paintOverOpenPie(painter, QRectF(event->rect()), frame->images.constFirst(), frame->rect.topLeft());
     else if (frame)
-        paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), frame->progress,
+        paintChart(painter, QRectF(event->rect()), palette.color(QPalette::Base), frame->progress,
                    &frame->images.constFirst(), (frame->contents & kFrameWithCentre) != 0);
     else
-        paintChart(painter, QRectF(event->rect()), palette().color(QPalette::Base), m_progress, nullptr);
+        paintChart(painter, QRectF(event->rect()), palette.color(QPalette::Base), m_progress, nullptr);
     // The open pie's picture serves the last step's paint alone.
     if (m_progress >= 1.0)
         m_openFrame.clear();

@@ -221,6 +221,8 @@ private:
     mutable std::optional<std::pair<quint64, bool>> m_centreInSweepFrames;
     // The view's background as the toolkit fills it: one opaque colour, else none.
     std::optional<QColor> opaqueBackground() const;
+    std::optional<QColor> opaqueBackground(const QPalette& palette) const;
+    std::optional<ChartFrames::Request> sweepRequest(double progress, const QPalette& palette) const;
     // The sweep's steps fill the background themselves, only where no frame is copied in.
     void fillOwnBackground(bool own);
     std::shared_ptr<const PieLabelAdvances> m_advances;

@@ -140,6 +140,7 @@ void HVXYChartDisplay::placeUnderlay()
         painter.restore();
     };
     underlay.area = QRect(-at, QSize(container.width(), std::max(0, container.height() - m_underlayBottomInset)));
+    underlay.key = {at.x(), at.y(), container.width(), container.height(), int(place.frameColour.rgba())};
     m_chartView->setUnderlay(std::move(underlay));
 }
 

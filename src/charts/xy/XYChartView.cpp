@@ -10,9 +10,12 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QMutex>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr double kTopInset = 10.0;
@@ -87,13 +90,56 @@ QImage paintedUnderlay(const XYChartView::Underlay& underlay, qreal ratio, int m
 
 } // namespace
 
+namespace {
+
+// Underlay pictures kept for the views of the program, by key, fill, area and ratio; one
+// is painted on a worker (faulting in a fresh picture of some 1.2 MB cost milliseconds)
+// and published here when done. Any thread, under the mutex.
+struct KeptUnderlay
+{
+    QList<int> key;
+    QColor fill;
+    QRect area;
+    qreal ratio = 0;
+    std::shared_ptr<const QImage> picture; // none while it is painted
+};
+QMutex g_underlaysMutex;
+QList<KeptUnderlay> g_underlays; // the last two
+
+} // namespace
+
 QImage XYChartView::underlayPicture(qreal ratio) const
 {
     if (!m_underlay || m_underlay->area.isEmpty())
         return {};
-    if (m_underlayPicture.isNull() || m_underlayPicture.devicePixelRatio() != ratio)
+    if (!m_underlayPicture.isNull() && m_underlayPicture.devicePixelRatio() == ratio)
+        return m_underlayPicture;
+    if (m_underlay->key.isEmpty()) {
         m_underlayPicture = paintedUnderlay(*m_underlay, ratio, kUnderlayMargin);
-    return m_underlayPicture;
+        return m_underlayPicture;
+    }
+    QMutexLocker lock(&g_underlaysMutex);
+    for (const KeptUnderlay& kept : std::as_const(g_underlays)) {
+        if (kept.key == m_underlay->key && kept.fill == m_underlay->fill && kept.area == m_underlay->area &&
+            kept.ratio == ratio) {
+            if (!kept.picture)
+                return {}; // a worker paints it
+            m_underlayPicture = *kept.picture;
+            return m_underlayPicture;
+        }
+    }
+    g_underlays.prepend(KeptUnderlay{m_underlay->key, m_underlay->fill, m_underlay->area, ratio, {}});
+    while (g_underlays.size() > 2)
+        g_underlays.removeLast();
+    QThreadPool::globalInstance()->start([underlay = *m_underlay, ratio] {
+        auto picture = std::make_shared<const QImage>(paintedUnderlay(underlay, ratio, kUnderlayMargin));
+        QMutexLocker lock(&g_underlaysMutex);
+        for (KeptUnderlay& kept : g_underlays)
+            if (kept.key == underlay.key && kept.fill == underlay.fill && kept.area == underlay.area &&
+                kept.ratio == ratio && !kept.picture)
+                kept.picture = picture;
+    });
+    return {};
 }
 
 const TextMeasurer& XYChartView::textMeasurer() const
@@ -354,6 +400,10 @@ std::optional<ChartFrames::Request> XYChartView::wholePictureRequest() const
     if (rect.isEmpty() || !m_underlay->area.contains(rect) || rect.x() * ratio != std::round(rect.x() * ratio)
         || rect.y() * ratio != std::round(rect.y() * ratio))
         return std::nullopt;
+    // What lies under the view, in a picture (until it is painted, the layers as below).
+    const QImage under = underlayPicture(ratio);
+    if (under.isNull())
+        return std::nullopt;
     // A painter on an image starts from the application's font and direction: each font the
     // texts are drawn in must come out the same there (the image takes the view's
     // resolution), and right to left the texts go another way.
@@ -386,7 +436,7 @@ std::optional<ChartFrames::Request> XYChartView::wholePictureRequest() const
     axes.yLabels = valueFiguresAt(m_valueAxis.maximum);
     // What lies under the view, copied in: the picture of the frame's pixel ratio (painted
     // anew there for another one).
-    const auto paintUnder = [under = underlayPicture(ratio), underlay = *m_underlay](QPainter& painter) {
+    const auto paintUnder = [under, underlay = *m_underlay](QPainter& painter) {
         const qreal deviceRatio = painter.device()->devicePixelRatioF();
         const QPoint at = underlay.area.topLeft() - QPoint(kUnderlayMargin, kUnderlayMargin);
         painter.drawImage(at, under.devicePixelRatio() == deviceRatio ? under
@@ -444,9 +494,20 @@ void XYChartView::paintCanvas(QWidget& canvas, const QRegion& region) const
         return;
     }
     // No whole picture of this state at hand: what lies under the view, and the view.
-    if (m_underlay)
-        copyParts(painter, underlayPicture(devicePixelRatioF()),
-                  m_underlay->area.topLeft() - QPoint(kUnderlayMargin, kUnderlayMargin), exposed);
+    if (m_underlay) {
+        const QImage under = underlayPicture(devicePixelRatioF());
+        if (!under.isNull()) {
+            copyParts(painter, under, m_underlay->area.topLeft() - QPoint(kUnderlayMargin, kUnderlayMargin), exposed);
+        } else {
+            for (const QRect& r : exposed)
+                painter.fillRect(r, m_underlay->fill);
+            if (m_underlay->over) {
+                painter.save();
+                m_underlay->over(painter);
+                painter.restore();
+            }
+        }
+    }
     paintChart(painter);
 }
 

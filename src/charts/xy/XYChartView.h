@@ -84,6 +84,9 @@ public:
         // another phase) and copied from there.
         std::function<void(QPainter&)> over;
         QRect area;
+        // What `over` paints, in values: two underlays of one key paint the same (their
+        // picture is kept once for the views of the program; none: not kept beyond the view).
+        QList<int> key;
     };
     void setUnderlay(std::optional<Underlay> underlay);
     // A growth frame's contents: the whole picture of its part of the view.
@@ -242,7 +245,9 @@ private:
     // repaints what changed since.
     std::optional<std::pair<quint64, double>> m_paintedTop;
     std::optional<Underlay> m_underlay;
-    // The underlay's picture at a pixel ratio, over its area and kUnderlayMargin around it.
+    // The underlay's picture at a pixel ratio, over its area and kUnderlayMargin around it,
+    // kept for the views of the program by its key (a fresh picture of some 1.2 MB cost
+    // milliseconds of page faults at each switch to a chart).
     QImage underlayPicture(qreal ratio) const;
     static constexpr int kUnderlayMargin = 16;
     mutable QImage m_underlayPicture;

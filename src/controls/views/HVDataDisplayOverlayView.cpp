@@ -81,19 +81,45 @@ void strokeMask(QPainter& painter, QSizeF size, const QColor& colour)
 
 } // namespace
 
-const QImage& HVDataDisplayOverlayView::maskPicture(qreal ratio)
+namespace {
+
+// The mask's stroke on clear pictures of the bands along the edges, kept for every overlay
+// of the program (the timings table's and a chart's are the same size): a new display's
+// overlay paints none. Pictures of the bands alone: a fresh picture of the whole view,
+// a megabyte, cost more to fault in than the strokes it saved.
+struct MaskBands
 {
-    const QColor colour = maskColor();
-    if (m_mask.isNull() || m_mask.size() != size() * ratio || m_mask.devicePixelRatio() != ratio || m_maskColour != colour) {
-        m_mask = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        m_mask.setDevicePixelRatio(ratio);
-        m_mask.fill(Qt::transparent);
-        QPainter painter(&m_mask);
-        strokeMask(painter, QSizeF(size()), colour);
-        m_maskColour = colour;
+    QSize size;
+    qreal ratio = 0;
+    QColor colour;
+    QList<QRect> bands;
+    QList<QImage> pictures;
+};
+
+const MaskBands& maskBands(QSize size, qreal ratio, const QColor& colour)
+{
+    static QList<MaskBands> kept; // main thread only; the last two
+    for (const MaskBands& m : kept)
+        if (m.size == size && m.ratio == ratio && m.colour == colour)
+            return m;
+    MaskBands bands{size, ratio, colour, HVDataDisplayOverlayView::bands(size), {}};
+    for (const QRect& band : bands.bands) {
+        QImage picture(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.translate(-band.topLeft());
+        strokeMask(painter, QSizeF(size), colour);
+        painter.end();
+        bands.pictures.append(picture);
     }
-    return m_mask;
+    kept.prepend(std::move(bands));
+    while (kept.size() > 2)
+        kept.removeLast();
+    return kept.constFirst();
 }
+
+} // namespace
 
 void HVDataDisplayOverlayView::paintEvent(QPaintEvent* event)
 {
@@ -118,15 +144,18 @@ void HVDataDisplayOverlayView::paintEvent(QPaintEvent* event)
                              ratio == std::round(ratio) && device.dx() == std::round(device.dx()) &&
                              device.dy() == std::round(device.dy());
     if (m_maskKept && wholePixels) {
-        const QImage& mask = maskPicture(ratio);
+        const MaskBands& mask = maskBands(size(), ratio, maskColor());
         for (const QRect& repainted : event->region()) {
-            for (const QRect& band : bands(size())) {
+            for (qsizetype i = 0; i < mask.bands.size(); ++i) {
+                const QRect& band = mask.bands.at(i);
                 const QRect part = band & repainted;
                 if (part.isEmpty())
                     continue;
+                const QRect source = part.translated(-band.topLeft());
                 painter.setClipRect(part);
-                painter.drawImage(QRectF(part), mask,
-                                  QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio));
+                painter.drawImage(QRectF(part), mask.pictures.at(i),
+                                  QRectF(source.x() * ratio, source.y() * ratio, source.width() * ratio,
+                                         source.height() * ratio));
             }
         }
         painter.setClipping(false);

@@ -52,10 +52,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The mask's stroke on a clear picture of the view at `ratio` device pixels a point.
-    const QImage& maskPicture(qreal ratio);
-
     bool m_maskKept = true;
-    QImage m_mask;
-    QColor m_maskColour;
 };

@@ -690,6 +690,11 @@ TEST(HVBarChartDisplayUnderlay, TheViewsWholePicturesAreTheWindowsOwn)
         XYChartView* view = display->chartView();
         ASSERT_TRUE(view && view->hasData());
         view->growTo(view->valueAxis().maximum * 1.7);
+        // The picture of what lies under the view is painted on a worker (the layers
+        // meanwhile), once for the views of the program.
+        if (opaque)
+            EXPECT_TRUE(hvtest::processEventsUntil(
+                [&] { return view->growthRequest()->contents == XYChartView::kWholePicture; }));
         const std::optional<ChartFrames::Request> request = view->growthRequest();
         ASSERT_TRUE(request);
         EXPECT_EQ(request->contents, opaque ? XYChartView::kWholePicture : 0);
