@@ -10,8 +10,7 @@
 #include <QVariantAnimation>
 
 HVLogoView::HVLogoView(QWidget* parent, double initialAlpha)
-    : QWidget(parent), m_state(initialAlpha, initialAlpha), m_viewAlpha(initialAlpha), m_labelAlpha(initialAlpha),
-      m_shownText(m_state.text())
+    : QWidget(parent), m_state(initialAlpha, initialAlpha), m_viewAlpha(initialAlpha), m_labelAlpha(initialAlpha)
 {
     setObjectName(QStringLiteral("logo"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,15 +50,9 @@ void HVLogoView::follow()
     if (m_fade)
         m_fade->stop();
     if (fromView == toView && fromLabel == toLabel) {
-        // Nothing fades: only a new text while the text shows changes what the view shows (a
-        // "HideLogo" of the hidden message, as a table's rows come, repaints nothing, nor the
-        // rows under the message).
-        if (m_state.text() != m_shownText && m_viewAlpha > 0 && m_labelAlpha > 0)
-            update();
-        m_shownText = m_state.text();
+        update();
         return;
     }
-    m_shownText = m_state.text();
     if (!m_fade) {
         m_fade = new QVariantAnimation(this);
         m_fade->setDuration(kFadeMs);

@@ -45,8 +45,6 @@ private:
     HVLogoState m_state;
     double m_viewAlpha;
     double m_labelAlpha;
-    // The text when the view last followed the state.
-    QString m_shownText;
     QVariantAnimation* m_fade = nullptr;
     HVPaintCache m_watermark;
 };

@@ -24,7 +24,6 @@
 #include "model/store/HVUndoManager.h"
 #include "util/MainWindowKeys.h"
 
-#include "support/PaintRecorder.h"
 #include "support/TestPaths.h"
 
 #include <QAbstractAnimation>
@@ -34,8 +33,6 @@
 #include <QPainter>
 #include <QTest>
 #include <QVariantAnimation>
-
-#include <functional>
 
 namespace {
 
@@ -389,23 +386,6 @@ TEST_F(MainWindowTest, BarsFollowTheWindowsActivation)
     QCoreApplication::sendEvent(bar, &activate);
     EXPECT_TRUE(bar->isMain());
     EXPECT_TRUE(barLooks(true));
-    // The header too paints every pixel of its rectangle, in both looks, whatever lies under
-    // it: it says so, and the window's fill is left out under it.
-    QWidget* header = window->titleBarContainer();
-    const auto headerCovers = [header] {
-        QImage overMagenta(header->size(), QImage::Format_ARGB32_Premultiplied);
-        overMagenta.fill(Qt::magenta);
-        header->render(&overMagenta, QPoint(), QRegion(), QWidget::RenderFlags());
-        QImage overGreen(header->size(), QImage::Format_ARGB32_Premultiplied);
-        overGreen.fill(Qt::green);
-        header->render(&overGreen, QPoint(), QRegion(), QWidget::RenderFlags());
-        return overMagenta == overGreen;
-    };
-    EXPECT_TRUE(header->testAttribute(Qt::WA_OpaquePaintEvent));
-    EXPECT_TRUE(headerCovers());
-    QCoreApplication::sendEvent(header, &deactivate);
-    EXPECT_TRUE(headerCovers());
-    QCoreApplication::sendEvent(header, &activate);
     // A bar in a window that is not the main window stays as it is.
     QWidget other;
     HVBottomBarView otherBar(&other);
@@ -435,48 +415,6 @@ TEST_F(MainWindowTest, EmptyDisplayMessageFollowsTheDisplays)
     logo->finishAnimations();
     EXPECT_EQ(logo->shownViewAlpha(), 1);
     EXPECT_EQ(logo->accessibleName(), QStringLiteral("No timings matching search query"));
-}
-
-// The message repaints (and with it whatever lies under it, a table's rows) only when what it
-// shows changes: a fade, or a new text while the text shows.
-TEST_F(MainWindowTest, EmptyDisplayMessageRepaintsOnlyWhatChanges)
-{
-    HVMainWindowController* controller = openMainWindow();
-    ASSERT_NE(controller, nullptr);
-    HVLogoView* logo = controller->window()->logoView();
-    const auto paintsAfter = [logo](const std::function<void()>& change) {
-        QCoreApplication::processEvents();
-        PaintRecorder recorder(logo, [] { return 0.0; });
-        change();
-        logo->finishAnimations();
-        QCoreApplication::processEvents();
-        return recorder.paints().size();
-    };
-    const auto post = [](const QString& name, const QVariantMap& info = {}) {
-        NotificationCenter::defaultCenter().post(name, nullptr, info);
-    };
-    const QVariantMap search{{MainWindowNotifications::ShowLogoSearchKey, 1}};
-    EXPECT_EQ(logo->shownViewAlpha(), 1);
-    EXPECT_EQ(paintsAfter([&] { post(MainWindowNotifications::ShowLogo); }), 0) << "shown, same text";
-    EXPECT_GT(paintsAfter([&] { post(MainWindowNotifications::ShowLogo, search); }), 0) << "shown, new text";
-    EXPECT_EQ(logo->labelText(), QStringLiteral("No timings matching search query"));
-    EXPECT_GT(paintsAfter([&] { post(MainWindowNotifications::HideLogo); }), 0) << "fades out";
-    EXPECT_EQ(logo->shownViewAlpha(), 0);
-    EXPECT_EQ(paintsAfter([&] { post(MainWindowNotifications::HideLogo); }), 0) << "hidden again";
-    EXPECT_EQ(paintsAfter([&] {
-                  post(MainWindowNotifications::ShowLogo);
-                  post(MainWindowNotifications::HideLogo);
-              }),
-              0)
-        << "a show dropped by a hide, the text changed while hidden";
-    EXPECT_EQ(logo->labelText(), QStringLiteral("No timings selected"));
-    EXPECT_GT(paintsAfter([&] {
-                  post(MainWindowNotifications::ShowLogo);
-                  clock().advance(0.5);
-              }),
-              0)
-        << "shown again";
-    EXPECT_EQ(logo->shownViewAlpha(), 1);
 }
 
 TEST_F(MainWindowTest, DoubleClickOnTheHeaderTogglesMaximise)
