@@ -18,7 +18,7 @@ struct DatePickerHost
     QWidget* bottomBarContainer = nullptr;
     // The colour the window paints under the column (none: unknown). The picker's background
     // is kept composed over an opaque one, so the window skips its fill there.
-    QColor underlay;
+    QColor underlay = QColor();
 };
 
 // The date range picker in its column of the main window: its month table redraws after the

@@ -19,6 +19,7 @@
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
 
+#include "charts/ChartTestGrowth.h"
 #include "charts/ChartTestUnderlay.h"
 #include "support/EventLoopWaits.h"
 #include "support/PaintRecorder.h"
@@ -270,35 +271,28 @@ TEST_F(HVBarChartTest, TheGrowthPaintsItsBarsOnAWorker)
     const std::optional<ChartHighlight> highlights[] = {std::nullopt, ChartHighlight{3, -1}, ChartHighlight{4, 1}};
     for (const std::optional<ChartHighlight>& highlight : highlights) {
         view->setHighlight(highlight);
-        for (const qreal ratio : {1.0, 2.0}) {
-            for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
-                SCOPED_TRACE(testing::Message() << "highlight " << (highlight ? highlight->entry : -1) << ", ratio "
-                                                << ratio << ", top " << top);
-                view->growTo(top);
-                std::optional<ChartFrames::Request> request = view->growthRequest();
-                ASSERT_TRUE(request);
-                EXPECT_EQ(request->rect, view->valuesRect());
-                EXPECT_EQ(request->progress, top);
-                request->devicePixelRatio = ratio;
-                const ChartFrames::Frame frame{request->stamp, request->rect, ratio, top, ChartFrames::paint(*request)};
-                ASSERT_EQ(frame.images.size(), 1);
-                QImage here(view->size() * ratio, QImage::Format_RGB32);
-                here.setDevicePixelRatio(ratio);
-                here.fill(Qt::white);
-                QImage copied = here;
-                {
-                    QPainter painter(&here);
-                    view->paintChart(painter);
-                }
-                // Another top stands now: the frame's own is drawn.
-                view->growTo(top * 3.0);
-                {
-                    QPainter painter(&copied);
-                    view->paintChart(painter, frame);
-                }
-                EXPECT_TRUE(here == copied) << "the frame's picture differs from the view's own";
+        SCOPED_TRACE(testing::Message() << "highlight " << (highlight ? highlight->entry : -1));
+        charttest::forEachGrowthRequest(*view, fitted, [&](ChartFrames::Request& request, qreal ratio, double top) {
+            EXPECT_EQ(request.rect, view->valuesRect());
+            EXPECT_EQ(request.progress, top);
+            const ChartFrames::Frame frame{request.stamp, request.rect, ratio, top, ChartFrames::paint(request)};
+            ASSERT_EQ(frame.images.size(), 1);
+            QImage here(view->size() * ratio, QImage::Format_RGB32);
+            here.setDevicePixelRatio(ratio);
+            here.fill(Qt::white);
+            QImage copied = here;
+            {
+                QPainter painter(&here);
+                view->paintChart(painter);
             }
-        }
+            // Another top stands now: the frame's own is drawn.
+            view->growTo(top * 3.0);
+            {
+                QPainter painter(&copied);
+                view->paintChart(painter, frame);
+            }
+            EXPECT_TRUE(here == copied) << "the frame's picture differs from the view's own";
+        });
     }
 
     // A step repaints growthStepRect alone (from just above the highest column down): over
@@ -363,22 +357,15 @@ TEST_F(HVBarChartTest, OverWhatLiesUnderTheViewAGrowthFrameHoldsItsWholePicture)
     const std::optional<ChartHighlight> highlights[] = {std::nullopt, ChartHighlight{3, -1}, ChartHighlight{4, 1}};
     for (const std::optional<ChartHighlight>& highlight : highlights) {
         view->setHighlight(highlight);
-        for (const qreal ratio : {1.0, 2.0}) {
-            for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
-                SCOPED_TRACE(testing::Message() << "highlight " << (highlight ? highlight->entry : -1) << ", ratio "
-                                                << ratio << ", top " << top);
-                view->growTo(top);
-                std::optional<ChartFrames::Request> request = view->growthRequest();
-                ASSERT_TRUE(request);
-                EXPECT_EQ(request->contents, XYChartView::kWholePicture);
-                EXPECT_EQ(request->rect, view->valuesRect());
-                request->devicePixelRatio = ratio;
-                const QList<QImage> frame = ChartFrames::paint(*request);
-                ASSERT_EQ(frame.size(), 1);
-                const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, ratio), request->rect);
-                EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
-            }
-        }
+        SCOPED_TRACE(testing::Message() << "highlight " << (highlight ? highlight->entry : -1));
+        charttest::forEachGrowthRequest(*view, fitted, [&](ChartFrames::Request& request, qreal ratio, double /*top*/) {
+            EXPECT_EQ(request.contents, XYChartView::kWholePicture);
+            EXPECT_EQ(request.rect, view->valuesRect());
+            const QList<QImage> frame = ChartFrames::paint(request);
+            ASSERT_EQ(frame.size(), 1);
+            const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, ratio), request.rect);
+            EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
+        });
     }
     // Where other chrome lies under the view, or a label font would come out otherwise on an
     // image, the frames hold the segments alone.

@@ -15,6 +15,7 @@
 #include "platform/testing/CountingFeedback.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/ManualScheduler.h"
+#include "charts/ChartTestGrowth.h"
 #include "charts/ChartTestUnderlay.h"
 #include "support/EventLoopWaits.h"
 #include "util/dates/Calendar.h"
@@ -111,6 +112,25 @@ protected:
     {
         chart->deliver(std::move(data), chart->nextRequestNumber());
         chart->finishAnimations();
+    }
+    // A view of `days` days `width` wide, their average over `average` days filled, a day
+    // highlighted or none: the states a growth's pictures are compared in.
+    struct ViewState
+    {
+        const char* name;
+        int width;
+        qsizetype days;
+        qint64 average;
+        std::optional<qsizetype> highlighted;
+    };
+    void show(const ViewState& s)
+    {
+        UserDefaults::standard().setInteger(s.average, LineChartKeys::AveragePeriod);
+        UserDefaults::standard().setBool(true, LineChartKeys::FillAverage);
+        make(s.width);
+        deliver(hours(s.days));
+        if (s.highlighted)
+            view->setHighlight(ChartHighlight{*s.highlighted, -1});
     }
     void move(QPointF at)
     {
@@ -419,49 +439,42 @@ TEST_F(HVLineChartTest, TheGrowthPaintsItsLineOnAWorker)
         EXPECT_FALSE(view->growthFrames().painting()) << "the growth's end drops its frames";
         const double fitted = view->valueAxis().maximum;
 
-        for (const qreal ratio : {1.0, 2.0}) {
-            for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
-                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", top " << top);
-                view->growTo(top);
-                std::optional<ChartFrames::Request> request = view->growthRequest();
-                ASSERT_TRUE(request);
-                EXPECT_EQ(request->progress, top);
-                request->devicePixelRatio = ratio;
-                const ChartFrames::Frame frame{request->stamp, request->rect, ratio, top, ChartFrames::paint(*request)};
-                ASSERT_EQ(frame.images.size(), average > 0 ? 2 : 1);
-                EXPECT_EQ(frame.images.at(0).size(), request->rect.size() * ratio);
-                QImage here(view->size() * ratio, QImage::Format_RGB32);
-                here.setDevicePixelRatio(ratio);
-                here.fill(Qt::white);
-                QImage copied = here;
-                {
-                    QPainter painter(&here);
-                    view->paintChart(painter);
-                }
-                // Another top stands now: the frame's own is drawn.
-                view->growTo(top * 3.0);
-                {
-                    QPainter painter(&copied);
-                    view->paintChart(painter, frame);
-                }
-                int differing = 0;
-                int largest = 0;
-                for (int y = 0; y < here.height(); ++y) {
-                    const auto* rowHere = reinterpret_cast<const QRgb*>(here.constScanLine(y));
-                    const auto* rowCopied = reinterpret_cast<const QRgb*>(copied.constScanLine(y));
-                    for (int x = 0; x < here.width(); ++x) {
-                        const QRgb a = rowHere[x];
-                        const QRgb b = rowCopied[x];
-                        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                                std::abs(qBlue(a) - qBlue(b))});
-                        differing += d > 0;
-                        largest = std::max(largest, d);
-                    }
-                }
-                EXPECT_LE(largest, 2);
-                EXPECT_LT(differing, here.width() * here.height() / 50);
+        charttest::forEachGrowthRequest(*view, fitted, [&](ChartFrames::Request& request, qreal ratio, double top) {
+            EXPECT_EQ(request.progress, top);
+            const ChartFrames::Frame frame{request.stamp, request.rect, ratio, top, ChartFrames::paint(request)};
+            ASSERT_EQ(frame.images.size(), average > 0 ? 2 : 1);
+            EXPECT_EQ(frame.images.at(0).size(), request.rect.size() * ratio);
+            QImage here(view->size() * ratio, QImage::Format_RGB32);
+            here.setDevicePixelRatio(ratio);
+            here.fill(Qt::white);
+            QImage copied = here;
+            {
+                QPainter painter(&here);
+                view->paintChart(painter);
             }
-        }
+            // Another top stands now: the frame's own is drawn.
+            view->growTo(top * 3.0);
+            {
+                QPainter painter(&copied);
+                view->paintChart(painter, frame);
+            }
+            int differing = 0;
+            int largest = 0;
+            for (int y = 0; y < here.height(); ++y) {
+                const auto* rowHere = reinterpret_cast<const QRgb*>(here.constScanLine(y));
+                const auto* rowCopied = reinterpret_cast<const QRgb*>(copied.constScanLine(y));
+                for (int x = 0; x < here.width(); ++x) {
+                    const QRgb a = rowHere[x];
+                    const QRgb b = rowCopied[x];
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+                    differing += d > 0;
+                    largest = std::max(largest, d);
+                }
+            }
+            EXPECT_LE(largest, 2);
+            EXPECT_LT(differing, here.width() * here.height() / 50);
+        });
 
         // A growth step keeps the state the frames stand for; a scroll does not.
         const quint64 stamp = view->growthRequest()->stamp;
@@ -480,29 +493,16 @@ TEST_F(HVLineChartTest, TheGrowthPaintsItsLineOnAWorker)
 // figures and a highlighted point.
 TEST_F(HVLineChartTest, AGrowthStepRepaintsOnlyWhatChanged)
 {
-    struct Case
-    {
-        const char* name;
-        int width;
-        qsizetype days;
-        qint64 average;
-        std::optional<qsizetype> highlighted;
-    };
-    const Case cases[] = {
+    const ViewState cases[] = {
         {"scrolling, with figures at both sides", 800, 40, 0, std::nullopt},
         {"scrolling, with the average and a highlight", 800, 40, 7, 3},
         {"narrow, with the average", 400, 60, 7, std::nullopt},
         {"every day in view", 1200, 10, 0, 2},
     };
-    for (const Case& c : cases) {
+    for (const ViewState& c : cases) {
         SCOPED_TRACE(c.name);
-        UserDefaults::standard().setInteger(c.average, LineChartKeys::AveragePeriod);
-        UserDefaults::standard().setBool(true, LineChartKeys::FillAverage);
-        make(c.width);
-        deliver(hours(c.days));
+        show(c);
         ASSERT_EQ(view->hasSecondLine(), c.average > 0);
-        if (c.highlighted)
-            view->setHighlight(ChartHighlight{*c.highlighted, -1});
         const double fitted = view->valueAxis().maximum;
         const auto frameAt = [&](double top) {
             view->growTo(top);
@@ -628,45 +628,25 @@ TEST_F(HVLineChartTest, AGrowthStepAtTheTopShownRepaintsNothing)
 // shows the steps.
 TEST_F(HVLineChartTest, OverWhatLiesUnderTheViewAGrowthFrameHoldsItsWholePicture)
 {
-    struct Case
-    {
-        const char* name;
-        int width;
-        qsizetype days;
-        qint64 average;
-        std::optional<qsizetype> highlighted;
-    };
-    const Case cases[] = {
+    const ViewState cases[] = {
         {"scrolling, with figures at both sides", 800, 40, 0, std::nullopt},
         {"scrolling, with the average and a highlight", 800, 40, 7, 3},
         {"every day in view", 1200, 10, 0, 2},
     };
-    for (const Case& c : cases) {
+    for (const ViewState& c : cases) {
         SCOPED_TRACE(c.name);
-        UserDefaults::standard().setInteger(c.average, LineChartKeys::AveragePeriod);
-        UserDefaults::standard().setBool(true, LineChartKeys::FillAverage);
-        make(c.width);
-        deliver(hours(c.days));
+        show(c);
         const XYChartView::Underlay underlay = charttest::underlayFor(view->size());
         view->setUnderlay(underlay);
-        if (c.highlighted)
-            view->setHighlight(ChartHighlight{*c.highlighted, -1});
         const double fitted = view->valueAxis().maximum;
-        for (const qreal ratio : {1.0, 2.0}) {
-            for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
-                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", top " << top);
-                view->growTo(top);
-                std::optional<ChartFrames::Request> request = view->growthRequest();
-                ASSERT_TRUE(request);
-                EXPECT_EQ(request->contents, XYChartView::kWholePicture);
-                EXPECT_EQ(request->rect, view->seriesRect());
-                request->devicePixelRatio = ratio;
-                const QList<QImage> frame = ChartFrames::paint(*request);
-                ASSERT_EQ(frame.size(), 1);
-                const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, ratio), request->rect);
-                EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
-            }
-        }
+        charttest::forEachGrowthRequest(*view, fitted, [&](ChartFrames::Request& request, qreal ratio, double /*top*/) {
+            EXPECT_EQ(request.contents, XYChartView::kWholePicture);
+            EXPECT_EQ(request.rect, view->seriesRect());
+            const QList<QImage> frame = ChartFrames::paint(request);
+            ASSERT_EQ(frame.size(), 1);
+            const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, ratio), request.rect);
+            EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
+        });
 
         // Stepped, the canvas shows the frames over the series' part: its picture is the
         // widgets' own at the top shown.

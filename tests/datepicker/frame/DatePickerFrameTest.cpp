@@ -164,6 +164,16 @@ protected:
         picker = std::make_unique<HVDatePickerViewController>(
             DatePickerHost{column, titleBar, bottomBar}, manager.get(), [this] { ++closesAllowed; }, measurer);
     }
+    // Opened and shown on a range of months, July 1 to December 16, 2026.
+    void openPickerOnJulyToDecember(const TextMeasurer& measurer)
+    {
+        openPicker(measurer);
+        window.show();
+        HVUserDefaults2::setTimeIntervalDuration(1);
+        HVUserDefaults2::setGeneralStartAndEndDate(CalendarDate::hvDateOf(QDate(2026, 7, 1)),
+                                                   CalendarDate::hvDateOf(QDate(2026, 12, 16)));
+        NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged, nullptr);
+    }
     bool waitUntilShown() { return processEventsUntil([this] { return picker->snapshotsShown() > 0; }); }
     // Shown, the rebuild's pass run and the list's fade ended.
     bool waitUntilFadedIn()
@@ -375,12 +385,7 @@ TEST_F(DatePickerColumnTest, TheRangeTextFitsTheRoomBesideTheOtherViewsControls)
     auto* search = new QLineEdit(bar);
     search->setPlaceholderText(QStringLiteral("Search notes"));
     FixedWidthTextMeasurer measurer;
-    openPicker(measurer);
-    window.show();
-    HVUserDefaults2::setTimeIntervalDuration(1);
-    HVUserDefaults2::setGeneralStartAndEndDate(CalendarDate::hvDateOf(QDate(2026, 7, 1)),
-                                               CalendarDate::hvDateOf(QDate(2026, 12, 16)));
-    NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged, nullptr);
+    openPickerOnJulyToDecember(measurer);
     QLabel* label = picker->rangeLabel();
     ASSERT_TRUE(label);
     const int left = 285 + 12;
@@ -434,12 +439,7 @@ TEST_F(DatePickerColumnTest, AHeaderFitThatChangesNothingRepaintsNothing)
     window.resize(900, 700);
     titleBar->setGeometry(0, 0, 900, 37);
     FixedWidthTextMeasurer measurer;
-    openPicker(measurer);
-    window.show();
-    HVUserDefaults2::setTimeIntervalDuration(1);
-    HVUserDefaults2::setGeneralStartAndEndDate(CalendarDate::hvDateOf(QDate(2026, 7, 1)),
-                                               CalendarDate::hvDateOf(QDate(2026, 12, 16)));
-    NotificationCenter::defaultCenter().post(MainWindowNotifications::TimeIntervalChanged, nullptr);
+    openPickerOnJulyToDecember(measurer);
     QLabel* label = picker->rangeLabel();
     auto* mode = titleBar->findChild<QWidget*>(QStringLiteral("timeIntervalDurationSelector"));
     ASSERT_TRUE(label && mode);

@@ -1,0 +1,30 @@
+// An XY chart view's growth requests for tests that compare what a worker paints with what
+// the view paints itself: the view grown to three tops (far above the fitted one, above it,
+// and at it) at one and two device pixels a point.
+#pragma once
+
+#include "charts/xy/XYChartView.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace charttest {
+
+// `check(request, ratio, top)` for each step, the request's ratio set; the view ends at `fitted`.
+template <class Check>
+void forEachGrowthRequest(XYChartView& view, double fitted, Check&& check)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const double top : {fitted * 20.0, fitted * 1.5, fitted}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", top " << top);
+            view.growTo(top);
+            std::optional<ChartFrames::Request> request = view.growthRequest();
+            ASSERT_TRUE(request);
+            request->devicePixelRatio = ratio;
+            check(*request, ratio, top);
+        }
+    }
+}
+
+} // namespace charttest
