@@ -10,7 +10,12 @@
 //    of its backup saves) into a fresh file of the same schema, indexes included, in one
 //    durable transaction (WAL, synchronous=FULL, a 128 MB page cache), each table copied by
 //    one INSERT … SELECT from the store file: no value bound from memory, no statement per
-//    row. Also with the indexes made after the rows ("indexes_after"). The SELECT has a
+//    row. Also with the indexes made after the rows ("indexes_after"), and with the commit
+//    ending once the log is durable ("copy_in_commit" 0: the log's pages are copied into the
+//    file later, outside the time, as the program's coordinator has its checkpointer thread
+//    do; with 1, SQLite's own automatic checkpoint copies them inside the COMMIT, which no
+//    save of the program waits for). "indexes_after:1/copy_in_commit:0" is the write the
+//    program's restore makes: the floor its save is measured against. The SELECT has a
 //    WHERE clause that keeps every row: without one SQLite copies an identical table's
 //    records and index entries as they lie in the source file (its transfer optimisation),
 //    which no write of rows made in memory can do.
@@ -128,11 +133,15 @@ void removeStore(const QString& path)
 }
 
 // A connection on `path` as a large save of the program has it, the store attached as "src".
-sqlite3* openForLargeWrite(const QString& path)
+// `copyInCommit` false: no automatic checkpoint (the program's coordinator copies the log
+// on a thread of its own after the commit); the commit is durable in the log either way.
+sqlite3* openForLargeWrite(const QString& path, bool copyInCommit = true)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072");
+    if (!copyInCommit)
+        exec(db, "PRAGMA wal_autocheckpoint=0");
     exec(db, "ATTACH " + QByteArray("'") + QFile::encodeName(ModelBench::sharedStore().storePath()) + "' AS src");
     return db;
 }
@@ -177,12 +186,13 @@ Schema schemaOf(sqlite3* db)
 void RestoresRowsWriteAlone(benchmark::State& state)
 {
     const bool indexesAfter = state.range(0) != 0;
+    const bool copyInCommit = state.range(1) != 0;
     const QString path = home().filePath(QStringLiteral("restored-rows.sqlite"));
     qint64 rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         removeStore(path);
-        sqlite3* db = openForLargeWrite(path);
+        sqlite3* db = openForLargeWrite(path, copyInCommit);
         const Schema schema = schemaOf(db);
         for (const auto& table : schema.tables)
             exec(db, table.second);
@@ -205,9 +215,11 @@ void RestoresRowsWriteAlone(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(RestoresRowsWriteAlone)
-    ->ArgName("indexes_after")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"indexes_after", "copy_in_commit"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
     ->Iterations(1)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond)

@@ -332,19 +332,25 @@ bool ContextPrivate::saveToParent(StoreError*)
     };
     // Room for a new object's links at once: a push of hundreds of thousands of new
     // objects grew these lists a dozen times over, each time into fresh pages.
-    size_t newToOnes = 0, newMembers = 0;
+    size_t newToOnes = 0, newMembers = 0, newManys = 0;
     for (const Change& ch : changes) {
         if (ch.kind != 0)
             continue;
         for (const auto& r : ch.child->m_entity->relationships()) {
-            if (r.toMany)
-                newMembers += OI::toMany(ch.child, r.slot).size();
-            else
+            if (r.toMany) {
+                const size_t n = OI::toMany(ch.child, r.slot).size();
+                newMembers += n;
+                newManys += n > 0 ? 1 : 0;
+            } else {
                 ++newToOnes;
+            }
         }
     }
     toOnes.reserve(newToOnes);
     members.reserve(newMembers);
+    // A new object's non-empty sets each take an entry (a restore's 100,000 timings and
+    // their day sets: some 200,000 entries, grown by doubling into fresh pages before).
+    toManys.reserve(newManys);
     std::vector<ManagedObject*> sorted, added, removed;
     std::vector<int> numbers;
     for (Change& ch : changes) {
