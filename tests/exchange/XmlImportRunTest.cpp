@@ -146,8 +146,10 @@ public:
                     QStringList linked;
                     const QVariant v = o->value(r.name);
                     if (r.toMany) {
+                        // A set: its members' order in memory follows their addresses.
                         for (const ManagedObject* x : v.value<ObjectList>())
                             linked << names.value(x, QStringLiteral("?"));
+                        linked.sort();
                     } else if (const auto* x = v.value<ManagedObject*>()) {
                         linked << names.value(x, QStringLiteral("?"));
                     }
