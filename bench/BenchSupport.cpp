@@ -159,6 +159,12 @@ void copyStoreFile(const QString& from, const QString& to)
             QFile::copy(from + suffix, to + suffix);
 }
 
+void removeStoreFile(const QString& path)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
 void foldWriteAheadLog(const QString& path)
 {
     sqlite3* db = nullptr;

@@ -74,6 +74,9 @@ private:
 // Copies the store file `from` to `to` with its write-ahead log ("-wal"), if it has one.
 void copyStoreFile(const QString& from, const QString& to);
 
+// Removes the store file `path` with its write-ahead log and shared-memory index.
+void removeStoreFile(const QString& path);
+
 // Folds a store's write-ahead log into its file and removes it, as the program's last
 // connection does at a proper quit (a copy with the log has the launch read it whole).
 void foldWriteAheadLog(const QString& path);

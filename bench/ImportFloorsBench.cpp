@@ -126,12 +126,6 @@ bool exec(sqlite3* db, const QByteArray& sql)
     return false;
 }
 
-void removeStore(const QString& path)
-{
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 // A connection on `path` as a large save of the program has it, the store attached as "src".
 // `copyInCommit` false: no automatic checkpoint (the program's coordinator copies the log
 // on a thread of its own after the commit); the commit is durable in the log either way.
@@ -152,7 +146,7 @@ bool closeAndRemove(benchmark::State& state, sqlite3* db, const QString& path, b
 {
     state.PauseTiming();
     sqlite3_close(db);
-    removeStore(path);
+    BenchSupport::removeStoreFile(path);
     state.ResumeTiming();
     if (!ok)
         state.SkipWithError("SQLite refused the copy");
@@ -191,7 +185,7 @@ void RestoresRowsWriteAlone(benchmark::State& state)
     qint64 rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        removeStore(path);
+        BenchSupport::removeStoreFile(path);
         sqlite3* db = openForLargeWrite(path, copyInCommit);
         const Schema schema = schemaOf(db);
         for (const auto& table : schema.tables)
@@ -233,7 +227,7 @@ void CsvImportsRowsWriteAlone(benchmark::State& state)
     qint64 rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        removeStore(path);
+        BenchSupport::removeStoreFile(path);
         BenchSupport::copyStoreFile(ModelBench::sharedStore().storePath(), path);
         BenchSupport::foldWriteAheadLog(path);
         sqlite3* db = openForLargeWrite(path);

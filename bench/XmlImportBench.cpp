@@ -226,9 +226,7 @@ public:
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         const double ms = watch.wallMs();
         sqlite3_close(db);
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+        BenchSupport::removeStoreFile(path);
         return ms;
     }
 
@@ -351,9 +349,7 @@ void RestoreThenImportOverItself(benchmark::State& state)
         state.PauseTiming();
         raws.push_back(raw.commitMs(1000));
         delegate.reset();
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+        BenchSupport::removeStoreFile(path);
         state.ResumeTiming();
     }
     state.counters["check_ms"] = BenchSupport::median(checks);
@@ -416,9 +412,7 @@ void RestoreConfirmedAfterItsReadAhead(benchmark::State& state)
         saves.push_back(restore.phases.saveMs);
         state.PauseTiming();
         delegate.reset();
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+        BenchSupport::removeStoreFile(path);
         state.ResumeTiming();
     }
     state.counters["confirmed_run_ms"] = BenchSupport::median(runs);
@@ -506,9 +500,7 @@ void RestoreOfTenThousandTasks(benchmark::State& state)
         restored = HVCDTask::numberOfTasks_inContext(delegate->managedObjectContext());
         state.PauseTiming();
         delegate.reset();
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+        BenchSupport::removeStoreFile(path);
         state.ResumeTiming();
     }
     state.counters["check_ms"] = BenchSupport::median(checks);
