@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <optional>
+#include <utility>
 
 namespace charttest {
 
@@ -25,6 +29,26 @@ void forEachGrowthRequest(XYChartView& view, double fitted, Check&& check)
             check(*request, ratio, top);
         }
     }
+}
+
+// On white at the frame's ratio: the view's own picture of its state, and the picture it
+// paints from `frame` once another top stands (the frame's own drawn, not the view's).
+inline std::pair<QImage, QImage> ownAndFramePictures(XYChartView& view, const ChartFrames::Frame& frame)
+{
+    QImage own(view.size() * frame.devicePixelRatio, QImage::Format_RGB32);
+    own.setDevicePixelRatio(frame.devicePixelRatio);
+    own.fill(Qt::white);
+    QImage fromFrame = own;
+    {
+        QPainter painter(&own);
+        view.paintChart(painter);
+    }
+    view.growTo(frame.progress * 3.0);
+    {
+        QPainter painter(&fromFrame);
+        view.paintChart(painter, frame);
+    }
+    return {own, fromFrame};
 }
 
 } // namespace charttest

@@ -277,20 +277,7 @@ TEST_F(HVBarChartTest, TheGrowthPaintsItsBarsOnAWorker)
             EXPECT_EQ(request.progress, top);
             const ChartFrames::Frame frame{request.stamp, request.rect, ratio, top, ChartFrames::paint(request)};
             ASSERT_EQ(frame.images.size(), 1);
-            QImage here(view->size() * ratio, QImage::Format_RGB32);
-            here.setDevicePixelRatio(ratio);
-            here.fill(Qt::white);
-            QImage copied = here;
-            {
-                QPainter painter(&here);
-                view->paintChart(painter);
-            }
-            // Another top stands now: the frame's own is drawn.
-            view->growTo(top * 3.0);
-            {
-                QPainter painter(&copied);
-                view->paintChart(painter, frame);
-            }
+            const auto [here, copied] = charttest::ownAndFramePictures(*view, frame);
             EXPECT_TRUE(here == copied) << "the frame's picture differs from the view's own";
         });
     }

@@ -444,20 +444,7 @@ TEST_F(HVLineChartTest, TheGrowthPaintsItsLineOnAWorker)
             const ChartFrames::Frame frame{request.stamp, request.rect, ratio, top, ChartFrames::paint(request)};
             ASSERT_EQ(frame.images.size(), average > 0 ? 2 : 1);
             EXPECT_EQ(frame.images.at(0).size(), request.rect.size() * ratio);
-            QImage here(view->size() * ratio, QImage::Format_RGB32);
-            here.setDevicePixelRatio(ratio);
-            here.fill(Qt::white);
-            QImage copied = here;
-            {
-                QPainter painter(&here);
-                view->paintChart(painter);
-            }
-            // Another top stands now: the frame's own is drawn.
-            view->growTo(top * 3.0);
-            {
-                QPainter painter(&copied);
-                view->paintChart(painter, frame);
-            }
+            const auto [here, copied] = charttest::ownAndFramePictures(*view, frame);
             int differing = 0;
             int largest = 0;
             for (int y = 0; y < here.height(); ++y) {
