@@ -493,9 +493,9 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
                    &frame->images.constFirst(), (frame->contents & kFrameWithCentre) != 0);
     else
         paintChart(painter, QRectF(event->rect()), palette.color(QPalette::Base), m_progress, nullptr);
-    // The open pie's picture serves the last step's paint alone.
-    if (m_progress >= 1.0)
-        m_openFrame.clear();
+    // The open pie's picture stays for later paints of the same state (a part uncovered
+    // by the scroller or a popover): each of them laid out and drew the slices and the
+    // labels here again. openFrame() takes it only while it stands for what the view shows.
 }
 
 const ChartFrames::Frame* HVPieChartView::openFrame() const

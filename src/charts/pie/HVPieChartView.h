@@ -201,8 +201,8 @@ private:
     mutable quint64 m_sweepLayoutNumber = 0;
     ChartFrames m_sweepFrames;
     // The open pie (the slices at the sweep's end), asked of a worker at the sweep's first
-    // step and taken at its last: that step's paint copies it in instead of painting the
-    // slices here.
+    // step and taken at its last: that step's paint, and every later paint while the layout,
+    // the resolution and the colours stay, copies it in instead of painting the slices here.
     ChartFrames m_openFrame;
     bool m_openAsked = false;
     std::optional<QColor> m_openBackground;
