@@ -208,6 +208,7 @@ void HVPieChartView::sweepStep()
         if (std::optional<ChartFrames::Request> open = openRequest(hole)) {
             m_openBackground = open->background;
             m_openHole = hole;
+            m_openDotsPerInch = open->dotsPerInch;
             m_openLabelled = open->rect != sweepRect();
             m_openFrame.step(std::move(*open));
             m_openAsked = true;
@@ -507,7 +508,8 @@ const ChartFrames::Frame* HVPieChartView::openFrame() const
     const std::optional<ChartFrames::Request> now = sweepRequest(1.0);
     if (!frame || frame->progress < 1.0 || !now || now->background != m_openBackground)
         return nullptr;
-    if (m_openLabelled && (palette().color(QPalette::Base) != m_openHole || !labelsPaintableApart()))
+    if (m_openLabelled && (palette().color(QPalette::Base) != m_openHole || logicalDpiY() != m_openDotsPerInch ||
+                           !labelsPaintableApart()))
         return nullptr;
     return frame;
 }

@@ -209,6 +209,8 @@ private:
     // Whether the picture asked for holds the labels, and the hole's fill it was painted with.
     bool m_openLabelled = false;
     QColor m_openHole;
+    // The resolution its labels' font was made for.
+    int m_openDotsPerInch = 0;
     // The full layout but the legend, for the open pie's worker, and openRect's, kept per layout.
     mutable std::shared_ptr<const PieLayout> m_openLayout;
     mutable quint64 m_openLayoutNumber = 0;
