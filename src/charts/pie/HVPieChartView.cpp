@@ -208,6 +208,7 @@ void HVPieChartView::sweepStep()
         if (std::optional<ChartFrames::Request> open = openRequest(hole)) {
             m_openBackground = open->background;
             m_openHole = hole;
+            m_openDotsPerInch = open->dotsPerInch;
             m_openLabelled = open->rect != sweepRect();
             m_openFrame.step(std::move(*open));
             m_openAsked = true;
@@ -493,9 +494,9 @@ void HVPieChartView::paintEvent(QPaintEvent* event)
                    &frame->images.constFirst(), (frame->contents & kFrameWithCentre) != 0);
     else
         paintChart(painter, QRectF(event->rect()), palette.color(QPalette::Base), m_progress, nullptr);
-    // The open pie's picture serves the last step's paint alone.
-    if (m_progress >= 1.0)
-        m_openFrame.clear();
+    // The open pie's picture stays for later paints of the same state (a part uncovered
+    // by the scroller or a popover): each of them laid out and drew the slices and the
+    // labels here again. openFrame() takes it only while it stands for what the view shows.
 }
 
 const ChartFrames::Frame* HVPieChartView::openFrame() const
@@ -507,7 +508,8 @@ const ChartFrames::Frame* HVPieChartView::openFrame() const
     const std::optional<ChartFrames::Request> now = sweepRequest(1.0);
     if (!frame || frame->progress < 1.0 || !now || now->background != m_openBackground)
         return nullptr;
-    if (m_openLabelled && (palette().color(QPalette::Base) != m_openHole || !labelsPaintableApart()))
+    if (m_openLabelled && (palette().color(QPalette::Base) != m_openHole || logicalDpiY() != m_openDotsPerInch ||
+                           !labelsPaintableApart()))
         return nullptr;
     return frame;
 }

@@ -201,14 +201,16 @@ private:
     mutable quint64 m_sweepLayoutNumber = 0;
     ChartFrames m_sweepFrames;
     // The open pie (the slices at the sweep's end), asked of a worker at the sweep's first
-    // step and taken at its last: that step's paint copies it in instead of painting the
-    // slices here.
+    // step and taken at its last: that step's paint, and every later paint while the layout,
+    // the resolution and the colours stay, copies it in instead of painting the slices here.
     ChartFrames m_openFrame;
     bool m_openAsked = false;
     std::optional<QColor> m_openBackground;
     // Whether the picture asked for holds the labels, and the hole's fill it was painted with.
     bool m_openLabelled = false;
     QColor m_openHole;
+    // The resolution its labels' font was made for.
+    int m_openDotsPerInch = 0;
     // The full layout but the legend, for the open pie's worker, and openRect's, kept per layout.
     mutable std::shared_ptr<const PieLayout> m_openLayout;
     mutable quint64 m_openLayoutNumber = 0;

@@ -951,6 +951,33 @@ TEST_F(HVPieChartTest, TheLabelsAreMeasuredAndDrawnOffTheMainThread)
     EXPECT_EQ(view->openFrames().framesTaken(), 1) << "the last step copied the open pie in";
     EXPECT_LT(view->laidOutTexts().layouts(), quint64(labels.size() / 3));
 
+    // Later paints of the state the sweep ended in (a part the scroller or a popover
+    // uncovers, the whole view) copy the open pie in as well, and show what the view paints
+    // itself; a new hole colour is not in the picture, so the view paints that itself.
+    {
+        const quint64 laidOut = view->laidOutTexts().layouts();
+        view->repaint(view->visibleRegion());
+        EXPECT_EQ(view->laidOutTexts().layouts(), laidOut) << "a later paint laid the labels out again";
+        const QImage kept = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage direct(kept.size(), QImage::Format_ARGB32_Premultiplied);
+        direct.fill(view->palette().color(view->backgroundRole()));
+        {
+            QPainter painter(&direct);
+            view->paintChart(painter, QRectF(QPointF(), view->size()), view->palette().color(QPalette::Base), 1.0);
+        }
+        EXPECT_TRUE(kept == direct) << "the picture kept for later paints differs from the view's own paint";
+
+        const QColor hole(200, 40, 40);
+        const QPalette original = view->palette();
+        QPalette recoloured = original;
+        recoloured.setColor(QPalette::Base, hole);
+        view->setPalette(recoloured);
+        const PieLayout& shown = view->pieLayout();
+        const QPoint inHole = (shown.centre - QPointF(0, 0.38 * shown.radius)).toPoint();
+        EXPECT_EQ(view->grab().toImage().pixelColor(inHole), hole);
+        view->setPalette(original);
+    }
+
     const QColor base = view->palette().color(QPalette::Base);
     for (const qreal ratio : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "ratio " << ratio);
