@@ -55,6 +55,7 @@
 #include "model/records/HVCDExportPreferences.h"
 #include "model/tasks/HVCDTask.h"
 #include "model/timings/HVCDTiming.h"
+#include "platform/AnimationTicks.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 #include "popovers/addnote/HVAddNoteController.h"
@@ -430,6 +431,9 @@ int Composition::run(QApplication& app, SingleInstance& instance, const QStringL
 {
     ProgramEntry::prepareDefaults();
     FirstFrameReport::installIfAsked(app);
+    // The animation timer, with the calls that ride on its ticks (the spinners' steps while
+    // other animations run), before any animation starts.
+    AnimationTicks::install();
     // The last input event, for the decisions that depend on the keys held at a click.
     CurrentInputEvent inputRecorder(&app);
     LogindPowerEvents power(QDBusConnection::systemBus());

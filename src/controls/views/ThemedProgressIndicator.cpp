@@ -3,6 +3,7 @@
 #include "controls/drawing/InsetTrack.h"
 #include "controls/drawing/ShadowPainter.h"
 #include "controls/drawing/ThemedProgressDrawing.h"
+#include "platform/AnimationTicks.h"
 #include "util/colours/HVColorManager.h"
 
 #include <QEvent>
@@ -80,7 +81,7 @@ ThemedProgressIndicator::ThemedProgressIndicator(QWidget* parent)
             [this](const QVariant& value) { setInternalDoubleValue(value.toDouble()); });
     m_animationTimer.setInterval(kStepIntervalMs);
     m_animationTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_animationTimer, &QTimer::timeout, this, &ThemedProgressIndicator::advanceAnimation);
+    connect(&m_animationTimer, &QTimer::timeout, this, &ThemedProgressIndicator::stepFallsDue);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setDoubleValue(100);
 }
@@ -128,11 +129,13 @@ void ThemedProgressIndicator::startAnimation()
 {
     if (isAnimating())
         return;
+    AnimationTicks::install();
     m_animationTimer.start();
 }
 
 void ThemedProgressIndicator::stopAnimation()
 {
+    m_waitingSteps = 0;
     if (!isAnimating())
         return;
     m_animationTimer.stop();
@@ -143,6 +146,32 @@ void ThemedProgressIndicator::advanceAnimation()
 {
     m_step = nextStep(m_step);
     update();
+}
+
+void ThemedProgressIndicator::stepFallsDue()
+{
+    if (m_waitingSteps > 0) {
+        ++m_waitingSteps;
+        return;
+    }
+    if (AnimationTicks::callAtNextTick(this, [this] { showWaitingStep(); })) {
+        m_waitingSteps = 1;
+        return;
+    }
+    advanceAnimation();
+}
+
+void ThemedProgressIndicator::showWaitingStep()
+{
+    if (m_waitingSteps == 0)
+        return;
+    --m_waitingSteps;
+    advanceAnimation();
+    // More than one waits only when a tick came over 20 ms late. If the animations ended
+    // meanwhile, the late ones are let go, as the timer itself lets go of timeouts it
+    // could not deliver in time.
+    if (m_waitingSteps > 0 && !AnimationTicks::callAtNextTick(this, [this] { showWaitingStep(); }))
+        m_waitingSteps = 0;
 }
 
 QRectF ThemedProgressIndicator::progressBarRect() const

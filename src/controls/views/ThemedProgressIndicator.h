@@ -6,7 +6,10 @@
 //
 // Timing: the rise is a 0.3-second QVariantAnimation; the running animation is a 20-ms
 // QTimer on the GUI thread that advances the step and repaints (nothing else runs on
-// another thread). Main thread only.
+// another thread). Main thread only. While other animations run, a step that falls due
+// is shown at the animation timer's next tick (AnimationTicks), at most one tick later:
+// its repaint joins the frame that tick makes instead of making one of its own. The steps
+// stay one per timeout, in order, each shown.
 //
 // A step of the running animation changes only the stripes or particles: the track and the
 // bar under them (with their shadows) are painted once into a kept layer at the device's
@@ -57,8 +60,13 @@ public:
     bool isAnimating() const { return m_animationTimer.isActive(); }
     // 0 before the first step, then 1 to 34.
     int animationStep() const { return m_step; }
-    // One tick of the running animation (the timer's; tests call it to step through).
+    // One step of the running animation, shown (tests call it to step through).
     void advanceAnimation();
+    // The timer's timeout: a step falls due (shown now, or at the animation timer's next
+    // tick while animations run).
+    void stepFallsDue();
+    // Steps that fell due and wait for the animation timer's next tick.
+    int waitingSteps() const { return m_waitingSteps; }
 
     // The filled part of the bar.
     QRectF progressBarRect() const;
@@ -113,6 +121,9 @@ private:
     void paintStripes(QPainter& painter, const QRectF& bar) const;
     bool activeLook() const;
     bool keyLook() const;
+    // At the animation timer's tick: shows one waiting step, and asks for the next tick
+    // while more wait.
+    void showWaitingStep();
 
     double m_doubleValue = 0;
     double m_internalDoubleValue = 0;
@@ -122,6 +133,7 @@ private:
     int m_theme = 2;
     QString m_statusLabel;
     int m_step = 0;
+    int m_waitingSteps = 0;
     QTimer m_animationTimer;
     QVariantAnimation* m_rise;
     bool m_layerKept = true;

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 KeyboardFocusFrame::KeyboardFocusFrame(QWidget* window) : QWidget(window)
 {
@@ -123,22 +125,8 @@ void KeyboardFocusFrame::paintEvent(QPaintEvent* event)
     QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
     colour.setAlpha(220);
     const qreal ratio = devicePixelRatioF();
-    // The ring is stroked once into a clear picture (the same coverage and the same
-    // source-over as stroking it onto the window); each paint copies the bands along the edges
-    // that the repainted region reaches. Stroking the whole rounded rectangle at every paint,
-    // clipped to a list's repaint under it, cost as much as that repaint's own fills.
     if (m_picture.isNull() || m_pictureSize != size() || m_pictureRatio != ratio || m_pictureColour != colour) {
-        QPixmap picture(size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        QPainter onPicture(&picture);
-        onPicture.setRenderHint(QPainter::Antialiasing);
-        onPicture.setPen(QPen(colour, kRingWidth));
-        onPicture.setBrush(Qt::NoBrush);
-        const qreal half = kRingWidth / 2.0;
-        onPicture.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kCornerRadius, kCornerRadius);
-        onPicture.end();
-        m_picture = picture;
+        makePictures(colour, ratio);
         m_pictureSize = size();
         m_pictureRatio = ratio;
         m_pictureColour = colour;
@@ -149,14 +137,76 @@ void KeyboardFocusFrame::paintEvent(QPaintEvent* event)
     // thread pool, whose start on the main thread costs more than the copy of a strip six
     // pixels wide.
     QPainter painter(this);
+    const QList<QRect> strips = bands(rect());
     for (const QRect& repainted : event->region()) {
-        for (const QRect& band : bands(rect())) {
-            const QRect part = band & repainted;
+        for (int i = 0; i < strips.size(); ++i) {
+            const QRect part = strips[i] & repainted;
             if (part.isEmpty())
                 continue;
             painter.setClipRect(part);
-            painter.drawPixmap(part, m_picture,
-                               QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio));
+            // Where the part's pixels are in the pictures kept (in points).
+            const QPixmap* from = &m_picture;
+            QPoint at = part.topLeft();
+            if (!m_sides[0].isNull() && i > 0) {
+                if (i == 1) {
+                    at.ry() -= height() - m_picture.height();
+                } else {
+                    from = &m_sides[i - 2];
+                    at -= strips[i].topLeft();
+                }
+            }
+            painter.drawPixmap(part, *from,
+                               QRectF(at.x() * ratio, at.y() * ratio, part.width() * ratio, part.height() * ratio));
         }
     }
+}
+
+void KeyboardFocusFrame::makePictures(const QColor& colour, qreal ratio)
+{
+    // The ring is stroked once into a clear picture (the same coverage and the same
+    // source-over as stroking it onto the window); each paint copies the bands along the edges
+    // that the repainted region reaches. Stroking the whole rounded rectangle at every paint,
+    // clipped to a list's repaint under it, cost as much as that repaint's own fills.
+    //
+    // A tall frame's picture holds only what differs: the ring stroked around a frame of the
+    // same width and a short height, whose top rows are the top band and whose bottom rows are
+    // the bottom band moved up (a whole number of pixels: the same coverage), and the side
+    // bands' rows, all alike (the ring's straight edges), repeated from its middle row. The
+    // picture of the whole frame, mostly clear, cost its fill (a fresh 650 KB around a
+    // list: page faults, 2–4 ms of the main thread as the window first shows the ring). At
+    // another pixel ratio than 1 the whole frame is stroked (the tests compare at 1; at a
+    // ratio that is not a whole number a move by whole points is not one by whole pixels).
+    const QList<QRect> strips = bands(rect());
+    const int band = strips.size() == 4 ? strips[0].height() : 0;
+    const int shortHeight = 2 * band + 2;
+    const bool shortForm = band == kBandWidth && height() > shortHeight && ratio == 1.0;
+    const QSize pictured(width(), shortForm ? shortHeight : height());
+    QImage picture(pictured * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter onPicture(&picture);
+    onPicture.setRenderHint(QPainter::Antialiasing);
+    onPicture.setPen(QPen(colour, kRingWidth));
+    onPicture.setBrush(Qt::NoBrush);
+    const qreal half = kRingWidth / 2.0;
+    onPicture.drawRoundedRect(QRectF(QPointF(), QSizeF(pictured)).adjusted(half, half, -half, -half), kCornerRadius,
+                              kCornerRadius);
+    onPicture.end();
+    m_sides[0] = QPixmap();
+    m_sides[1] = QPixmap();
+    if (shortForm) {
+        const int row = int(band * ratio);
+        const int sideWidth = int(band * ratio);
+        const int sideHeight = int((height() - 2 * band) * ratio);
+        for (int side = 0; side < 2; ++side) {
+            const int left = side == 0 ? 0 : picture.width() - sideWidth;
+            QImage strip(sideWidth, sideHeight, QImage::Format_ARGB32_Premultiplied);
+            const uchar* source = picture.constScanLine(row) + left * 4;
+            for (int y = 0; y < sideHeight; ++y)
+                std::memcpy(strip.scanLine(y), source, size_t(sideWidth) * 4);
+            strip.setDevicePixelRatio(ratio);
+            m_sides[side] = QPixmap::fromImage(std::move(strip));
+        }
+    }
+    m_picture = QPixmap::fromImage(std::move(picture));
 }

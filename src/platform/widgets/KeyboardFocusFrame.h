@@ -47,8 +47,11 @@ private:
     bool isTopmostChild() const;
 
     QPointer<QWidget> m_target;
-    // The ring as drawn for the frame's size, pixel ratio and colour.
+    // The ring's pictures for the frame's size, pixel ratio and colour: the ring itself, or
+    // for a tall frame the ring around a short frame and the left and right bands' middles.
+    void makePictures(const QColor& colour, qreal ratio);
     QPixmap m_picture;
+    QPixmap m_sides[2];
     QSize m_pictureSize;
     qreal m_pictureRatio = 0;
     QColor m_pictureColour;

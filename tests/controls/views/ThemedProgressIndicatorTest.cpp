@@ -1,5 +1,6 @@
 #include "controls/drawing/ThemedProgressDrawing.h"
 #include "controls/views/ThemedProgressIndicator.h"
+#include "platform/AnimationTicks.h"
 
 #include <QApplication>
 #include <QTest>
@@ -197,6 +198,61 @@ TEST_F(ThemedProgressIndicatorTest, StoppingClearsTheStripesAtTheNextRedraw)
     EXPECT_NE(still, striped);
     indicator.stopAnimation();
     EXPECT_EQ(indicator.grab().toImage(), still);
+}
+
+// While other animations run, a step that falls due waits for the animation timer's next
+// tick (its repaint joins that tick's frame): one step a tick, in order, none lost; alone,
+// a step shows at once and the timer drives the steps.
+TEST_F(ThemedProgressIndicatorTest, StepsDueWhileAnimationsRunShowAtTheNextTicks)
+{
+    AnimationTicks::install();
+    const auto waitFor = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); };
+    ASSERT_TRUE(waitFor([] { return !AnimationTicks::running(); }));
+
+    ThemedProgressIndicator alone;
+    alone.riseAnimation()->setCurrentTime(300);
+    alone.startAnimation();
+    ASSERT_TRUE(waitFor([&alone] { return alone.animationStep() >= 2; }));
+    alone.stopAnimation();
+    ASSERT_TRUE(waitFor([] { return !AnimationTicks::running(); }));
+
+    indicator.stepFallsDue();
+    EXPECT_EQ(indicator.animationStep(), 1);
+    EXPECT_EQ(indicator.waitingSteps(), 0);
+
+    QVariantAnimation other;
+    other.setDuration(60000);
+    other.setStartValue(0.0);
+    other.setEndValue(1.0);
+    other.start();
+    ASSERT_TRUE(waitFor([] { return AnimationTicks::running(); }));
+    indicator.stepFallsDue();
+    EXPECT_EQ(indicator.animationStep(), 1);
+    EXPECT_EQ(indicator.waitingSteps(), 1);
+    ASSERT_TRUE(waitFor([this] { return indicator.animationStep() != 1; }));
+    EXPECT_EQ(indicator.animationStep(), 2);
+    EXPECT_EQ(indicator.waitingSteps(), 0);
+
+    // Two due before a tick (a late one): shown one a tick.
+    indicator.stepFallsDue();
+    indicator.stepFallsDue();
+    EXPECT_EQ(indicator.waitingSteps(), 2);
+    ASSERT_TRUE(waitFor([this] { return indicator.animationStep() != 2; }));
+    EXPECT_EQ(indicator.animationStep(), 3);
+    ASSERT_TRUE(waitFor([this] { return indicator.waitingSteps() == 0; }));
+    EXPECT_EQ(indicator.animationStep(), 4);
+
+    // Stopping lets a waiting step go.
+    indicator.startAnimation();
+    indicator.stepFallsDue();
+    indicator.stopAnimation();
+    EXPECT_EQ(indicator.waitingSteps(), 0);
+    indicator.stepFallsDue();
+    // The other animation ends before the tick: the step shows as the timer stops.
+    other.stop();
+    ASSERT_TRUE(waitFor([] { return !AnimationTicks::running(); }));
+    EXPECT_EQ(indicator.waitingSteps(), 0);
+    EXPECT_EQ(indicator.animationStep(), 5);
 }
 
 // The track and the bar come from a kept layer (the bar painted anew over a kept track, as
