@@ -102,6 +102,11 @@ struct KeptUnderlay
     QRect area;
     qreal ratio = 0;
     std::shared_ptr<const QImage> picture; // none while it is painted
+
+    bool isFor(const XYChartView::Underlay& underlay, qreal at) const
+    {
+        return key == underlay.key && fill == underlay.fill && area == underlay.area && ratio == at;
+    }
 };
 QMutex g_underlaysMutex;
 QList<KeptUnderlay> g_underlays; // the last two
@@ -120,8 +125,7 @@ QImage XYChartView::underlayPicture(qreal ratio) const
     }
     QMutexLocker lock(&g_underlaysMutex);
     for (const KeptUnderlay& kept : std::as_const(g_underlays)) {
-        if (kept.key == m_underlay->key && kept.fill == m_underlay->fill && kept.area == m_underlay->area &&
-            kept.ratio == ratio) {
+        if (kept.isFor(*m_underlay, ratio)) {
             if (!kept.picture)
                 return {}; // a worker paints it
             m_underlayPicture = *kept.picture;
@@ -135,8 +139,7 @@ QImage XYChartView::underlayPicture(qreal ratio) const
         auto picture = std::make_shared<const QImage>(paintedUnderlay(underlay, ratio, kUnderlayMargin));
         QMutexLocker lock(&g_underlaysMutex);
         for (KeptUnderlay& kept : g_underlays)
-            if (kept.key == underlay.key && kept.fill == underlay.fill && kept.area == underlay.area &&
-                kept.ratio == ratio && !kept.picture)
+            if (kept.isFor(underlay, ratio) && !kept.picture)
                 kept.picture = picture;
     });
     return {};

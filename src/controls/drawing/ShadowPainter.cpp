@@ -1,5 +1,7 @@
 #include "controls/drawing/ShadowPainter.h"
 
+#include "controls/drawing/KeptImages.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -7,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <list>
 #include <vector>
 
 namespace ShadowPainter {
@@ -85,35 +86,17 @@ public:
         return key;
     }
 
-    const QImage* find(const Key& key)
-    {
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->first == key) {
-                m_entries.splice(m_entries.begin(), m_entries, it);
-                return &m_entries.front().second;
-            }
-        }
-        return nullptr;
-    }
+    const QImage* find(const Key& key) { return m_kept.find(key); }
 
+    // A blur over the size is not kept (it would push out every other).
     void insert(Key key, const QImage& image)
     {
-        const qsizetype bytes = image.sizeInBytes();
-        if (bytes > kMaxBytes)
-            return;
-        m_entries.emplace_front(std::move(key), image);
-        m_bytes += bytes;
-        while (m_entries.size() > kMaxEntries || m_bytes > kMaxBytes) {
-            m_bytes -= m_entries.back().second.sizeInBytes();
-            m_entries.pop_back();
-        }
+        if (image.sizeInBytes() <= m_kept.maximumBytes())
+            m_kept.keep(std::move(key), image);
     }
 
 private:
-    static constexpr size_t kMaxEntries = 16;
-    static constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
-    std::list<std::pair<Key, QImage>> m_entries;
-    qsizetype m_bytes = 0;
+    KeptImages<Key> m_kept{16, 4 * 1024 * 1024};
 };
 
 ShadowCache& shadowCache()

@@ -1,6 +1,7 @@
 #include "controls/views/ThemedProgressIndicator.h"
 
 #include "controls/drawing/InsetTrack.h"
+#include "controls/drawing/KeptImages.h"
 #include "controls/drawing/ShadowPainter.h"
 #include "controls/drawing/ThemedProgressDrawing.h"
 #include "platform/AnimationTicks.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 
 using namespace ThemedProgress;
 
@@ -35,38 +35,11 @@ QPainterPath roundedRect(const QRectF& rect, double radius)
     return path;
 }
 
-// Pictures kept for every indicator (main thread only), the last used first, within a
-// count and a size: a 16-point spinner's rise goes through 17 bars, a 200-point bar's
-// through some 15 of its 201.
-template <typename Key>
-class KeptPictures
-{
-public:
-    const QImage* find(const Key& key)
-    {
-        const auto it = std::find_if(m_pictures.begin(), m_pictures.end(),
-                                     [&key](const std::pair<Key, QImage>& kept) { return kept.first == key; });
-        if (it == m_pictures.end())
-            return nullptr;
-        m_pictures.splice(m_pictures.begin(), m_pictures, it);
-        return &m_pictures.front().second;
-    }
-    void keep(const Key& key, const QImage& picture)
-    {
-        m_pictures.emplace_front(key, picture);
-        m_bytes += picture.sizeInBytes();
-        while (m_pictures.size() > kCount || (m_bytes > kBytes && m_pictures.size() > 1)) {
-            m_bytes -= m_pictures.back().second.sizeInBytes();
-            m_pictures.pop_back();
-        }
-    }
-
-private:
-    static constexpr size_t kCount = 64;
-    static constexpr qsizetype kBytes = 2 * 1024 * 1024;
-    std::list<std::pair<Key, QImage>> m_pictures;
-    qsizetype m_bytes = 0;
-};
+// The layers and tracks are kept for every indicator (main thread only) within 64 pictures
+// and 2 MB: a 16-point spinner's rise goes through 17 bars, a 200-point bar's through some
+// 15 of its 201.
+constexpr size_t kKeptCount = 64;
+constexpr qsizetype kKeptBytes = 2 * 1024 * 1024;
 
 int g_paintedLayers = 0;
 
@@ -224,7 +197,7 @@ const QImage& ThemedProgressIndicator::stillLayer(const LayerKey& key)
 {
     if (m_layer.isNull() || !(key == m_layerKey)) {
         m_layerKey = key;
-        static KeptPictures<LayerKey> layers;
+        static KeptImages<LayerKey> layers(kKeptCount, kKeptBytes);
         if (const QImage* kept = layers.find(key)) {
             m_layer = *kept;
         } else {
@@ -242,7 +215,7 @@ QImage ThemedProgressIndicator::paintedLayer(const LayerKey& key) const
     // track does not. A copy of it with the bar painted in is the layer paintStill gives:
     // the track's painting saves and restores the painter's state, so the bar is painted
     // after it under the same state.
-    static KeptPictures<TrackKey> tracks;
+    static KeptImages<TrackKey> tracks(kKeptCount, kKeptBytes);
     const TrackKey trackKey{key.size, key.dpr, key.activeLook};
     const QImage* track = tracks.find(trackKey);
     if (!track) {
