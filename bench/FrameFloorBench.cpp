@@ -25,6 +25,13 @@
 // animation). Other cases: --case=FRAMES:WIDTHxHEIGHT[+X+Y] (repeatable), e.g.
 // --case=50:443x571+651+62.
 //
+// BM_FreshPageTouches: the other floor under a first frame of anything, a first touch of
+// fresh memory. The thread maps 2,500 pages (about what the real program's main thread
+// touches for the first time after the main window's first frame: bench_real_program's
+// main_faults) and writes one byte into each: main_ms its CPU for that, per_page_us a page's
+// (the fault, the kernel's zeroing of the page). populated_per_page_us is the same memory
+// made present by the kernel in one call (MAP_POPULATE), for comparison.
+//
 // Run pinned to two cores like the real program's benchmark: taskset -c A,B.
 #include "BenchSupport.h"
 #include "PrivateXSession.h"
@@ -39,6 +46,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
+
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <functional>
@@ -256,6 +265,37 @@ void BM_AnimationFrames(benchmark::State& state)
     state.counters["frames"] = last.frames;
 }
 
+void BM_FreshPageTouches(benchmark::State& state)
+{
+    const size_t pages = size_t(state.range(0));
+    const size_t bytes = pages * size_t(::sysconf(_SC_PAGESIZE));
+    double touchedNs = 0;
+    double populatedNs = 0;
+    for (auto _ : state) {
+        void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            return;
+        }
+        auto* bytesAt = static_cast<volatile char*>(memory);
+        const qint64 before = threadCpuNs();
+        for (size_t at = 0; at < bytes; at += size_t(::sysconf(_SC_PAGESIZE)))
+            bytesAt[at] = 1;
+        touchedNs = double(threadCpuNs() - before);
+        ::munmap(memory, bytes);
+        const qint64 beforePopulated = threadCpuNs();
+        void* populated =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        populatedNs = double(threadCpuNs() - beforePopulated);
+        if (populated != MAP_FAILED)
+            ::munmap(populated, bytes);
+        state.SetIterationTime(touchedNs / 1e9);
+    }
+    state.counters["main_ms"] = touchedNs / 1e6;
+    state.counters["per_page_us"] = touchedNs / 1e3 / double(pages);
+    state.counters["populated_per_page_us"] = populatedNs / 1e3 / double(pages);
+}
+
 // --case=FRAMES:WIDTHxHEIGHT[+X+Y]
 std::optional<std::vector<int64_t>> parseCase(const char* text)
 {
@@ -301,6 +341,13 @@ int main(int argc, char** argv)
     for (const auto& args : asked)
         b->Args(args);
     b->UseManualTime()->Iterations(1)->Repetitions(10)->Unit(benchmark::kMillisecond);
+    if (asked.empty())
+        benchmark::RegisterBenchmark("BM_FreshPageTouches", BM_FreshPageTouches)
+            ->Arg(2500)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(10)
+            ->Unit(benchmark::kMillisecond);
     int restCount = int(rest.size());
     rest.push_back(nullptr);
     return BenchSupport::runBenchmarks(restCount, rest.data());

@@ -14,7 +14,9 @@
 // - workers_ms: the CPU of every other thread after the frame until then (threads that
 //   ended included: the process's own count);
 // - rss_MiB, peak_MiB: VmRSS and VmHWM once idle;
-// - quit_ms: SIGTERM (the session's end: the data saved) to the process's exit, once idle.
+// - quit_ms: SIGTERM (the session's end: the data saved) to the process's exit, once idle;
+// - main_faults (the main window's runs): the main thread's minor page faults in main_ms's
+//   span, from when the benchmark reads the window's frame report.
 // HV_REAL_PROGRAM names another build's program to start instead of this build's (the code
 // before a change and after it, run in turn by one benchmark binary); HV_REAL_PROGRAM_STARTS
 // sets the number of starts of every run (1: the two programs can take turns start by start).
@@ -98,6 +100,16 @@ qint64 processCpuNs(qint64 pid)
     const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
     const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
     return ticks * (1000000000LL / ::sysconf(_SC_CLK_TCK));
+}
+
+// The main thread's minor page faults so far (each a first touch of a page; on a virtual
+// machine some ten microseconds of its CPU apiece: bench_frame_floor's BM_FreshPageTouches).
+qint64 mainThreadFaults(qint64 pid)
+{
+    const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    // After the command's ")": state is field 3, minflt field 10.
+    return close < 0 ? 0 : stat.mid(close + 2).split(' ').value(7).toLongLong();
 }
 
 double statusMiB(qint64 pid, const char* field)
@@ -221,6 +233,8 @@ struct Figures
     double backToTableMs = -1;  // the main thread's CPU of the switch from a chart back
     double windowMs = 0;        // the panel's frame to the main window's
     double windowMainCpuMs = 0; // the main thread's CPU between the two
+    qint64 mainFaults = 0;      // the main thread's page faults in main_ms's span (from when
+                                // the benchmark reads the window's frame report)
 };
 
 // MainWindowOnTimings: the main window opened at the start on the timings table over all
@@ -349,6 +363,7 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
         }
         f.windowMs = double(windowAt - frameAt) / 1e6;
         f.windowMainCpuMs = double(mainAtWindowFrame - mainAtFrame) / 1e6;
+        f.mainFaults = -mainThreadFaults(pid);
     }
 
     if (mode == Mode::QuitEarly) {
@@ -387,6 +402,8 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
         if (client)
             QDBusConnection::disconnectFromBus(client->name());
         const qint64 mainNow = mainThreadCpuNs(pid);
+        if (mode == Mode::MainWindowOnTimings)
+            f.mainFaults += mainThreadFaults(pid);
         f.mainMs = double(mainNow - (mode == Mode::MainWindowOnTimings ? mainAtWindowFrame : mainAtFrame)) / 1e6;
         f.workersMs = std::max(0.0, double(processCpuNs(pid) - processAtFrame) / 1e6 - f.mainMs);
         f.rssMiB = statusMiB(pid, "VmRSS:");
@@ -467,6 +484,7 @@ void run(benchmark::State& state, Mode mode, bool tenYears = false)
         state.counters["line_main_ms"] = f.lineMs;
         state.counters["bar_main_ms"] = f.barMs;
         state.counters["back_to_table_main_ms"] = f.backToTableMs;
+        state.counters["main_faults"] = double(f.mainFaults);
     }
     if (mode == Mode::Probing) {
         state.counters["longest_wait_ms"] = f.longestWaitMs;

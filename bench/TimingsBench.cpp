@@ -32,6 +32,8 @@
 #include "timings/table/HVTimedEntriesTableView.h"
 #include "timings/table/HVTimedEntriesTableViewDelegate.h"
 
+#include "mainwindow/sidebar/HVLogoView.h"
+
 #include "app/menu/MainMenuNames.h"
 #include "controls/durationpicker/TimeSpanEditRules.h"
 #include "app/interfaces/MainWindowNotifications.h"
@@ -45,6 +47,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <cstdio>
@@ -141,6 +144,47 @@ void BM_OneMonthToFirstFrame(benchmark::State& state)
     state.counters["rows"] = double(shown.display->arrayController()->count());
 }
 BENCHMARK(BM_OneMonthToFirstFrame)->Apply([](auto* b) { BenchSupport::repeated(b->UseRealTime(), 9); });
+
+// The empty-display message fading out over the display: each of its steps (60 a second over
+// its 0.25 s) repaints the message and, as it is translucent, everything under it. Over the
+// rows of all time (1) against an empty range (0): what the rows under the message add to
+// the fade, the repaint of the table's cells a step, in the main window's opening with a
+// history. Each step is painted as the window's frame at that tick paints it: what the
+// step marked for repainting.
+void BM_MessageFadingOutOverTheRows(benchmark::State& state)
+{
+    allTasks(false);
+    if (state.range(0) == 0)
+        HVUserDefaults2::setGeneralStartAndEndDate(1, 1);
+    Display shown(sharedStore().context());
+    shown.reloadAndPaint();
+    const int steps = HVLogoView::kFadeMs * 60 / 1000;
+    const QPoint place((shown.container->width() - HVLogoView::kSize.width()) / 2,
+                       (shown.container->height() - HVLogoView::kSize.height()) / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto logo = std::make_unique<HVLogoView>(shown.container);
+        logo->move(place);
+        logo->show();
+        shown.window.repaint();
+        logo->state().hideLogo();
+        auto* fade = logo->findChild<QVariantAnimation*>();
+        fade->pause();
+        state.ResumeTiming();
+        for (int step = 1; step <= steps; ++step) {
+            fade->setCurrentTime(step * HVLogoView::kFadeMs / steps);
+            QCoreApplication::processEvents();
+        }
+        state.PauseTiming();
+        logo.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(shown.display->arrayController()->count());
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_MessageFadingOutOverTheRows)->Arg(1)->Arg(0)->Apply([](auto* b) {
+    BenchSupport::repeated(b->UseRealTime(), 9);
+});
 
 void BM_OneEventsChangesApplied(benchmark::State& state)
 {
