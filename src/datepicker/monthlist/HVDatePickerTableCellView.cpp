@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 
 void HVDatePickerTableCellView::drawTurned(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
                                            const QColor& background)
@@ -50,7 +52,10 @@ void HVDatePickerTableCellView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRect(event->rect());
     const quint64 key = quint64(weeksHeight) << 1 | quint64(m_yearLabelShown);
-    m_drawn.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), key,
+    // The labels lie left of the month's tiles: the picture is of that column alone (the
+    // cell's whole width was a fresh 140 KB, mostly clear, for every month shown).
+    const QSize labels(std::min(width(), m_monthView->x()), height());
+    m_drawn.paint(painter, QPoint(0, 0), labels, devicePixelRatioF(), key,
                   [this, weeksHeight](QPainter& painter) { drawLabels(painter, weeksHeight); });
 }
 
