@@ -16,7 +16,7 @@
 // - rss_MiB, peak_MiB: VmRSS and VmHWM once idle;
 // - quit_ms: SIGTERM (the session's end: the data saved) to the process's exit, once idle;
 // - main_faults (the main window's runs): the main thread's minor page faults in main_ms's
-//   span, from when the benchmark reads the window's frame report.
+//   span (the program reports its count at the frame).
 // HV_REAL_PROGRAM names another build's program to start instead of this build's (the code
 // before a change and after it, run in turn by one benchmark binary); HV_REAL_PROGRAM_STARTS
 // sets the number of starts of every run (1: the two programs can take turns start by start).
@@ -233,8 +233,7 @@ struct Figures
     double backToTableMs = -1;  // the main thread's CPU of the switch from a chart back
     double windowMs = 0;        // the panel's frame to the main window's
     double windowMainCpuMs = 0; // the main thread's CPU between the two
-    qint64 mainFaults = 0;      // the main thread's page faults in main_ms's span (from when
-                                // the benchmark reads the window's frame report)
+    qint64 mainFaults = 0;      // the main thread's page faults in main_ms's span
 };
 
 // MainWindowOnTimings: the main window opened at the start on the timings table over all
@@ -302,6 +301,16 @@ std::pair<qint64, qint64> reportedFrame(const QByteArray& errors, const char* ta
     return {fields.value(1).split('=').value(1).toLongLong(), fields.value(2).split('=').value(1).toLongLong()};
 }
 
+// The main thread's minor page faults a frame report gives (0 from a program without them).
+qint64 reportedFaults(const QByteArray& errors, const char* tag)
+{
+    const qsizetype at = errors.indexOf(tag);
+    if (at < 0 || errors.indexOf('\n', at) < at)
+        return 0;
+    const QList<QByteArray> fields = errors.mid(at, errors.indexOf('\n', at) - at).split(' ');
+    return fields.value(3).split('=').value(1).toLongLong();
+}
+
 // One start of the program; std::nullopt (and the reason on standard error) on failure.
 std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
 {
@@ -363,7 +372,7 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
         }
         f.windowMs = double(windowAt - frameAt) / 1e6;
         f.windowMainCpuMs = double(mainAtWindowFrame - mainAtFrame) / 1e6;
-        f.mainFaults = -mainThreadFaults(pid);
+        f.mainFaults = -reportedFaults(errors, "hv-main-window-frame ");
     }
 
     if (mode == Mode::QuitEarly) {

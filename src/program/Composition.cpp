@@ -87,6 +87,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <utility>
 
 #include <xcb/xcb.h>
@@ -326,7 +327,7 @@ LaunchServices launchServices()
 // With HV_REPORT_FIRST_FRAME set (a benchmark's run of the program), one line on standard
 // error once the menu-bar panel has painted for the first time, and another once the main
 // window has: the monotonic clock then and the main thread's CPU time so far, in
-// nanoseconds. Off otherwise: nothing is installed.
+// nanoseconds, and its minor page faults so far. Off otherwise: nothing is installed.
 class FirstFrameReport : public QObject
 {
 public:
@@ -362,9 +363,11 @@ protected:
                 timespec cpu{};
                 ::clock_gettime(CLOCK_MONOTONIC, &now);
                 ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-                std::fprintf(stderr, "%s monotonic_ns=%lld main_cpu_ns=%lld\n", line,
+                rusage usage{};
+                ::getrusage(RUSAGE_THREAD, &usage);
+                std::fprintf(stderr, "%s monotonic_ns=%lld main_cpu_ns=%lld main_faults=%ld\n", line,
                              qint64(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                             qint64(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
+                             qint64(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec, usage.ru_minflt);
                 std::fflush(stderr);
                 if (m_panelSeen && m_mainWindowSeen)
                     QCoreApplication::instance()->removeEventFilter(this);
