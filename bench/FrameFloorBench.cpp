@@ -268,7 +268,8 @@ void BM_AnimationFrames(benchmark::State& state)
 void BM_FreshPageTouches(benchmark::State& state)
 {
     const size_t pages = size_t(state.range(0));
-    const size_t bytes = pages * size_t(::sysconf(_SC_PAGESIZE));
+    const size_t pageSize = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t bytes = pages * pageSize;
     double touchedNs = 0;
     double populatedNs = 0;
     for (auto _ : state) {
@@ -279,7 +280,7 @@ void BM_FreshPageTouches(benchmark::State& state)
         }
         auto* bytesAt = static_cast<volatile char*>(memory);
         const qint64 before = threadCpuNs();
-        for (size_t at = 0; at < bytes; at += size_t(::sysconf(_SC_PAGESIZE)))
+        for (size_t at = 0; at < bytes; at += pageSize)
             bytesAt[at] = 1;
         touchedNs = double(threadCpuNs() - before);
         ::munmap(memory, bytes);

@@ -56,7 +56,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,15 +88,20 @@ qint64 mainThreadCpuNs(qint64 pid)
     return readProcFile(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid)).split(' ').value(0).toLongLong();
 }
 
+// The fields of a stat file after the command's ")", the first of them (index 0) the
+// state, field 3 of proc(5); none when it cannot be read.
+QList<QByteArray> statFields(const QString& path)
+{
+    const QByteArray stat = readProcFile(path);
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+}
+
 // The whole process's CPU time (ns, in clock ticks' steps), ended threads included.
 qint64 processCpuNs(qint64 pid)
 {
-    const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0)
-        return 0;
-    // After the command's ")": state is field 3; utime and stime are fields 14 and 15.
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // utime and stime: fields 14 and 15.
+    const QList<QByteArray> fields = statFields(QStringLiteral("/proc/%1/stat").arg(pid));
     const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
     return ticks * (1000000000LL / ::sysconf(_SC_CLK_TCK));
 }
@@ -106,10 +110,8 @@ qint64 processCpuNs(qint64 pid)
 // machine some ten microseconds of its CPU apiece: bench_frame_floor's BM_FreshPageTouches).
 qint64 mainThreadFaults(qint64 pid)
 {
-    const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    // After the command's ")": state is field 3, minflt field 10.
-    return close < 0 ? 0 : stat.mid(close + 2).split(' ').value(7).toLongLong();
+    // minflt: field 10.
+    return statFields(QStringLiteral("/proc/%1/task/%1/stat").arg(pid)).value(7).toLongLong();
 }
 
 double statusMiB(qint64 pid, const char* field)
@@ -290,25 +292,24 @@ QJsonObject mainWindowOnTimingsDefaults()
                        {QStringLiteral("HVSelectionState"), 3}};
 }
 
-// The fields of the line `tag` on standard error: its monotonic clock and main-thread CPU
-// (ns); {0, 0} until the whole line is there.
-std::pair<qint64, qint64> reportedFrame(const QByteArray& errors, const char* tag)
+// A frame report's line on standard error: the monotonic clock and the main thread's CPU
+// then (ns), and its minor page faults so far (0 from a program that does not give them);
+// all 0 until the whole line is there.
+struct ReportedFrame
 {
-    const qsizetype at = errors.indexOf(tag);
-    if (at < 0 || errors.indexOf('\n', at) < at)
-        return {0, 0};
-    const QList<QByteArray> fields = errors.mid(at, errors.indexOf('\n', at) - at).split(' ');
-    return {fields.value(1).split('=').value(1).toLongLong(), fields.value(2).split('=').value(1).toLongLong()};
-}
+    qint64 at = 0;
+    qint64 mainCpuNs = 0;
+    qint64 mainFaults = 0;
+};
 
-// The main thread's minor page faults a frame report gives (0 from a program without them).
-qint64 reportedFaults(const QByteArray& errors, const char* tag)
+ReportedFrame reportedFrame(const QByteArray& errors, const char* tag)
 {
     const qsizetype at = errors.indexOf(tag);
     if (at < 0 || errors.indexOf('\n', at) < at)
-        return 0;
+        return {};
     const QList<QByteArray> fields = errors.mid(at, errors.indexOf('\n', at) - at).split(' ');
-    return fields.value(3).split('=').value(1).toLongLong();
+    const auto value = [&fields](int i) { return fields.value(i).split('=').value(1).toLongLong(); };
+    return {value(1), value(2), value(3)};
 }
 
 // One start of the program; std::nullopt (and the reason on standard error) on failure.
@@ -345,7 +346,9 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     while (frameAt == 0 && waiting.elapsed() < 60000 && program.state() == QProcess::Running) {
         program.waitForReadyRead(20);
         errors += program.readAllStandardError();
-        std::tie(frameAt, mainAtFrame) = reportedFrame(errors, firstFrame);
+        const ReportedFrame frame = reportedFrame(errors, firstFrame);
+        frameAt = frame.at;
+        mainAtFrame = frame.mainCpuNs;
     }
     if (frameAt == 0) {
         std::fprintf(stderr, "no first frame reported:\n%s\n", errors.constData());
@@ -360,19 +363,20 @@ std::optional<Figures> runOnce(const StoreCopy& store, Mode mode)
     // The main window's frame: the main thread's CPU is counted from there.
     qint64 mainAtWindowFrame = 0;
     if (mode == Mode::MainWindowOnTimings) {
-        qint64 windowAt = 0;
-        while (windowAt == 0 && waiting.elapsed() < 60000 && program.state() == QProcess::Running) {
+        ReportedFrame window;
+        while (window.at == 0 && waiting.elapsed() < 60000 && program.state() == QProcess::Running) {
             program.waitForReadyRead(20);
             errors += program.readAllStandardError();
-            std::tie(windowAt, mainAtWindowFrame) = reportedFrame(errors, "hv-main-window-frame ");
+            window = reportedFrame(errors, "hv-main-window-frame ");
         }
-        if (windowAt == 0) {
+        if (window.at == 0) {
             std::fprintf(stderr, "no main window frame reported:\n%s\n", errors.constData());
             return std::nullopt;
         }
-        f.windowMs = double(windowAt - frameAt) / 1e6;
+        mainAtWindowFrame = window.mainCpuNs;
+        f.windowMs = double(window.at - frameAt) / 1e6;
         f.windowMainCpuMs = double(mainAtWindowFrame - mainAtFrame) / 1e6;
-        f.mainFaults = -reportedFaults(errors, "hv-main-window-frame ");
+        f.mainFaults = -window.mainFaults;
     }
 
     if (mode == Mode::QuitEarly) {

@@ -3,6 +3,8 @@
 // and at it) at one and two device pixels a point.
 #pragma once
 
+#include "charts/ChartTestUnderlay.h"
+#include "charts/engine/ChartFrames.h"
 #include "charts/xy/XYChartView.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,22 @@ void forEachGrowthRequest(XYChartView& view, double fitted, Check&& check)
             check(*request, ratio, top);
         }
     }
+}
+
+// Every growth request holds the whole picture of `rect()`'s part (read at each request):
+// what the widgets paint there themselves over `underlay`, pixel for pixel.
+template <class Rect>
+void expectGrowthFramesHoldTheWholePicture(XYChartView& view, double fitted, const XYChartView::Underlay& underlay,
+                                           Rect&& rect)
+{
+    forEachGrowthRequest(view, fitted, [&](ChartFrames::Request& request, qreal ratio, double /*top*/) {
+        EXPECT_EQ(request.contents, XYChartView::kWholePicture);
+        EXPECT_EQ(request.rect, rect());
+        const QList<QImage> frame = ChartFrames::paint(request);
+        ASSERT_EQ(frame.size(), 1);
+        const QImage expected = partOf(paintedOver(view, underlay, ratio), request.rect);
+        EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
+    });
 }
 
 // On white at the frame's ratio: the view's own picture of its state, and the picture it

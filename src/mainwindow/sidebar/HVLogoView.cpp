@@ -77,7 +77,7 @@ void HVLogoView::follow()
 
 void HVLogoView::keepBackdrop()
 {
-    dropBackdrop();
+    // follow() dropped the last fade's picture.
     QWidget* top = window();
     if (!m_keepsBackdrop || !isVisible() || top == this || !top->isVisible())
         return;

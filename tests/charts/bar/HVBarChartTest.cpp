@@ -345,14 +345,7 @@ TEST_F(HVBarChartTest, OverWhatLiesUnderTheViewAGrowthFrameHoldsItsWholePicture)
     for (const std::optional<ChartHighlight>& highlight : highlights) {
         view->setHighlight(highlight);
         SCOPED_TRACE(testing::Message() << "highlight " << (highlight ? highlight->entry : -1));
-        charttest::forEachGrowthRequest(*view, fitted, [&](ChartFrames::Request& request, qreal ratio, double /*top*/) {
-            EXPECT_EQ(request.contents, XYChartView::kWholePicture);
-            EXPECT_EQ(request.rect, view->valuesRect());
-            const QList<QImage> frame = ChartFrames::paint(request);
-            ASSERT_EQ(frame.size(), 1);
-            const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, ratio), request.rect);
-            EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
-        });
+        charttest::expectGrowthFramesHoldTheWholePicture(*view, fitted, underlay, [&] { return view->valuesRect(); });
     }
     // Where other chrome lies under the view, or a label font would come out otherwise on an
     // image, the frames hold the segments alone.

@@ -626,14 +626,7 @@ TEST_F(HVLineChartTest, OverWhatLiesUnderTheViewAGrowthFrameHoldsItsWholePicture
         const XYChartView::Underlay underlay = charttest::underlayFor(view->size());
         view->setUnderlay(underlay);
         const double fitted = view->valueAxis().maximum;
-        charttest::forEachGrowthRequest(*view, fitted, [&](ChartFrames::Request& request, qreal ratio, double /*top*/) {
-            EXPECT_EQ(request.contents, XYChartView::kWholePicture);
-            EXPECT_EQ(request.rect, view->seriesRect());
-            const QList<QImage> frame = ChartFrames::paint(request);
-            ASSERT_EQ(frame.size(), 1);
-            const QImage expected = charttest::partOf(charttest::paintedOver(*view, underlay, ratio), request.rect);
-            EXPECT_TRUE(frame.at(0) == expected) << "the whole picture differs from the widgets' own";
-        });
+        charttest::expectGrowthFramesHoldTheWholePicture(*view, fitted, underlay, [&] { return view->seriesRect(); });
 
         // Stepped, the canvas shows the frames over the series' part: its picture is the
         // widgets' own at the top shown.
