@@ -330,6 +330,16 @@ void RowTableView::layoutRows()
     m_inLayout = true;
     m_content->move(0, -offset());
     const auto [first, last] = m_geometry.rowsInBand(offset(), offset() + viewport()->height());
+    // A row widget shown into a visible table makes Qt ask the X server where the pointer is,
+    // a round trip each, for the enter and leave events of a widget appearing under it. A
+    // table filled from nothing (its first rows, a reload that kept none) shows its rows
+    // into the hidden content instead, then shows the content once: one question, and the
+    // same repaint, since every row on screen is new. Not while the focus is in the content,
+    // nor while an assistive technology listens (it would hear the list hide and show).
+    const bool showAtOnce = m_delegate && m_live.empty() && last > first && m_content->isVisible() &&
+                            !m_content->isAncestorOf(QApplication::focusWidget()) && !QAccessible::isActive();
+    if (showAtOnce)
+        m_content->hide();
     std::vector<Slot> spare;
     for (auto it = m_live.begin(); it != m_live.end();) {
         if (it->first < first || it->first > last) {
@@ -352,6 +362,8 @@ void RowTableView::layoutRows()
     }
     for (Slot& slot : spare)
         recycle(slot);
+    if (showAtOnce)
+        m_content->show();
     m_inLayout = false;
     notifyAccessibility();
 }

@@ -75,22 +75,37 @@ QImage HVAddTaskView::arrowArtwork(qreal devicePixelRatio)
 
 QFont HVAddTaskView::handwritingFont()
 {
-    static const char* const kFamilies[] = {"Noteworthy", "Comic Neue", "Comic Sans MS", "Kalam", "Caveat", "Purisa",
-                                            "Chilanka", "URW Chancery L", "Z003"};
-    const QStringList installed = QFontDatabase::families();
-    for (const char* family : kFamilies) {
-        if (installed.contains(QString::fromLatin1(family))) {
-            QFont font(QString::fromLatin1(family));
-            font.setPointSizeF(15 * 72.0 / 96.0);
-            return font;
+    // The desktop's families are looked up once: the list is long, and a hint repaints at
+    // every step of a fade around it.
+    static const QFont chosen = [] {
+        static const char* const kFamilies[] = {"Noteworthy", "Comic Neue", "Comic Sans MS", "Kalam", "Caveat",
+                                                "Purisa", "Chilanka", "URW Chancery L", "Z003"};
+        const QStringList installed = QFontDatabase::families();
+        for (const char* family : kFamilies) {
+            if (installed.contains(QString::fromLatin1(family))) {
+                QFont font(QString::fromLatin1(family));
+                font.setPointSizeF(15 * 72.0 / 96.0);
+                return font;
+            }
         }
-    }
-    return HVColorManager::uiFont(15);
+        return HVColorManager::uiFont(15);
+    }();
+    return chosen;
 }
 
 void HVAddTaskView::paintEvent(QPaintEvent*)
 {
+    // The arrow and the turned labels depend on the size alone: drawn once into a kept
+    // picture (the labels are laid out and shaped anew at each drawing), then copied at
+    // each repaint, such as every step of the fades over the window's columns.
     QPainter painter(this);
+    m_picture.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), 0, [this](QPainter& onPicture) {
+        drawHint(onPicture);
+    });
+}
+
+void HVAddTaskView::drawHint(QPainter& painter) const
+{
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(toWidget(m_arrowFrame), m_arrow);
     // The labels draw over a clear background: no font smoothing.

@@ -11,6 +11,8 @@
 // caller gives; toWidget() turns them into the widget's. Main thread only.
 #pragma once
 
+#include "controls/drawing/HVPaintCache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -68,8 +70,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawHint(QPainter& painter) const;
+
     Layout m_layout;
     QRectF m_arrowFrame;
     QList<Label> m_labels;
     QImage m_arrow;
+    HVPaintCache m_picture;
 };

@@ -180,8 +180,17 @@ void HVLogoView::paintEvent(QPaintEvent*)
     if (m_labelAlpha <= 0)
         return;
     painter.setOpacity(m_viewAlpha * m_labelAlpha);
-    QFont font = HVColorManager::uiFont(13, QFont::Medium);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgbF(0, 0, 0, 0.16f));
-    painter.drawText(labelRect(), Qt::AlignCenter, m_state.text());
+    // The text is kept as a picture too: a fade's every step would lay it out and shape it
+    // anew.
+    const QString text = m_state.text();
+    if (text != m_labelText) {
+        m_labelText = text;
+        m_label.clear();
+    }
+    const QRect label = labelRect().toRect();
+    m_label.paint(painter, label.topLeft(), label.size(), devicePixelRatioF(), 0, [&](QPainter& p) {
+        p.setFont(HVColorManager::uiFont(13, QFont::Medium));
+        p.setPen(QColor::fromRgbF(0, 0, 0, 0.16f));
+        p.drawText(QRectF(QPointF(0, 0), labelRect().size()), Qt::AlignCenter, text);
+    });
 }

@@ -15,6 +15,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QCursor>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -255,6 +257,44 @@ TEST_F(RowTableViewTest, ReloadKeepsTheWidgetsAndTheSelectionOfRowsThatRemain)
     EXPECT_EQ(delegate.cellsMade, made);
     EXPECT_EQ(table->viewAtRow(3, false), nullptr) << "the footer has no cell";
     EXPECT_EQ(static_cast<QLabel*>(table->viewAtRow(2, false))->text(), QStringLiteral("Row 2"));
+}
+
+// A table filled from nothing shows its rows into its hidden content and then the content
+// at once; the row that appears under the pointer still hears that the pointer is over it,
+// and a table with the focus in its content shows its rows one by one as before.
+TEST_F(RowTableViewTest, RowsFilledFromNothingAppearUnderThePointer)
+{
+    for (const bool focusInContent : {false, true}) {
+        SCOPED_TRACE(focusInContent ? "the focus in the content" : "the focus elsewhere");
+        delegate.heights = {15};
+        table->reloadData();
+        QLineEdit editor;
+        if (focusInContent) {
+            table->addOverlay(&editor, QRect(0, 0, 40, 10));
+            editor.show();
+            editor.setFocus();
+            ASSERT_TRUE(editor.hasFocus());
+        }
+        // The pointer rests over where row 3 will be, and the window has heard of it.
+        const QPoint inViewport = table->mapFromContent(QPoint(50, 110));
+        QCursor::setPos(table->viewport()->mapToGlobal(inViewport));
+        QTest::mouseMove(table->windowHandle(), table->viewport()->mapTo(table.get(), inViewport));
+        QApplication::processEvents();
+
+        delegate.heights = {36, 26, 36, 26, 36, 26, 36, 15};
+        table->reloadData();
+        ASSERT_EQ(table->liveRowWidgets().size(), 7);
+        for (QWidget* row : table->liveRowWidgets())
+            EXPECT_TRUE(row->isVisible()) << row->property("row").toInt();
+        QWidget* cell = table->viewAtRow(3, false);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->underMouse());
+        EXPECT_FALSE(table->viewAtRow(2, false)->underMouse());
+        if (focusInContent) {
+            EXPECT_TRUE(editor.hasFocus());
+            table->removeOverlay(&editor);
+        }
+    }
 }
 
 TEST_F(RowTableViewTest, InsertedRowsPushTheOthersDown)
