@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 HVAddTaskView::HVAddTaskView(Layout layout, QWidget* parent) : QWidget(parent), m_layout(layout)
 {
@@ -98,10 +99,30 @@ void HVAddTaskView::paintEvent(QPaintEvent*)
     // The arrow and the turned labels depend on the size alone: drawn once into a kept
     // picture (the labels are laid out and shaped anew at each drawing), then copied at
     // each repaint, such as every step of the fades over the window's columns.
+    // The picture covers the figures alone: the view itself may be as large as the list it
+    // lies over (a picture of that, mostly clear, is fresh memory and a wider blend).
     QPainter painter(this);
-    m_picture.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), 0, [this](QPainter& onPicture) {
+    const QRect figures = figuresRect();
+    m_picture.paint(painter, figures.topLeft(), figures.size(), devicePixelRatioF(), 0, [&](QPainter& onPicture) {
+        onPicture.translate(-figures.topLeft());
         drawHint(onPicture);
     });
+}
+
+QRect HVAddTaskView::figuresRect() const
+{
+    // The figures keep their places against the bottom edge: a taller view moves them all by
+    // the same whole points, and the picture with them.
+    QRectF bounds = toWidget(m_arrowFrame);
+    for (const Label& label : m_labels) {
+        const QRectF frame = toWidget(label.frame);
+        QTransform turn;
+        turn.translate(frame.center().x(), frame.center().y());
+        turn.rotate(-label.angle);
+        bounds |= turn.mapRect(QRectF(-frame.width() / 2, -frame.height() / 2, frame.width(), frame.height()));
+    }
+    // A text's smoothing may reach a pixel past its frame.
+    return bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 void HVAddTaskView::drawHint(QPainter& painter) const

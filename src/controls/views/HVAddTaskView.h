@@ -55,6 +55,10 @@ public:
     const QImage& arrowImage() const { return m_arrow; }
     // A rectangle of the layout in the widget's coordinates.
     QRectF toWidget(const QRectF& frame) const;
+    // Where the arrow and the turned labels fall in the widget, in whole pixels.
+    QRect figuresRect() const;
+    // Draws the arrow and the labels afresh (what the kept picture holds; tests compare).
+    void drawHint(QPainter& painter) const;
 
     // The arrow artwork ("HVArrow", 34 by 40) as stored: from the upper right down to a
     // head at the lower left, at the given device pixel ratio.
@@ -70,8 +74,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawHint(QPainter& painter) const;
-
     Layout m_layout;
     QRectF m_arrowFrame;
     QList<Label> m_labels;

@@ -2,6 +2,8 @@
 
 #include "controls/views/HVAddTaskView.h"
 
+#include <QPainter>
+
 #include <memory>
 
 namespace {
@@ -84,6 +86,36 @@ TEST(HVAddTaskView, TheLayoutStaysOnTheBottomEdgeAndTheLabelIsDrawn)
     }
     EXPECT_GT(dark, 10) << "the handwritten label";
     EXPECT_EQ(image.pixelColor(190, 5), QColor(Qt::white));
+}
+
+// Each hint repaints from a kept picture of its figures alone: what it shows, at two heights
+// (the figures move with the bottom edge), is what drawing it afresh gives, pixel for pixel,
+// and nothing lies outside the figures' rectangle.
+TEST(HVAddTaskView, TheKeptPictureHoldsTheWholeHint)
+{
+    using Layout = HVAddTaskView::Layout;
+    for (const Layout layout : {Layout::Left, Layout::Right, Layout::SelectTasks, Layout::TopRight}) {
+        HVAddTaskView view(layout);
+        for (const int height : {120, 301}) {
+            SCOPED_TRACE(testing::Message() << "layout " << int(layout) << ", height " << height);
+            view.resize(220, height);
+            QImage shown(view.size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            view.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage afresh(view.size(), QImage::Format_ARGB32_Premultiplied);
+            afresh.fill(Qt::transparent);
+            QPainter painter(&afresh);
+            view.drawHint(painter);
+            painter.end();
+            EXPECT_EQ(shown, afresh);
+            const QRect figures = view.figuresRect();
+            int outside = 0;
+            for (int y = 0; y < afresh.height(); ++y)
+                for (int x = 0; x < afresh.width(); ++x)
+                    outside += !figures.contains(x, y) && qAlpha(afresh.pixel(x, y)) != 0;
+            EXPECT_EQ(outside, 0);
+        }
+    }
 }
 
 } // namespace
