@@ -70,9 +70,18 @@ void StaticYearLabel::paintEvent(QPaintEvent* event)
 {
     if (m_text.isEmpty() || m_opacity <= 0)
         return;
+    // The turned text is kept as a picture: each step of a fade blends it at the step's
+    // opacity instead of laying the text out, shaping and turning its glyphs again.
+    if (m_text != m_pictureText) {
+        m_pictureText = m_text;
+        m_picture.clear();
+    }
     QPainter painter(this);
     painter.setClipRect(event->rect());
-    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(m_opacity);
-    HVDatePickerTableCellView::drawTurned(painter, m_text, MonthCellLayout::yearFont(), QRectF(rect()), QColor());
+    m_picture.paint(painter, QPoint(0, 0), size(), devicePixelRatioF(), 0, [this](QPainter& onPicture) {
+        onPicture.setRenderHint(QPainter::TextAntialiasing);
+        HVDatePickerTableCellView::drawTurned(onPicture, m_text, MonthCellLayout::yearFont(), QRectF(rect()),
+                                              QColor());
+    });
 }

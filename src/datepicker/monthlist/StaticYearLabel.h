@@ -4,6 +4,8 @@
 // clicks. Main thread only.
 #pragma once
 
+#include "controls/drawing/HVPaintCache.h"
+
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -35,6 +37,8 @@ private:
     void applyOpacity(double opacity);
 
     QString m_text;
+    HVPaintCache m_picture;
+    QString m_pictureText; // the text m_picture holds
     double m_opacity = 1;
     double m_target = 1;
     QPointer<QVariantAnimation> m_fade;

@@ -6,6 +6,8 @@
 
 #include "datepicker/monthlist/HVDatePickerTableCellView.h"
 #include "datepicker/monthlist/HVDatePickerTableViewDelegate.h"
+#include "datepicker/monthlist/MonthCellLayout.h"
+#include "datepicker/monthlist/StaticYearLabel.h"
 
 #include "controls/table/RowTableView.h"
 #include "platform/FontMetricsTextMeasurer.h"
@@ -80,6 +82,51 @@ protected:
     ScopedWorkingCalendar monday{calendarWith(kMonday)};
     FontMetricsTextMeasurer fonts;
 };
+
+// The list's standing year label keeps its turned text as a picture: a new year shows at
+// once (not the kept picture of the old one), and at a fade's step the label shows what
+// drawing the text afresh at that opacity gives, within one level of rounding.
+TEST(StaticYearLabel, ShowsItsYearAtEveryOpacityAndANewYearAtOnce)
+{
+    QWidget parent;
+    parent.resize(60, 200);
+    StaticYearLabel label(&parent);
+    const auto shown = [&label] {
+        QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto afresh = [&label](double opacity) {
+        QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setOpacity(opacity);
+        HVDatePickerTableCellView::drawTurned(painter, label.text(), MonthCellLayout::yearFont(),
+                                              QRectF(label.rect()), QColor());
+        return image;
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                largest = std::max(largest, std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
+        return largest;
+    };
+    label.setText(QStringLiteral("2025"));
+    label.place(0, 150);
+    const QImage first = shown();
+    label.setText(QStringLiteral("2026"));
+    ASSERT_EQ(label.size(), first.size()) << "the same width of digits: the same size";
+    EXPECT_NE(shown(), first);
+    EXPECT_LE(largestDifference(shown(), afresh(1.0)), 1);
+    for (const double opacity : {0.25, 0.5, 0.75}) {
+        SCOPED_TRACE(opacity);
+        label.setOpacity(opacity);
+        EXPECT_LE(largestDifference(shown(), afresh(opacity)), 1);
+    }
+}
 
 } // namespace
 
