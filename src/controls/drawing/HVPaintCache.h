@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 #include <functional>
 
@@ -36,6 +37,14 @@ public:
     // an opaque image of the same size and ratio.
     static QImage composedOver(const QImage& picture, const QColor& underlay);
     void clear() { m_pixmap = QPixmap(); }
+    // For a picture of a text: drops the picture when `text` is not the one it was drawn for.
+    void followText(const QString& text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        clear();
+    }
     bool isKept() const { return !m_pixmap.isNull(); }
 
 private:
@@ -44,4 +53,5 @@ private:
     qreal m_ratio = 0;
     quint64 m_state = 0;
     QColor m_underlay;
+    QString m_text;
 };

@@ -96,11 +96,11 @@ QFont HVAddTaskView::handwritingFont()
 
 void HVAddTaskView::paintEvent(QPaintEvent*)
 {
-    // The arrow and the turned labels depend on the size alone: drawn once into a kept
-    // picture (the labels are laid out and shaped anew at each drawing), then copied at
-    // each repaint, such as every step of the fades over the window's columns.
-    // The picture covers the figures alone: the view itself may be as large as the list it
-    // lies over (a picture of that, mostly clear, is fresh memory and a wider blend).
+    // The arrow and the turned labels are drawn once into a kept picture (the labels are
+    // laid out and shaped anew at each drawing) and copied at each repaint, such as every
+    // step of the fades over the window's columns. The picture covers the figures alone:
+    // the view may be as large as the list it lies over (a picture of that, mostly clear,
+    // would be fresh memory and a wider blend).
     QPainter painter(this);
     const QRect figures = figuresRect();
     m_picture.paint(painter, figures.topLeft(), figures.size(), devicePixelRatioF(), 0, [&](QPainter& onPicture) {

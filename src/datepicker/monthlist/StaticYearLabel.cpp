@@ -72,10 +72,7 @@ void StaticYearLabel::paintEvent(QPaintEvent* event)
         return;
     // The turned text is kept as a picture: each step of a fade blends it at the step's
     // opacity instead of laying the text out, shaping and turning its glyphs again.
-    if (m_text != m_pictureText) {
-        m_pictureText = m_text;
-        m_picture.clear();
-    }
+    m_picture.followText(m_text);
     QPainter painter(this);
     painter.setClipRect(event->rect());
     painter.setOpacity(m_opacity);

@@ -38,7 +38,6 @@ private:
 
     QString m_text;
     HVPaintCache m_picture;
-    QString m_pictureText; // the text m_picture holds
     double m_opacity = 1;
     double m_target = 1;
     QPointer<QVariantAnimation> m_fade;

@@ -183,10 +183,7 @@ void HVLogoView::paintEvent(QPaintEvent*)
     // The text is kept as a picture too: a fade's every step would lay it out and shape it
     // anew.
     const QString text = m_state.text();
-    if (text != m_labelText) {
-        m_labelText = text;
-        m_label.clear();
-    }
+    m_label.followText(text);
     const QRect label = labelRect().toRect();
     m_label.paint(painter, label.topLeft(), label.size(), devicePixelRatioF(), 0, [&](QPainter& p) {
         p.setFont(HVColorManager::uiFont(13, QFont::Medium));

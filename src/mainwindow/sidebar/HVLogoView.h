@@ -63,7 +63,6 @@ private:
     QVariantAnimation* m_fade = nullptr;
     HVPaintCache m_watermark;
     HVPaintCache m_label;
-    QString m_labelText; // the text m_label holds
     bool m_keepsBackdrop = true;
     bool m_drawingBackdrop = false;
     bool m_backdropShown = false;

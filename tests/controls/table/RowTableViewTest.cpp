@@ -14,9 +14,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
-#include <QCursor>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
