@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-
 void HVDatePickerTableCellView::drawTurned(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
                                            const QColor& background)
 {

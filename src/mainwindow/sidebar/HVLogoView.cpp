@@ -188,6 +188,6 @@ void HVLogoView::paintEvent(QPaintEvent*)
     m_label.paint(painter, label.topLeft(), label.size(), devicePixelRatioF(), 0, [&](QPainter& p) {
         p.setFont(HVColorManager::uiFont(13, QFont::Medium));
         p.setPen(QColor::fromRgbF(0, 0, 0, 0.16f));
-        p.drawText(QRectF(QPointF(0, 0), labelRect().size()), Qt::AlignCenter, text);
+        p.drawText(QRectF(QPoint(0, 0), label.size()), Qt::AlignCenter, text);
     });
 }

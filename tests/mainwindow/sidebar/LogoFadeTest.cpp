@@ -18,8 +18,8 @@
 
 namespace {
 
-// RowsUnderTheMessage of text over gradient rules, as the timings table's day headings lie under the
-// message; `paints` counts its paints.
+// Rows of text over gradient rules, as the timings table's day headings lie under the
+// message; `paints` counts their paints.
 class RowsUnderTheMessage : public QWidget
 {
 public:
