@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,35 @@ TEST(RowBackgroundCasesTest, ExactlyTheListedVectorsHaveACase)
     EXPECT_EQ(found, 216);
     for (qint32 v : {0, -1, -10101, 10103, 10113, 10301, 500201, 5050, 505050, 101, 2147483647})
         EXPECT_FALSE(rowBackgroundRecipe(v, TaskRowHeight, false).has_value()) << v;
+}
+
+// A case is compiled when a row first asks for it, once, however many threads ask at once,
+// and draws what every later look-up draws.
+TEST(RowBackgroundCasesTest, ACaseIsCompiledOnceWhenFirstAsked)
+{
+    const RowBackgroundEngine engine;
+    EXPECT_EQ(engine.casesCompiled(), 0) << "nothing compiled before a row asks";
+    constexpr qint32 vector = vectorOf(1, 2, 3);
+    std::vector<std::thread> threads;
+    std::vector<const DrawingPrimitive*> seen(8, nullptr);
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&engine, &seen, i] {
+            const std::optional<DrawingRecipe> recipe = engine.recipe(vector, TaskRowHeight, false);
+            seen[i] = recipe ? recipe->data() : nullptr;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(engine.casesCompiled(), 1);
+    for (const DrawingPrimitive* primitives : seen)
+        EXPECT_EQ(primitives, seen.front()) << "every thread reads the one compiled case";
+    EXPECT_EQ(text(engine.recipe(vector, TaskRowHeight, false)),
+              text(rowBackgroundRecipe(vector, TaskRowHeight, false)));
+    EXPECT_EQ(engine.casesCompiled(), 1);
+    engine.recipe(vector, WidenedRowHeight, false);
+    engine.recipe(vector, TaskRowHeight, true);
+    EXPECT_EQ(engine.casesCompiled(), 3) << "each layout is a case of its own";
+    EXPECT_FALSE(engine.recipe(vectorOf(1, 3, 1), TaskRowHeight, false).has_value());
+    EXPECT_EQ(engine.casesCompiled(), 3) << "a vector without a case compiles nothing";
 }
 
 TEST(RowBackgroundCasesTest, NoCaseDrawsMoreThanThirteenPrimitives)

@@ -81,24 +81,42 @@ void compileCase(const Codes& codes, Layout layout, std::vector<DrawingPrimitive
 
 RowBackgroundEngine::RowBackgroundEngine()
 {
-    constexpr Layout layouts[LayoutCount] = {Layout::Normal, Layout::NormalAboveWideRow, Layout::Widened};
-    m_primitives.reserve(216 * LayoutCount * 8);
     for (int previous : AllCodes) {
         for (int own : AllCodes) {
             for (int next : AllCodes) {
-                const std::optional<Codes> codes = decodeCaseVector(vectorOf(previous, own, next));
-                if (!codes)
+                if (!decodeCaseVector(vectorOf(previous, own, next)))
                     continue;
                 ++m_caseCount;
-                auto& caseSlots = m_slots[size_t(slotOf(previous, own, next))];
-                for (int l = 0; l < LayoutCount; ++l) {
-                    const size_t start = m_primitives.size();
-                    compileCase(*codes, layouts[l], m_primitives);
-                    caseSlots[size_t(l)] = Slot{quint16(start), quint8(m_primitives.size() - start), true};
-                }
+                m_present[size_t(slotOf(previous, own, next))] = true;
             }
         }
     }
+}
+
+const std::vector<DrawingPrimitive>& RowBackgroundEngine::compiled(int slot, int layout) const
+{
+    std::atomic<const std::vector<DrawingPrimitive>*>& kept = m_cases[size_t(slot)][size_t(layout)];
+    if (const std::vector<DrawingPrimitive>* primitives = kept.load(std::memory_order_acquire))
+        return *primitives;
+    QMutexLocker lock(&m_compiling);
+    if (const std::vector<DrawingPrimitive>* primitives = kept.load(std::memory_order_relaxed))
+        return *primitives; // compiled by another thread meanwhile
+    constexpr Layout layouts[LayoutCount] = {Layout::Normal, Layout::NormalAboveWideRow, Layout::Widened};
+    const int previous = AllCodes[slot / (CodeCount * CodeCount)];
+    const int own = AllCodes[slot / CodeCount % CodeCount];
+    const int next = AllCodes[slot % CodeCount];
+    std::vector<DrawingPrimitive>& primitives = m_storage.emplace_back();
+    if (const std::optional<Codes> codes = decodeCaseVector(vectorOf(previous, own, next)))
+        compileCase(*codes, layouts[layout], primitives);
+    primitives.shrink_to_fit();
+    kept.store(&primitives, std::memory_order_release);
+    return primitives;
+}
+
+int RowBackgroundEngine::casesCompiled() const
+{
+    QMutexLocker lock(&m_compiling);
+    return int(m_storage.size());
 }
 
 const RowBackgroundEngine& RowBackgroundEngine::shared()
@@ -117,10 +135,11 @@ std::optional<DrawingRecipe> RowBackgroundEngine::recipe(qint32 vector, int heig
     if (previous < 0 || own < 0 || next < 0)
         return std::nullopt;
     const int layout = height == WidenedRowHeight ? 2 : (aboveWideRow ? 1 : 0);
-    const Slot& slot = m_slots[size_t((previous * CodeCount + own) * CodeCount + next)][size_t(layout)];
-    if (!slot.present)
+    const int slot = (previous * CodeCount + own) * CodeCount + next;
+    if (!m_present[size_t(slot)])
         return std::nullopt;
-    return DrawingRecipe(m_primitives.data() + slot.start, slot.count);
+    const std::vector<DrawingPrimitive>& primitives = compiled(slot, layout);
+    return DrawingRecipe(primitives.data(), primitives.size());
 }
 
 std::optional<DrawingRecipe> rowBackgroundRecipe(qint32 vector, int height, bool aboveWideRow)

@@ -3,15 +3,21 @@
 // draws, in order, in its own coordinates (controls/drawing/DrawingRecipe.h). Widths stay symbolic
 // (W − 16, W − 17): RecipeRenderer resolves them when it draws.
 //
-// Every case is compiled once, when the engine is made (shared() makes it on first use;
-// the main window makes it at start): 216 vectors in three layouts. A look-up after that is
-// a few integer operations and hands out a view of the engine's own storage, valid for the
-// program's life. Safe to use from any thread once made.
+// Each case (216 vectors in three layouts) is compiled once, the first time a row asks for
+// it: a window shows a few dozen, and compiling all 648 at the tree's first paint made some
+// 500 KB of primitives, most never drawn, as fresh memory touched on the window's first
+// frames. A look-up after that is a few integer operations and an atomic load, and hands
+// out a view of the engine's own storage, valid for the engine's life (the program's, for
+// shared()). Safe to use from any thread.
 #pragma once
 
 #include "controls/drawing/DrawingRecipe.h"
 
+#include <QMutex>
+
 #include <array>
+#include <atomic>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -35,18 +41,24 @@ public:
     // The number of vectors that have a case (216).
     int caseCount() const { return m_caseCount; }
 
+    RowBackgroundEngine(const RowBackgroundEngine&) = delete;
+    RowBackgroundEngine& operator=(const RowBackgroundEngine&) = delete;
+
+    // The cases compiled so far (each vector in each layout counts once).
+    int casesCompiled() const;
+
 private:
-    struct Slot
-    {
-        quint16 start = 0;
-        quint8 count = 0;
-        bool present = false;
-    };
     static constexpr int LayoutCount = 3;
     static constexpr int SlotCount = 7 * 7 * 7;
 
-    std::vector<DrawingPrimitive> m_primitives;
-    std::array<std::array<Slot, LayoutCount>, SlotCount> m_slots{};
+    // A case's primitives, compiled at the first call for it and never changed after.
+    const std::vector<DrawingPrimitive>& compiled(int slot, int layout) const;
+
+    std::array<bool, SlotCount> m_present{};
+    mutable std::array<std::array<std::atomic<const std::vector<DrawingPrimitive>*>, LayoutCount>, SlotCount>
+        m_cases{};
+    mutable QMutex m_compiling;
+    mutable std::deque<std::vector<DrawingPrimitive>> m_storage; // under m_compiling
     int m_caseCount = 0;
 };
 
